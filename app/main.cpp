@@ -1,0 +1,23 @@
+#include "Settings.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VandrelTessaly"));
+    QApplication::setOrganizationName(QStringLiteral("VEZADAZIVI"));
+
+    // Standard buttons and dialogs in Chinese, like the rest of the program.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTranslator);
+
+    QStringList args = app.arguments();
+    if (args.removeAll(QStringLiteral("--seed-local")) > 0 && velmora::Settings::readString(QStringLiteral("VelmoraServerName")).isEmpty())
+        velmora::Settings::writeString(QStringLiteral("VelmoraServerName"), QStringLiteral("(local)"));
+    return 0;
+}

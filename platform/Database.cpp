@@ -1,0 +1,278 @@
+#include "Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QHash>
+#include <QMutex>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUrl>
+
+namespace velmora {
+namespace {
+
+struct Entry {
+    ConnectionSpec spec;
+    QString qtName;
+};
+
+QHash<QString, Entry> &entries()
+{
+    static QHash<QString, Entry> e;
+    return e;
+}
+
+QString key(const QString &name) { return name.toUpper(); }
+
+int g_serial = 0;
+
+} // namespace
+
+ConnectionSpec ConnectionSpec::fromPgConnString(const QString &conn)
+{
+    ConnectionSpec s;
+    s.backend = Backend::PostgreSQL;
+    s.host = QStringLiteral("127.0.0.1");
+    s.database = QStringLiteral("postgres");
+    s.user = QStringLiteral("postgres");
+    const QStringList parts = conn.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &p : parts) {
+        const int eq = p.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString k = p.left(eq).trimmed().toLower();
+        const QString v = p.mid(eq + 1).trimmed();
+        if (k == QLatin1String("host"))
+            s.host = v;
+        else if (k == QLatin1String("port"))
+            s.port = v.toInt();
+        else if (k == QLatin1String("user"))
+            s.user = v;
+        else if (k == QLatin1String("password"))
+            s.password = v;
+        else if (k == QLatin1String("dbname"))
+            s.database = v;
+    }
+    return s;
+}
+
+DbError makeDbError(const QSqlError &err, const QString &sql)
+{
+    QString text = err.databaseText();
+    if (text.isEmpty())
+        text = err.text();
+    const auto kind = err.type() == QSqlError::ConnectionError ? DbError::Kind::Connection : DbError::Kind::Statement;
+    return DbError(text.trimmed(), err.nativeErrorCode(), sql, kind);
+}
+
+void DbRegistry::open(const QString &name, const ConnectionSpec &spec)
+{
+    close(name);
+    const QString qtName = QStringLiteral("%1#%2").arg(name).arg(++g_serial);
+    QSqlDatabase db;
+    if (spec.backend == Backend::SQLite) {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), qtName);
+        if (spec.mustExist) {
+            // mode=rw opens an existing file only: a missing database is never made by opening it.
+            QUrl url = QUrl::fromLocalFile(QFileInfo(spec.filePath).absoluteFilePath());
+            db.setDatabaseName(url.toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        } else {
+            db.setDatabaseName(spec.filePath);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        }
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), qtName);
+        db.setHostName(spec.host);
+        db.setPort(spec.port);
+        db.setDatabaseName(spec.database);
+        db.setUserName(spec.user);
+        db.setPassword(spec.password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    }
+    if (!db.open()) {
+        const QSqlError err = db.lastError();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(qtName);
+        throw DbError(err.driverText().isEmpty() ? err.text() : err.databaseText().isEmpty() ? err.driverText() : err.databaseText(),
+                      err.nativeErrorCode(), {}, DbError::Kind::Connection);
+    }
+    {
+        QSqlQuery q(db);
+        if (spec.backend == Backend::SQLite)
+            q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        else
+            q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
+    }
+    entries().insert(key(name), Entry{spec, qtName});
+}
+
+void DbRegistry::close(const QString &name)
+{
+    auto it = entries().find(key(name));
+    if (it == entries().end())
+        return;
+    const QString qtName = it->qtName;
+    entries().erase(it);
+    {
+        QSqlDatabase db = QSqlDatabase::database(qtName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(qtName);
+}
+
+bool DbRegistry::isOpen(const QString &name)
+{
+    auto it = entries().constFind(key(name));
+    return it != entries().constEnd() && QSqlDatabase::database(it->qtName, false).isOpen();
+}
+
+QSqlDatabase DbRegistry::database(const QString &name)
+{
+    auto it = entries().constFind(key(name));
+    if (it == entries().constEnd())
+        throw DbError(QStringLiteral("Database %1 is not connected").arg(name), {}, {}, DbError::Kind::Connection);
+    return QSqlDatabase::database(it->qtName, false);
+}
+
+const Dialect &DbRegistry::dialect(const QString &name)
+{
+    auto it = entries().constFind(key(name));
+    if (it == entries().constEnd())
+        return Dialect::sqlite();
+    return Dialect::forBackend(it->spec.backend);
+}
+
+ConnectionSpec DbRegistry::spec(const QString &name)
+{
+    return entries().value(key(name)).spec;
+}
+
+QSqlQuery runSql(const QString &dbName, const QString &sql, const QVariantList &params, bool forwardOnly)
+{
+    QSqlDatabase db = DbRegistry::database(dbName);
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("Database %1 is not open").arg(dbName), {}, sql, DbError::Kind::Connection);
+    const Dialect &d = DbRegistry::dialect(dbName);
+    QSqlQuery q(db);
+    q.setForwardOnly(forwardOnly);
+    if (params.isEmpty()) {
+        if (!q.exec(sql))
+            throw makeDbError(q.lastError(), sql);
+        return q;
+    }
+    if (!q.prepare(sql))
+        throw makeDbError(q.lastError(), sql);
+    for (const QVariant &v : params)
+        q.addBindValue(d.bindable(v));
+    if (!q.exec())
+        throw makeDbError(q.lastError(), sql);
+    return q;
+}
+
+QString resultFieldName(const QSqlRecord &rec, int i) { return rec.fieldName(i).toUpper(); }
+
+void beginTransaction(const QString &dbName)
+{
+    QSqlDatabase db = DbRegistry::database(dbName);
+    if (!db.transaction())
+        throw makeDbError(db.lastError(), QStringLiteral("BEGIN"));
+}
+
+void commitTransaction(const QString &dbName)
+{
+    QSqlDatabase db = DbRegistry::database(dbName);
+    if (!db.commit())
+        throw makeDbError(db.lastError(), QStringLiteral("COMMIT"));
+}
+
+void rollbackTransaction(const QString &dbName)
+{
+    QSqlDatabase db = DbRegistry::database(dbName);
+    db.rollback();
+}
+
+} // namespace velmora
+
+namespace velmora {
+namespace {
+
+template <typename Fn>
+void withMaintenance(const ConnectionSpec &spec, Fn &&fn)
+{
+    ConnectionSpec admin = spec;
+    admin.database = QStringLiteral("postgres");
+    const QString name = QStringLiteral("__velmora_admin");
+    DbRegistry::open(name, admin);
+    try {
+        fn(name);
+    } catch (...) {
+        DbRegistry::close(name);
+        throw;
+    }
+    DbRegistry::close(name);
+}
+
+} // namespace
+
+bool DatabaseAdmin::validName(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    return re.match(name).hasMatch();
+}
+
+bool DatabaseAdmin::exists(const ConnectionSpec &spec)
+{
+    if (spec.backend == Backend::SQLite)
+        return QFileInfo::exists(spec.filePath);
+    bool found = false;
+    withMaintenance(spec, [&](const QString &admin) {
+        QSqlQuery q = runSql(admin, QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE LOWER(datname) = LOWER(?)"),
+                             {spec.database});
+        found = q.next() && q.value(0).toInt() > 0;
+    });
+    return found;
+}
+
+void DatabaseAdmin::create(const ConnectionSpec &spec)
+{
+    if (spec.backend == Backend::SQLite) {
+        if (QFileInfo::exists(spec.filePath))
+            throw DbError(QStringLiteral("Database file already exists"), {}, {});
+        QDir().mkpath(QFileInfo(spec.filePath).absolutePath());
+        ConnectionSpec s = spec;
+        s.mustExist = false;
+        const QString name = QStringLiteral("__velmora_create");
+        DbRegistry::open(name, s);
+        runSql(name, QStringLiteral("PRAGMA user_version = 1"));
+        DbRegistry::close(name);
+        return;
+    }
+    if (!validName(spec.database))
+        throw DbError(QStringLiteral("Invalid database name"), {}, {});
+    withMaintenance(spec, [&](const QString &admin) {
+        runSql(admin, QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0")
+                          .arg(spec.database));
+    });
+}
+
+void DatabaseAdmin::drop(const ConnectionSpec &spec)
+{
+    if (spec.backend == Backend::SQLite) {
+        QFile::remove(spec.filePath);
+        QFile::remove(spec.filePath + QStringLiteral("-journal"));
+        QFile::remove(spec.filePath + QStringLiteral("-wal"));
+        QFile::remove(spec.filePath + QStringLiteral("-shm"));
+        return;
+    }
+    if (!validName(spec.database))
+        throw DbError(QStringLiteral("Invalid database name"), {}, {});
+    withMaintenance(spec, [&](const QString &admin) {
+        runSql(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(spec.database));
+    });
+}
+
+} // namespace velmora

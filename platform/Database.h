@@ -1,0 +1,94 @@
+#pragma once
+#include "DbError.h"
+#include "Dialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+namespace velmora {
+
+// The one database every query of the program names.
+inline constexpr const char *kMainDatabaseName = "VelmoraSQLDataBase";
+// The database the program creates and works in.
+inline constexpr const char *kBusinessDatabase = "VelmoraDataBase";
+
+struct ConnectionSpec {
+    Backend backend = Backend::SQLite;
+    QString filePath;          // SQLite: the database file
+    QString host;              // PostgreSQL
+    int port = 5432;
+    QString database;          // PostgreSQL database name
+    QString user;
+    QString password;
+    bool mustExist = true;     // SQLite: never create the file by opening it
+
+    // Parses "host=... port=... user=... password=... dbname=..." (libpq keyword form).
+    static ConnectionSpec fromPgConnString(const QString &conn);
+};
+
+// Connections keyed by database name, as the program's components name them.
+class DbRegistry {
+public:
+    // Opens (or re-opens) the connection under `name`; throws DbError when it fails.
+    static void open(const QString &name, const ConnectionSpec &spec);
+    static void close(const QString &name);
+    static bool isOpen(const QString &name);
+    static QSqlDatabase database(const QString &name); // throws DbError when not open
+    static const Dialect &dialect(const QString &name);
+    static ConnectionSpec spec(const QString &name);
+};
+
+// Runs one statement with its values bound in order (positional `?` or named
+// `:NAME`, in order of appearance). Throws DbError on failure; never crashes on a
+// lost connection.
+QSqlQuery runSql(const QString &dbName, const QString &sql, const QVariantList &params = {},
+                 bool forwardOnly = true);
+
+// Turns a failed driver call into our error.
+DbError makeDbError(const QSqlError &err, const QString &sql);
+
+// Upper-case column name of a result (PostgreSQL folds unquoted names to lower case).
+QString resultFieldName(const QSqlRecord &rec, int i);
+
+// Runs `fn` inside one transaction on the connection; rolls back and rethrows on failure.
+template <typename Fn>
+void inTransaction(const QString &dbName, Fn &&fn);
+
+void beginTransaction(const QString &dbName);
+void commitTransaction(const QString &dbName);
+void rollbackTransaction(const QString &dbName);
+
+template <typename Fn>
+void inTransaction(const QString &dbName, Fn &&fn)
+{
+    beginTransaction(dbName);
+    try {
+        fn();
+        commitTransaction(dbName);
+    } catch (...) {
+        rollbackTransaction(dbName);
+        throw;
+    }
+}
+
+} // namespace velmora
+
+namespace velmora {
+
+// Creating and dropping whole databases, as each backend does it. For SQLite the
+// "server" is a folder and a database is a file in it; for PostgreSQL the
+// maintenance database `postgres` is connected with the same login.
+struct DatabaseAdmin {
+    // True when the database named by spec exists (file, or row of pg_database).
+    static bool exists(const ConnectionSpec &spec);
+    // Throws DbError. PostgreSQL: UTF-8 with code-point collation, outside a transaction.
+    static void create(const ConnectionSpec &spec);
+    static void drop(const ConnectionSpec &spec);
+    // Only letters, digits and underscores may name a database we create or drop.
+    static bool validName(const QString &name);
+};
+
+} // namespace velmora

@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+namespace velmora {
+
+// A database failure as the caller sees it: the driver's text, the backend's own
+// code (SQLite extended result code or PostgreSQL SQLSTATE) and the statement.
+class DbError : public std::runtime_error {
+public:
+    enum class Kind { Statement, Connection, ChangedByOther, DataTooLong };
+
+    DbError(const QString &message, const QString &nativeCode = {}, const QString &sql = {},
+            Kind kind = Kind::Statement)
+        : std::runtime_error(message.toStdString()), m_message(message), m_native(nativeCode),
+          m_sql(sql), m_kind(kind) {}
+
+    QString message() const { return m_message; }
+    // SQLite: the extended result code as decimal text; PostgreSQL: the five-character SQLSTATE.
+    QString nativeCode() const { return m_native; }
+    QString sql() const { return m_sql; }
+    Kind kind() const { return m_kind; }
+
+private:
+    QString m_message;
+    QString m_native;
+    QString m_sql;
+    Kind m_kind;
+};
+
+// A refusal that the user has already been told about (or needs no telling): it
+// unwinds the current operation and the exception handler shows nothing.
+class AbortError : public std::exception {
+public:
+    const char *what() const noexcept override { return "operation aborted"; }
+};
+
+} // namespace velmora

@@ -1,0 +1,217 @@
+#include "Decimal.h"
+
+#include <cmath>
+
+namespace velmora {
+namespace {
+
+__int128 pow10i(int n)
+{
+    __int128 r = 1;
+    for (int i = 0; i < n; ++i)
+        r *= 10;
+    return r;
+}
+
+// Largest magnitude we accept: 38 digits would overflow some products; keep 36.
+const __int128 kLimit = pow10i(36);
+
+} // namespace
+
+Decimal Decimal::raw(__int128 mantissa, int scale)
+{
+    Decimal d;
+    d.m_value = mantissa;
+    d.m_scale = scale;
+    return d;
+}
+
+std::optional<Decimal> Decimal::parse(const QString &input)
+{
+    const QString text = input.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    int i = 0;
+    bool neg = false;
+    if (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+')) {
+        neg = text[0] == QLatin1Char('-');
+        ++i;
+    }
+    __int128 v = 0;
+    int scale = 0;
+    bool point = false;
+    int digits = 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('.')) {
+            if (point)
+                return std::nullopt;
+            point = true;
+            continue;
+        }
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        ++digits;
+        if (point) {
+            if (scale >= kMaxScale)
+                continue; // further places are below what we keep
+            ++scale;
+        }
+        v = v * 10 + (c.unicode() - '0');
+        if (v >= kLimit)
+            return std::nullopt;
+    }
+    if (digits == 0)
+        return std::nullopt;
+    return raw(neg ? -v : v, scale);
+}
+
+Decimal Decimal::fromDouble(double d, int scale)
+{
+    if (!std::isfinite(d))
+        return {};
+    // Through the shortest text that reads back as the same double, then rounded.
+    const auto p = parse(QString::number(d, 'f', 15));
+    return p ? p->rounded(scale) : Decimal();
+}
+
+Decimal Decimal::fromVariant(const QVariant &v, bool *ok)
+{
+    if (ok)
+        *ok = true;
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.metaType() == QMetaType::fromType<Decimal>())
+        return v.value<Decimal>();
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        return Decimal(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return fromDouble(v.toDouble(), 10).normalized();
+    default: {
+        const auto p = parse(v.toString());
+        if (p)
+            return *p;
+        if (ok)
+            *ok = false;
+        return {};
+    }
+    }
+}
+
+QString Decimal::toString() const
+{
+    __int128 a = m_value < 0 ? -m_value : m_value;
+    QString digits;
+    if (a == 0)
+        digits = QStringLiteral("0");
+    while (a > 0) {
+        digits.prepend(QChar(char('0' + int(a % 10))));
+        a /= 10;
+    }
+    if (m_scale > 0) {
+        while (digits.size() <= m_scale)
+            digits.prepend(QLatin1Char('0'));
+        digits.insert(digits.size() - m_scale, QLatin1Char('.'));
+    }
+    if (m_value < 0)
+        digits.prepend(QLatin1Char('-'));
+    return digits;
+}
+
+QString Decimal::toString(int scale) const { return rounded(scale).toString(); }
+
+double Decimal::toDouble() const { return toString().toDouble(); }
+
+long long Decimal::toLongLong() const { return static_cast<long long>(m_value / pow10i(m_scale)); }
+
+Decimal Decimal::rounded(int scale, Round mode) const
+{
+    if (scale < 0)
+        scale = 0;
+    if (scale > kMaxScale)
+        scale = kMaxScale;
+    if (scale >= m_scale)
+        return raw(m_value * pow10i(scale - m_scale), scale);
+    const __int128 div = pow10i(m_scale - scale);
+    const bool neg = m_value < 0;
+    const __int128 a = neg ? -m_value : m_value;
+    __int128 q = a / div;
+    const __int128 r = a % div;
+    switch (mode) {
+    case Round::HalfUp:
+        if (r * 2 >= div)
+            ++q;
+        break;
+    case Round::HalfDown:
+        if (r * 2 > div)
+            ++q;
+        break;
+    case Round::Truncate:
+        break;
+    case Round::Up:
+        if (r != 0)
+            ++q;
+        break;
+    }
+    return raw(neg ? -q : q, scale);
+}
+
+Decimal Decimal::normalized() const
+{
+    Decimal d = *this;
+    while (d.m_scale > 0 && d.m_value % 10 == 0) {
+        d.m_value /= 10;
+        --d.m_scale;
+    }
+    return d;
+}
+
+Decimal Decimal::operator+(const Decimal &o) const
+{
+    const int s = std::max(m_scale, o.m_scale);
+    return raw(m_value * pow10i(s - m_scale) + o.m_value * pow10i(s - o.m_scale), s);
+}
+
+Decimal Decimal::operator*(const Decimal &o) const
+{
+    Decimal r = raw(m_value * o.m_value, m_scale + o.m_scale);
+    if (r.m_scale > kMaxScale)
+        r = r.rounded(kMaxScale);
+    return r;
+}
+
+std::optional<Decimal> Decimal::divided(const Decimal &o, int scale, Round mode) const
+{
+    if (o.m_value == 0)
+        return std::nullopt;
+    // a/10^sa / (b/10^sb) = a*10^(sb+scale+1-sa) / b, at scale+1 places, then rounded.
+    int shift = o.m_scale + scale + 1 - m_scale;
+    __int128 num = m_value;
+    __int128 den = o.m_value;
+    if (shift >= 0)
+        num *= pow10i(shift);
+    else
+        den *= pow10i(-shift);
+    const __int128 q = num / den;
+    const __int128 rem = num % den;
+    Decimal d = raw(q, scale + 1);
+    if (rem != 0) // a sticky digit so that every rounding mode sees the dropped remainder
+        d = raw(q * 10 + (((num < 0) != (den < 0)) ? -1 : 1), scale + 2);
+    return d.rounded(scale, mode);
+}
+
+int Decimal::compare(const Decimal &o) const
+{
+    const int s = std::max(m_scale, o.m_scale);
+    const __int128 a = m_value * pow10i(s - m_scale);
+    const __int128 b = o.m_value * pow10i(s - o.m_scale);
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+} // namespace velmora

@@ -1,0 +1,73 @@
+#pragma once
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace velmora {
+
+// Exact decimal number: a 128-bit integer mantissa and a decimal scale.
+// Money, areas, prices and rates are kept in it so that rounding gives the
+// figures users see on paper.
+class Decimal {
+public:
+    enum class Round {
+        HalfUp,     // half away from zero
+        HalfDown,   // half toward zero (a 5 in the first dropped place is dropped)
+        Truncate,   // toward zero
+        Up,         // away from zero
+    };
+    static constexpr int kMaxScale = 18;
+
+    Decimal() = default;
+    Decimal(long long v) : m_value(v) {}
+    Decimal(int v) : m_value(v) {}
+
+    static std::optional<Decimal> parse(const QString &text); // plain "-12.345" form, blanks trimmed
+    static Decimal fromDouble(double d, int scale = 6);
+    static Decimal fromVariant(const QVariant &v, bool *ok = nullptr);
+    static Decimal raw(__int128 mantissa, int scale);
+
+    QString toString() const;             // shortest: trailing zeros beyond the scale kept as stored
+    QString toString(int scale) const;    // rounded half up to exactly `scale` places
+    double toDouble() const;
+    long long toLongLong() const;         // truncated toward zero
+    QVariant toVariant() const { return QVariant::fromValue(*this); }
+
+    int scale() const { return m_scale; }
+    __int128 mantissa() const { return m_value; }
+    bool isZero() const { return m_value == 0; }
+    bool isNegative() const { return m_value < 0; }
+    int sign() const { return m_value < 0 ? -1 : (m_value > 0 ? 1 : 0); }
+
+    Decimal rounded(int scale, Round mode = Round::HalfUp) const;
+    Decimal withScale(int scale) const { return rounded(scale); }
+    Decimal normalized() const; // trailing zeros removed
+    Decimal abs() const { Decimal d = *this; if (d.m_value < 0) d.m_value = -d.m_value; return d; }
+
+    Decimal operator-() const { Decimal d = *this; d.m_value = -d.m_value; return d; }
+    Decimal operator+(const Decimal &o) const;
+    Decimal operator-(const Decimal &o) const { return *this + (-o); }
+    Decimal operator*(const Decimal &o) const;
+    Decimal &operator+=(const Decimal &o) { return *this = *this + o; }
+    Decimal &operator-=(const Decimal &o) { return *this = *this - o; }
+    Decimal &operator*=(const Decimal &o) { return *this = *this * o; }
+    // Quotient rounded half up to `scale` places; nullopt when dividing by zero.
+    std::optional<Decimal> divided(const Decimal &o, int scale, Round mode = Round::HalfUp) const;
+
+    int compare(const Decimal &o) const;
+    bool operator==(const Decimal &o) const { return compare(o) == 0; }
+    bool operator!=(const Decimal &o) const { return compare(o) != 0; }
+    bool operator<(const Decimal &o) const { return compare(o) < 0; }
+    bool operator<=(const Decimal &o) const { return compare(o) <= 0; }
+    bool operator>(const Decimal &o) const { return compare(o) > 0; }
+    bool operator>=(const Decimal &o) const { return compare(o) >= 0; }
+
+private:
+    __int128 m_value = 0;
+    int m_scale = 0;
+};
+
+} // namespace velmora
+
+Q_DECLARE_METATYPE(velmora::Decimal)

@@ -1,0 +1,60 @@
+#pragma once
+// Shared by every test: a private settings and data folder, a prompt recorder
+// installed for the whole run, and scratch databases on each backend.
+#include "Database.h"
+#include "Prompt.h"
+
+#include <QApplication>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace velmora::test {
+
+// The recorder every test runs under (no box ever waits for a click).
+PromptRecorder &prompts();
+
+// Backends to run database tests on: SQLite always, PostgreSQL when VELMORA_TEST_PG is set.
+QList<Backend> backends();
+QString backendName(Backend b);
+// Adds a "backend" column and one row per backend to a data-driven test.
+void addBackendRows();
+Backend currentBackend(); // inside a test function that used addBackendRows()
+
+// A new empty database opened under `name` (default: the main database name);
+// dropped again when the object goes.
+class ScratchDb {
+public:
+    explicit ScratchDb(Backend backend, const QString &name = QString::fromLatin1(kMainDatabaseName));
+    ~ScratchDb();
+    ScratchDb(const ScratchDb &) = delete;
+    ScratchDb &operator=(const ScratchDb &) = delete;
+    const ConnectionSpec &spec() const { return m_spec; }
+    Backend backend() const { return m_spec.backend; }
+    QString name() const { return m_name; }
+    // The spec of a fresh database that does not exist yet (for creation tests).
+    static ConnectionSpec freshSpec(Backend backend);
+
+private:
+    ConnectionSpec m_spec;
+    QString m_name;
+};
+
+// Sets up the environment; used by VELMORA_TEST_MAIN before the application exists.
+void initEnvironment();
+QString tempRoot();
+
+} // namespace velmora::test
+
+#define VELMORA_TEST_MAIN(TestObject)                                                   \
+    int main(int argc, char **argv)                                                     \
+    {                                                                                   \
+        velmora::test::initEnvironment();                                               \
+        QApplication app(argc, argv);                                                   \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                        \
+        velmora::PromptService::install(&velmora::test::prompts());                     \
+        TestObject tc;                                                                  \
+        QTEST_SET_MAIN_SOURCE_PATH                                                      \
+        return QTest::qExec(&tc, argc, argv);                                           \
+    }
