@@ -1,7 +1,65 @@
 #pragma once
-// Money, rounding, date and text routines of the general unit.
+// Money, rounding, date and text routines of the general unit. Amounts are exact
+// decimals; money text is what users type or what FormatMoneyText shows.
 #include "Decimal.h"
+
+#include <QDate>
 #include <QString>
+#include <functional>
+#include <optional>
 
 namespace velmora {
+
+// Rounding modes as the decimal settings store them (KQ_DECIMAL_TABLE.SET_ABANDON).
+inline const QString kRoundOrdinary = QStringLiteral("四舍五入");
+inline const QString kRoundFiveDown = QStringLiteral("五舍六入");
+inline const QString kRoundThreeDown = QStringLiteral("三舍四入");
+inline const QString kRoundTwoDown = QStringLiteral("二舍三入");
+inline const QString kRoundOneDown = QStringLiteral("一舍二入");
+
+// Money text to an amount: the part after the first "￥", blanks and "," removed.
+// Text that is empty or does not convert gives 0, without a message.
+Decimal StrToMoney(const QString &s);
+
+// Value rounded to Decimals places (1..9; any other count rounds to whole yuan)
+// by Mode, as plain text without separators ("1234.57"; never empty). The four
+// special modes add their offset in the same direction for negative amounts.
+QString RoundMoneyStr(int decimals, const QString &mode, const Decimal &value);
+// The same rounding as an amount.
+Decimal RoundMoney(int decimals, const QString &mode, const Decimal &value);
+
+// Display text with thousands separators and exactly Decimals places (5 and more
+// count as 4; 10 means two places without padding), "￥" before it when asked.
+QString FormatMoneyText(int decimals, bool withYen, const Decimal &value);
+
+// The amount in Chinese capital numerals (壹佰贰拾叁元肆角伍分). Shows
+// "所处理数据超出范围!" for 13 or more integer digits and leaves them out.
+QString MoneyToChineseCapital(const QString &amountText);
+
+// Date text as the forms write it (year-month-day with '-'; one-digit month and
+// day are read too); an invalid date when it does not convert.
+QDate DateFromText(const QString &s);
+// True when S is a valid date of exactly 10 characters; otherwise (except for an
+// empty S) a message names Caption.
+bool CheckDateText(const QString &s, const QString &caption);
+
+// The date picker behind SelectDateDialog: shows the picker at `start` and gives
+// the chosen date, or nullopt when it was closed. The picker's unit installs it.
+using DatePickerHook = std::function<std::optional<QDate>(const QDate &start)>;
+void SetDatePickerHook(DatePickerHook hook);
+// Modal date picker: starts at Current (a time after the date is ignored) or, when
+// Current is empty, at Default; gives the chosen date as "yyyy-MM-dd" or ''.
+QString SelectDateDialog(const QString &current, const QString &defaultDate);
+
+// S with "\r\n" inserted so that no line holds more than Width bytes (a non-ASCII
+// character counts two and is never split; a width under 2 counts as 2).
+QString WrapText(const QString &s, int width);
+
+// The last N characters of "000000000" followed by S.
+QString RightZeroPad(const QString &s, int n);
+
+// The text after the Index-th Delim up to the next one (Index >= 1); after the last
+// Delim, or S when there is none (Index -1); '' otherwise.
+QString GetDelimitedItem(const QString &s, const QString &delim, int index);
+
 } // namespace velmora

@@ -1,5 +1,6 @@
 #include "Decimal.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora {
@@ -15,6 +16,31 @@ __int128 pow10i(int n)
 
 // Largest magnitude we accept: 38 digits would overflow some products; keep 36.
 const __int128 kLimit = pow10i(36);
+
+__int128 fitting(__int128 v)
+{
+    if (v >= kLimit || v <= -kLimit)
+        throw DecimalOverflow();
+    return v;
+}
+
+__int128 mulChecked(__int128 a, __int128 b)
+{
+    __int128 r;
+    if (__builtin_mul_overflow(a, b, &r))
+        throw DecimalOverflow();
+    return r;
+}
+
+__int128 addChecked(__int128 a, __int128 b)
+{
+    __int128 r;
+    if (__builtin_add_overflow(a, b, &r))
+        throw DecimalOverflow();
+    return r;
+}
+
+__int128 absOf(__int128 v) { return v < 0 ? -v : v; }
 
 } // namespace
 
@@ -41,6 +67,7 @@ std::optional<Decimal> Decimal::parse(const QString &input)
     int scale = 0;
     bool point = false;
     int digits = 0;
+    int firstDropped = -1; // the first place we could not keep, for rounding
     for (; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == QLatin1Char('.')) {
@@ -51,18 +78,30 @@ std::optional<Decimal> Decimal::parse(const QString &input)
         }
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return std::nullopt;
+        const int digit = c.unicode() - '0';
         ++digits;
         if (point) {
-            if (scale >= kMaxScale)
-                continue; // further places are below what we keep
+            if (firstDropped >= 0)
+                continue;
+            if (scale >= kMaxScale || v * 10 + digit >= kLimit) {
+                firstDropped = digit; // further places are below what we keep
+                continue;
+            }
             ++scale;
         }
-        v = v * 10 + (c.unicode() - '0');
+        v = v * 10 + digit;
         if (v >= kLimit)
             return std::nullopt;
     }
     if (digits == 0)
         return std::nullopt;
+    if (firstDropped >= 5) {
+        ++v;
+        if (v >= kLimit) { // 99...9 carried over: one place fewer holds it
+            v /= 10;
+            --scale;
+        }
+    }
     return raw(neg ? -v : v, scale);
 }
 
@@ -124,7 +163,18 @@ QString Decimal::toString() const
     return digits;
 }
 
-QString Decimal::toString(int scale) const { return rounded(scale).toString(); }
+QString Decimal::toString(int scale) const
+{
+    scale = std::clamp(scale, 0, kMaxScale);
+    if (scale <= m_scale)
+        return rounded(scale).toString();
+    // Widening only appends zeros: done on the text so that no value can overflow.
+    QString text = toString();
+    if (m_scale == 0)
+        text += QLatin1Char('.');
+    text += QString(scale - m_scale, QLatin1Char('0'));
+    return text;
+}
 
 double Decimal::toDouble() const { return toString().toDouble(); }
 
@@ -137,7 +187,7 @@ Decimal Decimal::rounded(int scale, Round mode) const
     if (scale > kMaxScale)
         scale = kMaxScale;
     if (scale >= m_scale)
-        return raw(m_value * pow10i(scale - m_scale), scale);
+        return raw(fitting(mulChecked(m_value, pow10i(scale - m_scale))), scale);
     const __int128 div = pow10i(m_scale - scale);
     const bool neg = m_value < 0;
     const __int128 a = neg ? -m_value : m_value;
@@ -175,14 +225,26 @@ Decimal Decimal::normalized() const
 Decimal Decimal::operator+(const Decimal &o) const
 {
     const int s = std::max(m_scale, o.m_scale);
-    return raw(m_value * pow10i(s - m_scale) + o.m_value * pow10i(s - o.m_scale), s);
+    const __int128 a = mulChecked(m_value, pow10i(s - m_scale));
+    const __int128 b = mulChecked(o.m_value, pow10i(s - o.m_scale));
+    return raw(fitting(addChecked(a, b)), s);
 }
 
 Decimal Decimal::operator*(const Decimal &o) const
 {
-    Decimal r = raw(m_value * o.m_value, m_scale + o.m_scale);
+    __int128 p;
+    int scale = m_scale + o.m_scale;
+    if (__builtin_mul_overflow(m_value, o.m_value, &p)) {
+        // Trailing zeros of the operands may be all that does not fit.
+        const Decimal a = normalized();
+        const Decimal b = o.normalized();
+        p = mulChecked(a.m_value, b.m_value);
+        scale = a.m_scale + b.m_scale;
+    }
+    Decimal r = raw(p, scale);
     if (r.m_scale > kMaxScale)
         r = r.rounded(kMaxScale);
+    fitting(r.m_value);
     return r;
 }
 
@@ -190,28 +252,45 @@ std::optional<Decimal> Decimal::divided(const Decimal &o, int scale, Round mode)
 {
     if (o.m_value == 0)
         return std::nullopt;
+    scale = std::clamp(scale, 0, kMaxScale);
     // a/10^sa / (b/10^sb) = a*10^(sb+scale+1-sa) / b, at scale+1 places, then rounded.
     int shift = o.m_scale + scale + 1 - m_scale;
     __int128 num = m_value;
     __int128 den = o.m_value;
     if (shift >= 0)
-        num *= pow10i(shift);
+        num = mulChecked(num, pow10i(shift));
     else
-        den *= pow10i(-shift);
+        den = mulChecked(den, pow10i(-shift));
     const __int128 q = num / den;
     const __int128 rem = num % den;
     Decimal d = raw(q, scale + 1);
     if (rem != 0) // a sticky digit so that every rounding mode sees the dropped remainder
-        d = raw(q * 10 + (((num < 0) != (den < 0)) ? -1 : 1), scale + 2);
-    return d.rounded(scale, mode);
+        d = raw(addChecked(mulChecked(q, 10), ((num < 0) != (den < 0)) ? -1 : 1), scale + 2);
+    d = d.rounded(scale, mode);
+    fitting(d.m_value);
+    return d;
 }
 
 int Decimal::compare(const Decimal &o) const
 {
-    const int s = std::max(m_scale, o.m_scale);
-    const __int128 a = m_value * pow10i(s - m_scale);
-    const __int128 b = o.m_value * pow10i(s - o.m_scale);
-    return a < b ? -1 : (a > b ? 1 : 0);
+    if (sign() != o.sign())
+        return sign() < o.sign() ? -1 : 1;
+    // Same sign: compare magnitudes by whole part, then by the places (never rescaling
+    // a whole value, which could overflow).
+    const __int128 a = absOf(m_value);
+    const __int128 b = absOf(o.m_value);
+    const __int128 ia = a / pow10i(m_scale);
+    const __int128 ib = b / pow10i(o.m_scale);
+    int mag = 0;
+    if (ia != ib) {
+        mag = ia < ib ? -1 : 1;
+    } else {
+        const int s = std::max(m_scale, o.m_scale);
+        const __int128 fa = (a % pow10i(m_scale)) * pow10i(s - m_scale);
+        const __int128 fb = (b % pow10i(o.m_scale)) * pow10i(s - o.m_scale);
+        mag = fa < fb ? -1 : (fa > fb ? 1 : 0);
+    }
+    return sign() < 0 ? -mag : mag;
 }
 
 } // namespace velmora
