@@ -77,7 +77,23 @@ QChar FilterEditKey(TEditTypes type, QChar key, const QString &text, int selStar
 
 int editMaxLength(const QLineEdit *e) { return e->maxLength() >= kQtNoLimit ? 0 : e->maxLength(); }
 
-void setEditMaxLength(QLineEdit *e, int n) { e->setMaxLength(n <= 0 ? kQtNoLimit : n); }
+void setEditMaxLength(QLineEdit *e, int n)
+{
+    const int want = n <= 0 ? kQtNoLimit : n;
+    if (e->maxLength() == want)
+        return;
+    // A new limit resets the caret to the end: keep the caret and selection.
+    const int cursor = e->cursorPosition();
+    const int selStart = e->selectionStart();
+    const int selLength = e->selectionLength();
+    e->setMaxLength(want);
+    if (selStart >= 0 && selStart + selLength <= e->text().size()) {
+        const bool caretAtStart = cursor == selStart;
+        e->setSelection(caretAtStart ? selStart + selLength : selStart, caretAtStart ? -selLength : selLength);
+    } else {
+        e->setCursorPosition(qMin(cursor, int(e->text().size())));
+    }
+}
 
 void KQFocusControl::enterColor()
 {
