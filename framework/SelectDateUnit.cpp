@@ -43,6 +43,8 @@ TDateForm::TDateForm(QWidget *parent) : QDialog(parent)
 
     Calendar = new QCalendarWidget(this);
     Calendar->setObjectName(QStringLiteral("Calendar"));
+    Calendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    Calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     Calendar->setFirstDayOfWeek(Qt::Sunday);
     Calendar->setNavigationBarVisible(false);
     Calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);

@@ -13,8 +13,7 @@ const QString kSupportAddress = QStringLiteral("mailto:support@velmora.example")
 
 TWebLabel::TWebLabel(QWidget *parent) : QLabel(parent), m_hoverColor(bgrColor(0x00808000))
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAutoFillBackground(false);
+    setAutoFillBackground(false); // transparent
     setCursor(Qt::PointingHandCursor);
     setFontColor(QColor(bgrColor(0x00FF0000)));
     setText(kSupportAddress);

@@ -344,6 +344,11 @@ private slots:
         QTest::keyClick(e, Qt::Key_Down, Qt::AltModifier);
         QTest::keyClick(e, Qt::Key_F2);
         QCOMPARE(clicks.count(), 4);
+        // The button goes with the edit.
+        e->setEnabled(false);
+        QVERIFY(!e->button()->isEnabled());
+        e->setEnabled(true);
+        QVERIFY(e->button()->isEnabled());
     }
 
     void readOnlyAndDirectInput_data()
