@@ -114,6 +114,11 @@ private slots:
         QCOMPARE(clicks.count(), 2);
         QTest::keyRelease(&b, Qt::Key_Return);
         QCOMPARE(clicks.count(), 3);
+        // The caption's accelerator.
+        QVERIFY(QTest::qWaitForWindowActive(&b));
+        QTest::keyClick(&b, Qt::Key_A, Qt::AltModifier);
+        QCOMPARE(clicks.count(), 4);
+        clicks.clear();
 
         // Disabled: an engraved caption, and neither Space nor Enter click.
         b.setEnabled(false);
@@ -122,7 +127,8 @@ private slots:
         QTest::keyRelease(&b, Qt::Key_Space);
         QTest::keyRelease(&b, Qt::Key_Return);
         QTest::mouseClick(&b, Qt::LeftButton);
-        QCOMPARE(clicks.count(), 3);
+        QTest::keyClick(&b, Qt::Key_A, Qt::AltModifier);
+        QCOMPARE(clicks.count(), 0);
         const QImage img = b.grab().toImage();
         const QColor light = TKQButton::lightOf(b.Color());
         const QColor dark = TKQButton::darkOf(b.Color());
