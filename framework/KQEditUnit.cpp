@@ -1,0 +1,596 @@
+#include "KQEditUnit.h"
+#include "KQGlobalUnit.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QInputMethod>
+#include <QPainter>
+#include <QStyle>
+
+namespace velmora {
+
+namespace {
+
+bool isDigit(QChar k) { return k >= QLatin1Char('0') && k <= QLatin1Char('9'); }
+bool isBackspaceOrEnter(QChar k) { return k == QLatin1Char('\b') || k == QLatin1Char('\r'); }
+
+constexpr int kQtNoLimit = 32767;
+
+// The hints this unit sets; others are left as the form set them.
+constexpr Qt::InputMethodHints kOwnHints = Qt::ImhFormattedNumbersOnly | Qt::ImhDate | Qt::ImhPreferNumbers
+                                           | Qt::ImhLatinOnly | Qt::ImhNoPredictiveText;
+
+} // namespace
+
+QChar FilterEditKey(TEditTypes type, QChar key, const QString &text, int selStart, int selLength, int &maxLength,
+                    bool filterTime)
+{
+    const QChar minus = QLatin1Char('-');
+    switch (type) {
+    case etInteger: {
+        // With a selection from the first character the key replaces it unfiltered.
+        if (selLength != 0 && selStart == 0)
+            return key;
+        if ((text.contains(minus) || key == minus) && maxLength == 0)
+            maxLength = 11;
+        const bool inSet = isBackspaceOrEnter(key) || key == minus || isDigit(key);
+        if (!inSet)
+            return kRefusedKey;
+        if (key == minus && text.contains(minus))
+            return kRefusedKey;
+        return key;
+    }
+    case etFloat: {
+        if (selLength != 0 && selStart == 0)
+            return key;
+        const bool point = key == QLatin1Char(',') || key == QLatin1Char('.');
+        const bool inSet = isBackspaceOrEnter(key) || key == minus || point || isDigit(key);
+        if (!inSet)
+            return kRefusedKey;
+        if (key == minus && text.contains(minus))
+            return kRefusedKey;
+        if (point) {
+            if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('.')))
+                return kDecimalSeparator;
+            return kRefusedKey;
+        }
+        return key;
+    }
+    case etDate:
+        if (isBackspaceOrEnter(key) || key == minus || key == QLatin1Char('/') || isDigit(key))
+            return key;
+        return kRefusedKey;
+    case etTime:
+        if (!filterTime)
+            return key;
+        if (isBackspaceOrEnter(key) || isDigit(key) || key == QLatin1Char(':'))
+            return key;
+        return kRefusedKey;
+    case etString:
+    case etPhone:
+        break;
+    }
+    return key;
+}
+
+int editMaxLength(const QLineEdit *e) { return e->maxLength() >= kQtNoLimit ? 0 : e->maxLength(); }
+
+void setEditMaxLength(QLineEdit *e, int n)
+{
+    const int want = n <= 0 ? kQtNoLimit : n;
+    if (e->maxLength() == want)
+        return;
+    // A new limit resets the caret to the end: keep the caret and selection.
+    const int cursor = e->cursorPosition();
+    const int selStart = e->selectionStart();
+    const int selLength = e->selectionLength();
+    e->setMaxLength(want);
+    if (selStart >= 0 && selStart + selLength <= e->text().size()) {
+        const bool caretAtStart = cursor == selStart;
+        e->setSelection(caretAtStart ? selStart + selLength : selStart, caretAtStart ? -selLength : selLength);
+    } else {
+        e->setCursorPosition(qMin(cursor, int(e->text().size())));
+    }
+}
+
+void KQFocusControl::enterColor()
+{
+    if (!m_focusColorChange)
+        return;
+    m_remembered = Color();
+    setColor(m_colorOnFocus);
+}
+
+void KQFocusControl::exitColor()
+{
+    if (m_focusColorChange)
+        setColor(m_remembered);
+}
+
+namespace kqedit {
+
+void enterLimits(QLineEdit *e, TEditTypes type)
+{
+    if (!e)
+        return;
+    if (type == etFloat && editMaxLength(e) == 0)
+        setEditMaxLength(e, 16);
+    if (type == etDate)
+        setEditMaxLength(e, 10);
+}
+
+void takeInputMethod(QWidget *w, KQFocusControl *c, bool readOnly)
+{
+    w->setInputMethodHints(w->inputMethodHints() & ~kOwnHints);
+    w->setAttribute(Qt::WA_InputMethodEnabled, !readOnly);
+    // The program's chosen input method stands for the one active at this moment.
+    if (!G().ImeName.isEmpty())
+        c->setImeName(G().ImeName);
+}
+
+void applyInputMethod(QWidget *w, KQFocusControl *c, TEditTypes type, bool readOnly)
+{
+    Qt::InputMethodHints hints = w->inputMethodHints() & ~kOwnHints;
+    switch (type) {
+    case etInteger:
+    case etFloat:
+        hints |= Qt::ImhFormattedNumbersOnly | Qt::ImhLatinOnly | Qt::ImhNoPredictiveText;
+        break;
+    case etDate:
+        hints |= Qt::ImhDate | Qt::ImhPreferNumbers | Qt::ImhLatinOnly | Qt::ImhNoPredictiveText;
+        break;
+    default:
+        takeInputMethod(w, c, readOnly);
+        if (w->hasFocus())
+            QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
+        return;
+    }
+    // Numbers and dates ask for no input method.
+    w->setInputMethodHints(hints);
+    w->setAttribute(Qt::WA_InputMethodEnabled, false);
+    c->setImeName(QString());
+    if (w->hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
+}
+
+bool filterKeyEvent(QKeyEvent *ev, QLineEdit *e, TEditTypes type, bool filterTime, std::unique_ptr<QKeyEvent> &out)
+{
+    const QString t = ev->text();
+    if (!e || t.size() != 1)
+        return true;
+    // Shortcuts (copy, paste, menu keys) are commands, not typed characters.
+    if (ev->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return true;
+    const QChar k = t.at(0);
+    // Esc, Tab and Delete are no characters of the text; the form handles them.
+    if ((k.unicode() < 0x20 && !isBackspaceOrEnter(k)) || k.unicode() == 0x7F)
+        return true;
+    int maxLength = editMaxLength(e);
+    const int selLength = e->selectionLength();
+    const int selStart = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+    const QChar r = FilterEditKey(type, k, e->text(), selStart, selLength, maxLength, filterTime);
+    if (maxLength != editMaxLength(e))
+        setEditMaxLength(e, maxLength);
+    if (r == kRefusedKey) {
+        ev->accept();
+        return false;
+    }
+    if (r != k) {
+        const int key = r == QLatin1Char('.') ? Qt::Key_Period : ev->key();
+        out = std::make_unique<QKeyEvent>(ev->type(), key, ev->modifiers(), QString(r), ev->isAutoRepeat(), ev->count());
+    }
+    return true;
+}
+
+QColor baseColor(const QWidget *w) { return w->palette().color(QPalette::Base); }
+
+void setBaseColor(QWidget *w, const QColor &c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, c);
+    w->setPalette(p);
+}
+
+} // namespace kqedit
+
+// ---------------------------------------------------------------------------
+
+TKQEdit::TKQEdit(QWidget *parent) : QLineEdit(parent)
+{
+    m_remembered = Color();
+}
+
+void TKQEdit::focusInEvent(QFocusEvent *e)
+{
+    kqedit::enterLimits(this, m_editType);
+    enterColor();
+    kqedit::applyInputMethod(this, this, m_editType, isReadOnly());
+    QLineEdit::focusInEvent(e);
+}
+
+void TKQEdit::focusOutEvent(QFocusEvent *e)
+{
+    exitColor();
+    QLineEdit::focusOutEvent(e);
+}
+
+void TKQEdit::keyPressEvent(QKeyEvent *e)
+{
+    std::unique_ptr<QKeyEvent> out;
+    if (!kqedit::filterKeyEvent(e, this, m_editType, false, out))
+        return;
+    if (out) {
+        QLineEdit::keyPressEvent(out.get());
+        e->setAccepted(out->isAccepted());
+    } else {
+        QLineEdit::keyPressEvent(e);
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+TKQComboBox::TKQComboBox(QWidget *parent) : QComboBox(parent)
+{
+    setEditable(true);
+    m_remembered = Color();
+}
+
+QColor TKQComboBox::Color() const
+{
+    return palette().color(isEditable() ? QPalette::Base : QPalette::Button);
+}
+
+void TKQComboBox::setColor(const QColor &c)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Base, c);
+    if (!isEditable())
+        p.setColor(QPalette::Button, c);
+    setPalette(p);
+    if (lineEdit())
+        kqedit::setBaseColor(lineEdit(), c);
+}
+
+void TKQComboBox::focusInEvent(QFocusEvent *e)
+{
+    kqedit::enterLimits(lineEdit(), m_editType);
+    enterColor();
+    kqedit::applyInputMethod(this, this, m_editType, !isEditable());
+    QComboBox::focusInEvent(e);
+}
+
+void TKQComboBox::focusOutEvent(QFocusEvent *e)
+{
+    exitColor();
+    QComboBox::focusOutEvent(e);
+}
+
+void TKQComboBox::keyPressEvent(QKeyEvent *e)
+{
+    std::unique_ptr<QKeyEvent> out;
+    if (lineEdit() && !kqedit::filterKeyEvent(e, lineEdit(), m_editType, false, out))
+        return;
+    if (out) {
+        QComboBox::keyPressEvent(out.get());
+        e->setAccepted(out->isAccepted());
+    } else {
+        QComboBox::keyPressEvent(e);
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+TKQMEdit::TKQMEdit(QWidget *parent) : QLineEdit(parent)
+{
+    m_remembered = Color();
+}
+
+void TKQMEdit::focusInEvent(QFocusEvent *e)
+{
+    // The masked edit's focus colour cannot be switched off.
+    m_remembered = Color();
+    setColor(m_colorOnFocus);
+    kqedit::takeInputMethod(this, this, isReadOnly());
+    QLineEdit::focusInEvent(e);
+}
+
+void TKQMEdit::focusOutEvent(QFocusEvent *e)
+{
+    setColor(m_remembered);
+    QLineEdit::focusOutEvent(e);
+}
+
+// ---------------------------------------------------------------------------
+
+TKQListBox::TKQListBox(QWidget *parent) : QListWidget(parent)
+{
+    m_remembered = Color();
+}
+
+void TKQListBox::focusInEvent(QFocusEvent *e)
+{
+    enterColor();
+    QListWidget::focusInEvent(e);
+}
+
+void TKQListBox::focusOutEvent(QFocusEvent *e)
+{
+    exitColor();
+    QListWidget::focusOutEvent(e);
+}
+
+// ---------------------------------------------------------------------------
+
+KQEdgeEdit::KQEdgeEdit(QWidget *parent) : QLineEdit(parent)
+{
+    m_holder = new QWidget(this);
+    m_holder->setObjectName(QStringLiteral("holder"));
+    m_holder->resize(21, 17);
+    m_holder->setCursor(Qt::ArrowCursor);
+    resize(121, 21);
+    setMinimumHeight(fontMetrics().height() + 4 + 1);
+    m_remembered = Color();
+}
+
+void KQEdgeEdit::setReadOnly(bool on)
+{
+    m_readOnly = on;
+    QLineEdit::setReadOnly(m_readOnly || !m_directInput);
+}
+
+void KQEdgeEdit::setDirectInput(bool on)
+{
+    m_directInput = on;
+    QLineEdit::setReadOnly(m_readOnly || !m_directInput);
+}
+
+void KQEdgeEdit::setCharCase(TEditCharCase c)
+{
+    m_charCase = c;
+    if (c == ecUpperCase)
+        setText(text().toUpper());
+    else if (c == ecLowerCase)
+        setText(text().toLower());
+}
+
+void KQEdgeEdit::setButtonWidth(int w)
+{
+    if (w == m_buttonWidth)
+        return;
+    m_buttonWidth = w;
+    if (w >= 2 && w < width())
+        widthChanged();
+    layoutHolder();
+}
+
+int KQEdgeEdit::holderWidth() const
+{
+    if (m_buttonWidth < 2 || holderHidden())
+        return 0;
+    return qMin(m_buttonWidth, qMax(0, width() - 4));
+}
+
+void KQEdgeEdit::layoutHolder()
+{
+    const int w = holderWidth();
+    if (w == 0) {
+        m_holder->hide();
+    } else {
+        if (hasFrame())
+            m_holder->setGeometry(width() - 2 - w, 2, w, height() - 4);
+        else
+            m_holder->setGeometry(width() - w, 0, w, height());
+        m_holder->show();
+    }
+    // The text never runs under the holder.
+    setTextMargins(0, 0, w == 0 ? 0 : w + 2, 0);
+}
+
+void KQEdgeEdit::resizeEvent(QResizeEvent *e)
+{
+    QLineEdit::resizeEvent(e);
+    layoutHolder();
+}
+
+void KQEdgeEdit::changeEvent(QEvent *e)
+{
+    QLineEdit::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        setMinimumHeight(fontMetrics().height() + 4 + 1);
+        layoutHolder();
+    }
+}
+
+void KQEdgeEdit::focusInEvent(QFocusEvent *e)
+{
+    kqedit::enterLimits(this, m_editType);
+    enterColor();
+    if (touchesInputMethod())
+        kqedit::applyInputMethod(this, this, m_editType, isReadOnly());
+    QLineEdit::focusInEvent(e);
+    layoutHolder();
+    // Automatic selection on entry (never on a mouse click) only with direct input.
+    if (e->reason() != Qt::MouseFocusReason && !(QApplication::mouseButtons() & Qt::LeftButton)) {
+        if (m_directInput && e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason)
+            selectAll();
+        else if (!m_directInput)
+            deselect();
+    }
+}
+
+void KQEdgeEdit::focusOutEvent(QFocusEvent *e)
+{
+    exitColor();
+    QLineEdit::focusOutEvent(e);
+}
+
+void KQEdgeEdit::keyPressEvent(QKeyEvent *e)
+{
+    if (handleClickKey(e))
+        return;
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Escape) {
+        // Passed on to the form as a dialog key (default and cancel buttons).
+        QLineEdit::keyPressEvent(e);
+        e->ignore();
+        return;
+    }
+    std::unique_ptr<QKeyEvent> out;
+    if (!kqedit::filterKeyEvent(e, this, m_editType, filtersTime(), out))
+        return;
+    QKeyEvent *use = out ? out.get() : e;
+    if (m_charCase != ecNormal && use->text().size() == 1 && use->text().at(0).isLetter()) {
+        const QString t = m_charCase == ecUpperCase ? use->text().toUpper() : use->text().toLower();
+        out = std::make_unique<QKeyEvent>(use->type(), use->key(), use->modifiers(), t, use->isAutoRepeat(), use->count());
+        use = out.get();
+    }
+    QLineEdit::keyPressEvent(use);
+    if (use != e)
+        e->setAccepted(use->isAccepted());
+}
+
+// ---------------------------------------------------------------------------
+
+TEditButton::TEditButton(QWidget *parent) : QToolButton(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+}
+
+void TEditButton::paintEvent(QPaintEvent *e)
+{
+    QToolButton::paintEvent(e);
+    // A two-pixel edge on the left, separating the button from the text.
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Button));
+    p.drawLine(0, 0, 0, height() - 1);
+    p.setPen(palette().color(QPalette::Light));
+    p.drawLine(1, 1, 1, height() - 2);
+}
+
+// ---------------------------------------------------------------------------
+
+TKQCustomComboEdit::TKQCustomComboEdit(QWidget *parent) : KQEdgeEdit(parent)
+{
+    m_button = new TEditButton(m_holder);
+    m_button->setObjectName(QStringLiteral("EditButton"));
+    auto *l = new QHBoxLayout(m_holder);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(m_button);
+    m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(m_button, &QToolButton::clicked, this, [this] { ButtonClick(); });
+    layoutHolder();
+}
+
+QString TKQCustomComboEdit::ButtonCaption() const { return m_button->text(); }
+
+void TKQCustomComboEdit::setButtonCaption(const QString &s)
+{
+    m_button->setText(s);
+    m_button->setToolButtonStyle(s.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+}
+
+QString TKQCustomComboEdit::ButtonHint() const { return m_button->toolTip(); }
+void TKQCustomComboEdit::setButtonHint(const QString &s) { m_button->setToolTip(s); }
+
+void TKQCustomComboEdit::setButtonEnabled(bool on)
+{
+    m_buttonEnabled = on;
+    m_button->setEnabled(on);
+    layoutHolder();
+}
+
+void TKQCustomComboEdit::setButtonVisible(bool on)
+{
+    m_buttonVisible = on;
+    layoutHolder();
+}
+
+void TKQCustomComboEdit::setGlyph(const QPixmap &p)
+{
+    m_glyph = p;
+    m_glyphKind = gkCustom;
+    rebuildGlyph();
+}
+
+void TKQCustomComboEdit::setNumGlyphs(int n)
+{
+    m_numGlyphs = qBound(1, n, 4);
+    rebuildGlyph();
+}
+
+void TKQCustomComboEdit::setGlyphKind(TGlyphKind k)
+{
+    m_glyphKind = k;
+    if (k == gkDropDown)
+        setButtonWidth(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    rebuildGlyph();
+}
+
+void TKQCustomComboEdit::rebuildGlyph()
+{
+    QIcon icon;
+    switch (m_glyphKind) {
+    case gkCustom:
+        if (!m_glyph.isNull()) {
+            if (m_numGlyphs > 1) {
+                const int w = m_glyph.width() / m_numGlyphs;
+                icon.addPixmap(m_glyph.copy(0, 0, w, m_glyph.height()), QIcon::Normal);
+                icon.addPixmap(m_glyph.copy(w, 0, w, m_glyph.height()), QIcon::Disabled);
+                m_button->setIconSize(QSize(w, m_glyph.height()));
+            } else {
+                icon.addPixmap(m_glyph);
+                m_button->setIconSize(m_glyph.size());
+            }
+        }
+        break;
+    case gkDropDown: {
+        // The combo box's arrow.
+        QPixmap pm(7, 4);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setPen(Qt::NoPen);
+        p.setBrush(palette().color(QPalette::ButtonText));
+        const QPoint tri[3] = {QPoint(0, 0), QPoint(7, 0), QPoint(3, 4)};
+        p.drawPolygon(tri, 3);
+        p.end();
+        icon.addPixmap(pm);
+        m_button->setIconSize(pm.size());
+        break;
+    }
+    case gkEllipsis: {
+        // Three 2 x 2 dots.
+        QPixmap pm(10, 2);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        for (int i = 0; i < 3; ++i)
+            p.fillRect(i * 4, 0, 2, 2, palette().color(QPalette::ButtonText));
+        p.end();
+        icon.addPixmap(pm);
+        m_button->setIconSize(pm.size());
+        break;
+    }
+    case gkDefault:
+        break; // no class of the system has a default glyph
+    }
+    m_button->setIcon(icon);
+}
+
+void TKQCustomComboEdit::ButtonClick() { emit OnButtonClick(); }
+
+bool TKQCustomComboEdit::handleClickKey(QKeyEvent *e)
+{
+    if (e->key() == 0 || e->key() == Qt::Key_unknown)
+        return false;
+    const QKeySequence pressed(QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key())));
+    if (ClickKey().isEmpty() || pressed != ClickKey() || holderWidth() == 0)
+        return false;
+    ButtonClick();
+    e->accept();
+    return true;
+}
+
+} // namespace velmora
