@@ -58,6 +58,7 @@ public:
     QString toText(const QString &e) const override { return QStringLiteral("CAST(%1 AS TEXT)").arg(e); }
     // SQLite's LIKE already ignores the case of Latin letters.
     QString likeCaseless(const QString &e, const QString &p) const override { return QStringLiteral("%1 LIKE %2").arg(e, p); }
+    QString likeCaselessKeyword() const override { return QStringLiteral("LIKE"); }
     QString tableExistsSql() const override
     {
         return QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND UPPER(name) = UPPER(?)");
@@ -112,15 +113,43 @@ public:
     {
         return QStringLiteral("CAST(%1 AS TEXT) ILIKE %2").arg(e, p);
     }
+    QString likeCaselessKeyword() const override { return QStringLiteral("ILIKE"); }
     QString tableExistsSql() const override
     {
         return QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema() "
                               "AND UPPER(table_name) = UPPER(?)");
     }
     QVariant bindable(const QVariant &v) const override { return commonBindable(v); }
+    // With standard_conforming_strings off a backslash escapes the next character; the
+    // escape form reads the same whatever the setting.
+    QString textLiteral(const QString &value) const override
+    {
+        if (!value.contains(QLatin1Char('\\')))
+            return Dialect::textLiteral(value);
+        QString s = value;
+        s.remove(QChar(0));
+        s.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+        s.replace(QLatin1String("'"), QLatin1String("''"));
+        return QStringLiteral("E'") + s + QLatin1Char('\'');
+    }
+    // A backslash is LIKE's default escape character here; doubled it matches itself.
+    QString likePatternLiteral(const QString &pattern) const override
+    {
+        QString s = pattern;
+        s.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+        return textLiteral(s);
+    }
 };
 
 } // namespace
+
+QString Dialect::textLiteral(const QString &value) const
+{
+    QString s = value;
+    s.remove(QChar(0)); // a NUL would end the statement text early
+    s.replace(QLatin1String("'"), QLatin1String("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
 
 const Dialect &Dialect::sqlite()
 {

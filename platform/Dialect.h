@@ -35,6 +35,14 @@ public:
     // Text helpers.
     virtual QString toText(const QString &expr) const = 0;
     virtual QString likeCaseless(const QString &expr, const QString &pattern) const = 0;
+    // The LIKE keyword that ignores the case of Latin letters, for text operands written in place.
+    virtual QString likeCaselessKeyword() const = 0;
+    // A text value written into statement text as a string literal: quotes doubled, and
+    // written so that no server setting reads a character of it as an escape.
+    virtual QString textLiteral(const QString &value) const;
+    // A LIKE pattern literal in which % and _ are wildcards and every other character,
+    // a backslash too, matches itself.
+    virtual QString likePatternLiteral(const QString &pattern) const { return textLiteral(pattern); }
 
     // Catalogue.
     virtual QString tableExistsSql() const = 0; // one bound parameter: the upper-case table name

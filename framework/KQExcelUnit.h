@@ -1,0 +1,53 @@
+#pragma once
+// Spreadsheet export of a window's rows: a new workbook with one worksheet named
+// after the report, optional title rows, a heading row, an optional running-number
+// column and optional footer rows, opened with the desktop's program for it.
+#include "KQRowSource.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+namespace velmora {
+
+// Name: field to export (columns), or the lower line of a title or footer; Title: the
+// heading, or the upper line. Text is carried only.
+struct TExcelFieldName {
+    QString Name;
+    QString Text;
+    QString Title;
+};
+using TExcelFieldArray = QList<TExcelFieldName>;
+
+class TKQExcel : public QObject {
+    Q_OBJECT
+public:
+    explicit TKQExcel(QObject *owner = nullptr);
+
+    TKQRowSource *DataSet = nullptr;
+    QString ReportName;
+    bool ID = false; // the running-number column "序号" at the left
+
+    // Writes the workbook and opens it; failures are reported by message.
+    void Export(const TExcelFieldArray &columns, const TExcelFieldArray &titles, const TExcelFieldArray &footers);
+    // The workbook the last successful write made.
+    QString lastFile() const { return m_lastFile; }
+
+    // Opens a written workbook; tests replace it. nullptr restores the desktop's default program.
+    using Opener = std::function<bool(const QString &path)>;
+    static void setOpener(Opener opener);
+
+    // A value goes into a text-formatted cell: longer than 10 bytes, or 9 or 10 bytes without ".".
+    static bool textFormatted(const QString &value);
+    // A value is written as a number: a plain decimal number not kept as text by the rule above.
+    static bool writtenAsNumber(const QString &value);
+    // The worksheet (and file) name made of a report name: characters a sheet name cannot
+    // hold become "_", at most 31 characters.
+    static QString sheetName(const QString &reportName);
+
+private:
+    QString m_lastFile;
+};
+
+} // namespace velmora

@@ -1,0 +1,313 @@
+#include "KQExcelUnit.h"
+#include "KQGlobalUnit.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QMap>
+#include <QXmlStreamReader>
+
+#include <unzip.h>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+QByteArray zipEntry(const QString &path, const char *entry)
+{
+    unzFile zf = unzOpen64(QFile::encodeName(path).constData());
+    if (!zf)
+        return {};
+    QByteArray out;
+    if (unzLocateFile(zf, entry, 0) == UNZ_OK && unzOpenCurrentFile(zf) == UNZ_OK) {
+        char buf[8192];
+        int n = 0;
+        while ((n = unzReadCurrentFile(zf, buf, sizeof buf)) > 0)
+            out.append(buf, n);
+        unzCloseCurrentFile(zf);
+    }
+    unzClose(zf);
+    return out;
+}
+
+struct Cell {
+    QString value;   // the shared string or the number as written
+    bool isText = false;
+    bool textFormat = false; // the cell's number format is "@"
+    bool formula = false;
+    QString numFmt;  // format code of a custom number format
+};
+
+// The first worksheet of a workbook, cell by cell ("A1" -> cell), read as a spreadsheet program reads it.
+struct Workbook {
+    QString sheetName;
+    QMap<QString, Cell> cells;
+
+    static Workbook read(const QString &path)
+    {
+        Workbook wb;
+        QXmlStreamReader book(zipEntry(path, "xl/workbook.xml"));
+        while (book.readNextStartElement() || !book.atEnd())
+            if (book.isStartElement() && book.name() == u"sheet")
+                wb.sheetName = book.attributes().value("name").toString();
+
+        QStringList shared;
+        QXmlStreamReader ss(zipEntry(path, "xl/sharedStrings.xml"));
+        QString current;
+        while (!ss.atEnd()) {
+            ss.readNext();
+            if (ss.isStartElement() && ss.name() == u"si")
+                current.clear();
+            else if (ss.isStartElement() && ss.name() == u"t")
+                current += ss.readElementText();
+            else if (ss.isEndElement() && ss.name() == u"si")
+                shared << current;
+        }
+
+        QMap<int, QString> customFormats;
+        QList<int> xfFormats;
+        QXmlStreamReader st(zipEntry(path, "xl/styles.xml"));
+        bool inCellXfs = false;
+        while (!st.atEnd()) {
+            st.readNext();
+            if (st.isStartElement() && st.name() == u"numFmt")
+                customFormats[st.attributes().value("numFmtId").toInt()] = st.attributes().value("formatCode").toString();
+            if (st.name() == u"cellXfs")
+                inCellXfs = st.isStartElement();
+            if (inCellXfs && st.isStartElement() && st.name() == u"xf")
+                xfFormats << st.attributes().value("numFmtId").toInt();
+        }
+
+        QXmlStreamReader sh(zipEntry(path, "xl/worksheets/sheet1.xml"));
+        QString ref;
+        Cell cell;
+        while (!sh.atEnd()) {
+            sh.readNext();
+            if (sh.isStartElement() && sh.name() == u"c") {
+                ref = sh.attributes().value("r").toString();
+                cell = Cell();
+                cell.isText = sh.attributes().value("t") == u"s";
+                const int fmt = xfFormats.value(sh.attributes().value("s").toInt());
+                cell.textFormat = fmt == 49 || customFormats.value(fmt) == u"@";
+                cell.numFmt = cell.textFormat ? QString() : customFormats.value(fmt);
+            } else if (sh.isStartElement() && sh.name() == u"f") {
+                cell.formula = true;
+            } else if (sh.isStartElement() && sh.name() == u"v") {
+                const QString v = sh.readElementText();
+                cell.value = cell.isText ? shared.value(v.toInt()) : v;
+            } else if (sh.isEndElement() && sh.name() == u"c") {
+                wb.cells[ref] = cell;
+            }
+        }
+        return wb;
+    }
+};
+
+TKQMemoryRows sampleRows()
+{
+    using K = TKQRowSource::Kind;
+    TKQMemoryRows rows({{"ID_CARD", "身份证号", K::Text},
+                        {"PHONE", "电话", K::Text},
+                        {"MONEY", "金额", K::Decimal},
+                        {"NOTE", "备注", K::Text},
+                        {"ROOM_NO", "房号", K::Text},
+                        {"SIGN_DATE", "签约日期", K::Date}});
+    rows.addRow({"110101199003071234", "138001380", "12345.50", "=HYPERLINK(\"http://example.com\",\"x\")", "0101",
+                 QDate(2026, 12, 21)});
+    rows.addRow({"  张三  ", "1234567.89", "-7", "'quoted", "12", QVariant()});
+    rows.addRow({"1e5", "+86", "0.5", "张三李四王五", "12345678", QDate(2000, 8, 8)});
+    return rows;
+}
+
+TExcelFieldArray sampleColumns()
+{
+    return {{"ID_CARD", {}, "身份证号"}, {"PHONE", {}, "电话"},     {"MONEY", {}, "金额"},
+            {"NOTE", {}, "备注"},        {"", {}, "空列"},           {"ROOM_NO", {}, "房号"},
+            {"SIGN_DATE", {}, "签约日期"}};
+}
+
+} // namespace
+
+class TestExcelExport : public QObject {
+    Q_OBJECT
+    QStringList m_opened;
+    bool m_openResult = true;
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase() { G().TempDir = m_dir.path(); }
+    void init()
+    {
+        prompts().clear();
+        m_opened.clear();
+        m_openResult = true;
+        TKQExcel::setOpener([this](const QString &path) {
+            m_opened << path;
+            return m_openResult;
+        });
+    }
+    void cleanupTestCase() { TKQExcel::setOpener(nullptr); }
+
+    void refusals()
+    {
+        TKQExcel excel;
+        excel.ReportName = "客户清单";
+        excel.Export(sampleColumns(), {}, {});
+        QCOMPARE(prompts().last(), QString("没有数据源"));
+
+        TKQMemoryRows rows = sampleRows();
+        rows.setActive(false);
+        excel.DataSet = &rows;
+        excel.Export(sampleColumns(), {}, {});
+        QCOMPARE(prompts().last(), QString("没有数据源"));
+
+        rows.setActive(true);
+        excel.ReportName = "   ";
+        excel.Export(sampleColumns(), {}, {});
+        QCOMPARE(prompts().last(), QString("没有报表名称"));
+
+        rows.clearRows();
+        excel.ReportName = "客户清单";
+        excel.Export(sampleColumns(), {}, {});
+        QCOMPARE(prompts().last(), QString("没有数据"));
+        QVERIFY(m_opened.isEmpty());
+        QVERIFY(excel.lastFile().isEmpty());
+    }
+
+    // Titles, headings with the running number, rows and footers, checked cell by cell.
+    void workbookCellByCell()
+    {
+        TKQMemoryRows rows = sampleRows();
+        TKQExcel excel;
+        excel.DataSet = &rows;
+        excel.ReportName = "客户/清单";
+        excel.ID = true;
+        excel.Export(sampleColumns(), {{"2026年12月", {}, "销售清单"}}, {{"合计", {}, ""}, {"3", {}, "户数"}});
+        QVERIFY2(prompts().entries().isEmpty(), qPrintable(prompts().last()));
+        QCOMPARE(m_opened, QStringList{excel.lastFile()});
+        QVERIFY(excel.lastFile().endsWith(".xlsx"));
+
+        const Workbook wb = Workbook::read(excel.lastFile());
+        QCOMPARE(wb.sheetName, QString("客户_清单"));
+        const auto text = [&](const QString &ref, const QString &v, bool textFormat) {
+            QVERIFY2(wb.cells.contains(ref), qPrintable(ref));
+            const Cell c = wb.cells[ref];
+            QVERIFY2(c.isText, qPrintable(ref));
+            QVERIFY2(!c.formula, qPrintable(ref));
+            QCOMPARE(c.value, v);
+            QVERIFY2(c.textFormat == textFormat, qPrintable(ref));
+        };
+        const auto number = [&](const QString &ref, const QString &v, const QString &fmt = {}) {
+            QVERIFY2(wb.cells.contains(ref), qPrintable(ref));
+            const Cell c = wb.cells[ref];
+            QVERIFY2(!c.isText && !c.textFormat, qPrintable(ref));
+            QCOMPARE(c.value, v);
+            QCOMPARE(c.numFmt, fmt);
+        };
+        // Title line: its upper line in row 1, lower in row 2; headings in row 3.
+        text("A1", "销售清单", false);
+        text("A2", "2026年12月", true);           // 10 bytes without "."
+        text("A3", "序号", false);
+        text("B3", "身份证号", false);
+        text("F3", "空列", false);
+        text("H3", "签约日期", false);
+        // Rows 4 to 6, numbered in column A.
+        number("A4", "1");
+        number("A5", "2");
+        number("A6", "3");
+        text("B4", "110101199003071234", true);   // an 18-character id stays text
+        text("C4", "138001380", true);            // a 9-digit number stays text
+        number("D4", "12345.5", "0.00");          // 8 bytes: a number, shown with its digits
+        text("E4", "=HYPERLINK(\"http://example.com\",\"x\")", true); // never a formula
+        QVERIFY(!wb.cells.contains("F4"));        // a column without a field
+        text("G4", "0101", false);                // a leading zero is kept
+        text("H4", "2026-12-21", true);           // 10 bytes without "."
+        text("B5", "张三", false);                // trimmed
+        number("C5", "1234567.89", "0.00");       // 10 bytes with "."
+        number("D5", "-7");
+        text("E5", "'quoted", false);
+        number("G5", "12");
+        QVERIFY(!wb.cells.contains("H5"));        // NULL
+        text("B6", "1e5", false);
+        text("C6", "+86", false);
+        number("D6", "0.5", "0.0");
+        text("E6", "张三李四王五", true);          // 12 bytes
+        number("G6", "12345678");                 // 8 digits are a number
+        // Footer line k in column k + 1, from the first row after the data.
+        text("B7", "合计", false);
+        text("C7", "户数", false);
+        number("C8", "3");
+    }
+
+    void numberRule_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("textFormat");
+        QTest::addColumn<bool>("number");
+        QTest::newRow("8-byte decimal") << "12345.67" << false << true;
+        QTest::newRow("10 bytes with a dot") << "123456.789" << false << true;
+        QTest::newRow("9 digits") << "123456789" << true << false;
+        QTest::newRow("10 digits") << "1234567890" << true << false;
+        QTest::newRow("11 bytes with a dot") << "1234567.890" << true << false;
+        QTest::newRow("5 Chinese characters are 10 bytes") << "一二三四五" << true << false;
+        QTest::newRow("formula") << "=1+1" << false << false;
+        QTest::newRow("leading zero") << "007" << false << false;
+    }
+    void numberRule()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, textFormat);
+        QFETCH(bool, number);
+        QCOMPARE(TKQExcel::textFormatted(value), textFormat);
+        QCOMPARE(TKQExcel::writtenAsNumber(value), number);
+    }
+
+    void titleWithoutUpperLine()
+    {
+        TKQMemoryRows rows = sampleRows();
+        TKQExcel excel;
+        excel.DataSet = &rows;
+        excel.ReportName = "清单";
+        excel.Export({{"NOTE", {}, "备注"}}, {{"只有一行", {}, {}}}, {});
+        const Workbook wb = Workbook::read(excel.lastFile());
+        QCOMPARE(wb.cells["A1"].value, QString("只有一行"));
+        QCOMPARE(wb.cells["A2"].value, QString("备注"));
+        QCOMPARE(wb.cells["A3"].value, QString("=HYPERLINK(\"http://example.com\",\"x\")"));
+        QCOMPARE(wb.cells["A5"].value, QString("张三李四王五"));
+    }
+
+    void noProgramToOpen()
+    {
+        TKQMemoryRows rows = sampleRows();
+        TKQExcel excel;
+        excel.DataSet = &rows;
+        excel.ReportName = "清单";
+        m_openResult = false;
+        excel.Export(sampleColumns(), {}, {});
+        QCOMPARE(prompts().last(), QString("必须安装Microsoft Excel才能将数据导出到Excel中 "));
+        QVERIFY(QFile::exists(excel.lastFile()));
+    }
+
+    void unwritableFolder()
+    {
+        TKQMemoryRows rows = sampleRows();
+        TKQExcel excel;
+        excel.DataSet = &rows;
+        excel.ReportName = "清单";
+        G().TempDir = m_dir.filePath("no/such/folder");
+        excel.Export(sampleColumns(), {}, {});
+        G().TempDir = m_dir.path();
+        QCOMPARE(prompts().last(), QString("Excel打开过程发生错误"));
+        QVERIFY(m_opened.isEmpty());
+    }
+
+    void sheetNames()
+    {
+        QCOMPARE(TKQExcel::sheetName(" a[b]:c*d?e/f\\g "), QString("a_b__c_d_e_f_g"));
+        QCOMPARE(TKQExcel::sheetName("'x'"), QString("_x_"));
+        QCOMPARE(TKQExcel::sheetName(QString(40, QChar(0x623F))).size(), 31);
+    }
+};
+
+VELMORA_TEST_MAIN(TestExcelExport)
+#include "tst_excelexport.moc"
