@@ -1,4 +1,6 @@
 #include "Settings.h"
+#include "SetServerLinkFormUnit.h"
+#include "StartUpUnit.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -17,7 +19,7 @@ int main(int argc, char **argv)
         app.installTranslator(&qtTranslator);
 
     QStringList args = app.arguments();
-    if (args.removeAll(QStringLiteral("--seed-local")) > 0 && velmora::Settings::readString(QStringLiteral("VelmoraServerName")).isEmpty())
-        velmora::Settings::writeString(QStringLiteral("VelmoraServerName"), QStringLiteral("(local)"));
-    return 0;
+    if (args.removeAll(QStringLiteral("--seed-local")) > 0 && velmora::Settings::readString(velmora::kServerNameValue).isEmpty())
+        velmora::Settings::writeString(velmora::kServerNameValue, QStringLiteral("(local)"));
+    return velmora::runStartup().exitCode;
 }

@@ -87,7 +87,8 @@ void DbRegistry::open(const QString &name, const ConnectionSpec &spec)
         db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), qtName);
         db.setHostName(spec.host);
         db.setPort(spec.port);
-        db.setDatabaseName(spec.database);
+        // Names we create are unquoted, so PostgreSQL keeps them in lower case.
+        db.setDatabaseName(DatabaseAdmin::validName(spec.database) ? spec.database.toLower() : spec.database);
         db.setUserName(spec.user);
         db.setPassword(spec.password);
         db.setConnectOptions(QStringLiteral("connect_timeout=10"));
