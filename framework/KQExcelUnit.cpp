@@ -162,14 +162,14 @@ void TKQExcel::Export(const TExcelFieldArray &columns, const TExcelFieldArray &t
     int r = 1;
     for (int k = 1; k <= titles.size(); ++k) {
         const TExcelFieldName &t = titles[k - 1];
-        if (t.Name.isEmpty())
+        if (t.FieldName.isEmpty())
             continue;
-        if (!t.Title.isEmpty()) {
-            out.put(1, k, t.Title);
-            out.put(2, k, t.Name);
+        if (!t.Caption.isEmpty()) {
+            out.put(1, k, t.Caption);
+            out.put(2, k, t.FieldName);
             r = 3;
         } else {
-            out.put(1, k, t.Name);
+            out.put(1, k, t.FieldName);
             r = 2;
         }
     }
@@ -177,11 +177,11 @@ void TKQExcel::Export(const TExcelFieldArray &columns, const TExcelFieldArray &t
     if (ID)
         out.put(r, 1, QStringLiteral("序号"));
     for (int k = 1; k <= columns.size(); ++k)
-        out.put(r, k + shift, columns[k - 1].Title);
+        out.put(r, k + shift, columns[k - 1].Caption);
 
     QList<int> fields;
     for (const TExcelFieldName &c : columns)
-        fields.append(c.Name.isEmpty() ? -1 : DataSet->columnIndex(c.Name));
+        fields.append(c.FieldName.isEmpty() ? -1 : DataSet->columnIndex(c.FieldName));
     const int rows = DataSet->rowCount();
     for (int i = 0; i < rows; ++i) {
         const int row = r + 1 + i;
@@ -196,13 +196,13 @@ void TKQExcel::Export(const TExcelFieldArray &columns, const TExcelFieldArray &t
     const int fr = r + rows + 1;
     for (int k = 1; k <= footers.size(); ++k) {
         const TExcelFieldName &f = footers[k - 1];
-        if (f.Name.isEmpty())
+        if (f.FieldName.isEmpty())
             continue;
-        if (!f.Title.isEmpty()) {
-            out.put(fr, k + 1, f.Title);
-            out.put(fr + 1, k + 1, f.Name);
+        if (!f.Caption.isEmpty()) {
+            out.put(fr, k + 1, f.Caption);
+            out.put(fr + 1, k + 1, f.FieldName);
         } else {
-            out.put(fr, k + 1, f.Name);
+            out.put(fr, k + 1, f.FieldName);
         }
     }
 

@@ -2,6 +2,7 @@
 // Spreadsheet export of a window's rows: a new workbook with one worksheet named
 // after the report, optional title rows, a heading row, an optional running-number
 // column and optional footer rows, opened with the desktop's program for it.
+#include "KQFieldsData.h"
 #include "KQRowSource.h"
 
 #include <QList>
@@ -11,14 +12,6 @@
 
 namespace velmora {
 
-// Name: field to export (columns), or the lower line of a title or footer; Title: the
-// heading, or the upper line. Text is carried only.
-struct TExcelFieldName {
-    QString Name;
-    QString Text;
-    QString Title;
-};
-using TExcelFieldArray = QList<TExcelFieldName>;
 
 class TKQExcel : public QObject {
     Q_OBJECT

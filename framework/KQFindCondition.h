@@ -5,6 +5,7 @@
 // SQL text pasted into the list windows' WHERE text, so every value in them is
 // written by the one literal writer below.
 #include "Dialect.h"
+#include "KQFieldsData.h"
 #include "KQGlobalUnit.h"
 
 #include <QColor>
@@ -38,12 +39,6 @@ struct TFindFieldData {
 };
 using TFindFieldDataArray = QList<TFindFieldData>;
 
-// A relation: as written into the SQL, and as shown.
-struct TFindConnectTypeName {
-    QString ID;
-    QString Name;
-};
-using TFindConnectNamearray = QList<TFindConnectTypeName>;
 
 // The five relations both dialogs are created with, in their order.
 TFindConnectNamearray DefaultFindConnections();

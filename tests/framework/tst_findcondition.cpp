@@ -335,8 +335,8 @@ private slots:
 
         const TFindConnectNamearray rel = DefaultFindConnections();
         QCOMPARE(rel.size(), 5);
-        QCOMPARE(rel[0].ID, QString("Like"));
-        QCOMPARE(rel[1].Name, QString("等于"));
+        QCOMPARE(rel[0].ConnectType, QString("Like"));
+        QCOMPARE(rel[1].ConnectName, QString("等于"));
     }
 
     void offeredFields()
