@@ -1,5 +1,15 @@
 #include "KQGlobalUnit.h"
 
+#include "KQFun.h"
+#include "Prompt.h"
+#include "Settings.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QSet>
+#include <QSettings>
+#include <QSqlQuery>
+
 namespace velmora {
 
 Globals::Globals()
@@ -16,5 +26,327 @@ Globals &G()
 }
 
 void resetGlobals() { G() = Globals(); }
+
+// Settings in the database, the server's clock, region names and conditions, and
+// the settings key.
+
+namespace {
+
+QString mainDb() { return QString::fromLatin1(kMainDatabaseName); }
+
+const QString kSaveSettingFailed = QStringLiteral("参数保存过程发生错误");
+
+// Counts the rows a key selects; -1 when the statement fails.
+int countRows(const QString &sql, const QVariantList &params)
+{
+    try {
+        return int(GetSQLValueFloat(mainDb(), sql, params).toLongLong());
+    } catch (const DbError &) {
+        return -1;
+    }
+}
+
+// Update when a row exists, else insert; the message on failure.
+bool upsert(const QString &countSql, const QVariantList &keyParams, const QString &updateSql,
+            const QVariantList &updateParams, const QString &insertSql, const QVariantList &insertParams,
+            const QString &failure)
+{
+    const int n = countRows(countSql, keyParams);
+    bool ok = n >= 0;
+    if (ok)
+        ok = n > 0 ? ExecSQL(mainDb(), updateSql, updateParams) : ExecSQL(mainDb(), insertSql, insertParams);
+    if (!ok)
+        ShowPromptMsg(failure);
+    return ok;
+}
+
+int roundedInt(const QVariant &v)
+{
+    return int(StrToMoney(v.isNull() ? QString() : v.toString()).rounded(0).toLongLong());
+}
+
+QString text(const QSqlQuery &q, int i)
+{
+    const QVariant v = q.value(i);
+    return v.isNull() ? QString() : v.toString();
+}
+
+struct TreeRow {
+    bool found = false;
+    QString value;
+    QString prior;
+};
+
+// One column and PRIOR_ID of a tree row.
+TreeRow treeRow(const QString &table, const QString &keyColumn, const QString &column, const QString &id)
+{
+    auto q = OpenSQLQuery(mainDb(), QStringLiteral("SELECT %1, PRIOR_ID FROM %2 WHERE %3 = ?").arg(column, table, keyColumn),
+                          {id});
+    TreeRow row;
+    if (q->next()) {
+        row.found = true;
+        row.value = text(*q, 0);
+        row.prior = text(*q, 1).trimmed();
+    }
+    return row;
+}
+
+// The values of `column` from the top of the chain down to `id`. The walk goes up
+// while rows exist; with `stopBelowRoot` it ends at a node whose parent is the root.
+// A node met twice ends it too (a broken tree never loops).
+QStringList chainDown(const QString &table, const QString &keyColumn, const QString &column, const QString &id,
+                      bool stopBelowRoot)
+{
+    QStringList values;
+    QSet<QString> seen;
+    QString cur = id;
+    while (!seen.contains(cur)) {
+        seen.insert(cur);
+        const TreeRow row = treeRow(table, keyColumn, column, cur);
+        if (!row.found)
+            break;
+        values.prepend(row.value);
+        if (stopBelowRoot && row.prior == kRootRegionID)
+            break;
+        cur = row.prior;
+    }
+    return values;
+}
+
+QString prefixCondition(const QString &column, const QString &id, int levels, const QString &alias)
+{
+    if (levels <= 0)
+        return QString();
+    const QString target = alias.isEmpty() ? column : alias + QLatin1Char('.') + column;
+    QString literal = id;
+    literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral(" SUBSTR(%1,1,%2) = '%3'").arg(target).arg(3 * levels).arg(literal);
+}
+
+void registryError()
+{
+    PromptService::instance().message(QApplication::activeWindow(), kPromptCaption, QStringLiteral("注册表打开错误"),
+                                      PromptService::Icon::Warning);
+}
+
+// The settings key, or null (after the message) when it cannot be opened.
+std::unique_ptr<QSettings> openKey(bool forWriting)
+{
+    auto s = Settings::open();
+    if (s->status() != QSettings::NoError || (forWriting && !s->isWritable())) {
+        registryError();
+        return nullptr;
+    }
+    return s;
+}
+
+} // namespace
+
+QString ReadIdValue(const QString &nameId)
+{
+    return GetSQLValueStr(mainDb(), QStringLiteral("SELECT AUTO_ID FROM SYS_ID_TABLE WHERE NAME_ID = ?"), {nameId});
+}
+
+bool ReadIdFlag(const QString &nameId) { return ReadIdValue(nameId).trimmed() == kYes; }
+
+bool WriteIdValue(const QString &nameId, const QString &value)
+{
+    return upsert(QStringLiteral("SELECT COUNT(*) FROM SYS_ID_TABLE WHERE NAME_ID = ?"), {nameId},
+                  QStringLiteral("UPDATE SYS_ID_TABLE SET AUTO_ID = ? WHERE NAME_ID = ?"), {value, nameId},
+                  QStringLiteral("INSERT INTO SYS_ID_TABLE (NAME_ID, AUTO_ID) VALUES (?, ?)"), {nameId, value},
+                  kSaveSettingFailed);
+}
+
+bool ReadAwakeFlag(const QString &userId, const QString &nameId)
+{
+    return GetSQLValueStr(mainDb(), QStringLiteral("SELECT AUTO_ID FROM SYS_AWAKE_TABLE WHERE NAME_ID = ? AND USE_ID = ?"),
+                          {nameId, userId})
+               .trimmed() == kYes;
+}
+
+bool WriteAwakeFlag(const QString &userId, const QString &nameId, const QString &value)
+{
+    return upsert(QStringLiteral("SELECT COUNT(*) FROM SYS_AWAKE_TABLE WHERE NAME_ID = ? AND USE_ID = ?"), {nameId, userId},
+                  QStringLiteral("UPDATE SYS_AWAKE_TABLE SET AUTO_ID = ? WHERE NAME_ID = ? AND USE_ID = ?"),
+                  {value, nameId, userId},
+                  QStringLiteral("INSERT INTO SYS_AWAKE_TABLE (NAME_ID, AUTO_ID, USE_ID) VALUES (?, ?, ?)"),
+                  {nameId, value, userId}, kSaveSettingFailed);
+}
+
+PayDatePrompt ReadPayDatePrompt(const QString &userId)
+{
+    auto q = OpenSQLQuery(mainDb(),
+                          QStringLiteral("SELECT PAY_DATE_PROMPT, PAY_DATE_PROMPT_DAY FROM SYS_PAY_DATE_PROMPT_TABLE "
+                                         "WHERE USE_ID = ?"),
+                          {userId});
+    PayDatePrompt p;
+    if (q->next()) {
+        p.Enabled = text(*q, 0).trimmed() == kYes;
+        p.Days = roundedInt(q->value(1));
+    }
+    return p;
+}
+
+bool WritePayDatePrompt(const QString &userId, bool enabled, int days)
+{
+    const QString flag = enabled ? kYes : kNo;
+    return upsert(QStringLiteral("SELECT COUNT(*) FROM SYS_PAY_DATE_PROMPT_TABLE WHERE USE_ID = ?"), {userId},
+                  QStringLiteral("UPDATE SYS_PAY_DATE_PROMPT_TABLE SET PAY_DATE_PROMPT = ?, PAY_DATE_PROMPT_DAY = ? "
+                                 "WHERE USE_ID = ?"),
+                  {flag, days, userId},
+                  QStringLiteral("INSERT INTO SYS_PAY_DATE_PROMPT_TABLE (USE_ID, PAY_DATE_PROMPT, PAY_DATE_PROMPT_DAY) "
+                                 "VALUES (?, ?, ?)"),
+                  {userId, flag, days}, QStringLiteral("设置保存过程发生错误"));
+}
+
+DecimalSetting ReadDecimalSetting(const QString &formName)
+{
+    auto q = OpenSQLQuery(mainDb(),
+                          QStringLiteral("SELECT DECIMAL_NUMBER, SET_ABANDON FROM KQ_DECIMAL_TABLE WHERE FORM_NAME = ?"),
+                          {formName});
+    DecimalSetting s;
+    if (q->next()) {
+        s.Decimals = roundedInt(q->value(0));
+        s.RoundMode = text(*q, 1).trimmed();
+    }
+    return s;
+}
+
+void ReadServerDateTime()
+{
+    Globals &g = G();
+    const QDateTime local = QDateTime::currentDateTime();
+    if (g.CurrentSqlType != urSql_Server) {
+        g.ServerDate = local.date().toString(QLatin1String(kDateFormat));
+    } else {
+        const Dialect &d = DbRegistry::dialect(mainDb());
+        const QString now = GetSQLValueStr(mainDb(), QStringLiteral("SELECT %1 AS GDATE").arg(d.nowTextExpr())).trimmed();
+        const QDate date = QDate::fromString(now.left(10), QLatin1String(kDateFormat));
+        const QTime time = QTime::fromString(now.mid(11, 8), QStringLiteral("hh:mm:ss"));
+        g.ServerDate = (date.isValid() ? date : local.date()).toString(QLatin1String(kDateFormat));
+        g.ServerTime = (time.isValid() ? time : local.time()).toString(QStringLiteral("hh:mm"));
+    }
+    g.ServerDateValue = QDate::fromString(g.ServerDate, QLatin1String(kDateFormat));
+}
+
+QString BuildRegionPrefixCondition(const QString &regionId, int levels, const QString &alias)
+{
+    return prefixCondition(QStringLiteral("REGION_RECORD_ID"), regionId, levels, alias);
+}
+
+QString BuildRegionCondition(const QString &regionId, const QString &alias)
+{
+    // Length / 3 rounded to the nearest whole number of levels.
+    return BuildRegionPrefixCondition(regionId, (int(regionId.size()) + 1) / 3, alias);
+}
+
+QString BuildCompanyCondition(const QString &companyId, int levels, const QString &alias)
+{
+    return prefixCondition(QStringLiteral("COMPANY_ID"), companyId, levels, alias);
+}
+
+QString GetRootRegionID(const QString &regionId)
+{
+    if (regionId == kRootRegionID)
+        return QString();
+    QSet<QString> seen;
+    QString cur = regionId;
+    while (!seen.contains(cur)) {
+        seen.insert(cur);
+        const QString parent =
+            GetSQLValueStr(mainDb(), QStringLiteral("SELECT PRIOR_ID FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = ?"), {cur})
+                .trimmed();
+        if (parent == kRootRegionID)
+            return cur;
+        if (parent == cur || parent == QLatin1String("G002"))
+            return QString();
+        cur = parent;
+    }
+    return QString();
+}
+
+QString MakeRegionFullName(const QString &regionId)
+{
+    return chainDown(QStringLiteral("KQ_REGION_TABLE"), QStringLiteral("REGION_RECORD_ID"), QStringLiteral("REGION_NAME"),
+                     regionId, false)
+        .join(QString());
+}
+
+QString MakeHouseAddress(const QString &regionId)
+{
+    if (regionId == kRootRegionID)
+        return G().CompanyName;
+    return chainDown(QStringLiteral("KQ_REGION_TABLE"), QStringLiteral("REGION_RECORD_ID"), QStringLiteral("REGION_NAME"),
+                     regionId, true)
+        .join(QString());
+}
+
+QString MakeHouseOrderID(const QString &regionId)
+{
+    if (regionId == kRootRegionID)
+        return QString();
+    QString key;
+    for (const QString &order : chainDown(QStringLiteral("KQ_REGION_TABLE"), QStringLiteral("REGION_RECORD_ID"),
+                                          QStringLiteral("ORDER_ID"), regionId, true))
+        key += RightZeroPad(order, 3);
+    return key;
+}
+
+QString GetRoomAddress(const QString &roomRecordId)
+{
+    auto q = OpenSQLQuery(mainDb(), QStringLiteral("SELECT HOUSE_ADD, ROOM_ID FROM KQ_ROOM_TABLE WHERE ROOM_RECORD_ID = ?"),
+                          {roomRecordId});
+    if (!q->next())
+        return QString();
+    return text(*q, 0) + text(*q, 1);
+}
+
+QString MakeDeptFullName(const QString &companyId)
+{
+    return chainDown(QStringLiteral("SYS_COMPANY_TABLE"), QStringLiteral("COMPANY_ID"), QStringLiteral("COMPANY_NAME"),
+                     companyId, true)
+        .join(QString());
+}
+
+QString FieldTypeLetter(const QString &fieldType)
+{
+    if (fieldType == QLatin1String("Integer") || fieldType == QLatin1String("Float"))
+        return QStringLiteral("N");
+    if (fieldType == QLatin1String("Date"))
+        return QStringLiteral("D");
+    return QStringLiteral("C");
+}
+
+bool WriteRegString(const QString &name, const QString &value)
+{
+    auto s = openKey(true);
+    if (!s)
+        return false;
+    s->setValue(name, value);
+    s->sync();
+    if (s->status() != QSettings::NoError) {
+        registryError();
+        return false;
+    }
+    return true;
+}
+
+QString ReadRegString(const QString &name)
+{
+    auto s = openKey(false);
+    return s ? s->value(name).toString() : QString();
+}
+
+void ReadRegIntString(const QString &name, QString &value)
+{
+    auto s = openKey(false);
+    if (!s)
+        return;
+    const QString stored = s->value(name).toString();
+    bool ok = false;
+    stored.toInt(&ok);
+    if (ok)
+        value = stored;
+}
 
 } // namespace velmora

@@ -100,7 +100,7 @@ TSetServerLinkForm::TSetServerLinkForm(QWidget *parent) : QDialog(parent)
         QStringLiteral("服务器名称---(local) 表示使用本机数据文件夹中的内置数据库；"
                        "或者是安装 PostgreSQL 数据库的电脑名称或IP地址，可以加端口：名称:端口。")));
     notes->addWidget(makeLabel(this, QStringLiteral("Label5"),
-        QStringLiteral("数据库用户名称---PostgreSQL 数据库用户名，默认是：postgres")));
+        QStringLiteral("数据库用户名称---PostgreSQL 数据库用户名，默认是：postgres；使用内置数据库时可任意填写。")));
     notes->addWidget(makeLabel(this, QStringLiteral("Label6"),
         QStringLiteral("用户口令---PostgreSQL 数据库用户口令。")));
     notes->addWidget(makeLabel(this, QStringLiteral("Label7"),

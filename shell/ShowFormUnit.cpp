@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -63,7 +64,12 @@ TShowForm::TShowForm(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::F
     auto *texts = new QVBoxLayout(Panel1);
     texts->addStretch();
     KQ3DLabel1 = redLabel(Panel1, QStringLiteral("KQ3DLabel1"), QStringLiteral("Tessaly"), 36, true);
-    KQ3DLabel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    // Raised text: a light edge above the red letters, a dark one below.
+    auto *relief = new QGraphicsDropShadowEffect(KQ3DLabel1);
+    relief->setOffset(2, 2);
+    relief->setBlurRadius(0);
+    relief->setColor(QColor(0x80, 0x80, 0x80));
+    KQ3DLabel1->setGraphicsEffect(relief);
     texts->addWidget(KQ3DLabel1);
     texts->addStretch();
     Label1 = redLabel(Panel1, QStringLiteral("Label1"), QStringLiteral("房产销售管理系统"), 11, false);

@@ -258,6 +258,15 @@ private slots:
         DialogRunner::push(closeDialog(&shown));
         QCOMPARE(int(runStartup().end), int(StartupEnd::ConnectFailed));
         QCOMPARE(prompts().texts().count(kMsgCreateError), 1);
+        for (const PromptRecorder::Entry &e : prompts().entries()) {
+            if (e.text == kMsgCreateError) {
+                QCOMPARE(e.caption, kErrorCaption);
+                QCOMPARE(int(e.icon), int(PromptService::Icon::Error));
+            } else if (e.text == kMsgCannotConnect) {
+                QCOMPARE(e.caption, kPromptCaption);
+                QCOMPARE(int(e.icon), int(PromptService::Icon::Warning));
+            }
+        }
         QVERIFY(!targetDatabaseExists(t));
 
         injectCreationFailure(0);
