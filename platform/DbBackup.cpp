@@ -105,27 +105,23 @@ struct SqliteHandle {
 
 QString sqliteMessage(sqlite3 *db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
-// Copies database `src` over `dst` in one destination transaction; retries
-// for a while when a lock is held elsewhere. Returns the SQLite result code.
+// Copies database `src` over `dst` in one destination transaction. Returns the
+// SQLite result code.
 int copySqlite(sqlite3 *dst, sqlite3 *src, QString *error)
 {
     sqlite3_backup *b = sqlite3_backup_init(dst, "main", src, "main");
     if (!b) {
         *error = sqliteMessage(dst);
-        return sqlite3_errcode(dst);
+        const int code = sqlite3_errcode(dst);
+        return code == SQLITE_OK ? SQLITE_ERROR : code;
     }
-    int rc = SQLITE_OK;
-    for (int tries = 0;; ++tries) {
-        rc = sqlite3_backup_step(b, -1);
-        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && tries < 100) {
-            sqlite3_sleep(50);
-            continue;
-        }
-        break;
-    }
+    // A lock held elsewhere is waited for by the connections' busy handlers.
+    int rc = sqlite3_backup_step(b, -1);
     const int fin = sqlite3_backup_finish(b);
     if (rc == SQLITE_DONE)
         rc = fin;
+    else if (rc == SQLITE_OK) // not every page copied
+        rc = SQLITE_ERROR;
     if (rc != SQLITE_OK)
         *error = QString::fromUtf8(sqlite3_errstr(rc)) + QStringLiteral(": ") + sqliteMessage(dst);
     return rc;
