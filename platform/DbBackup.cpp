@@ -252,10 +252,8 @@ ToolResult runTool(const QString &tool, const QStringList &args, const Connectio
     p.setProcessEnvironment(env);
     p.start(program, args, QIODevice::ReadOnly);
     ToolResult r;
-    if (!p.waitForStarted()) {
-        r.errors = p.errorString();
-        return r;
-    }
+    if (!p.waitForStarted())
+        throw BackupError(Kind::ToolMissing, program + QStringLiteral(": ") + p.errorString());
     p.closeWriteChannel();
     p.waitForFinished(-1);
     r.output = QString::fromUtf8(p.readAllStandardOutput());
@@ -297,7 +295,8 @@ void pgValidate(const QString &path, const QStringList &tables, const Connection
 {
     if (!hasHeader(path, QByteArrayLiteral("PGDMP")))
         throw BackupError(Kind::NotABackup, QStringLiteral("%1 is not a pg_dump archive").arg(path));
-    const ToolResult r = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), path}, spec);
+    const ToolResult r = runTool(QStringLiteral("pg_restore"),
+                                 {QStringLiteral("--list"), QFileInfo(path).absoluteFilePath()}, spec);
     if (!r.ok)
         throw BackupError(Kind::NotABackup, r.errors);
     QSet<QString> found;
@@ -349,12 +348,18 @@ void pgRestore(const QString &dbName, const QString &path, const QStringList &ta
     };
 
     // 1. The whole archive into the scratch database, in one transaction.
-    const ToolResult r = runTool(QStringLiteral("pg_restore"),
-                                 connectionArgs(scratch) << QStringLiteral("--no-owner") << QStringLiteral("--no-privileges")
-                                                         << QStringLiteral("--exit-on-error")
-                                                         << QStringLiteral("--single-transaction")
-                                                         << QStringLiteral("--dbname") << scratch.database << path,
-                                 scratch);
+    ToolResult r;
+    try {
+        r = runTool(QStringLiteral("pg_restore"),
+                    connectionArgs(scratch) << QStringLiteral("--no-owner") << QStringLiteral("--no-privileges")
+                                            << QStringLiteral("--exit-on-error") << QStringLiteral("--single-transaction")
+                                            << QStringLiteral("--dbname") << scratch.database
+                                            << QFileInfo(path).absoluteFilePath(),
+                    scratch);
+    } catch (const BackupError &) {
+        dropScratch();
+        throw;
+    }
     if (!r.ok) {
         dropScratch();
         throw BackupError(Kind::NotABackup, r.errors);
