@@ -105,6 +105,7 @@ TPrevForm::TPrevForm(QWidget *owner) : QWidget(owner, Qt::Window)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::WindowStaysOnTopHint);
     resize(width(), 575);
+    setWindowState(Qt::WindowMaximized);
 
     ToolBar = new QWidget(this);
     ToolBar->setObjectName(QStringLiteral("ToolBar"));

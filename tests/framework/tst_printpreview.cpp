@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPageSetupDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -198,6 +199,33 @@ private slots:
         // F4 closes, and the window frees itself.
         QTest::keyClick(form, Qt::Key_F4);
         QTRY_VERIFY(form.isNull());
+    }
+
+    // Paper chosen in the printer set-up lays the pages out again.
+    void printerSetup()
+    {
+        TKQMemoryRows data = rooms(50);
+        TKQListReport report("RoomListReport");
+        setUpReport(report, data);
+        TPrevForm form;
+        form.setPreviewReport(&report);
+        QCOMPARE(form.OwnQRPre->pageCount(), 2);
+        DialogRunner::push([](QDialog *d) {
+            auto *dlg = qobject_cast<QPageSetupDialog *>(d);
+            dlg->printer()->setPageOrientation(QPageLayout::Landscape);
+            return int(QDialog::Accepted);
+        });
+        form.PrinterSetupAction->trigger();
+        QCOMPARE(report.Orientation, QPageLayout::Landscape);
+        QCOMPARE(form.OwnQRPre->pageCount(), 3);
+        QCOMPARE(form.statusText(), QString("总共3页,第1页"));
+
+        DialogRunner::push([](QDialog *d) {
+            qobject_cast<QPageSetupDialog *>(d)->printer()->setPageOrientation(QPageLayout::Portrait);
+            return int(QDialog::Rejected);
+        });
+        form.PrinterSetupAction->trigger();
+        QCOMPARE(form.OwnQRPre->pageCount(), 3);
     }
 
     void cancelledPdfPrintsNothing()
