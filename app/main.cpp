@@ -1,3 +1,4 @@
+#include "ErrorMapUnit.h"
 #include "Settings.h"
 #include "SetServerLinkFormUnit.h"
 #include "StartUpUnit.h"
@@ -9,7 +10,8 @@
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    // Exceptions that reach the event loop end in the Chinese message of the error handler.
+    velmora::VelmoraApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VandrelTessaly"));
     QApplication::setOrganizationName(QStringLiteral("VEZADAZIVI"));
 
