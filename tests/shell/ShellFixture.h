@@ -165,8 +165,11 @@ inline void addUser(const QString &db, const QString &id, const QString &name, c
 }
 
 // A rights row of one user in one program, browse right as given, the rest "否".
+// The user row is made (without a usable password) when missing.
 inline void grant(const QString &db, const QString &userId, int compose, int program, bool browse = true)
 {
+    if (GetSQLValueStr(db, "SELECT COUNT(*) FROM SYS_USER_TABLE WHERE USE_ID = ?", {userId}) == "0")
+        runSql(db, "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD) VALUES (?, ?, '-')", {userId, userId});
     runSql(db, "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, BROWSE_RIGHT) VALUES (?, ?, ?, ?)",
            {userId, compose, program, browse ? QStringLiteral("是") : QStringLiteral("否")});
 }
