@@ -32,6 +32,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace velmora {
 namespace {
@@ -714,6 +715,19 @@ void TMainForm::arrangePanels()
     Image1->lower();
     auto *left = static_cast<QVBoxLayout *>(Panel5->layout());
     left->setContentsMargins(0, qRound((Panel5->height() - Panel3->height()) / 5.0), 0, 0);
+}
+
+int RunMainWindow(const std::function<void()> &beforeLogin)
+{
+    auto main = std::make_unique<TMainForm>();
+    if (beforeLogin)
+        beforeLogin();
+    if (!main->LogonOrEnrol())
+        return 0;
+    main->showMaximized();
+    const int code = QApplication::exec();
+    main.reset();
+    return code;
 }
 
 } // namespace velmora

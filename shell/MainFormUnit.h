@@ -132,4 +132,12 @@ private:
     bool m_hasComputerId = false;
 };
 
+// The end of start-up, once the data module has connected: creates the main
+// window, runs `beforeLogin` (the splash's wait), then the login or the
+// first-run setup, and on OK shows the window and runs the message loop. A
+// second copy, a cancelled dialog or the fourth failed login end at once.
+// Returns the exit code; the main window is gone (its workstation number
+// released) before it returns, while the database is still connected.
+int RunMainWindow(const std::function<void()> &beforeLogin = {});
+
 } // namespace velmora
