@@ -350,7 +350,11 @@ QFrame *TMainForm::buildTile(QWidget *page, const QString &caption, const QStrin
     picture->setObjectName(QStringLiteral("Image%1").arg(index));
     picture->setFixedSize(60, 60);
     picture->setAlignment(Qt::AlignCenter);
-    picture->setPixmap(style()->standardIcon(QStyle::SP_FileDialogInfoView).pixmap(48, 48));
+    static const QStyle::StandardPixmap pictures[] = {QStyle::SP_FileDialogContentsView, QStyle::SP_FileDialogInfoView,
+                                                      QStyle::SP_DialogSaveButton, QStyle::SP_DirIcon,
+                                                      QStyle::SP_FileDialogDetailedView, QStyle::SP_FileIcon,
+                                                      QStyle::SP_MessageBoxQuestion};
+    picture->setPixmap(style()->standardIcon(pictures[index % 7]).pixmap(48, 48));
     picture->setToolTip(QStringLiteral("用鼠标左键双击图标"));
     picture->setProperty("Command", command);
     auto *label = new QLabel(caption, tile);
@@ -551,8 +555,12 @@ void TMainForm::refreshCommands()
         else if (!locked || b->property("Tag").toInt() == 0)
             b->setEnabled(true);
     }
-    for (auto it = m_tileCommands.constBegin(); it != m_tileCommands.constEnd(); ++it)
-        static_cast<QWidget *>(it.key())->setEnabled(commandAvailable(it.value()));
+    // A tile of a command that is not available is greyed with its caption.
+    for (auto it = m_tileCommands.constBegin(); it != m_tileCommands.constEnd(); ++it) {
+        auto *w = static_cast<QWidget *>(it.key());
+        QWidget *target = w->objectName().startsWith(QLatin1String("Image")) ? w->parentWidget() : w;
+        target->setEnabled(commandAvailable(it.value()));
+    }
 }
 
 void TMainForm::runCommand(const QString &caption)

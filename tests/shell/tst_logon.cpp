@@ -133,6 +133,29 @@ private slots:
         QVERIFY(prompts().texts().isEmpty());
     }
 
+    // Keys: Enter moves on, F3 logs in.
+    void keyboard()
+    {
+        ScratchDb db(Backend::SQLite);
+        seedUsers(db.name());
+        TLogonForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QApplication::setActiveWindow(&form);
+        auto *box = form.findChild<QComboBox *>("UserIDBox");
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClicks(box->lineEdit(), "A01");
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        auto *password = form.findChild<QLineEdit *>("PasswordEdit");
+        QTRY_VERIFY(password->hasFocus());
+        QTest::keyClicks(password, "secret");
+        QSignalSpy finished(&form, &QDialog::finished);
+        QTest::keyClick(password, Qt::Key_F3);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(G().CurrentUserID, QString("A01"));
+    }
+
     // What is typed as a user name stops at ten bytes, a Chinese character counting two.
     void nameTypedUpToTenBytes()
     {
