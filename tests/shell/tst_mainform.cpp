@@ -371,6 +371,9 @@ private slots:
         QCOMPARE(G().TempDir, privateTempFolder());
         QCOMPARE(main.findChild<QLabel *>("StatusPanel1")->text(), QDate::currentDate().toString("yyyy年MM月dd日"));
         QCOMPARE(main.menuBar()->actions().size(), 6);
+        // One manager per main window.
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, TKQMain extra(&main));
+        QCOMPARE(main.findChildren<TKQMain *>().size(), 1);
         logIn("U", false);
         main.show();
         QTRY_COMPARE(main.windowTitle(), QString("华夏置业Tessaly"));
