@@ -28,7 +28,6 @@ QString &instanceFolderRef()
     return folder;
 }
 
-const QString kYes = QStringLiteral("是");
 
 } // namespace
 
