@@ -1,0 +1,39 @@
+#include "AdminPrintUnit.h"
+#include "OwnPrintForm.h"
+
+#include <memory>
+
+namespace velmora {
+
+namespace {
+ListPreviewHook &hook()
+{
+    static ListPreviewHook h;
+    return h;
+}
+} // namespace
+
+void setListPreviewHook(ListPreviewHook h) { hook() = std::move(h); }
+
+void ShowListPreview(QWidget *owner, const QString &reportName, const QString &header, const QString &title,
+                     const QList<TKQListReport::Column> &columns, const TKQMemoryRows &rows)
+{
+    auto *form = new TPrevForm(owner);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    auto *data = new TKQMemoryRows(rows);
+    auto *report = new TKQListReport(reportName, form);
+    report->Title = header.isEmpty() ? title : header + QLatin1Char('\n') + title;
+    report->Columns = columns;
+    report->DataSet = data;
+    QObject::connect(form, &QObject::destroyed, [data] { delete data; });
+    if (hook()) {
+        hook()(*report, *data);
+        delete form;
+        return;
+    }
+    form->setPreviewReport(report);
+    form->SetReport(report, 0, 0);
+    form->showMaximized();
+}
+
+} // namespace velmora

@@ -1,0 +1,1123 @@
+#include "UserFormUnit.h"
+#include "AdminPrintUnit.h"
+#include "ByteWidth.h"
+#include "DBControls.h"
+#include "DataSource.h"
+#include "DatasetTableModel.h"
+#include "KQEditUnit.h"
+#include "KQFun.h"
+#include "KQGlobalUnit.h"
+#include "KQTreeViewUnit.h"
+#include "PasswordHash.h"
+#include "Prompt.h"
+#include "Settings.h"
+#include "SqlQuery.h"
+#include "WindowRegistry.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+const QString kDb = QString::fromLatin1(kMainDatabaseName);
+constexpr int kUserIdLength = 6;
+
+QDateTime stampNow()
+{
+    ReadServerDateTime();
+    const QDate d = G().ServerDateValue.isValid() ? G().ServerDateValue : QDate::currentDate();
+    return QDateTime(d, QTime(0, 0));
+}
+
+QString str(Dataset *ds, const char *name) { return ds->fieldByName(QLatin1String(name))->asString(); }
+void set(Dataset *ds, const char *name, const QVariant &v) { ds->fieldByName(QLatin1String(name))->setValue(v); }
+
+void label(Dataset *ds, const char *name, const QString &caption, bool visible = true)
+{
+    Field *f = ds->findField(QLatin1String(name));
+    if (!f)
+        return;
+    f->setDisplayLabel(caption);
+    f->setVisible(visible);
+}
+
+QTableView *gridFor(QWidget *parent, DataSource *src, const char *name)
+{
+    auto *view = new QTableView(parent);
+    view->setObjectName(QLatin1String(name));
+    auto *model = new DatasetTableModel(view);
+    model->setDataSource(src);
+    view->setModel(model);
+    model->setSelectionModel(view->selectionModel());
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->setDefaultSectionSize(22);
+    view->horizontalHeader()->setStretchLastSection(true);
+    return view;
+}
+
+DBEdit *dbEdit(QWidget *parent, DataSource *src, const char *name, const char *field)
+{
+    auto *e = new DBEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setDataSource(src);
+    e->setDataField(QLatin1String(field));
+    return e;
+}
+
+// Administrators' rows: light green with black text; selected, pale text.
+class AdminRowDelegate : public QStyledItemDelegate {
+public:
+    AdminRowDelegate(const QStringList *adminIds, QObject *parent) : QStyledItemDelegate(parent), m_ids(adminIds) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const auto *model = qobject_cast<const DatasetTableModel *>(index.model());
+        const int idColumn = model ? model->columnOf(QStringLiteral("USE_ID")) : -1;
+        if (idColumn < 0)
+            return;
+        const QString id = index.sibling(index.row(), idColumn).data().toString();
+        if (!m_ids->contains(id))
+            return;
+        option->backgroundBrush = QColor(bgrColor(0x00D6FFC8));
+        option->palette.setColor(QPalette::Text, Qt::black);
+        option->palette.setColor(QPalette::HighlightedText, QColor(bgrColor(0x00E6FFE6)));
+    }
+
+private:
+    const QStringList *m_ids;
+};
+
+// The generic list of users to pick from: id and name.
+class UserPickDialog : public QDialog {
+public:
+    UserPickDialog(const QList<QStringList> &rows, QWidget *parent) : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("SelectUserForm"));
+        setWindowTitle(QStringLiteral("用户选择窗口"));
+        table = new QTableWidget(int(rows.size()), 2, this);
+        table->setObjectName(QStringLiteral("DBGrid1"));
+        table->setHorizontalHeaderLabels({QStringLiteral("用户编号"), QStringLiteral("用户姓名")});
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->setSelectionMode(QAbstractItemView::SingleSelection);
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < 2; ++c)
+                table->setItem(r, c, new QTableWidgetItem(rows[r].value(c)));
+        if (!rows.isEmpty())
+            table->selectRow(0);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        connect(table, &QTableWidget::cellDoubleClicked, this, &QDialog::accept);
+        auto *v = new QVBoxLayout(this);
+        v->addWidget(table);
+        v->addWidget(buttons);
+        resize(320, 360);
+    }
+    QTableWidget *table;
+};
+
+} // namespace
+
+QString InitialUserPassword() { return Settings::readProtected(kInitialPasswordValue, kDefaultInitialPassword); }
+
+QStringList UserCleanupTables()
+{
+    // The last two keep per-user rows too: left behind, a new user given the
+    // same id would inherit the old user's status rights and payment prompt.
+    return {QStringLiteral("SYS_ROOM_PICTURE_TABLE"),       QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE"),
+            QStringLiteral("SYS_SELECT_PAY_MONEY_TABLE"),   QStringLiteral("SYS_EMPLOYEE_DBGRID_TABLE"),
+            QStringLiteral("SYS_SELECT_EMPLOYEE_FILE_TABLE"), QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE"),
+            QStringLiteral("SYS_SELECT_EMPLOYEE_PICTURE_TABLE"), QStringLiteral("SYS_SELECT_ROOM_AWAKE_TABLE"),
+            QStringLiteral("SYS_EDIFICE_AWAKE_TABLE"),      QStringLiteral("SYS_SELL_ROOM_SUM_TABLE"),
+            QStringLiteral("SYS_EDIFICE_TABLE"),            QStringLiteral("SYS_AWAKE_TABLE"),
+            QStringLiteral("SYS_USER_REGION_RIGHT_TABLE"),  QStringLiteral("SYS_ROOM_AWAKE_TABLE"),
+            QStringLiteral("SYS_USER_STATUS_RIGHT_TABLE"),  QStringLiteral("SYS_PAY_DATE_PROMPT_TABLE")};
+}
+
+void CleanUpDeletedUsers()
+{
+    for (const QString &table : UserCleanupTables())
+        ExecSQL(kDb, QStringLiteral("DELETE FROM ") + table +
+                         QStringLiteral(" WHERE NOT (USE_ID IN(SELECT  USE_ID FROM SYS_USER_TABLE))"));
+}
+
+QString ReadUserRight(const QString &userId, int composeId, int programId, const QString &column)
+{
+    const QString v = GetSQLValueStr(kDb,
+                                     QStringLiteral("SELECT %1 FROM SYS_RIGHT_TABLE WHERE USE_ID = ? AND COMPOSE_ID = ? "
+                                                    "AND PROGRAM_ID = ?")
+                                         .arg(column),
+                                     {userId, composeId, programId})
+                          .trimmed();
+    return v.isEmpty() ? kNo : v;
+}
+
+void WriteUserRight(const QString &userId, int composeId, int programId, const QString &column, const QString &value)
+{
+    const QVariantList key{userId, composeId, programId};
+    const bool exists = !GetSQLValueStr(kDb,
+                                        QStringLiteral("SELECT USE_ID FROM SYS_RIGHT_TABLE WHERE USE_ID = ? AND "
+                                                       "COMPOSE_ID = ? AND PROGRAM_ID = ?"),
+                                        key)
+                             .isEmpty();
+    if (exists)
+        runSql(kDb,
+               QStringLiteral("UPDATE SYS_RIGHT_TABLE SET %1 = ? WHERE USE_ID = ? AND COMPOSE_ID = ? AND PROGRAM_ID = ?")
+                   .arg(column),
+               QVariantList{value} + key);
+    else
+        runSql(kDb,
+               QStringLiteral("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, %1) VALUES (?, ?, ?, ?)")
+                   .arg(column),
+               key + QVariantList{value});
+}
+
+TUserForm::TUserForm(QWidget *owner) : QWidget(owner, Qt::Window)
+{
+    setObjectName(QStringLiteral("UserForm"));
+    setWindowTitle(QStringLiteral("用户资料及权限管理窗口"));
+
+    auto *bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("ToolBar"));
+    buildToolBar(bar);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TabSheet1 = buildUsersPage();
+    TabSheet2 = buildRightsPage();
+    TabSheet3 = buildNodeRightsPage(false);
+    TabSheet4 = buildNodeRightsPage(true);
+    PageControl1->addTab(TabSheet1, QStringLiteral("用户列表"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("用户权限"));
+    PageControl1->addTab(TabSheet3, QStringLiteral("房产项目权限"));
+    PageControl1->addTab(TabSheet4, QStringLiteral("房屋状态权限"));
+
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(2, 2, 2, 2);
+    v->addWidget(bar);
+    v->addWidget(PageControl1, 1);
+    resize(760, 540);
+
+    // The page control refuses a page change while a record is being edited.
+    PageControl1->tabBar()->installEventFilter(this);
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TUserForm::pageChanged);
+    for (DataSource *src : {DataSource1, DataSource2, DataSource3})
+        connect(src, &DataSource::stateChanged, this, [this] { updateButtons(); });
+
+    CheckBox1->setChecked(G().RegionRightsEnabled);
+    CheckBox2->setChecked(ReadIdFlag(kStatusRightsSetting));
+    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) {
+        if (WriteIdValue(kRegionRightsSetting, on ? kYes : kNo))
+            G().RegionRightsEnabled = on;
+    });
+    connect(CheckBox2, &QCheckBox::clicked, this, [this](bool on) {
+        if (WriteIdValue(kStatusRightsSetting, on ? kYes : kNo))
+            G().StatusRightsEnabled = on;
+    });
+
+    Query->open();
+    pageChanged(0);
+}
+
+TUserForm::~TUserForm() = default;
+
+void TUserForm::buildToolBar(QWidget *bar)
+{
+    auto *h = new QHBoxLayout(bar);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto add = [&](const char *name, const QString &caption) {
+        auto *b = new QToolButton(bar);
+        b->setObjectName(QLatin1String(name));
+        b->setText(caption);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        h->addWidget(b);
+        return b;
+    };
+    button_add = add("button_add", QStringLiteral("增加F5"));
+    button_edit = add("button_edit", QStringLiteral("编辑F6"));
+    button_delete = add("button_delete", QStringLiteral("删除F7"));
+    button_save = add("button_save", QStringLiteral("保存F8"));
+    button_cancel = add("button_cancel", QStringLiteral("取消F9"));
+    button_find = add("button_find", QStringLiteral("查找F10"));
+    button_print = add("button_print", QStringLiteral("打印F11"));
+    button_close = add("button_close", QStringLiteral("关闭F12"));
+    h->addStretch(1);
+    button_find->hide();
+    connect(button_add, &QToolButton::clicked, this, &TUserForm::button_addClick);
+    connect(button_edit, &QToolButton::clicked, this, &TUserForm::button_editClick);
+    connect(button_delete, &QToolButton::clicked, this, &TUserForm::button_deleteClick);
+    connect(button_save, &QToolButton::clicked, this, [this] { button_saveClick(); });
+    connect(button_cancel, &QToolButton::clicked, this, &TUserForm::button_cancelClick);
+    connect(button_print, &QToolButton::clicked, this, &TUserForm::button_printClick);
+    connect(button_close, &QToolButton::clicked, this, &QWidget::close);
+}
+
+QWidget *TUserForm::buildUsersPage()
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("TabSheet1"));
+    Query = new SqlQuery(this);
+    Query->setObjectName(QStringLiteral("Query"));
+    Query->setDatabaseName(kDb);
+    Query->setSql({QStringLiteral("SELECT * FROM SYS_USER_TABLE"), QStringLiteral(" ORDER BY USE_ID")});
+    UpdateSQL1 = new UpdateSql(this);
+    UpdateSQL1->setInsertSql({QStringLiteral(
+        "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD, SYS_USER, STOP_RIGHT, NOTE, EDIT_NAME, EDIT_DATE, "
+        "CREATE_NAME, CREATE_DATE) VALUES (:USE_ID, :USE_NAME, :USE_PASSWORD, :SYS_USER, :STOP_RIGHT, :NOTE, "
+        ":EDIT_NAME, :EDIT_DATE, :CREATE_NAME, :CREATE_DATE)")});
+    UpdateSQL1->setModifySql({QStringLiteral(
+        "UPDATE SYS_USER_TABLE SET USE_ID = :USE_ID, USE_NAME = :USE_NAME, STOP_RIGHT = :STOP_RIGHT, NOTE = :NOTE, "
+        "EDIT_NAME = :EDIT_NAME, EDIT_DATE = :EDIT_DATE WHERE USE_ID = :OLD_USE_ID")});
+    UpdateSQL1->setDeleteSql({QStringLiteral("DELETE FROM SYS_USER_TABLE WHERE USE_ID = :OLD_USE_ID")});
+    Query->setUpdateObject(UpdateSQL1);
+    DataSource1 = new DataSource(this);
+    DataSource1->setObjectName(QStringLiteral("DataSource1"));
+    DataSource1->setDataset(Query);
+    DataSource1->setAutoEdit(false);
+    Query->setHandler(DatasetEvent::AfterOpen, [this](Dataset *ds) {
+        label(ds, "USE_ID", QStringLiteral("用户编号"));
+        label(ds, "USE_NAME", QStringLiteral("用户姓名"));
+        label(ds, "STOP_RIGHT", QStringLiteral("用户状态"));
+        label(ds, "NOTE", QStringLiteral("备注"));
+        label(ds, "CREATE_NAME", QStringLiteral("建档人员"));
+        label(ds, "CREATE_DATE", QStringLiteral("建档日期"));
+        label(ds, "EDIT_NAME", QStringLiteral("修改人员"));
+        label(ds, "EDIT_DATE", QStringLiteral("修改日期"));
+        label(ds, "SYS_USER", QStringLiteral("是否系统用户"), false);
+        label(ds, "USE_PASSWORD", QStringLiteral("用户口令"), false);
+        reloadUserList();
+    });
+    Query->setHandler(DatasetEvent::AfterPost, [this](Dataset *) { reloadUserList(); });
+    Query->setHandler(DatasetEvent::AfterDelete, [this](Dataset *) { reloadUserList(); });
+
+    DBGrid1 = gridFor(page, DataSource1, "DBGrid1");
+    DBGrid1->setItemDelegate(new AdminRowDelegate(&m_adminIds, DBGrid1));
+    DBEdit1 = dbEdit(page, DataSource1, "DBEdit1", "USE_ID");
+    limitBytes(DBEdit1, kUserIdLength, true);
+    DBEdit2 = dbEdit(page, DataSource1, "DBEdit2", "USE_NAME");
+    limitBytes(DBEdit2, kUserNameBytes);
+    DBComboBox1 = new DBComboBox(page);
+    DBComboBox1->setObjectName(QStringLiteral("DBComboBox1"));
+    DBComboBox1->addItems({QStringLiteral("有效"), QStringLiteral("停用")});
+    DBComboBox1->setDataSource(DataSource1);
+    DBComboBox1->setDataField(QStringLiteral("STOP_RIGHT"));
+    DBEdit3 = dbEdit(page, DataSource1, "DBEdit3", "NOTE");
+    limitBytes(DBEdit3, 30);
+
+    auto *edits = new QGridLayout;
+    edits->addWidget(new QLabel(QStringLiteral("用户编号"), page), 0, 0);
+    edits->addWidget(DBEdit1, 0, 1);
+    edits->addWidget(new QLabel(QStringLiteral("用户姓名"), page), 0, 2);
+    edits->addWidget(DBEdit2, 0, 3);
+    edits->addWidget(new QLabel(QStringLiteral("用户状态"), page), 1, 0);
+    edits->addWidget(DBComboBox1, 1, 1);
+    edits->addWidget(new QLabel(QStringLiteral("备注"), page), 1, 2);
+    edits->addWidget(DBEdit3, 1, 3);
+    auto *v = new QVBoxLayout(page);
+    v->addWidget(DBGrid1, 1);
+    v->addLayout(edits);
+    return page;
+}
+
+QWidget *TUserForm::buildRightsPage()
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("TabSheet2"));
+    ListBox1 = new QListWidget(page);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ComboBox1 = new QComboBox(page);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ListBox2 = new QListWidget(page);
+    ListBox2->setObjectName(QStringLiteral("ListBox2"));
+    Panel2 = new QFrame(page);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFrameShape(QFrame::StyledPanel);
+    auto box = [&](const char *name, const QString &caption) {
+        auto *b = new QCheckBox(caption, Panel2);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    CB1 = box("CB1", QStringLiteral(" 编辑"));
+    CB2 = box("CB2", QStringLiteral(" 浏览"));
+    CB3 = box("CB3", QStringLiteral(" 打印"));
+    CB4 = box("CB4", QStringLiteral(" 审核"));
+    CB5 = box("CB5", QStringLiteral(" 管理"));
+    CB6 = box("CB6", QStringLiteral(" 修改"));
+    CB6->hide(); // loaded with EDIT_RIGHT, never shown nor written
+    Button_All = new QPushButton(QStringLiteral("全选"), Panel2);
+    Button_All->setObjectName(QStringLiteral("Button_All"));
+    Button_Invert = new QPushButton(QStringLiteral("反选"), Panel2);
+    Button_Invert->setObjectName(QStringLiteral("Button_Invert"));
+    auto *pv = new QVBoxLayout(Panel2);
+    for (QWidget *w : {static_cast<QWidget *>(CB1), static_cast<QWidget *>(CB2), static_cast<QWidget *>(CB3),
+                       static_cast<QWidget *>(CB4), static_cast<QWidget *>(CB5)})
+        pv->addWidget(w);
+    pv->addSpacing(8);
+    pv->addWidget(Button_All);
+    pv->addWidget(Button_Invert);
+    pv->addStretch(1);
+
+    auto *lists = new QHBoxLayout;
+    auto *userCol = new QVBoxLayout;
+    userCol->addWidget(new QLabel(QStringLiteral("用户"), page));
+    userCol->addWidget(ListBox1, 1);
+    auto *progCol = new QVBoxLayout;
+    progCol->addWidget(new QLabel(QStringLiteral("程序组"), page));
+    progCol->addWidget(ComboBox1);
+    progCol->addWidget(new QLabel(QStringLiteral("程序"), page));
+    progCol->addWidget(ListBox2, 1);
+    lists->addLayout(userCol, 2);
+    lists->addLayout(progCol, 3);
+    lists->addWidget(Panel2, 1);
+    auto *v = new QVBoxLayout(page);
+    v->addLayout(lists, 1);
+    for (const QString &text :
+         {QStringLiteral("1. 启用帐款类别权限后有管理权限的可以打开全部帐款类别的资料。"),
+          QStringLiteral("2. 有审核权限的可以修改记录的状态，状态是已审核的记录不能修改和删除。"),
+          QStringLiteral("3. 授权方法： 先用鼠标点击一个用户(该用户名称上必须出现蓝道)，再在程序组下拉框中选择一个程序组，在程序列表中用鼠标点击"),
+          QStringLiteral("一个程序名称(该程序名称上必须出现蓝道)，最后再用鼠标点击旁边的操作权限，")}) {
+        auto *l = new QLabel(text, page);
+        l->setWordWrap(true);
+        v->addWidget(l);
+    }
+
+    // Groups.
+    auto q = OpenSQLQuery(kDb, QStringLiteral("SELECT  *  FROM  SYS_COMPOSE_TABLE "));
+    const QSqlRecord rec = q->record();
+    int idCol = -1, nameCol = -1;
+    for (int i = 0; i < rec.count(); ++i) {
+        if (resultFieldName(rec, i) == QLatin1String("COMPOSE_ID"))
+            idCol = i;
+        else if (resultFieldName(rec, i) == QLatin1String("COMPOSE_NAME"))
+            nameCol = i;
+    }
+    while (q->next()) {
+        m_composeIds << q->value(idCol).toInt();
+        ComboBox1->addItem(q->value(nameCol).toString());
+    }
+    ComboBox1->setCurrentIndex(-1);
+
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
+    connect(ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(); });
+    connect(ListBox2, &QListWidget::itemClicked, this, [this] { ListBox2Click(); });
+    for (QCheckBox *b : {CB1, CB2, CB3, CB4, CB5})
+        connect(b, &QCheckBox::toggled, this, [this, b](bool on) { boxToggled(b, on); });
+    connect(Button_All, &QPushButton::clicked, this, &TUserForm::Button_AllClick);
+    connect(Button_Invert, &QPushButton::clicked, this, &TUserForm::Button_InvertClick);
+    clearBoxes();
+    return page;
+}
+
+QWidget *TUserForm::buildNodeRightsPage(bool statusPage)
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(statusPage ? QStringLiteral("TabSheet4") : QStringLiteral("TabSheet3"));
+    auto *tree = new TKQTreeView(page);
+    tree->setObjectName(statusPage ? QStringLiteral("TreeView2") : QStringLiteral("TreeView1"));
+    tree->DataBaseName = kDb;
+    auto *nameEdit = new QLineEdit(page);
+    nameEdit->setObjectName(statusPage ? QStringLiteral("Edit2") : QStringLiteral("Edit1"));
+    nameEdit->setReadOnly(true);
+    auto *query = new SqlQuery(this);
+    query->setObjectName(statusPage ? QStringLiteral("QyStatusRight") : QStringLiteral("QyRight"));
+    query->setDatabaseName(kDb);
+    const QString table = statusPage ? QStringLiteral("SYS_USER_STATUS_RIGHT_TABLE") : QStringLiteral("SYS_USER_REGION_RIGHT_TABLE");
+    const QString key = statusPage ? QStringLiteral("ROOM_STATUS_ID") : QStringLiteral("REGION_RECORD_ID");
+    // The user's name is looked up in the user list by USE_ID.
+    query->setSql({QStringLiteral("SELECT R.*, U.USE_NAME FROM %1 R LEFT JOIN SYS_USER_TABLE U ON U.USE_ID = R.USE_ID")
+                       .arg(table),
+                   QStringLiteral(" WHERE R.%1 = :%1 ORDER BY R.USE_ID").arg(key)});
+    auto *update = new UpdateSql(this);
+    update->setInsertSql({QStringLiteral("INSERT INTO %1 (USE_ID, %2, NOTE, EDIT_NAME, EDIT_DATE, CREATE_NAME, CREATE_DATE) "
+                                         "VALUES (:USE_ID, :%2, :NOTE, :EDIT_NAME, :EDIT_DATE, :CREATE_NAME, :CREATE_DATE)")
+                              .arg(table, key)});
+    update->setModifySql({QStringLiteral("UPDATE %1 SET USE_ID = :USE_ID, %2 = :%2, NOTE = :NOTE, EDIT_NAME = :EDIT_NAME, "
+                                         "EDIT_DATE = :EDIT_DATE WHERE USE_ID = :OLD_USE_ID AND %2 = :OLD_%2")
+                              .arg(table, key)});
+    update->setDeleteSql({QStringLiteral("DELETE FROM %1 WHERE USE_ID = :OLD_USE_ID AND %2 = :OLD_%2").arg(table, key)});
+    query->setUpdateObject(update);
+    auto *src = new DataSource(this);
+    src->setDataset(query);
+    src->setAutoEdit(false);
+    query->setHandler(DatasetEvent::AfterOpen, [](Dataset *ds) {
+        label(ds, "USE_NAME", QStringLiteral("用户姓名"));
+        label(ds, "USE_ID", QStringLiteral("用户编号"));
+        label(ds, "NOTE", QStringLiteral("备注"));
+        label(ds, "CREATE_NAME", QStringLiteral("建档人员"));
+        label(ds, "CREATE_DATE", QStringLiteral("建档日期"));
+        label(ds, "EDIT_NAME", QStringLiteral("修改人员"));
+        label(ds, "EDIT_DATE", QStringLiteral("修改日期"));
+        label(ds, "REGION_RECORD_ID", QString(), false);
+        label(ds, "ROOM_STATUS_ID", QString(), false);
+        if (Field *f = ds->findField(QStringLiteral("USE_NAME")))
+            ds->moveField(f, 0);
+    });
+    auto *grid = gridFor(page, src, statusPage ? "DBGrid3" : "DBGrid2");
+    auto *nameField = dbEdit(page, src, statusPage ? "DBEditName3" : "DBEditName2", "USE_NAME");
+    auto *pick = new QToolButton(page);
+    pick->setObjectName(statusPage ? QStringLiteral("PickButton3") : QStringLiteral("PickButton2"));
+    pick->setText(QStringLiteral("..."));
+    auto *idField = dbEdit(page, src, statusPage ? "DBEditId3" : "DBEditId2", "USE_ID");
+    idField->setDataReadOnly(true);
+    auto *noteField = dbEdit(page, src, statusPage ? "DBEditNote3" : "DBEditNote2", "NOTE");
+    limitBytes(noteField, 40);
+    auto *check = new QCheckBox(statusPage ? QStringLiteral("启用房屋状态权限") : QStringLiteral("启用房产项目权限"), page);
+    check->setObjectName(statusPage ? QStringLiteral("CheckBox2") : QStringLiteral("CheckBox1"));
+
+    auto *edits = new QGridLayout;
+    edits->addWidget(new QLabel(statusPage ? QStringLiteral("房屋状态") : QStringLiteral("房产项目"), page), 0, 0);
+    edits->addWidget(nameEdit, 0, 1, 1, 3);
+    edits->addWidget(new QLabel(QStringLiteral("用户姓名"), page), 1, 0);
+    auto *nameRow = new QHBoxLayout;
+    nameRow->setSpacing(0);
+    nameRow->addWidget(nameField, 1);
+    nameRow->addWidget(pick);
+    edits->addLayout(nameRow, 1, 1);
+    edits->addWidget(new QLabel(QStringLiteral("用户编号"), page), 1, 2);
+    edits->addWidget(idField, 1, 3);
+    edits->addWidget(new QLabel(QStringLiteral("备注"), page), 2, 0);
+    edits->addWidget(noteField, 2, 1, 1, 3);
+    auto *help = new QGroupBox(QStringLiteral("权限使用说明"), page);
+    auto *hv = new QVBoxLayout(help);
+    const QStringList lines =
+        statusPage ? QStringList{QStringLiteral("启用房屋状态权限后:"),
+                                 QStringLiteral("如果员工有某个房屋状态权限就可以看到该房屋状态的房屋资料,系统管理员和有管理权限的可以看到"),
+                                 QStringLiteral("全部房屋资料。房屋状态权限只在房产和客户资料录入编辑窗口和房产销售销控图表资料窗口里起作用")}
+                   : QStringList{QStringLiteral("启用房产项目权限后:"),
+                                 QStringLiteral("如果员工没有某个房产项目权限,该房产项目就不显示,系统管理员和有管理权限的有全部房产项目"),
+                                 QStringLiteral("权限。")};
+    for (const QString &line : lines) {
+        auto *l = new QLabel(line, help);
+        l->setWordWrap(true);
+        hv->addWidget(l);
+    }
+    hv->addWidget(check);
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(grid, 1);
+    right->addLayout(edits);
+    right->addWidget(help);
+    auto *h = new QHBoxLayout(page);
+    h->addWidget(tree, 1);
+    h->addLayout(right, 3);
+
+    const int i = statusPage ? 1 : 0;
+    tree->OnChange = [this, i](TKQTreeView *, QTreeWidgetItem *) {
+        if (!m_fillingTree)
+            loadNodeRights(i == 1);
+    };
+    tree->HookEvents();
+    connect(pick, &QToolButton::clicked, this, [this, statusPage] { pickUser(statusPage, false); });
+    nameField->installEventFilter(this);
+    connect(nameField, &QLineEdit::returnPressed, this, [this, statusPage] { pickUser(statusPage, true); });
+
+    if (statusPage) {
+        TreeView2 = tree;
+        Edit2 = nameEdit;
+        QyStatusRight = query;
+        UpdateSQL3 = update;
+        DataSource3 = src;
+        DBGrid3 = grid;
+        DBEditName3 = nameField;
+        PickButton3 = pick;
+        DBEditId3 = idField;
+        DBEditNote3 = noteField;
+        CheckBox2 = check;
+    } else {
+        TreeView1 = tree;
+        Edit1 = nameEdit;
+        QyRight = query;
+        UpdateSQL2 = update;
+        DataSource2 = src;
+        DBGrid2 = grid;
+        DBEditName2 = nameField;
+        PickButton2 = pick;
+        DBEditId2 = idField;
+        DBEditNote2 = noteField;
+        CheckBox1 = check;
+    }
+    return page;
+}
+
+SqlQuery *TUserForm::currentQuery() const
+{
+    switch (PageControl1->currentIndex()) {
+    case 0:
+        return Query;
+    case 2:
+        return QyRight;
+    case 3:
+        return QyStatusRight;
+    default:
+        return nullptr;
+    }
+}
+
+void TUserForm::updateButtons()
+{
+    const int page = PageControl1->currentIndex();
+    SqlQuery *q = currentQuery();
+    const bool editing = q && q->isEditing();
+    const bool browse = q && !editing;
+    button_add->setEnabled(browse && page != 1);
+    button_edit->setEnabled(browse && page != 1 && q->active() && !q->isEmpty());
+    button_delete->setEnabled(browse && page != 1 && q->active() && !q->isEmpty());
+    button_save->setEnabled(editing);
+    button_cancel->setEnabled(editing);
+    button_print->setEnabled(page == 0 && browse);
+    // While an existing user is edited its id stays as it is.
+    const bool existingUser = Query->state() == DatasetState::Edit;
+    DBEdit1->setReadOnly(existingUser);
+    kqedit::setBaseColor(DBEdit1, existingUser ? G().BrowseColor : G().EditColor);
+    for (QWidget *tree : {static_cast<QWidget *>(TreeView1), static_cast<QWidget *>(TreeView2)})
+        tree->setEnabled(!(QyRight->isEditing() || QyStatusRight->isEditing()));
+}
+
+void TUserForm::pageChanged(int index)
+{
+    SqlQuery *previous = m_lastPage == 0 ? Query : m_lastPage == 2 ? QyRight : m_lastPage == 3 ? QyStatusRight : nullptr;
+    if (previous && previous->isEditing() && index != m_lastPage) {
+        // Refused while a record is being edited.
+        QSignalBlocker block(PageControl1);
+        PageControl1->setCurrentIndex(m_lastPage);
+        ShowPromptMsg(QStringLiteral("请先保存或取消正在编辑的数据"));
+        return;
+    }
+    m_lastPage = index;
+    if (index == 2 || index == 3) {
+        const bool status = index == 3;
+        if (!m_treeFilled[status ? 1 : 0])
+            fillTree(status);
+        loadNodeRights(status);
+    }
+    updateButtons();
+}
+
+void TUserForm::fillTree(bool statusPage)
+{
+    TKQTreeView *tree = statusPage ? TreeView2 : TreeView1;
+    m_fillingTree = true;
+    tree->RootID = kRootRegionID;
+    tree->RootName = statusPage ? QStringLiteral("房屋状态") : QStringLiteral("房产项目");
+    if (statusPage)
+        tree->SetLevel(0, QStringLiteral("SELECT ROOM_STATUS_ID,ROOM_STATUS,STATUS_ORDER FROM KQ_ROOM_STATUS_TABLE "),
+                       QStringLiteral(" ORDER BY STATUS_ORDER"), QString(), QString(), 0);
+    else
+        tree->SetLevel(0, QStringLiteral("SELECT REGION_RECORD_ID,REGION_NAME,ORDER_ID FROM KQ_REGION_TABLE WHERE PRIOR_ID = 'G001'"),
+                       QStringLiteral(" ORDER BY ORDER_ID"), QString(), QString(), 0);
+    tree->SetLevel(1, QString(), QString(), QString(), QString(), 0);
+    tree->LoadTree();
+    if (QTreeWidgetItem *root = tree->rootNode()) {
+        root->setExpanded(true);
+        tree->setCurrentItem(root);
+    }
+    m_fillingTree = false;
+    m_treeFilled[statusPage ? 1 : 0] = true;
+}
+
+void TUserForm::loadNodeRights(bool statusPage)
+{
+    TKQTreeView *tree = statusPage ? TreeView2 : TreeView1;
+    QLineEdit *nameEdit = statusPage ? Edit2 : Edit1;
+    SqlQuery *q = statusPage ? QyStatusRight : QyRight;
+    const QString key = statusPage ? QStringLiteral("ROOM_STATUS_ID") : QStringLiteral("REGION_RECORD_ID");
+    QTreeWidgetItem *node = tree->currentItem();
+    QString &remembered = m_nodeId[statusPage ? 1 : 0];
+    if (!node || TKQTreeView::isPlaceholder(node)) {
+        remembered = kRootRegionID;
+        nameEdit->clear();
+        q->close();
+        return;
+    }
+    const bool root = node == tree->rootNode();
+    nameEdit->setText(root ? QString() : tree->GetNodeName(node));
+    const QString id = root ? kRootRegionID : tree->GetNodeID(node);
+    remembered = id;
+    if (q->active() && q->param(key).toString() == id)
+        return;
+    q->close();
+    q->setParam(key, id);
+    q->open();
+    updateButtons();
+}
+
+void TUserForm::reloadUserList()
+{
+    m_userIds.clear();
+    m_adminIds.clear();
+    ListBox1->clear();
+    if (!Query->active())
+        return;
+    const auto b = Query->bookmark();
+    Query->disableControls();
+    for (Query->first(); !Query->eof(); Query->next()) {
+        m_userIds << str(Query, "USE_ID");
+        ListBox1->addItem(str(Query, "USE_NAME"));
+        if (str(Query, "SYS_USER").trimmed() == kYes)
+            m_adminIds << str(Query, "USE_ID");
+    }
+    Query->gotoBookmark(b);
+    Query->enableControls();
+    m_userClicked = false;
+    if (DBGrid1)
+        DBGrid1->viewport()->update();
+}
+
+// ---- rights page ----
+
+QString TUserForm::column(QCheckBox *box) const
+{
+    if (box == CB1)
+        return QStringLiteral("ADD_RIGHT");
+    if (box == CB2)
+        return QStringLiteral("BROWSE_RIGHT");
+    if (box == CB3)
+        return QStringLiteral("PRINT_RIGHT");
+    if (box == CB4)
+        return QStringLiteral("VERIFY_RIGHT");
+    if (box == CB5)
+        return QStringLiteral("CURRENCY_RIGHT");
+    return QStringLiteral("EDIT_RIGHT");
+}
+
+void TUserForm::ComboBox1Change()
+{
+    ListBox2->clear();
+    m_programIds.clear();
+    m_programFlags.clear();
+    const int i = ComboBox1->currentIndex();
+    if (i >= 0 && i < m_composeIds.size()) {
+        auto q = OpenSQLQuery(kDb, QStringLiteral("SELECT  *  FROM  SYS_PROGRAM_TABLE   WHERE COMPOSE_ID = :COMPOSE_ID"),
+                              {m_composeIds[i]});
+        const QSqlRecord rec = q->record();
+        auto col = [&](const char *name) {
+            for (int c = 0; c < rec.count(); ++c)
+                if (resultFieldName(rec, c) == QLatin1String(name))
+                    return c;
+            return -1;
+        };
+        const int idCol = col("PROGRAM_ID"), nameCol = col("PROGRAM_NAME");
+        const int flagCols[6] = {col("ADD_RIGHT"), col("BROWSE_RIGHT"), col("PRINT_RIGHT"),
+                                 col("VERIFY_RIGHT"), col("CURRENCY_RIGHT"), col("EDIT_RIGHT")};
+        while (q->next()) {
+            m_programIds << q->value(idCol).toInt();
+            ListBox2->addItem(q->value(nameCol).toString());
+            QStringList flags;
+            for (int c : flagCols)
+                flags << q->value(c).toString().trimmed();
+            m_programFlags << flags;
+        }
+    }
+    if (!m_userId.isEmpty() && m_composeId >= 0 && m_programId >= 0)
+        loadBoxes();
+    else
+        clearBoxes();
+    checkSelection();
+}
+
+void TUserForm::ListBox1Click()
+{
+    m_userClicked = true;
+    checkSelection();
+}
+
+void TUserForm::ListBox2Click()
+{
+    m_programClicked = true;
+    checkSelection();
+}
+
+void TUserForm::checkSelection()
+{
+    const int u = ListBox1->currentRow();
+    const int p = ListBox2->currentRow();
+    const bool uSel = u >= 0 && ListBox1->currentItem() && ListBox1->currentItem()->isSelected();
+    const bool pSel = p >= 0 && ListBox2->currentItem() && ListBox2->currentItem()->isSelected();
+    if (!uSel || !pSel) {
+        clearBoxes();
+        return;
+    }
+    if (!m_userClicked || !m_programClicked)
+        return;
+    const QString user = m_userIds.value(u);
+    const int compose = m_composeIds.value(ComboBox1->currentIndex(), -1);
+    const int program = m_programIds.value(p, -1);
+    if (user == m_userId && compose == m_composeId && program == m_programId)
+        return;
+    m_userId = user;
+    m_composeId = compose;
+    m_programId = program;
+    loadBoxes();
+}
+
+void TUserForm::clearBoxes()
+{
+    m_loading = true;
+    Panel2->setEnabled(false);
+    for (QCheckBox *b : {CB1, CB2, CB3, CB4, CB5, CB6}) {
+        b->setEnabled(true);
+        b->setChecked(false);
+    }
+    m_loading = false;
+}
+
+void TUserForm::loadBoxes()
+{
+    m_loading = true;
+    Panel2->setEnabled(true);
+    const int p = m_programIds.indexOf(m_programId);
+    const QStringList flags = m_programFlags.value(p);
+    const QList<QCheckBox *> boxes{CB1, CB2, CB3, CB4, CB5, CB6};
+    for (int i = 0; i < boxes.size(); ++i) {
+        boxes[i]->setChecked(false);
+        boxes[i]->setEnabled(flags.value(i) == kYes);
+    }
+    QString missing;
+    if (m_userId.isEmpty())
+        missing = QStringLiteral("用户编号为空");
+    else if (m_composeId < 0)
+        missing = QStringLiteral("程序组编号为空");
+    else if (m_programId < 0)
+        missing = QStringLiteral("程序编号为空");
+    if (!missing.isEmpty()) {
+        m_loading = false;
+        ShowPromptMsg(missing);
+        return;
+    }
+    for (QCheckBox *b : boxes)
+        if (b->isEnabled())
+            b->setChecked(ReadUserRight(m_userId, m_composeId, m_programId, column(b)) == kYes);
+    m_loading = false;
+}
+
+void TUserForm::boxToggled(QCheckBox *box, bool checked)
+{
+    if (m_loading)
+        return;
+    // Editing, printing or verifying implies browsing.
+    if (box == CB2 && !checked && (CB1->isChecked() || CB3->isChecked() || CB4->isChecked())) {
+        CB2->setChecked(true);
+        return;
+    }
+    try {
+        WriteUserRight(m_userId, m_composeId, m_programId, column(box), checked ? kYes : kNo);
+    } catch (const DbError &e) {
+        ShowErrorMsg(QStringLiteral("权限保存过程发生错误: ") + e.message());
+        return;
+    }
+    if (checked && (box == CB1 || box == CB3 || box == CB4) && !CB2->isChecked())
+        CB2->setChecked(true);
+}
+
+void TUserForm::Button_AllClick()
+{
+    for (QCheckBox *b : {CB1, CB3, CB4, CB2, CB5})
+        b->setChecked(b->isEnabled());
+}
+
+void TUserForm::Button_InvertClick()
+{
+    for (QCheckBox *b : {CB1, CB3, CB4, CB2, CB5})
+        if (b->isEnabled())
+            b->setChecked(!b->isChecked());
+}
+
+// ---- records ----
+
+void TUserForm::stampInsert(Dataset *ds)
+{
+    set(ds, "CREATE_NAME", G().CurrentUserName);
+    set(ds, "CREATE_DATE", stampNow());
+}
+
+void TUserForm::button_addClick()
+{
+    const int page = PageControl1->currentIndex();
+    if (page == 0) {
+        Query->append();
+        set(Query, "USE_PASSWORD", PasswordHash::hash(InitialUserPassword()));
+        set(Query, "STOP_RIGHT", QStringLiteral("有效"));
+        set(Query, "SYS_USER", kNo);
+        stampInsert(Query);
+        ForceFocus(DBEdit1);
+    } else if (page == 2 || page == 3) {
+        const bool status = page == 3;
+        TKQTreeView *tree = status ? TreeView2 : TreeView1;
+        QTreeWidgetItem *node = tree->currentItem();
+        if (!node || node == tree->rootNode() || TKQTreeView::isPlaceholder(node)) {
+            ShowPromptMsg(status ? QStringLiteral("必须选择一个房屋状态节点") : QStringLiteral("必须选择一个房产项目节点"));
+            return;
+        }
+        SqlQuery *q = status ? QyStatusRight : QyRight;
+        if (!q->active())
+            loadNodeRights(status);
+        q->append();
+        set(q, status ? "ROOM_STATUS_ID" : "REGION_RECORD_ID", tree->GetNodeID(node));
+        stampInsert(q);
+        ForceFocus(status ? DBEditName3 : DBEditName2);
+    }
+    updateButtons();
+}
+
+void TUserForm::button_editClick()
+{
+    SqlQuery *q = currentQuery();
+    if (!q || !q->active() || q->isEmpty())
+        return;
+    q->edit();
+    if (q == Query)
+        ForceFocus(DBEdit2);
+    updateButtons();
+}
+
+bool TUserForm::checkUserRow()
+{
+    const QString id = DBEdit1->text().trimmed().toUpper();
+    const QString name = DBEdit2->text().trimmed();
+    set(Query, "USE_ID", id);
+    set(Query, "USE_NAME", name);
+    if (id.isEmpty()) {
+        ShowPromptMsg(QStringLiteral("用户编号不能为空"));
+        ForceFocus(DBEdit1);
+        return false;
+    }
+    if (name.isEmpty()) {
+        ShowPromptMsg(QStringLiteral("用户姓名不能为空"));
+        ForceFocus(DBEdit2);
+        return false;
+    }
+    const QString oldId = Query->state() == DatasetState::Insert ? QString()
+                                                                 : Query->fieldByName(QStringLiteral("USE_ID"))->oldValue().toString();
+    if (GetSQLValueStr(kDb, QStringLiteral("SELECT COUNT(*) FROM SYS_USER_TABLE WHERE UPPER(USE_ID) = UPPER(?) AND USE_ID <> ?"),
+                       {id, oldId})
+            .toInt() > 0) {
+        ShowPromptMsg(QStringLiteral("用户编号重复"));
+        ForceFocus(DBEdit1);
+        return false;
+    }
+    if (GetSQLValueStr(kDb,
+                       QStringLiteral("SELECT COUNT(*) FROM SYS_USER_TABLE WHERE UPPER(USE_NAME) = UPPER(?) AND USE_ID <> ?"),
+                       {name, oldId})
+            .toInt() > 0) {
+        ShowPromptMsg(QStringLiteral("用户名称重复"));
+        ForceFocus(DBEdit2);
+        return false;
+    }
+    if (str(Query, "SYS_USER").trimmed() == kYes && DBComboBox1->currentText() == QStringLiteral("停用")) {
+        ShowPromptMsg(QStringLiteral("该用户是系统管理员,不能被停用"));
+        set(Query, "STOP_RIGHT", QStringLiteral("有效"));
+    }
+    return true;
+}
+
+bool TUserForm::checkRightsRow(bool statusPage)
+{
+    SqlQuery *q = statusPage ? QyStatusRight : QyRight;
+    const char *key = statusPage ? "ROOM_STATUS_ID" : "REGION_RECORD_ID";
+    const QString id = str(q, "USE_ID").trimmed();
+    const QString name = str(q, "USE_NAME").trimmed();
+    if (GetSQLValueStr(kDb, QStringLiteral("SELECT COUNT(*) FROM SYS_USER_TABLE WHERE USE_ID = ? AND USE_NAME = ?"),
+                       {id, name})
+            .toInt() == 0) {
+        ShowPromptMsg(QStringLiteral("用户资料数据库中无该名称或该编号的用户"));
+        ForceFocus(statusPage ? DBEditName3 : DBEditName2);
+        return false;
+    }
+    const QString nodeId = str(q, key);
+    const bool changed = q->state() == DatasetState::Insert ||
+                         q->fieldByName(QStringLiteral("USE_ID"))->oldValue().toString() != id;
+    if (changed &&
+        GetSQLValueStr(kDb,
+                       QStringLiteral("SELECT COUNT(*) FROM %1 WHERE USE_ID = ? AND %2 = ?")
+                           .arg(statusPage ? QStringLiteral("SYS_USER_STATUS_RIGHT_TABLE") : QStringLiteral("SYS_USER_REGION_RIGHT_TABLE"),
+                                QLatin1String(key)),
+                       {id, nodeId})
+                .toInt() > 0) {
+        ShowPromptMsg(statusPage ? QStringLiteral("该房屋状态已有该用户权限记录,记录重复")
+                                 : QStringLiteral("该楼盘项目已有该用户权限记录,记录重复"));
+        return false;
+    }
+    return true;
+}
+
+bool TUserForm::button_saveClick()
+{
+    SqlQuery *q = currentQuery();
+    if (!q || !q->isEditing())
+        return false;
+    q->updateRecord();
+    const bool inserting = q->state() == DatasetState::Insert;
+    if (q == Query ? !checkUserRow() : !checkRightsRow(q == QyStatusRight))
+        return false;
+    if (!inserting) {
+        set(q, "EDIT_NAME", G().CurrentUserName);
+        set(q, "EDIT_DATE", stampNow());
+    }
+    try {
+        q->post();
+    } catch (const DbError &e) {
+        ShowErrorMsg(QStringLiteral("数据保存过程发生错误: ") + e.message());
+        return false;
+    }
+    if (q == Query && inserting)
+        ShowPromptMsg(QStringLiteral("新用户的口令是: ") + InitialUserPassword() + QStringLiteral(" "));
+    updateButtons();
+    return true;
+}
+
+void TUserForm::button_cancelClick()
+{
+    if (SqlQuery *q = currentQuery(); q && q->isEditing())
+        q->cancel();
+    updateButtons();
+}
+
+void TUserForm::button_deleteClick()
+{
+    SqlQuery *q = currentQuery();
+    if (!q || !q->active() || q->isEmpty())
+        return;
+    if (q == Query && str(Query, "SYS_USER").trimmed() == kYes) {
+        ShowPromptMsg(QStringLiteral("该用户是系统管理员，不能被删除"));
+        return;
+    }
+    if (!AskQuestion(QStringLiteral("请确认是否删除")))
+        return;
+    try {
+        if (q == Query)
+            runSql(kDb, QStringLiteral("DELETE FROM SYS_RIGHT_TABLE WHERE USE_ID = ?"), {str(Query, "USE_ID")});
+        q->deleteRecord();
+    } catch (const DbError &e) {
+        ShowErrorMsg(QStringLiteral("数据删除过程发生错误: ") + e.message());
+    }
+    updateButtons();
+}
+
+void TUserForm::pickUser(bool statusPage, bool fromSelect)
+{
+    SqlQuery *q = statusPage ? QyStatusRight : QyRight;
+    if (!q->isEditing())
+        return;
+    DBEdit *nameEdit = statusPage ? DBEditName3 : DBEditName2;
+    QString sql = QStringLiteral("SELECT USE_ID,USE_NAME FROM SYS_USER_TABLE");
+    QVariantList params;
+    const QString typed = nameEdit->text().trimmed();
+    if (fromSelect && !typed.isEmpty()) {
+        sql += QStringLiteral(" WHERE USE_NAME ") + DbRegistry::dialect(kDb).likeCaselessKeyword() + QStringLiteral(" ?");
+        params << typed + QLatin1Char('%');
+    }
+    sql += QStringLiteral(" ORDER BY USE_ID");
+    QList<QStringList> rows;
+    auto r = OpenSQLQuery(kDb, sql, params);
+    while (r->next())
+        rows << QStringList{r->value(0).toString(), r->value(1).toString()};
+    if (rows.isEmpty()) {
+        ShowPromptMsg(QStringLiteral("用户资料数据库找不到符合查找条件的用户记录"));
+        return;
+    }
+    QStringList chosen;
+    if (fromSelect && rows.size() == 1) {
+        chosen = rows.first();
+    } else {
+        UserPickDialog dialog(rows, this);
+        if (DialogRunner::exec(&dialog) != QDialog::Accepted)
+            return;
+        const int row = dialog.table->currentRow();
+        if (row < 0)
+            return;
+        chosen = rows[row];
+    }
+    set(q, "USE_NAME", chosen[1]);
+    set(q, "USE_ID", chosen[0]);
+    nameEdit->setText(chosen[1]);
+    ForceFocus(statusPage ? DBEditId3 : DBEditId2);
+}
+
+void TUserForm::button_printClick()
+{
+    if (!Query->active())
+        return;
+    using K = TKQRowSource::Kind;
+    TKQMemoryRows rows({{QStringLiteral("USE_ID"), QStringLiteral("用户编号"), K::Text},
+                        {QStringLiteral("USE_NAME"), QStringLiteral("用户姓名"), K::Text},
+                        {QStringLiteral("STOP_RIGHT"), QStringLiteral("用户状态"), K::Text},
+                        {QStringLiteral("NOTE"), QStringLiteral("备注"), K::Text},
+                        {QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), TKQRowSource::Kind::Date}});
+    const auto b = Query->bookmark();
+    Query->disableControls();
+    for (Query->first(); !Query->eof(); Query->next())
+        rows.addRow({str(Query, "USE_ID"), str(Query, "USE_NAME"), str(Query, "STOP_RIGHT"), str(Query, "NOTE"),
+                     Query->fieldByName(QStringLiteral("CREATE_DATE"))->value().toDate()});
+    Query->gotoBookmark(b);
+    Query->enableControls();
+    QList<TKQListReport::Column> columns;
+    columns.append({QStringLiteral("USE_ID"), QStringLiteral("用户编号"), 30, QString(), 0});
+    columns.append({QStringLiteral("USE_NAME"), QStringLiteral("用户姓名"), 40, QString(), 0});
+    columns.append({QStringLiteral("STOP_RIGHT"), QStringLiteral("用户状态"), 25, QString(), 0});
+    columns.append({QStringLiteral("NOTE"), QStringLiteral("备注"), 0, QString(), 0});
+    columns.append({QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), 30, QString(), 0});
+    ShowListPreview(this, QStringLiteral("UserForm.QuickRep1"), QString(), QStringLiteral("用户列表"), columns, rows);
+}
+
+void TUserForm::keyPressEvent(QKeyEvent *e)
+{
+    QToolButton *b = nullptr;
+    switch (e->key()) {
+    case Qt::Key_F5: b = button_add; break;
+    case Qt::Key_F6: b = button_edit; break;
+    case Qt::Key_F7: b = button_delete; break;
+    case Qt::Key_F8: b = button_save; break;
+    case Qt::Key_F9: b = button_cancel; break;
+    case Qt::Key_F11: b = button_print; break;
+    case Qt::Key_F12: b = button_close; break;
+    default: break;
+    }
+    if (b && b->isEnabled() && b->isVisible()) {
+        b->click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void TUserForm::closeEvent(QCloseEvent *e)
+{
+    for (SqlQuery *q : {Query, QyRight, QyStatusRight})
+        if (q->isEditing())
+            q->cancel();
+    QWidget::closeEvent(e);
+    if (e->isAccepted())
+        CleanUpDeletedUsers();
+}
+
+VELMORA_REGISTER_WINDOW("UserForm", TUserForm);
+
+} // namespace velmora
