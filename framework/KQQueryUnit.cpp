@@ -815,6 +815,7 @@ void TKQQuery::DeleteRecord()
     // The detail rows and the record go in one transaction: a failure anywhere
     // leaves both tables, and the cached row, as they were.
     bool marked = false;
+    const Bookmark kept = bookmark();
     try {
         inTransaction(databaseName(), [&] {
             DeleteDetailRows();
@@ -826,8 +827,10 @@ void TKQQuery::DeleteRecord()
                 applyUpdates();
         });
     } catch (...) {
-        if (marked && cachedUpdates())
+        if (marked && cachedUpdates()) {
             cancelUpdates();
+            gotoBookmark(kept);
+        }
         CancelRecord();
         throw;
     }
@@ -904,16 +907,16 @@ TKQQuery::KeyCondition TKQQuery::PrepareUpdateSQL()
         else
             terms << column + QStringLiteral(" = ") + param;
         key.params << value;
+        // The next pair follows the nearest AND or OR.
         const QString after = rest.mid(eq + 1);
-        int next = int(after.indexOf(QLatin1String(" AND ")));
-        int skip = 5;
-        if (next < 0) {
-            next = int(after.indexOf(QLatin1String(" OR ")));
-            skip = 4;
-        }
-        if (next < 0)
+        const int nextAnd = int(after.indexOf(QLatin1String(" AND ")));
+        const int nextOr = int(after.indexOf(QLatin1String(" OR ")));
+        if (nextAnd < 0 && nextOr < 0)
             break;
-        rest = after.mid(next + skip);
+        if (nextAnd >= 0 && (nextOr < 0 || nextAnd < nextOr))
+            rest = after.mid(nextAnd + 5);
+        else
+            rest = after.mid(nextOr + 4);
     }
     key.text = terms.join(QStringLiteral(" AND "));
     return key;
