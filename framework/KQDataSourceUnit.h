@@ -14,6 +14,8 @@ namespace velmora {
 
 class TKQDataSource : public DataSource {
     Q_OBJECT
+    // The query switches the colouring off during verification by this name.
+    Q_PROPERTY(bool ActiveColor MEMBER ActiveColor)
 public:
     explicit TKQDataSource(QObject *parent = nullptr);
 
