@@ -9,19 +9,13 @@
 #include <exception>
 #include <stdexcept>
 
+#include "Field.h"
+
 namespace velmora {
 
-// Typed text that does not convert (dates, numbers). Date routines put
-// "is not a valid date" in the message so the handler shows the date hint.
-class ConvertError : public std::runtime_error {
-public:
-    explicit ConvertError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};
+// Typed text that does not convert (dates, numbers): ConvertError of the
+// dataset layer (Field.h). Date routines put "is not a valid date" in the
+// message so the handler shows the date hint.
 
 // The cases of the translation table.
 enum class DbErrorCase {
