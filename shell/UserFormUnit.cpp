@@ -628,13 +628,16 @@ void TUserForm::fillTree(bool statusPage)
     m_fillingTree = true;
     tree->RootID = kRootRegionID;
     tree->RootName = statusPage ? QStringLiteral("房屋状态") : QStringLiteral("房产项目");
-    if (statusPage)
-        tree->SetLevel(0, QStringLiteral("SELECT ROOM_STATUS_ID,ROOM_STATUS,STATUS_ORDER FROM KQ_ROOM_STATUS_TABLE "),
-                       QStringLiteral(" ORDER BY STATUS_ORDER"), QString(), QString(), 0);
-    else
-        tree->SetLevel(0, QStringLiteral("SELECT REGION_RECORD_ID,REGION_NAME,ORDER_ID FROM KQ_REGION_TABLE WHERE PRIOR_ID = 'G001'"),
-                       QStringLiteral(" ORDER BY ORDER_ID"), QString(), QString(), 0);
-    tree->SetLevel(1, QString(), QString(), QString(), QString(), 0);
+    const QString sql = statusPage
+                            ? QStringLiteral("SELECT ROOM_STATUS_ID,ROOM_STATUS,STATUS_ORDER FROM KQ_ROOM_STATUS_TABLE ")
+                            : QStringLiteral("SELECT REGION_RECORD_ID,REGION_NAME,ORDER_ID FROM KQ_REGION_TABLE WHERE PRIOR_ID = 'G001'");
+    const QString order = statusPage ? QStringLiteral(" ORDER BY STATUS_ORDER") : QStringLiteral(" ORDER BY ORDER_ID");
+    // Only the first level under the root: its nodes get no children.
+    tree->OnExpanding = [sql, order](TKQTreeView *t, QTreeWidgetItem *, bool &) {
+        t->SetLevel(0, sql, order, QString(), QString(), 0);
+        t->SetLevel(1, QString(), QString(), QString(), QString(), 0);
+    };
+    tree->SetLevel(1, QString(), QString(), QStringLiteral("A"), QString(), 0);
     tree->LoadTree();
     if (QTreeWidgetItem *root = tree->rootNode()) {
         root->setExpanded(true);

@@ -1,0 +1,100 @@
+#pragma once
+// The company record and the department tree (SYS_COMPANY_TABLE): the company
+// under the id "G001", departments of 3-digit id segments at most four levels
+// deep, and the indented, optionally numbered department list printout.
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+class QToolButton;
+class QTreeWidgetItem;
+
+namespace velmora {
+
+class DataSource;
+class DBEdit;
+class TKQQuery;
+class TKQTreeView;
+class UpdateSql;
+
+inline const QString kCompanyID = QStringLiteral("G001");
+inline const QString kCompanyPriorID = QStringLiteral("G002");
+inline constexpr int kMaxDeptLevels = 4;
+
+// One line of the department printout.
+struct DeptPrintRow {
+    QString text;
+    QString phone;
+    QString note;
+};
+
+// The text of a department `depth` levels below the top level printed, at
+// `position` (from 1) among `siblings` siblings.
+QString DeptPrintText(const QString &name, int depth, int position, int siblings, bool numbered);
+// The rows of the printout of the node `nodeId`: for a department its own row
+// (plain name) and then its descendants; for the company node all departments.
+QList<DeptPrintRow> DeptPrintRows(const QString &nodeId, bool companyNode, bool numbered);
+
+class TDeptForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TDeptForm(QWidget *owner = nullptr);
+    ~TDeptForm() override;
+
+    QToolButton *button_add, *button_edit, *button_delete, *button_save, *button_cancel, *button_print,
+        *button_close;
+    TKQTreeView *TreeView1;
+    TKQQuery *Query;
+    UpdateSql *UpdateSQL1;
+    DataSource *DataSource1;
+    QFrame *PanelCompany; // "公司资料"
+    QFrame *PanelDept;    // "部门资料"
+    DBEdit *DBEdit1;      // company COMPANY_NAME
+    DBEdit *DBEdit2;      // COMPANY_ADDRESS
+    DBEdit *DBEdit3;      // COMPANY_POSTCODE
+    DBEdit *DBEdit4;      // COMPANY_PHONE
+    DBEdit *DBEdit5;      // COMPANY_FAX
+    DBEdit *DBEdit6;      // ACCOUNT_NUMBER
+    DBEdit *DBEdit7;      // COMPANY_BANK
+    DBEdit *DBEdit8;      // COMPANY_EMAIL
+    DBEdit *DBEdit9;      // NOTE
+    DBEdit *DBEdit10;     // department COMPANY_NAME
+    DBEdit *DBEdit11;     // COMPANY_PHONE
+    DBEdit *DBEdit12;     // ORDER_ID
+    DBEdit *DBEdit13;     // NOTE
+    QList<DBEdit *> AuditEdits; // EDIT_NAME, EDIT_DATE, CREATE_NAME, CREATE_DATE of both panels
+
+    QString selectedID() const { return m_selectedId; }
+    bool companyMode() const { return m_companyMode; }
+
+    void button_addClick();
+    void button_editClick();
+    bool button_saveClick();
+    void button_cancelClick();
+    void button_deleteClick();
+    void button_printClick();
+    // Prints the selected node's list; `numbered` as chosen in the print choice.
+    void printList(bool numbered);
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    QFrame *buildCompanyPanel();
+    QFrame *buildDeptPanel();
+    void nodeChanged(QTreeWidgetItem *node);
+    void reread(const QString &id);
+    void setLevels(QTreeWidgetItem *node);
+    void updateButtons();
+    void showPanel(bool company);
+
+    QString m_selectedId = kCompanyID;
+    QString m_shownId;
+    QTreeWidgetItem *m_selected = nullptr;
+    bool m_companyMode = false;
+};
+
+} // namespace velmora
