@@ -4,6 +4,7 @@
 #include "DBControls.h"
 #include "DataSource.h"
 #include "DatasetTableModel.h"
+#include "KQChildUnit.h"
 #include "KQEditUnit.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
@@ -170,41 +171,12 @@ void CleanUpDeletedUsers()
                          QStringLiteral(" WHERE NOT (USE_ID IN(SELECT  USE_ID FROM SYS_USER_TABLE))"));
 }
 
-QString ReadUserRight(const QString &userId, int composeId, int programId, const QString &column)
-{
-    const QString v = GetSQLValueStr(kDb,
-                                     QStringLiteral("SELECT %1 FROM SYS_RIGHT_TABLE WHERE USE_ID = ? AND COMPOSE_ID = ? "
-                                                    "AND PROGRAM_ID = ?")
-                                         .arg(column),
-                                     {userId, composeId, programId})
-                          .trimmed();
-    return v.isEmpty() ? kNo : v;
-}
-
-void WriteUserRight(const QString &userId, int composeId, int programId, const QString &column, const QString &value)
-{
-    const QVariantList key{userId, composeId, programId};
-    const bool exists = !GetSQLValueStr(kDb,
-                                        QStringLiteral("SELECT USE_ID FROM SYS_RIGHT_TABLE WHERE USE_ID = ? AND "
-                                                       "COMPOSE_ID = ? AND PROGRAM_ID = ?"),
-                                        key)
-                             .isEmpty();
-    if (exists)
-        runSql(kDb,
-               QStringLiteral("UPDATE SYS_RIGHT_TABLE SET %1 = ? WHERE USE_ID = ? AND COMPOSE_ID = ? AND PROGRAM_ID = ?")
-                   .arg(column),
-               QVariantList{value} + key);
-    else
-        runSql(kDb,
-               QStringLiteral("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, %1) VALUES (?, ?, ?, ?)")
-                   .arg(column),
-               key + QVariantList{value});
-}
-
 TUserForm::TUserForm(QWidget *owner) : QWidget(owner, Qt::Window)
 {
     setObjectName(QStringLiteral("UserForm"));
     setWindowTitle(QStringLiteral("用户资料及权限管理窗口"));
+    KQChild1 = new TKQChild(this);
+    KQChild1->DataBaseName = kDb;
 
     auto *bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("ToolBar"));
@@ -697,19 +669,19 @@ void TUserForm::reloadUserList()
 
 // ---- rights page ----
 
-QString TUserForm::column(QCheckBox *box) const
+int TUserForm::rightKind(QCheckBox *box) const
 {
     if (box == CB1)
-        return QStringLiteral("ADD_RIGHT");
+        return rkAdd;
     if (box == CB2)
-        return QStringLiteral("BROWSE_RIGHT");
+        return rkBrowse;
     if (box == CB3)
-        return QStringLiteral("PRINT_RIGHT");
+        return rkPrint;
     if (box == CB4)
-        return QStringLiteral("VERIFY_RIGHT");
+        return rkVerify;
     if (box == CB5)
-        return QStringLiteral("CURRENCY_RIGHT");
-    return QStringLiteral("EDIT_RIGHT");
+        return rkCurrency;
+    return rkEdit;
 }
 
 void TUserForm::ComboBox1Change()
@@ -817,8 +789,12 @@ void TUserForm::loadBoxes()
         return;
     }
     for (QCheckBox *b : boxes)
-        if (b->isEnabled())
-            b->setChecked(ReadUserRight(m_userId, m_composeId, m_programId, column(b)) == kYes);
+        if (b->isEnabled()) {
+            QString value;
+            KQChild1->GetRightValue(m_userId, QString::number(m_composeId), QString::number(m_programId),
+                                    TRightKind(rightKind(b)), value);
+            b->setChecked(value.trimmed() == kYes);
+        }
     m_loading = false;
 }
 
@@ -832,7 +808,8 @@ void TUserForm::boxToggled(QCheckBox *box, bool checked)
         return;
     }
     try {
-        WriteUserRight(m_userId, m_composeId, m_programId, column(box), checked ? kYes : kNo);
+        KQChild1->SetRightValue(m_userId, QString::number(m_composeId), QString::number(m_programId),
+                                TRightKind(rightKind(box)), checked ? kYes : kNo);
     } catch (const DbError &e) {
         ShowErrorMsg(QStringLiteral("权限保存过程发生错误: ") + e.message());
         return;

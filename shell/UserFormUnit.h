@@ -25,6 +25,7 @@ class DatasetTableModel;
 class DBComboBox;
 class DBEdit;
 class SqlQuery;
+class TKQChild;
 class TKQTreeView;
 class UpdateSql;
 
@@ -38,17 +39,14 @@ QStringList UserCleanupTables();
 // Runs the clean-up, each statement's failure ignored.
 void CleanUpDeletedUsers();
 
-// One right of (user, group, program) in SYS_RIGHT_TABLE: "是", "否" ("否" without a row).
-QString ReadUserRight(const QString &userId, int composeId, int programId, const QString &column);
-// Updates the row or inserts it when missing. Throws DbError.
-void WriteUserRight(const QString &userId, int composeId, int programId, const QString &column,
-                    const QString &value);
-
 class TUserForm : public QWidget {
     Q_OBJECT
 public:
     explicit TUserForm(QWidget *owner = nullptr);
     ~TUserForm() override;
+
+    // Reads and writes the single rights of the rights page.
+    TKQChild *KQChild1;
 
     // Tool bar (the names of the kit's application forms).
     QToolButton *button_add, *button_edit, *button_delete, *button_save, *button_cancel, *button_find,
@@ -143,7 +141,7 @@ private:
     void stampInsert(Dataset *ds);
     bool checkUserRow();
     bool checkRightsRow(bool statusPage);
-    QString column(QCheckBox *box) const;
+    int rightKind(QCheckBox *box) const;
 
     int m_lastPage = 0;
     bool m_treeFilled[2] = {false, false};

@@ -1,0 +1,53 @@
+#pragma once
+// The real schema on a scratch database, users with hashed passwords, and the
+// small dialog scripts the administration tests share.
+#include "Database.h"
+#include "KQFun.h"
+#include "KQGlobalUnit.h"
+#include "PasswordHash.h"
+#include "Prompt.h"
+#include "SchemaUnit.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+
+namespace velmora::test {
+
+inline void createSchema(const QString &db)
+{
+    for (const QString &sql : schema::creationStatements(DbRegistry::dialect(db)))
+        runSql(db, sql);
+}
+
+inline void addAdminUser(const QString &db, const QString &id, const QString &name, const QString &password, bool admin)
+{
+    runSql(db, "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD, SYS_USER, STOP_RIGHT) VALUES (?, ?, ?, ?, ?)",
+           {id, name, PasswordHash::hash(password), admin ? kYes : kNo, QStringLiteral("有效")});
+}
+
+// The directory chooser answers with `dir` typed into its edit (empty: cancelled).
+inline void chooseDirectory(const QString &dir)
+{
+    DialogRunner::push([dir](QDialog *d) {
+        if (dir.isEmpty())
+            return int(QDialog::Rejected);
+        d->findChild<QLineEdit *>("Edit1")->setText(dir);
+        QMetaObject::invokeMethod(d, "accept");
+        return int(QDialog::Accepted);
+    });
+}
+
+// A file dialog answers with `path`.
+inline void chooseFile(const QString &path)
+{
+    DialogRunner::push([path](QDialog *d) {
+        auto *f = qobject_cast<QFileDialog *>(d);
+        if (!f || path.isEmpty())
+            return int(QDialog::Rejected);
+        f->selectFile(path);
+        return int(QDialog::Accepted);
+    });
+}
+
+} // namespace velmora::test
