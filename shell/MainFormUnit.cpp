@@ -9,6 +9,7 @@
 #include "SetAutoIDFormUnit.h"
 #include "Settings.h"
 #include "StartupPromptUnit.h"
+#include "MainPictureUnit.h"
 #include "WindowRegistry.h"
 
 #include <QAction>
@@ -197,8 +198,12 @@ void TMainForm::FormCreate()
 
     const QString picture = KQMain->ReadMainPicturePath();
     if (!picture.isEmpty()) {
-        Image1->setPixmap(QPixmap(picture));
-        Image1->show();
+        // JPEG through libjpeg, BMP through Qt; a file that no longer decodes is left out at start.
+        try {
+            Image1->setPixmap(QPixmap::fromImage(LoadMainPicture(picture)));
+            Image1->show();
+        } catch (const PictureError &) {
+        }
     }
     bool okColour = false;
     const qlonglong colour = Settings::readString(QStringLiteral("VelmoraColor")).trimmed().toLongLong(&okColour);
