@@ -286,6 +286,11 @@ QWidget *TUserForm::buildUsersPage()
         label(ds, "EDIT_DATE", QStringLiteral("修改日期"));
         label(ds, "SYS_USER", QStringLiteral("是否系统用户"), false);
         label(ds, "USE_PASSWORD", QStringLiteral("用户口令"), false);
+        // Shown in the order: id, name, status, note, creator, created, editor, edited.
+        int at = 0;
+        for (const char *name : {"USE_ID", "USE_NAME", "STOP_RIGHT", "NOTE", "CREATE_NAME", "CREATE_DATE", "EDIT_NAME", "EDIT_DATE"})
+            if (Field *f = ds->findField(QLatin1String(name)))
+                ds->moveField(f, at++);
         reloadUserList();
     });
     Query->setHandler(DatasetEvent::AfterPost, [this](Dataset *) { reloadUserList(); });
@@ -895,8 +900,10 @@ bool TUserForm::checkUserRow()
         ForceFocus(DBEdit2);
         return false;
     }
-    const QString oldId = Query->state() == DatasetState::Insert ? QString()
-                                                                 : Query->fieldByName(QStringLiteral("USE_ID"))->oldValue().toString();
+    // Bound as text, never NULL, so that "<>" compares.
+    const QString oldId = Query->state() == DatasetState::Insert
+                              ? QStringLiteral("")
+                              : Query->fieldByName(QStringLiteral("USE_ID"))->oldValue().toString() + QStringLiteral("");
     if (GetSQLValueStr(kDb, QStringLiteral("SELECT COUNT(*) FROM SYS_USER_TABLE WHERE UPPER(USE_ID) = UPPER(?) AND USE_ID <> ?"),
                        {id, oldId})
             .toInt() > 0) {
