@@ -455,13 +455,17 @@ bool TDeptForm::button_saveClick()
 {
     if (!Query->isEditing())
         return false;
+    const QString companyName = DBEdit1->text().trimmed();
     Query->updateRecord();
     const bool inserting = Query->state() == DatasetState::Insert;
     const bool company = m_companyMode;
     if (company) {
         Query->fieldByName(QStringLiteral("COMPANY_ID"))->setAsString(kCompanyID);
         Query->fieldByName(QStringLiteral("PRIOR_ID"))->setAsString(kCompanyPriorID);
-        Query->fieldByName(QStringLiteral("COMPANY_NAME"))->setAsString(DBEdit1->text().trimmed());
+        Query->fieldByName(QStringLiteral("COMPANY_NAME"))->setAsString(companyName);
+        // The company row stands outside the departments' order.
+        if (Query->fieldByName(QStringLiteral("ORDER_ID"))->isNull())
+            Query->fieldByName(QStringLiteral("ORDER_ID"))->setValue(0);
     } else {
         Field *name = Query->fieldByName(QStringLiteral("COMPANY_NAME"));
         name->setAsString(name->asString().trimmed());
@@ -486,6 +490,7 @@ bool TDeptForm::button_saveClick()
     if (company) {
         G().CompanyName = name;
         TreeView1->SetNodeName(TreeView1->rootNode(), name);
+        TreeView1->rootNode()->setText(0, name);
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("MainForm"))
                 w->setWindowTitle(name + QStringLiteral("Tessaly"));
@@ -499,6 +504,7 @@ bool TDeptForm::button_saveClick()
         }
     } else if (m_selected) {
         TreeView1->SetNodeName(m_selected, name);
+        m_selected->setText(0, name);
     }
     updateButtons();
     return true;
