@@ -22,7 +22,7 @@ void ShowListPreview(QWidget *owner, const QString &reportName, const QString &h
     form->setAttribute(Qt::WA_DeleteOnClose);
     auto *data = new TKQMemoryRows(rows);
     auto *report = new TKQListReport(reportName, form);
-    report->Title = header.isEmpty() ? title : header + QLatin1Char('\n') + title;
+    report->Title = header.isEmpty() ? title : header + QStringLiteral("  ") + title;
     report->Columns = columns;
     report->DataSet = data;
     QObject::connect(form, &QObject::destroyed, [data] { delete data; });
