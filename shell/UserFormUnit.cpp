@@ -8,6 +8,7 @@
 #include "KQEditUnit.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
+#include "KQQueryUnit.h"
 #include "KQTreeViewUnit.h"
 #include "PasswordHash.h"
 #include "Prompt.h"
@@ -52,6 +53,50 @@ QDateTime stampNow()
     ReadServerDateTime();
     const QDate d = G().ServerDateValue.isValid() ? G().ServerDateValue : QDate::currentDate();
     return QDateTime(d, QTime(0, 0));
+}
+
+QString today()
+{
+    return stampNow().date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString userName() { return G().CurrentUserName.isEmpty() ? QStringLiteral(" ") : G().CurrentUserName; }
+
+TInsertData fixedValue(const QString &field, const QString &value)
+{
+    TInsertData r;
+    r.FieldName = field;
+    r.Kind = QStringLiteral("A");
+    r.Value = value;
+    return r;
+}
+
+TFieldsData descriptor(const QString &name, const QString &caption, bool required = false, bool visible = true,
+                       const QString &type = QStringLiteral("C"))
+{
+    TFieldsData d;
+    d.FieldName = name;
+    d.Caption = caption;
+    d.Required = required;
+    d.Visible = visible;
+    d.DataType = type;
+    return d;
+}
+
+TCheckData keyCheck(const QString &prefix, const QStringList &fields, const QString &message, const QString &focus,
+                    bool unique)
+{
+    TCheckData c;
+    c.SQLPrefix = prefix;
+    for (int i = 0; i < fields.size(); ++i) {
+        c.Keys[size_t(i)].FieldName = fields[i];
+        c.Keys[size_t(i)].KeyName = fields[i];
+        c.Keys[size_t(i)].DataType = QStringLiteral("C");
+    }
+    c.Message = message;
+    c.FocusField = focus;
+    c.Unique = unique;
+    return c;
 }
 
 QString str(Dataset *ds, const char *name) { return ds->fieldByName(QLatin1String(name))->asString(); }
@@ -216,7 +261,7 @@ TUserForm::TUserForm(QWidget *owner) : QWidget(owner, Qt::Window)
             G().StatusRightsEnabled = on;
     });
 
-    Query->open();
+    Query->OpenQuery();
     pageChanged(0);
 }
 
@@ -257,9 +302,10 @@ QWidget *TUserForm::buildUsersPage()
 {
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("TabSheet1"));
-    Query = new SqlQuery(this);
+    Query = new TKQQuery(this);
     Query->setObjectName(QStringLiteral("Query"));
     Query->setDatabaseName(kDb);
+    Query->setTableName(QStringLiteral("SYS_USER_TABLE"));
     Query->setSql({QStringLiteral("SELECT * FROM SYS_USER_TABLE"), QStringLiteral(" ORDER BY USE_ID")});
     UpdateSQL1 = new UpdateSql(this);
     UpdateSQL1->setInsertSql({QStringLiteral(
@@ -271,6 +317,26 @@ QWidget *TUserForm::buildUsersPage()
         "EDIT_NAME = :EDIT_NAME, EDIT_DATE = :EDIT_DATE WHERE USE_ID = :OLD_USE_ID")});
     UpdateSQL1->setDeleteSql({QStringLiteral("DELETE FROM SYS_USER_TABLE WHERE USE_ID = :OLD_USE_ID")});
     Query->setUpdateObject(UpdateSQL1);
+    Query->setCachedUpdates(true);
+    Query->setRequestLive(true);
+    Query->SetFieldsData({descriptor(QStringLiteral("USE_ID"), QStringLiteral("用户编号"), true),
+                          descriptor(QStringLiteral("USE_NAME"), QStringLiteral("用户姓名"), true),
+                          descriptor(QStringLiteral("STOP_RIGHT"), QStringLiteral("用户状态"), true),
+                          descriptor(QStringLiteral("NOTE"), QStringLiteral("备注")),
+                          descriptor(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员")),
+                          descriptor(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), false, true, QStringLiteral("D")),
+                          descriptor(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员")),
+                          descriptor(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), false, true, QStringLiteral("D")),
+                          descriptor(QStringLiteral("SYS_USER"), QStringLiteral("是否系统用户"), false, false),
+                          descriptor(QStringLiteral("USE_PASSWORD"), QStringLiteral("用户口令"), false, false)});
+    Query->SetCheckData({keyCheck(QStringLiteral("SELECT USE_ID FROM SYS_USER_TABLE WHERE "), {QStringLiteral("USE_ID")},
+                                  QStringLiteral("用户编号重复"), QStringLiteral("USE_ID"), true),
+                         keyCheck(QStringLiteral("SELECT USE_ID FROM SYS_USER_TABLE WHERE "), {QStringLiteral("USE_NAME")},
+                                  QStringLiteral("用户名称重复"), QStringLiteral("USE_NAME"), true)});
+    // A user goes with the rows of his or her program rights.
+    Query->DetailTable = QStringLiteral("SYS_RIGHT_TABLE");
+    Query->KeyValue = QStringLiteral("USE_ID");
+    Query->DetailDError = QStringLiteral("用户权限");
     DataSource1 = new DataSource(this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     DataSource1->setDataset(Query);
@@ -424,11 +490,12 @@ QWidget *TUserForm::buildNodeRightsPage(bool statusPage)
     auto *nameEdit = new QLineEdit(page);
     nameEdit->setObjectName(statusPage ? QStringLiteral("Edit2") : QStringLiteral("Edit1"));
     nameEdit->setReadOnly(true);
-    auto *query = new SqlQuery(this);
+    auto *query = new TKQQuery(this);
     query->setObjectName(statusPage ? QStringLiteral("QyStatusRight") : QStringLiteral("QyRight"));
     query->setDatabaseName(kDb);
     const QString table = statusPage ? QStringLiteral("SYS_USER_STATUS_RIGHT_TABLE") : QStringLiteral("SYS_USER_REGION_RIGHT_TABLE");
     const QString key = statusPage ? QStringLiteral("ROOM_STATUS_ID") : QStringLiteral("REGION_RECORD_ID");
+    query->setTableName(table); // before the statement: naming the table sets a plain one
     // The user's name is looked up in the user list by USE_ID.
     query->setSql({QStringLiteral("SELECT R.*, U.USE_NAME FROM %1 R LEFT JOIN SYS_USER_TABLE U ON U.USE_ID = R.USE_ID")
                        .arg(table),
@@ -442,6 +509,23 @@ QWidget *TUserForm::buildNodeRightsPage(bool statusPage)
                               .arg(table, key)});
     update->setDeleteSql({QStringLiteral("DELETE FROM %1 WHERE USE_ID = :OLD_USE_ID AND %2 = :OLD_%2").arg(table, key)});
     query->setUpdateObject(update);
+    query->setCachedUpdates(true);
+    query->setRequestLive(true);
+    query->SetFieldsData({descriptor(QStringLiteral("USE_NAME"), QStringLiteral("用户姓名"), true),
+                          descriptor(QStringLiteral("USE_ID"), QStringLiteral("用户编号"), true),
+                          descriptor(QStringLiteral("NOTE"), QStringLiteral("备注")),
+                          descriptor(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员")),
+                          descriptor(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), false, true, QStringLiteral("D")),
+                          descriptor(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员")),
+                          descriptor(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), false, true, QStringLiteral("D")),
+                          descriptor(key, QString(), true, false)});
+    query->SetCheckData(
+        {keyCheck(QStringLiteral("SELECT USE_ID FROM SYS_USER_TABLE WHERE "), {QStringLiteral("USE_ID"), QStringLiteral("USE_NAME")},
+                  QStringLiteral("用户资料数据库中无该名称或该编号的用户"), QStringLiteral("USE_NAME"), false),
+         keyCheck(QStringLiteral("SELECT USE_ID FROM %1 WHERE ").arg(table), {QStringLiteral("USE_ID"), key},
+                  statusPage ? QStringLiteral("该房屋状态已有该用户权限记录,记录重复")
+                             : QStringLiteral("该楼盘项目已有该用户权限记录,记录重复"),
+                  QStringLiteral("USE_NAME"), true)});
     auto *src = new DataSource(this);
     src->setDataset(query);
     src->setAutoEdit(false);
@@ -545,7 +629,7 @@ QWidget *TUserForm::buildNodeRightsPage(bool statusPage)
     return page;
 }
 
-SqlQuery *TUserForm::currentQuery() const
+TKQQuery *TUserForm::currentQuery() const
 {
     switch (PageControl1->currentIndex()) {
     case 0:
@@ -562,7 +646,7 @@ SqlQuery *TUserForm::currentQuery() const
 void TUserForm::updateButtons()
 {
     const int page = PageControl1->currentIndex();
-    SqlQuery *q = currentQuery();
+    TKQQuery *q = currentQuery();
     const bool editing = q && q->isEditing();
     const bool browse = q && !editing;
     button_add->setEnabled(browse && page != 1);
@@ -581,7 +665,7 @@ void TUserForm::updateButtons()
 
 void TUserForm::pageChanged(int index)
 {
-    SqlQuery *previous = m_lastPage == 0 ? Query : m_lastPage == 2 ? QyRight : m_lastPage == 3 ? QyStatusRight : nullptr;
+    TKQQuery *previous = m_lastPage == 0 ? Query : m_lastPage == 2 ? QyRight : m_lastPage == 3 ? QyStatusRight : nullptr;
     if (previous && previous->isEditing() && index != m_lastPage) {
         // Refused while a record is being edited.
         QSignalBlocker block(PageControl1);
@@ -628,7 +712,7 @@ void TUserForm::loadNodeRights(bool statusPage)
 {
     TKQTreeView *tree = statusPage ? TreeView2 : TreeView1;
     QLineEdit *nameEdit = statusPage ? Edit2 : Edit1;
-    SqlQuery *q = statusPage ? QyStatusRight : QyRight;
+    TKQQuery *q = statusPage ? QyStatusRight : QyRight;
     const QString key = statusPage ? QStringLiteral("ROOM_STATUS_ID") : QStringLiteral("REGION_RECORD_ID");
     QTreeWidgetItem *node = tree->currentItem();
     QString &remembered = m_nodeId[statusPage ? 1 : 0];
@@ -644,9 +728,9 @@ void TUserForm::loadNodeRights(bool statusPage)
     remembered = id;
     if (q->active() && q->param(key).toString() == id)
         return;
-    q->close();
+    q->CloseQuery();
     q->setParam(key, id);
-    q->open();
+    q->OpenQuery();
     updateButtons();
 }
 
@@ -838,141 +922,90 @@ void TUserForm::Button_InvertClick()
 
 // ---- records ----
 
-void TUserForm::stampInsert(Dataset *ds)
+void TUserForm::stampEdit(TKQQuery *q)
 {
-    set(ds, "CREATE_NAME", G().CurrentUserName);
-    set(ds, "CREATE_DATE", stampNow());
+    q->SetEditData({{QStringLiteral("EDIT_NAME"), userName()}, {QStringLiteral("EDIT_DATE"), today()}});
 }
 
 void TUserForm::button_addClick()
 {
     const int page = PageControl1->currentIndex();
-    if (page == 0) {
-        Query->append();
-        set(Query, "USE_PASSWORD", PasswordHash::hash(InitialUserPassword()));
-        set(Query, "STOP_RIGHT", QStringLiteral("有效"));
-        set(Query, "SYS_USER", kNo);
-        stampInsert(Query);
-        ForceFocus(DBEdit1);
-    } else if (page == 2 || page == 3) {
-        const bool status = page == 3;
-        TKQTreeView *tree = status ? TreeView2 : TreeView1;
-        QTreeWidgetItem *node = tree->currentItem();
-        if (!node || node == tree->rootNode() || TKQTreeView::isPlaceholder(node)) {
-            ShowPromptMsg(status ? QStringLiteral("必须选择一个房屋状态节点") : QStringLiteral("必须选择一个房产项目节点"));
-            return;
+    try {
+        if (page == 0) {
+            Query->SetInsertData({fixedValue(QStringLiteral("USE_PASSWORD"), PasswordHash::hash(InitialUserPassword())),
+                                  fixedValue(QStringLiteral("STOP_RIGHT"), QStringLiteral("有效")),
+                                  fixedValue(QStringLiteral("SYS_USER"), kNo),
+                                  fixedValue(QStringLiteral("CREATE_NAME"), userName()),
+                                  fixedValue(QStringLiteral("CREATE_DATE"), today())});
+            Query->AppendRecord();
+            ForceFocus(DBEdit1);
+        } else if (page == 2 || page == 3) {
+            const bool status = page == 3;
+            TKQTreeView *tree = status ? TreeView2 : TreeView1;
+            QTreeWidgetItem *node = tree->currentItem();
+            if (!node || node == tree->rootNode() || TKQTreeView::isPlaceholder(node)) {
+                ShowPromptMsg(status ? QStringLiteral("必须选择一个房屋状态节点") : QStringLiteral("必须选择一个房产项目节点"));
+                return;
+            }
+            TKQQuery *q = status ? QyStatusRight : QyRight;
+            if (!q->active())
+                loadNodeRights(status);
+            q->SetInsertData({fixedValue(status ? QStringLiteral("ROOM_STATUS_ID") : QStringLiteral("REGION_RECORD_ID"),
+                                         tree->GetNodeID(node)),
+                              fixedValue(QStringLiteral("CREATE_NAME"), userName()),
+                              fixedValue(QStringLiteral("CREATE_DATE"), today())});
+            q->AppendRecord();
+            ForceFocus(status ? DBEditName3 : DBEditName2);
         }
-        SqlQuery *q = status ? QyStatusRight : QyRight;
-        if (!q->active())
-            loadNodeRights(status);
-        q->append();
-        set(q, status ? "ROOM_STATUS_ID" : "REGION_RECORD_ID", tree->GetNodeID(node));
-        stampInsert(q);
-        ForceFocus(status ? DBEditName3 : DBEditName2);
+    } catch (const AbortError &) {
     }
     updateButtons();
 }
 
 void TUserForm::button_editClick()
 {
-    SqlQuery *q = currentQuery();
+    TKQQuery *q = currentQuery();
     if (!q || !q->active() || q->isEmpty())
         return;
-    q->edit();
+    stampEdit(q);
+    try {
+        q->EditRecord();
+    } catch (const AbortError &) {
+    }
     if (q == Query)
         ForceFocus(DBEdit2);
     updateButtons();
 }
 
-bool TUserForm::checkUserRow()
-{
-    const QString id = DBEdit1->text().trimmed().toUpper();
-    const QString name = DBEdit2->text().trimmed();
-    set(Query, "USE_ID", id);
-    set(Query, "USE_NAME", name);
-    if (id.isEmpty()) {
-        ShowPromptMsg(QStringLiteral("用户编号不能为空"));
-        ForceFocus(DBEdit1);
-        return false;
-    }
-    if (name.isEmpty()) {
-        ShowPromptMsg(QStringLiteral("用户姓名不能为空"));
-        ForceFocus(DBEdit2);
-        return false;
-    }
-    // Bound as text, never NULL, so that "<>" compares.
-    const QString oldId = Query->state() == DatasetState::Insert
-                              ? QStringLiteral("")
-                              : Query->fieldByName(QStringLiteral("USE_ID"))->oldValue().toString() + QStringLiteral("");
-    if (GetSQLValueStr(kDb, QStringLiteral("SELECT COUNT(*) FROM SYS_USER_TABLE WHERE UPPER(USE_ID) = UPPER(?) AND USE_ID <> ?"),
-                       {id, oldId})
-            .toInt() > 0) {
-        ShowPromptMsg(QStringLiteral("用户编号重复"));
-        ForceFocus(DBEdit1);
-        return false;
-    }
-    if (GetSQLValueStr(kDb,
-                       QStringLiteral("SELECT COUNT(*) FROM SYS_USER_TABLE WHERE UPPER(USE_NAME) = UPPER(?) AND USE_ID <> ?"),
-                       {name, oldId})
-            .toInt() > 0) {
-        ShowPromptMsg(QStringLiteral("用户名称重复"));
-        ForceFocus(DBEdit2);
-        return false;
-    }
-    if (str(Query, "SYS_USER").trimmed() == kYes && DBComboBox1->currentText() == QStringLiteral("停用")) {
-        ShowPromptMsg(QStringLiteral("该用户是系统管理员,不能被停用"));
-        set(Query, "STOP_RIGHT", QStringLiteral("有效"));
-    }
-    return true;
-}
-
-bool TUserForm::checkRightsRow(bool statusPage)
-{
-    SqlQuery *q = statusPage ? QyStatusRight : QyRight;
-    const char *key = statusPage ? "ROOM_STATUS_ID" : "REGION_RECORD_ID";
-    const QString id = str(q, "USE_ID").trimmed();
-    const QString name = str(q, "USE_NAME").trimmed();
-    if (GetSQLValueStr(kDb, QStringLiteral("SELECT COUNT(*) FROM SYS_USER_TABLE WHERE USE_ID = ? AND USE_NAME = ?"),
-                       {id, name})
-            .toInt() == 0) {
-        ShowPromptMsg(QStringLiteral("用户资料数据库中无该名称或该编号的用户"));
-        ForceFocus(statusPage ? DBEditName3 : DBEditName2);
-        return false;
-    }
-    const QString nodeId = str(q, key);
-    const bool changed = q->state() == DatasetState::Insert ||
-                         q->fieldByName(QStringLiteral("USE_ID"))->oldValue().toString() != id;
-    if (changed &&
-        GetSQLValueStr(kDb,
-                       QStringLiteral("SELECT COUNT(*) FROM %1 WHERE USE_ID = ? AND %2 = ?")
-                           .arg(statusPage ? QStringLiteral("SYS_USER_STATUS_RIGHT_TABLE") : QStringLiteral("SYS_USER_REGION_RIGHT_TABLE"),
-                                QLatin1String(key)),
-                       {id, nodeId})
-                .toInt() > 0) {
-        ShowPromptMsg(statusPage ? QStringLiteral("该房屋状态已有该用户权限记录,记录重复")
-                                 : QStringLiteral("该楼盘项目已有该用户权限记录,记录重复"));
-        return false;
-    }
-    return true;
-}
-
 bool TUserForm::button_saveClick()
 {
-    SqlQuery *q = currentQuery();
+    TKQQuery *q = currentQuery();
     if (!q || !q->isEditing())
         return false;
+    const QString id = DBEdit1->text().trimmed().toUpper();
+    const QString name = DBEdit2->text().trimmed();
     q->updateRecord();
     const bool inserting = q->state() == DatasetState::Insert;
-    if (q == Query ? !checkUserRow() : !checkRightsRow(q == QyStatusRight))
-        return false;
-    if (!inserting) {
-        set(q, "EDIT_NAME", G().CurrentUserName);
-        set(q, "EDIT_DATE", stampNow());
+    if (q == Query) {
+        set(Query, "USE_ID", id);
+        set(Query, "USE_NAME", name);
+        if (str(Query, "SYS_USER").trimmed() == kYes && str(Query, "STOP_RIGHT").trimmed() == QStringLiteral("停用")) {
+            ShowPromptMsg(QStringLiteral("该用户是系统管理员,不能被停用"));
+            set(Query, "STOP_RIGHT", QStringLiteral("有效"));
+        }
     }
     try {
-        q->post();
+        q->SaveRecord();
+    } catch (const AbortError &) {
+        updateButtons();
+        return false;
     } catch (const DbError &e) {
         ShowErrorMsg(QStringLiteral("数据保存过程发生错误: ") + e.message());
+        updateButtons();
+        return false;
+    }
+    if (!q->Saved) {
+        updateButtons();
         return false;
     }
     if (q == Query && inserting)
@@ -983,35 +1016,35 @@ bool TUserForm::button_saveClick()
 
 void TUserForm::button_cancelClick()
 {
-    if (SqlQuery *q = currentQuery(); q && q->isEditing())
-        q->cancel();
+    if (TKQQuery *q = currentQuery(); q && q->isEditing())
+        q->CancelRecord();
     updateButtons();
 }
 
 void TUserForm::button_deleteClick()
 {
-    SqlQuery *q = currentQuery();
+    TKQQuery *q = currentQuery();
     if (!q || !q->active() || q->isEmpty())
         return;
     if (q == Query && str(Query, "SYS_USER").trimmed() == kYes) {
         ShowPromptMsg(QStringLiteral("该用户是系统管理员，不能被删除"));
         return;
     }
-    if (!AskQuestion(QStringLiteral("请确认是否删除")))
-        return;
+    // Asks "请确认是否删除"; a user's rights go with the user, in one transaction.
     try {
-        if (q == Query)
-            runSql(kDb, QStringLiteral("DELETE FROM SYS_RIGHT_TABLE WHERE USE_ID = ?"), {str(Query, "USE_ID")});
-        q->deleteRecord();
+        q->DeleteRecord();
+    } catch (const AbortError &) {
     } catch (const DbError &e) {
         ShowErrorMsg(QStringLiteral("数据删除过程发生错误: ") + e.message());
     }
+    if (q == Query)
+        reloadUserList();
     updateButtons();
 }
 
 void TUserForm::pickUser(bool statusPage, bool fromSelect)
 {
-    SqlQuery *q = statusPage ? QyStatusRight : QyRight;
+    TKQQuery *q = statusPage ? QyStatusRight : QyRight;
     if (!q->isEditing())
         return;
     DBEdit *nameEdit = statusPage ? DBEditName3 : DBEditName2;
@@ -1097,9 +1130,9 @@ void TUserForm::keyPressEvent(QKeyEvent *e)
 
 void TUserForm::closeEvent(QCloseEvent *e)
 {
-    for (SqlQuery *q : {Query, QyRight, QyStatusRight})
+    for (TKQQuery *q : {Query, QyRight, QyStatusRight})
         if (q->isEditing())
-            q->cancel();
+            q->CancelRecord();
     QWidget::closeEvent(e);
     if (e->isAccepted())
         CleanUpDeletedUsers();

@@ -24,7 +24,7 @@ class Dataset;
 class DatasetTableModel;
 class DBComboBox;
 class DBEdit;
-class SqlQuery;
+class TKQQuery;
 class TKQChild;
 class TKQTreeView;
 class UpdateSql;
@@ -55,7 +55,7 @@ public:
     QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet4;
 
     // Users.
-    SqlQuery *Query;
+    TKQQuery *Query;
     UpdateSql *UpdateSQL1;
     DataSource *DataSource1;
     QTableView *DBGrid1;
@@ -75,7 +75,7 @@ public:
     // Project rights.
     TKQTreeView *TreeView1;
     QLineEdit *Edit1;       // node name
-    SqlQuery *QyRight;
+    TKQQuery *QyRight;
     UpdateSql *UpdateSQL2;
     DataSource *DataSource2;
     QTableView *DBGrid2;
@@ -88,7 +88,7 @@ public:
     // Room-status rights.
     TKQTreeView *TreeView2;
     QLineEdit *Edit2;
-    SqlQuery *QyStatusRight;
+    TKQQuery *QyStatusRight;
     UpdateSql *UpdateSQL3;
     DataSource *DataSource3;
     QTableView *DBGrid3;
@@ -99,7 +99,7 @@ public:
     QCheckBox *CheckBox2;   // "启用房屋状态权限"
 
     // The dataset the tool bar works on (by page).
-    SqlQuery *currentQuery() const;
+    TKQQuery *currentQuery() const;
 
     void button_addClick();
     void button_editClick();
@@ -138,9 +138,7 @@ private:
     void clearBoxes();
     void loadBoxes();
     void boxToggled(QCheckBox *box, bool checked);
-    void stampInsert(Dataset *ds);
-    bool checkUserRow();
-    bool checkRightsRow(bool statusPage);
+    void stampEdit(TKQQuery *q);
     int rightKind(QCheckBox *box) const;
 
     int m_lastPage = 0;

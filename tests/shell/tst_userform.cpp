@@ -2,11 +2,12 @@
 // rights written by the check boxes and read back as the windows read them,
 // project and room-status rights, and the clean-up of deleted users' rows.
 #include "AdminFixture.h"
+#include "AdminPrintUnit.h"
 #include "DBControls.h"
 #include "KQChildUnit.h"
 #include "KQTreeViewUnit.h"
 #include "Settings.h"
-#include "SqlQuery.h"
+#include "KQQueryUnit.h"
 #include "TestSupport.h"
 #include "UserFormUnit.h"
 
@@ -345,6 +346,28 @@ private slots:
         f.button_cancel->click();
         f.PageControl1->setCurrentIndex(0);
         QCOMPARE(f.PageControl1->currentIndex(), 0);
+    }
+
+    // The user list printout: its title, columns and rows in id order.
+    void printList()
+    {
+        ScratchDb db(Backend::SQLite);
+        seed();
+        QString title;
+        QStringList captions, rows;
+        setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &data) {
+            title = report.Title;
+            for (const auto &c : report.Columns)
+                captions << c.caption;
+            for (int r = 0; r < data.rowCount(); ++r)
+                rows << data.text(r, 0) + "|" + data.text(r, 1) + "|" + data.text(r, 2);
+        });
+        TUserForm f;
+        f.button_print->click();
+        setListPreviewHook({});
+        QCOMPARE(title, QString("用户列表"));
+        QCOMPARE(captions, (QStringList{"用户编号", "用户姓名", "用户状态", "备注", "建档日期"}));
+        QCOMPARE(rows, (QStringList{"A01|管理员|有效", "B02|李四|有效"}));
     }
 
     void screenshot()
