@@ -162,7 +162,13 @@ void TKQListReport::paintPage(QPainter &painter, const Pages &p, int index, cons
     for (int r = page.firstRow; r < page.firstRow + page.rowCount; ++r) {
         drawCells(y, kDetailHeight, [&](int c) {
             const int field = p.columnFields[c];
-            return rows && field >= 0 ? rows->text(r, field).trimmed() : QString();
+            if (!rows || field < 0)
+                return QString();
+            // Padding after the text goes; leading blanks indent (the department list).
+            QString text = rows->text(r, field);
+            while (!text.isEmpty() && text.back().isSpace())
+                text.chop(1);
+            return text;
         }, reportFont(35));
         y += kDetailHeight;
         painter.drawLine(x0, y, x0 + lineWidth, y);

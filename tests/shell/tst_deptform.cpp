@@ -9,6 +9,7 @@
 #include "SelectImesFormUnit.h"
 #include "TestSupport.h"
 
+#include <QPainter>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -306,6 +307,23 @@ private slots:
         f.TreeView1->setCurrentItem(sales);
         QTest::qWait(50);
         QVERIFY(f.grab().save("/tmp/dept.png"));
+
+        // The printed list's first page as the preview draws it.
+        QImage page;
+        setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &rows) {
+            const TKQListReport::Pages pages = report.prepare();
+            QVERIFY(pages.count() == 1);
+            page = QImage(pages.width / 2, pages.height / 2, QImage::Format_RGB32);
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            painter.scale(0.5, 0.5);
+            TKQListReport::paintPage(painter, pages, 0, QRectF(0, 0, pages.width, pages.height), &rows);
+        });
+        f.TreeView1->setCurrentItem(f.TreeView1->rootNode());
+        f.printList(true);
+        setListPreviewHook({});
+        QVERIFY(!page.isNull());
+        QVERIFY(page.copy(0, 0, page.width(), page.height() / 3).save("/tmp/dept_print.png"));
     }
 };
 
