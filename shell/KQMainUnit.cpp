@@ -1,4 +1,5 @@
 #include "KQMainUnit.h"
+#include "KQGlobalUnit.h"
 #include "KQFun.h"
 #include "Settings.h"
 
@@ -28,7 +29,6 @@ QString &instanceFolderRef()
     return folder;
 }
 
-const QString kYes = QStringLiteral("是");
 
 } // namespace
 

@@ -3,7 +3,7 @@
 #include "KQGlobalUnit.h"
 #include "KQMainUnit.h"
 #include "MainFormUnit.h"
-#include "NamedSettings.h"
+#include "KQGlobalUnit.h"
 #include "Prompt.h"
 
 #include <QButtonGroup>
@@ -68,7 +68,9 @@ void payPlanPrompt(TMainForm &main)
 {
     bool enabled = false;
     int days = 0;
-    shellsettings::ReadPayDatePrompt(G().CurrentUserID, enabled, days);
+    const PayDatePrompt prompt = ReadPayDatePrompt(G().CurrentUserID);
+    enabled = prompt.Enabled;
+    days = prompt.Days;
     G().PayPromptEnabled = enabled;
     G().PayPromptDays = days;
     if (!enabled)
@@ -91,7 +93,7 @@ void payPlanPrompt(TMainForm &main)
 
 void awakePrompt(TMainForm &main)
 {
-    if (!shellsettings::ReadAwakeFlag(G().CurrentUserID, QStringLiteral("启动事务提醒")))
+    if (!ReadAwakeFlag(G().CurrentUserID, QStringLiteral("启动事务提醒")))
         return;
     if (!main.manager()->CheckBrowseRight(kPayGroup, QStringLiteral("房产事务提醒资料管理"), G().CurrentUserID))
         return;

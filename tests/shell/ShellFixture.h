@@ -4,7 +4,7 @@
 // program. One place, so that the real creation can take its place later.
 #include "Database.h"
 #include "KQFun.h"
-#include "PasswordCheck.h"
+#include "PasswordHash.h"
 
 #include <QApplication>
 #include <QDate>
@@ -160,7 +160,7 @@ inline void addUser(const QString &db, const QString &id, const QString &name, c
                     bool active = true)
 {
     runSql(db, "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD, SYS_USER, STOP_RIGHT) VALUES (?, ?, ?, ?, ?)",
-           {id, name, hashUserPassword(password), admin ? QStringLiteral("是") : QStringLiteral("否"),
+           {id, name, PasswordHash::hash(password), admin ? QStringLiteral("是") : QStringLiteral("否"),
             active ? QStringLiteral("有效") : QStringLiteral("停用")});
 }
 
