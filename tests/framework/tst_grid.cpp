@@ -2,8 +2,10 @@
 #include "DataSource.h"
 #include "KQFun.h"
 #include "KQNDBGridUnit.h"
+#include "KQTreeViewUnit.h"
 #include "SqlQuery.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
 #include <QSqlQuery>
@@ -334,6 +336,64 @@ private slots:
         QCOMPARE(single.grid.model()->headerData(0, Qt::Horizontal).toString(), QString("MONEY"));
         QCOMPARE(single.grid.FooterText("MONEY"), QString());
         QVERIFY(!single.grid.hasFooters());
+    }
+
+    // A register-like window: the region tree beside the room list with its footer,
+    // saved to the file named by VELMORA_GRID_SHOT for a look.
+    void screenshot()
+    {
+        const QString path = qEnvironmentVariable("VELMORA_GRID_SHOT");
+        if (path.isEmpty())
+            QSKIP("VELMORA_GRID_SHOT names no file");
+        ScratchDb db(Backend::SQLite);
+        makeTables(db.name());
+        QVERIFY(ExecSQL(db.name(), "CREATE TABLE T_REGION (REGION_RECORD_ID VARCHAR(30), REGION_NAME VARCHAR(40), "
+                                   "PRIOR_ID VARCHAR(30), ORDER_ID INTEGER)"));
+        const QList<QStringList> regions = {{"G001001", "翠湖花园一期", "G001"}, {"G001002", "翠湖花园二期", "G001"},
+                                            {"G001001001", "1栋", "G001001"}, {"G001001002", "2栋", "G001001"},
+                                            {"G001001001001", "1单元", "G001001001"}, {"G001001001002", "2单元", "G001001001"}};
+        int order = 0;
+        for (const QStringList &r : regions)
+            QVERIFY(ExecSQL(db.name(), "INSERT INTO T_REGION VALUES (?, ?, ?, ?)", {r[0], r[1], r[2], ++order}));
+        const QStringList clients = {"张三", "李四", "王五", "赵六", "孙七", "周八", "吴九", "郑十"};
+        for (int i = 0; i < clients.size(); ++i)
+            addRoom(db.name(), QString("1-%1").arg(101 + i), clients[i], QString("%1.25").arg(80 + i * 3),
+                    QString("%1.10").arg(650000 + i * 12345));
+
+        QWidget window;
+        auto *lay = new QHBoxLayout(&window);
+        TKQTreeView tree;
+        tree.RootID = "G001";
+        tree.RootName = "房产项目";
+        tree.DataBaseName = db.name();
+        tree.OnExpanding = [](TKQTreeView *t, QTreeWidgetItem *node, bool &) {
+            t->SetLevel(0, "SELECT REGION_RECORD_ID,REGION_NAME FROM T_REGION WHERE PRIOR_ID = ", " ORDER BY ORDER_ID",
+                        "C", "", 0);
+            t->SetLevel(1, TKQTreeView::nodeLevel(node) < 2 ? "SELECT COUNT(*) FROM T_REGION WHERE PRIOR_ID = " : "",
+                        "", "C", "", 0);
+        };
+        tree.HookEvents();
+        tree.SetLevel(1, "", "", "A", "", 0);
+        tree.LoadTree();
+        tree.rootNode()->child(0)->setExpanded(true);
+        tree.rootNode()->child(0)->child(0)->setExpanded(true);
+        tree.setCurrentItem(tree.rootNode()->child(0)->child(0));
+        lay->addWidget(&tree, 1);
+
+        MoneyList w(db.name());
+        w.grid.FormName.clear();
+        w.grid.OnApplyCellAttr = [](TKQNDBGrid *, Field *f, TCellCanvas &canvas, const TGridDrawState &st) {
+            if (!st.selected && st.row % 3 == 2)
+                canvas.brushColor = QColor(0xFF, 0xE4, 0xC4);
+            if (f->fieldName() == "MONEY")
+                canvas.font.setBold(true);
+        };
+        w.open();
+        w.query.setRecNo(2);
+        lay->addWidget(&w.grid, 3);
+        window.resize(900, 320);
+        window.show();
+        QVERIFY(window.grab().save(path));
     }
 };
 
