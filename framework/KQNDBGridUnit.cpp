@@ -463,8 +463,19 @@ void TKQNDBGrid::setSumListActive(bool on)
 
 void TKQNDBGrid::RecalcFooters()
 {
-    if (!m_sumListActive)
+    // Marked only: however many notices one change brings, the values are computed
+    // once, when they are next shown or read.
+    m_footersDirty = true;
+    updateFooterPlacement();
+    if (m_footer)
+        m_footer->update();
+}
+
+void TKQNDBGrid::ensureFooters() const
+{
+    if (!m_footersDirty || !m_sumListActive)
         return;
+    m_footersDirty = false;
     ++m_recalcCount;
     m_footerTexts.clear();
     m_footerSums.clear();
@@ -500,8 +511,12 @@ void TKQNDBGrid::RecalcFooters()
         }
         m_footerTexts.insert(it.key(), text);
     }
-    updateFooterPlacement();
-    m_footer->update();
+}
+
+int TKQNDBGrid::footerRecalcCount() const
+{
+    ensureFooters();
+    return m_recalcCount;
 }
 
 bool TKQNDBGrid::hasFooters() const
@@ -519,6 +534,7 @@ TKQNDBGrid::FooterKind TKQNDBGrid::footerKind(const QString &fieldName) const
 
 QString TKQNDBGrid::footerTextOfColumn(int column) const
 {
+    ensureFooters();
     Field *f = fieldOfColumn(column);
     return f ? m_footerTexts.value(f->fieldName()) : QString();
 }
@@ -533,6 +549,7 @@ QString TKQNDBGrid::FooterText(const QString &fieldName) const
 
 Decimal TKQNDBGrid::FooterSum(const QString &fieldName) const
 {
+    ensureFooters();
     return m_footerSums.value(fieldName.toUpper());
 }
 

@@ -270,23 +270,36 @@ private slots:
         QCOMPARE(w.grid.FooterText("AREA"), QString("100.00"));
         QCOMPARE(w.grid.FooterText("CLIENT_NAME"), QString("1000"));
 
-        // One recomputation per change: a posted edit moves the sum once.
-        const int before = w.grid.footerRecalcCount();
+        // One recomputation per change: a posted edit is summed once, and a burst of
+        // changes not shown in between once in all; scrolling sums nothing.
+        int before = w.grid.footerRecalcCount();
         w.query.first();
         w.query.edit();
         w.query.fieldByName("MONEY")->setText("0.35");
         w.query.post();
         QCOMPARE(w.grid.FooterText("MONEY"), QString("100.25"));
-        QVERIFY(w.grid.footerRecalcCount() > before);
+        QCOMPARE(w.grid.footerRecalcCount(), before + 1);
+        before = w.grid.footerRecalcCount();
+        for (int i = 0; i < 5; ++i) {
+            w.query.next();
+            w.query.edit();
+            w.query.fieldByName("MONEY")->setText("0.20");
+            w.query.post();
+        }
+        w.query.last();
+        QCOMPARE(w.grid.FooterText("MONEY"), QString("100.75"));
+        QCOMPARE(w.grid.footerRecalcCount(), before + 1);
+        w.query.first();
+        QCOMPARE(w.grid.footerRecalcCount(), before + 1);
 
         // With the sum list off nothing is recomputed until it is on again.
         w.grid.setSumListActive(false);
         w.query.edit();
         w.query.fieldByName("MONEY")->setText("0.10");
         w.query.post();
-        QCOMPARE(w.grid.FooterText("MONEY"), QString("100.25"));
+        QCOMPARE(w.grid.FooterText("MONEY"), QString("100.75"));
         w.grid.setSumListActive(true);
-        QCOMPARE(w.grid.FooterText("MONEY"), QString("100.00"));
+        QCOMPARE(w.grid.FooterText("MONEY"), QString("100.50"));
 
         // The footer of a sum column narrowed to nothing still sums.
         QVERIFY(ExecSQL(db.name(), "DELETE FROM " + kLayoutTable));
