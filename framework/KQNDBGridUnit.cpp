@@ -162,7 +162,8 @@ TKQNDBGrid::TKQNDBGrid(QWidget *parent) : QTableView(parent)
     m_footer = new TKQGridFooter(this);
     m_footer->hide();
 
-    connect(hh, &QHeaderView::sectionResized, this, [this] { onSectionResized(); });
+    connect(hh, &QHeaderView::sectionResized, this,
+            [this](int logical, int, int newSize) { onSectionResized(logical, newSize); });
     connect(hh, &QHeaderView::sectionMoved, this, [this] { onSectionMoved(); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
     connect(m_model, &QAbstractItemModel::modelReset, this, &TKQNDBGrid::onModelReset);
@@ -387,6 +388,9 @@ void TKQNDBGrid::ApplyLayout()
         }
     }
 
+    // A new open starts from the descriptors and the stored layout.
+    m_liveWidths.clear();
+    m_liveOrder.clear();
     m_inLayout = false;
     applyColumnGeometry();
     m_sumListActive = sumWas;
@@ -411,8 +415,17 @@ void TKQNDBGrid::applyColumnGeometry()
         if (!f)
             continue;
         const ColumnRule rule = m_rules.value(f->fieldName());
-        hh->resizeSection(c, rule.zeroWidth ? 0 : pixelsOfChars(f->displayWidth()));
+        const int width = rule.zeroWidth ? 0 : pixelsOfChars(f->displayWidth());
+        hh->resizeSection(c, m_liveWidths.value(f->fieldName(), width));
         setColumnHidden(c, rule.hidden);
+    }
+    // The user's widths and order of this open survive a rebuild of the rows.
+    int target = 0;
+    for (const QString &name : std::as_const(m_liveOrder)) {
+        const int logical = columnOfField(name);
+        if (logical < 0)
+            continue;
+        hh->moveSection(hh->visualIndex(logical), target++);
     }
     m_settingGeometry = false;
     updateFooterPlacement();
@@ -436,10 +449,14 @@ std::vector<TKQGridLayout::Column> TKQNDBGrid::trackedColumns() const
     return cols;
 }
 
-void TKQNDBGrid::onSectionResized()
+void TKQNDBGrid::onSectionResized(int logical, int newSize)
 {
     m_footer->update();
-    if (m_settingGeometry || m_inLayout || !SetColWidthChange || !dataset() || !dataset()->active())
+    if (m_settingGeometry || m_inLayout)
+        return;
+    if (Field *f = fieldOfColumn(logical))
+        m_liveWidths.insert(f->fieldName(), newSize);
+    if (!SetColWidthChange || !dataset() || !dataset()->active())
         return;
     syncLayoutKey();
     m_layout.trackWidths(trackedColumns());
@@ -448,7 +465,14 @@ void TKQNDBGrid::onSectionResized()
 void TKQNDBGrid::onSectionMoved()
 {
     m_footer->update();
-    if (m_settingGeometry || m_inLayout || !SetColWidthChange || !dataset() || !dataset()->active())
+    if (m_settingGeometry || m_inLayout)
+        return;
+    m_liveOrder.clear();
+    const QHeaderView *hh = horizontalHeader();
+    for (int v = 0; v < hh->count(); ++v)
+        if (Field *f = fieldOfColumn(hh->logicalIndex(v)))
+            m_liveOrder << f->fieldName();
+    if (!SetColWidthChange || !dataset() || !dataset()->active())
         return;
     syncLayoutKey();
     m_layout.trackMoves(trackedColumns());

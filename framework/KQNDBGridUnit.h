@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QHash>
 #include <QPointer>
+#include <QStringList>
 #include <QTableView>
 #include <functional>
 
@@ -119,7 +120,7 @@ private:
     void syncLayoutKey();
     void onModelReset();
     void applyColumnGeometry();
-    void onSectionResized();
+    void onSectionResized(int logical, int newSize);
     void onSectionMoved();
     std::vector<TKQGridLayout::Column> trackedColumns() const;
     void orderFieldsByLayout();
@@ -133,6 +134,8 @@ private:
     TKQGridLayout m_layout;
     QHash<QString, FooterSpec> m_footers;   // by field name
     QHash<QString, ColumnRule> m_rules;     // by field name
+    QHash<QString, int> m_liveWidths;       // widths the user gave since the last layout
+    QStringList m_liveOrder;                // column order the user gave since the last layout
     mutable QHash<QString, QString> m_footerTexts;  // by field name, recomputed once per change
     mutable QHash<QString, Decimal> m_footerSums;
     mutable bool m_footersDirty = true;

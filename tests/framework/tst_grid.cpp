@@ -229,6 +229,11 @@ private slots:
         // Moving a column is tracked as well.
         w.grid.horizontalHeader()->moveSection(w.grid.horizontalHeader()->visualIndex(w.grid.columnOfField("MONEY")), 0);
         QCOMPARE(int(w.grid.layout().entries().size()), 5);
+        w.grid.horizontalHeader()->resizeSection(w.grid.columnOfField("NOTE"), 200);
+        // Rows rebuilt (changes cancelled): the user's widths and order stay.
+        w.query.cancelUpdates();
+        QCOMPARE(w.visibleColumns(), (QStringList{"MONEY", "ROOM_NO", "CLIENT_NAME", "AREA", "NOTE"}));
+        QCOMPARE(w.width("NOTE"), 200);
         w.grid.SaveLayout();
         QCOMPARE(storedFields(db.name(), "U09"), (QStringList{"AREA", "CLIENT_NAME", "MONEY", "NOTE", "ROOM_NO"}));
         QCOMPARE(GetSQLValueStr(db.name(), "SELECT FIELD_ORDER FROM " + kLayoutTable +
@@ -238,6 +243,7 @@ private slots:
         MoneyList again(db.name(), "U09");
         again.open();
         QCOMPARE(again.visibleColumns(), (QStringList{"MONEY", "ROOM_NO", "CLIENT_NAME", "AREA", "NOTE"}));
+        QCOMPARE(again.width("NOTE"), 200);
 
         // Restoring the default: nothing is written at close, the next open is the default.
         prompts().answer(true);
