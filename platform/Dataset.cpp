@@ -750,6 +750,7 @@ void Dataset::insertAt(int viewPos)
         m_rows.push_back(std::move(r));
     }
     m_returnRow = m_cur;
+    emit aboutToInsertRow(viewPos);
     m_view.insert(m_view.begin() + viewPos, p);
     m_editRow = p;
     m_buffer.assign(size_t(slotCount()), QVariant());
@@ -777,6 +778,7 @@ void Dataset::discardNewRow()
     Row *p = m_editRow;
     const int pos = int(std::find(m_view.begin(), m_view.end(), p) - m_view.begin());
     if (pos < int(m_view.size())) {
+        emit aboutToRemoveRow(pos);
         m_view.erase(m_view.begin() + pos);
         emit rowRemoved(pos);
     }
@@ -923,6 +925,7 @@ void Dataset::deleteRecord()
         }
         m_override = nullptr;
     }
+    emit aboutToRemoveRow(pos);
     m_view.erase(m_view.begin() + pos);
     if (m_cached && r->status != UpdateStatus::Inserted) {
         if (r->status == UpdateStatus::Unmodified)
@@ -1115,6 +1118,7 @@ void Dataset::revertRecord()
     Row *r = m_view[size_t(m_cur)];
     if (r->status == UpdateStatus::Inserted) {
         const int pos = m_cur;
+        emit aboutToRemoveRow(pos);
         m_view.erase(m_view.begin() + pos);
         m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(), [r](const auto &x) { return x.get() == r; }),
                      m_rows.end());

@@ -156,7 +156,9 @@ signals:
     void scrolled();                          // the current row changed
     void fieldChanged(velmora::Field *field); // a value of the current row changed
     void recordChanged(int row);              // a whole row changed (post, cancel, revert)
+    void aboutToInsertRow(int row);
     void rowInserted(int row);
+    void aboutToRemoveRow(int row);
     void rowRemoved(int row);
     void rowsReset();                         // opened, closed or rebuilt
     void fieldsLayoutChanged();               // order, label, width or visibility of fields

@@ -45,14 +45,30 @@ void DatasetTableModel::hookDataset()
         return;
     m_dsConns << connect(ds, &Dataset::rowsReset, this, [this] { reset(); });
     m_dsConns << connect(ds, &Dataset::fieldsLayoutChanged, this, [this] { reset(); });
-    m_dsConns << connect(ds, &Dataset::rowInserted, this, [this](int row) {
-        beginInsertRows({}, row, row);
+    m_dsConns << connect(ds, &Dataset::aboutToInsertRow, this, [this](int row) {
+        m_inChange = true;
+        if (!m_columns.empty())
+            beginInsertRows({}, row, row);
+    });
+    m_dsConns << connect(ds, &Dataset::rowInserted, this, [this](int) {
+        m_inChange = false;
+        if (m_columns.empty())
+            return;
+        ++m_rowCount;
         endInsertRows();
         emit footersChanged();
         syncCurrent();
     });
-    m_dsConns << connect(ds, &Dataset::rowRemoved, this, [this](int row) {
-        beginRemoveRows({}, row, row);
+    m_dsConns << connect(ds, &Dataset::aboutToRemoveRow, this, [this](int row) {
+        m_inChange = true;
+        if (!m_columns.empty())
+            beginRemoveRows({}, row, row);
+    });
+    m_dsConns << connect(ds, &Dataset::rowRemoved, this, [this](int) {
+        m_inChange = false;
+        if (m_columns.empty())
+            return;
+        --m_rowCount;
         endRemoveRows();
         emit footersChanged();
         syncCurrent();
@@ -84,9 +100,11 @@ void DatasetTableModel::setSelectionModel(QItemSelectionModel *sel)
 void DatasetTableModel::rebuildColumns()
 {
     m_columns.clear();
+    m_rowCount = 0;
     Dataset *ds = dataset();
     if (!ds || !ds->active())
         return;
+    m_rowCount = ds->recordCount();
     for (Field *f : ds->fields())
         if (f->visible())
             m_columns.push_back(f);
@@ -104,7 +122,7 @@ void DatasetTableModel::reset()
 void DatasetTableModel::syncCurrent()
 {
     Dataset *ds = dataset();
-    if (!m_sel || !ds || m_syncing || ds->controlsDisabled())
+    if (!m_sel || !ds || m_syncing || m_inChange || ds->controlsDisabled())
         return;
     const int row = ds->active() ? ds->currentRow() : -1;
     if (row < 0 || row >= rowCount() || m_columns.empty())
@@ -121,7 +139,8 @@ void DatasetTableModel::syncCurrent()
 void DatasetTableModel::onCurrentChanged(const QModelIndex &cur)
 {
     Dataset *ds = dataset();
-    if (m_syncing || !ds || !ds->active() || !cur.isValid() || cur.row() == ds->currentRow())
+    // While rows come and go the view moves its current index itself: the dataset leads then.
+    if (m_syncing || m_inChange || !ds || !ds->active() || !cur.isValid() || cur.row() == ds->currentRow())
         return;
     m_syncing = true;
     try {
@@ -182,8 +201,7 @@ int DatasetTableModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    Dataset *ds = dataset();
-    return ds && ds->active() && !m_columns.empty() ? ds->recordCount() : 0;
+    return m_columns.empty() ? 0 : m_rowCount;
 }
 
 int DatasetTableModel::columnCount(const QModelIndex &parent) const

@@ -58,6 +58,8 @@ private:
     QList<QMetaObject::Connection> m_dsConns;
     std::vector<Field *> m_columns;
     bool m_syncing = false;
+    bool m_inChange = false; // between a dataset's row change and its end
+    int m_rowCount = 0; // rows as announced to the views
 };
 
 } // namespace velmora

@@ -1,11 +1,10 @@
 #pragma once
-#include "Dataset.h"
+#include "DataSource.h"
 
 #include <QPointer>
 
 namespace velmora {
 
-class DataSource;
 class SqlQuery;
 
 // The insert, modify and delete statements of a query. Parameters :FIELD take the
