@@ -3,6 +3,7 @@
 // and the menu locks. Money, rounding, date and text routines: KQFunMoney.h.
 #include "Database.h"
 #include "Decimal.h"
+#include "KQFieldsData.h" // the field-descriptor records
 
 #include <QString>
 #include <QStringList>

@@ -1,0 +1,587 @@
+#include "KQNDBGridUnit.h"
+
+#include "DataSource.h"
+#include "Dataset.h"
+#include "DatasetTableModel.h"
+#include "Field.h"
+#include "KQFun.h"
+
+#include <QHeaderView>
+#include <QLocale>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+const QString kSum = QStringLiteral("@Sum");
+const QString kCount = QStringLiteral("@Count");
+
+int num(const QString &s)
+{
+    bool ok = false;
+    const int n = s.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+bool countsOrSums(const TFieldsData &d)
+{
+    return d.Footer == kSum || d.Footer == kCount;
+}
+
+// A count in a footer format such as "共#,##0条": the run of digit placeholders takes
+// the number, the rest is kept as written.
+QString formatCount(const QString &format, int n)
+{
+    if (format.isEmpty())
+        return QString::number(n);
+    static const QString placeholders = QStringLiteral("#0,.");
+    const int start = int(std::find_if(format.begin(), format.end(), [](QChar c) { return placeholders.contains(c); }) -
+                          format.begin());
+    if (start >= format.size())
+        return format;
+    int end = start;
+    while (end < format.size() && placeholders.contains(format.at(end)))
+        ++end;
+    const QString run = format.mid(start, end - start);
+    QString digits = QString::number(n);
+    if (run.contains(QLatin1Char(','))) {
+        for (int i = digits.size() - 3; i > 0; i -= 3)
+            digits.insert(i, QLatin1Char(','));
+    }
+    return format.left(start) + digits + format.mid(end);
+}
+
+} // namespace
+
+// Cells drawn with what the window's hook makes of the canvas: the selected row
+// arrives with the highlight colours, the others with the grid's own.
+class NDBGridDelegate : public QStyledItemDelegate {
+public:
+    explicit NDBGridDelegate(TKQNDBGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        if (!m_grid->OnApplyCellAttr) {
+            m_grid->style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, m_grid);
+            return;
+        }
+        const bool selected = opt.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group = m_grid->hasFocus() ? QPalette::Active : QPalette::Inactive;
+        TCellCanvas canvas;
+        canvas.font = opt.font;
+        canvas.brushColor = selected ? opt.palette.color(group, QPalette::Highlight)
+                                     : (opt.backgroundBrush.style() != Qt::NoBrush ? opt.backgroundBrush.color()
+                                                                                  : m_grid->palette().color(QPalette::Base));
+        canvas.fontColor = selected ? opt.palette.color(group, QPalette::HighlightedText)
+                                    : opt.palette.color(group, QPalette::Text);
+        TGridDrawState state;
+        state.row = index.row();
+        state.column = index.column();
+        state.selected = selected;
+        state.focused = m_grid->hasFocus();
+        m_grid->OnApplyCellAttr(m_grid, m_grid->fieldOfColumn(index.column()), canvas, state);
+
+        opt.state &= ~QStyle::State_Selected;
+        opt.font = canvas.font;
+        opt.fontMetrics = QFontMetrics(canvas.font);
+        opt.backgroundBrush = QBrush(canvas.brushColor);
+        opt.palette.setColor(QPalette::Text, canvas.fontColor);
+        opt.palette.setColor(QPalette::Active, QPalette::Text, canvas.fontColor);
+        opt.palette.setColor(QPalette::Inactive, QPalette::Text, canvas.fontColor);
+        m_grid->style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, m_grid);
+    }
+
+private:
+    TKQNDBGrid *m_grid;
+};
+
+TKQGridFooter::TKQGridFooter(TKQNDBGrid *grid) : QWidget(grid), m_grid(grid)
+{
+    setAutoFillBackground(false);
+}
+
+void TKQGridFooter::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Button));
+    QHeaderView *h = m_grid->horizontalHeader();
+    const int offset = m_grid->verticalHeader()->isVisible() ? m_grid->verticalHeader()->width() : 0;
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawLine(0, 0, width(), 0);
+    for (int v = 0; v < h->count(); ++v) {
+        const int logical = h->logicalIndex(v);
+        if (h->isSectionHidden(logical) || h->sectionSize(logical) <= 0)
+            continue;
+        const QRect cell(offset + h->sectionViewportPosition(logical), 0, h->sectionSize(logical), height());
+        if (cell.right() < 0 || cell.left() > width())
+            continue;
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(cell.topRight(), cell.bottomRight());
+        Field *f = m_grid->fieldOfColumn(logical);
+        if (!f)
+            continue;
+        const auto spec = m_grid->m_footers.constFind(f->fieldName());
+        if (spec == m_grid->m_footers.constEnd() || spec->kind == TKQNDBGrid::FooterKind::None)
+            continue;
+        p.setPen(palette().color(QPalette::ButtonText));
+        p.drawText(cell.adjusted(3, 0, -3, 0), Qt::AlignVCenter | (spec->right ? Qt::AlignRight : Qt::AlignLeft),
+                   m_grid->footerTextOfColumn(logical));
+    }
+}
+
+TKQNDBGrid::TKQNDBGrid(QWidget *parent) : QTableView(parent)
+{
+    m_model = new DatasetTableModel(this);
+    setModel(m_model);
+    m_model->setSelectionModel(selectionModel());
+    setItemDelegate(new NDBGridDelegate(this));
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setWordWrap(false);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    // One fixed height for every row: nothing is measured per row.
+    QHeaderView *vh = verticalHeader();
+    vh->setVisible(false);
+    vh->setSectionResizeMode(QHeaderView::Fixed);
+    vh->setDefaultSectionSize(fontMetrics().height() + 6);
+    QHeaderView *hh = horizontalHeader();
+    hh->setSectionsMovable(true);
+    hh->setSectionResizeMode(QHeaderView::Interactive);
+    hh->setMinimumSectionSize(0);
+    hh->setHighlightSections(false);
+
+    m_footer = new TKQGridFooter(this);
+    m_footer->hide();
+
+    connect(hh, &QHeaderView::sectionResized, this, [this] { onSectionResized(); });
+    connect(hh, &QHeaderView::sectionMoved, this, [this] { onSectionMoved(); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TKQNDBGrid::onModelReset);
+    connect(m_model, &DatasetTableModel::footersChanged, this, &TKQNDBGrid::RecalcFooters);
+}
+
+TKQNDBGrid::~TKQNDBGrid() = default;
+
+void TKQNDBGrid::setDataSource(DataSource *src)
+{
+    m_source = src;
+    m_model->setDataSource(src);
+}
+
+DataSource *TKQNDBGrid::dataSource() const
+{
+    return m_source;
+}
+
+Dataset *TKQNDBGrid::dataset() const
+{
+    return m_model->dataset();
+}
+
+int TKQNDBGrid::pixelsOfChars(int chars)
+{
+    return layoutPixels(std::max(chars, 0));
+}
+
+int TKQNDBGrid::columnOfField(const QString &fieldName) const
+{
+    return m_model->columnOf(fieldName);
+}
+
+Field *TKQNDBGrid::fieldOfColumn(int column) const
+{
+    return m_model->fieldAt(column);
+}
+
+void TKQNDBGrid::SetFieldsData(TFieldsDataRef fields)
+{
+    FieldsData = std::move(fields);
+}
+
+void TKQNDBGrid::syncLayoutKey()
+{
+    m_layout.FormName = FormName;
+    m_layout.UserID = UserID;
+    m_layout.DataBaseName = DataBaseName;
+    m_layout.TableName = TableName;
+    m_layout.GridName = objectName();
+    m_layout.SaveOrder = SaveOrder;
+    m_layout.NoSaveLayout = NoSaveLayout;
+}
+
+void TKQNDBGrid::LoadLayout()
+{
+    syncLayoutKey();
+    m_layout.load();
+}
+
+void TKQNDBGrid::ApplyStoredLayout()
+{
+    LoadLayout();
+    if (!m_layout.loaded() || !FieldsData || FieldsData->empty())
+        return;
+    if (SaveOrder) {
+        m_layout.sortByStoredOrder();
+        orderFieldsByLayout();
+    }
+    QStringList names;
+    const std::vector<TKQGridLayout::Entry> entries = m_layout.entries();
+    for (const TKQGridLayout::Entry &e : entries) {
+        names << e.name;
+        for (TFieldsData &d : *FieldsData) {
+            if (d.FieldName.isEmpty() || d.FieldName != e.name || d.Width == -1)
+                continue;
+            const int w = layoutUnits(num(e.width));
+            if (w < 2) {
+                d.Width = 0;
+                if (countsOrSums(d)) {
+                    d.Visible = true;
+                } else {
+                    d.Visible = false;
+                    DeleteLayoutRow(d.FieldName);
+                }
+            } else {
+                d.Width = w;
+            }
+        }
+    }
+    for (TFieldsData &d : *FieldsData)
+        if (!names.contains(d.FieldName))
+            d.Visible = false;
+}
+
+void TKQNDBGrid::orderFieldsByLayout()
+{
+    Dataset *ds = dataset();
+    if (!ds || ds->fieldCount() == 0 || !m_layout.loaded())
+        return;
+    std::vector<TKQGridLayout::Entry> sorted = m_layout.entries();
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const TKQGridLayout::Entry &a, const TKQGridLayout::Entry &b) { return num(a.order) < num(b.order); });
+    int index = 0;
+    for (const TKQGridLayout::Entry &e : sorted) {
+        Field *f = ds->findField(e.name);
+        if (!f)
+            continue;
+        if (f->index() != index)
+            f->setIndex(index);
+        ++index;
+    }
+}
+
+void TKQNDBGrid::DeleteLayoutRow(const QString &fieldName)
+{
+    syncLayoutKey();
+    if (FormName.isEmpty())
+        return;
+    if (m_layout.deleteRow(fieldName)) {
+        // The hidden column is no longer listed, so closing the window does not store it again.
+        auto &entries = m_layout.entries();
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [&](const TKQGridLayout::Entry &e) { return e.name == fieldName; }),
+                      entries.end());
+    }
+}
+
+void TKQNDBGrid::SaveLayout()
+{
+    syncLayoutKey();
+    m_layout.save();
+}
+
+void TKQNDBGrid::RestoreDefaultLayout()
+{
+    syncLayoutKey();
+    m_layout.restoreDefault();
+    NoSaveLayout = m_layout.NoSaveLayout;
+}
+
+void TKQNDBGrid::RestoreDefaultLayoutAll()
+{
+    syncLayoutKey();
+    if (m_layout.restoreDefaultAll())
+        LaidOut = false;
+    NoSaveLayout = m_layout.NoSaveLayout;
+}
+
+void TKQNDBGrid::ApplyLayout()
+{
+    if (LaidOut) {
+        LaidOut = false;
+        return;
+    }
+    const bool sumWas = m_sumListActive;
+    m_sumListActive = false;
+    SetColWidthChange = false;
+    m_inLayout = true;
+
+    const int columns = m_model->columnCount();
+    if (columns >= 2 && FieldsData) {
+        m_rules.clear();
+        m_footers.clear();
+        for (const TFieldsData &d : *FieldsData) {
+            Field *f = fieldOfColumn(columnOfField(d.FieldName));
+            if (!f || f->fieldName() != d.FieldName.toUpper())
+                continue;
+            f->setDisplayLabel(d.Caption);
+            ColumnRule &rule = m_rules[f->fieldName()];
+            if (d.Width == -1)
+                rule = {true, true};
+            else if (d.Width == -2)
+                rule = {true, false};
+            else
+                rule.hidden = !d.Visible;
+
+            FooterSpec spec;
+            if (d.Footer == kSum) {
+                spec.kind = FooterKind::Sum;
+                spec.sumField = d.FooterField.isEmpty() ? d.FieldName : d.FooterField;
+                spec.right = true;
+            } else if (d.Footer == kCount) {
+                spec.kind = FooterKind::Count;
+                spec.format = d.FooterFormat;
+                spec.right = true;
+            } else if (!d.Footer.isEmpty()) {
+                spec.kind = FooterKind::Text;
+                spec.text = d.Footer;
+                spec.right = d.DataType == QLatin1String("N");
+            }
+            m_footers.insert(f->fieldName(), spec);
+        }
+
+        syncLayoutKey();
+        if (!FormName.isEmpty() && !m_layout.loaded())
+            m_layout.load(true, columns);
+        if (SaveOrder)
+            orderFieldsByLayout();
+        for (const TFieldsData &d : *FieldsData) {
+            if (!d.Visible || columnOfField(d.FieldName) < 0)
+                continue;
+            const TKQGridLayout::Entry *e = m_layout.find(d.FieldName.toUpper());
+            if (!e)
+                e = m_layout.find(d.FieldName);
+            if (!e)
+                continue;
+            ColumnRule &rule = m_rules[d.FieldName.toUpper()];
+            if (num(e->width) > 10)
+                rule = {false, false};
+            else if (countsOrSums(d))
+                rule = {false, true};
+            else
+                rule = {true, true};
+        }
+        for (const TFieldsData &d : *FieldsData) {
+            if (d.Width == -1)
+                m_rules[d.FieldName.toUpper()] = {true, true};
+            else if (d.Width == -2)
+                m_rules[d.FieldName.toUpper()].hidden = true;
+        }
+    }
+
+    m_inLayout = false;
+    applyColumnGeometry();
+    m_sumListActive = sumWas;
+    RecalcFooters();
+    LaidOut = true;
+    SetColWidthChange = true;
+}
+
+void TKQNDBGrid::onModelReset()
+{
+    if (m_inLayout)
+        return;
+    applyColumnGeometry();
+}
+
+void TKQNDBGrid::applyColumnGeometry()
+{
+    m_settingGeometry = true;
+    QHeaderView *hh = horizontalHeader();
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        Field *f = fieldOfColumn(c);
+        if (!f)
+            continue;
+        const ColumnRule rule = m_rules.value(f->fieldName());
+        hh->resizeSection(c, rule.zeroWidth ? 0 : pixelsOfChars(f->displayWidth()));
+        setColumnHidden(c, rule.hidden);
+    }
+    m_settingGeometry = false;
+    updateFooterPlacement();
+}
+
+std::vector<TKQGridLayout::Column> TKQNDBGrid::trackedColumns() const
+{
+    std::vector<TKQGridLayout::Column> cols;
+    const QHeaderView *hh = horizontalHeader();
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        Field *f = fieldOfColumn(c);
+        if (!f)
+            continue;
+        int width = hh->sectionSize(c);
+        if (hh->isSectionHidden(c)) {
+            // A hidden column keeps the width it would have.
+            width = m_rules.value(f->fieldName()).zeroWidth ? 0 : pixelsOfChars(f->displayWidth());
+        }
+        cols.push_back({f->fieldName(), width, hh->visualIndex(c)});
+    }
+    return cols;
+}
+
+void TKQNDBGrid::onSectionResized()
+{
+    m_footer->update();
+    if (m_settingGeometry || m_inLayout || !SetColWidthChange || !dataset() || !dataset()->active())
+        return;
+    syncLayoutKey();
+    m_layout.trackWidths(trackedColumns());
+}
+
+void TKQNDBGrid::onSectionMoved()
+{
+    m_footer->update();
+    if (m_settingGeometry || m_inLayout || !SetColWidthChange || !dataset() || !dataset()->active())
+        return;
+    syncLayoutKey();
+    m_layout.trackMoves(trackedColumns());
+}
+
+void TKQNDBGrid::setSumListActive(bool on)
+{
+    m_sumListActive = on;
+    if (on)
+        RecalcFooters();
+}
+
+void TKQNDBGrid::RecalcFooters()
+{
+    if (!m_sumListActive)
+        return;
+    ++m_recalcCount;
+    m_footerTexts.clear();
+    m_footerSums.clear();
+    Dataset *ds = dataset();
+    const bool open = ds && ds->active();
+    for (auto it = m_footers.constBegin(); it != m_footers.constEnd(); ++it) {
+        const FooterSpec &spec = it.value();
+        QString text;
+        switch (spec.kind) {
+        case FooterKind::Sum:
+            if (open) {
+                const Decimal sum = m_model->sum(spec.sumField);
+                m_footerSums.insert(it.key(), sum);
+                Field *sf = ds->findField(spec.sumField);
+                // Written like the column's cells: its display format, else its scale.
+                if (!sf)
+                    text = sum.toString();
+                else if (sf->displayFormat().isEmpty() && sf->dataType() == FieldType::Decimal)
+                    text = sum.toString(sf->scale());
+                else
+                    text = sf->formatDisplay(sum.toVariant());
+            }
+            break;
+        case FooterKind::Count:
+            if (open)
+                text = formatCount(spec.format, m_model->count());
+            break;
+        case FooterKind::Text:
+            text = spec.text;
+            break;
+        case FooterKind::None:
+            break;
+        }
+        m_footerTexts.insert(it.key(), text);
+    }
+    updateFooterPlacement();
+    m_footer->update();
+}
+
+bool TKQNDBGrid::hasFooters() const
+{
+    for (const FooterSpec &s : m_footers)
+        if (s.kind != FooterKind::None)
+            return true;
+    return false;
+}
+
+TKQNDBGrid::FooterKind TKQNDBGrid::footerKind(const QString &fieldName) const
+{
+    return m_footers.value(fieldName.toUpper()).kind;
+}
+
+QString TKQNDBGrid::footerTextOfColumn(int column) const
+{
+    Field *f = fieldOfColumn(column);
+    return f ? m_footerTexts.value(f->fieldName()) : QString();
+}
+
+QString TKQNDBGrid::FooterText(const QString &fieldName) const
+{
+    if (m_model->columnCount() < 2)
+        return QString();
+    const int c = columnOfField(fieldName);
+    return c < 0 ? QString() : footerTextOfColumn(c);
+}
+
+Decimal TKQNDBGrid::FooterSum(const QString &fieldName) const
+{
+    return m_footerSums.value(fieldName.toUpper());
+}
+
+void TKQNDBGrid::updateFooterPlacement()
+{
+    if (!m_footer)
+        return;
+    const bool show = hasFooters();
+    const int h = show ? verticalHeader()->defaultSectionSize() + 2 : 0;
+    // The table keeps the header's margins; the footer takes a strip at the bottom.
+    const QMargins m = viewportMargins();
+    if (m.bottom() != h)
+        setViewportMargins(m.left(), m.top(), m.right(), h);
+    if (show) {
+        const QRect vg = viewport()->geometry();
+        m_footer->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), h);
+        m_footer->show();
+    } else {
+        m_footer->hide();
+    }
+}
+
+void TKQNDBGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    updateFooterPlacement();
+}
+
+void TKQNDBGrid::focusInEvent(QFocusEvent *e)
+{
+    // No input method in the grid.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    if (FocusColorChange) {
+        m_keptColor = palette().color(QPalette::Base);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Base, ColorOnFocus);
+        setPalette(pal);
+    }
+    QTableView::focusInEvent(e);
+}
+
+void TKQNDBGrid::focusOutEvent(QFocusEvent *e)
+{
+    if (FocusColorChange && m_keptColor.isValid()) {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Base, m_keptColor);
+        setPalette(pal);
+    }
+    QTableView::focusOutEvent(e);
+}
+
+} // namespace velmora

@@ -1,0 +1,155 @@
+#pragma once
+// The list grid of the list windows: a read-only table over a dataset with the
+// captions, visibility and footers of the window's field descriptors, a hook that
+// lets the window colour single cells, and each user's column widths and order kept
+// in a layout table.
+#include "KQFieldsData.h"
+#include "KQGridCanvas.h"
+#include "KQGridLayout.h"
+
+#include "DataSource.h"
+#include "Database.h"
+#include "Decimal.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QPointer>
+#include <QTableView>
+#include <functional>
+
+namespace velmora {
+
+class DataSource;
+class Dataset;
+class DatasetTableModel;
+class Field;
+class TKQGridFooter;
+
+class TKQNDBGrid : public QTableView {
+    Q_OBJECT
+public:
+    using TApplyCellAttrEvent =
+        std::function<void(TKQNDBGrid *sender, Field *field, TCellCanvas &canvas, const TGridDrawState &state)>;
+
+    enum class FooterKind { None, Sum, Count, Text };
+
+    explicit TKQNDBGrid(QWidget *parent = nullptr);
+    ~TKQNDBGrid() override;
+
+    void setDataSource(DataSource *src);
+    DataSource *dataSource() const;
+    Dataset *dataset() const;
+    DatasetTableModel *tableModel() const { return m_model; }
+
+    // Published properties.
+    TApplyCellAttrEvent OnApplyCellAttr;
+    QColor ColorOnFocus;
+    bool SetColWidthChange = false;   // width and position tracking is on
+    bool FocusColorChange = false;
+
+    // Set by the owning window before the query opens.
+    TFieldsDataRef FieldsData;        // shared with the window's query and search dialog
+    QString FormName;                 // empty switches the per-user layout off
+    QString UserID;
+    QString DataBaseName = QString::fromLatin1(kMainDatabaseName);
+    QString TableName;
+    bool SaveOrder = false;
+    bool NoSaveLayout = false;
+    bool LaidOut = false;
+
+    void SetFieldsData(TFieldsDataRef fields);
+    // Lays the columns out from the descriptors and the stored layout (once per open).
+    void ApplyLayout();
+    // Reads this user's stored rows into the cached lists when they are empty.
+    void LoadLayout();
+    // Before the query opens: the stored widths and visibility become the
+    // descriptors' (a column narrowed to under 2 characters is hidden and its row
+    // deleted, unless its footer counts or sums); descriptors without a stored row
+    // are hidden once the user has any.
+    void ApplyStoredLayout();
+    void DeleteLayoutRow(const QString &fieldName);
+    void SaveLayout();
+    void RestoreDefaultLayout();
+    void RestoreDefaultLayoutAll();
+    const TKQGridLayout &layout() const { return m_layout; }
+
+    // Footers. The sum list off: footer values are not recomputed until it is on again.
+    bool sumListActive() const { return m_sumListActive; }
+    void setSumListActive(bool on);
+    void RecalcFooters();
+    bool hasFooters() const;
+    FooterKind footerKind(const QString &fieldName) const;
+    // The footer text of the column bound to the field ('' when none, or fewer than two columns).
+    QString FooterText(const QString &fieldName) const;
+    // The footer sum as a number (zero when the column has no sum footer).
+    Decimal FooterSum(const QString &fieldName) const;
+    int footerRecalcCount() const { return m_recalcCount; }
+
+    // Model column of a field, -1 when not shown.
+    int columnOfField(const QString &fieldName) const;
+    Field *fieldOfColumn(int column) const;
+    // Pixels of a descriptor width in characters (6.25 pixels a character).
+    static int pixelsOfChars(int chars);
+
+    TKQGridFooter *footerWidget() const { return m_footer; }
+
+protected:
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void updateGeometries() override;
+
+private:
+    struct FooterSpec {
+        FooterKind kind = FooterKind::None;
+        QString sumField;
+        QString format;
+        QString text;
+        bool right = false;
+    };
+    struct ColumnRule {
+        bool hidden = false;
+        bool zeroWidth = false;
+    };
+    friend class TKQGridFooter;
+    friend class NDBGridDelegate;
+
+    void syncLayoutKey();
+    void onModelReset();
+    void applyColumnGeometry();
+    void onSectionResized();
+    void onSectionMoved();
+    std::vector<TKQGridLayout::Column> trackedColumns() const;
+    void orderFieldsByLayout();
+    void updateFooterPlacement();
+    QString footerTextOfColumn(int column) const;
+
+    QPointer<DataSource> m_source;
+    DatasetTableModel *m_model = nullptr;
+    TKQGridFooter *m_footer = nullptr;
+    TKQGridLayout m_layout;
+    QHash<QString, FooterSpec> m_footers;   // by field name
+    QHash<QString, ColumnRule> m_rules;     // by field name
+    QHash<QString, QString> m_footerTexts;  // by field name, recomputed once per change
+    QHash<QString, Decimal> m_footerSums;
+    bool m_sumListActive = true;
+    bool m_inLayout = false;
+    bool m_settingGeometry = false;
+    int m_recalcCount = 0;
+    QColor m_keptColor;
+};
+
+// The footer row under the grid's cells, aligned with its columns.
+class TKQGridFooter : public QWidget {
+    Q_OBJECT
+public:
+    explicit TKQGridFooter(TKQNDBGrid *grid);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    TKQNDBGrid *m_grid;
+};
+
+} // namespace velmora

@@ -1,0 +1,358 @@
+#include "DBControls.h"
+#include "Prompt.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPixmap>
+
+namespace velmora {
+
+namespace {
+
+ControlErrorHandler &errorHandler()
+{
+    static ControlErrorHandler h;
+    return h;
+}
+
+// Keys that change the text of an edit.
+bool isEditingKey(QKeyEvent *e)
+{
+    if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Undo)
+        || e->matches(QKeySequence::Redo) || e->matches(QKeySequence::Delete))
+        return true;
+    if (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete)
+        return true;
+    return !e->text().isEmpty() && e->text().at(0).isPrint()
+           && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+} // namespace
+
+void setControlErrorHandler(ControlErrorHandler h) { errorHandler() = std::move(h); }
+
+void reportControlError(QWidget *w, std::exception_ptr e)
+{
+    if (errorHandler()) {
+        errorHandler()(w, e);
+        return;
+    }
+    try {
+        std::rethrow_exception(e);
+    } catch (const AbortError &) {
+    } catch (const ConvertError &x) {
+        PromptService::instance().message(w, QStringLiteral("错误信息"), x.message(), PromptService::Icon::Error);
+    } catch (const DbError &x) {
+        PromptService::instance().message(w, QStringLiteral("错误信息"), x.message(), PromptService::Icon::Error);
+    } catch (const DatasetError &x) {
+        PromptService::instance().message(w, QStringLiteral("错误信息"), x.message(), PromptService::Icon::Error);
+    } catch (const std::exception &x) {
+        PromptService::instance().message(w, QStringLiteral("错误信息"), QString::fromLocal8Bit(x.what()),
+                                          PromptService::Icon::Error);
+    }
+}
+
+bool guardControl(QWidget *w, const std::function<void()> &fn)
+{
+    try {
+        fn();
+        return true;
+    } catch (...) {
+        reportControlError(w, std::current_exception());
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- edit
+
+DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent)
+{
+    m_link.onDataChange = [this] { load(); };
+    m_link.onUpdateData = [this] { store(); };
+    m_link.onActiveChange = [this](bool) { load(); };
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (!m_loading)
+            m_link.setModified();
+    });
+}
+
+void DBEdit::setDataReadOnly(bool ro) { setReadOnly(ro); }
+
+void DBEdit::load()
+{
+    m_loading = true;
+    Field *f = m_link.field();
+    if (!f) {
+        setText(QString());
+    } else {
+        if (f->dataType() == FieldType::String && f->size() > 0 && (maxLength() == 32767 || maxLength() == 0))
+            setMaxLength(f->size());
+        const QString t = (hasFocus() && m_link.editing()) ? f->text() : f->displayText();
+        if (t != text())
+            setText(t);
+    }
+    m_loading = false;
+}
+
+void DBEdit::store()
+{
+    if (Field *f = m_link.field())
+        f->setText(text());
+}
+
+void DBEdit::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && m_link.modified()) {
+        m_link.reset();
+        selectAll();
+        e->accept();
+        return;
+    }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_link.modified()) {
+        guardControl(this, [this] { m_link.updateRecord(); });
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    if (isEditingKey(e) && !isReadOnly() && m_link.field()) {
+        bool ok = false;
+        guardControl(this, [&] { ok = m_link.edit(); });
+        if (!ok) {
+            QApplication::beep();
+            e->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void DBEdit::focusOutEvent(QFocusEvent *e)
+{
+    if (m_link.modified() && !guardControl(this, [this] { m_link.updateRecord(); })) {
+        selectAll();
+    } else if (!m_link.modified()) {
+        load();
+    }
+    QLineEdit::focusOutEvent(e);
+}
+
+// ---------------------------------------------------------------- combo box
+
+DBComboBox::DBComboBox(QWidget *parent) : QComboBox(parent)
+{
+    m_link.onDataChange = [this] { load(); };
+    m_link.onUpdateData = [this] { store(); };
+    connect(this, &QComboBox::currentTextChanged, this, [this] {
+        if (m_loading)
+            return;
+        if (!m_link.editing() && !guardControl(this, [this] { m_link.edit(); }))
+            return;
+        if (m_link.editing()) {
+            m_link.setModified();
+            if (!isEditable())
+                guardControl(this, [this] { m_link.updateRecord(); });
+        } else {
+            load();
+        }
+    });
+}
+
+void DBComboBox::setReadOnly(bool ro)
+{
+    m_readOnly = ro;
+    if (isEditable() && lineEdit())
+        lineEdit()->setReadOnly(ro);
+}
+
+void DBComboBox::load()
+{
+    m_loading = true;
+    Field *f = m_link.field();
+    const QString t = f ? f->asString() : QString();
+    const int i = findText(t);
+    if (isEditable()) {
+        setCurrentIndex(i);
+        setEditText(t);
+    } else {
+        setCurrentIndex(i);
+    }
+    m_loading = false;
+}
+
+void DBComboBox::store()
+{
+    if (Field *f = m_link.field())
+        f->setText(currentText());
+}
+
+void DBComboBox::keyPressEvent(QKeyEvent *e)
+{
+    if (m_readOnly && e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab) {
+        e->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(e);
+}
+
+void DBComboBox::wheelEvent(QWheelEvent *e)
+{
+    if (m_readOnly)
+        return;
+    QComboBox::wheelEvent(e);
+}
+
+void DBComboBox::mousePressEvent(QMouseEvent *e)
+{
+    if (m_readOnly) {
+        setFocus(Qt::MouseFocusReason);
+        return;
+    }
+    QComboBox::mousePressEvent(e);
+}
+
+void DBComboBox::focusOutEvent(QFocusEvent *e)
+{
+    if (m_link.modified())
+        guardControl(this, [this] { m_link.updateRecord(); });
+    QComboBox::focusOutEvent(e);
+}
+
+// ---------------------------------------------------------------- check box
+
+DBCheckBox::DBCheckBox(QWidget *parent) : QCheckBox(parent)
+{
+    m_link.onDataChange = [this] { load(); };
+    m_link.onUpdateData = [this] { store(); };
+}
+
+void DBCheckBox::load()
+{
+    m_loading = true;
+    Field *f = m_link.field();
+    bool on = false;
+    if (f && !f->isNull()) {
+        if (f->dataType() == FieldType::Boolean || f->isNumeric())
+            on = f->asBoolean() || (f->isNumeric() && f->asInteger() != 0);
+        else
+            on = f->asString().compare(m_checked, Qt::CaseInsensitive) == 0;
+    }
+    setChecked(on);
+    m_loading = false;
+}
+
+void DBCheckBox::store()
+{
+    Field *f = m_link.field();
+    if (!f)
+        return;
+    if (f->dataType() == FieldType::Boolean)
+        f->setValue(isChecked());
+    else if (f->isNumeric())
+        f->setValue(isChecked() ? 1 : 0);
+    else
+        f->setText(isChecked() ? m_checked : m_unchecked);
+}
+
+void DBCheckBox::nextCheckState()
+{
+    if (m_readOnly)
+        return;
+    bool ok = false;
+    guardControl(this, [&] { ok = m_link.edit(); });
+    if (!ok)
+        return;
+    QCheckBox::nextCheckState();
+    m_link.setModified();
+    guardControl(this, [this] { m_link.updateRecord(); });
+}
+
+// ---------------------------------------------------------------- memo
+
+DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent)
+{
+    m_link.onDataChange = [this] { load(); };
+    m_link.onUpdateData = [this] { store(); };
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_loading)
+            return;
+        if (!m_link.editing() && !m_link.edit()) {
+            load();
+            return;
+        }
+        m_link.setModified();
+    });
+}
+
+void DBMemo::load()
+{
+    m_loading = true;
+    Field *f = m_link.field();
+    const QString t = f ? f->asString() : QString();
+    if (t != toPlainText())
+        setPlainText(t);
+    m_loading = false;
+}
+
+void DBMemo::store()
+{
+    if (Field *f = m_link.field())
+        f->setText(toPlainText());
+}
+
+void DBMemo::focusOutEvent(QFocusEvent *e)
+{
+    if (m_link.modified())
+        guardControl(this, [this] { m_link.updateRecord(); });
+    QPlainTextEdit::focusOutEvent(e);
+}
+
+// ---------------------------------------------------------------- image
+
+DBImage::DBImage(QWidget *parent) : QLabel(parent)
+{
+    setAlignment(Qt::AlignCenter);
+    m_link.onDataChange = [this] { load(); };
+}
+
+void DBImage::setStretch(bool on)
+{
+    m_stretch = on;
+    showPicture();
+}
+
+void DBImage::load()
+{
+    Field *f = m_link.field();
+    m_pixmap = QPixmap();
+    if (f && !f->isNull())
+        m_pixmap.loadFromData(f->asBytes());
+    showPicture();
+}
+
+void DBImage::loadPicture(const QByteArray &bytes)
+{
+    Field *f = m_link.field();
+    if (!f)
+        return;
+    if (!m_link.editing() && !m_link.edit())
+        throw DatasetError(QStringLiteral("Dataset not in edit or insert mode"));
+    f->setValue(bytes);
+}
+
+void DBImage::showPicture()
+{
+    if (m_pixmap.isNull()) {
+        clear();
+        return;
+    }
+    setPixmap(m_stretch ? m_pixmap.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : m_pixmap);
+}
+
+void DBImage::resizeEvent(QResizeEvent *e)
+{
+    QLabel::resizeEvent(e);
+    if (m_stretch && !m_pixmap.isNull())
+        showPicture();
+}
+
+} // namespace velmora

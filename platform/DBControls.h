@@ -1,0 +1,164 @@
+#pragma once
+#include "DataSource.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <exception>
+#include <functional>
+
+namespace velmora {
+
+// The tag every component of a form may carry (read by the data source's control walk).
+inline int controlTag(const QObject *o) { return o ? o->property("tag").toInt() : 0; }
+inline void setControlTag(QObject *o, int tag) { o->setProperty("tag", tag); }
+
+// Errors raised inside a control's event (a text that does not convert, a refused
+// post) cannot pass through the event loop: they go to this handler. The default
+// shows the error's text; the program installs its application-wide handler.
+using ControlErrorHandler = std::function<void(QWidget *, std::exception_ptr)>;
+void setControlErrorHandler(ControlErrorHandler h);
+void reportControlError(QWidget *w, std::exception_ptr e);
+// Runs fn; an exception goes to the control error handler. True when fn went through.
+bool guardControl(QWidget *w, const std::function<void()> &fn);
+
+// Data-aware single-line edit: shows the field's text, writes it back when the
+// edit loses the focus, Enter is pressed or the dataset posts.
+class DBEdit : public QLineEdit {
+    Q_OBJECT
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+public:
+    explicit DBEdit(QWidget *parent = nullptr);
+    DataSource *dataSource() const { return m_link.dataSource(); }
+    void setDataSource(DataSource *src) { m_link.setDataSource(src); }
+    QString dataField() const { return m_link.fieldName(); }
+    void setDataField(const QString &name) { m_link.setFieldName(name); }
+    Field *field() const { return m_link.field(); }
+    FieldDataLink *dataLink() { return &m_link; }
+    // Read-only of the control itself (the data source sets it by state).
+    void setDataReadOnly(bool ro);
+
+protected:
+    void focusOutEvent(QFocusEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void load();
+    void store();
+    FieldDataLink m_link;
+    bool m_loading = false;
+};
+
+// Data-aware drop-down: the field's text among the items; editable or a list.
+class DBComboBox : public QComboBox {
+    Q_OBJECT
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+    Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly)
+public:
+    explicit DBComboBox(QWidget *parent = nullptr);
+    DataSource *dataSource() const { return m_link.dataSource(); }
+    void setDataSource(DataSource *src) { m_link.setDataSource(src); }
+    QString dataField() const { return m_link.fieldName(); }
+    void setDataField(const QString &name) { m_link.setFieldName(name); }
+    FieldDataLink *dataLink() { return &m_link; }
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool ro);
+
+protected:
+    void focusOutEvent(QFocusEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+
+private:
+    void load();
+    void store();
+    FieldDataLink m_link;
+    bool m_loading = false;
+    bool m_readOnly = false;
+};
+
+// Data-aware check box: checked when the field holds valueChecked ("是", or true).
+class DBCheckBox : public QCheckBox {
+    Q_OBJECT
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+    Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly)
+public:
+    explicit DBCheckBox(QWidget *parent = nullptr);
+    DataSource *dataSource() const { return m_link.dataSource(); }
+    void setDataSource(DataSource *src) { m_link.setDataSource(src); }
+    QString dataField() const { return m_link.fieldName(); }
+    void setDataField(const QString &name) { m_link.setFieldName(name); }
+    FieldDataLink *dataLink() { return &m_link; }
+    QString valueChecked() const { return m_checked; }
+    QString valueUnchecked() const { return m_unchecked; }
+    void setValueChecked(const QString &v) { m_checked = v; }
+    void setValueUnchecked(const QString &v) { m_unchecked = v; }
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool ro) { m_readOnly = ro; }
+
+protected:
+    void nextCheckState() override;
+
+private:
+    void load();
+    void store();
+    FieldDataLink m_link;
+    QString m_checked = QStringLiteral("是");
+    QString m_unchecked = QStringLiteral("否");
+    bool m_loading = false;
+    bool m_readOnly = false;
+};
+
+// Data-aware multi-line text.
+class DBMemo : public QPlainTextEdit {
+    Q_OBJECT
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+public:
+    explicit DBMemo(QWidget *parent = nullptr);
+    DataSource *dataSource() const { return m_link.dataSource(); }
+    void setDataSource(DataSource *src) { m_link.setDataSource(src); }
+    QString dataField() const { return m_link.fieldName(); }
+    void setDataField(const QString &name) { m_link.setFieldName(name); }
+    FieldDataLink *dataLink() { return &m_link; }
+
+protected:
+    void focusOutEvent(QFocusEvent *e) override;
+
+private:
+    void load();
+    void store();
+    FieldDataLink m_link;
+    bool m_loading = false;
+};
+
+// Data-aware picture of a blob field (BMP, JPEG, PNG), optionally stretched.
+class DBImage : public QLabel {
+    Q_OBJECT
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+public:
+    explicit DBImage(QWidget *parent = nullptr);
+    DataSource *dataSource() const { return m_link.dataSource(); }
+    void setDataSource(DataSource *src) { m_link.setDataSource(src); }
+    QString dataField() const { return m_link.fieldName(); }
+    void setDataField(const QString &name) { m_link.setFieldName(name); }
+    FieldDataLink *dataLink() { return &m_link; }
+    bool stretch() const { return m_stretch; }
+    void setStretch(bool on);
+    // Puts picture bytes into the field (the dataset must be editing).
+    void loadPicture(const QByteArray &bytes);
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void load();
+    void showPicture();
+    FieldDataLink m_link;
+    QPixmap m_pixmap;
+    bool m_stretch = true;
+};
+
+} // namespace velmora

@@ -1,0 +1,271 @@
+#pragma once
+#include "DbError.h"
+#include "Field.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace velmora {
+
+enum class DatasetState { Inactive, Opening, Browse, Edit, Insert };
+enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+enum class UpdateKind { Modify, Insert, Delete };
+// What an update-error handler decides for the failed row.
+enum class UpdateAction {
+    Fail,    // the error goes on to the caller (the default)
+    Abort,   // a silent abort goes on to the caller
+    Skip,    // leave the row pending and go on with the next one
+    Retry,   // run the row's statement again
+    Applied, // the handler wrote the row itself: count it as applied
+};
+
+// The events a form hooks (the handler of each runs after the dataset's own rules).
+enum class DatasetEvent {
+    BeforeOpen, AfterOpen, BeforeClose, AfterClose,
+    BeforeInsert, AfterInsert, BeforeEdit, AfterEdit,
+    BeforePost, AfterPost, BeforeCancel, AfterCancel,
+    BeforeDelete, AfterDelete, BeforeScroll, AfterScroll,
+    NewRecord, CalcFields,
+};
+
+// A row that stays valid across inserts and deletes of other rows; 0 is none.
+using Bookmark = quint64;
+
+// A dataset: fields, a row cache with current and original values and an update
+// status per row, a cursor, the state machine and the before/after events. This
+// class is a complete in-memory dataset (fields defined with defineField, rows
+// added by appending); SqlQuery fills it from a statement and writes it back.
+//
+// A before-event refuses by throwing AbortError: the state stays as it was.
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(Dataset *)>;
+    using UpdateErrorHandler = std::function<void(Dataset *, const DbError &, UpdateKind, UpdateAction &)>;
+
+    explicit Dataset(QObject *parent = nullptr);
+    ~Dataset() override;
+
+    // State.
+    DatasetState state() const { return m_state; }
+    bool active() const { return m_state != DatasetState::Inactive && m_state != DatasetState::Opening; }
+    bool isEditing() const { return m_state == DatasetState::Edit || m_state == DatasetState::Insert; }
+    void open();
+    void close();
+    void setActive(bool a) { a ? open() : close(); }
+    // Close and open again, back on the same row (by bookmark, else by row number).
+    void refresh();
+
+    // Fields. Names are looked up without regard to case.
+    int fieldCount() const { return int(m_order.size()); }
+    Field *field(int index) const { return m_order.at(index); } // in field order
+    QList<Field *> fields() const { return QList<Field *>(m_order.begin(), m_order.end()); }
+    Field *findField(const QString &name) const;
+    Field *fieldByName(const QString &name) const; // DatasetError when missing
+    Field *operator[](const QString &name) const { return fieldByName(name); }
+    // In-memory datasets: declare a data field (while inactive).
+    Field *defineField(const QString &name, FieldType type, int size = 0, int scale = 0);
+    // Calculated and lookup fields, declared while inactive; kept across opens.
+    Field *addCalculatedField(const QString &name, FieldType type, int size = 0, int scale = 0);
+    Field *addLookupField(const QString &name, FieldType type, int size, Dataset *lookupDataset,
+                          const QString &keyFields, const QString &lookupKeyFields,
+                          const QString &lookupResultField);
+    void moveField(Field *f, int newIndex);
+
+    // Cursor. bof()/eof(): prior on the first row sets bof, next on the last sets eof.
+    void first();
+    void prior();
+    void next();
+    void last();
+    int moveBy(int distance); // rows actually moved
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    bool isEmpty() const { return m_view.empty(); }
+    int recordCount() const { return int(m_view.size()); }
+    int recNo() const { return m_cur + 1; } // 1-based; 0 when there is no row
+    void setRecNo(int recNo);
+    int currentRow() const { return m_cur; } // 0-based; -1 when empty
+    Bookmark bookmark() const;
+    bool bookmarkValid(Bookmark b) const;
+    bool gotoBookmark(Bookmark b); // false when the row is gone
+    int rowOfBookmark(Bookmark b) const; // -1 when gone
+    Bookmark bookmarkAt(int row) const;
+
+    enum LocateOption { NoOptions = 0, CaseInsensitive = 1, PartialKey = 2 };
+    // Moves to the first row whose fields (names separated by ';') equal the values.
+    bool locate(const QString &keyFields, const QVariantList &values, int options = NoOptions);
+    bool locate(const QString &keyField, const QVariant &value, int options = NoOptions)
+    {
+        return locate(keyField, QVariantList{value}, options);
+    }
+    // The value(s) of resultFields in the first matching row, without moving; null when none.
+    QVariant lookup(const QString &keyFields, const QVariantList &values, const QString &resultFields) const;
+    int findRow(const QString &keyFields, const QVariantList &values, int options = NoOptions) const;
+
+    // Editing.
+    void append();
+    void insert();
+    void edit();
+    void post();
+    void cancel();
+    void deleteRecord();
+    // Posts a pending edit or cancels an unchanged one (as moving the cursor does).
+    void checkBrowseMode();
+    // Asks every bound control to write its pending text into its field.
+    void updateRecord();
+    bool modified() const { return m_modified; } // the open record has changes
+
+    // Bound controls.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+    // Cached updates.
+    bool cachedUpdates() const { return m_cached; }
+    void setCachedUpdates(bool on);
+    bool updatesPending() const;
+    UpdateStatus updateStatus() const; // of the current row
+    UpdateStatus updateStatusAt(int row) const;
+    // Writes every pending row (insert, modify or delete) in one transaction and,
+    // when all went through, folds them into the cache.
+    void applyUpdates();
+    void commitUpdates(); // forget the pending changes as written
+    void cancelUpdates(); // back to the values as read
+    void revertRecord();  // the current row back to its values as read
+
+    // Values of any row, without moving (the open record's edits show in its row).
+    QVariant valueAt(int row, const Field *f) const;
+    QVariant oldValueAt(int row, const Field *f) const;
+
+    // Event handlers of the form; each runs after the dataset's own rules.
+    void setHandler(DatasetEvent e, Handler h);
+    Handler handler(DatasetEvent e) const;
+    void setUpdateErrorHandler(UpdateErrorHandler h) { m_onUpdateError = std::move(h); }
+    UpdateErrorHandler updateErrorHandler() const { return m_onUpdateError; }
+
+    static QString stateName(DatasetState s);
+
+signals:
+    void stateChanged(velmora::DatasetState state);
+    void scrolled();                          // the current row changed
+    void fieldChanged(velmora::Field *field); // a value of the current row changed
+    void recordChanged(int row);              // a whole row changed (post, cancel, revert)
+    void aboutToInsertRow(int row);
+    void rowInserted(int row);
+    void aboutToRemoveRow(int row);
+    void rowRemoved(int row);
+    void rowsReset();                         // opened, closed or rebuilt
+    void fieldsLayoutChanged();               // order, label, width or visibility of fields
+    void controlsEnabled();                   // the last enableControls: controls refresh
+    void updateRecordRequested();             // bound controls: write pending text now
+
+protected:
+    // Hooks: each default runs the form's handler. Overrides run their rule and then call the base.
+    virtual void beforeOpen() { fire(DatasetEvent::BeforeOpen); }
+    virtual void afterOpen() { fire(DatasetEvent::AfterOpen); }
+    virtual void beforeClose() { fire(DatasetEvent::BeforeClose); }
+    virtual void afterClose() { fire(DatasetEvent::AfterClose); }
+    virtual void beforeInsert() { fire(DatasetEvent::BeforeInsert); }
+    virtual void afterInsert() { fire(DatasetEvent::AfterInsert); }
+    virtual void beforeEdit() { fire(DatasetEvent::BeforeEdit); }
+    virtual void afterEdit() { fire(DatasetEvent::AfterEdit); }
+    virtual void beforePost() { fire(DatasetEvent::BeforePost); }
+    virtual void afterPost() { fire(DatasetEvent::AfterPost); }
+    virtual void beforeCancel() { fire(DatasetEvent::BeforeCancel); }
+    virtual void afterCancel() { fire(DatasetEvent::AfterCancel); }
+    virtual void beforeDelete() { fire(DatasetEvent::BeforeDelete); }
+    virtual void afterDelete() { fire(DatasetEvent::AfterDelete); }
+    virtual void beforeScroll() { fire(DatasetEvent::BeforeScroll); }
+    virtual void afterScroll() { fire(DatasetEvent::AfterScroll); }
+    virtual void newRecord() { fire(DatasetEvent::NewRecord); }
+    virtual void calcFields() { fire(DatasetEvent::CalcFields); }
+    virtual void updateError(const DbError &e, UpdateKind kind, UpdateAction &action);
+    void fire(DatasetEvent e);
+
+    // Reading: a subclass's doOpen declares the data fields (beginFields/addDataField)
+    // and hands over the rows (addFetchedRow). The in-memory dataset keeps what was defined.
+    virtual void doOpen();
+    virtual void doClose() {}
+    void beginFields();
+    Field *addDataField(const QString &name, FieldType type, int size, int precision, int scale,
+                        const QString &declType);
+    void endFields();
+    void reserveRows(size_t n);
+    int fieldCountSlots() const { return slotCount(); }
+    // Values in data-field order (fieldNo 0..n-1), already of the fields' types.
+    void addFetchedRow(std::vector<QVariant> &&values);
+
+    // Writing one row to the database: the default does nothing (in-memory dataset).
+    // Runs with the row as the current record of the fields.
+    virtual void applyRow(UpdateKind kind);
+    virtual bool canWrite() const { return false; }
+    // Transactions around applyUpdates (SqlQuery: the database's).
+    virtual void startApply() {}
+    virtual void finishApply(bool ok) { Q_UNUSED(ok); }
+
+private:
+    friend class Field;
+    struct Row {
+        std::vector<QVariant> cur;
+        std::vector<QVariant> orig; // empty: same as cur
+        UpdateStatus status = UpdateStatus::Unmodified;
+        Bookmark id = 0;
+    };
+    Row *recordRow() const; // the row the fields read now
+    const std::vector<QVariant> &recordValues() const;
+    QVariant readValue(const Field *f) const;
+    QVariant readOldValue(const Field *f) const;
+    void writeValue(Field *f, const QVariant &v);
+    void setState(DatasetState s);
+    void checkActive() const;
+    void checkBrowse() const;
+    void moveTo(int row, bool events = true);
+    bool hasComputedFields() const;
+    void calculateValues(std::vector<QVariant> &values, bool useCache = false);
+    void calculateAll();
+    void checkTextWidths() const;
+    void insertAt(int viewPos);
+    void discardNewRow();
+    void rebuildView();
+    void clearRows();
+    int slotCount() const;
+    Row *newRow();
+    void layoutChanged();
+    static void renumber(std::vector<std::unique_ptr<Field>> &fields, int *dataCount);
+
+    DatasetState m_state = DatasetState::Inactive;
+    std::vector<std::unique_ptr<Field>> m_fields; // all fields, owned
+    std::vector<Field *> m_order;                 // field order
+    QHash<QString, Field *> m_byName;
+    int m_dataFieldCount = 0;
+    std::vector<std::unique_ptr<Row>> m_rows; // every row in order, deleted ones included
+    std::vector<Row *> m_view;                // visible rows
+    int m_cur = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    Bookmark m_nextId = 1;
+    // Open record.
+    std::vector<QVariant> m_buffer; // values of the record being edited or inserted
+    Row *m_editRow = nullptr;       // the row being edited or the new row
+    int m_returnRow = -1;           // where a cancelled insert goes back to
+    bool m_modified = false;
+    Row *m_override = nullptr;      // apply: the row the fields read
+    std::vector<QVariant> *m_calcValues = nullptr; // calculating: the values the fields read
+    int m_disableCount = 0;
+    bool m_cached = false;
+    bool m_fieldsDeclared = false;
+    bool m_rebuildingFields = false;
+    std::vector<Field *> m_prevData;
+    QHash<int, Handler> m_handlers;
+    UpdateErrorHandler m_onUpdateError;
+    struct LookupCache { QHash<QString, QVariant> map; };
+    QHash<const Field *, LookupCache> m_lookupCache;
+};
+
+} // namespace velmora

@@ -1,0 +1,261 @@
+#include "DatasetTableModel.h"
+
+#include <QItemSelectionModel>
+
+namespace velmora {
+
+DatasetTableModel::DatasetTableModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void DatasetTableModel::setDataSource(DataSource *src)
+{
+    for (auto &c : m_conns)
+        QObject::disconnect(c);
+    m_conns.clear();
+    for (auto &c : m_dsConns)
+        QObject::disconnect(c);
+    m_dsConns.clear();
+    m_hooked = nullptr;
+    beginResetModel();
+    m_source = src;
+    rebuildColumns();
+    endResetModel();
+    if (!src)
+        return;
+    m_conns << connect(src, &DataSource::datasetChanged, this, [this] {
+        hookDataset();
+        reset();
+    });
+    m_conns << connect(src, &QObject::destroyed, this, [this] { setDataSource(nullptr); });
+    hookDataset();
+    syncCurrent();
+}
+
+// The structure follows the dataset at once (the model must stay consistent);
+// values and the current row follow only while its controls are enabled.
+void DatasetTableModel::hookDataset()
+{
+    Dataset *ds = dataset();
+    if (ds == m_hooked && (ds || m_dsConns.isEmpty()))
+        return;
+    for (auto &c : m_dsConns)
+        QObject::disconnect(c);
+    m_dsConns.clear();
+    m_hooked = ds;
+    if (!ds)
+        return;
+    m_dsConns << connect(ds, &Dataset::rowsReset, this, [this] { reset(); });
+    m_dsConns << connect(ds, &Dataset::fieldsLayoutChanged, this, [this] { reset(); });
+    m_dsConns << connect(ds, &Dataset::aboutToInsertRow, this, [this](int row) {
+        m_inChange = true;
+        if (!m_columns.empty())
+            beginInsertRows({}, row, row);
+    });
+    m_dsConns << connect(ds, &Dataset::rowInserted, this, [this](int) {
+        m_inChange = false;
+        if (m_columns.empty())
+            return;
+        ++m_rowCount;
+        endInsertRows();
+        emit footersChanged();
+        syncCurrent();
+    });
+    m_dsConns << connect(ds, &Dataset::aboutToRemoveRow, this, [this](int row) {
+        m_inChange = true;
+        if (!m_columns.empty())
+            beginRemoveRows({}, row, row);
+    });
+    m_dsConns << connect(ds, &Dataset::rowRemoved, this, [this](int) {
+        m_inChange = false;
+        if (m_columns.empty())
+            return;
+        --m_rowCount;
+        endRemoveRows();
+        emit footersChanged();
+        syncCurrent();
+    });
+    m_dsConns << connect(ds, &Dataset::recordChanged, this, [this](int row) {
+        if (row >= 0 && row < rowCount() && !m_columns.empty())
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        emit footersChanged();
+    });
+    m_dsConns << connect(ds, &Dataset::scrolled, this, [this] { syncCurrent(); });
+    m_dsConns << connect(ds, &Dataset::controlsEnabled, this, [this] {
+        if (rowCount() > 0 && !m_columns.empty())
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        emit footersChanged();
+        syncCurrent();
+    });
+}
+
+void DatasetTableModel::setSelectionModel(QItemSelectionModel *sel)
+{
+    QObject::disconnect(m_selConn);
+    m_sel = sel;
+    if (sel)
+        m_selConn = connect(sel, &QItemSelectionModel::currentChanged, this,
+                            [this](const QModelIndex &cur, const QModelIndex &) { onCurrentChanged(cur); });
+    syncCurrent();
+}
+
+void DatasetTableModel::rebuildColumns()
+{
+    m_columns.clear();
+    m_rowCount = 0;
+    Dataset *ds = dataset();
+    if (!ds || !ds->active())
+        return;
+    m_rowCount = ds->recordCount();
+    for (Field *f : ds->fields())
+        if (f->visible())
+            m_columns.push_back(f);
+}
+
+void DatasetTableModel::reset()
+{
+    beginResetModel();
+    rebuildColumns();
+    endResetModel();
+    emit footersChanged();
+    syncCurrent();
+}
+
+void DatasetTableModel::syncCurrent()
+{
+    Dataset *ds = dataset();
+    if (!m_sel || !ds || m_syncing || m_inChange || ds->controlsDisabled())
+        return;
+    const int row = ds->active() ? ds->currentRow() : -1;
+    if (row < 0 || row >= rowCount() || m_columns.empty())
+        return;
+    const QModelIndex cur = m_sel->currentIndex();
+    if (cur.isValid() && cur.row() == row)
+        return;
+    m_syncing = true;
+    const int col = cur.isValid() && cur.column() < columnCount() ? cur.column() : 0;
+    m_sel->setCurrentIndex(index(row, col), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_syncing = false;
+}
+
+void DatasetTableModel::onCurrentChanged(const QModelIndex &cur)
+{
+    Dataset *ds = dataset();
+    // While rows come and go the view moves its current index itself: the dataset leads then.
+    if (m_syncing || m_inChange || !ds || !ds->active() || !cur.isValid() || cur.row() == ds->currentRow())
+        return;
+    m_syncing = true;
+    try {
+        ds->setRecNo(cur.row() + 1);
+    } catch (...) {
+        m_syncing = false;
+        // The dataset refused to move (a pending record failed to post): back to its row.
+        syncCurrent();
+        throw;
+    }
+    m_syncing = false;
+    syncCurrent();
+}
+
+Field *DatasetTableModel::fieldAt(int column) const
+{
+    return column >= 0 && column < int(m_columns.size()) ? m_columns[size_t(column)] : nullptr;
+}
+
+int DatasetTableModel::columnOf(const QString &fieldName) const
+{
+    const QString u = fieldName.trimmed().toUpper();
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i]->fieldName() == u)
+            return int(i);
+    return -1;
+}
+
+Decimal DatasetTableModel::sum(const QString &fieldName) const
+{
+    Dataset *ds = dataset();
+    Decimal total;
+    if (!ds || !ds->active())
+        return total;
+    Field *f = ds->findField(fieldName);
+    if (!f)
+        return total;
+    const int n = ds->recordCount();
+    for (int r = 0; r < n; ++r) {
+        const QVariant v = ds->valueAt(r, f);
+        if (!v.isValid() || v.isNull())
+            continue;
+        bool ok = false;
+        const Decimal d = Decimal::fromVariant(v, &ok);
+        if (ok)
+            total += d;
+    }
+    return total;
+}
+
+int DatasetTableModel::count() const
+{
+    Dataset *ds = dataset();
+    return ds && ds->active() ? ds->recordCount() : 0;
+}
+
+int DatasetTableModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return m_columns.empty() ? 0 : m_rowCount;
+}
+
+int DatasetTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant DatasetTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    Field *f = fieldAt(index.column());
+    if (!f)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        if (f->dataType() == FieldType::Blob)
+            return f->valueAt(index.row()).isNull() ? QString() : QStringLiteral("(BLOB)");
+        if (f->dataType() == FieldType::Memo)
+            return f->valueAt(index.row()).isNull() ? QString() : QStringLiteral("(MEMO)");
+        return f->displayTextAt(index.row());
+    case Qt::EditRole:
+        return f->plainText(f->valueAt(index.row()));
+    case ValueRole:
+        return f->valueAt(index.row());
+    case Qt::TextAlignmentRole:
+        return f->isNumeric() ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant DatasetTableModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o == Qt::Horizontal) {
+        Field *f = fieldAt(section);
+        if (!f)
+            return {};
+        if (role == Qt::DisplayRole)
+            return f->displayLabel();
+        if (role == Qt::UserRole)
+            return f->fieldName();
+        return {};
+    }
+    if (role == Qt::DisplayRole)
+        return section + 1;
+    return {};
+}
+
+Qt::ItemFlags DatasetTableModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+} // namespace velmora

@@ -1,0 +1,584 @@
+#include "Field.h"
+#include "Dataset.h"
+
+#include <QRegularExpression>
+#include <QTime>
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+QString quoted(const QString &t) { return QLatin1Char('\'') + t + QLatin1Char('\''); }
+
+// Dates as typed or stored: y-m-d with '-', '/' or '.', or yyyyMMdd; an optional time after it.
+bool parseDateParts(const QString &text, QDate *date, QTime *time, bool *hasTime)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^\\s*(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:[ T]+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:\\.(\\d{1,3}))?)?)?\\s*$"));
+    static const QRegularExpression compact(QStringLiteral("^\\s*(\\d{4})(\\d{2})(\\d{2})\\s*$"));
+    auto m = re.match(text);
+    if (!m.hasMatch())
+        m = compact.match(text);
+    if (!m.hasMatch())
+        return false;
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!d.isValid())
+        return false;
+    QTime t(0, 0, 0);
+    bool ht = false;
+    if (m.lastCapturedIndex() >= 5 && !m.captured(4).isEmpty()) {
+        t = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(),
+                  m.captured(7).isEmpty() ? 0 : m.captured(7).leftJustified(3, QLatin1Char('0')).toInt());
+        if (!t.isValid())
+            return false;
+        ht = true;
+    }
+    *date = d;
+    if (time)
+        *time = t;
+    if (hasTime)
+        *hasTime = ht;
+    return true;
+}
+
+// Fast path for the stored form "yyyy-MM-dd[ hh:mm:ss]".
+bool parseStoredDateTime(const QString &s, QDate *d, QTime *t)
+{
+    const int n = int(s.size());
+    if (n != 10 && n != 19)
+        return false;
+    const QChar *c = s.constData();
+    auto dig = [&](int i, int len, int *out) {
+        int v = 0;
+        for (int k = 0; k < len; ++k) {
+            const ushort u = c[i + k].unicode();
+            if (u < '0' || u > '9')
+                return false;
+            v = v * 10 + (u - '0');
+        }
+        *out = v;
+        return true;
+    };
+    int y, mo, da, h = 0, mi = 0, se = 0;
+    if (!dig(0, 4, &y) || c[4] != QLatin1Char('-') || !dig(5, 2, &mo) || c[7] != QLatin1Char('-') || !dig(8, 2, &da))
+        return false;
+    if (n == 19 && (!dig(11, 2, &h) || c[13] != QLatin1Char(':') || !dig(14, 2, &mi) || c[16] != QLatin1Char(':')
+                    || !dig(17, 2, &se)))
+        return false;
+    *d = QDate(y, mo, da);
+    *t = QTime(h, mi, se);
+    return d->isValid() && t->isValid();
+}
+
+// Delphi-style date format words to Qt's: mm after hh (or nn) is minutes.
+QString qtDateFormat(const QString &f)
+{
+    QString out;
+    const QString lower = f.toLower();
+    bool afterHour = false;
+    for (int i = 0; i < lower.size();) {
+        auto run = [&](QChar ch) {
+            int j = i;
+            while (j < lower.size() && lower[j] == ch)
+                ++j;
+            return j - i;
+        };
+        const QChar ch = lower[i];
+        if (ch == QLatin1Char('y')) {
+            const int n = run(ch);
+            out += n <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+            i += n;
+        } else if (ch == QLatin1Char('m')) {
+            const int n = run(ch);
+            out += afterHour ? QString(n, QLatin1Char('m')) : QString(n, QLatin1Char('M'));
+            afterHour = false;
+            i += n;
+        } else if (ch == QLatin1Char('n')) {
+            const int n = run(ch);
+            out += QString(n, QLatin1Char('m'));
+            i += n;
+        } else if (ch == QLatin1Char('h')) {
+            const int n = run(ch);
+            out += QString(n, QLatin1Char('h'));
+            afterHour = true;
+            i += n;
+        } else if (ch == QLatin1Char('d') || ch == QLatin1Char('s')) {
+            const int n = run(ch);
+            out += QString(n, ch);
+            i += n;
+        } else {
+            out += f[i];
+            ++i;
+        }
+    }
+    return out;
+}
+
+// "#,##0.00", "0.00", "#,##0", "0.####": fixed and optional decimals, thousands grouping.
+QString formatNumber(const Decimal &v, const QString &fmt)
+{
+    const int sep = fmt.indexOf(QLatin1Char(';'));
+    QString f = sep >= 0 ? fmt.left(sep) : fmt;
+    // Text around the number pattern is kept (a currency sign, a unit).
+    static const QRegularExpression pat(QStringLiteral("[#0,]*(?:\\.[#0]*)?"));
+    int start = -1, len = 0;
+    auto it = pat.globalMatch(f);
+    while (it.hasNext()) {
+        auto m = it.next();
+        if (m.capturedLength() > len) {
+            start = int(m.capturedStart());
+            len = int(m.capturedLength());
+        }
+    }
+    if (start < 0)
+        return v.toString();
+    const QString p = f.mid(start, len);
+    const int dot = p.indexOf(QLatin1Char('.'));
+    const QString frac = dot >= 0 ? p.mid(dot + 1) : QString();
+    const int fixed = int(frac.count(QLatin1Char('0')));
+    const int optional = int(frac.count(QLatin1Char('#')));
+    const bool group = p.left(dot >= 0 ? dot : p.size()).contains(QLatin1Char(','));
+    const Decimal r = v.rounded(fixed + optional);
+    QString s = r.toString(fixed + optional);
+    if (optional > 0) {
+        int keep = int(s.size());
+        const int dotPos = int(s.indexOf(QLatin1Char('.')));
+        while (keep > dotPos + 1 + fixed && s[keep - 1] == QLatin1Char('0'))
+            --keep;
+        if (keep == dotPos + 1)
+            --keep;
+        s.truncate(keep);
+    }
+    const bool neg = s.startsWith(QLatin1Char('-'));
+    if (neg)
+        s.remove(0, 1);
+    const int d = int(s.indexOf(QLatin1Char('.')));
+    QString intPart = d >= 0 ? s.left(d) : s;
+    const QString rest = d >= 0 ? s.mid(d) : QString();
+    if (group) {
+        for (int i = int(intPart.size()) - 3; i > 0; i -= 3)
+            intPart.insert(i, QLatin1Char(','));
+    }
+    if (p.startsWith(QLatin1Char('#')) && intPart == QLatin1String("0") && !rest.isEmpty() && !p.contains(QLatin1String("0.")))
+        intPart.clear();
+    s = (neg && !r.isZero() ? QStringLiteral("-") : QString()) + intPart + rest;
+    return f.left(start) + s + f.mid(start + len);
+}
+
+} // namespace
+
+Field::Field(Dataset *dataset, const QString &name, FieldType type, int size, int scale, FieldKind kind)
+    : m_dataset(dataset), m_name(name.trimmed().toUpper()), m_type(type), m_size(size), m_scale(scale), m_kind(kind)
+{
+    m_displayWidth = defaultDisplayWidth(type, size);
+}
+
+int Field::index() const
+{
+    const auto &o = m_dataset->m_order;
+    for (size_t i = 0; i < o.size(); ++i)
+        if (o[i] == this)
+            return int(i);
+    return -1;
+}
+
+void Field::setIndex(int index) { m_dataset->moveField(this, index); }
+
+void Field::notifyLayout() { m_dataset->layoutChanged(); }
+
+void Field::setDisplayLabel(const QString &label)
+{
+    if (label == m_label)
+        return;
+    m_label = label;
+    notifyLayout();
+}
+
+void Field::setDisplayWidth(int width)
+{
+    if (width == m_displayWidth)
+        return;
+    m_displayWidth = width;
+    notifyLayout();
+}
+
+void Field::setVisible(bool visible)
+{
+    if (visible == m_visible)
+        return;
+    m_visible = visible;
+    notifyLayout();
+}
+
+void Field::setDisplayFormat(const QString &f)
+{
+    if (f == m_displayFormat)
+        return;
+    m_displayFormat = f;
+    notifyLayout();
+}
+
+void Field::setLookup(Dataset *lookupDataset, const QString &keyFields, const QString &lookupKeyFields,
+                      const QString &lookupResultField)
+{
+    m_lookupDataset = lookupDataset;
+    m_keyFields = keyFields;
+    m_lookupKeyFields = lookupKeyFields;
+    m_lookupResultField = lookupResultField;
+}
+
+QVariant Field::value() const { return m_dataset->readValue(this); }
+void Field::setValue(const QVariant &v) { m_dataset->writeValue(this, convert(v)); }
+QVariant Field::oldValue() const { return m_dataset->readOldValue(this); }
+bool Field::isNull() const
+{
+    const QVariant v = value();
+    return !v.isValid() || v.isNull();
+}
+
+QString Field::asString() const { return plainText(value()); }
+QString Field::displayText() const { return formatDisplay(value()); }
+QString Field::text() const
+{
+    if (!m_editFormat.isEmpty()) {
+        const QVariant v = value();
+        if (v.isValid() && !v.isNull() && isNumeric())
+            return formatNumber(Decimal::fromVariant(v), m_editFormat);
+    }
+    return asString();
+}
+void Field::setText(const QString &text) { m_dataset->writeValue(this, parseText(text)); }
+
+Decimal Field::asDecimal() const { return Decimal::fromVariant(value()); }
+qlonglong Field::asInteger() const
+{
+    const QVariant v = value();
+    if (m_type == FieldType::Decimal)
+        return v.value<Decimal>().toLongLong();
+    return v.toLongLong();
+}
+double Field::asFloat() const
+{
+    const QVariant v = value();
+    if (v.metaType() == QMetaType::fromType<Decimal>())
+        return v.value<Decimal>().toDouble();
+    return v.toDouble();
+}
+bool Field::asBoolean() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QString)
+        return v.toString() == QStringLiteral("是") || v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    return v.toBool();
+}
+QDate Field::asDate() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    QDate d;
+    if (!v.isNull() && parseDateParts(v.toString(), &d, nullptr, nullptr))
+        return d;
+    return {};
+}
+QDateTime Field::asDateTime() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    QDate d;
+    QTime t;
+    if (!v.isNull() && parseDateParts(v.toString(), &d, &t, nullptr))
+        return QDateTime(d, t);
+    return {};
+}
+QByteArray Field::asBytes() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QByteArray)
+        return v.toByteArray();
+    return v.toString().toUtf8();
+}
+
+QVariant Field::valueAt(int row) const { return m_dataset->valueAt(row, this); }
+QString Field::displayTextAt(int row) const { return formatDisplay(valueAt(row)); }
+
+int Field::byteWidth(const QString &s)
+{
+    int n = 0;
+    for (QChar c : s)
+        n += c.unicode() < 0x80 ? 1 : 2;
+    return n;
+}
+
+QVariant Field::convert(const QVariant &v) const
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    const bool isDec = v.metaType() == QMetaType::fromType<Decimal>();
+    switch (m_type) {
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::Unknown:
+        if (isDec)
+            return v.value<Decimal>().toString();
+        if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::Double)
+            return plainTextOfAny(v);
+        if (v.typeId() == QMetaType::QByteArray)
+            return QString::fromUtf8(v.toByteArray());
+        return v.toString();
+    case FieldType::Integer: {
+        if (isDec)
+            return v.value<Decimal>().toLongLong();
+        switch (v.typeId()) {
+        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+        case QMetaType::Short: case QMetaType::UShort: case QMetaType::Bool:
+            return v.toLongLong();
+        case QMetaType::Double:
+            return qlonglong(std::llround(v.toDouble()));
+        default:
+            return parseText(v.toString());
+        }
+    }
+    case FieldType::Decimal: {
+        if (isDec)
+            return QVariant::fromValue(v.value<Decimal>().rounded(m_scale));
+        if (v.typeId() == QMetaType::Double)
+            return QVariant::fromValue(Decimal::fromDouble(v.toDouble(), m_scale));
+        if (v.typeId() == QMetaType::QString)
+            return parseText(v.toString());
+        bool ok = false;
+        const Decimal d = Decimal::fromVariant(v, &ok);
+        if (!ok)
+            throw ConvertError(quoted(v.toString()) + QStringLiteral(" is not a valid floating point value"),
+                               ConvertError::Kind::Number);
+        return QVariant::fromValue(d.rounded(m_scale));
+    }
+    case FieldType::Float:
+        if (isDec)
+            return v.value<Decimal>().toDouble();
+        if (v.typeId() == QMetaType::QString)
+            return parseText(v.toString());
+        return v.toDouble();
+    case FieldType::Boolean:
+        if (v.typeId() == QMetaType::QString)
+            return parseText(v.toString());
+        return v.toBool();
+    case FieldType::Date:
+        if (v.typeId() == QMetaType::QDate)
+            return v;
+        if (v.typeId() == QMetaType::QDateTime)
+            return v.toDateTime().date();
+        return parseText(v.toString());
+    case FieldType::DateTime:
+        if (v.typeId() == QMetaType::QDateTime)
+            return v;
+        if (v.typeId() == QMetaType::QDate)
+            return v.toDate().startOfDay();
+        return parseText(v.toString());
+    case FieldType::Time:
+        if (v.typeId() == QMetaType::QTime)
+            return v;
+        if (v.typeId() == QMetaType::QDateTime)
+            return v.toDateTime().time();
+        return parseText(v.toString());
+    case FieldType::Blob:
+        if (v.typeId() == QMetaType::QByteArray)
+            return v;
+        return v.toString().toUtf8();
+    }
+    return v;
+}
+
+QVariant Field::parseText(const QString &text) const
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() && m_type != FieldType::Blob)
+        return {};
+    switch (m_type) {
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::Unknown:
+        return text;
+    case FieldType::Integer: {
+        bool ok = false;
+        const qlonglong n = t.toLongLong(&ok);
+        if (!ok)
+            throw ConvertError(quoted(t) + QStringLiteral(" is not a valid integer value"), ConvertError::Kind::Integer);
+        return n;
+    }
+    case FieldType::Decimal: {
+        const auto d = Decimal::parse(t);
+        if (!d)
+            throw ConvertError(quoted(t) + QStringLiteral(" is not a valid floating point value"),
+                               ConvertError::Kind::Number);
+        return QVariant::fromValue(d->rounded(m_scale));
+    }
+    case FieldType::Float: {
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        if (!ok)
+            throw ConvertError(quoted(t) + QStringLiteral(" is not a valid floating point value"),
+                               ConvertError::Kind::Number);
+        return d;
+    }
+    case FieldType::Boolean: {
+        const QString l = t.toLower();
+        if (l == QLatin1String("true") || l == QLatin1String("1") || t == QStringLiteral("是") || l == QLatin1String("t")
+            || l == QLatin1String("yes"))
+            return true;
+        if (l == QLatin1String("false") || l == QLatin1String("0") || t == QStringLiteral("否") || l == QLatin1String("f")
+            || l == QLatin1String("no"))
+            return false;
+        throw ConvertError(quoted(t) + QStringLiteral(" is not a valid boolean value"), ConvertError::Kind::Boolean);
+    }
+    case FieldType::Date:
+    case FieldType::DateTime: {
+        QDate d;
+        QTime tm;
+        if (parseStoredDateTime(t, &d, &tm) || parseDateParts(t, &d, &tm, nullptr)) {
+            if (m_type == FieldType::Date)
+                return d;
+            return QDateTime(d, tm);
+        }
+        throw ConvertError(quoted(t) + (m_type == FieldType::Date ? QStringLiteral(" is not a valid date")
+                                                                   : QStringLiteral(" is not a valid date and time")),
+                           ConvertError::Kind::Date);
+    }
+    case FieldType::Time: {
+        const QTime tm = QTime::fromString(t, t.count(QLatin1Char(':')) == 2 ? QStringLiteral("h:m:s") : QStringLiteral("h:m"));
+        if (!tm.isValid())
+            throw ConvertError(quoted(t) + QStringLiteral(" is not a valid time"), ConvertError::Kind::Date);
+        return tm;
+    }
+    case FieldType::Blob:
+        return text.toUtf8();
+    }
+    return text;
+}
+
+QString Field::plainTextOfAny(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.metaType() == QMetaType::fromType<Decimal>())
+        return v.value<Decimal>().normalized().toString();
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (dt.time() == QTime(0, 0))
+            return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+        return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(v.toByteArray());
+    default:
+        return v.toString();
+    }
+}
+
+QString Field::plainText(const QVariant &v) const { return plainTextOfAny(v); }
+
+QString Field::formatDisplay(const QVariant &v) const
+{
+    if (m_displayFormat.isEmpty() || !v.isValid() || v.isNull())
+        return plainText(v);
+    if (isNumeric())
+        return formatNumber(Decimal::fromVariant(v), m_displayFormat);
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(qtDateFormat(m_displayFormat));
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(qtDateFormat(m_displayFormat));
+    if (v.typeId() == QMetaType::QTime)
+        return v.toTime().toString(qtDateFormat(m_displayFormat));
+    return plainText(v);
+}
+
+int defaultDisplayWidth(FieldType type, int size)
+{
+    switch (type) {
+    case FieldType::String:
+        return size > 0 ? size : 20;
+    case FieldType::Integer:
+        return 10;
+    case FieldType::Decimal:
+    case FieldType::Float:
+        return 10;
+    case FieldType::Boolean:
+        return 5;
+    case FieldType::Date:
+        return 10;
+    case FieldType::Time:
+        return 10;
+    case FieldType::DateTime:
+        return 18;
+    case FieldType::Memo:
+    case FieldType::Blob:
+        return 10;
+    case FieldType::Unknown:
+        break;
+    }
+    return 10;
+}
+
+FieldType fieldTypeFromDeclared(const QString &decl, int *size, int *precision, int *scale)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([A-Z ]+?)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"));
+    const auto m = re.match(decl.toUpper());
+    *size = 0;
+    *precision = 0;
+    *scale = 0;
+    if (!m.hasMatch())
+        return FieldType::Unknown;
+    const QString w = m.captured(1).simplified();
+    const int a = m.captured(2).toInt();
+    const int b = m.captured(3).toInt();
+    if (w == QLatin1String("VARCHAR") || w == QLatin1String("CHAR") || w == QLatin1String("NVARCHAR")
+        || w == QLatin1String("NCHAR") || w == QLatin1String("CHARACTER VARYING") || w == QLatin1String("CHARACTER")
+        || w == QLatin1String("VARYING CHARACTER") || w == QLatin1String("NATIVE CHARACTER")) {
+        *size = a;
+        return a > 0 ? FieldType::String : FieldType::Memo;
+    }
+    if (w == QLatin1String("TEXT") || w == QLatin1String("CLOB") || w == QLatin1String("NTEXT"))
+        return FieldType::Memo;
+    if (w == QLatin1String("INTEGER") || w == QLatin1String("INT") || w == QLatin1String("SMALLINT")
+        || w == QLatin1String("BIGINT") || w == QLatin1String("TINYINT") || w == QLatin1String("INT2")
+        || w == QLatin1String("INT4") || w == QLatin1String("INT8") || w == QLatin1String("MEDIUMINT"))
+        return FieldType::Integer;
+    if (w == QLatin1String("NUMERIC") || w == QLatin1String("DECIMAL") || w == QLatin1String("MONEY")) {
+        *precision = a > 0 ? a : 18;
+        *scale = w == QLatin1String("MONEY") ? 4 : b;
+        return FieldType::Decimal;
+    }
+    if (w == QLatin1String("FLOAT") || w == QLatin1String("REAL") || w == QLatin1String("DOUBLE")
+        || w == QLatin1String("DOUBLE PRECISION") || w == QLatin1String("FLOAT8") || w == QLatin1String("FLOAT4"))
+        return FieldType::Float;
+    if (w == QLatin1String("BOOLEAN") || w == QLatin1String("BOOL") || w == QLatin1String("BIT"))
+        return FieldType::Boolean;
+    if (w == QLatin1String("DATE"))
+        return FieldType::Date;
+    if (w == QLatin1String("TIME"))
+        return FieldType::Time;
+    if (w == QLatin1String("DATETIME") || w == QLatin1String("TIMESTAMP") || w == QLatin1String("SMALLDATETIME")
+        || w == QLatin1String("TIMESTAMP WITHOUT TIME ZONE"))
+        return FieldType::DateTime;
+    if (w == QLatin1String("BLOB") || w == QLatin1String("BYTEA") || w == QLatin1String("IMAGE")
+        || w == QLatin1String("VARBINARY") || w == QLatin1String("BINARY"))
+        return FieldType::Blob;
+    return FieldType::Unknown;
+}
+
+} // namespace velmora

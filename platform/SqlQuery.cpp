@@ -1,0 +1,534 @@
+#include "SqlQuery.h"
+#include "DataSource.h"
+#include "Database.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace velmora {
+
+namespace {
+
+bool isParamChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// Decimal from ASCII digits "-123.4500"; false when the text is in another form.
+bool parseAsciiDecimal(const char *s, int n, int scale, Decimal *out)
+{
+    int i = 0;
+    bool neg = false;
+    while (i < n && s[i] == ' ')
+        ++i;
+    if (i < n && (s[i] == '-' || s[i] == '+')) {
+        neg = s[i] == '-';
+        ++i;
+    }
+    __int128 m = 0;
+    int frac = -1;
+    int digits = 0;
+    for (; i < n; ++i) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            if (digits > 36)
+                return false;
+            m = m * 10 + (c - '0');
+            ++digits;
+            if (frac >= 0)
+                ++frac;
+        } else if (c == '.' && frac < 0) {
+            frac = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0)
+        return false;
+    const int sc = frac < 0 ? 0 : frac;
+    if (sc > Decimal::kMaxScale)
+        return false;
+    Decimal d = Decimal::raw(neg ? -m : m, sc);
+    *out = sc == scale ? d : d.rounded(scale);
+    return true;
+}
+
+bool parseAsciiDateTime(const char *s, int n, QDate *d, QTime *t)
+{
+    if (n != 10 && n != 19)
+        return false;
+    auto dig = [&](int i, int len, int *v) {
+        int x = 0;
+        for (int k = 0; k < len; ++k) {
+            const char c = s[i + k];
+            if (c < '0' || c > '9')
+                return false;
+            x = x * 10 + (c - '0');
+        }
+        *v = x;
+        return true;
+    };
+    int y, mo, da, h = 0, mi = 0, se = 0;
+    if (!dig(0, 4, &y) || s[4] != '-' || !dig(5, 2, &mo) || s[7] != '-' || !dig(8, 2, &da))
+        return false;
+    if (n == 19 && (!dig(11, 2, &h) || s[13] != ':' || !dig(14, 2, &mi) || s[16] != ':' || !dig(17, 2, &se)))
+        return false;
+    *d = QDate(y, mo, da);
+    *t = QTime(h, mi, se);
+    return d->isValid() && t->isValid();
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3 *const *>(v.constData());
+    return nullptr;
+}
+
+DbError sqliteError(sqlite3 *h, const QString &sql)
+{
+    return DbError(QString::fromUtf8(sqlite3_errmsg(h)), QString::number(sqlite3_extended_errcode(h)), sql);
+}
+
+struct StmtGuard {
+    sqlite3_stmt *s = nullptr;
+    ~StmtGuard() { if (s) sqlite3_finalize(s); }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- parameters
+
+QString SqlQuery::parseParams(const QString &sql, QStringList *names)
+{
+    QString out;
+    out.reserve(sql.size());
+    const int n = int(sql.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // Quoted text or name: copied as it stands (a doubled quote stays inside).
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += QStringView(sql).mid(i, std::min(j, n - 1) - i + 1);
+            i = j;
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            int j = i;
+            while (j < n && sql[j] != QLatin1Char('\n'))
+                ++j;
+            out += QStringView(sql).mid(i, j - i);
+            i = j - 1;
+            continue;
+        }
+        if (c == QLatin1Char(':')) {
+            if (i + 1 < n && sql[i + 1] == QLatin1Char(':')) { // a PostgreSQL cast
+                out += QStringLiteral("::");
+                ++i;
+                continue;
+            }
+            int j = i + 1;
+            while (j < n && isParamChar(sql[j]))
+                ++j;
+            if (j > i + 1 && (i == 0 || !isParamChar(sql[i - 1]))) {
+                if (names)
+                    names->append(sql.mid(i + 1, j - i - 1).toUpper());
+                out += QLatin1Char('?');
+                i = j - 1;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- update statements
+
+void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind) const
+{
+    const QString text = sql(kind).join(QLatin1Char('\n'));
+    if (text.trimmed().isEmpty())
+        throw DbError(QStringLiteral("No SQL statement available"), {}, {});
+    QStringList names;
+    const QString stmt = SqlQuery::parseParams(text, &names);
+    QVariantList values;
+    for (const QString &name : names) {
+        if (name.startsWith(QLatin1String("OLD_"))) {
+            if (Field *f = ds.findField(name.mid(4))) {
+                values << f->oldValue();
+                continue;
+            }
+        }
+        Field *f = ds.findField(name);
+        if (!f)
+            throw DbError(QStringLiteral("Field '%1' not found for parameter :%1").arg(name), {}, stmt);
+        values << f->value();
+    }
+    QSqlQuery q = runSql(databaseName, stmt, values);
+    const int n = q.numRowsAffected();
+    if (n != 1)
+        throw DbError(QStringLiteral("数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"),
+                      QString::number(n), stmt, DbError::Kind::ChangedByOther);
+}
+
+// ---------------------------------------------------------------- query
+
+SqlQuery::SqlQuery(QObject *parent) : Dataset(parent), m_dbName(QString::fromLatin1(kMainDatabaseName)) {}
+
+SqlQuery::~SqlQuery() = default;
+
+void SqlQuery::setSql(const QStringList &lines)
+{
+    close();
+    m_sql = lines;
+    m_paramNames.clear();
+    if (m_paramCheck) {
+        QStringList all;
+        parseParams(sqlText(), &all);
+        for (const QString &n : all)
+            if (!m_paramNames.contains(n))
+                m_paramNames << n;
+    }
+}
+
+void SqlQuery::setParamCheck(bool on)
+{
+    m_paramCheck = on;
+    setSql(m_sql);
+}
+
+void SqlQuery::setParam(const QString &name, const QVariant &value) { m_params.insert(name.trimmed().toUpper(), value); }
+
+QVariant SqlQuery::param(const QString &name) const { return m_params.value(name.trimmed().toUpper()); }
+
+bool SqlQuery::hasParam(const QString &name) const { return m_params.contains(name.trimmed().toUpper()); }
+
+void SqlQuery::setMasterSource(DataSource *master)
+{
+    QObject::disconnect(m_masterConn);
+    QObject::disconnect(m_masterStateConn);
+    m_master = master;
+    if (!master)
+        return;
+    m_masterConn = connect(master, &DataSource::dataChanged, this, [this](Field *f) {
+        if (!f)
+            masterMoved();
+    });
+    m_masterStateConn = connect(master, &DataSource::stateChanged, this, [this](DatasetState s) {
+        if (s == DatasetState::Browse)
+            masterMoved();
+    });
+}
+
+void SqlQuery::masterMoved()
+{
+    if (!active() || isEditing() || !m_master || !m_master->dataset() || !m_master->dataset()->active())
+        return;
+    if (m_master->dataset()->isEditing())
+        return;
+    QStringList all;
+    parseParams(sqlText(), &all);
+    if (boundValues(all) == m_lastValues)
+        return;
+    close();
+    open();
+}
+
+QVariantList SqlQuery::boundValues(const QStringList &names) const
+{
+    QVariantList out;
+    Dataset *master = m_master ? m_master->dataset() : nullptr;
+    for (const QString &n : names) {
+        auto it = m_params.constFind(n);
+        if (it != m_params.constEnd()) {
+            out << *it;
+            continue;
+        }
+        if (master) {
+            if (Field *f = master->findField(n)) {
+                out << (master->active() ? f->value() : QVariant());
+                continue;
+            }
+        }
+        throw DbError(QStringLiteral("No value for parameter '%1'").arg(n), {}, sqlText());
+    }
+    return out;
+}
+
+void SqlQuery::doOpen()
+{
+    const QString text = sqlText();
+    QStringList names;
+    const QString stmt = m_paramCheck ? parseParams(text, &names) : text;
+    const QVariantList values = boundValues(names);
+    m_lastValues = values;
+    if (DbRegistry::dialect(m_dbName).backend() == Backend::SQLite)
+        openSqlite(stmt, values);
+    else
+        openGeneric(stmt, values);
+}
+
+void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
+{
+    QSqlDatabase db = DbRegistry::database(m_dbName);
+    sqlite3 *h = db.isOpen() ? sqliteHandle(db) : nullptr;
+    if (!h) {
+        openGeneric(sql, values);
+        return;
+    }
+    // Read straight from SQLite: the declared column types and no per-value driver layer.
+    StmtGuard st;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st.s, nullptr) != SQLITE_OK || !st.s)
+        throw sqliteError(h, sql);
+    const Dialect &d = DbRegistry::dialect(m_dbName);
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant v = d.bindable(values[i]);
+        int rc;
+        if (!v.isValid() || v.isNull())
+            rc = sqlite3_bind_null(st.s, i + 1);
+        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Bool
+                 || v.typeId() == QMetaType::UInt || v.typeId() == QMetaType::Short)
+            rc = sqlite3_bind_int64(st.s, i + 1, v.toLongLong());
+        else if (v.typeId() == QMetaType::Double)
+            rc = sqlite3_bind_double(st.s, i + 1, v.toDouble());
+        else if (v.typeId() == QMetaType::QByteArray) {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(st.s, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        } else {
+            const QByteArray t = v.toString().toUtf8();
+            rc = sqlite3_bind_text(st.s, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK)
+            throw sqliteError(h, sql);
+    }
+    const int cols = sqlite3_column_count(st.s);
+    int rc = sqlite3_step(st.s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw sqliteError(h, sql);
+    beginFields();
+    std::vector<Field *> fs;
+    for (int i = 0; i < cols; ++i) {
+        const char *decl = sqlite3_column_decltype(st.s, i);
+        const QString declType = decl ? QString::fromUtf8(decl) : QString();
+        int size = 0, prec = 0, scale = 0;
+        FieldType t = decl ? fieldTypeFromDeclared(declType, &size, &prec, &scale) : FieldType::Unknown;
+        if (!decl || t == FieldType::Unknown) {
+            // An expression: typed by its first value.
+            switch (rc == SQLITE_ROW ? sqlite3_column_type(st.s, i) : SQLITE_NULL) {
+            case SQLITE_INTEGER: t = FieldType::Integer; break;
+            case SQLITE_FLOAT: t = FieldType::Decimal; prec = 28; scale = 10; break;
+            case SQLITE_BLOB: t = FieldType::Blob; break;
+            default: t = FieldType::Memo; break;
+            }
+        }
+        fs.push_back(addDataField(QString::fromUtf8(sqlite3_column_name(st.s, i)), t, size, prec, scale, declType));
+    }
+    endFields();
+    std::vector<FieldType> types;
+    std::vector<int> scales;
+    std::vector<int> slotNos;
+    for (Field *f : fs) {
+        types.push_back(f->dataType());
+        scales.push_back(f->scale());
+        slotNos.push_back(f->fieldNo());
+    }
+    const size_t width = size_t(fieldCountSlots());
+    while (rc == SQLITE_ROW) {
+        std::vector<QVariant> row(width);
+        for (int i = 0; i < cols; ++i) {
+            const int ct = sqlite3_column_type(st.s, i);
+            if (ct == SQLITE_NULL)
+                continue;
+            QVariant &out = row[size_t(slotNos[size_t(i)])];
+            switch (types[size_t(i)]) {
+            case FieldType::Integer:
+                if (ct == SQLITE_INTEGER)
+                    out = qlonglong(sqlite3_column_int64(st.s, i));
+                else if (ct == SQLITE_FLOAT)
+                    out = qlonglong(std::llround(sqlite3_column_double(st.s, i)));
+                else
+                    out = fs[size_t(i)]->convert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.s, i))));
+                break;
+            case FieldType::Decimal: {
+                if (ct == SQLITE_INTEGER) {
+                    out = QVariant::fromValue(Decimal(qlonglong(sqlite3_column_int64(st.s, i))).rounded(scales[size_t(i)]));
+                    break;
+                }
+                const char *s = reinterpret_cast<const char *>(sqlite3_column_text(st.s, i));
+                const int n = sqlite3_column_bytes(st.s, i);
+                Decimal dv;
+                if (parseAsciiDecimal(s, n, scales[size_t(i)], &dv))
+                    out = QVariant::fromValue(dv);
+                else if (ct == SQLITE_FLOAT)
+                    out = QVariant::fromValue(Decimal::fromDouble(sqlite3_column_double(st.s, i), scales[size_t(i)]));
+                else
+                    out = fs[size_t(i)]->convert(QString::fromUtf8(s, n));
+                break;
+            }
+            case FieldType::Float:
+                out = sqlite3_column_double(st.s, i);
+                break;
+            case FieldType::Boolean:
+                if (ct == SQLITE_INTEGER || ct == SQLITE_FLOAT)
+                    out = sqlite3_column_int64(st.s, i) != 0;
+                else
+                    out = fs[size_t(i)]->convert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.s, i))));
+                break;
+            case FieldType::Date:
+            case FieldType::DateTime: {
+                const char *s = reinterpret_cast<const char *>(sqlite3_column_text(st.s, i));
+                const int n = sqlite3_column_bytes(st.s, i);
+                QDate dd;
+                QTime tt;
+                if (parseAsciiDateTime(s, n, &dd, &tt))
+                    out = types[size_t(i)] == FieldType::Date ? QVariant(dd) : QVariant(QDateTime(dd, tt));
+                else
+                    out = fs[size_t(i)]->convert(QString::fromUtf8(s, n));
+                break;
+            }
+            case FieldType::Blob: {
+                const void *b = sqlite3_column_blob(st.s, i);
+                out = QByteArray(static_cast<const char *>(b), sqlite3_column_bytes(st.s, i));
+                break;
+            }
+            case FieldType::Time:
+                out = fs[size_t(i)]->convert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.s, i))));
+                break;
+            default: {
+                const char *s = reinterpret_cast<const char *>(sqlite3_column_text(st.s, i));
+                out = QString::fromUtf8(s, sqlite3_column_bytes(st.s, i));
+                break;
+            }
+            }
+        }
+        addFetchedRow(std::move(row));
+        rc = sqlite3_step(st.s);
+    }
+    if (rc != SQLITE_DONE)
+        throw sqliteError(h, sql);
+}
+
+void SqlQuery::openGeneric(const QString &sql, const QVariantList &values)
+{
+    QSqlDatabase db = DbRegistry::database(m_dbName);
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("Database %1 is not open").arg(m_dbName), {}, sql, DbError::Kind::Connection);
+    const Dialect &d = DbRegistry::dialect(m_dbName);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision); // numerics as exact text
+    if (!q.prepare(sql))
+        throw makeDbError(q.lastError(), sql);
+    for (const QVariant &v : values)
+        q.addBindValue(d.bindable(v));
+    if (!q.exec())
+        throw makeDbError(q.lastError(), sql);
+    const QSqlRecord rec = q.record();
+    beginFields();
+    std::vector<Field *> fs;
+    for (int i = 0; i < rec.count(); ++i) {
+        const QSqlField sf = rec.field(i);
+        FieldType t = FieldType::Unknown;
+        int size = 0, prec = 0, scale = 0;
+        QString decl;
+        switch (sf.typeID()) { // PostgreSQL type oids
+        case 16: t = FieldType::Boolean; decl = QStringLiteral("BOOLEAN"); break;
+        case 20: case 21: case 23: t = FieldType::Integer; decl = QStringLiteral("INTEGER"); break;
+        case 700: case 701: t = FieldType::Float; decl = QStringLiteral("DOUBLE PRECISION"); break;
+        case 1700:
+            t = FieldType::Decimal;
+            prec = sf.length() > 0 ? sf.length() : 28;
+            scale = sf.precision() >= 0 && sf.length() > 0 ? sf.precision() : 10;
+            decl = QStringLiteral("NUMERIC(%1,%2)").arg(prec).arg(scale);
+            break;
+        case 1042: case 1043:
+            size = sf.length() > 0 ? sf.length() : 0;
+            t = size > 0 ? FieldType::String : FieldType::Memo;
+            decl = QStringLiteral("VARCHAR(%1)").arg(size);
+            break;
+        case 25: t = FieldType::Memo; decl = QStringLiteral("TEXT"); break;
+        case 1082: t = FieldType::Date; decl = QStringLiteral("DATE"); break;
+        case 1083: t = FieldType::Time; decl = QStringLiteral("TIME"); break;
+        case 1114: case 1184: t = FieldType::DateTime; decl = QStringLiteral("TIMESTAMP"); break;
+        case 17: t = FieldType::Blob; decl = QStringLiteral("BYTEA"); break;
+        default:
+            switch (sf.metaType().id()) {
+            case QMetaType::Int: case QMetaType::LongLong: t = FieldType::Integer; break;
+            case QMetaType::Double: t = FieldType::Float; break;
+            case QMetaType::Bool: t = FieldType::Boolean; break;
+            case QMetaType::QDate: t = FieldType::Date; break;
+            case QMetaType::QDateTime: t = FieldType::DateTime; break;
+            case QMetaType::QByteArray: t = FieldType::Blob; break;
+            default: t = FieldType::Memo; break;
+            }
+        }
+        fs.push_back(addDataField(resultFieldName(rec, i), t, size, prec, scale, decl));
+    }
+    endFields();
+    const size_t width = size_t(fieldCountSlots());
+    while (q.next()) {
+        std::vector<QVariant> row(width);
+        for (int i = 0; i < int(fs.size()); ++i) {
+            const QVariant v = q.value(i);
+            if (v.isNull())
+                continue;
+            row[size_t(fs[size_t(i)]->fieldNo())] = fs[size_t(i)]->convert(v);
+        }
+        addFetchedRow(std::move(row));
+    }
+    if (q.lastError().isValid())
+        throw makeDbError(q.lastError(), sql);
+}
+
+int SqlQuery::execSql()
+{
+    const QString text = sqlText();
+    QStringList names;
+    const QString stmt = m_paramCheck ? parseParams(text, &names) : text;
+    QSqlQuery q = runSql(m_dbName, stmt, boundValues(names));
+    m_rowsAffected = q.numRowsAffected();
+    return m_rowsAffected;
+}
+
+void SqlQuery::applyRow(UpdateKind kind)
+{
+    if (m_update)
+        m_update->apply(*this, m_dbName, kind);
+}
+
+void SqlQuery::startApply()
+{
+    QSqlDatabase db = DbRegistry::database(m_dbName);
+    m_ownTransaction = db.transaction();
+}
+
+void SqlQuery::finishApply(bool ok)
+{
+    if (!m_ownTransaction)
+        return;
+    m_ownTransaction = false;
+    QSqlDatabase db = DbRegistry::database(m_dbName);
+    if (ok) {
+        if (!db.commit())
+            throw makeDbError(db.lastError(), QStringLiteral("COMMIT"));
+    } else {
+        db.rollback();
+    }
+}
+
+} // namespace velmora

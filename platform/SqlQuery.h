@@ -1,0 +1,107 @@
+#pragma once
+#include "Dataset.h"
+
+#include <QPointer>
+
+namespace velmora {
+
+class DataSource;
+class SqlQuery;
+
+// The insert, modify and delete statements of a query. Parameters :FIELD take the
+// row's current value and :OLD_FIELD its value as read. A statement that changes
+// other than exactly one row is an update failure (DbError kind ChangedByOther):
+// that is how a row another workstation changed first is refused.
+class UpdateSql : public QObject {
+    Q_OBJECT
+public:
+    explicit UpdateSql(QObject *parent = nullptr) : QObject(parent) {}
+    QStringList insertSql() const { return m_sql[int(UpdateKind::Insert)]; }
+    QStringList modifySql() const { return m_sql[int(UpdateKind::Modify)]; }
+    QStringList deleteSql() const { return m_sql[int(UpdateKind::Delete)]; }
+    void setInsertSql(const QStringList &lines) { m_sql[int(UpdateKind::Insert)] = lines; }
+    void setModifySql(const QStringList &lines) { m_sql[int(UpdateKind::Modify)] = lines; }
+    void setDeleteSql(const QStringList &lines) { m_sql[int(UpdateKind::Delete)] = lines; }
+    QStringList sql(UpdateKind k) const { return m_sql[int(k)]; }
+    void setSql(UpdateKind k, const QStringList &lines) { m_sql[int(k)] = lines; }
+
+    // Runs the statement of `kind` for the dataset's record being applied (or its
+    // current record) on `databaseName`. Throws DbError.
+    void apply(Dataset &dataset, const QString &databaseName, UpdateKind kind) const;
+
+private:
+    QStringList m_sql[3];
+};
+
+// A dataset read by a statement. The statement's named parameters (:NAME) are
+// bound by name; with a master data source, a parameter without a value of its own
+// takes the master's field of the same name, and the query opens again whenever
+// the master moves to another row.
+class SqlQuery : public Dataset {
+    Q_OBJECT
+public:
+    explicit SqlQuery(QObject *parent = nullptr);
+    ~SqlQuery() override;
+
+    // SQL text as lines; setting it closes the query.
+    QStringList sql() const { return m_sql; }
+    void setSql(const QStringList &lines);
+    void setSqlText(const QString &text) { setSql(text.split(QLatin1Char('\n'))); }
+    QString sqlText() const { return m_sql.join(QLatin1Char('\n')); }
+
+    QString databaseName() const { return m_dbName; }
+    void setDatabaseName(const QString &name) { m_dbName = name; }
+
+    // Named parameters; parsing off sends the text as it stands (colons and all).
+    bool paramCheck() const { return m_paramCheck; }
+    void setParamCheck(bool on);
+    QStringList paramNames() const { return m_paramNames; } // upper case, in order of first appearance
+    void setParam(const QString &name, const QVariant &value);
+    QVariant param(const QString &name) const;
+    bool hasParam(const QString &name) const;
+    void clearParams() { m_params.clear(); }
+
+    DataSource *masterSource() const { return m_master; }
+    void setMasterSource(DataSource *master);
+
+    UpdateSql *updateObject() const { return m_update; }
+    void setUpdateObject(UpdateSql *u) { m_update = u; }
+    bool requestLive() const { return m_requestLive; }
+    void setRequestLive(bool on) { m_requestLive = on; }
+
+    // Runs a statement that returns no rows; returns the rows it changed.
+    int execSql();
+    int rowsAffected() const { return m_rowsAffected; }
+
+    // Splits text into statement text with '?' in place of each :NAME and the names in order.
+    static QString parseParams(const QString &sql, QStringList *namesInOrder);
+
+protected:
+    void doOpen() override;
+    void applyRow(UpdateKind kind) override;
+    bool canWrite() const override { return m_update != nullptr; }
+    void startApply() override;
+    void finishApply(bool ok) override;
+
+private:
+    QVariantList boundValues(const QStringList &names) const;
+    void openSqlite(const QString &sql, const QVariantList &values);
+    void openGeneric(const QString &sql, const QVariantList &values);
+    void masterMoved();
+
+    QStringList m_sql;
+    QString m_dbName;
+    bool m_paramCheck = true;
+    QStringList m_paramNames;
+    QHash<QString, QVariant> m_params;
+    QPointer<DataSource> m_master;
+    QMetaObject::Connection m_masterConn;
+    QMetaObject::Connection m_masterStateConn;
+    QPointer<UpdateSql> m_update;
+    bool m_requestLive = false;
+    int m_rowsAffected = 0;
+    bool m_ownTransaction = false;
+    QVariantList m_lastValues;
+};
+
+} // namespace velmora

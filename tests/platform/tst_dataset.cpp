@@ -1,0 +1,638 @@
+#include "TestSupport.h"
+#include "DataSource.h"
+#include "DatasetTableModel.h"
+#include "SqlQuery.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QSqlQuery>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+// A small in-memory dataset of n rows: ID 1..n, NAME "r1".., MONEY 0.10 * id.
+void fillMemory(Dataset &ds, int n)
+{
+    ds.defineField("ID", FieldType::Integer);
+    ds.defineField("NAME", FieldType::String, 10);
+    ds.defineField("MONEY", FieldType::Decimal, 0, 2);
+    ds.open();
+    for (int i = 1; i <= n; ++i) {
+        ds.append();
+        ds["id"]->setValue(i);
+        ds["name"]->setText(QStringLiteral("r%1").arg(i));
+        ds["money"]->setValue((Decimal(i) * *Decimal::parse("0.10")).toVariant());
+        ds.post();
+    }
+    ds.first();
+}
+
+const char *kRoomTable = "CREATE TABLE T_ROOM (ROOM_RECORD_ID VARCHAR(16) NOT NULL, ROOM_ID VARCHAR(10), "
+                         "BUILD_AREA NUMERIC(24,4), ROOM_MONEY NUMERIC(20,2), FLOORS INTEGER, RATE FLOAT, "
+                         "SELL_DATE %1, NOTE %2, PICTURE %3, CONSTRAINT PK_T_ROOM PRIMARY KEY (ROOM_RECORD_ID))";
+
+void createRoomTable(const QString &db)
+{
+    const Dialect &d = DbRegistry::dialect(db);
+    runSql(db, QString::fromLatin1(kRoomTable).arg(d.typeWord("DATETIME"), d.typeWord("TEXT"), d.typeWord("IMAGE")));
+}
+
+void insertRoom(const QString &db, const QString &id, const QString &roomId, const QString &money)
+{
+    runSql(db, "INSERT INTO T_ROOM (ROOM_RECORD_ID, ROOM_ID, ROOM_MONEY) VALUES (?, ?, ?)",
+           {id, roomId, Decimal::parse(money)->toVariant()});
+}
+
+UpdateSql *roomUpdate(QObject *parent)
+{
+    auto *u = new UpdateSql(parent);
+    u->setModifySql({"UPDATE T_ROOM SET ROOM_ID = :ROOM_ID, ROOM_MONEY = :ROOM_MONEY",
+                     "WHERE ROOM_RECORD_ID = :OLD_ROOM_RECORD_ID AND ROOM_MONEY = :OLD_ROOM_MONEY"});
+    u->setInsertSql({"INSERT INTO T_ROOM (ROOM_RECORD_ID, ROOM_ID, ROOM_MONEY)",
+                     "VALUES (:ROOM_RECORD_ID, :ROOM_ID, :ROOM_MONEY)"});
+    u->setDeleteSql({"DELETE FROM T_ROOM WHERE ROOM_RECORD_ID = :OLD_ROOM_RECORD_ID"});
+    return u;
+}
+
+QString scalar(const QString &db, const QString &sql)
+{
+    QSqlQuery q = runSql(db, sql);
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+QString roomMoney(const QString &db, const QString &id)
+{
+    QSqlQuery q = runSql(db, "SELECT ROOM_MONEY FROM T_ROOM WHERE ROOM_RECORD_ID = ?", {id});
+    return q.next() ? Decimal::fromVariant(q.value(0)).rounded(2).toString(2) : QString("<none>");
+}
+
+} // namespace
+
+class TestDataset : public QObject {
+    Q_OBJECT
+private slots:
+    // States, their signals, and a before-event that refuses.
+    void stateMachine()
+    {
+        Dataset ds;
+        QSignalSpy spy(&ds, &Dataset::stateChanged);
+        fillMemory(ds, 3);
+        QVERIFY(ds.active());
+        spy.clear();
+
+        ds.edit();
+        QCOMPARE(ds.state(), DatasetState::Edit);
+        ds["NAME"]->setText("changed");
+        QVERIFY(ds.modified());
+        ds.cancel();
+        QCOMPARE(ds["NAME"]->asString(), QString("r1"));
+        ds.insert();
+        QCOMPARE(ds.state(), DatasetState::Insert);
+        QCOMPARE(ds.recordCount(), 4);
+        ds.cancel();
+        QCOMPARE(ds.recordCount(), 3);
+        QCOMPARE(ds.recNo(), 1);
+        QCOMPARE(spy.count(), 4);
+        QCOMPARE(spy.at(0).at(0).value<DatasetState>(), DatasetState::Edit);
+        QCOMPARE(spy.at(3).at(0).value<DatasetState>(), DatasetState::Browse);
+
+        // A refusing before-event leaves everything as it was.
+        int afterEdits = 0;
+        ds.setHandler(DatasetEvent::BeforeEdit, [](Dataset *) { throw AbortError(); });
+        ds.setHandler(DatasetEvent::AfterEdit, [&](Dataset *) { ++afterEdits; });
+        ds.setHandler(DatasetEvent::BeforeInsert, [](Dataset *) { throw AbortError(); });
+        spy.clear();
+        QVERIFY_THROWS_EXCEPTION(AbortError, ds.edit());
+        QVERIFY_THROWS_EXCEPTION(AbortError, ds.append());
+        QCOMPARE(ds.state(), DatasetState::Browse);
+        QCOMPARE(ds.recordCount(), 3);
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(afterEdits, 0);
+        ds.setHandler(DatasetEvent::BeforeEdit, {});
+        ds.setHandler(DatasetEvent::BeforeInsert, {});
+
+        // A refused post keeps the record open with what was typed.
+        ds.setHandler(DatasetEvent::BeforePost, [](Dataset *) { throw AbortError(); });
+        ds.edit();
+        ds["NAME"]->setText("typed");
+        QVERIFY_THROWS_EXCEPTION(AbortError, ds.post());
+        QCOMPARE(ds.state(), DatasetState::Edit);
+        QCOMPARE(ds["NAME"]->asString(), QString("typed"));
+        ds.setHandler(DatasetEvent::BeforePost, {});
+        ds.post();
+        QCOMPARE(ds["name"]->asString(), QString("typed"));
+
+        // New-record values, and moving away from an open record posts it.
+        ds.setHandler(DatasetEvent::NewRecord, [](Dataset *d) { d->fieldByName("NAME")->setText("new"); });
+        ds.append();
+        QVERIFY(!ds.modified());
+        ds["ID"]->setValue(9);
+        ds.first();
+        QCOMPARE(ds.state(), DatasetState::Browse);
+        QCOMPARE(ds.recordCount(), 4);
+        ds.last();
+        QCOMPARE(ds["NAME"]->asString(), QString("new"));
+
+        ds.close();
+        QCOMPARE(ds.state(), DatasetState::Inactive);
+        QVERIFY_THROWS_EXCEPTION(DatasetError, ds.next());
+        QVERIFY_THROWS_EXCEPTION(DatasetError, ds.fieldByName("NOPE"));
+    }
+
+    // Begin and end flags as the navigation buttons read them.
+    void cursorFlags()
+    {
+        Dataset ds;
+        fillMemory(ds, 3);
+        QVERIFY(ds.bof());
+        QVERIFY(!ds.eof());
+        ds.next();
+        QVERIFY(!ds.bof());
+        ds.prior(); // onto the first row: not yet at the beginning
+        QCOMPARE(ds.recNo(), 1);
+        QVERIFY(!ds.bof());
+        ds.prior(); // prior on the first row sets it
+        QVERIFY(ds.bof());
+        QCOMPARE(ds.recNo(), 1);
+        ds.last();
+        QVERIFY(ds.eof());
+        QCOMPARE(ds.recNo(), 3);
+        ds.prior();
+        QVERIFY(!ds.eof());
+        ds.next();
+        QVERIFY(!ds.eof());
+        ds.next();
+        QVERIFY(ds.eof());
+        QCOMPARE(ds.recNo(), 3);
+        QCOMPARE(ds.moveBy(-5), -2);
+        QVERIFY(ds.bof());
+        QCOMPARE(ds.moveBy(1), 1);
+        ds.setRecNo(3);
+        QCOMPARE(ds["ID"]->asInteger(), 3);
+
+        Dataset empty;
+        empty.defineField("ID", FieldType::Integer);
+        empty.open();
+        QVERIFY(empty.bof() && empty.eof() && empty.isEmpty());
+        QCOMPARE(empty.recNo(), 0);
+        empty.next();
+        QVERIFY(empty.eof());
+    }
+
+    // Bookmarks survive inserts and deletes of other rows; locate; nested control locks.
+    void bookmarksLocateAndControls()
+    {
+        Dataset ds;
+        fillMemory(ds, 5);
+        ds.setRecNo(3);
+        const Bookmark b3 = ds.bookmark();
+        ds.first();
+        ds.insert();
+        ds["ID"]->setValue(0);
+        ds.post();
+        ds.setRecNo(2); // ID 1
+        ds.deleteRecord();
+        QVERIFY(ds.gotoBookmark(b3));
+        QCOMPARE(ds["ID"]->asInteger(), 3);
+        QCOMPARE(ds.recNo(), 3);
+        ds.deleteRecord();
+        QVERIFY(!ds.bookmarkValid(b3));
+        QVERIFY(!ds.gotoBookmark(b3));
+
+        QVERIFY(ds.locate("name", QVariant("R5"), Dataset::CaseInsensitive));
+        QCOMPARE(ds["ID"]->asInteger(), 5);
+        QVERIFY(!ds.locate("NAME", QVariant("R5")));
+        QVERIFY(ds.locate("ID;MONEY", {2, "0.2"}));
+        QCOMPARE(ds.recNo(), 2);
+        QVERIFY(ds.locate("MONEY", QVariant::fromValue(*Decimal::parse("0.40"))));
+        QCOMPARE(ds["NAME"]->asString(), QString("r4"));
+        QVERIFY(!ds.locate("ID", QVariant("x")));
+        QCOMPARE(ds.lookup("ID", {5}, "NAME").toString(), QString("r5"));
+        QCOMPARE(ds["NAME"]->asString(), QString("r4")); // lookup does not move
+
+        DataSource src;
+        src.setDataset(&ds);
+        QSignalSpy data(&src, &DataSource::dataChanged);
+        ds.disableControls();
+        ds.disableControls();
+        ds.first();
+        ds.next();
+        ds.enableControls();
+        QVERIFY(ds.controlsDisabled());
+        QCOMPARE(data.count(), 0);
+        ds.enableControls();
+        QVERIFY(!ds.controlsDisabled());
+        QVERIFY(data.count() >= 1);
+        ds.enableControls(); // one too many does no harm
+        QVERIFY(!ds.controlsDisabled());
+    }
+
+    // Types from the declared column types, exact decimals, dates, names in any case.
+    void fieldTypes_data() { addBackendRows(); }
+    void fieldTypes()
+    {
+        ScratchDb db(currentBackend());
+        createRoomTable(db.name());
+        runSql(db.name(), "INSERT INTO T_ROOM (ROOM_RECORD_ID, ROOM_ID, BUILD_AREA, ROOM_MONEY, FLOORS, RATE, SELL_DATE, NOTE) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+               {"R1", "101", Decimal::parse("88.1234")->toVariant(), Decimal::parse("123456789012.10")->toVariant(), 7,
+                0.5, QDateTime(QDate(2026, 12, 21), QTime(0, 0)), "memo"});
+        runSql(db.name(), "INSERT INTO T_ROOM (ROOM_RECORD_ID, SELL_DATE) VALUES (?, ?)",
+               {"R2", QDateTime(QDate(2026, 12, 21), QTime(9, 5, 7))});
+        SqlQuery q;
+        q.setDatabaseName(db.name());
+        q.setSqlText("SELECT T_ROOM.*, ROOM_MONEY * 2 AS DOUBLED FROM T_ROOM ORDER BY ROOM_RECORD_ID");
+        q.open();
+        QCOMPARE(q.recordCount(), 2);
+        QCOMPARE(q.fieldByName("room_id")->dataType(), FieldType::String);
+        QCOMPARE(q.fieldByName("Room_Id")->fieldName(), QString("ROOM_ID"));
+        QCOMPARE(q.fieldByName("ROOM_ID")->size(), 10);
+        Field *money = q.fieldByName("ROOM_MONEY");
+        QCOMPARE(money->dataType(), FieldType::Decimal);
+        QCOMPARE(money->scale(), 2);
+        QCOMPARE(money->asDecimal(), *Decimal::parse("123456789012.10"));
+        QCOMPARE(q.fieldByName("BUILD_AREA")->asDecimal(), *Decimal::parse("88.1234"));
+        QCOMPARE(q.fieldByName("FLOORS")->dataType(), FieldType::Integer);
+        QCOMPARE(q.fieldByName("FLOORS")->asInteger(), 7);
+        QCOMPARE(q.fieldByName("RATE")->dataType(), FieldType::Float);
+        QCOMPARE(q.fieldByName("SELL_DATE")->dataType(), FieldType::DateTime);
+        QCOMPARE(q.fieldByName("SELL_DATE")->asString(), QString("2026-12-21"));
+        QCOMPARE(q.fieldByName("NOTE")->dataType(), FieldType::Memo);
+        QCOMPARE(q.fieldByName("PICTURE")->dataType(), FieldType::Blob);
+        QVERIFY(q.fieldByName("PICTURE")->isNull());
+        QCOMPARE(q.fieldByName("DOUBLED")->asDecimal(), *Decimal::parse("246913578024.2"));
+        q.next();
+        QCOMPARE(q.fieldByName("SELL_DATE")->asString(), QString("2026-12-21 09:05:07"));
+        QVERIFY(q.fieldByName("ROOM_MONEY")->isNull());
+        QCOMPARE(q.fieldByName("ROOM_MONEY")->asString(), QString());
+
+        // Text that does not convert.
+        q.edit();
+        try {
+            q.fieldByName("SELL_DATE")->setText("2026-13-45");
+            QFAIL("bad date accepted");
+        } catch (const ConvertError &e) {
+            QVERIFY(e.message().contains("is not a valid date"));
+        }
+        QVERIFY_THROWS_EXCEPTION(ConvertError, q.fieldByName("ROOM_MONEY")->setText("12,5x"));
+        QVERIFY_THROWS_EXCEPTION(ConvertError, q.fieldByName("FLOORS")->setText("seven"));
+        q.fieldByName("SELL_DATE")->setText("2026/1/2");
+        QCOMPARE(q.fieldByName("SELL_DATE")->asString(), QString("2026-01-02"));
+        q.cancel();
+    }
+
+    // A text wider than its column in bytes is refused, a Chinese character counting two.
+    void textOverByteWidth_data() { addBackendRows(); }
+    void textOverByteWidth()
+    {
+        ScratchDb db(currentBackend());
+        createRoomTable(db.name());
+        insertRoom(db.name(), "R1", "101", "1.00");
+        SqlQuery q;
+        q.setDatabaseName(db.name());
+        q.setSqlText("SELECT * FROM T_ROOM");
+        q.setCachedUpdates(true);
+        q.setUpdateObject(roomUpdate(&q));
+        q.open();
+        q.edit();
+        q["ROOM_ID"]->setText("一二三四五六"); // 12 bytes in a 10-byte column
+        try {
+            q.post();
+            QFAIL("too long a text was posted");
+        } catch (const DbError &e) {
+            QCOMPARE(e.kind(), DbError::Kind::DataTooLong);
+            QCOMPARE(e.message(), QString("数据太大,不能保存数据"));
+        }
+        QCOMPARE(q.state(), DatasetState::Edit);
+        q["ROOM_ID"]->setText("一二三四五"); // exactly 10
+        q.post();
+        q.applyUpdates();
+        QCOMPARE(scalar(db.name(), "SELECT ROOM_ID FROM T_ROOM"), QString("一二三四五"));
+        q.edit();
+        q["ROOM_ID"]->setText("abcdefghijk");
+        QVERIFY_THROWS_EXCEPTION(DbError, q.post());
+        q.cancel();
+    }
+
+    // Applying cached updates: one row changed; none changed because another
+    // workstation changed it first; a failing statement. Nothing is half written.
+    void applyUpdates_data() { addBackendRows(); }
+    void applyUpdates()
+    {
+        ScratchDb db(currentBackend());
+        const QString n = db.name();
+        createRoomTable(n);
+        insertRoom(n, "R1", "101", "10.00");
+        insertRoom(n, "R2", "102", "20.00");
+        SqlQuery q;
+        q.setDatabaseName(n);
+        q.setSqlText("SELECT * FROM T_ROOM ORDER BY ROOM_RECORD_ID");
+        q.setCachedUpdates(true);
+        q.setUpdateObject(roomUpdate(&q));
+        q.open();
+
+        // One row changed.
+        q.edit();
+        q["ROOM_MONEY"]->setText("11.50");
+        q.post();
+        QVERIFY(q.updatesPending());
+        QCOMPARE(q.updateStatus(), UpdateStatus::Modified);
+        QCOMPARE(q["ROOM_MONEY"]->oldValue().value<Decimal>(), *Decimal::parse("10"));
+        QCOMPARE(roomMoney(n, "R1"), QString("10.00")); // cache only until applied
+        q.applyUpdates();
+        QVERIFY(!q.updatesPending());
+        QCOMPARE(roomMoney(n, "R1"), QString("11.50"));
+
+        // None changed: a second connection changed the row first.
+        DbRegistry::open("SECOND", db.spec());
+        runSql("SECOND", "UPDATE T_ROOM SET ROOM_MONEY = ? WHERE ROOM_RECORD_ID = ?", {"99.00", "R2"});
+        q.next();
+        q.edit();
+        q["ROOM_MONEY"]->setText("21.00");
+        q.post();
+        try {
+            q.applyUpdates();
+            QFAIL("a row changed by another user was overwritten");
+        } catch (const DbError &e) {
+            QCOMPARE(e.kind(), DbError::Kind::ChangedByOther);
+        }
+        QCOMPARE(roomMoney(n, "R2"), QString("99.00"));
+        QVERIFY(q.updatesPending());
+        QCOMPARE(q["ROOM_MONEY"]->asString(), QString("21"));
+        q.cancelUpdates();
+        QCOMPARE(q["ROOM_MONEY"]->asDecimal(), *Decimal::parse("20"));
+        QVERIFY(!q.updatesPending());
+        DbRegistry::close("SECOND");
+
+        // A failing statement in the middle: the earlier row is rolled back too.
+        q.refresh();
+        q.first();
+        q.edit();
+        q["ROOM_ID"]->setText("A");
+        q.post();
+        q.append();
+        q["ROOM_RECORD_ID"]->setText("R2"); // duplicate key
+        q.post();
+        QCOMPARE(q.recordCount(), 3);
+        QVERIFY_THROWS_EXCEPTION(DbError, q.applyUpdates());
+        QCOMPARE(scalar(n, "SELECT ROOM_ID FROM T_ROOM WHERE ROOM_RECORD_ID = 'R1'"), QString("101"));
+        QCOMPARE(scalar(n, "SELECT COUNT(*) FROM T_ROOM"), QString("2"));
+        QVERIFY(q.updatesPending());
+        q["ROOM_RECORD_ID"]->dataset()->edit();
+        q["ROOM_RECORD_ID"]->setText("R3");
+        q.post();
+        q.applyUpdates();
+        QCOMPARE(scalar(n, "SELECT COUNT(*) FROM T_ROOM"), QString("3"));
+        QCOMPARE(scalar(n, "SELECT ROOM_ID FROM T_ROOM WHERE ROOM_RECORD_ID = 'R1'"), QString("A"));
+
+        // Deletes, and an insert deleted again before applying writes nothing.
+        q.first();
+        q.deleteRecord();
+        q.append();
+        q["ROOM_RECORD_ID"]->setText("R9");
+        q.post();
+        q.deleteRecord();
+        QCOMPARE(q.recordCount(), 2);
+        q.applyUpdates();
+        QCOMPARE(scalar(n, "SELECT COUNT(*) FROM T_ROOM"), QString("2"));
+        QCOMPARE(scalar(n, "SELECT COUNT(*) FROM T_ROOM WHERE ROOM_RECORD_ID IN ('R1', 'R9')"), QString("0"));
+
+        // Without cached updates a post is written at once.
+        q.close();
+        q.setCachedUpdates(false);
+        q.open();
+        q.first();
+        q.edit();
+        q["ROOM_MONEY"]->setText("5");
+        q.post();
+        QCOMPARE(roomMoney(n, q["ROOM_RECORD_ID"]->asString()), QString("5.00"));
+    }
+
+    // The update-error handler decides: back into edit with what was typed, or skip.
+    void updateErrorReEdit_data() { addBackendRows(); }
+    void updateErrorReEdit()
+    {
+        ScratchDb db(currentBackend());
+        const QString n = db.name();
+        createRoomTable(n);
+        insertRoom(n, "R1", "101", "10.00");
+        insertRoom(n, "R2", "102", "20.00");
+        SqlQuery q;
+        q.setDatabaseName(n);
+        q.setSqlText("SELECT * FROM T_ROOM ORDER BY ROOM_RECORD_ID");
+        q.setCachedUpdates(true);
+        q.setUpdateObject(roomUpdate(&q));
+        q.open();
+        runSql(n, "UPDATE T_ROOM SET ROOM_MONEY = 30 WHERE ROOM_RECORD_ID = 'R2'");
+
+        UpdateKind seenKind = UpdateKind::Insert;
+        q.setUpdateErrorHandler([&](Dataset *ds, const DbError &e, UpdateKind kind, UpdateAction &) {
+            seenKind = kind;
+            QCOMPARE(e.kind(), DbError::Kind::ChangedByOther);
+            ds->edit();
+        });
+        q.last();
+        q.edit();
+        q["ROOM_ID"]->setText("B");
+        q.post();
+        q.first();
+        QVERIFY_THROWS_EXCEPTION(DbError, q.applyUpdates());
+        QCOMPARE(seenKind, UpdateKind::Modify);
+        QCOMPARE(q.state(), DatasetState::Edit);
+        QCOMPARE(q.recNo(), 2); // the failed row
+        QCOMPARE(q["ROOM_ID"]->asString(), QString("B"));
+        QCOMPARE(scalar(n, "SELECT ROOM_ID FROM T_ROOM WHERE ROOM_RECORD_ID = 'R2'"), QString("102"));
+        q.cancel();
+
+        // Skip leaves the row pending and applies the others.
+        q.setUpdateErrorHandler([](Dataset *, const DbError &, UpdateKind, UpdateAction &a) { a = UpdateAction::Skip; });
+        q.first();
+        q.edit();
+        q["ROOM_ID"]->setText("A");
+        q.post();
+        q.applyUpdates();
+        QCOMPARE(scalar(n, "SELECT ROOM_ID FROM T_ROOM WHERE ROOM_RECORD_ID = 'R1'"), QString("A"));
+        QVERIFY(q.updatesPending());
+        QCOMPARE(q.updateStatusAt(1), UpdateStatus::Modified);
+        // Abort: a silent abort reaches the caller.
+        q.setUpdateErrorHandler([](Dataset *, const DbError &, UpdateKind, UpdateAction &a) { a = UpdateAction::Abort; });
+        QVERIFY_THROWS_EXCEPTION(AbortError, q.applyUpdates());
+    }
+
+    // Footer sums from the cache, exact, without moving the cursor.
+    void footerSumOfTenths_data() { addBackendRows(); }
+    void footerSumOfTenths()
+    {
+        ScratchDb db(currentBackend());
+        const QString n = db.name();
+        createRoomTable(n);
+        inTransaction(n, [&] {
+            for (int i = 0; i < 1000; ++i)
+                insertRoom(n, QStringLiteral("R%1").arg(i, 4, 10, QLatin1Char('0')), "x", "0.10");
+        });
+        SqlQuery q;
+        q.setDatabaseName(n);
+        q.setSqlText("SELECT * FROM T_ROOM ORDER BY ROOM_RECORD_ID");
+        q.open();
+        q.setRecNo(500);
+        DataSource src;
+        src.setDataset(&q);
+        DatasetTableModel model;
+        model.setDataSource(&src);
+        QSignalSpy scrolls(&q, &Dataset::scrolled);
+        double binary = 0;
+        for (int i = 0; i < 1000; ++i)
+            binary += 0.10;
+        QVERIFY(binary != 100.0); // what a double sum would show
+        QCOMPARE(model.sum("ROOM_MONEY"), Decimal(100));
+        QCOMPARE(model.sum("ROOM_MONEY").rounded(2).toString(2), QString("100.00"));
+        QCOMPARE(model.count(), 1000);
+        QCOMPARE(q.recNo(), 500);
+        QCOMPARE(scrolls.count(), 0);
+    }
+
+    // The model stays consistent through every change and follows the cursor both ways.
+    void tableModel()
+    {
+        Dataset ds;
+        ds.defineField("ID", FieldType::Integer);
+        ds.defineField("NAME", FieldType::String, 10);
+        ds.defineField("MONEY", FieldType::Decimal, 0, 2);
+        ds.addCalculatedField("LABEL", FieldType::String, 20);
+        ds.setHandler(DatasetEvent::CalcFields, [](Dataset *d) {
+            d->fieldByName("LABEL")->setText(d->fieldByName("NAME")->asString() + "#" + d->fieldByName("ID")->asString());
+        });
+        DataSource src;
+        src.setDataset(&ds);
+        DatasetTableModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setDataSource(&src);
+        QItemSelectionModel sel(&model);
+        model.setSelectionModel(&sel);
+        ds.open();
+        for (int i = 1; i <= 4; ++i) {
+            ds.append();
+            ds["ID"]->setValue(i);
+            ds["NAME"]->setText(QStringLiteral("n%1").arg(i));
+            ds.post();
+        }
+        QCOMPARE(model.rowCount(), 4);
+        QCOMPARE(model.columnCount(), 4);
+        QCOMPARE(model.index(1, 3).data().toString(), QString("n2#2"));
+        ds["NAME"]->setVisible(false);
+        QCOMPARE(model.columnCount(), 3);
+        ds["LABEL"]->setIndex(0);
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString("LABEL"));
+        ds["LABEL"]->setDisplayLabel("标签");
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString("标签"));
+
+        // Cursor to view and view to cursor.
+        ds.setRecNo(3);
+        QCOMPARE(sel.currentIndex().row(), 2);
+        sel.setCurrentIndex(model.index(0, 1), QItemSelectionModel::ClearAndSelect);
+        QCOMPARE(ds.recNo(), 1);
+        ds.insert();
+        QCOMPARE(model.rowCount(), 5);
+        QCOMPARE(sel.currentIndex().row(), 0);
+        ds.cancel();
+        QCOMPARE(model.rowCount(), 4);
+        ds.last();
+        ds.deleteRecord();
+        QCOMPARE(sel.currentIndex().row(), 2);
+        ds.close();
+        QCOMPARE(model.rowCount(), 0);
+        ds.open();
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    // Named parameters, the parse switch and a detail query following its master.
+    void paramsAndMasterDetail_data() { addBackendRows(); }
+    void paramsAndMasterDetail()
+    {
+        ScratchDb db(currentBackend());
+        const QString n = db.name();
+        createRoomTable(n);
+        runSql(n, "CREATE TABLE T_PAY (ROOM_RECORD_ID VARCHAR(16), PAY NUMERIC(20,2))");
+        insertRoom(n, "R1", "101", "1");
+        insertRoom(n, "R2", "102", "2");
+        runSql(n, "INSERT INTO T_PAY VALUES ('R1', 1.5)");
+        runSql(n, "INSERT INTO T_PAY VALUES ('R1', 2.5)");
+        runSql(n, "INSERT INTO T_PAY VALUES ('R2', 7)");
+
+        SqlQuery q;
+        q.setDatabaseName(n);
+        q.setSql({"SELECT * FROM T_ROOM", "WHERE ROOM_ID = :ID OR ROOM_ID = :id OR ROOM_ID = ':NOT_A_PARAM'"});
+        QCOMPARE(q.paramNames(), QStringList{"ID"});
+        q.setParam("id", "102");
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q["ROOM_RECORD_ID"]->asString(), QString("R2"));
+        q.close();
+        q.setParamCheck(false);
+        q.setSqlText("SELECT COUNT(*) AS N FROM T_ROOM WHERE ROOM_ID <> ':X'");
+        QVERIFY(q.paramNames().isEmpty());
+        q.open();
+        QCOMPARE(q["N"]->asInteger(), 2);
+
+        SqlQuery master;
+        master.setDatabaseName(n);
+        master.setSqlText("SELECT * FROM T_ROOM ORDER BY ROOM_RECORD_ID");
+        DataSource ms;
+        ms.setDataset(&master);
+        SqlQuery detail;
+        detail.setDatabaseName(n);
+        detail.setSqlText("SELECT * FROM T_PAY WHERE ROOM_RECORD_ID = :ROOM_RECORD_ID ORDER BY PAY");
+        detail.setMasterSource(&ms);
+        master.open();
+        detail.open();
+        QCOMPARE(detail.recordCount(), 2);
+        DataSource ds;
+        ds.setDataset(&detail);
+        DatasetTableModel m;
+        m.setDataSource(&ds);
+        QCOMPARE(m.sum("PAY"), Decimal(4));
+        master.next();
+        QCOMPARE(detail.recordCount(), 1);
+        QCOMPARE(detail["PAY"]->asDecimal(), Decimal(7));
+        QCOMPARE(m.sum("pay"), Decimal(7));
+    }
+
+    // Lookup fields read the source dataset; calculated fields follow edits.
+    void lookupAndCalculated()
+    {
+        Dataset statuses;
+        statuses.defineField("STATUS_ID", FieldType::String, 4);
+        statuses.defineField("STATUS", FieldType::String, 20);
+        statuses.open();
+        for (auto [id, name] : {std::pair{"1", "未售"}, std::pair{"2", "已售"}}) {
+            statuses.append();
+            statuses["STATUS_ID"]->setText(id);
+            statuses["STATUS"]->setText(name);
+            statuses.post();
+        }
+        Dataset rooms;
+        rooms.defineField("ROOM_ID", FieldType::String, 10);
+        rooms.defineField("HOUSE_ADD", FieldType::String, 20);
+        rooms.defineField("STATUS_ID", FieldType::String, 4);
+        rooms.addLookupField("STATUS", FieldType::String, 20, &statuses, "STATUS_ID", "STATUS_ID", "STATUS");
+        rooms.addCalculatedField("ROOM_ADD", FieldType::String, 40);
+        rooms.setHandler(DatasetEvent::CalcFields, [](Dataset *d) {
+            d->fieldByName("ROOM_ADD")->setText(d->fieldByName("HOUSE_ADD")->asString() + d->fieldByName("ROOM_ID")->asString());
+        });
+        rooms.open();
+        rooms.append();
+        rooms["ROOM_ID"]->setText("101");
+        rooms["HOUSE_ADD"]->setText("一栋");
+        rooms["STATUS_ID"]->setText("2");
+        QCOMPARE(rooms["STATUS"]->asString(), QString("已售"));
+        QCOMPARE(rooms["ROOM_ADD"]->asString(), QString("一栋101"));
+        rooms.post();
+        QCOMPARE(rooms["ROOM_ADD"]->valueAt(0).toString(), QString("一栋101"));
+        QVERIFY_THROWS_EXCEPTION(DatasetError, rooms["STATUS"]->setText("x"));
+    }
+};
+
+VELMORA_TEST_MAIN(TestDataset)
+#include "tst_dataset.moc"
