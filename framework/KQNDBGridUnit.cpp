@@ -6,6 +6,7 @@
 #include "Field.h"
 #include "KQFun.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QLocale>
 #include <QPainter>
@@ -161,6 +162,13 @@ TKQNDBGrid::TKQNDBGrid(QWidget *parent) : QTableView(parent)
 
     m_footer = new TKQGridFooter(this);
     m_footer->hide();
+
+    // The right button offers the user's default layout back.
+    auto *restore = new QAction(QStringLiteral("恢复默认显示设置"), this);
+    restore->setObjectName(QStringLiteral("RestoreDefaultLayoutAction"));
+    connect(restore, &QAction::triggered, this, &TKQNDBGrid::RestoreDefaultLayout);
+    addAction(restore);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 
     connect(hh, &QHeaderView::sectionResized, this,
             [this](int logical, int, int newSize) { onSectionResized(logical, newSize); });

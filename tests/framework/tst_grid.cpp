@@ -5,6 +5,7 @@
 #include "KQTreeViewUnit.h"
 #include "SqlQuery.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
@@ -245,9 +246,10 @@ private slots:
         QCOMPARE(again.visibleColumns(), (QStringList{"MONEY", "ROOM_NO", "CLIENT_NAME", "AREA", "NOTE"}));
         QCOMPARE(again.width("NOTE"), 200);
 
-        // Restoring the default: nothing is written at close, the next open is the default.
+        // Restoring the default (the grid's right-button command): nothing is written
+        // at close, the next open is the default.
         prompts().answer(true);
-        again.grid.RestoreDefaultLayout();
+        again.grid.findChild<QAction *>("RestoreDefaultLayoutAction")->trigger();
         QCOMPARE(prompts().last(), QString("请关闭窗口后再重新打开"));
         again.grid.horizontalHeader()->resizeSection(0, 300);
         again.grid.SaveLayout();
