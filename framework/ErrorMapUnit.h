@@ -3,6 +3,7 @@
 // turned into short Chinese messages, conversion errors into a date hint,
 // silent aborts ignored, everything else shown as its technical text.
 #include "DbError.h"
+#include "Field.h"
 
 #include <QApplication>
 #include <QString>
@@ -11,17 +12,6 @@
 
 namespace velmora {
 
-// Typed text that does not convert (dates, numbers). Date routines put
-// "is not a valid date" in the message so the handler shows the date hint.
-class ConvertError : public std::runtime_error {
-public:
-    explicit ConvertError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};
 
 // The cases of the translation table.
 enum class DbErrorCase {
