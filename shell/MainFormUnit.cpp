@@ -362,6 +362,7 @@ QFrame *TMainForm::buildTile(QWidget *page, const QString &caption, const QStrin
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setFixedWidth(150);
+    label->setMinimumHeight(label->fontMetrics().lineSpacing() * 2 + 4); // room for a caption of two lines
     v->addWidget(picture, 0, Qt::AlignHCenter);
     v->addWidget(label, 0, Qt::AlignHCenter);
     picture->installEventFilter(this);
