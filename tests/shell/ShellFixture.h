@@ -14,35 +14,6 @@
 
 namespace velmora::test {
 
-struct FixtureColumn {
-    const char *name;
-    const char *type;
-    bool notNull = false;
-    const char *def = nullptr;
-};
-
-inline void createFixtureTable(const QString &db, const QString &table, const QList<FixtureColumn> &columns,
-                               const QString &pkName, const QStringList &pk, const QStringList &extra = {})
-{
-    const Dialect &d = DbRegistry::dialect(db);
-    QStringList parts;
-    for (const FixtureColumn &c : columns) {
-        QString s = QString::fromLatin1(c.name) + QLatin1Char(' ') + d.typeWord(QString::fromLatin1(c.type));
-        if (c.def)
-            s += QStringLiteral(" DEFAULT '%1'").arg(QString::fromUtf8(c.def));
-        s += c.notNull ? QStringLiteral(" NOT NULL") : QStringLiteral(" NULL");
-        parts << s;
-    }
-    parts << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)").arg(pkName, pk.join(QStringLiteral(", ")));
-    parts << extra;
-    runSql(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(table, parts.join(QStringLiteral(", "))));
-}
-
-inline QList<FixtureColumn> audit(const char *width = "VARCHAR(10)")
-{
-    return {{"EDIT_NAME", width}, {"EDIT_DATE", "DATETIME"}, {"CREATE_NAME", width}, {"CREATE_DATE", "DATETIME"}};
-}
-
 // The program's whole schema with its seed rows, as the first start creates it.
 inline void createShellTables(const QString &db)
 {
