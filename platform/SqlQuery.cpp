@@ -291,7 +291,7 @@ void SqlQuery::doOpen()
     const QString text = sqlText();
     QStringList names;
     const QString stmt = m_paramCheck ? parseParams(text, &names) : text;
-    const QVariantList values = boundValues(names);
+    const QVariantList values = m_paramCheck ? boundValues(names) : m_positional;
     m_lastValues = values;
     if (DbRegistry::dialect(m_dbName).backend() == Backend::SQLite)
         openSqlite(stmt, values);
@@ -586,7 +586,7 @@ int SqlQuery::execSql()
     const QString text = sqlText();
     QStringList names;
     const QString stmt = m_paramCheck ? parseParams(text, &names) : text;
-    QSqlQuery q = runSql(m_dbName, stmt, boundValues(names));
+    QSqlQuery q = runSql(m_dbName, stmt, m_paramCheck ? boundValues(names) : m_positional);
     m_rowsAffected = q.numRowsAffected();
     return m_rowsAffected;
 }

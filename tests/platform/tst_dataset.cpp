@@ -575,6 +575,15 @@ private slots:
         QVERIFY(q.paramNames().isEmpty());
         q.open();
         QCOMPARE(q["N"]->asInteger(), 2);
+        q.close();
+        q.setSqlText("SELECT COUNT(*) AS N FROM T_ROOM WHERE ROOM_ID = ? OR ROOM_ID = ?");
+        q.setBindValues({"101", "x:y"});
+        q.open();
+        QCOMPARE(q["N"]->asInteger(), 1);
+        q.close();
+        q.setSqlText("DELETE FROM T_ROOM WHERE ROOM_ID = ?");
+        q.setBindValues({"nothing"});
+        QCOMPARE(q.execSql(), 0);
 
         SqlQuery master;
         master.setDatabaseName(n);
