@@ -608,6 +608,90 @@ private slots:
         QCOMPARE(m.sum("pay"), Decimal(7));
     }
 
+    // A link writes its control's pending text when the dataset posts; read-only and reset.
+    void fieldDataLink()
+    {
+        Dataset ds;
+        fillMemory(ds, 2);
+        DataSource src;
+        src.setDataset(&ds);
+        FieldDataLink link;
+        QString control;
+        int loads = 0;
+        link.onDataChange = [&] {
+            ++loads;
+            control = link.field() ? link.field()->asString() : QString();
+        };
+        link.onUpdateData = [&] { link.field()->setText(control); };
+        link.setDataSource(&src);
+        link.setFieldName("name");
+        QCOMPARE(control, QString("r1"));
+        QVERIFY(!link.editing());
+        QVERIFY(link.edit()); // automatic edit is on for a plain data source
+        QVERIFY(link.editing());
+        control = "typed";
+        link.setModified();
+        ds.post(); // asks the link for its pending text first
+        QCOMPARE(ds["NAME"]->asString(), QString("typed"));
+        QVERIFY(!link.modified());
+
+        src.setAutoEdit(false);
+        QVERIFY(!link.edit());
+        QCOMPARE(ds.state(), DatasetState::Browse);
+        ds.edit();
+        control = "dropped";
+        link.setModified();
+        link.reset();
+        QVERIFY(!link.modified());
+        QCOMPARE(control, QString("typed"));
+        ds.cancel();
+        link.setReadOnly(true);
+        ds.edit();
+        QVERIFY(!link.editing());
+        QVERIFY(!link.canModify());
+        ds.cancel();
+        const int before = loads;
+        ds.next();
+        QCOMPARE(loads, before + 1);
+        QCOMPARE(control, QString("r2"));
+        ds.close();
+        QCOMPARE(control, QString());
+    }
+
+    void formats_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("grouped money") << int(FieldType::Decimal) << "#,##0.00" << "1234567.5" << "1,234,567.50";
+        QTest::newRow("negative grouped") << int(FieldType::Decimal) << "#,##0.00" << "-1234.005" << "-1,234.01";
+        QTest::newRow("optional places") << int(FieldType::Decimal) << "0.####" << "1.5" << "1.5";
+        QTest::newRow("no places") << int(FieldType::Decimal) << "0" << "2.5" << "3";
+        QTest::newRow("with unit") << int(FieldType::Decimal) << "0.00元" << "3" << "3.00元";
+        QTest::newRow("integer grouped") << int(FieldType::Integer) << "#,##0" << "1234567" << "1,234,567";
+        QTest::newRow("date") << int(FieldType::DateTime) << "yyyy-mm-dd" << "2026-12-21 10:30:00" << "2026-12-21";
+        QTest::newRow("date and minutes") << int(FieldType::DateTime) << "yyyy-mm-dd hh:nn" << "2026-12-21 10:30:00" << "2026-12-21 10:30";
+        QTest::newRow("plain midnight") << int(FieldType::DateTime) << "" << "2026-12-21" << "2026-12-21";
+        QTest::newRow("plain decimal") << int(FieldType::Decimal) << "" << "12.50" << "12.5";
+    }
+    void formats()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        Dataset ds;
+        Field *f = ds.defineField("F", FieldType(type), 0, 2);
+        f->setDisplayFormat(format);
+        ds.open();
+        ds.append();
+        f->setText(text);
+        QCOMPARE(f->displayText(), shown);
+        ds.post();
+        QCOMPARE(f->displayTextAt(0), shown);
+    }
+
     // Lookup fields read the source dataset; calculated fields follow edits.
     void lookupAndCalculated()
     {
