@@ -527,6 +527,17 @@ private slots:
         QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString("LABEL"));
         ds["LABEL"]->setDisplayLabel("标签");
         QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString("标签"));
+        // Field changes while the controls are disabled reach the model once, at the end.
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        ds.disableControls();
+        ds["ID"]->setDisplayLabel("编号");
+        ds["ID"]->setDisplayWidth(4);
+        ds["MONEY"]->setVisible(false);
+        QCOMPARE(resets.count(), 0);
+        ds.enableControls();
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(model.columnCount(), 2);
+        ds["MONEY"]->setVisible(true);
 
         // Cursor to view and view to cursor.
         ds.setRecNo(3);
