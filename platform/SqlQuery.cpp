@@ -597,10 +597,14 @@ void SqlQuery::applyRow(UpdateKind kind)
         m_update->apply(*this, m_dbName, kind);
 }
 
+// The rows of one apply go in one transaction, unless the caller runs one already.
 void SqlQuery::startApply()
 {
-    QSqlDatabase db = DbRegistry::database(m_dbName);
-    m_ownTransaction = db.transaction();
+    m_ownTransaction = false;
+    if (transactionActive(m_dbName))
+        return;
+    beginTransaction(m_dbName);
+    m_ownTransaction = true;
 }
 
 void SqlQuery::finishApply(bool ok)
@@ -608,12 +612,15 @@ void SqlQuery::finishApply(bool ok)
     if (!m_ownTransaction)
         return;
     m_ownTransaction = false;
-    QSqlDatabase db = DbRegistry::database(m_dbName);
-    if (ok) {
-        if (!db.commit())
-            throw makeDbError(db.lastError(), QStringLiteral("COMMIT"));
-    } else {
-        db.rollback();
+    if (!ok) {
+        rollbackTransaction(m_dbName);
+        return;
+    }
+    try {
+        commitTransaction(m_dbName);
+    } catch (...) {
+        rollbackTransaction(m_dbName);
+        throw;
     }
 }
 

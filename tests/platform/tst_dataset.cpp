@@ -399,6 +399,18 @@ private slots:
         QCOMPARE(scalar(n, "SELECT COUNT(*) FROM T_ROOM"), QString("2"));
         QCOMPARE(scalar(n, "SELECT COUNT(*) FROM T_ROOM WHERE ROOM_RECORD_ID IN ('R1', 'R9')"), QString("0"));
 
+        // Inside the caller's transaction the apply is part of it.
+        q.first();
+        q.edit();
+        q["ROOM_ID"]->setText("T");
+        q.post();
+        beginTransaction(n);
+        q.applyUpdates();
+        QVERIFY(transactionActive(n));
+        rollbackTransaction(n);
+        QVERIFY(scalar(n, "SELECT COUNT(*) FROM T_ROOM WHERE ROOM_ID = 'T'") == "0");
+        q.refresh();
+
         // Without cached updates a post is written at once.
         q.close();
         q.setCachedUpdates(false);
