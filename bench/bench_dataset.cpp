@@ -110,6 +110,34 @@ void BM_DatasetWalkOnly(benchmark::State &state)
     }
 }
 
+// Reading the rows into the cache, and dropping them again, measured apart.
+void BM_DatasetOpenOnly(benchmark::State &state)
+{
+    SqlQuery q;
+    q.setDatabaseName(kDb);
+    q.setSqlText(kSelect);
+    for (auto _ : state) {
+        q.open();
+        state.PauseTiming();
+        q.close();
+        state.ResumeTiming();
+    }
+}
+void BM_DatasetCloseOnly(benchmark::State &state)
+{
+    SqlQuery q;
+    q.setDatabaseName(kDb);
+    q.setSqlText(kSelect);
+    for (auto _ : state) {
+        state.PauseTiming();
+        q.open();
+        state.ResumeTiming();
+        q.close();
+    }
+}
+
+BENCHMARK(BM_DatasetOpenOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DatasetCloseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatasetWalkOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatasetOpenAndWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSqlite)->Unit(benchmark::kMillisecond);

@@ -16,6 +16,7 @@ namespace {
 struct Entry {
     ConnectionSpec spec;
     QString qtName;
+    bool inTransaction = false; // opened by beginTransaction
 };
 
 QHash<QString, Entry> &entries()
@@ -176,11 +177,25 @@ QSqlQuery runSql(const QString &dbName, const QString &sql, const QVariantList &
 
 QString resultFieldName(const QSqlRecord &rec, int i) { return rec.fieldName(i).toUpper(); }
 
+static void markTransaction(const QString &dbName, bool on)
+{
+    auto it = entries().find(key(dbName));
+    if (it != entries().end())
+        it->inTransaction = on;
+}
+
+bool transactionActive(const QString &dbName)
+{
+    auto it = entries().constFind(key(dbName));
+    return it != entries().constEnd() && it->inTransaction;
+}
+
 void beginTransaction(const QString &dbName)
 {
     QSqlDatabase db = DbRegistry::database(dbName);
     if (!db.transaction())
         throw makeDbError(db.lastError(), QStringLiteral("BEGIN"));
+    markTransaction(dbName, true);
 }
 
 void commitTransaction(const QString &dbName)
@@ -188,12 +203,14 @@ void commitTransaction(const QString &dbName)
     QSqlDatabase db = DbRegistry::database(dbName);
     if (!db.commit())
         throw makeDbError(db.lastError(), QStringLiteral("COMMIT"));
+    markTransaction(dbName, false);
 }
 
 void rollbackTransaction(const QString &dbName)
 {
     QSqlDatabase db = DbRegistry::database(dbName);
     db.rollback();
+    markTransaction(dbName, false);
 }
 
 } // namespace velmora

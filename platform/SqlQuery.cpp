@@ -291,7 +291,7 @@ void SqlQuery::doOpen()
     const QString text = sqlText();
     QStringList names;
     const QString stmt = m_paramCheck ? parseParams(text, &names) : text;
-    const QVariantList values = boundValues(names);
+    const QVariantList values = m_paramCheck ? boundValues(names) : m_positional;
     m_lastValues = values;
     if (DbRegistry::dialect(m_dbName).backend() == Backend::SQLite)
         openSqlite(stmt, values);
@@ -586,7 +586,7 @@ int SqlQuery::execSql()
     const QString text = sqlText();
     QStringList names;
     const QString stmt = m_paramCheck ? parseParams(text, &names) : text;
-    QSqlQuery q = runSql(m_dbName, stmt, boundValues(names));
+    QSqlQuery q = runSql(m_dbName, stmt, m_paramCheck ? boundValues(names) : m_positional);
     m_rowsAffected = q.numRowsAffected();
     return m_rowsAffected;
 }
@@ -597,10 +597,14 @@ void SqlQuery::applyRow(UpdateKind kind)
         m_update->apply(*this, m_dbName, kind);
 }
 
+// The rows of one apply go in one transaction, unless the caller runs one already.
 void SqlQuery::startApply()
 {
-    QSqlDatabase db = DbRegistry::database(m_dbName);
-    m_ownTransaction = db.transaction();
+    m_ownTransaction = false;
+    if (transactionActive(m_dbName))
+        return;
+    beginTransaction(m_dbName);
+    m_ownTransaction = true;
 }
 
 void SqlQuery::finishApply(bool ok)
@@ -608,12 +612,15 @@ void SqlQuery::finishApply(bool ok)
     if (!m_ownTransaction)
         return;
     m_ownTransaction = false;
-    QSqlDatabase db = DbRegistry::database(m_dbName);
-    if (ok) {
-        if (!db.commit())
-            throw makeDbError(db.lastError(), QStringLiteral("COMMIT"));
-    } else {
-        db.rollback();
+    if (!ok) {
+        rollbackTransaction(m_dbName);
+        return;
+    }
+    try {
+        commitTransaction(m_dbName);
+    } catch (...) {
+        rollbackTransaction(m_dbName);
+        throw;
     }
 }
 
