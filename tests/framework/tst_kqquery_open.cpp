@@ -268,6 +268,68 @@ private slots:
         QVERIFY(!grid.LaidOut);
     }
 
+    // After a save the footer sums are recalculated and the current row stays; the
+    // form's after-scroll handler does not run for it.
+    void footersAfterSave()
+    {
+        ScratchDb db(Backend::SQLite);
+        createTables(db.name());
+        insertMaster(db.name(), "M1", "甲");
+        insertMaster(db.name(), "M2", "乙");
+        insertMaster(db.name(), "M3", "丙");
+        QWidget form;
+        DataSource ds(&form);
+        TKQNDBGrid grid(&form);
+        TKQQuery q(&form);
+        setUpMaster(q, db.name());
+        ds.setDataset(&q);
+        grid.setDataSource(&ds);
+        TFieldsDataRef fields = MakeFieldsData({column("REC_ID", "编号"), column("AMOUNT", "金额", "N")});
+        (*fields)[1].Footer = "@Sum";
+        q.SetFieldsData(fields);
+        grid.SetFieldsData(fields);
+        q.DBNGride = &grid;
+        q.OpenQuery();
+        QCOMPARE(grid.FooterText("AMOUNT"), QString("31.50"));
+        int scrolls = 0;
+        q.setHandler(DatasetEvent::AfterScroll, [&](Dataset *) { ++scrolls; });
+        q.next();
+        scrolls = 0;
+        q.EditRecord();
+        q["AMOUNT"]->setAsString("1.00");
+        q.SaveRecord();
+        QCOMPARE(q["REC_ID"]->asString(), QString("M2"));
+        QCOMPARE(grid.FooterText("AMOUNT"), QString("22.00"));
+        QCOMPARE(scrolls, 0);
+    }
+
+    // The data source's colouring is off while verifying and on again after the save.
+    void colouringPaused()
+    {
+        ScratchDb db(Backend::SQLite);
+        createTables(db.name());
+        insertMaster(db.name(), "M1", "甲");
+        DataSource ds;
+        ds.setProperty("ActiveColor", true);
+        TKQQuery q;
+        setUpMaster(q, db.name());
+        ds.setDataset(&q);
+        q.KQDS = &ds;
+        QList<bool> seen;
+        ds.setOnStateChange([&](DataSource *s) { seen << s->property("ActiveColor").toBool(); });
+        q.OpenQuery();
+        seen.clear();
+        q.Verifying = true;
+        q.EditRecord();
+        QCOMPARE(seen, QList<bool>({false}));
+        q.SaveRecord();
+        QVERIFY(ds.property("ActiveColor").toBool());
+        seen.clear();
+        q.EditRecord();
+        QCOMPARE(seen, QList<bool>({true}));
+        q.CancelRecord();
+    }
+
     // The starting editor gets the focus colour on edit; the failing field's editor
     // gets the focus when a save is refused.
     void focusAndColour()
