@@ -1,11 +1,13 @@
 #include "Database.h"
 
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUrl>
@@ -176,22 +178,37 @@ QSqlQuery runSql(const QString &dbName, const QString &sql, const QVariantList &
 
 QString resultFieldName(const QSqlRecord &rec, int i) { return rec.fieldName(i).toUpper(); }
 
+namespace {
+// Connections inside a transaction begun here: a dataset applying its updates
+// then works inside it instead of beginning (and committing) one of its own.
+QSet<QString> &openTransactions()
+{
+    static QSet<QString> names;
+    return names;
+}
+} // namespace
+
+bool transactionActive(const QString &dbName) { return openTransactions().contains(dbName); }
+
 void beginTransaction(const QString &dbName)
 {
     QSqlDatabase db = DbRegistry::database(dbName);
     if (!db.transaction())
         throw makeDbError(db.lastError(), QStringLiteral("BEGIN"));
+    openTransactions().insert(dbName);
 }
 
 void commitTransaction(const QString &dbName)
 {
     QSqlDatabase db = DbRegistry::database(dbName);
+    openTransactions().remove(dbName);
     if (!db.commit())
         throw makeDbError(db.lastError(), QStringLiteral("COMMIT"));
 }
 
 void rollbackTransaction(const QString &dbName)
 {
+    openTransactions().remove(dbName);
     QSqlDatabase db = DbRegistry::database(dbName);
     db.rollback();
 }

@@ -513,6 +513,11 @@ void SqlQuery::applyRow(UpdateKind kind)
 
 void SqlQuery::startApply()
 {
+    // Inside a caller's transaction the rows are written as part of it.
+    if (transactionActive(m_dbName)) {
+        m_ownTransaction = false;
+        return;
+    }
     QSqlDatabase db = DbRegistry::database(m_dbName);
     m_ownTransaction = db.transaction();
 }

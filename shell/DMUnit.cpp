@@ -2,6 +2,7 @@
 #include "CreateDataBaseUnit.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
+#include "SchemaUnit.h"
 #include "SetServerLinkFormUnit.h"
 #include "Settings.h"
 
@@ -64,16 +65,28 @@ public:
 
 // The server's date and time into the program-wide values; the workstation's
 // where the server gives none.
-void readServerDateTime(const QString &dbName)
+// True when the database holds none of the program's tables.
+bool isEmptyDatabase(const QString &dbName)
 {
-    QString stamp;
+    const QString sql = DbRegistry::dialect(dbName).tableExistsSql();
     try {
-        stamp = GetSQLValueStr(dbName, QStringLiteral("SELECT ") + DbRegistry::dialect(dbName).nowTextExpr());
+        for (const schema::TableDef &t : schema::tables())
+            if (GetSQLValueStr(dbName, sql, {t.name}) != QLatin1String("0"))
+                return false;
+    } catch (const DbError &) {
+        return false;
+    }
+    return true;
+}
+
+void readServerDateTime(const QString &)
+{
+    try {
+        ReadServerDateTime();
+        return;
     } catch (const DbError &) {
     }
-    QDateTime when = QDateTime::fromString(stamp.left(19), QLatin1String(kDateTimeFormat));
-    if (!when.isValid())
-        when = workstationNow();
+    const QDateTime when = workstationNow();
     G().ServerDate = when.date().toString(QLatin1String(kDateFormat));
     G().ServerTime = when.time().toString(QStringLiteral("hh:mm"));
     G().ServerDateValue = when.date();
@@ -262,6 +275,16 @@ void TDM::DataModuleCreate()
     {
         WaitCursor cursor;
         opened = connectDatabase(MainDatabase, database);
+    }
+    if (opened && isEmptyDatabase(MainDatabase)) {
+        // A creation that was cut off (the program killed) leaves an empty database:
+        // drop it so that creation is offered again instead of running on no tables.
+        DbRegistry::close(MainDatabase);
+        opened = false;
+        try {
+            DatabaseAdmin::drop(database);
+        } catch (const DbError &) {
+        }
     }
     if (!opened) {
         if (CreateDatabase(MainDatabase, server, database)) {

@@ -288,6 +288,23 @@ private slots:
         dropTargetDatabase(t);
     }
 
+    // A creation cut off by a killed program leaves an empty database: the next start offers creation again.
+    void emptyDatabaseOffersCreation_data() { addBackendRows(); }
+    void emptyDatabaseOffersCreation()
+    {
+        const StartTarget t = startTarget(currentBackend());
+        prepareStart(t);
+        DatabaseAdmin::create(targetDatabase(t));
+        prompts().clear();
+        prompts().answer(true);
+        QCOMPARE(int(runStartup().end), int(StartupEnd::Finished));
+        QCOMPARE(prompts().texts(), QStringList({kMsgAskCreateDatabase + " ?", kMsgNoMainWindow}));
+        QVERIFY(connectDatabase("CHECK", targetDatabase(t)));
+        QCOMPARE(catalogueTables("CHECK").size(), 119);
+        DbRegistry::close("CHECK");
+        dropTargetDatabase(t);
+    }
+
     // The connection entry of the settings cannot be saved.
     void connectionEntryUnavailable_data() { addBackendRows(); }
     void connectionEntryUnavailable()

@@ -1,0 +1,1185 @@
+#include "KQQueryUnit.h"
+
+#include "KQDBGridUnit.h"
+#include "KQEditUnit.h"
+#include "KQFun.h"
+#include "KQNDBGridUnit.h"
+
+#include "DBControls.h"
+#include "Database.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QWidget>
+#include <algorithm>
+#include <utility>
+
+namespace velmora {
+
+namespace {
+
+// Runs a function when the scope ends, also by an exception (a failure of the
+// clean-up itself is dropped: the first error is the one that counts).
+template <typename F>
+class ScopeExit {
+public:
+    explicit ScopeExit(F f) : m_f(std::move(f)) {}
+    ~ScopeExit()
+    {
+        try {
+            m_f();
+        } catch (...) {
+        }
+    }
+    ScopeExit(const ScopeExit &) = delete;
+    ScopeExit &operator=(const ScopeExit &) = delete;
+
+private:
+    F m_f;
+};
+
+const QString kStatusField = QStringLiteral("STATUS");
+const QString kNoValueSuffix = QStringLiteral("字段需插入的值是空的");
+const QString kDbOperationError = QStringLiteral("数据库操作过程发生错误");
+
+int tagOf(const QObject *o) { return o ? o->property("Tag").toInt() : 0; }
+
+bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// The text a form's editor holds, for the required-field test.
+QString editorText(const QWidget *w)
+{
+    if (!w)
+        return {};
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->text();
+    if (auto *c = qobject_cast<const QComboBox *>(w))
+        return c->currentText();
+    const QVariant v = w->property("text");
+    return v.isValid() ? v.toString() : QString();
+}
+
+QString rightTrimmed(const QString &s)
+{
+    int n = int(s.size());
+    while (n > 0 && s.at(n - 1).isSpace())
+        --n;
+    return s.left(n);
+}
+
+// The first row of a statement's result: its values, or nullopt when there is none.
+std::optional<QVariantList> firstRow(const QString &db, const TKQQuery::Statement &st)
+{
+    auto q = OpenSQLQuery(db, st.text, st.params);
+    if (!q->next())
+        return std::nullopt;
+    QVariantList row;
+    const int n = q->record().count();
+    for (int i = 0; i < n; ++i)
+        row << q->value(i);
+    return row;
+}
+
+QString plainTextOf(const QVariant &v) { return Field::plainTextOfAny(v); }
+
+} // namespace
+
+// ---------------------------------------------------------------- construction
+
+TKQQuery::TKQQuery(QObject *owner) : SqlQuery(owner), m_owner(owner)
+{
+    setDatabaseName(QString::fromLatin1(kMainDatabaseName));
+    m_inner = std::make_unique<SqlQuery>();
+    m_innerUpdate = new UpdateSql(m_inner.get());
+    m_inner->setUpdateObject(m_innerUpdate);
+    m_inner->setRequestLive(true);
+    m_inner->setCachedUpdates(true);
+}
+
+TKQQuery::~TKQQuery() = default;
+
+void TKQQuery::setTableName(const QString &name)
+{
+    if (Loading) {
+        m_tableName = name;
+        return;
+    }
+    if (name == m_tableName)
+        return;
+    m_tableName = name;
+    setSql({QStringLiteral("SELECT  *  FROM  ") + name});
+}
+
+QWidget *TKQQuery::ownerForm() const
+{
+    for (QObject *o = m_owner; o; o = o->parent())
+        if (auto *w = qobject_cast<QWidget *>(o))
+            return w;
+    return nullptr;
+}
+
+void TKQQuery::refuse(const QString &message) const
+{
+    ShowPromptMsg(message);
+    throw AbortError();
+}
+
+// ---------------------------------------------------------------- opening
+
+void TKQQuery::ApplyFieldsData(Dataset &ds, const TFieldsDataArray &fields)
+{
+    if (fields.isEmpty() || !ds.active() || ds.fieldCount() < 2)
+        return;
+    for (Field *f : ds.fields()) {
+        bool described = false;
+        for (const TFieldsData &d : fields) {
+            if (!sameName(d.FieldName, f->fieldName()))
+                continue;
+            described = true;
+            if (d.DataType == QLatin1String("N") && f->tag() == 0)
+                f->setDisplayWidth(13);
+            else if (d.DataType == QLatin1String("D") && f->tag() == 0)
+                f->setDisplayWidth(10);
+            f->setDisplayLabel(d.Caption);
+            if (d.Width > 0)
+                f->setDisplayWidth(d.Width);
+            f->setVisible(d.Visible);
+            if (d.Width == -1) {
+                f->setVisible(true);
+                f->setDisplayWidth(0);
+            }
+        }
+        if (!described)
+            f->setVisible(false);
+    }
+}
+
+void TKQQuery::ApplyStoredLayout(TKQGridLayout &layout, TFieldsDataArray &fields, Dataset *ds,
+                                 const std::function<void(const QString &)> &deleteRow)
+{
+    if (!layout.loaded() || fields.isEmpty())
+        return;
+    if (layout.SaveOrder) {
+        layout.sortByStoredOrder();
+        if (ds && ds->fieldCount() > 0) {
+            int index = 0;
+            for (const TKQGridLayout::Entry &e : layout.entries()) {
+                if (Field *f = ds->findField(e.name)) {
+                    if (index < ds->fieldCount() && f->index() != index)
+                        f->setIndex(index);
+                }
+                ++index;
+            }
+        }
+    }
+    QStringList names;
+    const std::vector<TKQGridLayout::Entry> entries = layout.entries();
+    for (const TKQGridLayout::Entry &e : entries) {
+        names << e.name;
+        for (TFieldsData &d : fields) {
+            if (d.FieldName.isEmpty() || d.FieldName != e.name || d.Width == -1)
+                continue;
+            const int w = layoutUnits(int(StrToMoney(e.width).rounded(0).toLongLong()));
+            if (w < 2) {
+                d.Width = 0;
+                if (d.Footer == QLatin1String("@Count") || d.Footer == QLatin1String("@Sum")) {
+                    d.Visible = true;
+                } else {
+                    d.Visible = false;
+                    if (deleteRow)
+                        deleteRow(d.FieldName);
+                }
+            } else {
+                d.Width = w;
+            }
+        }
+    }
+    if (!names.isEmpty())
+        for (TFieldsData &d : fields)
+            if (!names.contains(d.FieldName))
+                d.Visible = false;
+}
+
+void TKQQuery::applyGridLayoutBeforeOpen()
+{
+    TKQNDBGrid *grid = DBNGride;
+    if (!grid)
+        return;
+    grid->LoadLayout();
+    if (!FieldsData || FieldsData->isEmpty())
+        return;
+    TKQGridLayout layout = grid->layout();
+    ApplyStoredLayout(layout, *FieldsData, this, [grid](const QString &name) { grid->DeleteLayoutRow(name); });
+}
+
+void TKQQuery::OpenQuery()
+{
+    if (cachedUpdates() && updateObject() && !requestLive())
+        setRequestLive(true);
+    if (QyDetail)
+        QyDetail->CloseQuery();
+    if (!active()) {
+        disableControls();
+        m_busy = true;
+        bool failed = false;
+        try {
+            applyGridLayoutBeforeOpen();
+            if (DBNGride)
+                DBNGride->SetColWidthChange = false;
+            open();
+        } catch (const AbortError &) {
+            failed = true;
+        } catch (const std::exception &) {
+            failed = true;
+            ShowPromptMsg(kDbOperationError);
+        }
+        if (FieldsData)
+            ApplyFieldsData(*this, *FieldsData);
+        enableControls();
+        if (DBNGride)
+            DBNGride->SetColWidthChange = true;
+        if (!failed) {
+            if (DBGride && !DBNGride)
+                DBGride->LaidOut = false;
+            if (DBNGride) {
+                DBNGride->LaidOut = false;
+                DBNGride->ApplyLayout();
+            }
+        }
+        m_busy = false;
+        if (failed)
+            throw AbortError();
+    }
+    if (Handler h = handler(DatasetEvent::AfterScroll))
+        h(this);
+}
+
+void TKQQuery::CloseQuery()
+{
+    close();
+    if (DBGride)
+        DBGride->LaidOut = false;
+    if (DBNGride)
+        DBNGride->LaidOut = false;
+}
+
+// ---------------------------------------------------------------- installed handlers
+
+void TKQQuery::beforeInsert()
+{
+    appendStatusRules();
+    SqlQuery::beforeInsert();
+}
+
+void TKQQuery::beforeEdit()
+{
+    if (!Verifying)
+        editStatusRules();
+    takeKeySnapshot();
+    SqlQuery::beforeEdit();
+}
+
+void TKQQuery::beforePost()
+{
+    if (!m_postGuard)
+        SqlQuery::beforePost();
+}
+
+void TKQQuery::afterScroll()
+{
+    if (!m_busy)
+        SqlQuery::afterScroll();
+}
+
+void TKQQuery::updateError(const DbError &e, UpdateKind kind, UpdateAction &action)
+{
+    SqlQuery::updateError(e, kind, action);
+    // The failed row goes back into edit, without new edit stamps. A failed delete
+    // has no row to edit: the delete restores it.
+    if (kind == UpdateKind::Delete || isEmpty())
+        return;
+    if (action != UpdateAction::Fail && action != UpdateAction::Abort)
+        return;
+    NotEdit = true;
+    try {
+        EditRecord();
+    } catch (...) {
+        NotEdit = false;
+    }
+}
+
+// ---------------------------------------------------------------- status rules
+
+bool TKQQuery::IsStatusLocked(const QString &status) const
+{
+    if (!m_statusEnd.isEmpty())
+        return m_statusEnd.contains(status);
+    if (!m_statusEdit.isEmpty())
+        return !m_statusEdit.contains(status);
+    return false;
+}
+
+QString TKQQuery::statusOf() const { return fieldByName(kStatusField)->asString(); }
+
+void TKQQuery::editStatusRules()
+{
+    if (ActiveStatus) {
+        const QString s = statusOf();
+        if (IsStatusLocked(s))
+            refuse(QStringLiteral("状态为： “ ") + s + QStringLiteral(" ”  ") + QStringLiteral("的记录不能编辑"));
+    }
+    if (QyMaster && QyMaster->ActiveStatus) {
+        const QString s = QyMaster->statusOf();
+        if (!QyMaster->m_statusEnd.isEmpty()) {
+            if (QyMaster->m_statusEnd.contains(s)) {
+                if (!StatusMsg.isEmpty())
+                    refuse(StatusMsg + QStringLiteral("的状态是 “") + s + QStringLiteral(" ” , 不能修改记录"));
+                refuse(QStringLiteral("主档纪录状态为：  “") + s + QStringLiteral(" ”  ") +
+                       QStringLiteral("的记录不能编辑"));
+            }
+        } else if (!QyMaster->m_statusEdit.isEmpty() && !QyMaster->m_statusEdit.contains(s)) {
+            if (!StatusMsg.isEmpty())
+                refuse(StatusMsg + QStringLiteral("的状态是 “ ") + s + QStringLiteral(" ” , 不能修改记录"));
+            refuse(QStringLiteral("主档纪录状态为： “ ") + s + QStringLiteral(" ”") + QStringLiteral("的记录不能编辑"));
+        }
+    }
+    focusStartingEditor();
+}
+
+void TKQQuery::appendStatusRules()
+{
+    if (QyMaster) {
+        if (QyMaster->isEmpty())
+            refuse(QStringLiteral("主数据库页面没有数据纪录，从数据页面不能有新的纪录"));
+        if (QyMaster->ActiveStatus) {
+            const QString s = QyMaster->statusOf();
+            if (!QyMaster->m_statusEnd.isEmpty()) {
+                if (QyMaster->m_statusEnd.contains(s)) {
+                    if (!StatusMsg.isEmpty())
+                        refuse(StatusMsg + QStringLiteral("的状态是 “") + s + QStringLiteral(" ” , 不能增加新的记录"));
+                    refuse(QStringLiteral("主档纪录状态为：  “") + s + QStringLiteral(" ”  ") +
+                           QStringLiteral("的从档不能增加新记录"));
+                }
+            } else if (!QyMaster->m_statusEdit.isEmpty() && !QyMaster->m_statusEdit.contains(s)) {
+                if (!StatusMsg.isEmpty())
+                    refuse(StatusMsg + QStringLiteral("的状态是 “ ") + s + QStringLiteral(" ” , 不能增加新的记录"));
+                refuse(QStringLiteral("主档纪录状态为： “ ") + s + QStringLiteral(" ”") +
+                       QStringLiteral("的从档不能增加新记录"));
+            }
+        }
+    }
+    if (!Verifying)
+        focusStartingEditor();
+}
+
+void TKQQuery::deleteStatusRules()
+{
+    if (ActiveStatus && !LocalOnly && !Verifying) {
+        const QString s = statusOf();
+        if (!m_statusEnd.isEmpty()) {
+            if (m_statusEnd.contains(s))
+                refuse(QStringLiteral("状态为：  “ ") + s + QStringLiteral(" ”  ") + QStringLiteral(" 的记录不能删除"));
+        } else if (!m_statusEdit.isEmpty() && !m_statusEdit.contains(s)) {
+            refuse(QStringLiteral("状态为： “ ") + s + QStringLiteral(" ”  ") + QStringLiteral(" 的记录不能删除"));
+        }
+    }
+    if (QyMaster && QyMaster->ActiveStatus) {
+        const QString s = QyMaster->statusOf();
+        if (QyMaster->IsStatusLocked(s)) {
+            if (!StatusMsg.isEmpty())
+                refuse(StatusMsg + QStringLiteral("的状态是 “ ") + s + QStringLiteral(" ” , 该记录不能删除"));
+            refuse(QStringLiteral("主档纪录状态为： “ ") + s + QStringLiteral(" ”  ") + QStringLiteral(" 的记录不能删除"));
+        }
+    }
+}
+
+// ---------------------------------------------------------------- focus, colours, grids
+
+void TKQQuery::focusStartingEditor()
+{
+    if (Verifying || ActiveControl.isEmpty())
+        return;
+    QWidget *form = ownerForm();
+    if (!form)
+        return;
+    const QList<QWidget *> found = form->findChildren<QWidget *>(ActiveControl);
+    for (QWidget *w : found) {
+        if (tagOf(w) != 5) {
+            w->setFocus();
+            return;
+        }
+    }
+}
+
+void TKQQuery::colourStartingEditor()
+{
+    if (Verifying || ActiveControl.isEmpty())
+        return;
+    QWidget *form = ownerForm();
+    if (!form)
+        return;
+    QWidget *w = form->findChild<QWidget *>(ActiveControl);
+    if (!w)
+        return;
+    if (auto *c = dynamic_cast<KQFocusControl *>(w))
+        c->setColor(ColorOnFocus);
+    else if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractItemView *>(w))
+        kqedit::setBaseColor(w, ColorOnFocus);
+}
+
+void TKQQuery::focusFieldEditor(const QString &fieldName)
+{
+    QWidget *form = ownerForm();
+    if (!form || fieldName.isEmpty())
+        return;
+    const QList<QWidget *> all = form->findChildren<QWidget *>();
+    for (QWidget *w : all) {
+        const int tag = tagOf(w);
+        if (tag != 0 && tag != 2 && tag != 500 && tag != 502)
+            continue;
+        DataSource *src = nullptr;
+        QString field;
+        if (auto *e = qobject_cast<DBEdit *>(w)) {
+            src = e->dataSource();
+            field = e->dataField();
+        } else if (auto *c = qobject_cast<DBComboBox *>(w)) {
+            src = c->dataSource();
+            field = c->dataField();
+        }
+        if (src && src->dataset() == this && sameName(field, fieldName)) {
+            w->setFocus();
+            return;
+        }
+    }
+}
+
+void TKQQuery::lockGrids()
+{
+    const bool enabled = !isEditing();
+    if (DBGride && tagOf(DBGride) != 1)
+        DBGride->setEnabled(enabled);
+    if (DBNGride && tagOf(DBNGride) != 1)
+        DBNGride->setEnabled(enabled);
+}
+
+void TKQQuery::setColouring(bool on)
+{
+    if (KQDS)
+        KQDS->setProperty("ActiveColor", on);
+}
+
+void TKQQuery::refreshFooters(bool aroundControls)
+{
+    TKQNDBGrid *grid = DBNGride;
+    if (!grid || isEditing() || !grid->sumListActive())
+        return;
+    const Bookmark b = bookmark();
+    if (aroundControls)
+        disableControls();
+    m_busy = true;
+    ScopeExit done([&] {
+        m_busy = false;
+        if (aroundControls)
+            enableControls();
+    });
+    grid->RecalcFooters();
+    if (b)
+        gotoBookmark(b);
+}
+
+// ---------------------------------------------------------------- automatic values
+
+QDateTime TKQQuery::serverNow() const
+{
+    const Dialect &d = DbRegistry::dialect(databaseName());
+    const QString text =
+        GetSQLValueStr(databaseName(), QStringLiteral("SELECT ") + d.nowTextExpr() + QStringLiteral(" AS GDATE"));
+    const QDateTime t = QDateTime::fromString(text.left(19), QLatin1String(kDateTimeFormat));
+    if (!t.isValid())
+        throw DbError(QStringLiteral("服务器时间不能读取"), {}, text);
+    return t;
+}
+
+bool TKQQuery::failRule(const QString &message, bool cancel)
+{
+    ShowPromptMsg(message);
+    if (cancel)
+        CancelRecord();
+    return false;
+}
+
+TKQQuery::Statement TKQQuery::BuildCounterSQL(const TInsertData &rule) const
+{
+    const QString kind = rule.Kind.toUpper();
+    const QString &f = rule.FieldName;
+    const int p = int(rule.Prefix.size()) + 1;
+    const int len = rule.Length;
+    Statement st;
+    // Both backends write the substring as SUBSTR(expr, from, count).
+    auto substr = [&f](int from, int count) {
+        return QStringLiteral("SUBSTR(%1,%2,%3)").arg(f).arg(from).arg(count);
+    };
+    if (kind == QLatin1String("C") && len == 0) {
+        st.text = QStringLiteral("SELECT MAX(") + f + QStringLiteral(") From ") + m_tableName;
+    } else {
+        QString datePart;
+        if (kind == QLatin1String("Y"))
+            datePart = YearMonth.left(4);
+        else if (kind == QLatin1String("M"))
+            datePart = YearMonth;
+        else if (kind == QLatin1String("D"))
+            datePart = Today;
+        const int k = kind == QLatin1String("Y") ? 4 : kind == QLatin1String("M") ? 6 : kind == QLatin1String("D") ? 8 : 0;
+        st.text = QStringLiteral("SELECT MAX(") + substr(p + k, len) + QStringLiteral(") From ") + m_tableName;
+        if (kind == QLatin1String("C")) {
+            if (!rule.Prefix.isEmpty()) {
+                st.text += QStringLiteral(" WHERE ") + substr(1, p - 1) + QStringLiteral(" = ?");
+                st.params << rule.Prefix;
+            }
+        } else {
+            st.text += QStringLiteral(" WHERE ") + substr(p, k) + QStringLiteral("= ?");
+            st.params << datePart;
+            if (!rule.Prefix.isEmpty()) {
+                st.text += QStringLiteral(" AND  ") + substr(1, p - 1) + QStringLiteral(" = ?");
+                st.params << rule.Prefix;
+            }
+        }
+    }
+    if (!rule.ExtraWhere.isEmpty()) {
+        if (st.text.contains(QLatin1String("WHERE")))
+            st.text += QStringLiteral(" AND ") + rule.ExtraWhere;
+        else
+            st.text += QStringLiteral(" WHERE ") + rule.ExtraWhere;
+    }
+    return st;
+}
+
+bool TKQQuery::GenerateInsertValue(int index, bool countersOnly)
+{
+    if (index < 0 || index >= InsertData.size())
+        return false;
+    const TInsertData rule = InsertData.at(index);
+    const QString kind = rule.Kind.trimmed().toUpper();
+
+    if (kind == QLatin1String("A") || kind == QLatin1String("L")) {
+        if (countersOnly)
+            return false;
+        if (rule.Value.isEmpty())
+            return failRule(rule.Caption + kNoValueSuffix, true);
+        Field *f = fieldByName(rule.FieldName);
+        if (kind == QLatin1String("A"))
+            f->setAsString(rule.Value);
+        else
+            f->setValue(rule.Value == kYes);
+        return true;
+    }
+    if (kind == QLatin1String("B")) {
+        if (countersOnly)
+            return false;
+        if (!rule.SourceDataSet)
+            throw DatasetError(QStringLiteral("%1: no source data set for %2").arg(objectName(), rule.FieldName));
+        fieldByName(rule.FieldName)->setAsString(rule.SourceDataSet->fieldByName(rule.Value)->asString());
+        return true;
+    }
+    if (kind == QLatin1String("T")) {
+        const QDateTime now = SqlType == urSql_Server ? serverNow() : QDateTime::currentDateTime();
+        fieldByName(rule.FieldName)->setAsString(rule.Prefix + now.toString(QStringLiteral("yyMMddhhmmss")));
+        return true;
+    }
+    if (kind != QLatin1String("C") && kind != QLatin1String("Y") && kind != QLatin1String("M") &&
+        kind != QLatin1String("D"))
+        return false;
+
+    Field *target = findField(rule.FieldName);
+    if (!target)
+        return true;
+    if (m_tableName.trimmed().isEmpty())
+        return failRule(objectName() + QStringLiteral("必须有一个表名"), false);
+    if (kind == QLatin1String("D") && Today.trimmed().isEmpty())
+        return failRule(QStringLiteral("没有Day值"), false);
+
+    const Statement st = BuildCounterSQL(rule);
+    const QString stored = GetSQLValueStr(databaseName(), st.text, st.params);
+
+    QString datePart;
+    int width = rule.Length;
+    if (kind == QLatin1String("Y")) {
+        datePart = YearMonth.left(4);
+        width -= 4;
+    } else if (kind == QLatin1String("M")) {
+        datePart = YearMonth;
+        width -= 6;
+    } else if (kind == QLatin1String("D")) {
+        datePart = Today;
+        width -= 8;
+    }
+
+    QString counter;
+    if (kind == QLatin1String("C") && rule.Length == 0) {
+        counter = (StrToMoney(stored) + Decimal(1)).rounded(0).toString();
+    } else if (width > 0) {
+        const QString head = (stored + QStringLiteral("000000000")).left(width);
+        const Decimal next = (StrToMoney(head) + Decimal(1)).rounded(0);
+        const QString digits = next.toString();
+        // The counter would not fit its width: "999" would continue as "000" and
+        // every later append would repeat it.
+        if (int(digits.size()) > width)
+            return failRule(rule.Caption + QStringLiteral("已经用到最大值 ") + QString(width, QLatin1Char('9')) +
+                                QStringLiteral("，不能再增加新的记录"),
+                            !countersOnly);
+        counter = RightZeroPad(digits, width);
+    }
+    if (counter.isEmpty())
+        return failRule(rule.Caption + kNoValueSuffix, true);
+    target->setAsString(rule.Prefix + datePart + counter);
+    return true;
+}
+
+bool TKQQuery::GenerateInsertValues()
+{
+    for (int i = 0; i < InsertData.size(); ++i) {
+        if (!GenerateInsertValue(i, false)) {
+            ShowErrorMsg(QStringLiteral("数据插入错误"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TKQQuery::RegenerateInsertValue(const QString &fieldName)
+{
+    for (int i = 0; i < InsertData.size(); ++i)
+        if (InsertData.at(i).FieldName == fieldName && GenerateInsertValue(i, true))
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- snapshots
+
+void TKQQuery::ClearCheckValues()
+{
+    for (TCheckData &c : CheckData)
+        for (TCheckFieldsData &k : c.Keys)
+            k.Value.clear();
+}
+
+void TKQQuery::takeKeySnapshot()
+{
+    for (TCheckData &c : CheckData) {
+        if (!findField(c.FocusField) || c.SQLPrefix.trimmed().isEmpty())
+            continue;
+        for (TCheckFieldsData &k : c.Keys)
+            if (!k.FieldName.isEmpty() && !k.KeyName.isEmpty())
+                k.Value = fieldByName(k.FieldName)->asString();
+    }
+}
+
+void TKQQuery::takeFieldSnapshot()
+{
+    m_snapshot.clear();
+    for (Field *f : fields())
+        m_snapshot << f->asString();
+}
+
+// ---------------------------------------------------------------- record operations
+
+TKQQuery::WriteMode TKQQuery::writeMode(const KeyCondition &key) const
+{
+    if (!cachedUpdates() || LocalOnly)
+        return WriteMode::PostOnly;
+    const bool haveKey = !m_tableName.trimmed().isEmpty() && !key.isEmpty();
+    if (SqlType == urStandard)
+        return haveKey ? WriteMode::KeyBased : WriteMode::UpdateStatements;
+    if (WriteThrough) {
+        if (!haveKey)
+            refuse(QStringLiteral("没有TableName或LSQLEND"));
+        return WriteMode::KeyBased;
+    }
+    return WriteMode::UpdateStatements;
+}
+
+void TKQQuery::AppendRecord()
+{
+    if (KQDS && Verifying)
+        setColouring(false);
+    try {
+        append();
+        ClearCheckValues();
+        lockGrids();
+        if (AutoInsert && !GenerateInsertValues())
+            return;
+    } catch (...) {
+        if (isEditing())
+            CancelRecord();
+        throw AbortError();
+    }
+}
+
+void TKQQuery::EditRecord()
+{
+    if (KQDS && Verifying)
+        setColouring(false);
+    edit();
+    lockGrids();
+    takeFieldSnapshot();
+    if (!Verifying) {
+        if (NotEdit) {
+            NotEdit = false;
+        } else {
+            for (const TEditData &s : EditData)
+                fieldByName(s.FieldName)->setAsString(s.Value);
+        }
+        colourStartingEditor();
+    }
+}
+
+void TKQQuery::SaveRecord()
+{
+    if (!isEditing())
+        throw AbortError();
+    Saved = false;
+    m_postGuard = false;
+    if (KQDS && Verifying)
+        setColouring(false);
+    ScopeExit cleanup([this] {
+        lockGrids();
+        setColouring(true);
+        refreshFooters(true);
+        Verifying = false;
+        LocalOnly = false;
+        m_lastConfirmed = {};
+    });
+    if (!Verifying && !CheckFields())
+        throw AbortError();
+    const bool editing = state() != DatasetState::Insert;
+    const KeyCondition key = PrepareUpdateSQL();
+    switch (writeMode(key)) {
+    case WriteMode::KeyBased:
+        if (!WriteThroughRecord(key, editing))
+            throw AbortError();
+        post();
+        // The row is stored: the cache holds it as written.
+        commitUpdates();
+        Saved = true;
+        break;
+    case WriteMode::UpdateStatements:
+        post();
+        applyUpdates();
+        if (SqlType == urSql_Server)
+            commitUpdates();
+        // Only now is the record in the database.
+        Saved = true;
+        break;
+    case WriteMode::PostOnly:
+        post();
+        Saved = true;
+        break;
+    }
+}
+
+void TKQQuery::CancelRecord()
+{
+    const bool aroundControls = !Verifying;
+    ScopeExit cleanup([this, aroundControls] {
+        lockGrids();
+        setColouring(true);
+        refreshFooters(aroundControls);
+        Verifying = false;
+        LocalOnly = false;
+    });
+    if (cachedUpdates() && ((SqlType != urStandard && !WriteThrough) || (LocalOnly && WriteThrough)))
+        cancelUpdates();
+    cancel();
+}
+
+void TKQQuery::DeleteRecord()
+{
+    Saved = false;
+    m_postGuard = false;
+    if (!active() || isEmpty())
+        throw AbortError();
+    deleteStatusRules();
+    if (SkipDeleteQuestion)
+        SkipDeleteQuestion = false;
+    else if (!AskQuestion(QStringLiteral("请确认是否删除")))
+        throw AbortError();
+
+    takeFieldSnapshot();
+    const KeyCondition key = PrepareUpdateSQL();
+    m_detailKey = KeyValue.trimmed().isEmpty() ? QString() : fieldByName(KeyValue)->asString();
+    const WriteMode mode = writeMode(key);
+
+    // The detail rows and the record go in one transaction: a failure anywhere
+    // leaves both tables, and the cached row, as they were.
+    bool marked = false;
+    const Bookmark kept = bookmark();
+    try {
+        inTransaction(databaseName(), [&] {
+            DeleteDetailRows();
+            deleteRecord();
+            marked = true;
+            if (mode == WriteMode::KeyBased)
+                DeleteThroughSQL(key);
+            else if (mode == WriteMode::UpdateStatements)
+                applyUpdates();
+        });
+    } catch (...) {
+        if (marked && cachedUpdates()) {
+            cancelUpdates();
+            gotoBookmark(kept);
+        }
+        CancelRecord();
+        throw;
+    }
+    if (mode != WriteMode::PostOnly)
+        commitUpdates();
+    Verifying = false;
+    LocalOnly = false;
+    Saved = true;
+}
+
+bool TKQQuery::DeleteDetailRows()
+{
+    if (DetailTable.trimmed().isEmpty())
+        return true;
+    if (QyDetail)
+        QyDetail->CloseQuery();
+    if (KeyValue.trimmed().isEmpty())
+        refuse(QStringLiteral("没有KeyValue 属性"));
+    if (!ExecSQL(databaseName(), QStringLiteral("DELETE FROM ") + DetailTable + QStringLiteral(" WHERE ") + KeyValue +
+                                     QStringLiteral(" = ?"),
+                 {m_detailKey}))
+        refuse(DetailDError + QStringLiteral("删除过程发生错误"));
+    return true;
+}
+
+bool TKQQuery::DeleteThroughSQL(const KeyCondition &key)
+{
+    try {
+        runSql(databaseName(), QStringLiteral("DELETE FROM ") + m_tableName + QStringLiteral(" WHERE ") + key.text,
+               key.params);
+    } catch (const DbError &) {
+        refuse(QStringLiteral("数据删除过程发生错误"));
+    }
+    return true;
+}
+
+TKQQuery::KeyCondition TKQQuery::PrepareUpdateSQL()
+{
+    KeyCondition key;
+    UpdateSql *u = updateObject();
+    if (!u)
+        return key;
+    m_innerUpdate->setInsertSql(u->insertSql());
+    m_innerUpdate->setModifySql(u->modifySql());
+    m_innerUpdate->setDeleteSql(u->deleteSql());
+
+    QString joined;
+    for (const QString &line : u->modifySql())
+        joined += QLatin1Char(' ') + line;
+    joined = joined.toUpper();
+    const int where = int(joined.indexOf(QLatin1String(" WHERE ")));
+    if (where < 0)
+        return key;
+    QString rest = joined.mid(where + 7, 3000);
+    const bool inserting = state() == DatasetState::Insert;
+    const Dialect &dialect = DbRegistry::dialect(databaseName());
+    QStringList terms;
+    for (;;) {
+        const int eq = int(rest.indexOf(QLatin1Char('=')));
+        if (eq < 0)
+            break;
+        QString column = rest.left(eq).trimmed();
+        while (column.startsWith(QLatin1Char('(')))
+            column = column.mid(1).trimmed();
+        Field *f = fieldByName(column.mid(column.lastIndexOf(QLatin1Char('.')) + 1));
+        QVariant value;
+        if (inserting || m_snapshot.size() != fieldCount())
+            value = f->value();
+        else
+            value = f->parseText(m_snapshot.at(f->index()));
+        const QString param = QStringLiteral(":KQ_KEY%1").arg(terms.size() + 1);
+        if (f->dataType() == FieldType::Date)
+            terms << dialect.dateKey(column) + QStringLiteral(" = ") + dialect.dateKey(param);
+        else
+            terms << column + QStringLiteral(" = ") + param;
+        key.params << value;
+        // The next pair follows the nearest AND or OR.
+        const QString after = rest.mid(eq + 1);
+        const int nextAnd = int(after.indexOf(QLatin1String(" AND ")));
+        const int nextOr = int(after.indexOf(QLatin1String(" OR ")));
+        if (nextAnd < 0 && nextOr < 0)
+            break;
+        if (nextAnd >= 0 && (nextOr < 0 || nextAnd < nextOr))
+            rest = after.mid(nextAnd + 5);
+        else
+            rest = after.mid(nextOr + 4);
+    }
+    key.text = terms.join(QStringLiteral(" AND "));
+    return key;
+}
+
+bool TKQQuery::WriteThroughRecord(const KeyCondition &key, bool editing)
+{
+    if (Handler h = handler(DatasetEvent::BeforePost))
+        h(this);
+    m_postGuard = true;
+    const bool appendIfMissing = AppendIfMissing;
+    AppendIfMissing = false;
+
+    SqlQuery &in = *m_inner;
+    auto select = [&] {
+        in.close();
+        in.setDatabaseName(databaseName());
+        in.setSql({QStringLiteral("SELECT * FROM ") + m_tableName + QStringLiteral(" WHERE ") + key.text});
+        in.clearParams();
+        for (int i = 0; i < key.params.size(); ++i)
+            in.setParam(QStringLiteral("KQ_KEY%1").arg(i + 1), key.params.at(i));
+        in.open();
+    };
+    try {
+        select();
+        if (in.isEmpty()) {
+            if (!editing || appendIfMissing) {
+                in.append();
+            } else {
+                in.close();
+                if (Verifying)
+                    CancelRecord();
+                ShowPromptMsg(QStringLiteral("该记录已被其它用户删除或在其它窗口被删除"));
+                return false;
+            }
+        } else {
+            if (!editing) {
+                // A new record whose key is already stored: writing it would overwrite that row.
+                in.close();
+                ShowPromptMsg(QStringLiteral("数据库中已经有相同关键字的记录，不能重复保存"));
+                return false;
+            }
+            in.edit();
+        }
+        for (Field *f : fields()) {
+            if (f->kind() != FieldKind::Data)
+                continue;
+            if (Field *g = in.findField(f->fieldName()); g && g->kind() == FieldKind::Data)
+                g->setValue(f->value());
+        }
+        in.post();
+        in.applyUpdates();
+        in.close();
+        if (!editing) {
+            select();
+            const bool found = !in.isEmpty();
+            in.close();
+            if (!found) {
+                ShowPromptMsg(QStringLiteral("数据保存过程发生错误,可能数据库索引已损坏，请先修复损坏的数据库索引"));
+                return false;
+            }
+        }
+        return true;
+    } catch (const std::exception &) {
+        if (!isEditing() && active() && !isEmpty())
+            edit();
+        ShowPromptMsg(QStringLiteral("数据保存过程发生错误"));
+        if (in.isEditing()) {
+            in.cancel();
+            in.close();
+            throw AbortError();
+        }
+        in.close();
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- checks
+
+TKQQuery::Statement TKQQuery::BuildCheckSQL(int check, bool &changed) const
+{
+    const TCheckData &c = CheckData.at(check);
+    const Dialect &dialect = DbRegistry::dialect(databaseName());
+    const bool inserting = state() == DatasetState::Insert;
+    Statement st;
+    QStringList terms;
+    if (findField(c.FocusField)) {
+        for (const TCheckFieldsData &k : c.Keys) {
+            if (k.FieldName.isEmpty() || k.KeyName.isEmpty())
+                continue;
+            const QString text = fieldByName(k.FieldName)->asString();
+            if (text != k.Value || inserting)
+                changed = true;
+            const QString value = k.FixedValue.isEmpty() ? text : k.FixedValue;
+            if (text.isEmpty() && k.FixedValue.isEmpty() && c.SkipIfEmpty)
+                return {};
+            const QString type = k.DataType.trimmed().toUpper();
+            if (type == QLatin1String("N")) {
+                const std::optional<Decimal> n = Decimal::parse(value);
+                terms << k.KeyName + QStringLiteral(" = ?");
+                st.params << (n ? QVariant(n->toString()) : QVariant(value));
+            } else if (type == QLatin1String("C")) {
+                // Text keys compare without regard to the case of Latin letters.
+                terms << QStringLiteral("UPPER(") + k.KeyName + QStringLiteral(") = UPPER(?)");
+                st.params << value;
+            } else if (type == QLatin1String("D")) {
+                const QDate d = DateFromText(value.left(10));
+                terms << dialect.dateKey(k.KeyName) + QStringLiteral(" = ") + dialect.dateKey(QStringLiteral("?"));
+                st.params << (d.isValid() ? QVariant(d) : QVariant(value));
+            }
+        }
+    }
+    st.text = c.SQLPrefix + terms.join(QStringLiteral(" and ")) + c.SQLSuffix;
+    return st;
+}
+
+bool TKQQuery::CheckFields()
+{
+    if (FieldsData) {
+        for (const TFieldsData &d : *FieldsData) {
+            Field *f = findField(d.FieldName);
+            if (!f)
+                continue;
+            const QString text = f->asString();
+            QString failure;
+            if (d.Required && text.trimmed().isEmpty() &&
+                !(d.EditControl && !editorText(d.EditControl).trimmed().isEmpty())) {
+                failure = d.Caption + QStringLiteral("必须有一个值");
+            } else if (d.DataType == QLatin1String("N") && !text.trimmed().isEmpty()) {
+                if (!f->isNumeric() && !Decimal::parse(text.trimmed()))
+                    failure = d.Caption + QStringLiteral("是错误的数据");
+            } else if (d.DataType == QLatin1String("D") && !text.trimmed().isEmpty()) {
+                if (f->dataType() != FieldType::Date && f->dataType() != FieldType::DateTime) {
+                    const QDate date = DateFromText(text.trimmed());
+                    if (!date.isValid())
+                        failure = d.Caption + QStringLiteral("是错误的数据");
+                    else
+                        f->setAsString(date.toString(QStringLiteral("yyyy-MM-dd")));
+                }
+            }
+            if (!failure.isEmpty()) {
+                ShowPromptMsg(failure);
+                if (d.EditControl)
+                    d.EditControl->setFocus();
+                else
+                    focusFieldEditor(d.FieldName);
+                return false;
+            }
+        }
+    }
+
+    for (int i = 0; i < CheckData.size(); ++i) {
+        const TCheckData &c = CheckData.at(i);
+        if (c.SQLPrefix.trimmed().isEmpty())
+            continue;
+        // Text keys are checked and stored without trailing blanks.
+        if (findField(c.FocusField)) {
+            for (const TCheckFieldsData &k : c.Keys) {
+                if (k.FieldName.isEmpty() || k.KeyName.isEmpty() || k.DataType.trimmed().toUpper() != QLatin1String("C"))
+                    continue;
+                Field *f = fieldByName(k.FieldName);
+                if (f->dataType() == FieldType::String && !f->isNull()) {
+                    const QString t = f->asString();
+                    if (rightTrimmed(t) != t)
+                        f->setAsString(rightTrimmed(t));
+                }
+            }
+        }
+        bool changed = false;
+        Statement st = BuildCheckSQL(i, changed);
+        if (st.isEmpty())
+            continue;
+        if (c.Unique && !changed)
+            continue;
+        std::optional<QVariantList> row;
+        try {
+            row = firstRow(databaseName(), st);
+        } catch (const std::exception &) {
+            ShowPromptMsg(kDbOperationError);
+            return false;
+        }
+        auto fill = [this, &c](const QVariantList &values) {
+            QString list = c.FillFields;
+            int n = 0;
+            while (!list.isEmpty()) {
+                const int comma = int(list.indexOf(QLatin1Char(',')));
+                const QString name = (comma < 0 ? list : list.left(comma)).trimmed();
+                if (!name.isEmpty())
+                    fieldByName(name)->setAsString(n < values.size() ? plainTextOf(values.at(n)) : QString());
+                ++n;
+                if (comma < 0)
+                    break;
+                list = list.mid(comma + 1, 100);
+            }
+        };
+        bool pass;
+        if (c.Unique) {
+            pass = !row;
+            if (row && RegenerateInsertValue(c.FocusField)) {
+                changed = false;
+                st = BuildCheckSQL(i, changed);
+                try {
+                    pass = !firstRow(databaseName(), st);
+                } catch (const std::exception &) {
+                    ShowPromptMsg(kDbOperationError);
+                    return false;
+                }
+            }
+        } else {
+            pass = bool(row);
+            if (row)
+                fill(*row);
+        }
+        if (!pass && c.ConfirmOnly) {
+            if (st == m_lastConfirmed) {
+                pass = true;
+            } else if (AskQuestion(c.Message)) {
+                m_lastConfirmed = st;
+                pass = true;
+                if (!c.Unique)
+                    fill({});
+            } else {
+                m_lastConfirmed = {};
+            }
+        }
+        if (!pass) {
+            if (!c.Message.isEmpty() && !c.ConfirmOnly)
+                ShowPromptMsg(c.Message);
+            if (c.FocusControl)
+                c.FocusControl->setFocus();
+            else
+                focusFieldEditor(c.FocusField);
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- verification
+
+void TKQQuery::VerifyRecord(const QString &status)
+{
+    if (!active() || isEmpty())
+        return;
+    Verifying = true;
+    disableControls();
+    auto finish = [this] {
+        Verifying = false;
+        if (isEditing())
+            CancelRecord();
+        enableControls();
+    };
+    try {
+        EditRecord();
+        fieldByName(kStatusField)->setAsString(status);
+        fieldByName(QStringLiteral("VERIFY_NAME"))->setAsString(VerifyName);
+        fieldByName(QStringLiteral("VERIFY_DATE"))->setAsString(VerifyDate);
+        SaveRecord();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+} // namespace velmora

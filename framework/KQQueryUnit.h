@@ -1,0 +1,184 @@
+#pragma once
+// The query of every data form: a cached-updates SQL query that applies the form's
+// field descriptors and the user's stored grid layout, fills automatic values on
+// append, stamps edits, runs required-field tests and database checks before a
+// save, writes through the form's update statements or by key, deletes with the
+// detail rows, and refuses edits, deletes and new detail rows by record status.
+//
+// The record operations end a refusal with velmora::AbortError (the silent stop:
+// the user has been told, the caller's handler ends without a further message).
+// The query's own rule of each event always runs first; the form's handler, set
+// with setHandler()/setUpdateErrorHandler() at any time, runs after it.
+#include "KQFieldsData.h"
+#include "KQGlobalUnit.h"
+#include "KQGridLayout.h"
+
+#include "DataSource.h"
+#include "SqlQuery.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace velmora {
+
+class TKQDBGrid;
+class TKQNDBGrid;
+
+class TKQQuery : public SqlQuery {
+    Q_OBJECT
+public:
+    // A condition with its bound values (named parameters :KQ_KEYn).
+    struct KeyCondition {
+        QString text;
+        QVariantList params;
+        bool isEmpty() const { return text.isEmpty(); }
+    };
+    // A statement with its bound values, in order of the '?' marks.
+    struct Statement {
+        QString text;
+        QVariantList params;
+        bool isEmpty() const { return text.isEmpty(); }
+        bool operator==(const Statement &o) const { return text == o.text && params == o.params; }
+    };
+
+    explicit TKQQuery(QObject *owner = nullptr);
+    ~TKQQuery() override;
+
+    // ---- settings of the form
+    QString tableName() const { return m_tableName; }
+    // Outside loading a new name replaces the query text with a select of every column.
+    void setTableName(const QString &name);
+    bool Loading = false;          // while set, setTableName only stores the name
+
+    QString ActiveControl;         // the form's control focused on append and edit
+    TSqlType SqlType = urSql_Server;
+    QColor ColorOnFocus;
+    bool ActiveStatus = false;     // the status rules apply
+    void setStatusEditValue(const QString &s) { m_statusEdit << s; }
+    void setStatusEditEndValue(const QString &s) { m_statusEnd << s; }
+    const QStringList &StatusEditValues() const { return m_statusEdit; }
+    const QStringList &StatusEditEndValues() const { return m_statusEnd; }
+    QPointer<TKQQuery> QyMaster;   // governs new rows and status locks of this query
+    QPointer<TKQQuery> QyDetail;   // closed whenever this query opens
+    QString KeyValue;              // key column shared with DetailTable
+    QString DetailTable;           // rows deleted with a record
+    QString DetailDError;          // subject of the detail delete failure message
+    QPointer<TKQDBGrid> DBGride;
+    QPointer<TKQNDBGrid> DBNGride;
+    // The form's data source: its automatic colouring ("ActiveColor" property) is
+    // paused during verification and switched on after each save and cancel.
+    QPointer<DataSource> KQDS;
+    QString StatusMsg;             // name of the master record in the status messages
+    bool NotEdit = false;          // one-shot: the next EditRecord stamps nothing
+
+    // ---- public state
+    void SetFieldsData(const TFieldsDataArray &fields) { FieldsData = MakeFieldsData(fields); }
+    void SetFieldsData(TFieldsDataRef fields) { FieldsData = std::move(fields); }
+    void SetCheckData(const TCheckDataArray &checks) { CheckData = checks; }
+    void SetInsertData(const TInsertDataArray &rules) { InsertData = rules; }
+    void SetEditData(const TEditDataArray &stamps) { EditData = stamps; }
+    TFieldsDataRef FieldsData;     // shared with the form's list grid
+    TCheckDataArray CheckData;
+    TInsertDataArray InsertData;
+    TEditDataArray EditData;
+    QString YearMonth;             // 'YYYYMM' of the server date (counters Y, M)
+    QString Today;                 // 'YYYYMMDD' (counters D)
+    QString VerifyName;
+    QString VerifyDate;            // 'YYYY-MM-DD'
+    bool Verifying = false;        // one-shot: no stamps, checks or own status rules
+    bool LocalOnly = false;        // one-shot: the next save or delete reaches the result set only
+    bool WriteThrough = false;     // saves and deletes by key instead of the update statements
+    bool AppendIfMissing = false;  // one-shot: the key-based write appends a missing row
+    bool AutoInsert = true;        // AppendRecord fills the automatic values
+    bool SkipDeleteQuestion = false; // one-shot: the next DeleteRecord does not ask
+    bool Saved = false;            // the last save or delete went through
+
+    // ---- operations
+    void OpenQuery();
+    void CloseQuery();
+    void AppendRecord();
+    void EditRecord();
+    void SaveRecord();
+    void CancelRecord();
+    void DeleteRecord();
+    void VerifyRecord(const QString &status);
+
+    bool GenerateInsertValues();
+    bool GenerateInsertValue(int index, bool countersOnly);
+    bool RegenerateInsertValue(const QString &fieldName);
+    // The maximum statement of a counter rule (kinds C, Y, M, D) on this backend.
+    Statement BuildCounterSQL(const TInsertData &rule) const;
+
+    bool CheckFields();
+    Statement BuildCheckSQL(int check, bool &changed) const;
+    KeyCondition PrepareUpdateSQL();
+    bool WriteThroughRecord(const KeyCondition &key, bool editing);
+    bool DeleteThroughSQL(const KeyCondition &key);
+    bool DeleteDetailRows();
+    void ClearCheckValues();
+
+    // True when a record of `status` is locked under this query's status lists.
+    bool IsStatusLocked(const QString &status) const;
+
+    // The descriptor rules of opening, on any open dataset with at least two fields.
+    static void ApplyFieldsData(Dataset &ds, const TFieldsDataArray &fields);
+    // The stored-layout rules run before opening: stored positions (with SaveOrder),
+    // stored widths in characters (under 2: hidden and its row deleted through
+    // `deleteRow`, unless its footer counts or sums), and descriptors without a
+    // stored row hidden. `ds` may be null or closed.
+    static void ApplyStoredLayout(TKQGridLayout &layout, TFieldsDataArray &fields, Dataset *ds,
+                                  const std::function<void(const QString &)> &deleteRow);
+
+    QWidget *ownerForm() const;
+    const QStringList &fieldSnapshot() const { return m_snapshot; }
+
+protected:
+    // The time of time-stamp ids on the server dialect.
+    virtual QDateTime serverNow() const;
+
+    void beforeInsert() override;
+    void beforeEdit() override;
+    void beforePost() override;
+    void afterScroll() override;
+    void updateError(const DbError &e, UpdateKind kind, UpdateAction &action) override;
+
+private:
+    enum class WriteMode { KeyBased, UpdateStatements, PostOnly };
+    WriteMode writeMode(const KeyCondition &key) const;
+    void refuse(const QString &message) const; // prompt, then the silent stop
+    void editStatusRules();
+    void appendStatusRules();
+    void deleteStatusRules();
+    void takeKeySnapshot();
+    void takeFieldSnapshot();
+    void lockGrids();
+    void setColouring(bool on);
+    void refreshFooters(bool aroundControls);
+    void focusStartingEditor();
+    void colourStartingEditor();
+    void focusFieldEditor(const QString &fieldName);
+    void applyGridLayoutBeforeOpen();
+    bool failRule(const QString &message, bool cancel);
+    QString statusOf() const;
+
+    QString m_tableName;
+    QStringList m_statusEdit;
+    QStringList m_statusEnd;
+    std::unique_ptr<SqlQuery> m_inner;  // the key-based write path
+    UpdateSql *m_innerUpdate = nullptr;
+    QStringList m_snapshot;             // text of every field when editing began
+    bool m_busy = false;
+    bool m_postGuard = false;           // the form's before-post handler already ran
+    Statement m_lastConfirmed;
+    QString m_detailKey;
+    QPointer<QObject> m_owner;
+};
+
+} // namespace velmora
