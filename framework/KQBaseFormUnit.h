@@ -1,0 +1,90 @@
+#pragma once
+// The base of every work window: the helper (rights, keys, close guard, child
+// window), the input-method settings, the date format and colours of the running
+// program, the main-window locks held while the window is open, and free on close.
+//
+// Descendants: the constructor plays the creation handler (the base's work is
+// done first); FormShow() runs at the first showing only and calls the base
+// first; FormClose() decides what closing does; the destructor plays FormDestroy.
+#include "KQChildUnit.h"
+#include "KQSetFormUnit.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QPointer>
+#include <functional>
+
+class QAbstractButton;
+class QMenuBar;
+class QToolBar;
+
+namespace velmora {
+
+class SqlQuery;
+class TKQDataSource;
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+class TKQBaseForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TKQBaseForm(QWidget *owner = nullptr);
+    ~TKQBaseForm() override;
+
+    QString ComposeName;
+    QString ProgramName;
+    bool HookActive = false;
+    bool FontSet = false;
+    bool Confirmed = false;
+    TUserRights Rights;
+    QPointer<QToolBar> MainToolBar;
+    QPointer<QToolBar> MainToolBar2;
+    QPointer<QMenuBar> MainMenu;
+    QPointer<QMenuBar> MainMenu2;
+    bool Closing = false;
+    bool TagMode = false;
+
+    TKQChild *KQChild = nullptr;
+    TKQSetForm *KQSetForm = nullptr;
+
+    // The values of the running program for a query (id prefix, user, date, dialect, database).
+    virtual void InitQueryInfo(SqlQuery *query);
+    // Hooks the data source and gives it the rights and colours.
+    void InitDataSourceInfo(TKQDataSource *ds);
+
+    // Closes the form with a modal result (the close guard may refuse).
+    void CloseWithResult(int result);
+
+    // Click handlers of the form's buttons: the button's click calls it with the
+    // button as sender, a function key with the form as sender.
+    using ClickHandler = std::function<void(QObject *sender)>;
+    void setClickHandler(QAbstractButton *button, ClickHandler handler);
+    bool hasClickHandler(QAbstractButton *button) const;
+    // Runs the button's handler with the form as sender when the button is enabled,
+    // not hidden and has a handler; true when it ran.
+    bool clickByKey(QAbstractButton *button);
+
+    // The locks of the main window's items held by open windows.
+    static int &lockCounter(int i) { return G().MenuLockCounters[i]; }
+
+public slots:
+    void reject() override;
+
+protected:
+    virtual void FormShow();
+    virtual void FormClose(TCloseAction &action);
+    virtual void FormKeyDown(QKeyEvent *e) { Q_UNUSED(e); }
+    virtual void FormCloseQuery(bool &canClose) { Q_UNUSED(canClose); }
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void lockMenus();
+    QHash<QAbstractButton *, ClickHandler> m_handlers;
+    int m_pendingResult = QDialog::Rejected;
+    bool m_inClose = false;
+    bool m_locked = false;
+};
+
+} // namespace velmora
