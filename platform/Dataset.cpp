@@ -112,7 +112,15 @@ void Dataset::moveField(Field *f, int newIndex)
     layoutChanged();
 }
 
-void Dataset::layoutChanged() { emit fieldsLayoutChanged(); }
+// While the controls are disabled field changes are gathered into one notice at the end.
+void Dataset::layoutChanged()
+{
+    if (m_disableCount > 0) {
+        m_layoutPending = true;
+        return;
+    }
+    emit fieldsLayoutChanged();
+}
 
 int Dataset::slotCount() const { return int(m_fields.size()); }
 
@@ -952,8 +960,13 @@ void Dataset::enableControls()
 {
     if (m_disableCount == 0)
         return;
-    if (--m_disableCount == 0)
+    if (--m_disableCount == 0) {
+        if (m_layoutPending) {
+            m_layoutPending = false;
+            emit fieldsLayoutChanged();
+        }
         emit controlsEnabled();
+    }
 }
 
 // ---------------------------------------------------------------- cached updates

@@ -258,6 +258,7 @@ private:
     Row *m_override = nullptr;      // apply: the row the fields read
     std::vector<QVariant> *m_calcValues = nullptr; // calculating: the values the fields read
     int m_disableCount = 0;
+    bool m_layoutPending = false;
     bool m_cached = false;
     bool m_fieldsDeclared = false;
     bool m_rebuildingFields = false;

@@ -399,6 +399,18 @@ private slots:
         QCOMPARE(scalar(n, "SELECT COUNT(*) FROM T_ROOM"), QString("2"));
         QCOMPARE(scalar(n, "SELECT COUNT(*) FROM T_ROOM WHERE ROOM_RECORD_ID IN ('R1', 'R9')"), QString("0"));
 
+        // Inside the caller's transaction the apply is part of it.
+        q.first();
+        q.edit();
+        q["ROOM_ID"]->setText("T");
+        q.post();
+        beginTransaction(n);
+        q.applyUpdates();
+        QVERIFY(transactionActive(n));
+        rollbackTransaction(n);
+        QVERIFY(scalar(n, "SELECT COUNT(*) FROM T_ROOM WHERE ROOM_ID = 'T'") == "0");
+        q.refresh();
+
         // Without cached updates a post is written at once.
         q.close();
         q.setCachedUpdates(false);
@@ -527,6 +539,17 @@ private slots:
         QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString("LABEL"));
         ds["LABEL"]->setDisplayLabel("标签");
         QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString("标签"));
+        // Field changes while the controls are disabled reach the model once, at the end.
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        ds.disableControls();
+        ds["ID"]->setDisplayLabel("编号");
+        ds["ID"]->setDisplayWidth(4);
+        ds["MONEY"]->setVisible(false);
+        QCOMPARE(resets.count(), 0);
+        ds.enableControls();
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(model.columnCount(), 2);
+        ds["MONEY"]->setVisible(true);
 
         // Cursor to view and view to cursor.
         ds.setRecNo(3);
@@ -575,6 +598,15 @@ private slots:
         QVERIFY(q.paramNames().isEmpty());
         q.open();
         QCOMPARE(q["N"]->asInteger(), 2);
+        q.close();
+        q.setSqlText("SELECT COUNT(*) AS N FROM T_ROOM WHERE ROOM_ID = ? OR ROOM_ID = ?");
+        q.setBindValues({"101", "x:y"});
+        q.open();
+        QCOMPARE(q["N"]->asInteger(), 1);
+        q.close();
+        q.setSqlText("DELETE FROM T_ROOM WHERE ROOM_ID = ?");
+        q.setBindValues({"nothing"});
+        QCOMPARE(q.execSql(), 0);
 
         SqlQuery master;
         master.setDatabaseName(n);
@@ -597,6 +629,90 @@ private slots:
         QCOMPARE(detail.recordCount(), 1);
         QCOMPARE(detail["PAY"]->asDecimal(), Decimal(7));
         QCOMPARE(m.sum("pay"), Decimal(7));
+    }
+
+    // A link writes its control's pending text when the dataset posts; read-only and reset.
+    void fieldDataLink()
+    {
+        Dataset ds;
+        fillMemory(ds, 2);
+        DataSource src;
+        src.setDataset(&ds);
+        FieldDataLink link;
+        QString control;
+        int loads = 0;
+        link.onDataChange = [&] {
+            ++loads;
+            control = link.field() ? link.field()->asString() : QString();
+        };
+        link.onUpdateData = [&] { link.field()->setText(control); };
+        link.setDataSource(&src);
+        link.setFieldName("name");
+        QCOMPARE(control, QString("r1"));
+        QVERIFY(!link.editing());
+        QVERIFY(link.edit()); // automatic edit is on for a plain data source
+        QVERIFY(link.editing());
+        control = "typed";
+        link.setModified();
+        ds.post(); // asks the link for its pending text first
+        QCOMPARE(ds["NAME"]->asString(), QString("typed"));
+        QVERIFY(!link.modified());
+
+        src.setAutoEdit(false);
+        QVERIFY(!link.edit());
+        QCOMPARE(ds.state(), DatasetState::Browse);
+        ds.edit();
+        control = "dropped";
+        link.setModified();
+        link.reset();
+        QVERIFY(!link.modified());
+        QCOMPARE(control, QString("typed"));
+        ds.cancel();
+        link.setReadOnly(true);
+        ds.edit();
+        QVERIFY(!link.editing());
+        QVERIFY(!link.canModify());
+        ds.cancel();
+        const int before = loads;
+        ds.next();
+        QCOMPARE(loads, before + 1);
+        QCOMPARE(control, QString("r2"));
+        ds.close();
+        QCOMPARE(control, QString());
+    }
+
+    void formats_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("grouped money") << int(FieldType::Decimal) << "#,##0.00" << "1234567.5" << "1,234,567.50";
+        QTest::newRow("negative grouped") << int(FieldType::Decimal) << "#,##0.00" << "-1234.005" << "-1,234.01";
+        QTest::newRow("optional places") << int(FieldType::Decimal) << "0.####" << "1.5" << "1.5";
+        QTest::newRow("no places") << int(FieldType::Decimal) << "0" << "2.5" << "3";
+        QTest::newRow("with unit") << int(FieldType::Decimal) << "0.00元" << "3" << "3.00元";
+        QTest::newRow("integer grouped") << int(FieldType::Integer) << "#,##0" << "1234567" << "1,234,567";
+        QTest::newRow("date") << int(FieldType::DateTime) << "yyyy-mm-dd" << "2026-12-21 10:30:00" << "2026-12-21";
+        QTest::newRow("date and minutes") << int(FieldType::DateTime) << "yyyy-mm-dd hh:nn" << "2026-12-21 10:30:00" << "2026-12-21 10:30";
+        QTest::newRow("plain midnight") << int(FieldType::DateTime) << "" << "2026-12-21" << "2026-12-21";
+        QTest::newRow("plain decimal") << int(FieldType::Decimal) << "" << "12.50" << "12.5";
+    }
+    void formats()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        Dataset ds;
+        Field *f = ds.defineField("F", FieldType(type), 0, 2);
+        f->setDisplayFormat(format);
+        ds.open();
+        ds.append();
+        f->setText(text);
+        QCOMPARE(f->displayText(), shown);
+        ds.post();
+        QCOMPARE(f->displayTextAt(0), shown);
     }
 
     // Lookup fields read the source dataset; calculated fields follow edits.
