@@ -518,9 +518,11 @@ TKQQuery::Statement TKQQuery::BuildCounterSQL(const TInsertData &rule) const
     const int p = int(rule.Prefix.size()) + 1;
     const int len = rule.Length;
     Statement st;
-    // Both backends write the substring as SUBSTR(expr, from, count).
-    auto substr = [&f](int from, int count) {
-        return QStringLiteral("SUBSTR(%1,%2,%3)").arg(f).arg(from).arg(count);
+    // Both backends write the substring as SUBSTR(text, from, count); the column is
+    // read as text whatever its type, as the counters are text.
+    const QString column = DbRegistry::dialect(databaseName()).toText(f);
+    auto substr = [&column](int from, int count) {
+        return QStringLiteral("SUBSTR(%1,%2,%3)").arg(column).arg(from).arg(count);
     };
     if (kind == QLatin1String("C") && len == 0) {
         st.text = QStringLiteral("SELECT MAX(") + f + QStringLiteral(") From ") + m_tableName;
@@ -816,16 +818,21 @@ void TKQQuery::DeleteRecord()
     // leaves both tables, and the cached row, as they were.
     bool marked = false;
     const Bookmark kept = bookmark();
+    auto work = [&] {
+        DeleteDetailRows();
+        deleteRecord();
+        marked = true;
+        if (mode == WriteMode::KeyBased)
+            DeleteThroughSQL(key);
+        else if (mode == WriteMode::UpdateStatements)
+            applyUpdates();
+    };
     try {
-        inTransaction(databaseName(), [&] {
-            DeleteDetailRows();
-            deleteRecord();
-            marked = true;
-            if (mode == WriteMode::KeyBased)
-                DeleteThroughSQL(key);
-            else if (mode == WriteMode::UpdateStatements)
-                applyUpdates();
-        });
+        // Inside a caller's transaction the deletes are part of it.
+        if (transactionActive(databaseName()))
+            work();
+        else
+            inTransaction(databaseName(), work);
     } catch (...) {
         if (marked && cachedUpdates()) {
             cancelUpdates();
@@ -836,6 +843,9 @@ void TKQQuery::DeleteRecord()
     }
     if (mode != WriteMode::PostOnly)
         commitUpdates();
+    lockGrids();
+    setColouring(true);
+    refreshFooters(true);
     Verifying = false;
     LocalOnly = false;
     Saved = true;
