@@ -13,6 +13,8 @@ namespace velmora {
 
 class TKQDataSource : public DataSource {
     Q_OBJECT
+    // Switched off by the query while it verifies, so that colouring pauses.
+    Q_PROPERTY(bool ActiveColor MEMBER ActiveColor)
 public:
     // `owner` is the form (or a child of it): its components are the ones walked.
     explicit TKQDataSource(QObject *owner = nullptr);
