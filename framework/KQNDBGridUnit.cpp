@@ -236,36 +236,55 @@ void TKQNDBGrid::LoadLayout()
 void TKQNDBGrid::ApplyStoredLayout()
 {
     LoadLayout();
-    if (!m_layout.loaded() || !FieldsData || FieldsData->empty())
+    if (!FieldsData)
         return;
-    if (SaveOrder) {
-        m_layout.sortByStoredOrder();
-        orderFieldsByLayout();
+    ApplyStoredLayoutRules(m_layout, *FieldsData, dataset(), [this](const QString &name) { DeleteLayoutRow(name); });
+}
+
+void TKQNDBGrid::ApplyStoredLayoutRules(TKQGridLayout &layout, TFieldsDataArray &fields, Dataset *ds,
+                                 const std::function<void(const QString &)> &deleteRow)
+{
+    if (!layout.loaded() || fields.isEmpty())
+        return;
+    if (layout.SaveOrder) {
+        layout.sortByStoredOrder();
+        if (ds && ds->fieldCount() > 0) {
+            int index = 0;
+            for (const TKQGridLayout::Entry &e : layout.entries()) {
+                if (Field *f = ds->findField(e.name)) {
+                    if (index < ds->fieldCount() && f->index() != index)
+                        f->setIndex(index);
+                }
+                ++index;
+            }
+        }
     }
     QStringList names;
-    const std::vector<TKQGridLayout::Entry> entries = m_layout.entries();
+    const std::vector<TKQGridLayout::Entry> entries = layout.entries();
     for (const TKQGridLayout::Entry &e : entries) {
         names << e.name;
-        for (TFieldsData &d : *FieldsData) {
+        for (TFieldsData &d : fields) {
             if (d.FieldName.isEmpty() || d.FieldName != e.name || d.Width == -1)
                 continue;
-            const int w = layoutUnits(num(e.width));
+            const int w = layoutUnits(int(StrToMoney(e.width).rounded(0).toLongLong()));
             if (w < 2) {
                 d.Width = 0;
-                if (countsOrSums(d)) {
+                if (d.Footer == QLatin1String("@Count") || d.Footer == QLatin1String("@Sum")) {
                     d.Visible = true;
                 } else {
                     d.Visible = false;
-                    DeleteLayoutRow(d.FieldName);
+                    if (deleteRow)
+                        deleteRow(d.FieldName);
                 }
             } else {
                 d.Width = w;
             }
         }
     }
-    for (TFieldsData &d : *FieldsData)
-        if (!names.contains(d.FieldName))
-            d.Visible = false;
+    if (!names.isEmpty())
+        for (TFieldsData &d : fields)
+            if (!names.contains(d.FieldName))
+                d.Visible = false;
 }
 
 void TKQNDBGrid::orderFieldsByLayout()

@@ -69,6 +69,9 @@ public:
     // deleted, unless its footer counts or sums); descriptors without a stored row
     // are hidden once the user has any.
     void ApplyStoredLayout();
+    // The same rules on any layout, descriptors and (possibly closed) dataset.
+    static void ApplyStoredLayoutRules(TKQGridLayout &layout, TFieldsDataArray &fields, Dataset *ds,
+                                       const std::function<void(const QString &)> &deleteRow);
     void DeleteLayoutRow(const QString &fieldName);
     void SaveLayout();
     void RestoreDefaultLayout();

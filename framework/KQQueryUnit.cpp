@@ -160,47 +160,7 @@ void TKQQuery::ApplyFieldsData(Dataset &ds, const TFieldsDataArray &fields)
 void TKQQuery::ApplyStoredLayout(TKQGridLayout &layout, TFieldsDataArray &fields, Dataset *ds,
                                  const std::function<void(const QString &)> &deleteRow)
 {
-    if (!layout.loaded() || fields.isEmpty())
-        return;
-    if (layout.SaveOrder) {
-        layout.sortByStoredOrder();
-        if (ds && ds->fieldCount() > 0) {
-            int index = 0;
-            for (const TKQGridLayout::Entry &e : layout.entries()) {
-                if (Field *f = ds->findField(e.name)) {
-                    if (index < ds->fieldCount() && f->index() != index)
-                        f->setIndex(index);
-                }
-                ++index;
-            }
-        }
-    }
-    QStringList names;
-    const std::vector<TKQGridLayout::Entry> entries = layout.entries();
-    for (const TKQGridLayout::Entry &e : entries) {
-        names << e.name;
-        for (TFieldsData &d : fields) {
-            if (d.FieldName.isEmpty() || d.FieldName != e.name || d.Width == -1)
-                continue;
-            const int w = layoutUnits(int(StrToMoney(e.width).rounded(0).toLongLong()));
-            if (w < 2) {
-                d.Width = 0;
-                if (d.Footer == QLatin1String("@Count") || d.Footer == QLatin1String("@Sum")) {
-                    d.Visible = true;
-                } else {
-                    d.Visible = false;
-                    if (deleteRow)
-                        deleteRow(d.FieldName);
-                }
-            } else {
-                d.Width = w;
-            }
-        }
-    }
-    if (!names.isEmpty())
-        for (TFieldsData &d : fields)
-            if (!names.contains(d.FieldName))
-                d.Visible = false;
+    TKQNDBGrid::ApplyStoredLayoutRules(layout, fields, ds, deleteRow);
 }
 
 void TKQQuery::applyGridLayoutBeforeOpen()
