@@ -633,22 +633,15 @@ void TKQNDBGrid::focusInEvent(QFocusEvent *e)
 {
     // No input method in the grid.
     setAttribute(Qt::WA_InputMethodEnabled, false);
-    if (FocusColorChange) {
-        m_keptColor = palette().color(QPalette::Base);
-        QPalette pal = palette();
-        pal.setColor(QPalette::Base, ColorOnFocus);
-        setPalette(pal);
-    }
+    if (FocusColorChange)
+        gridFocusColour(this, true, ColorOnFocus, m_keptColor);
     QTableView::focusInEvent(e);
 }
 
 void TKQNDBGrid::focusOutEvent(QFocusEvent *e)
 {
-    if (FocusColorChange && m_keptColor.isValid()) {
-        QPalette pal = palette();
-        pal.setColor(QPalette::Base, m_keptColor);
-        setPalette(pal);
-    }
+    if (FocusColorChange)
+        gridFocusColour(this, false, ColorOnFocus, m_keptColor);
     QTableView::focusOutEvent(e);
 }
 
