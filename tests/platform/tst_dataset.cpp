@@ -526,6 +526,18 @@ private slots:
         QCOMPARE(scalar(n, "SELECT ROOM_ID FROM T_ROOM WHERE ROOM_RECORD_ID = 'R1'"), QString("A"));
         QVERIFY(q.updatesPending());
         QCOMPARE(q.updateStatusAt(1), UpdateStatus::Modified);
+        // A failing statement skipped: the rows after it still go through.
+        q.cancelUpdates();
+        q.append();
+        q["ROOM_RECORD_ID"]->setText("R1"); // duplicate key
+        q.post();
+        q.append();
+        q["ROOM_RECORD_ID"]->setText("R7");
+        q.post();
+        q.applyUpdates();
+        QCOMPARE(scalar(n, "SELECT COUNT(*) FROM T_ROOM WHERE ROOM_RECORD_ID = 'R7'"), QString("1"));
+        QCOMPARE(q.updateStatusAt(q.recordCount() - 2), UpdateStatus::Inserted);
+        QCOMPARE(q.updateStatusAt(q.recordCount() - 1), UpdateStatus::Unmodified);
         // Abort: a silent abort reaches the caller.
         q.setUpdateErrorHandler([](Dataset *, const DbError &, UpdateKind, UpdateAction &a) { a = UpdateAction::Abort; });
         QVERIFY_THROWS_EXCEPTION(AbortError, q.applyUpdates());
