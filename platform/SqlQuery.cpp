@@ -194,11 +194,40 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
             throw DbError(QStringLiteral("Field '%1' not found for parameter :%1").arg(name), {}, stmt);
         values << f->value();
     }
-    QSqlQuery q = runSql(databaseName, stmt, values);
-    const int n = q.numRowsAffected();
-    if (n != 1)
+    // Inside a transaction each row runs under a savepoint: a failed row is undone on
+    // its own and the transaction stays usable (PostgreSQL would refuse every later
+    // statement), so a handler may skip the row or retry it.
+    const bool savepoint = transactionActive(databaseName);
+    if (savepoint)
+        runSql(databaseName, QStringLiteral("SAVEPOINT VELMORA_APPLY_ROW"));
+    QSqlDatabase db = DbRegistry::database(databaseName);
+    const Dialect &d = DbRegistry::dialect(databaseName);
+    int n = -1;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        bool ok = q.prepare(stmt);
+        if (ok) {
+            for (const QVariant &v : values)
+                q.addBindValue(d.bindable(v));
+            ok = q.exec();
+        }
+        if (!ok) {
+            const DbError err = makeDbError(q.lastError(), stmt);
+            if (savepoint)
+                runSql(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
+            throw err;
+        }
+        n = q.numRowsAffected();
+    }
+    if (n != 1) {
+        if (savepoint)
+            runSql(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
         throw DbError(QStringLiteral("数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"),
                       QString::number(n), stmt, DbError::Kind::ChangedByOther);
+    }
+    if (savepoint)
+        runSql(databaseName, QStringLiteral("RELEASE SAVEPOINT VELMORA_APPLY_ROW"));
 }
 
 // ---------------------------------------------------------------- query

@@ -5,7 +5,9 @@
 #include "KQDataSourceUnit.h"
 #include "SqlQuery.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -290,6 +292,44 @@ private slots:
             QVERIFY(w.grab().save(dir + "/datawindow-edit-" + backendName(currentBackend()) + ".png"));
             QTest::mouseClick(w.Button_Cancel, Qt::LeftButton);
         }
+    }
+
+    // A picture field shown stretched, replaced while editing; a memo written back on post.
+    void pictureAndMemo()
+    {
+        Dataset ds;
+        ds.defineField("PICTURE", FieldType::Blob);
+        ds.defineField("NOTE", FieldType::Memo);
+        ds.open();
+        ds.append();
+        ds.post();
+        DataSource src;
+        src.setDataset(&ds);
+        QWidget form;
+        auto *image = new DBImage(&form);
+        image->setDataSource(&src);
+        image->setDataField("PICTURE");
+        image->resize(40, 30);
+        auto *memo = new DBMemo(&form);
+        memo->setDataSource(&src);
+        memo->setDataField("NOTE");
+        QVERIFY(image->pixmap().isNull());
+
+        QImage red(8, 8, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QByteArray png;
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        red.save(&buf, "PNG");
+        QVERIFY_THROWS_EXCEPTION(DatasetError, (src.setAutoEdit(false), image->loadPicture(png)));
+        ds.edit();
+        image->loadPicture(png);
+        memo->setPlainText("第一行\n第二行");
+        ds.post();
+        QCOMPARE(ds["PICTURE"]->asBytes(), png);
+        QCOMPARE(ds["NOTE"]->asString(), QString("第一行\n第二行"));
+        QCOMPARE(image->pixmap().size(), QSize(40, 30));
+        QCOMPARE(image->pixmap().toImage().pixelColor(20, 15), QColor(Qt::red));
     }
 };
 

@@ -29,6 +29,52 @@ void fillMemory(Dataset &ds, int n)
     ds.first();
 }
 
+// The same rows in memory or in a fixture table of a backend, read by a query with
+// cached updates (so every dataset operation runs against a real result too).
+struct Rows {
+    std::unique_ptr<ScratchDb> db;
+    std::unique_ptr<Dataset> ds;
+    Dataset &operator*() { return *ds; }
+};
+
+void addWhereRows()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("memory") << QString("memory");
+    for (Backend b : backends())
+        QTest::newRow(qPrintable(backendName(b))) << backendName(b);
+}
+
+Rows makeRows(int n)
+{
+    QFETCH(QString, where);
+    Rows r;
+    if (where == "memory") {
+        r.ds = std::make_unique<Dataset>();
+        fillMemory(*r.ds, n);
+        return r;
+    }
+    const Backend b = where == backendName(Backend::SQLite) ? Backend::SQLite : Backend::PostgreSQL;
+    r.db = std::make_unique<ScratchDb>(b);
+    const QString db = r.db->name();
+    runSql(db, "CREATE TABLE T_ITEM (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10), MONEY NUMERIC(20,2))");
+    for (int i = 1; i <= n; ++i)
+        runSql(db, "INSERT INTO T_ITEM VALUES (?, ?, ?)",
+               {i, QStringLiteral("r%1").arg(i), (Decimal(i) * *Decimal::parse("0.10")).toVariant()});
+    auto q = std::make_unique<SqlQuery>();
+    q->setDatabaseName(db);
+    q->setSqlText("SELECT * FROM T_ITEM ORDER BY ID");
+    q->setCachedUpdates(true);
+    auto *u = new UpdateSql(q.get());
+    u->setModifySql({"UPDATE T_ITEM SET ID = :ID, NAME = :NAME, MONEY = :MONEY WHERE ID = :OLD_ID"});
+    u->setInsertSql({"INSERT INTO T_ITEM (ID, NAME, MONEY) VALUES (:ID, :NAME, :MONEY)"});
+    u->setDeleteSql({"DELETE FROM T_ITEM WHERE ID = :OLD_ID"});
+    q->setUpdateObject(u);
+    q->open();
+    r.ds = std::move(q);
+    return r;
+}
+
 const char *kRoomTable = "CREATE TABLE T_ROOM (ROOM_RECORD_ID VARCHAR(16) NOT NULL, ROOM_ID VARCHAR(10), "
                          "BUILD_AREA NUMERIC(24,4), ROOM_MONEY NUMERIC(20,2), FLOORS INTEGER, RATE FLOAT, "
                          "SELL_DATE %1, NOTE %2, PICTURE %3, CONSTRAINT PK_T_ROOM PRIMARY KEY (ROOM_RECORD_ID))";
@@ -74,13 +120,13 @@ class TestDataset : public QObject {
     Q_OBJECT
 private slots:
     // States, their signals, and a before-event that refuses.
+    void stateMachine_data() { addWhereRows(); }
     void stateMachine()
     {
-        Dataset ds;
+        Rows rows = makeRows(3);
+        Dataset &ds = *rows;
         QSignalSpy spy(&ds, &Dataset::stateChanged);
-        fillMemory(ds, 3);
         QVERIFY(ds.active());
-        spy.clear();
 
         ds.edit();
         QCOMPARE(ds.state(), DatasetState::Edit);
@@ -134,6 +180,16 @@ private slots:
         QCOMPARE(ds.recordCount(), 4);
         ds.last();
         QCOMPARE(ds["NAME"]->asString(), QString("new"));
+        if (rows.db) {
+            // What was posted into the cache reaches the table and reads back.
+            ds.applyUpdates();
+            ds.close();
+            ds.open();
+            QCOMPARE(ds.recordCount(), 4);
+            QCOMPARE(ds["NAME"]->asString(), QString("typed"));
+            ds.last();
+            QCOMPARE(ds["ID"]->asInteger(), 9);
+        }
 
         ds.close();
         QCOMPARE(ds.state(), DatasetState::Inactive);
@@ -142,10 +198,11 @@ private slots:
     }
 
     // Begin and end flags as the navigation buttons read them.
+    void cursorFlags_data() { addWhereRows(); }
     void cursorFlags()
     {
-        Dataset ds;
-        fillMemory(ds, 3);
+        Rows rows = makeRows(3);
+        Dataset &ds = *rows;
         QVERIFY(ds.bof());
         QVERIFY(!ds.eof());
         ds.next();
@@ -182,10 +239,11 @@ private slots:
     }
 
     // Bookmarks survive inserts and deletes of other rows; locate; nested control locks.
+    void bookmarksLocateAndControls_data() { addWhereRows(); }
     void bookmarksLocateAndControls()
     {
-        Dataset ds;
-        fillMemory(ds, 5);
+        Rows rows = makeRows(5);
+        Dataset &ds = *rows;
         ds.setRecNo(3);
         const Bookmark b3 = ds.bookmark();
         ds.first();
@@ -468,6 +526,18 @@ private slots:
         QCOMPARE(scalar(n, "SELECT ROOM_ID FROM T_ROOM WHERE ROOM_RECORD_ID = 'R1'"), QString("A"));
         QVERIFY(q.updatesPending());
         QCOMPARE(q.updateStatusAt(1), UpdateStatus::Modified);
+        // A failing statement skipped: the rows after it still go through.
+        q.cancelUpdates();
+        q.append();
+        q["ROOM_RECORD_ID"]->setText("R1"); // duplicate key
+        q.post();
+        q.append();
+        q["ROOM_RECORD_ID"]->setText("R7");
+        q.post();
+        q.applyUpdates();
+        QCOMPARE(scalar(n, "SELECT COUNT(*) FROM T_ROOM WHERE ROOM_RECORD_ID = 'R7'"), QString("1"));
+        QCOMPARE(q.updateStatusAt(q.recordCount() - 2), UpdateStatus::Inserted);
+        QCOMPARE(q.updateStatusAt(q.recordCount() - 1), UpdateStatus::Unmodified);
         // Abort: a silent abort reaches the caller.
         q.setUpdateErrorHandler([](Dataset *, const DbError &, UpdateKind, UpdateAction &a) { a = UpdateAction::Abort; });
         QVERIFY_THROWS_EXCEPTION(AbortError, q.applyUpdates());
