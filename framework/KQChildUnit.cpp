@@ -2,7 +2,10 @@
 
 #include "DBControls.h"
 #include "Dataset.h"
+#include "FindFormDialogUnit.h"
+#include "KQDataSourceUnit.h"
 #include "KQEditUnit.h"
+#include "KQQueryUnit.h"
 #include "KQFun.h"
 #include "KQNDBGridUnit.h"
 #include "KQDBGridUnit.h"
@@ -120,6 +123,20 @@ void TKQChild::ApplySettings()
     const QFont font = languageFont(Language, m_form->font(), false);
     for (QObject *o : m_form->findChildren<QObject *>()) {
         const int tag = tagOf(o);
+        if (auto *q = qobject_cast<TKQQuery *>(o)) {
+            q->SqlType = SqlType;
+            q->ColorOnFocus = Color;
+            continue;
+        }
+        if (auto *d = qobject_cast<TFindDialogComponent *>(o)) {
+            d->SqlType = SqlType;
+            continue;
+        }
+        if (auto *ds = qobject_cast<TKQDataSource *>(o)) {
+            ds->BrowseColor = Color;
+            ds->EditColor = EditColor;
+            continue;
+        }
         if (auto *q = qobject_cast<SqlQuery *>(o)) {
             if (q->databaseName().isEmpty() && !DataBaseName.isEmpty())
                 q->setDatabaseName(DataBaseName);

@@ -96,6 +96,7 @@ private slots:
     void childPosition_data();
     void childPosition();
     void menuLocksNest();
+    void pendingTextSurvivesOtherFieldWrites();
 };
 
 void TestBaseForms::closeGuardRefusesWhileEditing()
@@ -327,6 +328,34 @@ void TestBaseForms::menuLocksNest()
     QTRY_VERIFY(second.isNull());
     QVERIFY(item->isEnabled());
     QVERIFY(tool->isEnabled());
+}
+
+void TestBaseForms::pendingTextSurvivesOtherFieldWrites()
+{
+    Dataset ds;
+    ds.defineField("A", FieldType::String, 10);
+    ds.defineField("B", FieldType::String, 10);
+    ds.open();
+    DataSource src;
+    src.setDataset(&ds);
+    QWidget w;
+    auto *a = new DBEdit(&w);
+    a->setDataSource(&src);
+    a->setDataField("A");
+    auto *b = new DBEdit(&w);
+    b->setDataSource(&src);
+    b->setDataField("B");
+    ds.append();
+    QTest::keyClicks(a, "typed"); // typed, not yet written to its field
+    ds.fieldByName("B")->setValue("other");
+    QCOMPARE(a->text(), QString("typed"));
+    QCOMPARE(b->text(), QString("other"));
+    ds.post();
+    QCOMPARE(ds.fieldByName("A")->asString(), QString("typed"));
+    // After the post a whole-record change reloads every control again.
+    ds.edit();
+    ds.cancel();
+    QCOMPARE(a->text(), QString("typed"));
 }
 
 VELMORA_TEST_MAIN(TestBaseForms)
