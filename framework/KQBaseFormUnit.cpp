@@ -163,38 +163,45 @@ void TKQBaseForm::FormClose(TCloseAction &action)
 {
     action = caFree;
     HookActive = false;
+    KQChild->HookActive = false;
     Closing = true;
 }
 
-void TKQBaseForm::InitQueryInfo(SqlQuery *query)
+void KQInitQueryInfo(SqlQuery *query, bool withToday, bool setDatabase)
 {
     if (!query)
         return;
     const Globals &g = G();
-    query->setDatabaseName(QString::fromLatin1(kMainDatabaseName));
+    if (setDatabase)
+        query->setDatabaseName(QString::fromLatin1(kMainDatabaseName));
     if (auto *q = qobject_cast<TKQQuery *>(query)) {
         q->YearMonth = g.ServerDate.mid(0, 4) + g.ServerDate.mid(5, 2);
-        q->Today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        if (withToday)
+            q->Today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
         q->ColorOnFocus = g.FocusColor;
         q->SqlType = g.CurrentSqlType;
     }
 }
 
-void TKQBaseForm::InitDataSourceInfo(TKQDataSource *ds)
+void KQInitDataSourceInfo(TKQDataSource *ds, const TUserRights &rights)
 {
     if (!ds)
         return;
     ds->HookStateChange();
-    ds->RightAdd = Rights.Add;
-    ds->RightEdit = Rights.Add;
-    ds->RightDelete = Rights.Add;
-    ds->RightPrint = Rights.Print;
-    ds->RightCheck = Rights.Verify;
+    ds->RightAdd = rights.Add;
+    ds->RightEdit = rights.Add;
+    ds->RightDelete = rights.Add;
+    ds->RightPrint = rights.Print;
+    ds->RightCheck = rights.Verify;
     ds->UpdateButtonRights();
     const Globals &g = G();
     ds->EditColor = g.EditColor;
     ds->BrowseColor = g.BrowseColor;
     ds->ColorOnFocus = g.FocusColor;
 }
+
+void TKQBaseForm::InitQueryInfo(SqlQuery *query) { KQInitQueryInfo(query); }
+
+void TKQBaseForm::InitDataSourceInfo(TKQDataSource *ds) { KQInitDataSourceInfo(ds, Rights); }
 
 } // namespace velmora

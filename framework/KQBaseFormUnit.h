@@ -27,6 +27,14 @@ class TKQDataSource;
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
+// The values of the running program for a query: id prefix 'YYYYMM' of the server
+// date, today 'YYYYMMDD' (withToday), focus colour, dialect and (setDatabase) the
+// main database.
+void KQInitQueryInfo(SqlQuery *query, bool withToday = true, bool setDatabase = true);
+// Hooks the data source, gives it the rights (add, edit and delete by Add, print
+// by Print, check by Verify) and the colours of the running program.
+void KQInitDataSourceInfo(TKQDataSource *ds, const TUserRights &rights);
+
 // What every form of the kit shares: click handlers that function keys call with
 // the form as sender, closing with a modal result through the close guard, and
 // the close action (free, hide, none) chosen by FormClose.

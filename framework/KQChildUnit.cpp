@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QTextEdit>
@@ -289,13 +290,21 @@ QPoint TKQChild::ChildFormPosition(const QSize &mainSize, int mainClientWidth, c
 QWidget *TKQChild::ShowChildForm(int mode)
 {
     m_mode = mode;
+    if (!m_form->isVisible()) {
+        // The size the form will show with.
+        m_form->ensurePolished();
+        if (QLayout *l = m_form->layout())
+            l->activate();
+    }
     QWidget *main = MainWindow();
+    // A window not shown yet has no frame: its own size stands for it.
+    const QSize formSize = m_form->isVisible() ? m_form->frameGeometry().size() : m_form->size();
     QPoint pos;
     if (main) {
-        pos = ChildFormPosition(main->frameGeometry().size(), main->width(), m_form->frameGeometry().size());
+        pos = ChildFormPosition(main->frameGeometry().size(), main->width(), formSize);
         pos += main->geometry().topLeft();
     } else {
-        pos = ChildFormPosition(QSize(0, 0), 0, m_form->frameGeometry().size());
+        pos = ChildFormPosition(QSize(0, 0), 0, formSize);
     }
     if (m_handleKnown)
         emit TKQChildNotifier::instance().childShown(m_form);
@@ -442,6 +451,8 @@ bool TKQChild::eventFilter(QObject *watched, QEvent *event)
             }
             break;
         case QEvent::WindowStateChange: {
+            if (!HookActive)
+                break;
             const bool minimizedNow = m_form->isMinimized();
             if (minimizedNow && !m_minimized) {
                 m_minimized = true;
@@ -454,10 +465,11 @@ bool TKQChild::eventFilter(QObject *watched, QEvent *event)
                 if (m_handleKnown)
                     emit TKQChildNotifier::instance().childHidden(m_form);
             } else if (!minimizedNow) {
+                // Restored from the minimised state, or maximised.
                 auto *sc = static_cast<QWindowStateChangeEvent *>(event);
-                const bool wasMin = sc->oldState() & Qt::WindowMinimized;
-                const bool grew = (m_form->windowState() & Qt::WindowMaximized) != 0;
-                if (wasMin || grew) {
+                const bool maximised = (m_form->windowState() & Qt::WindowMaximized) &&
+                                       !(sc->oldState() & Qt::WindowMaximized);
+                if (m_minimized || maximised) {
                     m_minimized = false;
                     if (m_handleKnown)
                         emit TKQChildNotifier::instance().childShown(m_form);

@@ -97,6 +97,7 @@ private slots:
     void childPosition();
     void menuLocksNest();
     void pendingTextSurvivesOtherFieldWrites();
+    void showChildFormOverMainWindow();
 };
 
 void TestBaseForms::closeGuardRefusesWhileEditing()
@@ -356,6 +357,35 @@ void TestBaseForms::pendingTextSurvivesOtherFieldWrites()
     ds.edit();
     ds.cancel();
     QCOMPARE(a->text(), QString("typed"));
+}
+
+void TestBaseForms::showChildFormOverMainWindow()
+{
+    QWidget main;
+    main.setGeometry(100, 50, 1000, 700);
+    showActive(&main);
+    SetMainWindow(&main);
+    QSignalSpy shown(&TKQChildNotifier::instance(), &TKQChildNotifier::childShown);
+    QSignalSpy hidden(&TKQChildNotifier::instance(), &TKQChildNotifier::childHidden);
+    auto *f = new TProbeForm(&main);
+    f->resize(500, 300);
+    f->KQChild->NotTopShow = true;
+    QCOMPARE(f->KQChild->ShowChildForm(0), static_cast<QWidget *>(f));
+    QVERIFY(f->isVisible());
+    QCOMPARE(shown.count(), 1);
+    QVERIFY(!(f->windowFlags() & Qt::WindowStaysOnTopHint));
+    const QPoint expected = main.geometry().topLeft() +
+                            TKQChild::ChildFormPosition(main.frameGeometry().size(), main.width(), f->size());
+    QCOMPARE(f->pos(), expected);
+    // Minimised and restored: reported hidden, then shown.
+    f->setWindowState(Qt::WindowMinimized);
+    QTRY_COMPARE(hidden.count(), 1);
+    QVERIFY(f->KQChild->minimized());
+    f->setWindowState(Qt::WindowNoState);
+    QTRY_COMPARE(shown.count(), 2);
+    QVERIFY(!f->KQChild->minimized());
+    SetMainWindow(nullptr);
+    delete f;
 }
 
 VELMORA_TEST_MAIN(TestBaseForms)
