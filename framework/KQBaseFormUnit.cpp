@@ -64,6 +64,15 @@ bool TKQForm::clickByKey(QAbstractButton *button)
     return true;
 }
 
+void TKQForm::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && !EscCloses) {
+        e->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
 void TKQForm::CloseWithResult(int result)
 {
     m_pendingResult = result;

@@ -45,6 +45,8 @@ public:
 
     // Closes the form with a modal result (the close guard may refuse).
     void CloseWithResult(int result);
+    // Esc closes the form (off: the kit's forms have no cancel button of their own).
+    bool EscCloses = false;
 
     // Click handlers of the form's buttons: the button's click calls it with the
     // button as sender, a function key with the form as sender. A handler that
@@ -63,6 +65,7 @@ protected:
     // Default: hide (the opener frees the form).
     virtual void FormClose(TCloseAction &action) { action = caHide; }
     void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     // A form without an object name takes its class name without the leading T.
     void showEvent(QShowEvent *e) override;
 

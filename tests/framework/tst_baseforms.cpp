@@ -135,12 +135,18 @@ void TestBaseForms::escapeGoesThroughTheGuard()
 {
     QPointer<TProbeForm> f = new TProbeForm;
     showActive(f);
+    // A work window has no cancel button: Esc leaves it open.
+    QTest::keyClick(f->Edit1, Qt::Key_Escape);
+    QVERIFY(f->isVisible());
+    // Where Esc closes, it goes through the close guard like the close box.
+    f->EscCloses = true;
     f->Data->edit();
     QTest::keyClick(f->Edit1, Qt::Key_Escape);
     QVERIFY(f->isVisible());
     QCOMPARE(prompts().texts(), QStringList{kCloseGuard});
     f->Data->cancel();
-    delete f;
+    QTest::keyClick(f->Edit1, Qt::Key_Escape);
+    QTRY_VERIFY(f.isNull());
 }
 
 void TestBaseForms::firstShowOnly()
