@@ -78,6 +78,8 @@ public:
     QColor LabelColor;
     QString Language = QStringLiteral("GB");
     TSqlType SqlType = urSql_Server;
+    // The window-state hook runs (the base forms switch it off when they close).
+    bool HookActive = true;
 
     // The form's own handlers, called by the hooks as described at each.
     std::function<void()> OnShow;                  // first showing only

@@ -3,6 +3,7 @@
 #include "DataSource.h"
 #include "KQFun.h"
 #include "KQNDBGridUnit.h"
+#include "KQQueryUnit.h"
 #include "KQThreadUnit.h"
 #include "Prompt.h"
 #include "SqlQuery.h"
@@ -263,7 +264,7 @@ bool SelectEmployeeTextField(int n, QString &value, QString &kind, const QString
                     QStringLiteral("不能找到符合查找条件的") + caption, value, kind, QStringLiteral("0"));
 }
 
-void RunFindQuery(SqlQuery *query, const QString &sql, const std::function<void(SqlQuery *)> &open)
+void RunFindQuery(SqlQuery *query, const QString &sql)
 {
     if (!query)
         return;
@@ -273,10 +274,14 @@ void RunFindQuery(SqlQuery *query, const QString &sql, const std::function<void(
     thread.setKind(crFind);
     thread.Start();
     try {
-        query->close();
+        auto *kq = qobject_cast<TKQQuery *>(query);
+        if (kq)
+            kq->CloseQuery();
+        else
+            query->close();
         query->setSqlText(sql);
-        if (open)
-            open(query);
+        if (kq)
+            kq->OpenQuery();
         else
             query->open();
     } catch (...) {

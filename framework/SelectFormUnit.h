@@ -52,8 +52,8 @@ bool SelectAwakeResult(QString &name, QString &kind);
 bool SelectEmployeeTextField(int n, QString &value, QString &kind, const QString &caption);
 
 // Closes the query, gives it the statement and opens it with the progress window,
-// then tells the user how many rows were found. `open` opens the query (default: open()).
-void RunFindQuery(SqlQuery *query, const QString &sql, const std::function<void(SqlQuery *)> &open = {});
+// then tells the user how many rows were found (a TKQQuery by its own close and open).
+void RunFindQuery(SqlQuery *query, const QString &sql);
 
 // The footer sum text of the grid's column bound to the field ('' when none or
 // when the grid has fewer than two columns).

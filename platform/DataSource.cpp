@@ -30,7 +30,9 @@ void DataSource::setDataset(Dataset *ds)
                 emit dataChanged(f);
         });
         m_conns << connect(ds, &Dataset::recordChanged, this, [this, quiet](int row) {
-            if (!quiet() && row == m_dataset->currentRow())
+            // While a record is open each field write is relayed on its own: a whole-record
+            // reload then would drop the text still pending in the other bound controls.
+            if (!quiet() && row == m_dataset->currentRow() && !m_dataset->isEditing())
                 emit dataChanged(nullptr);
         });
         m_conns << connect(ds, &Dataset::rowsReset, this, [this, quiet] {
