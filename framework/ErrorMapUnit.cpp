@@ -1,4 +1,5 @@
 #include "ErrorMapUnit.h"
+#include "DBControls.h"
 #include "KQFun.h"
 
 #include <cxxabi.h>
@@ -190,7 +191,11 @@ void HandleApplicationException(QObject *sender, std::exception_ptr error)
     }
 }
 
-VelmoraApplication::VelmoraApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+VelmoraApplication::VelmoraApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // Errors raised inside bound controls end in the same messages.
+    setControlErrorHandler([](QWidget *w, std::exception_ptr e) { HandleApplicationException(w, e); });
+}
 
 bool VelmoraApplication::notify(QObject *receiver, QEvent *event)
 {

@@ -3,19 +3,15 @@
 // turned into short Chinese messages, conversion errors into a date hint,
 // silent aborts ignored, everything else shown as its technical text.
 #include "DbError.h"
+#include "Field.h"
 
 #include <QApplication>
 #include <QString>
 #include <exception>
 #include <stdexcept>
 
-#include "Field.h"
-
 namespace velmora {
 
-// Typed text that does not convert (dates, numbers): ConvertError of the
-// dataset layer (Field.h). Date routines put "is not a valid date" in the
-// message so the handler shows the date hint.
 
 // The cases of the translation table.
 enum class DbErrorCase {

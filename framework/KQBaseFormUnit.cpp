@@ -1,7 +1,9 @@
 #include "KQBaseFormUnit.h"
 
 #include "KQDataSourceUnit.h"
+#include "DbError.h"
 #include "KQFun.h"
+#include "KQQueryUnit.h"
 #include "SqlQuery.h"
 
 #include <QAbstractButton>
@@ -12,9 +14,100 @@
 
 namespace velmora {
 
-TKQBaseForm::TKQBaseForm(QWidget *owner) : QDialog(owner)
+TKQForm::TKQForm(QWidget *owner) : QDialog(owner) {}
+
+void TKQForm::showEvent(QShowEvent *e)
 {
-    setObjectName(QString::fromLatin1(metaObject()->className()).mid(1));
+    if (objectName().isEmpty()) {
+        QString name = QString::fromLatin1(metaObject()->className());
+        name = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
+        if (name.startsWith(QLatin1Char('T')))
+            name.remove(0, 1);
+        setObjectName(name);
+    }
+    QDialog::showEvent(e);
+}
+
+void TKQForm::setClickHandler(QAbstractButton *button, ClickHandler handler)
+{
+    if (!button)
+        return;
+    const bool had = m_handlers.contains(button);
+    m_handlers.insert(button, std::move(handler));
+    if (!had)
+        connect(button, &QAbstractButton::clicked, this, [this, button] {
+            auto it = m_handlers.constFind(button);
+            if (it == m_handlers.constEnd() || !*it)
+                return;
+            try {
+                (*it)(button);
+            } catch (const AbortError &) {
+                // the silent stop of a refused operation
+            }
+        });
+}
+
+bool TKQForm::hasClickHandler(QAbstractButton *button) const
+{
+    auto it = m_handlers.constFind(button);
+    return it != m_handlers.constEnd() && bool(*it);
+}
+
+bool TKQForm::clickByKey(QAbstractButton *button)
+{
+    if (!button || !button->isEnabled() || button->isHidden() || !hasClickHandler(button))
+        return false;
+    try {
+        m_handlers.value(button)(this);
+    } catch (const AbortError &) {
+    }
+    return true;
+}
+
+void TKQForm::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && !EscCloses) {
+        e->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void TKQForm::CloseWithResult(int result)
+{
+    m_pendingResult = result;
+    close();
+}
+
+void TKQForm::reject()
+{
+    if (m_inClose) {
+        QDialog::done(m_pendingResult);
+        return;
+    }
+    m_pendingResult = QDialog::Rejected;
+    close(); // Esc goes through the close guard as the close box does
+}
+
+void TKQForm::closeEvent(QCloseEvent *e)
+{
+    TCloseAction action = caHide;
+    FormClose(action);
+    if (action == caNone) {
+        e->ignore();
+        return;
+    }
+    if (action == caFree)
+        setAttribute(Qt::WA_DeleteOnClose, true);
+    m_inClose = true;
+    QDialog::closeEvent(e); // hides through reject() with the pending result
+    m_inClose = false;
+    m_pendingResult = QDialog::Rejected;
+}
+
+
+TKQBaseForm::TKQBaseForm(QWidget *owner) : TKQForm(owner)
+{
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     QFont f = font();
@@ -79,27 +172,36 @@ void TKQBaseForm::FormClose(TCloseAction &action)
 {
     action = caFree;
     HookActive = false;
+    KQChild->HookActive = false;
     Closing = true;
 }
 
-void TKQBaseForm::InitQueryInfo(SqlQuery *query)
+void KQInitQueryInfo(SqlQuery *query, bool withToday, bool setDatabase)
 {
     if (!query)
         return;
-    query->setDatabaseName(QString::fromLatin1(kMainDatabaseName));
-    query->setProperty("SqlType", int(G().CurrentSqlType));
+    const Globals &g = G();
+    if (setDatabase)
+        query->setDatabaseName(QString::fromLatin1(kMainDatabaseName));
+    if (auto *q = qobject_cast<TKQQuery *>(query)) {
+        q->YearMonth = g.ServerDate.mid(0, 4) + g.ServerDate.mid(5, 2);
+        if (withToday)
+            q->Today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        q->ColorOnFocus = g.FocusColor;
+        q->SqlType = g.CurrentSqlType;
+    }
 }
 
-void TKQBaseForm::InitDataSourceInfo(TKQDataSource *ds)
+void KQInitDataSourceInfo(TKQDataSource *ds, const TUserRights &rights)
 {
     if (!ds)
         return;
     ds->HookStateChange();
-    ds->RightAdd = Rights.Add;
-    ds->RightEdit = Rights.Add;
-    ds->RightDelete = Rights.Add;
-    ds->RightPrint = Rights.Print;
-    ds->RightCheck = Rights.Verify;
+    ds->RightAdd = rights.Add;
+    ds->RightEdit = rights.Add;
+    ds->RightDelete = rights.Add;
+    ds->RightPrint = rights.Print;
+    ds->RightCheck = rights.Verify;
     ds->UpdateButtonRights();
     const Globals &g = G();
     ds->EditColor = g.EditColor;
@@ -107,64 +209,8 @@ void TKQBaseForm::InitDataSourceInfo(TKQDataSource *ds)
     ds->ColorOnFocus = g.FocusColor;
 }
 
-void TKQBaseForm::setClickHandler(QAbstractButton *button, ClickHandler handler)
-{
-    if (!button)
-        return;
-    const bool had = m_handlers.contains(button);
-    m_handlers.insert(button, std::move(handler));
-    if (!had)
-        connect(button, &QAbstractButton::clicked, this, [this, button] {
-            auto it = m_handlers.constFind(button);
-            if (it != m_handlers.constEnd() && *it)
-                (*it)(button);
-        });
-}
+void TKQBaseForm::InitQueryInfo(SqlQuery *query) { KQInitQueryInfo(query); }
 
-bool TKQBaseForm::hasClickHandler(QAbstractButton *button) const
-{
-    auto it = m_handlers.constFind(button);
-    return it != m_handlers.constEnd() && bool(*it);
-}
-
-bool TKQBaseForm::clickByKey(QAbstractButton *button)
-{
-    if (!button || !button->isEnabled() || button->isHidden() || !hasClickHandler(button))
-        return false;
-    m_handlers.value(button)(this);
-    return true;
-}
-
-void TKQBaseForm::CloseWithResult(int result)
-{
-    m_pendingResult = result;
-    close();
-}
-
-void TKQBaseForm::reject()
-{
-    if (m_inClose) {
-        QDialog::done(m_pendingResult);
-        return;
-    }
-    m_pendingResult = QDialog::Rejected;
-    close(); // Esc goes through the close guard as the close box does
-}
-
-void TKQBaseForm::closeEvent(QCloseEvent *e)
-{
-    TCloseAction action = caHide;
-    FormClose(action);
-    if (action == caNone) {
-        e->ignore();
-        return;
-    }
-    if (action == caFree)
-        setAttribute(Qt::WA_DeleteOnClose, true);
-    m_inClose = true;
-    QDialog::closeEvent(e); // hides through reject() with the pending result
-    m_inClose = false;
-    m_pendingResult = QDialog::Rejected;
-}
+void TKQBaseForm::InitDataSourceInfo(TKQDataSource *ds) { KQInitDataSourceInfo(ds, Rights); }
 
 } // namespace velmora

@@ -27,7 +27,55 @@ class TKQDataSource;
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
-class TKQBaseForm : public QDialog {
+// The values of the running program for a query: id prefix 'YYYYMM' of the server
+// date, today 'YYYYMMDD' (withToday), focus colour, dialect and (setDatabase) the
+// main database.
+void KQInitQueryInfo(SqlQuery *query, bool withToday = true, bool setDatabase = true);
+// Hooks the data source, gives it the rights (add, edit and delete by Add, print
+// by Print, check by Verify) and the colours of the running program.
+void KQInitDataSourceInfo(TKQDataSource *ds, const TUserRights &rights);
+
+// What every form of the kit shares: click handlers that function keys call with
+// the form as sender, closing with a modal result through the close guard, and
+// the close action (free, hide, none) chosen by FormClose.
+class TKQForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TKQForm(QWidget *owner = nullptr);
+
+    // Closes the form with a modal result (the close guard may refuse).
+    void CloseWithResult(int result);
+    // Esc closes the form (off: the kit's forms have no cancel button of their own).
+    bool EscCloses = false;
+
+    // Click handlers of the form's buttons: the button's click calls it with the
+    // button as sender, a function key with the form as sender. A handler that
+    // stops silently (AbortError) ends there.
+    using ClickHandler = std::function<void(QObject *sender)>;
+    void setClickHandler(QAbstractButton *button, ClickHandler handler);
+    bool hasClickHandler(QAbstractButton *button) const;
+    // Runs the button's handler with the form as sender when the button is enabled,
+    // not hidden and has a handler; true when it ran.
+    bool clickByKey(QAbstractButton *button);
+
+public slots:
+    void reject() override;
+
+protected:
+    // Default: hide (the opener frees the form).
+    virtual void FormClose(TCloseAction &action) { action = caHide; }
+    void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    // A form without an object name takes its class name without the leading T.
+    void showEvent(QShowEvent *e) override;
+
+private:
+    QHash<QAbstractButton *, ClickHandler> m_handlers;
+    int m_pendingResult = QDialog::Rejected;
+    bool m_inClose = false;
+};
+
+class TKQBaseForm : public TKQForm {
     Q_OBJECT
 public:
     explicit TKQBaseForm(QWidget *owner = nullptr);
@@ -54,36 +102,17 @@ public:
     // Hooks the data source and gives it the rights and colours.
     void InitDataSourceInfo(TKQDataSource *ds);
 
-    // Closes the form with a modal result (the close guard may refuse).
-    void CloseWithResult(int result);
-
-    // Click handlers of the form's buttons: the button's click calls it with the
-    // button as sender, a function key with the form as sender.
-    using ClickHandler = std::function<void(QObject *sender)>;
-    void setClickHandler(QAbstractButton *button, ClickHandler handler);
-    bool hasClickHandler(QAbstractButton *button) const;
-    // Runs the button's handler with the form as sender when the button is enabled,
-    // not hidden and has a handler; true when it ran.
-    bool clickByKey(QAbstractButton *button);
-
     // The locks of the main window's items held by open windows.
     static int &lockCounter(int i) { return G().MenuLockCounters[i]; }
 
-public slots:
-    void reject() override;
-
 protected:
     virtual void FormShow();
-    virtual void FormClose(TCloseAction &action);
+    void FormClose(TCloseAction &action) override;
     virtual void FormKeyDown(QKeyEvent *e) { Q_UNUSED(e); }
     virtual void FormCloseQuery(bool &canClose) { Q_UNUSED(canClose); }
-    void closeEvent(QCloseEvent *e) override;
 
 private:
     void lockMenus();
-    QHash<QAbstractButton *, ClickHandler> m_handlers;
-    int m_pendingResult = QDialog::Rejected;
-    bool m_inClose = false;
     bool m_locked = false;
 };
 

@@ -2,7 +2,10 @@
 
 #include "DBControls.h"
 #include "Dataset.h"
+#include "FindFormDialogUnit.h"
+#include "KQDataSourceUnit.h"
 #include "KQEditUnit.h"
+#include "KQQueryUnit.h"
 #include "KQFun.h"
 #include "KQNDBGridUnit.h"
 #include "KQDBGridUnit.h"
@@ -13,6 +16,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QTextEdit>
@@ -120,6 +124,20 @@ void TKQChild::ApplySettings()
     const QFont font = languageFont(Language, m_form->font(), false);
     for (QObject *o : m_form->findChildren<QObject *>()) {
         const int tag = tagOf(o);
+        if (auto *q = qobject_cast<TKQQuery *>(o)) {
+            q->SqlType = SqlType;
+            q->ColorOnFocus = Color;
+            continue;
+        }
+        if (auto *d = qobject_cast<TFindDialogComponent *>(o)) {
+            d->SqlType = SqlType;
+            continue;
+        }
+        if (auto *ds = qobject_cast<TKQDataSource *>(o)) {
+            ds->BrowseColor = Color;
+            ds->EditColor = EditColor;
+            continue;
+        }
         if (auto *q = qobject_cast<SqlQuery *>(o)) {
             if (q->databaseName().isEmpty() && !DataBaseName.isEmpty())
                 q->setDatabaseName(DataBaseName);
@@ -189,6 +207,29 @@ QString TKQChild::rightsDb() const
     return DataBaseName.isEmpty() ? QString::fromLatin1(kMainDatabaseName) : DataBaseName;
 }
 
+bool ReadUserRightsRow(const QString &db, long long composeId, long long programId, const QString &userId,
+                       TUserRights &rights)
+{
+    rights = TUserRights();
+    auto q = OpenSQLQuery(db,
+                          QStringLiteral("SELECT ADD_RIGHT, EDIT_RIGHT, DElETE_RIGHT, BROWSE_RIGHT, PRINT_RIGHT, "
+                                         "VERIFY_RIGHT, CURRENCY_RIGHT FROM SYS_RIGHT_TABLE "
+                                         "WHERE COMPOSE_ID = ? AND PROGRAM_ID = ? AND USE_ID = ?"),
+                          {composeId, programId, userId});
+    if (!q->next())
+        return false;
+    auto yes = [&](int i) { return q->value(i).toString().trimmed() == kYes; };
+    rights.Add = yes(0);
+    rights.Edit = yes(1);
+    rights.Delete = yes(2);
+    rights.Browse = yes(3);
+    rights.Print = yes(4);
+    rights.Verify = yes(5);
+    rights.Currency = yes(6);
+    rights.Found = true;
+    return true;
+}
+
 void TKQChild::GetUserRights(const QString &composeName, const QString &programName, TUserRights &rights,
                              const QString &userId)
 {
@@ -203,22 +244,7 @@ void TKQChild::GetUserRights(const QString &composeName, const QString &programN
                        QStringLiteral("SELECT PROGRAM_ID FROM SYS_PROGRAM_TABLE WHERE PROGRAM_NAME = ? AND COMPOSE_ID = ?"),
                        {programName, composeId})
             .toLongLong();
-    auto q = OpenSQLQuery(db,
-                          QStringLiteral("SELECT ADD_RIGHT, EDIT_RIGHT, DElETE_RIGHT, BROWSE_RIGHT, PRINT_RIGHT, "
-                                         "VERIFY_RIGHT, CURRENCY_RIGHT FROM SYS_RIGHT_TABLE "
-                                         "WHERE COMPOSE_ID = ? AND PROGRAM_ID = ? AND USE_ID = ?"),
-                          {composeId, programId, userId});
-    if (!q->next())
-        return;
-    auto yes = [&](int i) { return q->value(i).toString().trimmed() == kYes; };
-    rights.Add = yes(0);
-    rights.Edit = yes(1);
-    rights.Delete = yes(2);
-    rights.Browse = yes(3);
-    rights.Print = yes(4);
-    rights.Verify = yes(5);
-    rights.Currency = yes(6);
-    rights.Found = true;
+    ReadUserRightsRow(db, composeId, programId, userId, rights);
 }
 
 void TKQChild::GetRightValue(const QString &userId, const QString &composeId, const QString &programId,
@@ -272,13 +298,21 @@ QPoint TKQChild::ChildFormPosition(const QSize &mainSize, int mainClientWidth, c
 QWidget *TKQChild::ShowChildForm(int mode)
 {
     m_mode = mode;
+    if (!m_form->isVisible()) {
+        // The size the form will show with.
+        m_form->ensurePolished();
+        if (QLayout *l = m_form->layout())
+            l->activate();
+    }
     QWidget *main = MainWindow();
+    // A window not shown yet has no frame: its own size stands for it.
+    const QSize formSize = m_form->isVisible() ? m_form->frameGeometry().size() : m_form->size();
     QPoint pos;
     if (main) {
-        pos = ChildFormPosition(main->frameGeometry().size(), main->width(), m_form->frameGeometry().size());
+        pos = ChildFormPosition(main->frameGeometry().size(), main->width(), formSize);
         pos += main->geometry().topLeft();
     } else {
-        pos = ChildFormPosition(QSize(0, 0), 0, m_form->frameGeometry().size());
+        pos = ChildFormPosition(QSize(0, 0), 0, formSize);
     }
     if (m_handleKnown)
         emit TKQChildNotifier::instance().childShown(m_form);
@@ -425,6 +459,8 @@ bool TKQChild::eventFilter(QObject *watched, QEvent *event)
             }
             break;
         case QEvent::WindowStateChange: {
+            if (!HookActive)
+                break;
             const bool minimizedNow = m_form->isMinimized();
             if (minimizedNow && !m_minimized) {
                 m_minimized = true;
@@ -437,10 +473,11 @@ bool TKQChild::eventFilter(QObject *watched, QEvent *event)
                 if (m_handleKnown)
                     emit TKQChildNotifier::instance().childHidden(m_form);
             } else if (!minimizedNow) {
+                // Restored from the minimised state, or maximised.
                 auto *sc = static_cast<QWindowStateChangeEvent *>(event);
-                const bool wasMin = sc->oldState() & Qt::WindowMinimized;
-                const bool grew = (m_form->windowState() & Qt::WindowMaximized) != 0;
-                if (wasMin || grew) {
+                const bool maximised = (m_form->windowState() & Qt::WindowMaximized) &&
+                                       !(sc->oldState() & Qt::WindowMaximized);
+                if (m_minimized || maximised) {
                     m_minimized = false;
                     if (m_handleKnown)
                         emit TKQChildNotifier::instance().childShown(m_form);

@@ -29,6 +29,11 @@ struct TUserRights {
     bool Found = false;
 };
 
+// The rights row of a user in one program of SYS_RIGHT_TABLE; false (and no
+// rights) when there is none. Errors pass on.
+bool ReadUserRightsRow(const QString &db, long long composeId, long long programId, const QString &userId,
+                       TUserRights &rights);
+
 enum TRightKind { rkAdd, rkEdit, rkDelete, rkBrowse, rkPrint, rkVerify, rkCurrency };
 // Column of SYS_RIGHT_TABLE of a right (the delete column is spelled as in the schema).
 QString RightColumnName(TRightKind kind);
@@ -73,6 +78,8 @@ public:
     QColor LabelColor;
     QString Language = QStringLiteral("GB");
     TSqlType SqlType = urSql_Server;
+    // The window-state hook runs (the base forms switch it off when they close).
+    bool HookActive = true;
 
     // The form's own handlers, called by the hooks as described at each.
     std::function<void()> OnShow;                  // first showing only

@@ -4,7 +4,10 @@
 #include "KQChildUnit.h"
 #include "KQEditUnit.h"
 #include "KQFun.h"
+#include "Prompt.h"
 #include "SelectDateUnit.h"
+
+#include <QCalendarWidget>
 
 #include <QApplication>
 #include <QGridLayout>
@@ -240,9 +243,20 @@ void TKQFindFormBase::PickerButtonClick()
     const QString k = m_findKind;
     if (k == QLatin1String("D") || k == QLatin1String("DLS")) {
         const auto start = FindLiteral::parseDate(DateEdit->text());
-        const auto date = ShowDateForm(start ? *start : QDate(), this);
-        if (date)
-            DateEdit->setText(date->toString(QStringLiteral("yyyy-MM-dd")));
+        TDateForm picker(this);
+        picker.setWindowTitle(QStringLiteral("日期选择窗口"));
+        picker.button_ok->setText(QStringLiteral("确认[F3]"));
+        picker.button_close->setText(QStringLiteral("关闭[F12]"));
+        if (PickerDateColor.isValid()) {
+            QPalette p = picker.Calendar->palette();
+            p.setColor(QPalette::Base, PickerDateColor);
+            picker.Calendar->setPalette(p);
+        }
+        if (m_kind == FindDialogKind::Simple)
+            picker.setFont(font());
+        picker.setDate(start ? *start : QDate::currentDate());
+        if (DialogRunner::exec(&picker) == QDialog::Accepted)
+            DateEdit->setText(picker.date().toString(QStringLiteral("yyyy-MM-dd")));
         return;
     }
     if (!m_popupKinds.contains(k))

@@ -1,5 +1,6 @@
 #include "KQSetFormUnit.h"
 
+#include "FindFormDialogUnit.h"
 #include "KQDBGridUnit.h"
 #include "KQEditUnit.h"
 #include "KQGlobalUnit.h"
@@ -24,6 +25,8 @@ void SetFormControlsIme(QWidget *form, const QString &imeName)
 {
     if (!form)
         return;
+    for (TFindDialogComponent *d : form->findChildren<TFindDialogComponent *>())
+        d->ImeName = imeName;
     for (QWidget *w : form->findChildren<QWidget *>()) {
         if (w->property("Tag").toInt() == 100)
             continue;

@@ -41,6 +41,7 @@ public:
     void setDataReadOnly(bool ro);
 
 protected:
+    void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 

@@ -30,7 +30,9 @@ void DataSource::setDataset(Dataset *ds)
                 emit dataChanged(f);
         });
         m_conns << connect(ds, &Dataset::recordChanged, this, [this, quiet](int row) {
-            if (!quiet() && row == m_dataset->currentRow())
+            // While a record is open each field write is relayed on its own: a whole-record
+            // reload then would drop the text still pending in the other bound controls.
+            if (!quiet() && row == m_dataset->currentRow() && !m_dataset->isEditing())
                 emit dataChanged(nullptr);
         });
         m_conns << connect(ds, &Dataset::rowsReset, this, [this, quiet] {
@@ -40,10 +42,8 @@ void DataSource::setDataset(Dataset *ds)
             }
         });
         m_conns << connect(ds, &Dataset::controlsEnabled, this, [this] {
-            if (!m_enabled)
-                return;
-            emit datasetChanged();
-            emit dataChanged(nullptr);
+            if (m_enabled)
+                emit dataChanged(nullptr); // the current record again, after a quiet stretch
         });
         m_conns << connect(ds, &Dataset::updateRecordRequested, this, [this] { emit updateDataRequested(); });
         m_conns << connect(ds, &QObject::destroyed, this, [this] { setDataset(nullptr); });

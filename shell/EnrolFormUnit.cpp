@@ -2,7 +2,7 @@
 #include "ByteWidth.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
-#include "PasswordCheck.h"
+#include "PasswordHash.h"
 #include "Prompt.h"
 #include "SetAutoIDFormUnit.h"
 #include "Settings.h"
@@ -194,7 +194,7 @@ void TEnrolForm::Button_OkClick()
 
     // The administrator. Rights rows refer to the user: a user of that id is
     // replaced together with its own rights rows, and no one else's.
-    const QString hash = hashUserPassword(password);
+    const QString hash = PasswordHash::hash(password);
     ExecSQL(kDb, QStringLiteral("DELETE FROM SYS_RIGHT_TABLE WHERE USE_ID = ?"), {userId});
     ExecSQL(kDb, QStringLiteral("DELETE FROM SYS_USER_TABLE WHERE USE_ID = ?"), {userId});
     const QDate serverDate = G().ServerDateValue.isValid() ? G().ServerDateValue : QDate::currentDate();

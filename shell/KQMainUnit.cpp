@@ -1,4 +1,6 @@
 #include "KQMainUnit.h"
+#include "KQChildUnit.h"
+#include "KQGlobalUnit.h"
 #include "KQFun.h"
 #include "Settings.h"
 
@@ -131,23 +133,7 @@ bool TKQMain::GetProgramRights(const QString &group, const QString &program, TUs
         ShowPromptMsg(program + QStringLiteral("程序找不到"));
         return false;
     }
-    auto q = OpenSQLQuery(DataBaseName,
-                          QStringLiteral("SELECT ADD_RIGHT, EDIT_RIGHT, DElETE_RIGHT, BROWSE_RIGHT, PRINT_RIGHT, "
-                                         "VERIFY_RIGHT, CURRENCY_RIGHT FROM SYS_RIGHT_TABLE "
-                                         "WHERE COMPOSE_ID = ? AND PROGRAM_ID = ? AND USE_ID = ?"),
-                          {composeId, programId, userId});
-    if (!q->next())
-        return false;
-    auto yes = [&](int i) { return q->value(i).toString().trimmed() == kYes; };
-    rights.Add = yes(0);
-    rights.Edit = yes(1);
-    rights.Delete = yes(2);
-    rights.Browse = yes(3);
-    rights.Print = yes(4);
-    rights.Verify = yes(5);
-    rights.Currency = yes(6);
-    rights.Found = true;
-    return true;
+    return ReadUserRightsRow(DataBaseName, composeId, programId, userId, rights);
 }
 
 bool TKQMain::CheckBrowseRight(const QString &group, const QString &program, const QString &userId)

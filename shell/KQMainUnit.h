@@ -3,6 +3,8 @@
 // open-window list and its menu "打开的窗口", the shown/hidden/closed reports of
 // the child windows, bring-to-front of an open window, the exit guard, the
 // single-instance check, and the rights questions of the menu commands.
+#include "KQChildUnit.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -21,17 +23,6 @@ class QWidget;
 
 namespace velmora {
 
-// The user's rights in one program: seven flags and whether a rights row was found.
-struct TUserRights {
-    bool Add = false;
-    bool Edit = false;
-    bool Delete = false;
-    bool Browse = false;
-    bool Print = false;
-    bool Verify = false;
-    bool Currency = false;
-    bool Found = false;
-};
 
 class TKQMain : public QObject {
     Q_OBJECT

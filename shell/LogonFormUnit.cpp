@@ -2,7 +2,7 @@
 #include "ByteWidth.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
-#include "PasswordCheck.h"
+#include "PasswordHash.h"
 #include "Settings.h"
 
 #include <QComboBox>
@@ -109,7 +109,7 @@ void TLogonForm::ButtonOKClick()
                                          "AND STOP_RIGHT = '有效'"),
                           {login, login});
     while (!login.isEmpty() && q->next()) {
-        if (!verifyUserPassword(q->value(4).toString().trimmed(), password))
+        if (!PasswordHash::verify(q->value(4).toString().trimmed(), password))
             continue;
         G().CurrentUserName = q->value(1).toString().trimmed();
         G().CurrentUserID = q->value(0).toString().trimmed();

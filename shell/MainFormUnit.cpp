@@ -4,7 +4,7 @@
 #include "KQGlobalUnit.h"
 #include "KQMainUnit.h"
 #include "LogonFormUnit.h"
-#include "NamedSettings.h"
+#include "KQGlobalUnit.h"
 #include "Prompt.h"
 #include "SetAutoIDFormUnit.h"
 #include "Settings.h"
@@ -184,7 +184,7 @@ void TMainForm::FormCreate()
     KQMain->StartMainManager(applicationTitle());
 
     G().CompanyName = GetSQLValueStr(kDb, QStringLiteral("SELECT COMPANY_NAME FROM SYS_COMPANY_TABLE WHERE COMPANY_ID = 'G001'"));
-    G().RegionRightsEnabled = shellsettings::ReadIdFlag(QStringLiteral("房产项目管理"));
+    G().RegionRightsEnabled = ReadIdFlag(QStringLiteral("房产项目管理"));
     const QString empId = GetSQLValueStr(
         kDb, QStringLiteral("SELECT FIELD_DISPLAY_NAME FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_NAME = 'EMPLOYEE_ID'"));
     const QString empName = GetSQLValueStr(
@@ -210,7 +210,7 @@ void TMainForm::FormCreate()
     if (okColour)
         paint(Panel1, colourFromInteger(colour));
 
-    G().AccountingMoneyFormat = shellsettings::ReadIdFlag(QStringLiteral("会计格式金额"));
+    G().AccountingMoneyFormat = ReadIdFlag(QStringLiteral("会计格式金额"));
     G().TempDir = GetTempDir();
 
     // Tables that later builds added: each statement fails quietly where the table exists.
@@ -367,6 +367,7 @@ QFrame *TMainForm::buildTile(QWidget *page, const QString &caption, const QStrin
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setFixedWidth(150);
+    label->setMinimumHeight(label->fontMetrics().lineSpacing() * 2 + 4); // room for a caption of two lines
     v->addWidget(picture, 0, Qt::AlignHCenter);
     v->addWidget(label, 0, Qt::AlignHCenter);
     picture->installEventFilter(this);

@@ -1,6 +1,6 @@
 #include "SetAutoIDFormUnit.h"
 #include "KQGlobalUnit.h"
-#include "NamedSettings.h"
+#include "KQGlobalUnit.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -38,9 +38,9 @@ TSetAutoIDForm::TSetAutoIDForm(QWidget *parent) : QDialog(parent)
     v->addLayout(h);
 
     // A missing row reads as unchecked.
-    CheckBox2->setChecked(shellsettings::ReadIdFlag(QStringLiteral("员工编号")));
-    CheckBox1->setChecked(shellsettings::ReadIdFlag(QStringLiteral("会计格式金额")));
-    CheckBox3->setChecked(shellsettings::ReadIdFlag(QStringLiteral("显示代理房产资料")));
+    CheckBox2->setChecked(ReadIdFlag(QStringLiteral("员工编号")));
+    CheckBox1->setChecked(ReadIdFlag(QStringLiteral("会计格式金额")));
+    CheckBox3->setChecked(ReadIdFlag(QStringLiteral("显示代理房产资料")));
 
     connect(Button_Ok, &QPushButton::clicked, this, &TSetAutoIDForm::Button_OkClick);
     connect(Button_Close, &QPushButton::clicked, this, &QDialog::reject);
@@ -48,9 +48,9 @@ TSetAutoIDForm::TSetAutoIDForm(QWidget *parent) : QDialog(parent)
 
 void TSetAutoIDForm::Button_OkClick()
 {
-    shellsettings::WriteIdValue(QStringLiteral("员工编号"), flag(CheckBox2->isChecked()));
-    shellsettings::WriteIdValue(QStringLiteral("会计格式金额"), flag(CheckBox1->isChecked()));
-    shellsettings::WriteIdValue(QStringLiteral("显示代理房产资料"), flag(CheckBox3->isChecked()));
+    WriteIdValue(QStringLiteral("员工编号"), flag(CheckBox2->isChecked()));
+    WriteIdValue(QStringLiteral("会计格式金额"), flag(CheckBox1->isChecked()));
+    WriteIdValue(QStringLiteral("显示代理房产资料"), flag(CheckBox3->isChecked()));
     G().ShowAgentRooms = CheckBox3->isChecked();
     G().AccountingMoneyFormat = CheckBox1->isChecked();
     accept();

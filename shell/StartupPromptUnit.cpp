@@ -1,9 +1,10 @@
 #include "StartupPromptUnit.h"
+#include "SelectItemUnit.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
 #include "KQMainUnit.h"
 #include "MainFormUnit.h"
-#include "NamedSettings.h"
+#include "KQGlobalUnit.h"
 #include "Prompt.h"
 
 #include <QButtonGroup>
@@ -20,55 +21,14 @@ namespace {
 const QString kDb = QString::fromLatin1(kMainDatabaseName);
 const QString kPayGroup = QStringLiteral("房产销售管理");
 
-// The radio dialog with no item chosen at first.
-class SelectItemQueryForm : public QDialog {
-public:
-    SelectItemQueryForm(const QStringList &items, const QString &caption)
-    {
-        setObjectName(QStringLiteral("SelectItemQueryForm"));
-        setWindowTitle(caption);
-        auto *v = new QVBoxLayout(this);
-        auto *box = new QGroupBox(this);
-        box->setObjectName(QStringLiteral("GroupBox1"));
-        box->setFixedHeight(items.size() == 2 ? 89 : items.size() == 3 ? 113 : 129);
-        auto *bv = new QVBoxLayout(box);
-        m_group = new QButtonGroup(this);
-        for (int i = 0; i < items.size(); ++i) {
-            auto *r = new QRadioButton(items[i], box);
-            r->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
-            m_group->addButton(r, i + 1);
-            bv->addWidget(r);
-        }
-        v->addWidget(box);
-        auto *h = new QHBoxLayout;
-        auto *ok = new QPushButton(QStringLiteral("确定"), this);
-        ok->setObjectName(QStringLiteral("Button_ok"));
-        auto *close = new QPushButton(QStringLiteral("关闭"), this);
-        close->setObjectName(QStringLiteral("Button_Close"));
-        h->addStretch(1);
-        h->addWidget(ok);
-        h->addWidget(close);
-        v->addLayout(h);
-        connect(ok, &QPushButton::clicked, this, [this] {
-            if (m_group->checkedId() < 1) {
-                ShowPromptMsg(QStringLiteral("必须选择一个选项"));
-                return;
-            }
-            accept();
-        });
-        connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    }
-    int choice() const { return m_group->checkedId() < 1 ? 0 : m_group->checkedId(); }
-
-private:
-    QButtonGroup *m_group;
-};
 
 void payPlanPrompt(TMainForm &main)
 {
     bool enabled = false;
     int days = 0;
-    shellsettings::ReadPayDatePrompt(G().CurrentUserID, enabled, days);
+    const PayDatePrompt prompt = ReadPayDatePrompt(G().CurrentUserID);
+    enabled = prompt.Enabled;
+    days = prompt.Days;
     G().PayPromptEnabled = enabled;
     G().PayPromptDays = days;
     if (!enabled)
@@ -91,7 +51,7 @@ void payPlanPrompt(TMainForm &main)
 
 void awakePrompt(TMainForm &main)
 {
-    if (!shellsettings::ReadAwakeFlag(G().CurrentUserID, QStringLiteral("启动事务提醒")))
+    if (!ReadAwakeFlag(G().CurrentUserID, QStringLiteral("启动事务提醒")))
         return;
     if (!main.manager()->CheckBrowseRight(kPayGroup, QStringLiteral("房产事务提醒资料管理"), G().CurrentUserID))
         return;
@@ -176,15 +136,6 @@ int CountAwake(int choice, const QDate &today)
                                     where,
                                 params)
                    .toLongLong());
-}
-
-int SelectOneOfFourNoDefault(const QString &item1, const QString &item2, const QString &item3, const QString &item4,
-                             const QString &caption)
-{
-    SelectItemQueryForm form({item1, item2, item3, item4}, caption);
-    if (DialogRunner::exec(&form) != QDialog::Accepted)
-        return 0;
-    return form.choice();
 }
 
 void RunStartupPrompts(TMainForm &main)

@@ -27,8 +27,4 @@ int CountAwake(int choice, const QDate &today);
 // Runs both prompts (called once after the login, when the main window is shown).
 void RunStartupPrompts(TMainForm &main);
 
-// The four-choice dialog (caption, items); 1 to 4, 0 when closed without a choice.
-int SelectOneOfFourNoDefault(const QString &item1, const QString &item2, const QString &item3,
-                             const QString &item4, const QString &caption);
-
 } // namespace velmora

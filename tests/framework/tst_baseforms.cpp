@@ -96,6 +96,8 @@ private slots:
     void childPosition_data();
     void childPosition();
     void menuLocksNest();
+    void pendingTextSurvivesOtherFieldWrites();
+    void showChildFormOverMainWindow();
 };
 
 void TestBaseForms::closeGuardRefusesWhileEditing()
@@ -133,12 +135,18 @@ void TestBaseForms::escapeGoesThroughTheGuard()
 {
     QPointer<TProbeForm> f = new TProbeForm;
     showActive(f);
+    // A work window has no cancel button: Esc leaves it open.
+    QTest::keyClick(f->Edit1, Qt::Key_Escape);
+    QVERIFY(f->isVisible());
+    // Where Esc closes, it goes through the close guard like the close box.
+    f->EscCloses = true;
     f->Data->edit();
     QTest::keyClick(f->Edit1, Qt::Key_Escape);
     QVERIFY(f->isVisible());
     QCOMPARE(prompts().texts(), QStringList{kCloseGuard});
     f->Data->cancel();
-    delete f;
+    QTest::keyClick(f->Edit1, Qt::Key_Escape);
+    QTRY_VERIFY(f.isNull());
 }
 
 void TestBaseForms::firstShowOnly()
@@ -327,6 +335,63 @@ void TestBaseForms::menuLocksNest()
     QTRY_VERIFY(second.isNull());
     QVERIFY(item->isEnabled());
     QVERIFY(tool->isEnabled());
+}
+
+void TestBaseForms::pendingTextSurvivesOtherFieldWrites()
+{
+    Dataset ds;
+    ds.defineField("A", FieldType::String, 10);
+    ds.defineField("B", FieldType::String, 10);
+    ds.open();
+    DataSource src;
+    src.setDataset(&ds);
+    QWidget w;
+    auto *a = new DBEdit(&w);
+    a->setDataSource(&src);
+    a->setDataField("A");
+    auto *b = new DBEdit(&w);
+    b->setDataSource(&src);
+    b->setDataField("B");
+    ds.append();
+    QTest::keyClicks(a, "typed"); // typed, not yet written to its field
+    ds.fieldByName("B")->setValue("other");
+    QCOMPARE(a->text(), QString("typed"));
+    QCOMPARE(b->text(), QString("other"));
+    ds.post();
+    QCOMPARE(ds.fieldByName("A")->asString(), QString("typed"));
+    // After the post a whole-record change reloads every control again.
+    ds.edit();
+    ds.cancel();
+    QCOMPARE(a->text(), QString("typed"));
+}
+
+void TestBaseForms::showChildFormOverMainWindow()
+{
+    QWidget main;
+    main.setGeometry(100, 50, 1000, 700);
+    showActive(&main);
+    SetMainWindow(&main);
+    QSignalSpy shown(&TKQChildNotifier::instance(), &TKQChildNotifier::childShown);
+    QSignalSpy hidden(&TKQChildNotifier::instance(), &TKQChildNotifier::childHidden);
+    auto *f = new TProbeForm(&main);
+    f->resize(500, 300);
+    f->KQChild->NotTopShow = true;
+    QCOMPARE(f->KQChild->ShowChildForm(0), static_cast<QWidget *>(f));
+    QVERIFY(f->isVisible());
+    QCOMPARE(shown.count(), 1);
+    QVERIFY(!(f->windowFlags() & Qt::WindowStaysOnTopHint));
+    const QPoint expected = main.geometry().topLeft() +
+                            TKQChild::ChildFormPosition(main.frameGeometry().size(), main.width(), f->size());
+    QCOMPARE(f->pos(), expected);
+    // Minimised and restored: reported hidden, then shown.
+    f->setWindowState(Qt::WindowMinimized);
+    QTRY_COMPARE(hidden.count(), 1);
+    QVERIFY(f->KQChild->minimized());
+    f->setWindowState(Qt::WindowNoState);
+    QTRY_COMPARE(shown.count(), 2);
+    QVERIFY(!f->KQChild->minimized());
+    SetMainWindow(nullptr);
+    delete f;
 }
 
 VELMORA_TEST_MAIN(TestBaseForms)

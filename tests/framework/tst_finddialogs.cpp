@@ -3,6 +3,7 @@
 #include "FindSimpleDialogUnit.h"
 #include "KQEditUnit.h"
 #include "KQFun.h"
+#include "SelectDateUnit.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -86,6 +87,8 @@ private slots:
     void fragmentsSelectRows_data();
     void fragmentsSelectRows();
     void simpleDialog();
+    void datePickerCondition_data() { addBackendRows(); }
+    void datePickerCondition();
 };
 
 void TestFindDialogs::offeredFieldsAndEditors()
@@ -347,6 +350,52 @@ void TestFindDialogs::simpleDialog()
     dlg.GetSQLText(sql);
     QVERIFY2(sql.contains("ROOM_NO") && sql.contains("'A''1'"), qPrintable(sql));
     QVERIFY(!dlg.GetAllData());
+}
+
+void TestFindDialogs::datePickerCondition()
+{
+    ScratchDb db(currentBackend());
+    const QString n = db.name();
+    const Dialect &dl = DbRegistry::dialect(n);
+    QVERIFY(ExecSQL(n, "CREATE TABLE T_SIGN (ROOM_NO VARCHAR(20), SIGN_DATE " + dl.typeWord("DATETIME") + ")"));
+    QVERIFY(ExecSQL(n, "INSERT INTO T_SIGN (ROOM_NO, SIGN_DATE) VALUES (?, ?)",
+                    {QString("A1"), QDateTime(QDate(2000, 8, 8), QTime(15, 30))}));
+    QVERIFY(ExecSQL(n, "INSERT INTO T_SIGN (ROOM_NO, SIGN_DATE) VALUES (?, ?)",
+                    {QString("A2"), QDateTime(QDate(2000, 8, 9), QTime(9, 0))}));
+    TFindFormDialog dlg;
+    dlg.SetFieldsData(MakeFieldsData({field("SIGN_DATE", "签约日期", "D", "D")}));
+    QString pickerTitle, pickerOk;
+    DialogRunner::push([&](QDialog *d) {
+        auto *f = static_cast<TKQFindForm *>(d);
+        d->show();
+        choose(f, "签约日期", "等于");
+        if (f->ComboBox2->findText("相似") != -1 || !f->DateEdit->isVisible())
+            return -1;
+        f->DateEdit->setText("2000-8-8"); // one-digit month and day: refused
+        f->DownButton->click();
+        DialogRunner::push([&](QDialog *p) {
+            auto *picker = static_cast<TDateForm *>(p);
+            pickerTitle = p->windowTitle();
+            pickerOk = picker->button_ok->text();
+            picker->setDate(QDate(2000, 8, 8));
+            return int(QDialog::Accepted);
+        });
+        f->DateEdit->button()->click();
+        if (f->DateEdit->text() != "2000-08-08")
+            return -2;
+        f->DownButton->click();
+        f->SureButton->click();
+        return d->result();
+    });
+    QVERIFY(dlg.Execute());
+    QCOMPARE(pickerTitle, QString("日期选择窗口"));
+    QCOMPARE(pickerOk, QString("确认[F3]"));
+    QCOMPARE(prompts().texts(),
+             QStringList{"错误的日期格式,正确的日期格式如2000年8月8日是:“2000-08-08”"});
+    // The stored date-time is compared by its date part.
+    const QString where = "(" + dlg.GetSQLList().join(QString()) + ")";
+    QCOMPARE(GetSQLValueStr(n, "SELECT ROOM_NO FROM T_SIGN WHERE " + where), QString("A1"));
+    QCOMPARE(GetSQLValueStr(n, "SELECT COUNT(*) FROM T_SIGN WHERE " + where), QString("1"));
 }
 
 VELMORA_TEST_MAIN(TestFindDialogs)

@@ -4,7 +4,7 @@
 #include "KQGlobalUnit.h"
 #include "KQMainUnit.h"
 #include "MainFormUnit.h"
-#include "PasswordCheck.h"
+#include "PasswordHash.h"
 #include "SetAutoIDFormUnit.h"
 #include "Settings.h"
 
@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(user[1].toString(), QString("是"));
         QCOMPARE(user[2].toString(), QString("有效"));
         QVERIFY(user[3].toString() != "pw1");
-        QVERIFY(verifyUserPassword(user[3].toString(), "pw1"));
+        QVERIFY(PasswordHash::verify(user[3].toString(), "pw1"));
 
         QCOMPARE(countRows(n, "SELECT COUNT(*) FROM SYS_RIGHT_TABLE WHERE USE_ID = 'ADM'"), 25);
         QCOMPARE(countRows(n, "SELECT COUNT(*) FROM SYS_RIGHT_TABLE WHERE USE_ID = 'ADM' AND ADD_RIGHT = '是' AND "

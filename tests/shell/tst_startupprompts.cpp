@@ -62,7 +62,7 @@ void scriptScope(int item)
             return -1;
         if (item == 0)
             return int(QDialog::Rejected);
-        d->findChild<QRadioButton *>(QString("RadioButton%1").arg(item))->setChecked(true);
+        d->findChild<QRadioButton *>(QString("Item%1").arg(item))->setChecked(true);
         d->findChild<QPushButton *>("Button_ok")->click();
         return d->result();
     });

@@ -1,0 +1,313 @@
+#include "KQAppPopFormUnit.h"
+
+#include "DbError.h"
+#include "KQBasePopFormUnit.h"
+#include "KQDataSourceUnit.h"
+#include "KQEditUnit.h"
+#include "KQFun.h"
+#include "KQNDBGridUnit.h"
+#include "KQQueryUnit.h"
+#include "KQSetFormUnit.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+void requireRows(TKQQuery *q)
+{
+    if (!q || !q->active() || q->isEmpty())
+        throw AbortError();
+}
+
+// The helper of a form that is no base form, set up from the running program.
+TKQChild *makeChild(QWidget *form)
+{
+    auto *child = new TKQChild(form);
+    const Globals &g = G();
+    child->DataBaseName = QString::fromLatin1(kMainDatabaseName);
+    child->Language = g.LanguageCode;
+    child->Color = g.BrowseColor;
+    child->LabelColor = g.LabelColor;
+    child->EditColor = g.EditColor;
+    child->ColorOnFocus = g.FocusColor;
+    child->SqlType = g.CurrentSqlType;
+    return child;
+}
+
+QWidget *barPanel(QWidget *form, const char *name)
+{
+    auto *p = new QWidget(form);
+    p->setObjectName(QString::fromLatin1(name));
+    p->setFocusPolicy(Qt::StrongFocus);
+    auto *bar = new QHBoxLayout(p);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addStretch();
+    return p;
+}
+
+} // namespace
+
+TKQAppPopForm::TKQAppPopForm(QWidget *owner) : TKQForm(owner)
+{
+    auto *main = new QVBoxLayout(this);
+    main->setContentsMargins(4, 4, 4, 4);
+    Panel3 = new QWidget(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    DBGrid = new TKQNDBGrid(this);
+    DBGrid->setObjectName(QStringLiteral("DBGrid"));
+    DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Panel2 = barPanel(this, "Panel2");
+    main->addWidget(Panel3);
+    main->addWidget(DBGrid, 1);
+    main->addWidget(Panel2);
+    button_cancel = KQBarButton(Panel2, "button_cancel", QStringLiteral("取消[F9]"));
+    button_save = KQBarButton(Panel2, "button_save", QStringLiteral("保存[F8]"));
+    button_edit = KQBarButton(Panel2, "button_edit", QStringLiteral("编辑[F6]"));
+    button_delete = KQBarButton(Panel2, "button_delete", QStringLiteral("删除[F7]"));
+    button_add = KQBarButton(Panel2, "button_add", QStringLiteral("新增[F5]"));
+    button_close = KQBarButton(Panel2, "button_close", QStringLiteral("关闭[F12]"));
+    button_find = KQBarButton(Panel2, "button_find", QStringLiteral("查找[F10]"));
+    Button_Print = KQBarButton(Panel2, "Button_Print", QStringLiteral("打印[F11]"));
+    button_Ok = KQBarButton(Panel2, "button_Ok", QStringLiteral("确定[F3]"));
+    button_cancel->setEnabled(false);
+    button_save->setEnabled(false);
+
+    Query = new TKQQuery(this);
+    Query->setObjectName(QStringLiteral("Query"));
+    UpdateSQL1 = new UpdateSql(this);
+    UpdateSQL1->setObjectName(QStringLiteral("UpdateSQL1"));
+    Query->setCachedUpdates(true);
+    Query->setUpdateObject(UpdateSQL1);
+    Query->setDatabaseName(QString::fromLatin1(kMainDatabaseName));
+    DS = new TKQDataSource(this);
+    DS->setObjectName(QStringLiteral("DS"));
+    DS->setOwnerForm(this);
+    DS->setDataset(Query);
+    DS->ActiveColor = true;
+    DS->Button_Add = button_add;
+    DS->Button_Edit = button_edit;
+    DS->Button_Delete = button_delete;
+    DS->Button_Find = button_find;
+    DS->Button_Save = button_save;
+    DS->Button_Cancel = button_cancel;
+    DS->Button_Print = Button_Print;
+    Query->KQDS = DS;
+    Query->DBNGride = DBGrid;
+    DBGrid->setDataSource(DS);
+
+    // Creation: the add right is given; the helper from the running program.
+    Rights.Add = true;
+    KQChild = makeChild(this);
+    KQChild->OnShow = [this] { FormShow(); };
+    KQChild->OnKeyDown = [this](QKeyEvent *e) { FormKeyDown(e); };
+    KQChild->OnCloseQuery = [this](bool &canClose) { FormCloseQuery(canClose); };
+    KQChild->Init();
+    SetFormControlsIme(this, G().ImeName);
+    if (G().CurrentSqlType != urSql_Server) {
+        G().ServerDate = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        G().ServerDateValue = QDate::currentDate();
+    }
+
+    setClickHandler(button_add, [this](QObject *s) { button_addClick(s); });
+    setClickHandler(button_edit, [this](QObject *s) { button_editClick(s); });
+    setClickHandler(button_delete, [this](QObject *s) { button_deleteClick(s); });
+    setClickHandler(button_save, [this](QObject *s) { button_saveClick(s); });
+    setClickHandler(button_cancel, [this](QObject *s) { button_cancelClick(s); });
+    setClickHandler(button_Ok, [this](QObject *s) { button_OkClick(s); });
+    setClickHandler(button_close, [this](QObject *s) { button_closeClick(s); });
+    connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this] {
+        if (DBGridDblClick)
+            DBGridDblClick();
+    });
+}
+
+void TKQAppPopForm::FormShow()
+{
+    if (!ComposeName.isEmpty() && !ProgramName.isEmpty())
+        KQChild->GetUserRights(ComposeName, ProgramName, Rights, G().CurrentUserID);
+    button_add->setEnabled(Rights.Add);
+    button_edit->setEnabled(Rights.Add);
+    button_delete->setEnabled(Rights.Add);
+    Button_Print->setEnabled(Rights.Print);
+    KQInitQueryInfo(Query, false, false);
+    KQInitDataSourceInfo(DS, Rights);
+    button_add->setEnabled(Rights.Add && !DS->isEditing());
+    button_edit->setEnabled(Rights.Add && !DS->isEditing());
+    button_delete->setEnabled(Rights.Add && !DS->isEditing());
+    DS->SetControlsState();
+    DBGrid->setFocus();
+}
+
+void TKQAppPopForm::FormKeyDown(QKeyEvent *e)
+{
+    QAbstractButton *b = nullptr;
+    switch (e->key()) {
+    case Qt::Key_F3: b = button_Ok; break;
+    case Qt::Key_F5: b = button_add; break;
+    case Qt::Key_F6: b = button_edit; break;
+    case Qt::Key_F7: b = button_delete; break;
+    case Qt::Key_F8: b = button_save; break;
+    case Qt::Key_F9: b = button_cancel; break;
+    case Qt::Key_F10: b = button_find; break;
+    case Qt::Key_F11: b = Button_Print; break;
+    case Qt::Key_F12: b = button_close; break;
+    default: return;
+    }
+    e->accept();
+    clickByKey(b);
+}
+
+void TKQAppPopForm::FormCloseQuery(bool &canClose)
+{
+    if (Query->isEditing()) {
+        ShowPromptMsg(QStringLiteral("必须先保存或取消新增的数据或修改后的数据"));
+        canClose = false;
+    }
+}
+
+void TKQAppPopForm::button_addClick(QObject *)
+{
+    if (!Query->active())
+        throw AbortError();
+    Query->AppendRecord();
+}
+
+void TKQAppPopForm::button_editClick(QObject *)
+{
+    requireRows(Query);
+    Query->EditRecord();
+}
+
+void TKQAppPopForm::button_deleteClick(QObject *)
+{
+    requireRows(Query);
+    Query->DeleteRecord();
+}
+
+void TKQAppPopForm::button_saveClick(QObject *)
+{
+    Panel2->setFocus();
+    if (Query->isEditing()) {
+        Query->updateRecord();
+        Query->SaveRecord();
+    }
+}
+
+void TKQAppPopForm::button_cancelClick(QObject *) { Query->CancelRecord(); }
+
+void TKQAppPopForm::button_OkClick(QObject *)
+{
+    if (Query->active() && !Query->isEmpty())
+        CloseWithResult(QDialog::Accepted);
+    else
+        ShowPromptMsg(QStringLiteral("必须选择一个记录"));
+}
+
+void TKQAppPopForm::button_closeClick(QObject *) { CloseWithResult(QDialog::Rejected); }
+
+// ---------------------------------------------------------------------------
+
+TKQAppPopShowForm::TKQAppPopShowForm(QWidget *owner) : TKQForm(owner)
+{
+    auto *main = new QVBoxLayout(this);
+    main->setContentsMargins(4, 4, 4, 4);
+    Panel1 = barPanel(this, "Panel1");
+    main->addStretch(1);
+    main->addWidget(Panel1);
+    button_close = KQBarButton(Panel1, "button_close", QStringLiteral("关闭[F12]"));
+    Button_ok = KQBarButton(Panel1, "Button_ok", QStringLiteral("确定[F3]"));
+    Button_ok->hide();
+    Query = new TKQQuery(this);
+    Query->setObjectName(QStringLiteral("Query"));
+    UpdateSQL1 = new UpdateSql(this);
+    UpdateSQL1->setObjectName(QStringLiteral("UpdateSQL1"));
+    DS = new TKQDataSource(this);
+    DS->setObjectName(QStringLiteral("DS"));
+    DS->setOwnerForm(this);
+    DS->setDataset(Query);
+    DS->ActiveColor = true;
+    NavQuery = Query;
+    Query->setDatabaseName(QString::fromLatin1(kMainDatabaseName));
+
+    KQChild = makeChild(this);
+    KQChild->OnKeyDown = [this](QKeyEvent *e) { FormKeyDown(e); };
+    KQChild->Init();
+    KQChild->forgetHandle(); // a record view sends no reports to the main window
+    DS->HookStateChange();
+    const Globals &g = G();
+    DS->EditColor = g.EditColor;
+    DS->BrowseColor = g.BrowseColor;
+    DS->ColorOnFocus = g.FocusColor;
+    KQInitQueryInfo(Query);
+    ApplyFormColors();
+
+    setClickHandler(button_close, [this](QObject *s) { button_closeClick(s); });
+    setClickHandler(Button_ok, [this](QObject *s) { button_OkClick(s); });
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TKQAppPopShowForm::ApplyFormColors()
+{
+    const Globals &g = G();
+    for (QObject *o : findChildren<QObject *>()) {
+        if (auto *ds = qobject_cast<TKQDataSource *>(o)) {
+            ds->BrowseColor = g.BrowseColor;
+            ds->EditColor = g.EditColor;
+            continue;
+        }
+        if (auto *q = qobject_cast<TKQQuery *>(o)) {
+            q->ColorOnFocus = g.FocusColor;
+            continue;
+        }
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w)
+            continue;
+        if (qobject_cast<QLabel *>(w))
+            continue;
+        if (auto *t = qobject_cast<QTreeView *>(w)) {
+            kqedit::setBaseColor(t, g.BrowseColor);
+            continue;
+        }
+        if (auto *grid = qobject_cast<TKQNDBGrid *>(w)) {
+            kqedit::setBaseColor(grid, g.BrowseColor);
+            grid->ColorOnFocus = g.FocusColor;
+            continue;
+        }
+        if (auto *c = dynamic_cast<KQFocusControl *>(w)) {
+            c->setColor(g.BrowseColor);
+            c->setColorOnFocus(g.FocusColor);
+            c->setRememberedColor(g.BrowseColor);
+        }
+    }
+}
+
+void TKQAppPopShowForm::FormKeyDown(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F3) {
+        e->accept();
+        if (Button_ok->isEnabled() && !Button_ok->isHidden())
+            button_OkClick(this);
+    } else if (e->key() == Qt::Key_F12) {
+        e->accept();
+        clickByKey(button_close);
+    }
+}
+
+void TKQAppPopShowForm::button_OkClick(QObject *) { CloseWithResult(QDialog::Accepted); }
+void TKQAppPopShowForm::button_closeClick(QObject *) { CloseWithResult(QDialog::Rejected); }
+void TKQAppPopShowForm::button1_firstClick(QObject *) { KQMoveRecord(NavQuery, KQMove::First); }
+void TKQAppPopShowForm::button1_priorClick(QObject *) { KQMoveRecord(NavQuery, KQMove::Prior); }
+void TKQAppPopShowForm::button1_nextClick(QObject *) { KQMoveRecord(NavQuery, KQMove::Next); }
+void TKQAppPopShowForm::button1_lastClick(QObject *) { KQMoveRecord(NavQuery, KQMove::Last); }
+
+} // namespace velmora

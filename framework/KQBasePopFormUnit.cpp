@@ -1,0 +1,388 @@
+#include "KQBasePopFormUnit.h"
+
+#include "DbError.h"
+#include "KQDataSourceUnit.h"
+#include "KQFun.h"
+#include "KQQueryUnit.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+void requireOpen(TKQQuery *q)
+{
+    if (!q || !q->active())
+        throw AbortError();
+}
+
+QAbstractButton *functionKeyButton(int key, const QList<QPair<int, QAbstractButton *>> &map)
+{
+    for (const auto &p : map)
+        if (p.first == key)
+            return p.second;
+    return nullptr;
+}
+
+// The bar and client panels of a popup.
+void buildPanels(QDialog *form, QWidget *&panel1, QWidget *&panel2)
+{
+    auto *main = new QVBoxLayout(form);
+    main->setContentsMargins(4, 4, 4, 4);
+    panel1 = new QWidget(form);
+    panel1->setObjectName(QStringLiteral("Panel1"));
+    panel2 = new QWidget(form);
+    panel2->setObjectName(QStringLiteral("Panel2"));
+    panel2->setFocusPolicy(Qt::StrongFocus);
+    auto *bar = new QHBoxLayout(panel2);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addStretch();
+    main->addWidget(panel1, 1);
+    main->addWidget(panel2);
+}
+
+void bindButtons(TKQDataSource *ds, QPushButton *add, QPushButton *edit, QPushButton *del, QPushButton *find,
+                 QPushButton *save, QPushButton *cancel, QPushButton *print)
+{
+    ds->Button_Add = add;
+    ds->Button_Edit = edit;
+    ds->Button_Delete = del;
+    ds->Button_Find = find;
+    ds->Button_Save = save;
+    ds->Button_Cancel = cancel;
+    ds->Button_Print = print;
+}
+
+} // namespace
+
+QPushButton *KQBarButton(QWidget *bar, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, bar);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    if (auto *lay = qobject_cast<QHBoxLayout *>(bar->layout()))
+        lay->addWidget(b);
+    return b;
+}
+
+void KQMoveRecord(Dataset *q, KQMove move)
+{
+    if (!q || !q->active() || q->isEmpty())
+        return;
+    switch (move) {
+    case KQMove::First:
+        q->first();
+        break;
+    case KQMove::Last:
+        q->last();
+        break;
+    case KQMove::Prior:
+        q->prior();
+        if (q->bof())
+            ShowPromptMsg(QStringLiteral("已到第一个纪录"));
+        break;
+    case KQMove::Next:
+        q->next();
+        if (q->eof())
+            ShowPromptMsg(QStringLiteral("已到最后一个纪录"));
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+TKQBasePopForm::TKQBasePopForm(QWidget *owner) : TKQBaseForm(owner)
+{
+    buildPanels(this, Panel1, Panel2);
+    Button_add = KQBarButton(Panel2, "Button_add", QStringLiteral("增加[F5]"));
+    button_edit = KQBarButton(Panel2, "button_edit", QStringLiteral("编辑[F6]"));
+    button_delete = KQBarButton(Panel2, "button_delete", QStringLiteral("删除[F7]"));
+    button_find = KQBarButton(Panel2, "button_find", QStringLiteral("查找[F10]"));
+    button_save = KQBarButton(Panel2, "button_save", QStringLiteral("保存[F8]"));
+    button_cancel = KQBarButton(Panel2, "button_cancel", QStringLiteral("取消[F9]"));
+    Button_Print = KQBarButton(Panel2, "Button_Print", QStringLiteral("打印[F11]"));
+    button_Ok = KQBarButton(Panel2, "button_Ok", QStringLiteral("确定[F3]"));
+    button_close = KQBarButton(Panel2, "button_close", QStringLiteral("关闭[F12]"));
+    button_close->setDefault(true);
+    button_save->setEnabled(false);
+    button_cancel->setEnabled(false);
+
+    Query = new TKQQuery(this);
+    Query->setObjectName(QStringLiteral("Query"));
+    UpdateSQL1 = new UpdateSql(this);
+    UpdateSQL1->setObjectName(QStringLiteral("UpdateSQL1"));
+    Query->setCachedUpdates(true);
+    Query->setUpdateObject(UpdateSQL1);
+    Query->setDatabaseName(QString::fromLatin1(kMainDatabaseName));
+    DS = new TKQDataSource(this);
+    DS->setObjectName(QStringLiteral("DS"));
+    DS->setOwnerForm(this);
+    DS->setDataset(Query);
+    DS->ActiveColor = true;
+    Query->KQDS = DS;
+    bindButtons(DS, Button_add, button_edit, button_delete, button_find, button_save, button_cancel, Button_Print);
+    Query->setStatusEditValue(QStringLiteral("未审核"));
+
+    setClickHandler(Button_add, [this](QObject *s) { Button_addClick(s); });
+    setClickHandler(button_edit, [this](QObject *s) { button_editClick(s); });
+    setClickHandler(button_delete, [this](QObject *s) { button_deleteClick(s); });
+    setClickHandler(button_save, [this](QObject *s) { button_saveClick(s); });
+    setClickHandler(button_cancel, [this](QObject *s) { button_cancelClick(s); });
+    setClickHandler(button_Ok, [this](QObject *s) { button_OkClick(s); });
+    setClickHandler(button_close, [this](QObject *s) { button_closeClick(s); });
+}
+
+void TKQBasePopForm::FormShow()
+{
+    TKQBaseForm::FormShow();
+    if (!ComposeName.isEmpty() && !ProgramName.isEmpty())
+        KQChild->GetUserRights(ComposeName, ProgramName, Rights, G().CurrentUserID);
+    Button_add->setEnabled(Rights.Add);
+    button_edit->setEnabled(Rights.Add);
+    button_delete->setEnabled(Rights.Add);
+    Button_Print->setEnabled(Rights.Print);
+    InitQueryInfo(Query);
+    InitDataSourceInfo(DS);
+    DS->SetControlsState();
+}
+
+void TKQBasePopForm::FormKeyDown(QKeyEvent *e)
+{
+    QAbstractButton *b = functionKeyButton(e->key(), {{Qt::Key_F3, button_Ok},
+                                                      {Qt::Key_F5, Button_add},
+                                                      {Qt::Key_F6, button_edit},
+                                                      {Qt::Key_F7, button_delete},
+                                                      {Qt::Key_F8, button_save},
+                                                      {Qt::Key_F9, button_cancel},
+                                                      {Qt::Key_F10, button_find},
+                                                      {Qt::Key_F11, Button_Print},
+                                                      {Qt::Key_F12, button_close}});
+    if (!b)
+        return;
+    e->accept();
+    clickByKey(b);
+}
+
+void TKQBasePopForm::FormClose(TCloseAction &action) { action = caHide; }
+
+void TKQBasePopForm::Button_addClick(QObject *)
+{
+    requireOpen(Query);
+    ReadServerDateTime();
+    Query->AppendRecord();
+    Added = true;
+}
+
+void TKQBasePopForm::Button_add8Click(QObject *)
+{
+    requireOpen(Query);
+    Query->AppendRecord();
+}
+
+void TKQBasePopForm::button_editClick(QObject *)
+{
+    requireOpen(Query);
+    if (Query->isEmpty())
+        return;
+    ReadServerDateTime();
+    Query->EditRecord();
+}
+
+void TKQBasePopForm::button_deleteClick(QObject *)
+{
+    requireOpen(Query);
+    if (!Query->isEmpty())
+        Query->DeleteRecord();
+}
+
+void TKQBasePopForm::button_saveClick(QObject *)
+{
+    Panel2->setFocus(); // the focused edit writes its text
+    requireOpen(Query);
+    if (Query->isEditing()) {
+        Query->updateRecord();
+        Query->SaveRecord();
+    }
+}
+
+void TKQBasePopForm::button_cancelClick(QObject *)
+{
+    requireOpen(Query);
+    Query->CancelRecord();
+}
+
+void TKQBasePopForm::button_OkClick(QObject *)
+{
+    if (Query->active() && !Query->isEmpty())
+        CloseWithResult(QDialog::Accepted);
+    else
+        ShowPromptMsg(QStringLiteral("必须选择一个记录"));
+}
+
+void TKQBasePopForm::button_closeClick(QObject *) { CloseWithResult(QDialog::Rejected); }
+
+// ---------------------------------------------------------------------------
+
+TKQBasePopEditShowForm::TKQBasePopEditShowForm(QWidget *owner) : TKQBaseForm(owner)
+{
+    buildPanels(this, Panel1, Panel2);
+    button1_first = KQBarButton(Panel2, "button1_first", QStringLiteral("首条"));
+    button1_prior = KQBarButton(Panel2, "button1_prior", QStringLiteral("前条"));
+    button1_next = KQBarButton(Panel2, "button1_next", QStringLiteral("下条"));
+    button1_last = KQBarButton(Panel2, "button1_last", QStringLiteral("末条"));
+    Button_add = KQBarButton(Panel2, "Button_add", QStringLiteral("增加[F5]"));
+    button_edit = KQBarButton(Panel2, "button_edit", QStringLiteral("编辑[F6]"));
+    button_delete = KQBarButton(Panel2, "button_delete", QStringLiteral("删除[F7]"));
+    button_save = KQBarButton(Panel2, "button_save", QStringLiteral("保存[F8]"));
+    button_cancel = KQBarButton(Panel2, "button_cancel", QStringLiteral("取消[F9]"));
+    Button_Print = KQBarButton(Panel2, "Button_Print", QStringLiteral("打印[F11]"));
+    button_Ok = KQBarButton(Panel2, "button_Ok", QStringLiteral("确定[F3]"));
+    button_close = KQBarButton(Panel2, "button_close", QStringLiteral("关闭[F12]"));
+    button_save->setEnabled(false);
+    button_cancel->setEnabled(false);
+    DS = new TKQDataSource(this);
+    DS->setObjectName(QStringLiteral("DS"));
+    DS->setOwnerForm(this);
+    DS->ActiveColor = true;
+    bindButtons(DS, Button_add, button_edit, button_delete, nullptr, button_save, button_cancel, Button_Print);
+    DS->Button_First = button1_first;
+    DS->Button_Prior = button1_prior;
+    DS->Button_Next = button1_next;
+    DS->Button_Last = button1_last;
+
+    setClickHandler(Button_add, [this](QObject *s) { Button_addClick(s); });
+    setClickHandler(button_edit, [this](QObject *s) { button_editClick(s); });
+    setClickHandler(button_delete, [this](QObject *s) { button_deleteClick(s); });
+    setClickHandler(button_save, [this](QObject *s) { button_saveClick(s); });
+    setClickHandler(button_cancel, [this](QObject *s) { button_cancelClick(s); });
+    setClickHandler(button_Ok, [this](QObject *s) { button_OkClick(s); });
+    setClickHandler(button_close, [this](QObject *s) { button_closeClick(s); });
+    setClickHandler(button1_first, [this](QObject *s) { button1_firstClick(s); });
+    setClickHandler(button1_prior, [this](QObject *s) { button1_priorClick(s); });
+    setClickHandler(button1_next, [this](QObject *s) { button1_nextClick(s); });
+    setClickHandler(button1_last, [this](QObject *s) { button1_lastClick(s); });
+}
+
+void TKQBasePopEditShowForm::FormShow()
+{
+    TKQBaseForm::FormShow();
+    if (!ComposeName.isEmpty() && !ProgramName.isEmpty())
+        KQChild->GetUserRights(ComposeName, ProgramName, Rights, G().CurrentUserID);
+    Button_add->setEnabled(Rights.Add);
+    button_edit->setEnabled(Rights.Add);
+    button_delete->setEnabled(Rights.Add);
+    Button_Print->setEnabled(Rights.Print);
+    DS->setDataset(EditQuery);
+    InitDataSourceInfo(DS);
+    DS->SetControlsState();
+}
+
+void TKQBasePopEditShowForm::FormKeyDown(QKeyEvent *e)
+{
+    QAbstractButton *b = functionKeyButton(e->key(), {{Qt::Key_F3, button_Ok},
+                                                      {Qt::Key_F5, Button_add},
+                                                      {Qt::Key_F6, button_edit},
+                                                      {Qt::Key_F7, button_delete},
+                                                      {Qt::Key_F8, button_save},
+                                                      {Qt::Key_F9, button_cancel},
+                                                      {Qt::Key_F11, Button_Print},
+                                                      {Qt::Key_F12, button_close}});
+    if (!b)
+        return;
+    e->accept();
+    clickByKey(b);
+}
+
+void TKQBasePopEditShowForm::FormClose(TCloseAction &action) { action = caHide; }
+
+void TKQBasePopEditShowForm::FormCloseQuery(bool &canClose)
+{
+    if (EditQuery && EditQuery->isEditing()) {
+        ShowPromptMsg(QStringLiteral("必须先按“保存”或“取消”按钮后才能关闭窗口"));
+        canClose = false;
+    }
+}
+
+void TKQBasePopEditShowForm::changeEvent(QEvent *e)
+{
+    TKQBaseForm::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TKQBasePopEditShowForm::FormActivate()
+{
+    if (EditQuery && EditQuery->isEditing() && !button_save->isEnabled()) {
+        try {
+            EditQuery->CancelRecord();
+        } catch (const AbortError &) {
+        }
+    }
+}
+
+void TKQBasePopEditShowForm::Button_addClick(QObject *)
+{
+    requireOpen(EditQuery);
+    ReadServerDateTime();
+    EditQuery->AppendRecord();
+    Added = true;
+}
+
+void TKQBasePopEditShowForm::Button_add8Click(QObject *)
+{
+    requireOpen(EditQuery);
+    EditQuery->AppendRecord();
+}
+
+void TKQBasePopEditShowForm::button_editClick(QObject *)
+{
+    requireOpen(EditQuery);
+    if (EditQuery->isEmpty())
+        return;
+    ReadServerDateTime();
+    EditQuery->EditRecord();
+}
+
+void TKQBasePopEditShowForm::button_deleteClick(QObject *)
+{
+    requireOpen(EditQuery);
+    if (!EditQuery->isEmpty())
+        EditQuery->DeleteRecord();
+}
+
+void TKQBasePopEditShowForm::button_saveClick(QObject *)
+{
+    Panel2->setFocus();
+    requireOpen(EditQuery);
+    if (EditQuery->isEditing()) {
+        EditQuery->updateRecord();
+        EditQuery->SaveRecord();
+    }
+}
+
+void TKQBasePopEditShowForm::button_cancelClick(QObject *)
+{
+    requireOpen(EditQuery);
+    EditQuery->CancelRecord();
+}
+
+void TKQBasePopEditShowForm::button_OkClick(QObject *)
+{
+    if (EditQuery && EditQuery->active() && !EditQuery->isEmpty())
+        CloseWithResult(QDialog::Accepted);
+    else
+        ShowPromptMsg(QStringLiteral("必须选择一个记录"));
+}
+
+void TKQBasePopEditShowForm::button_closeClick(QObject *) { CloseWithResult(QDialog::Rejected); }
+void TKQBasePopEditShowForm::button1_firstClick(QObject *) { KQMoveRecord(EditQuery, KQMove::First); }
+void TKQBasePopEditShowForm::button1_priorClick(QObject *) { KQMoveRecord(EditQuery, KQMove::Prior); }
+void TKQBasePopEditShowForm::button1_nextClick(QObject *) { KQMoveRecord(EditQuery, KQMove::Next); }
+void TKQBasePopEditShowForm::button1_lastClick(QObject *) { KQMoveRecord(EditQuery, KQMove::Last); }
+
+} // namespace velmora

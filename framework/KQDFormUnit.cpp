@@ -1,0 +1,191 @@
+#include "KQDFormUnit.h"
+
+#include "DbError.h"
+#include "KQDataSourceUnit.h"
+#include "KQFun.h"
+#include "KQQueryUnit.h"
+
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+void requireOpen(TKQQuery *q)
+{
+    if (!q || !q->active())
+        throw AbortError(); // stops silently
+}
+
+} // namespace
+
+TKQDForm::TKQDForm(QWidget *owner) : TKQAppForm(owner)
+{
+    Query = new TKQQuery(this);
+    Query->setObjectName(QStringLiteral("Query"));
+    UpdateSQL1 = new UpdateSql(this);
+    UpdateSQL1->setObjectName(QStringLiteral("UpdateSQL1"));
+    Query->setCachedUpdates(true);
+    Query->setUpdateObject(UpdateSQL1);
+    DS = new TKQDataSource(this);
+    DS->setObjectName(QStringLiteral("DS"));
+    DS->setOwnerForm(this);
+    DS->setDataset(Query);
+    DS->ActiveColor = true;
+    DS->ButtonAdd = button_add;
+    DS->ButtonEdit = button_edit;
+    DS->ButtonDelete = button_delete;
+    DS->ButtonSave = button_save;
+    DS->ButtonCancel = button_cancel;
+    DS->ButtonFind = button_find;
+    DS->ButtonPrint = button_print;
+    DS->ButtonCheck = button_check;
+    DS->ButtonOther = Button_Other;
+    DS->ButtonFirst = button_First;
+    DS->ButtonPrior = button_Prior;
+    DS->ButtonNext = button_next;
+    DS->ButtonLast = button_Last;
+    Query->KQDS = DS;
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    MainLayout->addWidget(Panel1, 1);
+    button_save->setEnabled(false);
+    button_cancel->setEnabled(false);
+    setButtonVisible(button_check, false);
+
+    // Creation: the query's settings of the running program.
+    Query->setStatusEditValue(QStringLiteral("未审核"));
+    Query->SqlType = G().CurrentSqlType;
+    Query->setDatabaseName(QString::fromLatin1(kMainDatabaseName));
+    ActiveQuery = Query;
+    NavQuery = Query;
+
+    setClickHandler(button_add, [this](QObject *s) { button_addClick(s); });
+    setClickHandler(button_edit, [this](QObject *s) { button_editClick(s); });
+    setClickHandler(button_delete, [this](QObject *s) { button_deleteClick(s); });
+    setClickHandler(button_save, [this](QObject *s) { button_saveClick(s); });
+    setClickHandler(button_cancel, [this](QObject *s) { button_cancelClick(s); });
+    setClickHandler(button_check, [this](QObject *s) { button_checkClick(s); });
+    setClickHandler(button_First, [this](QObject *s) { button_FirstClick(s); });
+    setClickHandler(button_Prior, [this](QObject *s) { button_PriorClick(s); });
+    setClickHandler(button_next, [this](QObject *s) { button_NextClick(s); });
+    setClickHandler(button_Last, [this](QObject *s) { button_LastClick(s); });
+}
+
+void TKQDForm::FormShow()
+{
+    TKQAppForm::FormShow();
+    if (!ComposeName.isEmpty() && !ProgramName.isEmpty()) {
+        KQChild->GetUserRights(ComposeName, ProgramName, Rights, G().CurrentUserID);
+        button_add->setEnabled(Rights.Add);
+        button_edit->setEnabled(Rights.Add);
+        button_delete->setEnabled(Rights.Add);
+        button_print->setEnabled(Rights.Print);
+        button_check->setEnabled(Rights.Verify);
+    } else {
+        Rights.Add = true;
+        button_add->setEnabled(true);
+        button_edit->setEnabled(true);
+        button_delete->setEnabled(true);
+    }
+    InitQueryInfo(Query);
+    InitDataSourceInfo(DS);
+    DS->SetControlsState();
+}
+
+void TKQDForm::button_addClick(QObject *)
+{
+    requireOpen(ActiveQuery);
+    ReadServerDateTime();
+    ActiveQuery->AppendRecord();
+    Added = true;
+    Edited = false;
+    Confirmed = false;
+}
+
+void TKQDForm::button_editClick(QObject *)
+{
+    requireOpen(ActiveQuery);
+    if (ActiveQuery->isEmpty())
+        return;
+    ReadServerDateTime();
+    ActiveQuery->EditRecord();
+    Added = false;
+    Edited = true;
+    Confirmed = false;
+}
+
+void TKQDForm::button_deleteClick(QObject *)
+{
+    requireOpen(ActiveQuery);
+    if (!ActiveQuery->isEmpty())
+        ActiveQuery->DeleteRecord();
+}
+
+void TKQDForm::button_saveClick(QObject *sender)
+{
+    TKQAppForm::button_saveClick(sender);
+    requireOpen(ActiveQuery);
+    if (ActiveQuery->isEditing()) {
+        ActiveQuery->updateRecord(); // the text still held by an edit reaches its field
+        ActiveQuery->SaveRecord();
+    }
+}
+
+void TKQDForm::button_cancelClick(QObject *)
+{
+    requireOpen(ActiveQuery);
+    ActiveQuery->CancelRecord();
+}
+
+void TKQDForm::button_checkClick(QObject *sender)
+{
+    if (Query->active() && !Query->isEmpty()) {
+        Added = false;
+        Edited = false;
+        TKQAppForm::button_checkClick(sender);
+    }
+}
+
+void TKQDForm::button_FirstClick(QObject *)
+{
+    if (!NavQuery->active() || NavQuery->isEmpty()) {
+        ShowPromptMsg(QStringLiteral("没有数据记录"));
+        return;
+    }
+    NavQuery->first();
+}
+
+void TKQDForm::button_PriorClick(QObject *)
+{
+    if (!NavQuery->active() || NavQuery->isEmpty()) {
+        ShowPromptMsg(QStringLiteral("没有数据记录"));
+        return;
+    }
+    NavQuery->prior();
+    if (NavQuery->bof())
+        ShowPromptMsg(QStringLiteral("已到第一个纪录"));
+}
+
+void TKQDForm::button_NextClick(QObject *)
+{
+    if (!NavQuery->active() || NavQuery->isEmpty()) {
+        ShowPromptMsg(QStringLiteral("没有数据记录"));
+        return;
+    }
+    NavQuery->next();
+    if (NavQuery->eof())
+        ShowPromptMsg(QStringLiteral("已到最后一个纪录"));
+}
+
+void TKQDForm::button_LastClick(QObject *)
+{
+    if (!NavQuery->active() || NavQuery->isEmpty()) {
+        ShowPromptMsg(QStringLiteral("没有数据记录"));
+        return;
+    }
+    NavQuery->last();
+}
+
+} // namespace velmora

@@ -1,0 +1,37 @@
+#pragma once
+// The decimal settings: for each kind of amount the number of decimal places and
+// the rounding mode (KQ_DECIMAL_TABLE).
+#include "KQDFormUnit.h"
+#include "KQFieldsData.h"
+
+class QLabel;
+
+namespace velmora {
+
+class DBComboBox;
+class DBEdit;
+class TKQNDBGrid;
+
+class TDecimalForm : public TKQDForm {
+    Q_OBJECT
+public:
+    explicit TDecimalForm(QWidget *owner = nullptr);
+
+    TKQNDBGrid *DBGrid1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    DBEdit *DBEdit1 = nullptr;         // 项目名称 (FORM_NAME)
+    DBEdit *DBEdit2 = nullptr;         // 金额小数位数 (DECIMAL_NUMBER)
+    DBComboBox *DBComboBox1 = nullptr; // 进位方式 (SET_ABANDON)
+
+    TFieldsDataRef FieldsData;
+
+protected:
+    void FormShow() override;
+
+private:
+    void checkDecimals();
+};
+
+} // namespace velmora
