@@ -203,10 +203,6 @@ void FieldDataLink::dataChanged(Field *f)
     Field *mine = field();
     if (f && f != mine)
         return;
-    // Another field's change repaints the whole record; text typed here and not
-    // yet written stays until this control writes it.
-    if (!f && m_modified && editing())
-        return;
     m_modified = false;
     if (onDataChange)
         onDataChange();
