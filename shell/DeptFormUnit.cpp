@@ -6,6 +6,7 @@
 #include "DbError.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
+#include "KQDataSourceUnit.h"
 #include "KQQueryUnit.h"
 #include "KQTreeViewUnit.h"
 #include "Prompt.h"
@@ -128,39 +129,18 @@ QList<DeptPrintRow> DeptPrintRows(const QString &nodeId, bool companyNode, bool 
     return out;
 }
 
-TDeptForm::TDeptForm(QWidget *owner) : QWidget(owner, Qt::Window)
+TDeptForm::TDeptForm(QWidget *owner) : TKQDForm(owner)
 {
     setObjectName(QStringLiteral("DeptForm"));
     setWindowTitle(QStringLiteral("公司部门资料录入编辑窗口"));
+    setButtonVisible(button_find, false);
+    ComposeName = QStringLiteral("基本数据录入编辑");
+    ProgramName = QStringLiteral("公司部门资料录入编辑");
 
-    auto *bar = new QFrame(this);
-    bar->setObjectName(QStringLiteral("ToolBar"));
-    auto *bh = new QHBoxLayout(bar);
-    bh->setContentsMargins(0, 0, 0, 0);
-    auto add = [&](const char *name, const QString &caption) {
-        auto *b = new QToolButton(bar);
-        b->setObjectName(QLatin1String(name));
-        b->setText(caption);
-        bh->addWidget(b);
-        return b;
-    };
-    button_add = add("button_add", QStringLiteral("增加F5"));
-    button_edit = add("button_edit", QStringLiteral("编辑F6"));
-    button_delete = add("button_delete", QStringLiteral("删除F7"));
-    button_save = add("button_save", QStringLiteral("保存F8"));
-    button_cancel = add("button_cancel", QStringLiteral("取消F9"));
-    button_print = add("button_print", QStringLiteral("打印F11"));
-    button_close = add("button_close", QStringLiteral("关闭F12"));
-    bh->addStretch(1);
-
-    Query = new TKQQuery(this);
-    Query->setObjectName(QStringLiteral("Query"));
-    Query->setDatabaseName(kDb);
     Query->setTableName(QStringLiteral("SYS_COMPANY_TABLE"));
     Query->setSql({QStringLiteral("SELECT  *  FROM  SYS_COMPANY_TABLE WHERE COMPANY_ID = :COMPANY_ID"),
                    QStringLiteral(" ORDER BY ORDER_ID")});
     Query->setParam(QStringLiteral("COMPANY_ID"), kCompanyID);
-    UpdateSQL1 = new UpdateSql(this);
     UpdateSQL1->setInsertSql({QStringLiteral(
         "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME, COMPANY_ADDRESS, COMPANY_POSTCODE, "
         "COMPANY_PHONE, COMPANY_FAX, COMPANY_EMAIL, ACCOUNT_NUMBER, COMPANY_BANK, ORDER_ID, NOTE, EDIT_DATE, EDIT_NAME, "
@@ -175,8 +155,6 @@ TDeptForm::TDeptForm(QWidget *owner) : QWidget(owner, Qt::Window)
         "WHERE COMPANY_ID = :OLD_COMPANY_ID AND PRIOR_ID = :OLD_PRIOR_ID")});
     UpdateSQL1->setDeleteSql(
         {QStringLiteral("DELETE FROM SYS_COMPANY_TABLE WHERE COMPANY_ID = :OLD_COMPANY_ID AND PRIOR_ID = :OLD_PRIOR_ID")});
-    Query->setCachedUpdates(true);
-    Query->setUpdateObject(UpdateSQL1);
     Query->setRequestLive(true);
     Query->SetFieldsData({column(QStringLiteral("ORDER_ID"), QStringLiteral("序号"), QStringLiteral("N"), true),
                           column(QStringLiteral("COMPANY_ID"), QStringLiteral("纪录编号"), QStringLiteral("C"), true),
@@ -198,13 +176,7 @@ TDeptForm::TDeptForm(QWidget *owner) : QWidget(owner, Qt::Window)
                                      QStringLiteral("序号重复"), QStringLiteral("ORDER_ID")),
                          uniqueCheck({{QStringLiteral("COMPANY_ID"), QStringLiteral("C")}}, QStringLiteral("纪录编号重复"),
                                      QStringLiteral("COMPANY_ID"))});
-    DataSource1 = new DataSource(this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    DataSource1->setDataset(Query);
-    DataSource1->setAutoEdit(false);
-    Query->KQDS = DataSource1;
-
-    TreeView1 = new TKQTreeView(this);
+    TreeView1 = new TKQTreeView(Panel1);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->DataBaseName = kDb;
     TreeView1->RootID = kCompanyID;
@@ -219,23 +191,14 @@ TDeptForm::TDeptForm(QWidget *owner) : QWidget(owner, Qt::Window)
     panels->addWidget(PanelCompany);
     panels->addWidget(PanelDept);
     panels->addStretch(1);
-    auto *body = new QHBoxLayout;
+    auto *body = new QHBoxLayout(Panel1);
+    body->setContentsMargins(2, 2, 2, 2);
     body->addWidget(TreeView1, 2);
     body->addLayout(panels, 3);
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(2, 2, 2, 2);
-    v->addWidget(bar);
-    v->addLayout(body, 1);
     resize(720, 460);
 
-    connect(button_add, &QToolButton::clicked, this, &TDeptForm::button_addClick);
-    connect(button_edit, &QToolButton::clicked, this, &TDeptForm::button_editClick);
-    connect(button_delete, &QToolButton::clicked, this, &TDeptForm::button_deleteClick);
-    connect(button_save, &QToolButton::clicked, this, [this] { button_saveClick(); });
-    connect(button_cancel, &QToolButton::clicked, this, &TDeptForm::button_cancelClick);
-    connect(button_print, &QToolButton::clicked, this, &TDeptForm::button_printClick);
-    connect(button_close, &QToolButton::clicked, this, &QWidget::close);
-    connect(DataSource1, &DataSource::stateChanged, this, [this] { updateButtons(); });
+    setClickHandler(button_print, [this](QObject *s) { button_printClick(s); });
+    connect(DS, &DataSource::stateChanged, this, [this] { updateTree(); });
 
     TreeView1->SetLevel(1, QString(), QString(), QStringLiteral("A"), QString(), 0); // the root gets its placeholder
     TreeView1->LoadTree();
@@ -244,6 +207,22 @@ TDeptForm::TDeptForm(QWidget *owner) : QWidget(owner, Qt::Window)
 }
 
 TDeptForm::~TDeptForm() = default;
+
+void TDeptForm::FormShow()
+{
+    TKQDForm::FormShow();
+    stamps();
+    updateTree();
+}
+
+// Edit stamps of the running program (insert values are set per add).
+void TDeptForm::stamps()
+{
+    ReadServerDateTime();
+    const QDate today = G().ServerDateValue.isValid() ? G().ServerDateValue : QDate::currentDate();
+    Query->SetEditData({{QStringLiteral("EDIT_NAME"), G().CurrentUserName},
+                        {QStringLiteral("EDIT_DATE"), today.toString(QStringLiteral("yyyy-MM-dd"))}});
+}
 
 void TDeptForm::setLevels(QTreeWidgetItem *node)
 {
@@ -259,7 +238,7 @@ void TDeptForm::setLevels(QTreeWidgetItem *node)
 
 QFrame *TDeptForm::buildCompanyPanel()
 {
-    auto *panel = new QFrame(this);
+    auto *panel = new QFrame(Panel1);
     panel->setObjectName(QStringLiteral("PanelCompany"));
     panel->setFrameShape(QFrame::StyledPanel);
     auto *g = new QGridLayout(panel);
@@ -275,7 +254,7 @@ QFrame *TDeptForm::buildCompanyPanel()
     for (const Item &it : items) {
         auto *e = new DBEdit(panel);
         e->setObjectName(QLatin1String(it.name));
-        e->setDataSource(DataSource1);
+        e->setDataSource(DS);
         e->setDataField(QLatin1String(it.field));
         limitBytes(e, it.bytes);
         *it.edit = e;
@@ -287,7 +266,7 @@ QFrame *TDeptForm::buildCompanyPanel()
     for (int i = 0; i < 4; ++i) {
         auto *e = new DBEdit(panel);
         e->setObjectName(QStringLiteral("CompanyAudit%1").arg(i + 1));
-        e->setDataSource(DataSource1);
+        e->setDataSource(DS);
         e->setDataField(QLatin1String(audit[i][0]));
         e->setDataReadOnly(true);
         AuditEdits << e;
@@ -299,7 +278,7 @@ QFrame *TDeptForm::buildCompanyPanel()
 
 QFrame *TDeptForm::buildDeptPanel()
 {
-    auto *panel = new QFrame(this);
+    auto *panel = new QFrame(Panel1);
     panel->setObjectName(QStringLiteral("PanelDept"));
     panel->setFrameShape(QFrame::StyledPanel);
     auto *g = new QGridLayout(panel);
@@ -313,7 +292,7 @@ QFrame *TDeptForm::buildDeptPanel()
     for (const Item &it : items) {
         auto *e = new DBEdit(panel);
         e->setObjectName(QLatin1String(it.name));
-        e->setDataSource(DataSource1);
+        e->setDataSource(DS);
         e->setDataField(QLatin1String(it.field));
         limitBytes(e, it.bytes);
         *it.edit = e;
@@ -325,7 +304,7 @@ QFrame *TDeptForm::buildDeptPanel()
     for (int i = 0; i < 4; ++i) {
         auto *e = new DBEdit(panel);
         e->setObjectName(QStringLiteral("DeptAudit%1").arg(i + 1));
-        e->setDataSource(DataSource1);
+        e->setDataSource(DS);
         e->setDataField(QLatin1String(audit[i][0]));
         e->setDataReadOnly(true);
         AuditEdits << e;
@@ -348,14 +327,14 @@ void TDeptForm::nodeChanged(QTreeWidgetItem *node)
         m_selectedId = kCompanyID;
         Query->close();
         m_shownId.clear();
-        updateButtons();
+        updateTree();
         return;
     }
     m_selected = node;
     m_selectedId = TreeView1->GetNodeID(node);
     showPanel(node == TreeView1->rootNode());
     reread(m_selectedId);
-    updateButtons();
+    updateTree();
 }
 
 void TDeptForm::reread(const QString &id)
@@ -368,20 +347,13 @@ void TDeptForm::reread(const QString &id)
     m_shownId = id;
 }
 
-void TDeptForm::updateButtons()
+void TDeptForm::updateTree()
 {
-    const bool editing = Query->isEditing();
-    const bool selected = m_selected != nullptr;
-    button_add->setEnabled(!editing && selected);
-    button_edit->setEnabled(!editing && selected);
-    button_delete->setEnabled(!editing && selected);
-    button_save->setEnabled(editing);
-    button_cancel->setEnabled(editing);
-    button_print->setEnabled(!editing && selected);
-    TreeView1->setEnabled(!editing);
+    // The tree stays put while a record is added or edited.
+    TreeView1->setEnabled(!Query->isEditing());
 }
 
-void TDeptForm::button_addClick()
+void TDeptForm::button_addClick(QObject *)
 {
     if (!m_selected) {
         ShowPromptMsg(QStringLiteral("必须选择一个节点"));
@@ -408,24 +380,22 @@ void TDeptForm::button_addClick()
     try {
         Query->AppendRecord();
     } catch (const AbortError &) {
-        updateButtons();
+        updateTree();
         return;
     }
     showPanel(false);
     ForceFocus(DBEdit10);
-    updateButtons();
+    updateTree();
 }
 
-void TDeptForm::button_editClick()
+void TDeptForm::button_editClick(QObject *)
 {
     if (!m_selected) {
         ShowPromptMsg(QStringLiteral("必须选择一个节点"));
         return;
     }
-    ReadServerDateTime();
+    stamps();
     const QDate today = G().ServerDateValue.isValid() ? G().ServerDateValue : QDate::currentDate();
-    Query->SetEditData({{QStringLiteral("EDIT_NAME"), G().CurrentUserName},
-                        {QStringLiteral("EDIT_DATE"), today.toString(QStringLiteral("yyyy-MM-dd"))}});
     try {
         if (m_selected == TreeView1->rootNode()) {
             m_companyMode = true;
@@ -448,13 +418,13 @@ void TDeptForm::button_editClick()
     } catch (const AbortError &) {
         m_companyMode = false;
     }
-    updateButtons();
+    updateTree();
 }
 
-bool TDeptForm::button_saveClick()
+void TDeptForm::button_saveClick(QObject *sender)
 {
     if (!Query->isEditing())
-        return false;
+        return;
     const QString companyName = DBEdit1->text().trimmed();
     Query->updateRecord();
     const bool inserting = Query->state() == DatasetState::Insert;
@@ -471,18 +441,18 @@ bool TDeptForm::button_saveClick()
         name->setAsString(name->asString().trimmed());
     }
     try {
-        Query->SaveRecord();
+        TKQDForm::button_saveClick(sender);
     } catch (const AbortError &) {
-        updateButtons();
-        return false;
+        updateTree();
+        throw;
     } catch (const DbError &e) {
         ShowErrorMsg(QStringLiteral("数据保存过程发生错误: ") + e.message());
-        updateButtons();
-        return false;
+        updateTree();
+        return;
     }
     if (!Query->Saved) {
-        updateButtons();
-        return false;
+        updateTree();
+        return;
     }
     const QString id = Query->fieldByName(QStringLiteral("COMPANY_ID"))->asString();
     const QString name = Query->fieldByName(QStringLiteral("COMPANY_NAME"))->asString();
@@ -506,21 +476,20 @@ bool TDeptForm::button_saveClick()
         TreeView1->SetNodeName(m_selected, name);
         m_selected->setText(0, name);
     }
-    updateButtons();
-    return true;
+    updateTree();
 }
 
-void TDeptForm::button_cancelClick()
+void TDeptForm::button_cancelClick(QObject *)
 {
     if (Query->isEditing())
         Query->CancelRecord();
     m_companyMode = false;
     if (m_selected)
         showPanel(m_selected == TreeView1->rootNode());
-    updateButtons();
+    updateTree();
 }
 
-void TDeptForm::button_deleteClick()
+void TDeptForm::button_deleteClick(QObject *)
 {
     if (!m_selected) {
         ShowPromptMsg(QStringLiteral("必须选择一个节点"));
@@ -556,7 +525,7 @@ void TDeptForm::button_deleteClick()
     }
 }
 
-void TDeptForm::button_printClick()
+void TDeptForm::button_printClick(QObject *)
 {
     if (!m_selected)
         return;
@@ -589,33 +558,6 @@ void TDeptForm::printList(bool numbered)
     columns.append({QStringLiteral("COMPANY_PHONE"), QStringLiteral("电话"), 40, QString(), 0});
     columns.append({QStringLiteral("NOTE"), QStringLiteral("备注"), 0, QString(), 0});
     ShowListPreview(this, QStringLiteral("DeptForm.QuickRep1"), G().CompanyName, QStringLiteral("公司部门资料"), columns, rows);
-}
-
-void TDeptForm::keyPressEvent(QKeyEvent *e)
-{
-    QToolButton *b = nullptr;
-    switch (e->key()) {
-    case Qt::Key_F5: b = button_add; break;
-    case Qt::Key_F6: b = button_edit; break;
-    case Qt::Key_F7: b = button_delete; break;
-    case Qt::Key_F8: b = button_save; break;
-    case Qt::Key_F9: b = button_cancel; break;
-    case Qt::Key_F11: b = button_print; break;
-    case Qt::Key_F12: b = button_close; break;
-    default: break;
-    }
-    if (b && b->isEnabled()) {
-        b->click();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
-
-void TDeptForm::closeEvent(QCloseEvent *e)
-{
-    if (Query->isEditing())
-        Query->CancelRecord();
-    QWidget::closeEvent(e);
 }
 
 VELMORA_REGISTER_WINDOW("DeptForm", TDeptForm);

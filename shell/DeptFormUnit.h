@@ -4,7 +4,7 @@
 // deep, and the indented, optionally numbered department list printout.
 #include <QList>
 #include <QString>
-#include <QWidget>
+#include "KQDFormUnit.h"
 
 class QFrame;
 class QLabel;
@@ -13,11 +13,8 @@ class QTreeWidgetItem;
 
 namespace velmora {
 
-class DataSource;
 class DBEdit;
-class TKQQuery;
 class TKQTreeView;
-class UpdateSql;
 
 inline const QString kCompanyID = QStringLiteral("G001");
 inline const QString kCompanyPriorID = QStringLiteral("G002");
@@ -37,18 +34,14 @@ QString DeptPrintText(const QString &name, int depth, int position, int siblings
 // (plain name) and then its descendants; for the company node all departments.
 QList<DeptPrintRow> DeptPrintRows(const QString &nodeId, bool companyNode, bool numbered);
 
-class TDeptForm : public QWidget {
+// A list work window of the kit: Query, DS and the tool bar come from TKQDForm.
+class TDeptForm : public TKQDForm {
     Q_OBJECT
 public:
     explicit TDeptForm(QWidget *owner = nullptr);
     ~TDeptForm() override;
 
-    QToolButton *button_add, *button_edit, *button_delete, *button_save, *button_cancel, *button_print,
-        *button_close;
     TKQTreeView *TreeView1;
-    TKQQuery *Query;
-    UpdateSql *UpdateSQL1;
-    DataSource *DataSource1;
     QFrame *PanelCompany; // "公司资料"
     QFrame *PanelDept;    // "部门资料"
     DBEdit *DBEdit1;      // company COMPANY_NAME
@@ -69,18 +62,17 @@ public:
     QString selectedID() const { return m_selectedId; }
     bool companyMode() const { return m_companyMode; }
 
-    void button_addClick();
-    void button_editClick();
-    bool button_saveClick();
-    void button_cancelClick();
-    void button_deleteClick();
-    void button_printClick();
     // Prints the selected node's list; `numbered` as chosen in the print choice.
     void printList(bool numbered);
 
 protected:
-    void keyPressEvent(QKeyEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
+    void FormShow() override;
+    void button_addClick(QObject *sender) override;
+    void button_editClick(QObject *sender) override;
+    void button_deleteClick(QObject *sender) override;
+    void button_saveClick(QObject *sender) override;
+    void button_cancelClick(QObject *sender) override;
+    void button_printClick(QObject *sender);
 
 private:
     QFrame *buildCompanyPanel();
@@ -88,8 +80,9 @@ private:
     void nodeChanged(QTreeWidgetItem *node);
     void reread(const QString &id);
     void setLevels(QTreeWidgetItem *node);
-    void updateButtons();
+    void updateTree();
     void showPanel(bool company);
+    void stamps();
 
     QString m_selectedId = kCompanyID;
     QString m_shownId;

@@ -23,6 +23,9 @@ const QString kDb = QString::fromLatin1(kMainDatabaseName);
 void seed()
 {
     createSchema(kDb);
+    addAdminUser(kDb, "A01", "管理员", "x", true);
+    runSql(kDb, "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, BROWSE_RIGHT, PRINT_RIGHT) "
+                "VALUES ('A01', 3, 3, '是', '是', '是')");
     G().CurrentUserID = "A01";
     G().CurrentUserName = "管理员";
     G().CompanyName = "鑫源地产";
@@ -45,15 +48,27 @@ QTreeWidgetItem *childNamed(QTreeWidgetItem *parent, const QString &text)
     return nullptr;
 }
 
+// The save button; true when the record was written.
+bool save(TDeptForm &f)
+{
+    f.button_save->click();
+    return !f.Query->isEditing() && f.Query->Saved;
+}
+
 // Adds a department below the selected node through the window.
 bool addThroughWindow(TDeptForm &f, const QString &name)
 {
     f.button_add->click();
     if (!f.Query->isEditing())
         return false;
-    f.DBEdit10->setText(name);
     f.Query->fieldByName("COMPANY_NAME")->setAsString(name);
-    return f.button_saveClick();
+    return save(f);
+}
+
+void showForm(TDeptForm &f)
+{
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
 }
 
 } // namespace
@@ -133,6 +148,7 @@ private slots:
         ScratchDb db(currentBackend());
         seed();
         TDeptForm f;
+        showForm(f);
         QTreeWidgetItem *root = f.TreeView1->rootNode();
         QCOMPARE(root->text(0), QString("鑫源地产"));
         QVERIFY(addThroughWindow(f, "销售部"));
@@ -173,13 +189,13 @@ private slots:
         f.button_edit->click();
         f.Query->fieldByName("ORDER_ID")->setAsString("1");
         prompts().clear();
-        QVERIFY(!f.button_saveClick());
+        QVERIFY(!save(f));
         QCOMPARE(prompts().texts(), QStringList{"序号重复"});
         f.button_cancel->click();
         // A changed name is shown in the tree.
         f.button_edit->click();
         f.Query->fieldByName("COMPANY_NAME")->setAsString("财务中心");
-        QVERIFY(f.button_saveClick());
+        QVERIFY(save(f));
         QVERIFY(childNamed(root, "财务中心"));
     }
 
@@ -194,6 +210,7 @@ private slots:
         main.setObjectName("MainForm");
         main.show();
         TDeptForm f;
+        showForm(f);
         QCOMPARE(f.TreeView1->rootNode()->text(0), QString("公司名称"));
         QVERIFY(!f.PanelCompany->isHidden());
         f.button_edit->click();
@@ -202,7 +219,7 @@ private slots:
         QVERIFY(!f.TreeView1->isEnabled());
         f.DBEdit1->setText("  新公司 ");
         f.DBEdit2->setText("北京路1号");
-        QVERIFY(f.button_saveClick());
+        QVERIFY(save(f));
         QCOMPARE(cell("SELECT COMPANY_ID || ':' || PRIOR_ID || ':' || COMPANY_NAME FROM SYS_COMPANY_TABLE"),
                  QString("G001:G002:新公司"));
         QCOMPARE(G().CompanyName, QString("新公司"));
@@ -213,7 +230,7 @@ private slots:
         f.button_edit->click();
         QCOMPARE(f.Query->state(), DatasetState::Edit);
         f.DBEdit1->setText("新公司二");
-        QVERIFY(f.button_saveClick());
+        QVERIFY(save(f));
         QCOMPARE(cell("SELECT COUNT(*) FROM SYS_COMPANY_TABLE"), QString("1"));
         QCOMPARE(cell("SELECT COMPANY_NAME || EDIT_NAME FROM SYS_COMPANY_TABLE"), QString("新公司二管理员"));
     }
@@ -230,6 +247,7 @@ private slots:
         runSql(kDb, "INSERT INTO KQ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, EMPLOYEE_NAME) VALUES "
                     "('002', 'E1', 'E1', '张三')");
         TDeptForm f;
+        showForm(f);
         QTreeWidgetItem *root = f.TreeView1->rootNode();
         f.button_delete->click();
         QCOMPARE(prompts().last(), QString("根节点不能删除"));
@@ -257,6 +275,7 @@ private slots:
         ScratchDb db(Backend::SQLite);
         seed();
         TDeptForm f;
+        showForm(f);
         f.printList(true);
         QCOMPARE(prompts().last(), QString("没有数据，不能打印"));
         addDept("001", "G001", "销售部", 1, "一楼");
