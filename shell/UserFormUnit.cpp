@@ -5,6 +5,8 @@
 #include "DataSource.h"
 #include "DatasetTableModel.h"
 #include "KQChildUnit.h"
+#include "KQDataSourceUnit.h"
+#include "KQPageControlUnit.h"
 #include "KQEditUnit.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
@@ -216,18 +218,14 @@ void CleanUpDeletedUsers()
                          QStringLiteral(" WHERE NOT (USE_ID IN(SELECT  USE_ID FROM SYS_USER_TABLE))"));
 }
 
-TUserForm::TUserForm(QWidget *owner) : QWidget(owner, Qt::Window)
+TUserForm::TUserForm(QWidget *owner) : TKQDForm(owner)
 {
     setObjectName(QStringLiteral("UserForm"));
     setWindowTitle(QStringLiteral("用户资料及权限管理窗口"));
-    KQChild1 = new TKQChild(this);
-    KQChild1->DataBaseName = kDb;
+    KQChild->DataBaseName = kDb;
+    setButtonVisible(button_find, false);
 
-    auto *bar = new QFrame(this);
-    bar->setObjectName(QStringLiteral("ToolBar"));
-    buildToolBar(bar);
-
-    PageControl1 = new QTabWidget(this);
+    PageControl1 = new TKQPageControl(Panel1);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     TabSheet1 = buildUsersPage();
     TabSheet2 = buildRightsPage();
@@ -237,18 +235,21 @@ TUserForm::TUserForm(QWidget *owner) : QWidget(owner, Qt::Window)
     PageControl1->addTab(TabSheet2, QStringLiteral("用户权限"));
     PageControl1->addTab(TabSheet3, QStringLiteral("房产项目权限"));
     PageControl1->addTab(TabSheet4, QStringLiteral("房屋状态权限"));
+    // The page control refuses a page change while a record is being edited.
+    PageControl1->DataSource1 = DS;
+    PageControl1->DataSource2 = DataSource2;
+    PageControl1->DataSource3 = DataSource3;
+    PageControl1->InstallChangeGuard();
 
-    auto *v = new QVBoxLayout(this);
+    auto *v = new QVBoxLayout(Panel1);
     v->setContentsMargins(2, 2, 2, 2);
-    v->addWidget(bar);
     v->addWidget(PageControl1, 1);
     resize(760, 540);
 
-    // The page control refuses a page change while a record is being edited.
-    PageControl1->tabBar()->installEventFilter(this);
-    connect(PageControl1, &QTabWidget::currentChanged, this, &TUserForm::pageChanged);
-    for (DataSource *src : {DataSource1, DataSource2, DataSource3})
+    connect(PageControl1, &TKQPageControl::pageChanged, this, &TUserForm::pageChanged);
+    for (DataSource *src : {DataSource2, DataSource3})
         connect(src, &DataSource::stateChanged, this, [this] { updateButtons(); });
+    setClickHandler(button_print, [this](QObject *s) { button_printClick(s); });
 
     CheckBox1->setChecked(G().RegionRightsEnabled);
     CheckBox2->setChecked(ReadIdFlag(kStatusRightsSetting));
@@ -267,47 +268,23 @@ TUserForm::TUserForm(QWidget *owner) : QWidget(owner, Qt::Window)
 
 TUserForm::~TUserForm() = default;
 
-void TUserForm::buildToolBar(QWidget *bar)
+// Opened for administrators only: every right of the window is set.
+void TUserForm::FormShow()
 {
-    auto *h = new QHBoxLayout(bar);
-    h->setContentsMargins(0, 0, 0, 0);
-    auto add = [&](const char *name, const QString &caption) {
-        auto *b = new QToolButton(bar);
-        b->setObjectName(QLatin1String(name));
-        b->setText(caption);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        h->addWidget(b);
-        return b;
-    };
-    button_add = add("button_add", QStringLiteral("增加F5"));
-    button_edit = add("button_edit", QStringLiteral("编辑F6"));
-    button_delete = add("button_delete", QStringLiteral("删除F7"));
-    button_save = add("button_save", QStringLiteral("保存F8"));
-    button_cancel = add("button_cancel", QStringLiteral("取消F9"));
-    button_find = add("button_find", QStringLiteral("查找F10"));
-    button_print = add("button_print", QStringLiteral("打印F11"));
-    button_close = add("button_close", QStringLiteral("关闭F12"));
-    h->addStretch(1);
-    button_find->hide();
-    connect(button_add, &QToolButton::clicked, this, &TUserForm::button_addClick);
-    connect(button_edit, &QToolButton::clicked, this, &TUserForm::button_editClick);
-    connect(button_delete, &QToolButton::clicked, this, &TUserForm::button_deleteClick);
-    connect(button_save, &QToolButton::clicked, this, [this] { button_saveClick(); });
-    connect(button_cancel, &QToolButton::clicked, this, &TUserForm::button_cancelClick);
-    connect(button_print, &QToolButton::clicked, this, &TUserForm::button_printClick);
-    connect(button_close, &QToolButton::clicked, this, &QWidget::close);
+    TKQDForm::FormShow();
+    Rights.Add = Rights.Edit = Rights.Delete = Rights.Browse = Rights.Print = true;
+    InitDataSourceInfo(DS);
+    DS->SetControlsState();
+    updateButtons();
 }
 
 QWidget *TUserForm::buildUsersPage()
 {
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("TabSheet1"));
-    Query = new TKQQuery(this);
-    Query->setObjectName(QStringLiteral("Query"));
     Query->setDatabaseName(kDb);
     Query->setTableName(QStringLiteral("SYS_USER_TABLE"));
     Query->setSql({QStringLiteral("SELECT * FROM SYS_USER_TABLE"), QStringLiteral(" ORDER BY USE_ID")});
-    UpdateSQL1 = new UpdateSql(this);
     UpdateSQL1->setInsertSql({QStringLiteral(
         "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD, SYS_USER, STOP_RIGHT, NOTE, EDIT_NAME, EDIT_DATE, "
         "CREATE_NAME, CREATE_DATE) VALUES (:USE_ID, :USE_NAME, :USE_PASSWORD, :SYS_USER, :STOP_RIGHT, :NOTE, "
@@ -316,8 +293,6 @@ QWidget *TUserForm::buildUsersPage()
         "UPDATE SYS_USER_TABLE SET USE_ID = :USE_ID, USE_NAME = :USE_NAME, STOP_RIGHT = :STOP_RIGHT, NOTE = :NOTE, "
         "EDIT_NAME = :EDIT_NAME, EDIT_DATE = :EDIT_DATE WHERE USE_ID = :OLD_USE_ID")});
     UpdateSQL1->setDeleteSql({QStringLiteral("DELETE FROM SYS_USER_TABLE WHERE USE_ID = :OLD_USE_ID")});
-    Query->setUpdateObject(UpdateSQL1);
-    Query->setCachedUpdates(true);
     Query->setRequestLive(true);
     Query->SetFieldsData({descriptor(QStringLiteral("USE_ID"), QStringLiteral("用户编号"), true),
                           descriptor(QStringLiteral("USE_NAME"), QStringLiteral("用户姓名"), true),
@@ -337,10 +312,6 @@ QWidget *TUserForm::buildUsersPage()
     Query->DetailTable = QStringLiteral("SYS_RIGHT_TABLE");
     Query->KeyValue = QStringLiteral("USE_ID");
     Query->DetailDError = QStringLiteral("用户权限");
-    DataSource1 = new DataSource(this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    DataSource1->setDataset(Query);
-    DataSource1->setAutoEdit(false);
     Query->setHandler(DatasetEvent::AfterOpen, [this](Dataset *ds) {
         label(ds, "USE_ID", QStringLiteral("用户编号"));
         label(ds, "USE_NAME", QStringLiteral("用户姓名"));
@@ -360,20 +331,25 @@ QWidget *TUserForm::buildUsersPage()
         reloadUserList();
     });
     Query->setHandler(DatasetEvent::AfterPost, [this](Dataset *) { reloadUserList(); });
+    // While an existing user is edited its id stays as it is, in the browse colour.
+    Query->setHandler(DatasetEvent::AfterEdit, [this](Dataset *) {
+        DBEdit1->setReadOnly(true);
+        kqedit::setBaseColor(DBEdit1, G().BrowseColor);
+    });
     Query->setHandler(DatasetEvent::AfterDelete, [this](Dataset *) { reloadUserList(); });
 
-    DBGrid1 = gridFor(page, DataSource1, "DBGrid1");
+    DBGrid1 = gridFor(page, DS, "DBGrid1");
     DBGrid1->setItemDelegate(new AdminRowDelegate(&m_adminIds, DBGrid1));
-    DBEdit1 = dbEdit(page, DataSource1, "DBEdit1", "USE_ID");
+    DBEdit1 = dbEdit(page, DS, "DBEdit1", "USE_ID");
     limitBytes(DBEdit1, kUserIdLength, true);
-    DBEdit2 = dbEdit(page, DataSource1, "DBEdit2", "USE_NAME");
+    DBEdit2 = dbEdit(page, DS, "DBEdit2", "USE_NAME");
     limitBytes(DBEdit2, kUserNameBytes);
     DBComboBox1 = new DBComboBox(page);
     DBComboBox1->setObjectName(QStringLiteral("DBComboBox1"));
     DBComboBox1->addItems({QStringLiteral("有效"), QStringLiteral("停用")});
-    DBComboBox1->setDataSource(DataSource1);
+    DBComboBox1->setDataSource(DS);
     DBComboBox1->setDataField(QStringLiteral("STOP_RIGHT"));
-    DBEdit3 = dbEdit(page, DataSource1, "DBEdit3", "NOTE");
+    DBEdit3 = dbEdit(page, DS, "DBEdit3", "NOTE");
     limitBytes(DBEdit3, 30);
 
     auto *edits = new QGridLayout;
@@ -647,6 +623,8 @@ void TUserForm::updateButtons()
 {
     const int page = PageControl1->currentIndex();
     TKQQuery *q = currentQuery();
+    ActiveQuery = q ? q : Query;
+    NavQuery = ActiveQuery;
     const bool editing = q && q->isEditing();
     const bool browse = q && !editing;
     button_add->setEnabled(browse && page != 1);
@@ -655,25 +633,12 @@ void TUserForm::updateButtons()
     button_save->setEnabled(editing);
     button_cancel->setEnabled(editing);
     button_print->setEnabled(page == 0 && browse);
-    // While an existing user is edited its id stays as it is.
-    const bool existingUser = Query->state() == DatasetState::Edit;
-    DBEdit1->setReadOnly(existingUser);
-    kqedit::setBaseColor(DBEdit1, existingUser ? G().BrowseColor : G().EditColor);
     for (QWidget *tree : {static_cast<QWidget *>(TreeView1), static_cast<QWidget *>(TreeView2)})
         tree->setEnabled(!(QyRight->isEditing() || QyStatusRight->isEditing()));
 }
 
 void TUserForm::pageChanged(int index)
 {
-    TKQQuery *previous = m_lastPage == 0 ? Query : m_lastPage == 2 ? QyRight : m_lastPage == 3 ? QyStatusRight : nullptr;
-    if (previous && previous->isEditing() && index != m_lastPage) {
-        // Refused while a record is being edited.
-        QSignalBlocker block(PageControl1);
-        PageControl1->setCurrentIndex(m_lastPage);
-        ShowPromptMsg(QStringLiteral("请先保存或取消正在编辑的数据"));
-        return;
-    }
-    m_lastPage = index;
     if (index == 2 || index == 3) {
         const bool status = index == 3;
         if (!m_treeFilled[status ? 1 : 0])
@@ -880,7 +845,7 @@ void TUserForm::loadBoxes()
     for (QCheckBox *b : boxes)
         if (b->isEnabled()) {
             QString value;
-            KQChild1->GetRightValue(m_userId, QString::number(m_composeId), QString::number(m_programId),
+            KQChild->GetRightValue(m_userId, QString::number(m_composeId), QString::number(m_programId),
                                     TRightKind(rightKind(b)), value);
             b->setChecked(value.trimmed() == kYes);
         }
@@ -897,7 +862,7 @@ void TUserForm::boxToggled(QCheckBox *box, bool checked)
         return;
     }
     try {
-        KQChild1->SetRightValue(m_userId, QString::number(m_composeId), QString::number(m_programId),
+        KQChild->SetRightValue(m_userId, QString::number(m_composeId), QString::number(m_programId),
                                 TRightKind(rightKind(box)), checked ? kYes : kNo);
     } catch (const DbError &e) {
         ShowErrorMsg(QStringLiteral("权限保存过程发生错误: ") + e.message());
@@ -927,7 +892,7 @@ void TUserForm::stampEdit(TKQQuery *q)
     q->SetEditData({{QStringLiteral("EDIT_NAME"), userName()}, {QStringLiteral("EDIT_DATE"), today()}});
 }
 
-void TUserForm::button_addClick()
+void TUserForm::button_addClick(QObject *)
 {
     const int page = PageControl1->currentIndex();
     try {
@@ -962,7 +927,7 @@ void TUserForm::button_addClick()
     updateButtons();
 }
 
-void TUserForm::button_editClick()
+void TUserForm::button_editClick(QObject *)
 {
     TKQQuery *q = currentQuery();
     if (!q || !q->active() || q->isEmpty())
@@ -977,11 +942,11 @@ void TUserForm::button_editClick()
     updateButtons();
 }
 
-bool TUserForm::button_saveClick()
+void TUserForm::button_saveClick(QObject *)
 {
     TKQQuery *q = currentQuery();
     if (!q || !q->isEditing())
-        return false;
+        return;
     const QString id = DBEdit1->text().trimmed().toUpper();
     const QString name = DBEdit2->text().trimmed();
     q->updateRecord();
@@ -998,30 +963,29 @@ bool TUserForm::button_saveClick()
         q->SaveRecord();
     } catch (const AbortError &) {
         updateButtons();
-        return false;
+        return;
     } catch (const DbError &e) {
         ShowErrorMsg(QStringLiteral("数据保存过程发生错误: ") + e.message());
         updateButtons();
-        return false;
+        return;
     }
     if (!q->Saved) {
         updateButtons();
-        return false;
+        return;
     }
     if (q == Query && inserting)
         ShowPromptMsg(QStringLiteral("新用户的口令是: ") + InitialUserPassword() + QStringLiteral(" "));
     updateButtons();
-    return true;
 }
 
-void TUserForm::button_cancelClick()
+void TUserForm::button_cancelClick(QObject *)
 {
     if (TKQQuery *q = currentQuery(); q && q->isEditing())
         q->CancelRecord();
     updateButtons();
 }
 
-void TUserForm::button_deleteClick()
+void TUserForm::button_deleteClick(QObject *)
 {
     TKQQuery *q = currentQuery();
     if (!q || !q->active() || q->isEmpty())
@@ -1082,7 +1046,7 @@ void TUserForm::pickUser(bool statusPage, bool fromSelect)
     ForceFocus(statusPage ? DBEditId3 : DBEditId2);
 }
 
-void TUserForm::button_printClick()
+void TUserForm::button_printClick(QObject *)
 {
     if (!Query->active())
         return;
@@ -1108,33 +1072,11 @@ void TUserForm::button_printClick()
     ShowListPreview(this, QStringLiteral("UserForm.QuickRep1"), QString(), QStringLiteral("用户列表"), columns, rows);
 }
 
-void TUserForm::keyPressEvent(QKeyEvent *e)
+// The window frees itself, then removes the rows of users that are gone.
+void TUserForm::FormClose(TCloseAction &action)
 {
-    QToolButton *b = nullptr;
-    switch (e->key()) {
-    case Qt::Key_F5: b = button_add; break;
-    case Qt::Key_F6: b = button_edit; break;
-    case Qt::Key_F7: b = button_delete; break;
-    case Qt::Key_F8: b = button_save; break;
-    case Qt::Key_F9: b = button_cancel; break;
-    case Qt::Key_F11: b = button_print; break;
-    case Qt::Key_F12: b = button_close; break;
-    default: break;
-    }
-    if (b && b->isEnabled() && b->isVisible()) {
-        b->click();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
-
-void TUserForm::closeEvent(QCloseEvent *e)
-{
-    for (TKQQuery *q : {Query, QyRight, QyStatusRight})
-        if (q->isEditing())
-            q->CancelRecord();
-    QWidget::closeEvent(e);
-    if (e->isAccepted())
+    TKQDForm::FormClose(action);
+    if (action != caNone)
         CleanUpDeletedUsers();
 }
 

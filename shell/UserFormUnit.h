@@ -3,8 +3,9 @@
 // user with the implied browse right, project rights and room-status rights,
 // the switches of the two narrower rights, the user list printout, and the
 // removal of deleted users' rows when the window closes.
+#include "KQDFormUnit.h"
+
 #include <QStringList>
-#include <QWidget>
 
 class QCheckBox;
 class QComboBox;
@@ -13,7 +14,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QTabWidget;
 class QTableView;
 class QToolButton;
 
@@ -25,7 +25,7 @@ class DatasetTableModel;
 class DBComboBox;
 class DBEdit;
 class TKQQuery;
-class TKQChild;
+class TKQPageControl;
 class TKQTreeView;
 class UpdateSql;
 
@@ -39,25 +39,18 @@ QStringList UserCleanupTables();
 // Runs the clean-up, each statement's failure ignored.
 void CleanUpDeletedUsers();
 
-class TUserForm : public QWidget {
+// A list work window of the kit: Query (the users), DS and the tool bar come
+// from TKQDForm; the tool bar works on the dataset of the page shown.
+class TUserForm : public TKQDForm {
     Q_OBJECT
 public:
     explicit TUserForm(QWidget *owner = nullptr);
     ~TUserForm() override;
 
-    // Reads and writes the single rights of the rights page.
-    TKQChild *KQChild1;
-
-    // Tool bar (the names of the kit's application forms).
-    QToolButton *button_add, *button_edit, *button_delete, *button_save, *button_cancel, *button_find,
-        *button_print, *button_close;
-    QTabWidget *PageControl1;
+    TKQPageControl *PageControl1;
     QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet4;
 
-    // Users.
-    TKQQuery *Query;
-    UpdateSql *UpdateSQL1;
-    DataSource *DataSource1;
+    // Users (Query, UpdateSQL1 and DS of the base).
     QTableView *DBGrid1;
     DBEdit *DBEdit1;        // USE_ID
     DBEdit *DBEdit2;        // USE_NAME
@@ -101,12 +94,6 @@ public:
     // The dataset the tool bar works on (by page).
     TKQQuery *currentQuery() const;
 
-    void button_addClick();
-    void button_editClick();
-    void button_deleteClick();
-    bool button_saveClick();
-    void button_cancelClick();
-    void button_printClick();
 
     // User-rights page.
     void ComboBox1Change();
@@ -121,11 +108,16 @@ public:
     void pickUser(bool statusPage, bool fromSelect);
 
 protected:
-    void closeEvent(QCloseEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
+    void FormShow() override;
+    void FormClose(TCloseAction &action) override;
+    void button_addClick(QObject *sender) override;
+    void button_editClick(QObject *sender) override;
+    void button_deleteClick(QObject *sender) override;
+    void button_saveClick(QObject *sender) override;
+    void button_cancelClick(QObject *sender) override;
+    void button_printClick(QObject *sender);
 
 private:
-    void buildToolBar(QWidget *bar);
     QWidget *buildUsersPage();
     QWidget *buildRightsPage();
     QWidget *buildNodeRightsPage(bool statusPage);

@@ -7,6 +7,7 @@
 #include "KQChildUnit.h"
 #include "KQTreeViewUnit.h"
 #include "Settings.h"
+#include "KQPageControlUnit.h"
 #include "KQQueryUnit.h"
 #include "TestSupport.h"
 #include "UserFormUnit.h"
@@ -75,6 +76,16 @@ void typeText(QWidget *w, const QString &text)
 {
     for (QChar c : text)
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// The save button; true when the record of the page was written.
+bool save(TUserForm &f)
+{
+    TKQQuery *q = f.currentQuery();
+    if (!q || !q->isEditing())
+        return false;
+    f.button_save->click();
+    return !q->isEditing() && q->Saved;
 }
 
 } // namespace
@@ -302,7 +313,7 @@ private slots:
         f.DBEditName2->setText("李");
         f.pickUser(false, true); // one match: taken without the list
         QCOMPARE(f.QyRight->fieldByName("USE_ID")->asString(), QString("B02"));
-        QVERIFY(f.button_saveClick());
+        QVERIFY(save(f));
         QCOMPARE(cell("SELECT USE_ID FROM SYS_USER_REGION_RIGHT_TABLE WHERE REGION_RECORD_ID = '001'"), QString("B02"));
         QCOMPARE(cell("SELECT CREATE_NAME FROM SYS_USER_REGION_RIGHT_TABLE WHERE REGION_RECORD_ID = '001'"), QString("管理员"));
 
@@ -314,7 +325,7 @@ private slots:
         });
         f.pickUser(false, false);
         QCOMPARE(f.QyRight->fieldByName("USE_NAME")->asString(), QString("李四"));
-        QVERIFY(!f.button_saveClick());
+        QVERIFY(!save(f));
         QCOMPARE(prompts().last(), QString("该楼盘项目已有该用户权限记录,记录重复"));
         f.button_cancel->click();
 
@@ -338,7 +349,7 @@ private slots:
         f.button_add->click();
         f.QyStatusRight->fieldByName("USE_ID")->setAsString("B02");
         f.QyStatusRight->fieldByName("USE_NAME")->setAsString("别人");
-        QVERIFY(!f.button_saveClick());
+        QVERIFY(!save(f));
         QCOMPARE(prompts().last(), QString("用户资料数据库中无该名称或该编号的用户"));
         // The page cannot change while the row is edited.
         f.PageControl1->setCurrentIndex(0);
