@@ -10,7 +10,7 @@
 #include "KQQueryUnit.h"
 #include "KQTreeViewUnit.h"
 #include "Prompt.h"
-#include "SelectImesFormUnit.h"
+#include "SelectItemUnit.h"
 #include "WindowRegistry.h"
 
 #include <QApplication>
@@ -529,13 +529,10 @@ void TDeptForm::button_printClick(QObject *)
 {
     if (!m_selected)
         return;
-    TSelectItemsForm choice;
-    choice.setWindowTitle(QStringLiteral("打印选择窗口"));
-    choice.RadioButton1->setText(QStringLiteral("不打印序号"));
-    choice.RadioButton2->setText(QStringLiteral("打印序号"));
-    if (DialogRunner::exec(&choice) != QDialog::Accepted)
-        return;
-    printList(choice.RadioButton2->isChecked());
+    const int choice = SelectOneOfTwo(QStringLiteral("不打印序号"), QStringLiteral("打印序号"), QStringLiteral("打印选择窗口"));
+    if (choice == 0)
+        return; // closed without a choice
+    printList(choice == 2);
 }
 
 void TDeptForm::printList(bool numbered)

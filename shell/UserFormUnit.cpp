@@ -14,6 +14,7 @@
 #include "KQTreeViewUnit.h"
 #include "PasswordHash.h"
 #include "Prompt.h"
+#include "SelectFormUnit.h"
 #include "Settings.h"
 #include "SqlQuery.h"
 #include "WindowRegistry.h"
@@ -161,36 +162,6 @@ protected:
 
 private:
     const QStringList *m_ids;
-};
-
-// The generic list of users to pick from: id and name.
-class UserPickDialog : public QDialog {
-public:
-    UserPickDialog(const QList<QStringList> &rows, QWidget *parent) : QDialog(parent)
-    {
-        setObjectName(QStringLiteral("SelectUserForm"));
-        setWindowTitle(QStringLiteral("用户选择窗口"));
-        table = new QTableWidget(int(rows.size()), 2, this);
-        table->setObjectName(QStringLiteral("DBGrid1"));
-        table->setHorizontalHeaderLabels({QStringLiteral("用户编号"), QStringLiteral("用户姓名")});
-        table->setSelectionBehavior(QAbstractItemView::SelectRows);
-        table->setSelectionMode(QAbstractItemView::SingleSelection);
-        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        for (int r = 0; r < rows.size(); ++r)
-            for (int c = 0; c < 2; ++c)
-                table->setItem(r, c, new QTableWidgetItem(rows[r].value(c)));
-        if (!rows.isEmpty())
-            table->selectRow(0);
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        connect(table, &QTableWidget::cellDoubleClicked, this, &QDialog::accept);
-        auto *v = new QVBoxLayout(this);
-        v->addWidget(table);
-        v->addWidget(buttons);
-        resize(320, 360);
-    }
-    QTableWidget *table;
 };
 
 } // namespace
@@ -1012,34 +983,29 @@ void TUserForm::pickUser(bool statusPage, bool fromSelect)
     if (!q->isEditing())
         return;
     DBEdit *nameEdit = statusPage ? DBEditName3 : DBEditName2;
+    // The kit's list picker over the users: id and name.
+    TSelectForm picker(this);
+    picker.setWindowTitle(QStringLiteral("用户选择窗口"));
     QString sql = QStringLiteral("SELECT USE_ID,USE_NAME FROM SYS_USER_TABLE");
-    QVariantList params;
     const QString typed = nameEdit->text().trimmed();
     if (fromSelect && !typed.isEmpty()) {
-        sql += QStringLiteral(" WHERE USE_NAME ") + DbRegistry::dialect(kDb).likeCaselessKeyword() + QStringLiteral(" ?");
-        params << typed + QLatin1Char('%');
+        sql += QStringLiteral(" WHERE USE_NAME ") + DbRegistry::dialect(kDb).likeCaselessKeyword() + QStringLiteral(" :P1");
+        picker.Query_Select->setParam(QStringLiteral("P1"), typed + QLatin1Char('%'));
     }
     sql += QStringLiteral(" ORDER BY USE_ID");
-    QList<QStringList> rows;
-    auto r = OpenSQLQuery(kDb, sql, params);
-    while (r->next())
-        rows << QStringList{r->value(0).toString(), r->value(1).toString()};
-    if (rows.isEmpty()) {
+    picker.Query_Select->setDatabaseName(kDb);
+    picker.Query_Select->setSqlText(sql);
+    picker.Query_Select->open();
+    label(picker.Query_Select, "USE_ID", QStringLiteral("用户编号"));
+    label(picker.Query_Select, "USE_NAME", QStringLiteral("用户姓名"));
+    if (picker.Query_Select->isEmpty()) {
         ShowPromptMsg(QStringLiteral("用户资料数据库找不到符合查找条件的用户记录"));
         return;
     }
-    QStringList chosen;
-    if (fromSelect && rows.size() == 1) {
-        chosen = rows.first();
-    } else {
-        UserPickDialog dialog(rows, this);
-        if (DialogRunner::exec(&dialog) != QDialog::Accepted)
-            return;
-        const int row = dialog.table->currentRow();
-        if (row < 0)
-            return;
-        chosen = rows[row];
-    }
+    if (!(fromSelect && picker.Query_Select->recordCount() == 1) &&
+        (DialogRunner::exec(&picker) != QDialog::Accepted || picker.Query_Select->isEmpty()))
+        return;
+    const QStringList chosen{str(picker.Query_Select, "USE_ID"), str(picker.Query_Select, "USE_NAME")};
     set(q, "USE_NAME", chosen[1]);
     set(q, "USE_ID", chosen[0]);
     nameEdit->setText(chosen[1]);

@@ -6,10 +6,11 @@
 #include "DeptFormUnit.h"
 #include "KQQueryUnit.h"
 #include "KQTreeViewUnit.h"
-#include "SelectImesFormUnit.h"
+#include "SelectItemUnit.h"
 #include "TestSupport.h"
 
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -291,10 +292,12 @@ private slots:
                 got << rows.text(r, 0) + "|" + rows.text(r, 2);
         });
         DialogRunner::push([](QDialog *d) {
-            auto *c = static_cast<TSelectItemsForm *>(d);
+            auto *c = static_cast<TSelectItemForm *>(d);
             [&] { QCOMPARE(c->windowTitle(), QString("打印选择窗口")); }();
-            c->RadioButton2->setChecked(true); // "打印序号"
-            return int(QDialog::Accepted);
+            [&] { QCOMPARE(c->items(), (QStringList{"不打印序号", "打印序号"})); }();
+            c->setItemIndex(1); // "打印序号"
+            c->Button_ok->click();
+            return c->result();
         });
         f.button_print->click();
         QCOMPARE(got, (QStringList{"1.销售部|一楼", "  1.一组|"}));

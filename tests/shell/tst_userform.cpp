@@ -6,6 +6,7 @@
 #include "DBControls.h"
 #include "KQChildUnit.h"
 #include "KQTreeViewUnit.h"
+#include "SelectFormUnit.h"
 #include "Settings.h"
 #include "KQPageControlUnit.h"
 #include "KQQueryUnit.h"
@@ -319,8 +320,8 @@ private slots:
 
         f.button_add->click();
         DialogRunner::push([](QDialog *d) {
-            auto *t = d->findChild<QTableWidget *>("DBGrid1");
-            t->selectRow(1);
+            auto *picker = static_cast<TSelectForm *>(d);
+            picker->Query_Select->locate("USE_ID", "B02");
             return int(QDialog::Accepted);
         });
         f.pickUser(false, false);
