@@ -1,3 +1,9 @@
+#include "ErrorMapUnit.h"
+#include "KQFunMoney.h"
+#include "MainFormUnit.h"
+#include "SchemaUnit.h"
+#include "SelectDateUnit.h"
+#include "ShowFormUnit.h"
 #include "Settings.h"
 #include "SetServerLinkFormUnit.h"
 #include "StartUpUnit.h"
@@ -9,7 +15,8 @@
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    // Exceptions that reach the event loop end in the Chinese message of the error handler.
+    velmora::VelmoraApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VandrelTessaly"));
     QApplication::setOrganizationName(QStringLiteral("VEZADAZIVI"));
 
@@ -21,5 +28,17 @@ int main(int argc, char **argv)
     QStringList args = app.arguments();
     if (args.removeAll(QStringLiteral("--seed-local")) > 0 && velmora::Settings::readString(velmora::kServerNameValue).isEmpty())
         velmora::Settings::writeString(velmora::kServerNameValue, QStringLiteral("(local)"));
+    // The date dialog of the money and date routines opens the date picker.
+    velmora::SetDatePickerHook([](QDate start) { return velmora::ShowDateForm(start); });
+
+    // After the data module: the main window, the login or first-run setup, and the message loop.
+    velmora::TMainForm::setEveryStartStatements(&velmora::schema::everyStartStatements);
+    velmora::setMainStage([](velmora::StartupContext &ctx) {
+        return velmora::RunMainWindow([&ctx] {
+            ctx.splash->waitUntilShownLongEnough();
+            delete ctx.splash;
+            ctx.splash = nullptr;
+        });
+    });
     return velmora::runStartup().exitCode;
 }

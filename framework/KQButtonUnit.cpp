@@ -214,6 +214,11 @@ void TKQButton::keyPressEvent(QKeyEvent *e)
         update();
         return;
     }
+    // Enter belongs to the focused button (it clicks on release), not the form's default one.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && isEnabled()) {
+        e->accept();
+        return;
+    }
     QWidget::keyPressEvent(e);
 }
 

@@ -31,7 +31,7 @@ namespace {
 
 QPointer<QWidget> g_mainWindow;
 
-int tagOf(const QObject *o) { return o->property("Tag").toInt(); }
+int tagOf(const QObject *o) { return controlTag(o); }
 
 // "GB": 宋体 9 pt; anything else the traditional-Chinese font at 10 pt.
 QFont languageFont(const QString &language, const QFont &base, bool keepSize)
@@ -207,6 +207,29 @@ QString TKQChild::rightsDb() const
     return DataBaseName.isEmpty() ? QString::fromLatin1(kMainDatabaseName) : DataBaseName;
 }
 
+bool ReadUserRightsRow(const QString &db, long long composeId, long long programId, const QString &userId,
+                       TUserRights &rights)
+{
+    rights = TUserRights();
+    auto q = OpenSQLQuery(db,
+                          QStringLiteral("SELECT ADD_RIGHT, EDIT_RIGHT, DElETE_RIGHT, BROWSE_RIGHT, PRINT_RIGHT, "
+                                         "VERIFY_RIGHT, CURRENCY_RIGHT FROM SYS_RIGHT_TABLE "
+                                         "WHERE COMPOSE_ID = ? AND PROGRAM_ID = ? AND USE_ID = ?"),
+                          {composeId, programId, userId});
+    if (!q->next())
+        return false;
+    auto yes = [&](int i) { return q->value(i).toString().trimmed() == kYes; };
+    rights.Add = yes(0);
+    rights.Edit = yes(1);
+    rights.Delete = yes(2);
+    rights.Browse = yes(3);
+    rights.Print = yes(4);
+    rights.Verify = yes(5);
+    rights.Currency = yes(6);
+    rights.Found = true;
+    return true;
+}
+
 void TKQChild::GetUserRights(const QString &composeName, const QString &programName, TUserRights &rights,
                              const QString &userId)
 {
@@ -221,22 +244,7 @@ void TKQChild::GetUserRights(const QString &composeName, const QString &programN
                        QStringLiteral("SELECT PROGRAM_ID FROM SYS_PROGRAM_TABLE WHERE PROGRAM_NAME = ? AND COMPOSE_ID = ?"),
                        {programName, composeId})
             .toLongLong();
-    auto q = OpenSQLQuery(db,
-                          QStringLiteral("SELECT ADD_RIGHT, EDIT_RIGHT, DElETE_RIGHT, BROWSE_RIGHT, PRINT_RIGHT, "
-                                         "VERIFY_RIGHT, CURRENCY_RIGHT FROM SYS_RIGHT_TABLE "
-                                         "WHERE COMPOSE_ID = ? AND PROGRAM_ID = ? AND USE_ID = ?"),
-                          {composeId, programId, userId});
-    if (!q->next())
-        return;
-    auto yes = [&](int i) { return q->value(i).toString().trimmed() == kYes; };
-    rights.Add = yes(0);
-    rights.Edit = yes(1);
-    rights.Delete = yes(2);
-    rights.Browse = yes(3);
-    rights.Print = yes(4);
-    rights.Verify = yes(5);
-    rights.Currency = yes(6);
-    rights.Found = true;
+    ReadUserRightsRow(db, composeId, programId, userId, rights);
 }
 
 void TKQChild::GetRightValue(const QString &userId, const QString &composeId, const QString &programId,

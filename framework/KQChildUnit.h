@@ -29,6 +29,11 @@ struct TUserRights {
     bool Found = false;
 };
 
+// The rights row of a user in one program of SYS_RIGHT_TABLE; false (and no
+// rights) when there is none. Errors pass on.
+bool ReadUserRightsRow(const QString &db, long long composeId, long long programId, const QString &userId,
+                       TUserRights &rights);
+
 enum TRightKind { rkAdd, rkEdit, rkDelete, rkBrowse, rkPrint, rkVerify, rkCurrency };
 // Column of SYS_RIGHT_TABLE of a right (the delete column is spelled as in the schema).
 QString RightColumnName(TRightKind kind);

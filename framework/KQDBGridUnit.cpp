@@ -212,22 +212,15 @@ void TKQDBGrid::onDataChange(Field *f)
 
 void TKQDBGrid::focusInEvent(QFocusEvent *e)
 {
-    if (FocusColorChange) {
-        m_keptColor = palette().color(QPalette::Base);
-        QPalette pal = palette();
-        pal.setColor(QPalette::Base, ColorOnFocus);
-        setPalette(pal);
-    }
+    if (FocusColorChange)
+        gridFocusColour(this, true, ColorOnFocus, m_keptColor);
     QTableView::focusInEvent(e);
 }
 
 void TKQDBGrid::focusOutEvent(QFocusEvent *e)
 {
-    if (FocusColorChange && m_keptColor.isValid()) {
-        QPalette pal = palette();
-        pal.setColor(QPalette::Base, m_keptColor);
-        setPalette(pal);
-    }
+    if (FocusColorChange)
+        gridFocusColour(this, false, ColorOnFocus, m_keptColor);
     QTableView::focusOutEvent(e);
 }
 

@@ -1,47 +1,71 @@
 #include "KQDataSourceUnit.h"
-
 #include "DBControls.h"
-#include "KQDBGridUnit.h"
-#include "KQEditUnit.h"
-#include "KQGlobalUnit.h"
-#include "KQLEditUnit.h"
-#include "KQNDBGridUnit.h"
+
+#include <QMetaProperty>
 
 namespace velmora {
 
 namespace {
 
-int tagOf(const QObject *o) { return o->property("Tag").toInt(); }
-
-void setColours(QWidget *w, const QColor &normal, const QColor &focus)
+void setEnabledOf(QObject *o, bool on)
 {
-    if (auto *c = dynamic_cast<KQFocusControl *>(w)) {
-        c->setColor(normal);
-        c->setColorOnFocus(focus);
-        c->setRememberedColor(normal);
-    } else {
-        kqedit::setBaseColor(w, normal);
-    }
+    if (o)
+        o->setProperty("enabled", on);
 }
+
+bool enabledOf(const QObject *o) { return o && o->property("enabled").toBool(); }
+
+bool hasProperty(const QObject *o, const char *name) { return o->metaObject()->indexOfProperty(name) >= 0; }
+
+void setReadOnlyOf(QWidget *w, bool ro)
+{
+    if (auto *e = qobject_cast<DBEdit *>(w))
+        e->setDataReadOnly(ro);
+    else if (hasProperty(w, "readOnly"))
+        w->setProperty("readOnly", ro);
+}
+
+// The colours of a control: its own colour properties where it has them, and its base colour.
+void setColoursOf(QWidget *w, const QColor &normal, const QColor &focus)
+{
+    if (hasProperty(w, "color"))
+        w->setProperty("color", normal);
+    if (hasProperty(w, "colorOnFocus"))
+        w->setProperty("colorOnFocus", focus);
+    if (hasProperty(w, "colorOnExit"))
+        w->setProperty("colorOnExit", normal);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, normal);
+    w->setPalette(p);
+}
+
+bool isDataEdit(const QWidget *w) { return kqIsA(w, "TKQDBEdit") || kqIsA(w, "DBEdit"); }
 
 } // namespace
 
-TKQDataSource::TKQDataSource(QObject *parent) : DataSource(parent)
+bool kqIsA(const QObject *o, const char *name)
 {
-    BrowseColor = QColor(bgrColor(0x00E2FCF8));
-    EditColor = QColor(Qt::white);
-    ColorOnFocus = G().FocusColor;
-    setAutoEdit(false); // only the form's buttons start editing
+    if (!o)
+        return false;
+    const QLatin1String want(name);
+    for (const QMetaObject *m = o->metaObject(); m; m = m->superClass()) {
+        const QLatin1String cls(m->className());
+        if (cls == want || (cls.endsWith(want) && cls.size() > want.size() + 1
+                            && cls.at(cls.size() - want.size() - 1) == QLatin1Char(':')))
+            return true;
+    }
+    return false;
 }
 
-QWidget *TKQDataSource::ownerForm() const
+TKQDataSource::TKQDataSource(QObject *owner) : DataSource(owner)
 {
-    if (m_form)
-        return m_form;
-    for (QObject *p = parent(); p; p = p->parent())
-        if (auto *w = qobject_cast<QWidget *>(p))
-            return w->window();
-    return nullptr;
+    setAutoEdit(false); // typing never starts editing; the form's buttons do
+    for (QObject *o = owner; o; o = o->parent()) {
+        if (auto *w = qobject_cast<QWidget *>(o)) {
+            m_owner = w->window();
+            break;
+        }
+    }
 }
 
 void TKQDataSource::HookStateChange()
@@ -55,113 +79,161 @@ void TKQDataSource::HookStateChange()
 void TKQDataSource::doStateChange()
 {
     if (m_hooked)
-        ownStateChange();
-    DataSource::doStateChange();
+        DoStateChange();
+    DataSource::doStateChange(); // the form's own handler, in every case
 }
 
-void TKQDataSource::ownStateChange()
+void TKQDataSource::DoStateChange()
 {
     if (!ActiveColor)
         return;
     SetControlsState();
     const bool browsing = !isEditing();
-    for (auto *b : {&Button_Add, &Button_New, &Button_Edit, &Button_Delete, &Button_Prior, &Button_Next, &Button_First,
-                    &Button_Last, &Button_Print, &Button_Find, &Button_Check, &Button_Close, &ButtonNew, &ButtonAdd,
-                    &ButtonEdit, &ButtonPrint, &ButtonCheck, &ButtonFind, &ButtonOther, &ButtonDelete, &ButtonPrior,
-                    &ButtonNext, &ButtonFirst, &ButtonLast, &SpeedButton1, &SpeedButton2, &SpeedButton3,
-                    &SpeedButton4, &SpeedButton5})
-        if (*b)
-            (*b)->setEnabled(browsing);
-    for (auto *b : {&Button_Save, &Button_Cancel, &ButtonCancel, &ButtonSave})
-        if (*b)
-            (*b)->setEnabled(!browsing);
+    for (QObject *b : {Button_Add.data(), Button_New.data(), Button_Edit.data(), Button_Delete.data(),
+                       Button_Prior.data(), Button_Next.data(), Button_First.data(), Button_Last.data(),
+                       Button_Print.data(), Button_Find.data(), Button_Check.data(), Button_Close.data(),
+                       ButtonNew.data(), ButtonAdd.data(), ButtonEdit.data(), ButtonPrint.data(), ButtonCheck.data(),
+                       ButtonFind.data(), ButtonOther.data(), ButtonDelete.data(), ButtonPrior.data(),
+                       ButtonNext.data(), ButtonFirst.data(), ButtonLast.data(), SpeedButton1.data(),
+                       SpeedButton2.data(), SpeedButton3.data(), SpeedButton4.data(), SpeedButton5.data()})
+        setEnabledOf(b, browsing);
+    for (QObject *b : {Button_Save.data(), Button_Cancel.data(), ButtonCancel.data(), ButtonSave.data()})
+        setEnabledOf(b, !browsing);
     UpdateButtonRights();
 }
 
 void TKQDataSource::UpdateButtonRights()
 {
-    auto apply = [](QPointer<QAbstractButton> &b, bool right) {
-        if (b && !right)
-            b->setEnabled(false);
+    auto apply = [](QObject *b, bool right) {
+        if (b)
+            setEnabledOf(b, enabledOf(b) && right);
     };
-    for (auto *b : {&ButtonNew, &ButtonAdd, &Button_Add, &Button_New})
-        apply(*b, RightAdd);
-    for (auto *b : {&ButtonEdit, &Button_Edit})
-        apply(*b, RightEdit);
-    for (auto *b : {&ButtonPrint, &Button_Print})
-        apply(*b, RightPrint);
-    for (auto *b : {&ButtonCheck, &Button_Check})
-        apply(*b, RightCheck);
-    for (auto *b : {&ButtonDelete, &Button_Delete})
-        apply(*b, RightDelete);
+    for (QObject *b : {ButtonNew.data(), ButtonAdd.data(), Button_Add.data(), Button_New.data()})
+        apply(b, RightAdd);
+    for (QObject *b : {ButtonEdit.data(), Button_Edit.data()})
+        apply(b, RightEdit);
+    for (QObject *b : {ButtonPrint.data(), Button_Print.data()})
+        apply(b, RightPrint);
+    for (QObject *b : {ButtonCheck.data(), Button_Check.data()})
+        apply(b, RightCheck);
+    for (QObject *b : {ButtonDelete.data(), Button_Delete.data()})
+        apply(b, RightDelete);
 }
 
-void TKQDataSource::applyControl(QWidget *w, int tag, bool browsing, const QColor &normal, const QColor &focus)
+void TKQDataSource::classRules(QWidget *w, int role, int tag, const Colours &c)
 {
-    const bool readOnly = browsing;
-    if (auto *e = qobject_cast<TKQEdit *>(w)) {
-        e->setReadOnly(readOnly || tag == 2);
-    } else if (auto *e = qobject_cast<DBEdit *>(w)) {
-        e->setDataReadOnly(readOnly || tag == 2);
-    } else if (auto *e = qobject_cast<TKQCustomComboEdit *>(w)) {
-        e->setReadOnly(readOnly || tag == 2 || tag == 7);
-        if (tag == 6 || tag == 7)
-            e->setButtonEnabled(browsing);
-        else
-            e->setButtonEnabled(!browsing);
-    } else if (auto *e = qobject_cast<TKQLCustomComboEdit *>(w)) {
-        e->setReadOnly(readOnly || tag == 2 || tag == 7);
-    } else if (auto *c = qobject_cast<DBComboBox *>(w)) {
-        c->setReadOnly(readOnly || tag == 2);
-    } else if (qobject_cast<TKQListBox *>(w) || qobject_cast<TKQComboBox *>(w)) {
-        w->setEnabled(browsing || tag == 2);
-    } else {
-        return;
+    const bool t2 = role == 2;
+    if (kqIsA(w, "TKQEdit") || kqIsA(w, "TKQDBEdit") || kqIsA(w, "DBEdit")) {
+        // The combo edits derive from the edits: their own rules come first.
+        if (kqIsA(w, "TKQDBComboEdit") || kqIsA(w, "TKQComboEdit")) {
+            setReadOnlyOf(w, c.readOnly || t2 || role == 7);
+            bool button = !c.browsing;
+            if (role == 6 || role == 7)
+                button = c.browsing;
+            if (hasProperty(w, "buttonEnabled"))
+                w->setProperty("buttonEnabled", button);
+        } else if (kqIsA(w, "TKQLDBComboEdit") || kqIsA(w, "TKQLComboEdit")) {
+            setReadOnlyOf(w, c.readOnly || t2 || role == 7);
+        } else {
+            setReadOnlyOf(w, c.readOnly || t2);
+        }
+        setColoursOf(w, c.normal, c.focus);
+    } else if (kqIsA(w, "TKQDBComboEdit") || kqIsA(w, "TKQComboEdit")) {
+        setReadOnlyOf(w, c.readOnly || t2 || role == 7);
+        bool button = !c.browsing;
+        if (role == 6 || role == 7)
+            button = c.browsing;
+        if (hasProperty(w, "buttonEnabled"))
+            w->setProperty("buttonEnabled", button);
+        setColoursOf(w, c.normal, c.focus);
+    } else if (kqIsA(w, "TKQLDBComboEdit") || kqIsA(w, "TKQLComboEdit")) {
+        setReadOnlyOf(w, c.readOnly || t2 || role == 7);
+        setColoursOf(w, c.normal, c.focus);
+    } else if (kqIsA(w, "TKQDBComboBox") || kqIsA(w, "DBComboBox")) {
+        setReadOnlyOf(w, c.readOnly || t2);
+        setColoursOf(w, c.normal, c.focus);
+    } else if (kqIsA(w, "TKQDBLookupListBox") || kqIsA(w, "TKQDBLookupComboBox")) {
+        setReadOnlyOf(w, (t2 || tag == 200) ? false : c.readOnly);
+        setColoursOf(w, c.normal, c.focus);
+    } else if (kqIsA(w, "TKQListBox") || kqIsA(w, "TKQComboBox")) {
+        w->setEnabled(t2 ? true : c.browsing);
+        setColoursOf(w, c.normal, c.focus);
     }
-    setColours(w, normal, focus);
 }
 
 void TKQDataSource::SetControlsState()
 {
-    QWidget *form = ownerForm();
+    QWidget *form = m_owner;
     if (!form)
         return;
     const bool browsing = !isEditing();
-    const QColor normal = browsing ? BrowseColor : EditColor;
-    const QColor focus = browsing ? BrowseColor : ColorOnFocus;
-    for (QWidget *w : form->findChildren<QWidget *>()) {
-        int tag = tagOf(w);
-        if (qobject_cast<TKQDBGrid *>(w) || qobject_cast<TKQNDBGrid *>(w)) {
+    Colours c{browsing ? BrowseColor : EditColor, browsing ? BrowseColor : ColorOnFocus, browsing, browsing};
+    const QList<QWidget *> all = form->findChildren<QWidget *>();
+    for (QWidget *w : all) {
+        const int tag = controlTag(w);
+        if (kqIsA(w, "TKQDBGrid") || kqIsA(w, "TKQNDBGrid")) {
             if (tag != 1)
                 w->setEnabled(browsing);
             continue;
         }
         if (IS_MASTER_CHANGE) {
             if (tag >= 500)
-                continue;
-            if (tag == 5 && (qobject_cast<TKQCustomComboEdit *>(w) || qobject_cast<TKQLCustomComboEdit *>(w)))
-                continue;
-        } else if (IS_DETAIL_CHANGE) {
-            if (tag < 500)
-                continue;
-            // The detail's tags play the roles of the plain ones.
-            tag = (tag == 502 || tag == 503 || tag == 504 || tag == 506 || tag == 507) ? tag - 500 : 0;
-        } else {
-            if (tag == 30 || tag == 5) {
-                w->setEnabled(browsing);
+                continue; // the detail's controls
+            if (tag == 3 || tag == 4) {
+                if (isDataEdit(w)) {
+                    setReadOnlyOf(w, true);
+                    w->setFocusPolicy(Qt::ClickFocus);
+                }
                 continue;
             }
-            if (tag == 100)
+            if (tag == 2 && isDataEdit(w))
+                setReadOnlyOf(w, true);
+            if (tag == 5 && (kqIsA(w, "TKQDBComboEdit") || kqIsA(w, "TKQComboEdit")))
                 continue;
-        }
-        if (tag == 3 || tag == 4) {
-            if (auto *e = qobject_cast<DBEdit *>(w)) {
-                e->setDataReadOnly(true);
-                e->setFocusPolicy(Qt::ClickFocus);
+            classRules(w, tag, tag, c);
+            // The data combo edits once more: read-only by state only (a tag 7 keeps its button rule).
+            if (kqIsA(w, "TKQDBComboEdit") || kqIsA(w, "TKQLDBComboEdit")) {
+                setReadOnlyOf(w, c.readOnly || tag == 2);
+                setColoursOf(w, c.normal, c.focus);
             }
             continue;
         }
-        applyControl(w, tag, browsing, normal, focus);
+        if (IS_DETAIL_CHANGE) {
+            if (tag < 500)
+                continue;
+            const int role = (tag >= 502 && tag <= 507) ? tag - 500 : 0;
+            if (role == 3 || role == 4) {
+                if (isDataEdit(w)) {
+                    setReadOnlyOf(w, true);
+                    w->setFocusPolicy(Qt::ClickFocus);
+                }
+                continue;
+            }
+            if (role == 2 && isDataEdit(w))
+                setReadOnlyOf(w, true);
+            classRules(w, role, tag, c);
+            continue;
+        }
+        if (tag == 30) {
+            w->setEnabled(browsing);
+            continue;
+        }
+        if (tag == 100)
+            continue;
+        if (tag == 3 || tag == 4) {
+            if (isDataEdit(w)) {
+                setReadOnlyOf(w, true);
+                w->setFocusPolicy(Qt::ClickFocus);
+            }
+            continue;
+        }
+        if (tag == 2 && isDataEdit(w))
+            setReadOnlyOf(w, true);
+        if (tag == 5) {
+            w->setEnabled(browsing);
+            continue;
+        }
+        classRules(w, tag, tag, c);
     }
 }
 

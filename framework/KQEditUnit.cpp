@@ -337,13 +337,27 @@ KQEdgeEdit::KQEdgeEdit(QWidget *parent) : QLineEdit(parent)
 void KQEdgeEdit::setReadOnly(bool on)
 {
     m_readOnly = on;
-    QLineEdit::setReadOnly(m_readOnly || !m_directInput);
+    applyReadOnly();
 }
 
 void KQEdgeEdit::setDirectInput(bool on)
 {
     m_directInput = on;
-    QLineEdit::setReadOnly(m_readOnly || !m_directInput);
+    applyReadOnly();
+}
+
+void KQEdgeEdit::setTypingLocked(bool on)
+{
+    m_typingLocked = on;
+    applyReadOnly();
+}
+
+void KQEdgeEdit::applyReadOnly()
+{
+    QLineEdit::setReadOnly(ReadOnly() || !m_directInput || m_typingLocked);
+    // The line edit turns its input method back on when made writable.
+    if (touchesInputMethod() && (m_editType == etInteger || m_editType == etFloat || m_editType == etDate))
+        setAttribute(Qt::WA_InputMethodEnabled, false);
 }
 
 void KQEdgeEdit::setCharCase(TEditCharCase c)
@@ -432,6 +446,7 @@ void KQEdgeEdit::keyPressEvent(QKeyEvent *e)
         return;
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Escape) {
         // Passed on to the form as a dialog key (default and cancel buttons).
+        dialogKey(e);
         QLineEdit::keyPressEvent(e);
         e->ignore();
         return;
@@ -444,6 +459,10 @@ void KQEdgeEdit::keyPressEvent(QKeyEvent *e)
         const QString t = m_charCase == ecUpperCase ? use->text().toUpper() : use->text().toLower();
         out = std::make_unique<QKeyEvent>(use->type(), use->key(), use->modifiers(), t, use->isAutoRepeat(), use->count());
         use = out.get();
+    }
+    if (!beforeKey(use)) {
+        e->accept();
+        return;
     }
     QLineEdit::keyPressEvent(use);
     if (use != e)
@@ -591,6 +610,233 @@ bool TKQCustomComboEdit::handleClickKey(QKeyEvent *e)
     ButtonClick();
     e->accept();
     return true;
+}
+
+} // namespace velmora
+
+// ---------------------------------------------------------------------------
+// Bound variants.
+
+namespace velmora {
+
+KQEditBinding::KQEditBinding(KQEdgeEdit *edit) : m_edit(edit)
+{
+    m_link.onDataChange = [this] { load(); };
+    m_link.onActiveChange = [this](bool) { load(); };
+    m_link.onUpdateData = [this] { store(); };
+    // Typing only while the link is editing.
+    m_link.onEditingChange = [this](bool editing) { m_edit->setTypingLocked(!editing); };
+    QObject::connect(edit, &QLineEdit::textEdited, &m_link, [this] {
+        if (!m_loading)
+            m_link.setModified();
+    });
+}
+
+bool KQEditBinding::fieldAcceptsChar(const Field *f, QChar c)
+{
+    if (!f)
+        return true;
+    const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    const bool sign = c == QLatin1Char('+') || c == QLatin1Char('-');
+    switch (f->dataType()) {
+    case FieldType::Integer:
+        return digit || sign;
+    case FieldType::Decimal:
+        return digit || sign || c == kDecimalSeparator;
+    case FieldType::Float:
+        return digit || sign || c == kDecimalSeparator || c == QLatin1Char('e') || c == QLatin1Char('E');
+    default:
+        return true;
+    }
+}
+
+void KQEditBinding::setDataField(const QString &name)
+{
+    // A length taken from the previous text field goes with it.
+    if (Field *f = m_link.field())
+        if (f->dataType() == FieldType::String && f->size() > 0 && editMaxLength(m_edit) == f->size())
+            setEditMaxLength(m_edit, 0);
+    m_link.setFieldName(name);
+}
+
+void KQEditBinding::load()
+{
+    m_loading = true;
+    Field *f = m_link.field();
+    if (!m_edit->inputMask().isEmpty())
+        m_edit->setInputMask(QString()); // fields carry no mask of their own
+    if (!f) {
+        m_edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        if (!m_edit->text().isEmpty())
+            m_edit->setText(QString());
+    } else {
+        m_edit->setAlignment((f->isNumeric() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        if (f->dataType() == FieldType::String && f->size() > 0 && editMaxLength(m_edit) == 0)
+            setEditMaxLength(m_edit, f->size());
+        const QString t = (m_edit->hasFocus() && m_link.editing()) ? f->text() : f->displayText();
+        if (t != m_edit->text())
+            m_edit->setText(t);
+    }
+    m_loading = false;
+}
+
+void KQEditBinding::store()
+{
+    if (Field *f = m_link.field())
+        f->setText(m_edit->text());
+}
+
+bool KQEditBinding::beforeKey(QKeyEvent *e)
+{
+    Field *f = m_link.field();
+    if (!f)
+        return true;
+    const QString t = e->text();
+    const bool printable = t.size() == 1 && t.at(0).isPrint()
+                           && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (printable && !fieldAcceptsChar(f, t.at(0))) {
+        QApplication::beep();
+        return false;
+    }
+    const bool changesText = printable || e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete
+                             || e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut)
+                             || (e->key() == Qt::Key_Insert && e->modifiers() == Qt::ShiftModifier);
+    if (!changesText)
+        return true;
+    if (!m_edit->DirectInput())
+        return false;
+    bool editing = false;
+    guardControl(m_edit, [&] { editing = m_link.edit(); });
+    return editing;
+}
+
+void KQEditBinding::dialogKey(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        m_link.reset();
+        m_edit->selectAll();
+    }
+}
+
+void KQEditBinding::entered() { load(); }
+
+void KQEditBinding::leaving()
+{
+    if (!m_link.modified()) {
+        load();
+        return;
+    }
+    if (!guardControl(m_edit, [this] { m_link.updateRecord(); }))
+        m_edit->selectAll();
+}
+
+// ---------------------------------------------------------------------------
+
+TKQDBComboEdit::TKQDBComboEdit(QWidget *parent) : TKQCustomComboEdit(parent), m_binding(this)
+{
+    setTypingLocked(true);
+}
+
+void TKQDBComboEdit::setReadOnly(bool on)
+{
+    m_binding.link().setReadOnly(on);
+    applyReadOnly();
+}
+
+void TKQDBComboEdit::focusInEvent(QFocusEvent *e)
+{
+    m_binding.entered(); // the edit text, before entry selects it
+    TKQCustomComboEdit::focusInEvent(e);
+}
+
+void TKQDBComboEdit::focusOutEvent(QFocusEvent *e)
+{
+    m_binding.leaving();
+    TKQCustomComboEdit::focusOutEvent(e);
+}
+
+// ---------------------------------------------------------------------------
+
+TKQDBEdit::TKQDBEdit(QWidget *parent) : DBEdit(parent)
+{
+    m_remembered = Color();
+}
+
+void TKQDBEdit::focusInEvent(QFocusEvent *e)
+{
+    kqedit::enterLimits(this, m_editType);
+    enterColor();
+    kqedit::applyInputMethod(this, this, m_editType, isReadOnly());
+    DBEdit::focusInEvent(e);
+}
+
+void TKQDBEdit::focusOutEvent(QFocusEvent *e)
+{
+    exitColor();
+    DBEdit::focusOutEvent(e);
+}
+
+void TKQDBEdit::keyPressEvent(QKeyEvent *e)
+{
+    std::unique_ptr<QKeyEvent> out;
+    if (!kqedit::filterKeyEvent(e, this, m_editType, false, out))
+        return;
+    if (out) {
+        DBEdit::keyPressEvent(out.get());
+        e->setAccepted(out->isAccepted());
+    } else {
+        DBEdit::keyPressEvent(e);
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+TKQDBComboBox::TKQDBComboBox(QWidget *parent) : DBComboBox(parent)
+{
+    m_remembered = Color();
+}
+
+QColor TKQDBComboBox::Color() const
+{
+    return palette().color(isEditable() ? QPalette::Base : QPalette::Button);
+}
+
+void TKQDBComboBox::setColor(const QColor &c)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Base, c);
+    if (!isEditable())
+        p.setColor(QPalette::Button, c);
+    setPalette(p);
+    if (lineEdit())
+        kqedit::setBaseColor(lineEdit(), c);
+}
+
+void TKQDBComboBox::focusInEvent(QFocusEvent *e)
+{
+    kqedit::enterLimits(lineEdit(), m_editType);
+    enterColor();
+    kqedit::applyInputMethod(this, this, m_editType, !isEditable() || readOnly());
+    DBComboBox::focusInEvent(e);
+}
+
+void TKQDBComboBox::focusOutEvent(QFocusEvent *e)
+{
+    exitColor();
+    DBComboBox::focusOutEvent(e);
+}
+
+void TKQDBComboBox::keyPressEvent(QKeyEvent *e)
+{
+    std::unique_ptr<QKeyEvent> out;
+    if (lineEdit() && !kqedit::filterKeyEvent(e, lineEdit(), m_editType, false, out))
+        return;
+    if (out) {
+        DBComboBox::keyPressEvent(out.get());
+        e->setAccepted(out->isAccepted());
+    } else {
+        DBComboBox::keyPressEvent(e);
+    }
 }
 
 } // namespace velmora

@@ -2,6 +2,8 @@
 // The kit's own edit controls: a focus colour while focused, a key filter chosen by
 // the edit type, and the input method asked for on entry (text types keep the
 // chosen input method, number and date types ask for none).
+#include "DBControls.h"
+
 #include <QColor>
 #include <QComboBox>
 #include <QKeySequence>
@@ -167,8 +169,8 @@ public:
     void setColor(const QColor &c) override { kqedit::setBaseColor(this, c); }
 
     // Typing is refused while ReadOnly, or while DirectInput is off.
-    bool ReadOnly() const { return m_readOnly; }
-    void setReadOnly(bool on);
+    virtual bool ReadOnly() const { return m_readOnly; }
+    virtual void setReadOnly(bool on);
     bool DirectInput() const { return m_directInput; }
     void setDirectInput(bool on);
     QKeySequence ClickKey() const { return m_clickKey; }
@@ -185,6 +187,10 @@ public:
     int holderWidth() const;
     QWidget *holder() const { return m_holder; }
 
+    // The bound variants refuse typing while their field is not being edited.
+    void setTypingLocked(bool on);
+    bool typingLocked() const { return m_typingLocked; }
+
 protected:
     void resizeEvent(QResizeEvent *e) override;
     void changeEvent(QEvent *e) override;
@@ -200,6 +206,11 @@ protected:
     virtual bool filtersTime() const { return false; }
     // The click key in the button edits.
     virtual bool handleClickKey(QKeyEvent *) { return false; }
+    // Enter or Esc, before it goes on to the form.
+    virtual void dialogKey(QKeyEvent *) {}
+    // A key that passed the filter, before the edit handles it; false eats it.
+    virtual bool beforeKey(QKeyEvent *) { return true; }
+    void applyReadOnly();
 
     QWidget *m_holder = nullptr;
     int m_buttonWidth = 21;
@@ -208,6 +219,7 @@ private:
     TEditTypes m_editType = etString;
     bool m_readOnly = false;
     bool m_directInput = true;
+    bool m_typingLocked = false;
     QKeySequence m_clickKey = QKeySequence(Qt::ALT | Qt::Key_Down);
     TEditCharCase m_charCase = ecNormal;
 };
@@ -273,6 +285,97 @@ class TKQComboEdit : public TKQCustomComboEdit {
     Q_OBJECT
 public:
     explicit TKQComboEdit(QWidget *parent = nullptr) : TKQCustomComboEdit(parent) {}
+};
+
+// Ties an edge edit to a field of a data source: shows the field (its edit text
+// while focused and editing, else its display text), lets typing start editing,
+// refuses characters the field cannot take, and writes the text back on leaving.
+// The edit accepts typing only while the link is editing.
+class KQEditBinding {
+public:
+    explicit KQEditBinding(KQEdgeEdit *edit);
+    FieldDataLink &link() { return m_link; }
+    const FieldDataLink &link() const { return m_link; }
+    void setDataField(const QString &name);
+    void load();
+    // Key hooks of the edit; false eats the key.
+    bool beforeKey(QKeyEvent *e);
+    void dialogKey(QKeyEvent *e);
+    // Entry and exit: the edit text in, the text written back out.
+    void entered();
+    void leaving();
+
+    // Whether a field takes a typed character (numbers refuse letters).
+    static bool fieldAcceptsChar(const Field *f, QChar c);
+
+private:
+    void store();
+    KQEdgeEdit *m_edit;
+    FieldDataLink m_link;
+    bool m_loading = false;
+};
+
+// The bound button edit.
+class TKQDBComboEdit : public TKQCustomComboEdit {
+    Q_OBJECT
+public:
+    explicit TKQDBComboEdit(QWidget *parent = nullptr);
+    DataSource *dataSource() const { return m_binding.link().dataSource(); }
+    void setDataSource(DataSource *src) { m_binding.link().setDataSource(src); }
+    QString dataField() const { return m_binding.link().fieldName(); }
+    void setDataField(const QString &name) { m_binding.setDataField(name); }
+    Field *field() const { return m_binding.link().field(); }
+    FieldDataLink *dataLink() { return &m_binding.link(); }
+    // The data link's read-only flag.
+    bool ReadOnly() const override { return m_binding.link().readOnly(); }
+    void setReadOnly(bool on) override;
+
+protected:
+    bool beforeKey(QKeyEvent *e) override { return m_binding.beforeKey(e); }
+    void dialogKey(QKeyEvent *e) override { m_binding.dialogKey(e); }
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+
+private:
+    KQEditBinding m_binding;
+};
+
+// The bound edit: the data-aware edit with the edit type filter and focus colour.
+class TKQDBEdit : public DBEdit, public KQFocusControl {
+    Q_OBJECT
+public:
+    explicit TKQDBEdit(QWidget *parent = nullptr);
+    TEditTypes EditType() const override { return m_editType; }
+    void setEditType(TEditTypes t) { m_editType = t; }
+    QColor Color() const override { return kqedit::baseColor(this); }
+    void setColor(const QColor &c) override { kqedit::setBaseColor(this, c); }
+
+protected:
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    TEditTypes m_editType = etString;
+};
+
+// The bound combo box.
+class TKQDBComboBox : public DBComboBox, public KQFocusControl {
+    Q_OBJECT
+public:
+    explicit TKQDBComboBox(QWidget *parent = nullptr);
+    TEditTypes EditType() const override { return m_editType; }
+    void setEditType(TEditTypes t) { m_editType = t; }
+    QColor Color() const override;
+    void setColor(const QColor &c) override;
+
+protected:
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    TEditTypes m_editType = etString;
 };
 
 } // namespace velmora

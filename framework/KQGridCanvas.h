@@ -1,4 +1,6 @@
 #pragma once
+#include <QPalette>
+#include <QWidget>
 // What a grid cell is drawn with, as the grids hand it to the window's cell hook.
 #include <QColor>
 #include <QFont>
@@ -20,5 +22,21 @@ struct TGridDrawState {
     bool selected = false;
     bool focused = false;
 };
+
+// Focus colour of a grid: entering keeps the background and shows `focus`,
+// leaving restores what was kept.
+inline void gridFocusColour(QWidget *grid, bool entering, const QColor &focus, QColor &kept)
+{
+    QPalette pal = grid->palette();
+    if (entering) {
+        kept = pal.color(QPalette::Base);
+        pal.setColor(QPalette::Base, focus);
+    } else {
+        if (!kept.isValid())
+            return;
+        pal.setColor(QPalette::Base, kept);
+    }
+    grid->setPalette(pal);
+}
 
 } // namespace velmora

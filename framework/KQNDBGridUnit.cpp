@@ -6,6 +6,7 @@
 #include "Field.h"
 #include "KQFun.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QLocale>
 #include <QPainter>
@@ -162,7 +163,15 @@ TKQNDBGrid::TKQNDBGrid(QWidget *parent) : QTableView(parent)
     m_footer = new TKQGridFooter(this);
     m_footer->hide();
 
-    connect(hh, &QHeaderView::sectionResized, this, [this] { onSectionResized(); });
+    // The right button offers the user's default layout back.
+    auto *restore = new QAction(QStringLiteral("恢复默认显示设置"), this);
+    restore->setObjectName(QStringLiteral("RestoreDefaultLayoutAction"));
+    connect(restore, &QAction::triggered, this, &TKQNDBGrid::RestoreDefaultLayout);
+    addAction(restore);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    connect(hh, &QHeaderView::sectionResized, this,
+            [this](int logical, int, int newSize) { onSectionResized(logical, newSize); });
     connect(hh, &QHeaderView::sectionMoved, this, [this] { onSectionMoved(); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
     connect(m_model, &QAbstractItemModel::modelReset, this, &TKQNDBGrid::onModelReset);
@@ -227,36 +236,55 @@ void TKQNDBGrid::LoadLayout()
 void TKQNDBGrid::ApplyStoredLayout()
 {
     LoadLayout();
-    if (!m_layout.loaded() || !FieldsData || FieldsData->empty())
+    if (!FieldsData)
         return;
-    if (SaveOrder) {
-        m_layout.sortByStoredOrder();
-        orderFieldsByLayout();
+    ApplyStoredLayoutRules(m_layout, *FieldsData, dataset(), [this](const QString &name) { DeleteLayoutRow(name); });
+}
+
+void TKQNDBGrid::ApplyStoredLayoutRules(TKQGridLayout &layout, TFieldsDataArray &fields, Dataset *ds,
+                                 const std::function<void(const QString &)> &deleteRow)
+{
+    if (!layout.loaded() || fields.isEmpty())
+        return;
+    if (layout.SaveOrder) {
+        layout.sortByStoredOrder();
+        if (ds && ds->fieldCount() > 0) {
+            int index = 0;
+            for (const TKQGridLayout::Entry &e : layout.entries()) {
+                if (Field *f = ds->findField(e.name)) {
+                    if (index < ds->fieldCount() && f->index() != index)
+                        f->setIndex(index);
+                }
+                ++index;
+            }
+        }
     }
     QStringList names;
-    const std::vector<TKQGridLayout::Entry> entries = m_layout.entries();
+    const std::vector<TKQGridLayout::Entry> entries = layout.entries();
     for (const TKQGridLayout::Entry &e : entries) {
         names << e.name;
-        for (TFieldsData &d : *FieldsData) {
+        for (TFieldsData &d : fields) {
             if (d.FieldName.isEmpty() || d.FieldName != e.name || d.Width == -1)
                 continue;
-            const int w = layoutUnits(num(e.width));
+            const int w = layoutUnits(int(StrToMoney(e.width).rounded(0).toLongLong()));
             if (w < 2) {
                 d.Width = 0;
-                if (countsOrSums(d)) {
+                if (d.Footer == QLatin1String("@Count") || d.Footer == QLatin1String("@Sum")) {
                     d.Visible = true;
                 } else {
                     d.Visible = false;
-                    DeleteLayoutRow(d.FieldName);
+                    if (deleteRow)
+                        deleteRow(d.FieldName);
                 }
             } else {
                 d.Width = w;
             }
         }
     }
-    for (TFieldsData &d : *FieldsData)
-        if (!names.contains(d.FieldName))
-            d.Visible = false;
+    if (!names.isEmpty())
+        for (TFieldsData &d : fields)
+            if (!names.contains(d.FieldName))
+                d.Visible = false;
 }
 
 void TKQNDBGrid::orderFieldsByLayout()
@@ -387,6 +415,9 @@ void TKQNDBGrid::ApplyLayout()
         }
     }
 
+    // A new open starts from the descriptors and the stored layout.
+    m_liveWidths.clear();
+    m_liveOrder.clear();
     m_inLayout = false;
     applyColumnGeometry();
     m_sumListActive = sumWas;
@@ -411,8 +442,17 @@ void TKQNDBGrid::applyColumnGeometry()
         if (!f)
             continue;
         const ColumnRule rule = m_rules.value(f->fieldName());
-        hh->resizeSection(c, rule.zeroWidth ? 0 : pixelsOfChars(f->displayWidth()));
+        const int width = rule.zeroWidth ? 0 : pixelsOfChars(f->displayWidth());
+        hh->resizeSection(c, m_liveWidths.value(f->fieldName(), width));
         setColumnHidden(c, rule.hidden);
+    }
+    // The user's widths and order of this open survive a rebuild of the rows.
+    int target = 0;
+    for (const QString &name : std::as_const(m_liveOrder)) {
+        const int logical = columnOfField(name);
+        if (logical < 0)
+            continue;
+        hh->moveSection(hh->visualIndex(logical), target++);
     }
     m_settingGeometry = false;
     updateFooterPlacement();
@@ -436,10 +476,14 @@ std::vector<TKQGridLayout::Column> TKQNDBGrid::trackedColumns() const
     return cols;
 }
 
-void TKQNDBGrid::onSectionResized()
+void TKQNDBGrid::onSectionResized(int logical, int newSize)
 {
     m_footer->update();
-    if (m_settingGeometry || m_inLayout || !SetColWidthChange || !dataset() || !dataset()->active())
+    if (m_settingGeometry || m_inLayout)
+        return;
+    if (Field *f = fieldOfColumn(logical))
+        m_liveWidths.insert(f->fieldName(), newSize);
+    if (!SetColWidthChange || !dataset() || !dataset()->active())
         return;
     syncLayoutKey();
     m_layout.trackWidths(trackedColumns());
@@ -448,7 +492,14 @@ void TKQNDBGrid::onSectionResized()
 void TKQNDBGrid::onSectionMoved()
 {
     m_footer->update();
-    if (m_settingGeometry || m_inLayout || !SetColWidthChange || !dataset() || !dataset()->active())
+    if (m_settingGeometry || m_inLayout)
+        return;
+    m_liveOrder.clear();
+    const QHeaderView *hh = horizontalHeader();
+    for (int v = 0; v < hh->count(); ++v)
+        if (Field *f = fieldOfColumn(hh->logicalIndex(v)))
+            m_liveOrder << f->fieldName();
+    if (!SetColWidthChange || !dataset() || !dataset()->active())
         return;
     syncLayoutKey();
     m_layout.trackMoves(trackedColumns());
@@ -463,8 +514,19 @@ void TKQNDBGrid::setSumListActive(bool on)
 
 void TKQNDBGrid::RecalcFooters()
 {
-    if (!m_sumListActive)
+    // Marked only: however many notices one change brings, the values are computed
+    // once, when they are next shown or read.
+    m_footersDirty = true;
+    updateFooterPlacement();
+    if (m_footer)
+        m_footer->update();
+}
+
+void TKQNDBGrid::ensureFooters() const
+{
+    if (!m_footersDirty || !m_sumListActive)
         return;
+    m_footersDirty = false;
     ++m_recalcCount;
     m_footerTexts.clear();
     m_footerSums.clear();
@@ -500,8 +562,12 @@ void TKQNDBGrid::RecalcFooters()
         }
         m_footerTexts.insert(it.key(), text);
     }
-    updateFooterPlacement();
-    m_footer->update();
+}
+
+int TKQNDBGrid::footerRecalcCount() const
+{
+    ensureFooters();
+    return m_recalcCount;
 }
 
 bool TKQNDBGrid::hasFooters() const
@@ -519,6 +585,7 @@ TKQNDBGrid::FooterKind TKQNDBGrid::footerKind(const QString &fieldName) const
 
 QString TKQNDBGrid::footerTextOfColumn(int column) const
 {
+    ensureFooters();
     Field *f = fieldOfColumn(column);
     return f ? m_footerTexts.value(f->fieldName()) : QString();
 }
@@ -533,6 +600,7 @@ QString TKQNDBGrid::FooterText(const QString &fieldName) const
 
 Decimal TKQNDBGrid::FooterSum(const QString &fieldName) const
 {
+    ensureFooters();
     return m_footerSums.value(fieldName.toUpper());
 }
 
@@ -565,22 +633,15 @@ void TKQNDBGrid::focusInEvent(QFocusEvent *e)
 {
     // No input method in the grid.
     setAttribute(Qt::WA_InputMethodEnabled, false);
-    if (FocusColorChange) {
-        m_keptColor = palette().color(QPalette::Base);
-        QPalette pal = palette();
-        pal.setColor(QPalette::Base, ColorOnFocus);
-        setPalette(pal);
-    }
+    if (FocusColorChange)
+        gridFocusColour(this, true, ColorOnFocus, m_keptColor);
     QTableView::focusInEvent(e);
 }
 
 void TKQNDBGrid::focusOutEvent(QFocusEvent *e)
 {
-    if (FocusColorChange && m_keptColor.isValid()) {
-        QPalette pal = palette();
-        pal.setColor(QPalette::Base, m_keptColor);
-        setPalette(pal);
-    }
+    if (FocusColorChange)
+        gridFocusColour(this, false, ColorOnFocus, m_keptColor);
     QTableView::focusOutEvent(e);
 }
 

@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QHash>
 #include <QPointer>
+#include <QStringList>
 #include <QTableView>
 #include <functional>
 
@@ -68,6 +69,9 @@ public:
     // deleted, unless its footer counts or sums); descriptors without a stored row
     // are hidden once the user has any.
     void ApplyStoredLayout();
+    // The same rules on any layout, descriptors and (possibly closed) dataset.
+    static void ApplyStoredLayoutRules(TKQGridLayout &layout, TFieldsDataArray &fields, Dataset *ds,
+                                       const std::function<void(const QString &)> &deleteRow);
     void DeleteLayoutRow(const QString &fieldName);
     void SaveLayout();
     void RestoreDefaultLayout();
@@ -77,6 +81,7 @@ public:
     // Footers. The sum list off: footer values are not recomputed until it is on again.
     bool sumListActive() const { return m_sumListActive; }
     void setSumListActive(bool on);
+    // The footer values are out of date (the dataset's changes say so themselves).
     void RecalcFooters();
     bool hasFooters() const;
     FooterKind footerKind(const QString &fieldName) const;
@@ -84,7 +89,8 @@ public:
     QString FooterText(const QString &fieldName) const;
     // The footer sum as a number (zero when the column has no sum footer).
     Decimal FooterSum(const QString &fieldName) const;
-    int footerRecalcCount() const { return m_recalcCount; }
+    // How many times the footer values were computed (reading it brings them up to date).
+    int footerRecalcCount() const;
 
     // Model column of a field, -1 when not shown.
     int columnOfField(const QString &fieldName) const;
@@ -117,12 +123,13 @@ private:
     void syncLayoutKey();
     void onModelReset();
     void applyColumnGeometry();
-    void onSectionResized();
+    void onSectionResized(int logical, int newSize);
     void onSectionMoved();
     std::vector<TKQGridLayout::Column> trackedColumns() const;
     void orderFieldsByLayout();
     void updateFooterPlacement();
     QString footerTextOfColumn(int column) const;
+    void ensureFooters() const;
 
     QPointer<DataSource> m_source;
     DatasetTableModel *m_model = nullptr;
@@ -130,12 +137,15 @@ private:
     TKQGridLayout m_layout;
     QHash<QString, FooterSpec> m_footers;   // by field name
     QHash<QString, ColumnRule> m_rules;     // by field name
-    QHash<QString, QString> m_footerTexts;  // by field name, recomputed once per change
-    QHash<QString, Decimal> m_footerSums;
+    QHash<QString, int> m_liveWidths;       // widths the user gave since the last layout
+    QStringList m_liveOrder;                // column order the user gave since the last layout
+    mutable QHash<QString, QString> m_footerTexts;  // by field name, recomputed once per change
+    mutable QHash<QString, Decimal> m_footerSums;
+    mutable bool m_footersDirty = true;
     bool m_sumListActive = true;
     bool m_inLayout = false;
     bool m_settingGeometry = false;
-    int m_recalcCount = 0;
+    mutable int m_recalcCount = 0;
     QColor m_keptColor;
 };
 

@@ -160,47 +160,7 @@ void TKQQuery::ApplyFieldsData(Dataset &ds, const TFieldsDataArray &fields)
 void TKQQuery::ApplyStoredLayout(TKQGridLayout &layout, TFieldsDataArray &fields, Dataset *ds,
                                  const std::function<void(const QString &)> &deleteRow)
 {
-    if (!layout.loaded() || fields.isEmpty())
-        return;
-    if (layout.SaveOrder) {
-        layout.sortByStoredOrder();
-        if (ds && ds->fieldCount() > 0) {
-            int index = 0;
-            for (const TKQGridLayout::Entry &e : layout.entries()) {
-                if (Field *f = ds->findField(e.name)) {
-                    if (index < ds->fieldCount() && f->index() != index)
-                        f->setIndex(index);
-                }
-                ++index;
-            }
-        }
-    }
-    QStringList names;
-    const std::vector<TKQGridLayout::Entry> entries = layout.entries();
-    for (const TKQGridLayout::Entry &e : entries) {
-        names << e.name;
-        for (TFieldsData &d : fields) {
-            if (d.FieldName.isEmpty() || d.FieldName != e.name || d.Width == -1)
-                continue;
-            const int w = layoutUnits(int(StrToMoney(e.width).rounded(0).toLongLong()));
-            if (w < 2) {
-                d.Width = 0;
-                if (d.Footer == QLatin1String("@Count") || d.Footer == QLatin1String("@Sum")) {
-                    d.Visible = true;
-                } else {
-                    d.Visible = false;
-                    if (deleteRow)
-                        deleteRow(d.FieldName);
-                }
-            } else {
-                d.Width = w;
-            }
-        }
-    }
-    if (!names.isEmpty())
-        for (TFieldsData &d : fields)
-            if (!names.contains(d.FieldName))
-                d.Visible = false;
+    TKQNDBGrid::ApplyStoredLayoutRules(layout, fields, ds, deleteRow);
 }
 
 void TKQQuery::applyGridLayoutBeforeOpen()
@@ -518,9 +478,11 @@ TKQQuery::Statement TKQQuery::BuildCounterSQL(const TInsertData &rule) const
     const int p = int(rule.Prefix.size()) + 1;
     const int len = rule.Length;
     Statement st;
-    // Both backends write the substring as SUBSTR(expr, from, count).
-    auto substr = [&f](int from, int count) {
-        return QStringLiteral("SUBSTR(%1,%2,%3)").arg(f).arg(from).arg(count);
+    // Both backends write the substring as SUBSTR(text, from, count); the column is
+    // read as text whatever its type, as the counters are text.
+    const QString column = DbRegistry::dialect(databaseName()).toText(f);
+    auto substr = [&column](int from, int count) {
+        return QStringLiteral("SUBSTR(%1,%2,%3)").arg(column).arg(from).arg(count);
     };
     if (kind == QLatin1String("C") && len == 0) {
         st.text = QStringLiteral("SELECT MAX(") + f + QStringLiteral(") From ") + m_tableName;
@@ -816,16 +778,21 @@ void TKQQuery::DeleteRecord()
     // leaves both tables, and the cached row, as they were.
     bool marked = false;
     const Bookmark kept = bookmark();
+    auto work = [&] {
+        DeleteDetailRows();
+        deleteRecord();
+        marked = true;
+        if (mode == WriteMode::KeyBased)
+            DeleteThroughSQL(key);
+        else if (mode == WriteMode::UpdateStatements)
+            applyUpdates();
+    };
     try {
-        inTransaction(databaseName(), [&] {
-            DeleteDetailRows();
-            deleteRecord();
-            marked = true;
-            if (mode == WriteMode::KeyBased)
-                DeleteThroughSQL(key);
-            else if (mode == WriteMode::UpdateStatements)
-                applyUpdates();
-        });
+        // Inside a caller's transaction the deletes are part of it.
+        if (transactionActive(databaseName()))
+            work();
+        else
+            inTransaction(databaseName(), work);
     } catch (...) {
         if (marked && cachedUpdates()) {
             cancelUpdates();
@@ -836,6 +803,9 @@ void TKQQuery::DeleteRecord()
     }
     if (mode != WriteMode::PostOnly)
         commitUpdates();
+    lockGrids();
+    setColouring(true);
+    refreshFooters(true);
     Verifying = false;
     LocalOnly = false;
     Saved = true;

@@ -176,9 +176,15 @@ QTreeWidgetItem *TKQTreeView::addItem(QTreeWidgetItem *parent, const TTreeData &
 QTreeWidgetItem *TKQTreeView::LoadChildren(QTreeWidgetItem *parent)
 {
     if (parent) {
-        if (parent->childCount() != 1 || !isPlaceholder(parent->child(0)))
+        // Only a node showing nothing but its placeholder (two, when both the "A"
+        // rule and the count gave one) reads its children.
+        if (parent->childCount() == 0)
             return nullptr;
-        delete parent->takeChild(0);
+        for (int i = 0; i < parent->childCount(); ++i)
+            if (!isPlaceholder(parent->child(i)))
+                return nullptr;
+        while (parent->childCount() > 0)
+            delete parent->takeChild(0);
     }
     const Level &lv = m_levels[0];
     if (lv.sql.isEmpty())

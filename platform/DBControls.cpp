@@ -126,6 +126,13 @@ void DBEdit::keyPressEvent(QKeyEvent *e)
     QLineEdit::keyPressEvent(e);
 }
 
+void DBEdit::focusInEvent(QFocusEvent *e)
+{
+    QLineEdit::focusInEvent(e);
+    if (!m_link.modified())
+        load(); // the editing text in place of the display text
+}
+
 void DBEdit::focusOutEvent(QFocusEvent *e)
 {
     if (m_link.modified() && !guardControl(this, [this] { m_link.updateRecord(); })) {

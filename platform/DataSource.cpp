@@ -42,10 +42,8 @@ void DataSource::setDataset(Dataset *ds)
             }
         });
         m_conns << connect(ds, &Dataset::controlsEnabled, this, [this] {
-            if (!m_enabled)
-                return;
-            emit datasetChanged();
-            emit dataChanged(nullptr);
+            if (m_enabled)
+                emit dataChanged(nullptr); // the current record again, after a quiet stretch
         });
         m_conns << connect(ds, &Dataset::updateRecordRequested, this, [this] { emit updateDataRequested(); });
         m_conns << connect(ds, &QObject::destroyed, this, [this] { setDataset(nullptr); });

@@ -18,6 +18,7 @@ namespace {
 struct Entry {
     ConnectionSpec spec;
     QString qtName;
+    bool inTransaction = false; // opened by beginTransaction
 };
 
 QHash<QString, Entry> &entries()
@@ -178,39 +179,40 @@ QSqlQuery runSql(const QString &dbName, const QString &sql, const QVariantList &
 
 QString resultFieldName(const QSqlRecord &rec, int i) { return rec.fieldName(i).toUpper(); }
 
-namespace {
-// Connections inside a transaction begun here: a dataset applying its updates
-// then works inside it instead of beginning (and committing) one of its own.
-QSet<QString> &openTransactions()
+static void markTransaction(const QString &dbName, bool on)
 {
-    static QSet<QString> names;
-    return names;
+    auto it = entries().find(key(dbName));
+    if (it != entries().end())
+        it->inTransaction = on;
 }
-} // namespace
 
-bool transactionActive(const QString &dbName) { return openTransactions().contains(dbName); }
+bool transactionActive(const QString &dbName)
+{
+    auto it = entries().constFind(key(dbName));
+    return it != entries().constEnd() && it->inTransaction;
+}
 
 void beginTransaction(const QString &dbName)
 {
     QSqlDatabase db = DbRegistry::database(dbName);
     if (!db.transaction())
         throw makeDbError(db.lastError(), QStringLiteral("BEGIN"));
-    openTransactions().insert(dbName);
+    markTransaction(dbName, true);
 }
 
 void commitTransaction(const QString &dbName)
 {
     QSqlDatabase db = DbRegistry::database(dbName);
-    openTransactions().remove(dbName);
     if (!db.commit())
         throw makeDbError(db.lastError(), QStringLiteral("COMMIT"));
+    markTransaction(dbName, false);
 }
 
 void rollbackTransaction(const QString &dbName)
 {
-    openTransactions().remove(dbName);
     QSqlDatabase db = DbRegistry::database(dbName);
     db.rollback();
+    markTransaction(dbName, false);
 }
 
 } // namespace velmora

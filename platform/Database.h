@@ -58,7 +58,7 @@ template <typename Fn>
 void inTransaction(const QString &dbName, Fn &&fn);
 
 void beginTransaction(const QString &dbName);
-// True between beginTransaction and its commit or rollback on that connection.
+// True between beginTransaction and its commit or rollback.
 bool transactionActive(const QString &dbName);
 void commitTransaction(const QString &dbName);
 void rollbackTransaction(const QString &dbName);

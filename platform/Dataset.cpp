@@ -70,7 +70,6 @@ Field *Dataset::defineField(const QString &name, FieldType type, int size, int s
     // Data fields come before the calculated and lookup ones in storage, not necessarily in order.
     m_fields.push_back(std::move(f));
     m_order.push_back(p);
-    m_fieldsDeclared = true;
     return p;
 }
 
@@ -112,7 +111,15 @@ void Dataset::moveField(Field *f, int newIndex)
     layoutChanged();
 }
 
-void Dataset::layoutChanged() { emit fieldsLayoutChanged(); }
+// While the controls are disabled field changes are gathered into one notice at the end.
+void Dataset::layoutChanged()
+{
+    if (m_disableCount > 0) {
+        m_layoutPending = true;
+        return;
+    }
+    emit fieldsLayoutChanged();
+}
 
 int Dataset::slotCount() const { return int(m_fields.size()); }
 
@@ -139,7 +146,6 @@ void Dataset::beginFields()
     for (auto &f : m_fields)
         if (f->kind() == FieldKind::Data)
             f->m_fieldNo = -1;
-    m_rebuildingFields = true;
     m_dataFieldCount = 0;
 }
 
@@ -173,9 +179,7 @@ Field *Dataset::addDataField(const QString &name, FieldType type, int size, int 
 
 void Dataset::endFields()
 {
-    m_rebuildingFields = false;
     // Fields of the last result that this one lacks go.
-    std::vector<Field *> now;
     for (auto it = m_fields.begin(); it != m_fields.end();) {
         Field *f = it->get();
         if (f->kind() == FieldKind::Data && f->m_fieldNo < 0) {
@@ -234,16 +238,6 @@ void Dataset::checkBrowse() const
     checkActive();
     if (isEditing())
         throw DatasetError(QStringLiteral("%1: Dataset is in edit or insert mode").arg(objectName()));
-}
-
-Dataset::Row *Dataset::newRow()
-{
-    auto r = std::make_unique<Row>();
-    r->id = m_nextId++;
-    r->cur.resize(size_t(slotCount()));
-    Row *p = r.get();
-    m_rows.push_back(std::move(r));
-    return p;
 }
 
 void Dataset::clearRows()
@@ -952,8 +946,13 @@ void Dataset::enableControls()
 {
     if (m_disableCount == 0)
         return;
-    if (--m_disableCount == 0)
+    if (--m_disableCount == 0) {
+        if (m_layoutPending) {
+            m_layoutPending = false;
+            emit fieldsLayoutChanged();
+        }
         emit controlsEnabled();
+    }
 }
 
 // ---------------------------------------------------------------- cached updates

@@ -235,7 +235,6 @@ private:
     void rebuildView();
     void clearRows();
     int slotCount() const;
-    Row *newRow();
     void layoutChanged();
     static void renumber(std::vector<std::unique_ptr<Field>> &fields, int *dataCount);
 
@@ -258,9 +257,8 @@ private:
     Row *m_override = nullptr;      // apply: the row the fields read
     std::vector<QVariant> *m_calcValues = nullptr; // calculating: the values the fields read
     int m_disableCount = 0;
+    bool m_layoutPending = false;
     bool m_cached = false;
-    bool m_fieldsDeclared = false;
-    bool m_rebuildingFields = false;
     std::vector<Field *> m_prevData;
     QHash<int, Handler> m_handlers;
     UpdateErrorHandler m_onUpdateError;

@@ -1,4 +1,5 @@
 #include "DatasetTableModel.h"
+#include "DBControls.h"
 
 #include <QItemSelectionModel>
 
@@ -143,13 +144,15 @@ void DatasetTableModel::onCurrentChanged(const QModelIndex &cur)
     if (m_syncing || m_inChange || !ds || !ds->active() || !cur.isValid() || cur.row() == ds->currentRow())
         return;
     m_syncing = true;
+    // A refusal to move (an open record that does not post) cannot pass through the
+    // view's event: it is reported, and the view goes back to the dataset's row.
     try {
         ds->setRecNo(cur.row() + 1);
     } catch (...) {
         m_syncing = false;
-        // The dataset refused to move (a pending record failed to post): back to its row.
+        reportControlError(nullptr, std::current_exception());
         syncCurrent();
-        throw;
+        return;
     }
     m_syncing = false;
     syncCurrent();

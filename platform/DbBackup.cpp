@@ -105,27 +105,23 @@ struct SqliteHandle {
 
 QString sqliteMessage(sqlite3 *db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
-// Copies database `src` over `dst` in one destination transaction; retries
-// for a while when a lock is held elsewhere. Returns the SQLite result code.
+// Copies database `src` over `dst` in one destination transaction. Returns the
+// SQLite result code.
 int copySqlite(sqlite3 *dst, sqlite3 *src, QString *error)
 {
     sqlite3_backup *b = sqlite3_backup_init(dst, "main", src, "main");
     if (!b) {
         *error = sqliteMessage(dst);
-        return sqlite3_errcode(dst);
+        const int code = sqlite3_errcode(dst);
+        return code == SQLITE_OK ? SQLITE_ERROR : code;
     }
-    int rc = SQLITE_OK;
-    for (int tries = 0;; ++tries) {
-        rc = sqlite3_backup_step(b, -1);
-        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && tries < 100) {
-            sqlite3_sleep(50);
-            continue;
-        }
-        break;
-    }
+    // A lock held elsewhere is waited for by the connections' busy handlers.
+    int rc = sqlite3_backup_step(b, -1);
     const int fin = sqlite3_backup_finish(b);
     if (rc == SQLITE_DONE)
         rc = fin;
+    else if (rc == SQLITE_OK) // not every page copied
+        rc = SQLITE_ERROR;
     if (rc != SQLITE_OK)
         *error = QString::fromUtf8(sqlite3_errstr(rc)) + QStringLiteral(": ") + sqliteMessage(dst);
     return rc;
@@ -256,10 +252,8 @@ ToolResult runTool(const QString &tool, const QStringList &args, const Connectio
     p.setProcessEnvironment(env);
     p.start(program, args, QIODevice::ReadOnly);
     ToolResult r;
-    if (!p.waitForStarted()) {
-        r.errors = p.errorString();
-        return r;
-    }
+    if (!p.waitForStarted())
+        throw BackupError(Kind::ToolMissing, program + QStringLiteral(": ") + p.errorString());
     p.closeWriteChannel();
     p.waitForFinished(-1);
     r.output = QString::fromUtf8(p.readAllStandardOutput());
@@ -301,7 +295,8 @@ void pgValidate(const QString &path, const QStringList &tables, const Connection
 {
     if (!hasHeader(path, QByteArrayLiteral("PGDMP")))
         throw BackupError(Kind::NotABackup, QStringLiteral("%1 is not a pg_dump archive").arg(path));
-    const ToolResult r = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), path}, spec);
+    const ToolResult r = runTool(QStringLiteral("pg_restore"),
+                                 {QStringLiteral("--list"), QFileInfo(path).absoluteFilePath()}, spec);
     if (!r.ok)
         throw BackupError(Kind::NotABackup, r.errors);
     QSet<QString> found;
@@ -353,12 +348,18 @@ void pgRestore(const QString &dbName, const QString &path, const QStringList &ta
     };
 
     // 1. The whole archive into the scratch database, in one transaction.
-    const ToolResult r = runTool(QStringLiteral("pg_restore"),
-                                 connectionArgs(scratch) << QStringLiteral("--no-owner") << QStringLiteral("--no-privileges")
-                                                         << QStringLiteral("--exit-on-error")
-                                                         << QStringLiteral("--single-transaction")
-                                                         << QStringLiteral("--dbname") << scratch.database << path,
-                                 scratch);
+    ToolResult r;
+    try {
+        r = runTool(QStringLiteral("pg_restore"),
+                    connectionArgs(scratch) << QStringLiteral("--no-owner") << QStringLiteral("--no-privileges")
+                                            << QStringLiteral("--exit-on-error") << QStringLiteral("--single-transaction")
+                                            << QStringLiteral("--dbname") << scratch.database
+                                            << QFileInfo(path).absoluteFilePath(),
+                    scratch);
+    } catch (const BackupError &) {
+        dropScratch();
+        throw;
+    }
     if (!r.ok) {
         dropScratch();
         throw BackupError(Kind::NotABackup, r.errors);

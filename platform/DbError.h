@@ -35,4 +35,29 @@ public:
     const char *what() const noexcept override { return "operation aborted"; }
 };
 
+// A text that does not convert to a field's type. The message follows the platform's
+// wording ("'abc' is not a valid date"), which the exception handler recognises.
+class ConvertError : public std::runtime_error {
+public:
+    enum class Kind { Date, Number, Integer, Boolean, Other };
+    ConvertError(const QString &message, Kind kind = Kind::Other)
+        : std::runtime_error(message.toStdString()), m_message(message), m_kind(kind) {}
+    QString message() const { return m_message; }
+    Kind kind() const { return m_kind; }
+
+private:
+    QString m_message;
+    Kind m_kind;
+};
+
+// A misuse of a dataset: a field that does not exist, an operation in the wrong state.
+class DatasetError : public std::runtime_error {
+public:
+    explicit DatasetError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
 } // namespace velmora

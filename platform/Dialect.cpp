@@ -58,7 +58,6 @@ public:
     QString toText(const QString &e) const override { return QStringLiteral("CAST(%1 AS TEXT)").arg(e); }
     // SQLite's LIKE already ignores the case of Latin letters.
     QString likeCaseless(const QString &e, const QString &p) const override { return QStringLiteral("%1 LIKE %2").arg(e, p); }
-    QString likeCaselessKeyword() const override { return QStringLiteral("LIKE"); }
     QString tableExistsSql() const override
     {
         return QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND UPPER(name) = UPPER(?)");

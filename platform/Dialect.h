@@ -36,7 +36,7 @@ public:
     virtual QString toText(const QString &expr) const = 0;
     virtual QString likeCaseless(const QString &expr, const QString &pattern) const = 0;
     // The LIKE keyword that ignores the case of Latin letters, for text operands written in place.
-    virtual QString likeCaselessKeyword() const = 0;
+    virtual QString likeCaselessKeyword() const { return QStringLiteral("LIKE"); }
     // A text value written into statement text as a string literal: quotes doubled, and
     // written so that no server setting reads a character of it as an escape.
     virtual QString textLiteral(const QString &value) const;

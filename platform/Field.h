@@ -1,4 +1,5 @@
 #pragma once
+#include "DbError.h"
 #include "Decimal.h"
 
 #include <QByteArray>
@@ -7,7 +8,6 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
-#include <stdexcept>
 
 namespace velmora {
 
@@ -29,30 +29,6 @@ enum class FieldType {
 };
 
 enum class FieldKind { Data, Lookup, Calculated };
-
-// A typed text that does not convert to the field's type ("'abc' is not a valid date").
-class ConvertError : public std::runtime_error {
-public:
-    enum class Kind { Date, Number, Integer, Boolean, Other };
-    ConvertError(const QString &message, Kind kind = Kind::Other)
-        : std::runtime_error(message.toStdString()), m_message(message), m_kind(kind) {}
-    QString message() const { return m_message; }
-    Kind kind() const { return m_kind; }
-
-private:
-    QString m_message;
-    Kind m_kind;
-};
-
-// A misuse of a dataset: a field that does not exist, an operation in the wrong state.
-class DatasetError : public std::runtime_error {
-public:
-    explicit DatasetError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};
 
 // One column of a dataset. Values live in the dataset's rows; a field reads and
 // writes the current row (or, with the *At functions, any row without moving).

@@ -2,12 +2,16 @@
 #include "DataSource.h"
 #include "Database.h"
 
+#include <QFileInfo>
+#include <QLocale>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <sqlite3.h>
 
 namespace velmora {
@@ -91,6 +95,18 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
 DbError sqliteError(sqlite3 *h, const QString &sql)
 {
     return DbError(QString::fromUtf8(sqlite3_errmsg(h)), QString::number(sqlite3_extended_errcode(h)), sql);
+}
+
+// glibc reads /etc/localtime again (a stat) on every local-time conversion while TZ
+// is unset; naming the same file in TZ spares each date-time of a large result that.
+void pinLocalTimeZone()
+{
+    static const bool done = [] {
+        if (qEnvironmentVariableIsEmpty("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+            qputenv("TZ", ":/etc/localtime");
+        return true;
+    }();
+    Q_UNUSED(done);
 }
 
 struct StmtGuard {
@@ -178,11 +194,40 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
             throw DbError(QStringLiteral("Field '%1' not found for parameter :%1").arg(name), {}, stmt);
         values << f->value();
     }
-    QSqlQuery q = runSql(databaseName, stmt, values);
-    const int n = q.numRowsAffected();
-    if (n != 1)
+    // Inside a transaction each row runs under a savepoint: a failed row is undone on
+    // its own and the transaction stays usable (PostgreSQL would refuse every later
+    // statement), so a handler may skip the row or retry it.
+    const bool savepoint = transactionActive(databaseName);
+    if (savepoint)
+        runSql(databaseName, QStringLiteral("SAVEPOINT VELMORA_APPLY_ROW"));
+    QSqlDatabase db = DbRegistry::database(databaseName);
+    const Dialect &d = DbRegistry::dialect(databaseName);
+    int n = -1;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        bool ok = q.prepare(stmt);
+        if (ok) {
+            for (const QVariant &v : values)
+                q.addBindValue(d.bindable(v));
+            ok = q.exec();
+        }
+        if (!ok) {
+            const DbError err = makeDbError(q.lastError(), stmt);
+            if (savepoint)
+                runSql(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
+            throw err;
+        }
+        n = q.numRowsAffected();
+    }
+    if (n != 1) {
+        if (savepoint)
+            runSql(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
         throw DbError(QStringLiteral("数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"),
                       QString::number(n), stmt, DbError::Kind::ChangedByOther);
+    }
+    if (savepoint)
+        runSql(databaseName, QStringLiteral("RELEASE SAVEPOINT VELMORA_APPLY_ROW"));
 }
 
 // ---------------------------------------------------------------- query
@@ -271,10 +316,11 @@ QVariantList SqlQuery::boundValues(const QStringList &names) const
 
 void SqlQuery::doOpen()
 {
+    pinLocalTimeZone();
     const QString text = sqlText();
     QStringList names;
     const QString stmt = m_paramCheck ? parseParams(text, &names) : text;
-    const QVariantList values = boundValues(names);
+    const QVariantList values = m_paramCheck ? boundValues(names) : m_positional;
     m_lastValues = values;
     if (DbRegistry::dialect(m_dbName).backend() == Backend::SQLite)
         openSqlite(stmt, values);
@@ -347,75 +393,144 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
         scales.push_back(f->scale());
         slotNos.push_back(f->fieldNo());
     }
+    for (int i = 0; i < cols; ++i)
+        Q_ASSERT(slotNos[size_t(i)] == i);
     const size_t width = size_t(fieldCountSlots());
+    // Each column remembers its last value: a value repeated from the row before (a
+    // status, a region, a date) shares the stored copy instead of being built again.
+    struct Last {
+        int type = SQLITE_NULL;
+        std::string bytes;
+        sqlite3_int64 i = 0;
+        double d = 0;
+        QVariant value;
+        int hits = 0;
+        bool share = true; // stops after 64 rows without a repeat (a key column)
+    };
+    std::vector<Last> last(static_cast<size_t>(cols));
+    static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+    int rowNo = 0;
     while (rc == SQLITE_ROW) {
-        std::vector<QVariant> row(width);
+        // Data fields take the first slots in result order, so values are appended in place.
+        std::vector<QVariant> row;
+        row.reserve(width);
         for (int i = 0; i < cols; ++i) {
             const int ct = sqlite3_column_type(st.s, i);
-            if (ct == SQLITE_NULL)
+            if (ct == SQLITE_NULL) {
+                row.emplace_back();
                 continue;
-            QVariant &out = row[size_t(slotNos[size_t(i)])];
-            switch (types[size_t(i)]) {
+            }
+            QVariant out;
+            Last &l = last[size_t(i)];
+            const FieldType ft = types[size_t(i)];
+            if (l.share && rowNo == 64 && l.hits == 0)
+                l.share = false;
+            const char *text = nullptr;
+            int textLen = 0;
+            if (ct == SQLITE_INTEGER) {
+                const sqlite3_int64 v = sqlite3_column_int64(st.s, i);
+                if (l.share && l.type == ct && l.i == v) {
+                    row.push_back(l.value);
+                    ++l.hits;
+                    continue;
+                }
+                l.i = v;
+            } else if (ct == SQLITE_FLOAT) {
+                const double v = sqlite3_column_double(st.s, i);
+                if (l.share && l.type == ct && l.d == v) {
+                    row.push_back(l.value);
+                    ++l.hits;
+                    continue;
+                }
+                l.d = v;
+            } else {
+                text = reinterpret_cast<const char *>(ct == SQLITE_BLOB ? sqlite3_column_blob(st.s, i)
+                                                                         : sqlite3_column_text(st.s, i));
+                textLen = sqlite3_column_bytes(st.s, i);
+                if (l.share && l.type == ct && int(l.bytes.size()) == textLen
+                    && std::memcmp(l.bytes.data(), text, size_t(textLen)) == 0) {
+                    row.push_back(l.value);
+                    ++l.hits;
+                    continue;
+                }
+                if (l.share)
+                    l.bytes.assign(text ? text : "", size_t(textLen));
+            }
+            l.type = ct;
+            switch (ft) {
             case FieldType::Integer:
                 if (ct == SQLITE_INTEGER)
-                    out = qlonglong(sqlite3_column_int64(st.s, i));
+                    out = qlonglong(l.i);
                 else if (ct == SQLITE_FLOAT)
-                    out = qlonglong(std::llround(sqlite3_column_double(st.s, i)));
+                    out = qlonglong(std::llround(l.d));
                 else
-                    out = fs[size_t(i)]->convert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.s, i))));
+                    out = fs[size_t(i)]->convert(QString::fromUtf8(text, textLen));
                 break;
             case FieldType::Decimal: {
+                const int sc = scales[size_t(i)];
                 if (ct == SQLITE_INTEGER) {
-                    out = QVariant::fromValue(Decimal(qlonglong(sqlite3_column_int64(st.s, i))).rounded(scales[size_t(i)]));
-                    break;
+                    out = QVariant::fromValue(Decimal(qlonglong(l.i)).rounded(sc));
+                } else if (ct == SQLITE_FLOAT) {
+                    // A value stored from a decimal of this scale comes back exactly as
+                    // the nearest integer of value * 10^scale while that stays well inside 2^53.
+                    const double scaled = sc <= 10 ? l.d * kPow10[sc] : 1e300;
+                    if (std::fabs(scaled) < 4e15)
+                        out = QVariant::fromValue(Decimal::raw(__int128(std::llround(scaled)), sc));
+                    else if (auto p = Decimal::parse(QString::number(l.d, 'g', QLocale::FloatingPointShortest)))
+                        out = QVariant::fromValue(p->rounded(sc));
+                    else
+                        out = QVariant::fromValue(Decimal::fromDouble(l.d, sc));
+                } else {
+                    Decimal dv;
+                    if (parseAsciiDecimal(text, textLen, sc, &dv))
+                        out = QVariant::fromValue(dv);
+                    else
+                        out = fs[size_t(i)]->convert(QString::fromUtf8(text, textLen));
                 }
-                const char *s = reinterpret_cast<const char *>(sqlite3_column_text(st.s, i));
-                const int n = sqlite3_column_bytes(st.s, i);
-                Decimal dv;
-                if (parseAsciiDecimal(s, n, scales[size_t(i)], &dv))
-                    out = QVariant::fromValue(dv);
-                else if (ct == SQLITE_FLOAT)
-                    out = QVariant::fromValue(Decimal::fromDouble(sqlite3_column_double(st.s, i), scales[size_t(i)]));
-                else
-                    out = fs[size_t(i)]->convert(QString::fromUtf8(s, n));
                 break;
             }
             case FieldType::Float:
-                out = sqlite3_column_double(st.s, i);
+                out = ct == SQLITE_INTEGER ? double(l.i) : ct == SQLITE_FLOAT ? l.d
+                                                                              : fs[size_t(i)]->convert(QString::fromUtf8(text, textLen)).toDouble();
                 break;
             case FieldType::Boolean:
-                if (ct == SQLITE_INTEGER || ct == SQLITE_FLOAT)
-                    out = sqlite3_column_int64(st.s, i) != 0;
+                if (ct == SQLITE_INTEGER)
+                    out = l.i != 0;
+                else if (ct == SQLITE_FLOAT)
+                    out = l.d != 0;
                 else
-                    out = fs[size_t(i)]->convert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.s, i))));
+                    out = fs[size_t(i)]->convert(QString::fromUtf8(text, textLen));
                 break;
             case FieldType::Date:
             case FieldType::DateTime: {
-                const char *s = reinterpret_cast<const char *>(sqlite3_column_text(st.s, i));
-                const int n = sqlite3_column_bytes(st.s, i);
                 QDate dd;
                 QTime tt;
-                if (parseAsciiDateTime(s, n, &dd, &tt))
-                    out = types[size_t(i)] == FieldType::Date ? QVariant(dd) : QVariant(QDateTime(dd, tt));
-                else
-                    out = fs[size_t(i)]->convert(QString::fromUtf8(s, n));
+                if (text && parseAsciiDateTime(text, textLen, &dd, &tt))
+                    out = ft == FieldType::Date ? QVariant(dd) : QVariant(QDateTime(dd, tt));
+                else if (text)
+                    out = fs[size_t(i)]->convert(QString::fromUtf8(text, textLen));
                 break;
             }
-            case FieldType::Blob: {
-                const void *b = sqlite3_column_blob(st.s, i);
-                out = QByteArray(static_cast<const char *>(b), sqlite3_column_bytes(st.s, i));
+            case FieldType::Blob:
+                out = ct == SQLITE_BLOB ? QByteArray(text, textLen) : QByteArray(text, textLen);
                 break;
-            }
             case FieldType::Time:
-                out = fs[size_t(i)]->convert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.s, i))));
+                out = fs[size_t(i)]->convert(text ? QString::fromUtf8(text, textLen)
+                                                  : QString::number(ct == SQLITE_INTEGER ? double(l.i) : l.d));
                 break;
-            default: {
-                const char *s = reinterpret_cast<const char *>(sqlite3_column_text(st.s, i));
-                out = QString::fromUtf8(s, sqlite3_column_bytes(st.s, i));
+            default:
+                if (text)
+                    out = QString::fromUtf8(text, textLen);
+                else
+                    out = ct == SQLITE_INTEGER ? QString::number(l.i) : QString::number(l.d, 'g', 15);
                 break;
             }
-            }
+            if (l.share)
+                l.value = out;
+            row.push_back(std::move(out));
         }
+        row.resize(width);
+        ++rowNo;
         addFetchedRow(std::move(row));
         rc = sqlite3_step(st.s);
     }
@@ -500,7 +615,7 @@ int SqlQuery::execSql()
     const QString text = sqlText();
     QStringList names;
     const QString stmt = m_paramCheck ? parseParams(text, &names) : text;
-    QSqlQuery q = runSql(m_dbName, stmt, boundValues(names));
+    QSqlQuery q = runSql(m_dbName, stmt, m_paramCheck ? boundValues(names) : m_positional);
     m_rowsAffected = q.numRowsAffected();
     return m_rowsAffected;
 }
@@ -511,15 +626,14 @@ void SqlQuery::applyRow(UpdateKind kind)
         m_update->apply(*this, m_dbName, kind);
 }
 
+// The rows of one apply go in one transaction, unless the caller runs one already.
 void SqlQuery::startApply()
 {
-    // Inside a caller's transaction the rows are written as part of it.
-    if (transactionActive(m_dbName)) {
-        m_ownTransaction = false;
+    m_ownTransaction = false;
+    if (transactionActive(m_dbName))
         return;
-    }
-    QSqlDatabase db = DbRegistry::database(m_dbName);
-    m_ownTransaction = db.transaction();
+    beginTransaction(m_dbName);
+    m_ownTransaction = true;
 }
 
 void SqlQuery::finishApply(bool ok)
@@ -527,12 +641,15 @@ void SqlQuery::finishApply(bool ok)
     if (!m_ownTransaction)
         return;
     m_ownTransaction = false;
-    QSqlDatabase db = DbRegistry::database(m_dbName);
-    if (ok) {
-        if (!db.commit())
-            throw makeDbError(db.lastError(), QStringLiteral("COMMIT"));
-    } else {
-        db.rollback();
+    if (!ok) {
+        rollbackTransaction(m_dbName);
+        return;
+    }
+    try {
+        commitTransaction(m_dbName);
+    } catch (...) {
+        rollbackTransaction(m_dbName);
+        throw;
     }
 }
 

@@ -1,11 +1,10 @@
 #pragma once
-#include "Dataset.h"
+#include "DataSource.h"
 
 #include <QPointer>
 
 namespace velmora {
 
-class DataSource;
 class SqlQuery;
 
 // The insert, modify and delete statements of a query. Parameters :FIELD take the
@@ -60,6 +59,9 @@ public:
     QVariant param(const QString &name) const;
     bool hasParam(const QString &name) const;
     void clearParams() { m_params.clear(); }
+    // With parameter parsing off: values bound in order to the statement's '?' marks.
+    void setBindValues(const QVariantList &values) { m_positional = values; }
+    QVariantList bindValues() const { return m_positional; }
 
     DataSource *masterSource() const { return m_master; }
     void setMasterSource(DataSource *master);
@@ -94,6 +96,7 @@ private:
     bool m_paramCheck = true;
     QStringList m_paramNames;
     QHash<QString, QVariant> m_params;
+    QVariantList m_positional;
     QPointer<DataSource> m_master;
     QMetaObject::Connection m_masterConn;
     QMetaObject::Connection m_masterStateConn;

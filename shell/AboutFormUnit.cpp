@@ -52,3 +52,8 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent)
 }
 
 } // namespace velmora
+
+#include "WindowRegistry.h"
+namespace velmora {
+VELMORA_REGISTER_WINDOW("AboutForm", TAboutForm);
+}

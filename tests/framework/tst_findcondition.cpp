@@ -246,6 +246,57 @@ private slots:
         }
     }
 
+    // Typed text of every kind that writes it, against statements it might try to end or extend.
+    void hostileValues_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("quote") << "x' OR '1'='1";
+        QTest::newRow("statement after a quote") << "x'); DELETE FROM T_FIND; --";
+        QTest::newRow("backslash before a quote") << "\\' OR 1=1; DELETE FROM T_FIND; --";
+        QTest::newRow("comment") << "x' /* OR 1=1 */ --";
+        QTest::newRow("backslash, quote and a comment") << "\\' OR 1=1 --";
+        QTest::newRow("NUL") << QString("x") + QChar(0) + "' OR '1'='1";
+    }
+    void hostileValues()
+    {
+        QFETCH(QString, value);
+        const QList<TFindFieldData> kinds = {
+            field("T", "C", "A", "NAME"), field("T", "N", "A", "AMOUNT"), field("LS", "C", "A", kSub),
+            field("B", "C", "A", "NAME", "a;b"), field("BLS", "C", "A", kSub), field("S", "N", "A", "AMOUNT"),
+            field("DSF", "C", "A", "NAME"), field("DT", "N", "A", "AMOUNT"), field("LDT", "C", "A", kSub),
+            field("DS", "C", "A", "ID", "ID", "T_FIND_SUB", "ROOM_ID", "NOTE"),
+            field("DS", "N", "A", "ID", "ID", "T_FIND_SUB", "ROOM_ID", "NOTE"),
+            field("ES", "C", "A", "REGION_NAME", "REGION_ID"), field("ES", "N", "A", "REGION_NAME", "AMOUNT"),
+            field("BT", "C", "A", "NAME"), field("D", "C", "A", "NAME"), field("BF", "C", "A", "NAME")};
+        for (Backend b : backends()) {
+            ScratchDb db(b);
+            createFixture(db.name());
+            // Even where the server reads a backslash as an escape, the literal holds.
+            if (b == Backend::PostgreSQL)
+                QVERIFY(ExecSQL(db.name(), "SET standard_conforming_strings = off"));
+            for (const TFindFieldData &d : kinds) {
+                for (const QString &relation : {QString("="), QString("Like")}) {
+                    FindInput in = popup(relation, value, value);
+                    in.popupId = d.FindKind == "BF" ? "(*)" : value;
+                    for (TSqlType t : {urStandard, urSql_Server})
+                        for (FindDialogKind k : {FindDialogKind::Multi, FindDialogKind::Simple}) {
+                            const QString text = FindConditionText(d, in, t, k, DbRegistry::dialect(db.name()));
+                            if (text.isEmpty())
+                                continue;
+                            try {
+                                // The fragment ends the statement, as a comment in it could.
+                                auto q = OpenSQLQuery(db.name(), "SELECT A.ID FROM T_FIND A WHERE " + text);
+                                QVERIFY2(!q->next(), qPrintable(d.FindKind + ": " + text));
+                            } catch (const DbError &) {
+                                // refused by the server: a value the column cannot take
+                            }
+                        }
+                }
+            }
+            QCOMPARE(GetSQLValueStr(db.name(), "SELECT COUNT(*) FROM T_FIND"), QString("5"));
+        }
+    }
+
     void noCondition_data()
     {
         QTest::addColumn<TFindFieldData>("desc");

@@ -2,8 +2,11 @@
 #include "DataSource.h"
 #include "KQFun.h"
 #include "KQNDBGridUnit.h"
+#include "KQTreeViewUnit.h"
 #include "SqlQuery.h"
 
+#include <QAction>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
 #include <QSqlQuery>
@@ -227,6 +230,11 @@ private slots:
         // Moving a column is tracked as well.
         w.grid.horizontalHeader()->moveSection(w.grid.horizontalHeader()->visualIndex(w.grid.columnOfField("MONEY")), 0);
         QCOMPARE(int(w.grid.layout().entries().size()), 5);
+        w.grid.horizontalHeader()->resizeSection(w.grid.columnOfField("NOTE"), 200);
+        // Rows rebuilt (changes cancelled): the user's widths and order stay.
+        w.query.cancelUpdates();
+        QCOMPARE(w.visibleColumns(), (QStringList{"MONEY", "ROOM_NO", "CLIENT_NAME", "AREA", "NOTE"}));
+        QCOMPARE(w.width("NOTE"), 200);
         w.grid.SaveLayout();
         QCOMPARE(storedFields(db.name(), "U09"), (QStringList{"AREA", "CLIENT_NAME", "MONEY", "NOTE", "ROOM_NO"}));
         QCOMPARE(GetSQLValueStr(db.name(), "SELECT FIELD_ORDER FROM " + kLayoutTable +
@@ -236,10 +244,12 @@ private slots:
         MoneyList again(db.name(), "U09");
         again.open();
         QCOMPARE(again.visibleColumns(), (QStringList{"MONEY", "ROOM_NO", "CLIENT_NAME", "AREA", "NOTE"}));
+        QCOMPARE(again.width("NOTE"), 200);
 
-        // Restoring the default: nothing is written at close, the next open is the default.
+        // Restoring the default (the grid's right-button command): nothing is written
+        // at close, the next open is the default.
         prompts().answer(true);
-        again.grid.RestoreDefaultLayout();
+        again.grid.findChild<QAction *>("RestoreDefaultLayoutAction")->trigger();
         QCOMPARE(prompts().last(), QString("请关闭窗口后再重新打开"));
         again.grid.horizontalHeader()->resizeSection(0, 300);
         again.grid.SaveLayout();
@@ -268,23 +278,36 @@ private slots:
         QCOMPARE(w.grid.FooterText("AREA"), QString("100.00"));
         QCOMPARE(w.grid.FooterText("CLIENT_NAME"), QString("1000"));
 
-        // One recomputation per change: a posted edit moves the sum once.
-        const int before = w.grid.footerRecalcCount();
+        // One recomputation per change: a posted edit is summed once, and a burst of
+        // changes not shown in between once in all; scrolling sums nothing.
+        int before = w.grid.footerRecalcCount();
         w.query.first();
         w.query.edit();
         w.query.fieldByName("MONEY")->setText("0.35");
         w.query.post();
         QCOMPARE(w.grid.FooterText("MONEY"), QString("100.25"));
-        QVERIFY(w.grid.footerRecalcCount() > before);
+        QCOMPARE(w.grid.footerRecalcCount(), before + 1);
+        before = w.grid.footerRecalcCount();
+        for (int i = 0; i < 5; ++i) {
+            w.query.next();
+            w.query.edit();
+            w.query.fieldByName("MONEY")->setText("0.20");
+            w.query.post();
+        }
+        w.query.last();
+        QCOMPARE(w.grid.FooterText("MONEY"), QString("100.75"));
+        QCOMPARE(w.grid.footerRecalcCount(), before + 1);
+        w.query.first();
+        QCOMPARE(w.grid.footerRecalcCount(), before + 1);
 
         // With the sum list off nothing is recomputed until it is on again.
         w.grid.setSumListActive(false);
         w.query.edit();
         w.query.fieldByName("MONEY")->setText("0.10");
         w.query.post();
-        QCOMPARE(w.grid.FooterText("MONEY"), QString("100.25"));
+        QCOMPARE(w.grid.FooterText("MONEY"), QString("100.75"));
         w.grid.setSumListActive(true);
-        QCOMPARE(w.grid.FooterText("MONEY"), QString("100.00"));
+        QCOMPARE(w.grid.FooterText("MONEY"), QString("100.50"));
 
         // The footer of a sum column narrowed to nothing still sums.
         QVERIFY(ExecSQL(db.name(), "DELETE FROM " + kLayoutTable));
@@ -334,6 +357,64 @@ private slots:
         QCOMPARE(single.grid.model()->headerData(0, Qt::Horizontal).toString(), QString("MONEY"));
         QCOMPARE(single.grid.FooterText("MONEY"), QString());
         QVERIFY(!single.grid.hasFooters());
+    }
+
+    // A register-like window: the region tree beside the room list with its footer,
+    // saved to the file named by VELMORA_GRID_SHOT for a look.
+    void screenshot()
+    {
+        const QString path = qEnvironmentVariable("VELMORA_GRID_SHOT");
+        if (path.isEmpty())
+            QSKIP("VELMORA_GRID_SHOT names no file");
+        ScratchDb db(Backend::SQLite);
+        makeTables(db.name());
+        QVERIFY(ExecSQL(db.name(), "CREATE TABLE T_REGION (REGION_RECORD_ID VARCHAR(30), REGION_NAME VARCHAR(40), "
+                                   "PRIOR_ID VARCHAR(30), ORDER_ID INTEGER)"));
+        const QList<QStringList> regions = {{"G001001", "翠湖花园一期", "G001"}, {"G001002", "翠湖花园二期", "G001"},
+                                            {"G001001001", "1栋", "G001001"}, {"G001001002", "2栋", "G001001"},
+                                            {"G001001001001", "1单元", "G001001001"}, {"G001001001002", "2单元", "G001001001"}};
+        int order = 0;
+        for (const QStringList &r : regions)
+            QVERIFY(ExecSQL(db.name(), "INSERT INTO T_REGION VALUES (?, ?, ?, ?)", {r[0], r[1], r[2], ++order}));
+        const QStringList clients = {"张三", "李四", "王五", "赵六", "孙七", "周八", "吴九", "郑十"};
+        for (int i = 0; i < clients.size(); ++i)
+            addRoom(db.name(), QString("1-%1").arg(101 + i), clients[i], QString("%1.25").arg(80 + i * 3),
+                    QString("%1.10").arg(650000 + i * 12345));
+
+        QWidget window;
+        auto *lay = new QHBoxLayout(&window);
+        TKQTreeView tree;
+        tree.RootID = "G001";
+        tree.RootName = "房产项目";
+        tree.DataBaseName = db.name();
+        tree.OnExpanding = [](TKQTreeView *t, QTreeWidgetItem *node, bool &) {
+            t->SetLevel(0, "SELECT REGION_RECORD_ID,REGION_NAME FROM T_REGION WHERE PRIOR_ID = ", " ORDER BY ORDER_ID",
+                        "C", "", 0);
+            t->SetLevel(1, TKQTreeView::nodeLevel(node) < 2 ? "SELECT COUNT(*) FROM T_REGION WHERE PRIOR_ID = " : "",
+                        "", "C", "", 0);
+        };
+        tree.HookEvents();
+        tree.SetLevel(1, "", "", "A", "", 0);
+        tree.LoadTree();
+        tree.rootNode()->child(0)->setExpanded(true);
+        tree.rootNode()->child(0)->child(0)->setExpanded(true);
+        tree.setCurrentItem(tree.rootNode()->child(0)->child(0));
+        lay->addWidget(&tree, 1);
+
+        MoneyList w(db.name());
+        w.grid.FormName.clear();
+        w.grid.OnApplyCellAttr = [](TKQNDBGrid *, Field *f, TCellCanvas &canvas, const TGridDrawState &st) {
+            if (!st.selected && st.row % 3 == 2)
+                canvas.brushColor = QColor(0xFF, 0xE4, 0xC4);
+            if (f->fieldName() == "MONEY")
+                canvas.font.setBold(true);
+        };
+        w.open();
+        w.query.setRecNo(2);
+        lay->addWidget(&w.grid, 3);
+        window.resize(900, 320);
+        window.show();
+        QVERIFY(window.grab().save(path));
     }
 };
 

@@ -1,121 +1,219 @@
 #include "TestSupport.h"
 #include "DBControls.h"
-#include "Dataset.h"
 #include "KQDataSourceUnit.h"
-#include "KQEditUnit.h"
-#include "KQNDBGridUnit.h"
 
+#include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 
 using namespace velmora;
 using namespace velmora::test;
 
-namespace {
-
-// A form with its data set, data source, buttons and tagged controls.
-struct Form {
-    QWidget w;
-    Dataset data;
-    TKQDataSource *ds;
-    QPushButton *add, *save, *print;
-    TKQEdit *edit, *fixed;
-    TKQListBox *list, *list2;
-    TKQNDBGrid *grid, *grid1;
-    DBEdit *label;
-    int handlerRuns = 0;
-
-    Form()
-    {
-        data.defineField("NAME", FieldType::String, 10);
-        data.open();
-        data.append();
-        data.post();
-        ds = new TKQDataSource(&w);
-        ds->setDataset(&data);
-        add = new QPushButton(&w);
-        save = new QPushButton(&w);
-        print = new QPushButton(&w);
-        ds->Button_Add = add;
-        ds->Button_Save = save;
-        ds->Button_Print = print;
-        edit = new TKQEdit(&w);
-        fixed = new TKQEdit(&w);
-        fixed->setProperty("Tag", 100);
-        fixed->setReadOnly(true);
-        list = new TKQListBox(&w);
-        list2 = new TKQListBox(&w);
-        list2->setProperty("Tag", 2);
-        grid = new TKQNDBGrid(&w);
-        grid1 = new TKQNDBGrid(&w);
-        grid1->setProperty("Tag", 1);
-        label = new DBEdit(&w);
-        label->setProperty("Tag", 3);
-        label->setDataSource(ds);
-        label->setDataField("NAME");
-        ds->setOnStateChange([this](DataSource *) { ++handlerRuns; });
-        ds->ActiveColor = true;
-    }
+// Stand-ins named as the kit's controls (the data source knows them by class name).
+namespace standin {
+class TKQListBox : public QListWidget {
+    Q_OBJECT
+public:
+    using QListWidget::QListWidget;
 };
+class TKQDBGrid : public QTableView {
+    Q_OBJECT
+public:
+    using QTableView::QTableView;
+};
+class TKQDBComboEdit : public DBEdit {
+    Q_OBJECT
+    Q_PROPERTY(bool buttonEnabled READ buttonEnabled WRITE setButtonEnabled)
+public:
+    using DBEdit::DBEdit;
+    bool buttonEnabled() const { return m_button; }
+    void setButtonEnabled(bool on) { m_button = on; }
 
-} // namespace
+private:
+    bool m_button = true;
+};
+} // namespace standin
 
 class TestKQDataSource : public QObject {
     Q_OBJECT
+
+    struct Form {
+        QWidget form;
+        Dataset ds;
+        TKQDataSource *src = nullptr;
+        DBEdit *plain, *tag2, *tag100, *tag3;
+        standin::TKQDBComboEdit *combo, *combo6, *combo7;
+        standin::TKQListBox *list, *list2;
+        standin::TKQDBGrid *grid, *grid1;
+        QPushButton *add, *edit, *del, *save, *cancel, *print, *speed;
+        int formHandlerRuns = 0;
+
+        Form()
+        {
+            ds.defineField("NAME", FieldType::String, 20);
+            ds.open();
+            ds.append();
+            ds["NAME"]->setText("a");
+            ds.post();
+            src = new TKQDataSource(&form);
+            src->setDataset(&ds);
+            auto makeEdit = [this](const char *name, int tag) {
+                auto *e = new DBEdit(&form);
+                e->setObjectName(name);
+                setControlTag(e, tag);
+                e->setDataSource(src);
+                e->setDataField("NAME");
+                return e;
+            };
+            plain = makeEdit("KQDBEdit1", 0);
+            tag2 = makeEdit("KQDBEdit2", 2);
+            tag100 = makeEdit("KQDBEdit3", 100);
+            tag3 = makeEdit("KQDBEdit4", 3);
+            auto comboEdit = [this](int tag) {
+                auto *c = new standin::TKQDBComboEdit(&form);
+                setControlTag(c, tag);
+                return c;
+            };
+            combo = comboEdit(0);
+            combo6 = comboEdit(6);
+            combo7 = comboEdit(7);
+            list = new standin::TKQListBox(&form);
+            list2 = new standin::TKQListBox(&form);
+            setControlTag(list2, 2);
+            grid = new standin::TKQDBGrid(&form);
+            grid1 = new standin::TKQDBGrid(&form);
+            setControlTag(grid1, 1);
+            auto button = [this] { return new QPushButton(&form); };
+            add = button();
+            edit = button();
+            del = button();
+            save = button();
+            cancel = button();
+            print = button();
+            speed = button();
+            src->Button_Add = add;
+            src->Button_Edit = edit;
+            src->Button_Delete = del;
+            src->Button_Save = save;
+            src->Button_Cancel = cancel;
+            src->Button_Print = print;
+            src->SpeedButton1 = speed;
+            src->BrowseColor = QColor(Qt::yellow);
+            src->EditColor = QColor(Qt::white);
+            src->ActiveColor = true;
+            src->setOnStateChange([this](DataSource *) { ++formHandlerRuns; });
+        }
+    };
+
+    static QColor base(QWidget *w) { return w->palette().color(QPalette::Base); }
+
 private slots:
-    void statesAndRights();
-    void activeColorOff();
+    void coloursReadOnlyAndButtonsByState()
+    {
+        Form f;
+        f.src->HookStateChange();
+        QCOMPARE(f.formHandlerRuns, 1); // runs once at once
+        f.src->HookStateChange();
+        QCOMPARE(f.formHandlerRuns, 1); // only once
+        QCOMPARE(f.ds.state(), DatasetState::Browse);
+        QVERIFY(f.plain->isReadOnly());
+        QCOMPARE(base(f.plain), QColor(Qt::yellow));
+        QVERIFY(f.add->isEnabled() && f.edit->isEnabled() && f.speed->isEnabled());
+        QVERIFY(!f.save->isEnabled() && !f.cancel->isEnabled());
+        QVERIFY(f.grid->isEnabled());
+        QVERIFY(!f.combo->buttonEnabled());
+        QVERIFY(f.combo6->buttonEnabled());
+        QVERIFY(f.list->isEnabled());
+
+        f.ds.edit();
+        QCOMPARE(f.formHandlerRuns, 2);
+        QVERIFY(!f.plain->isReadOnly());
+        QCOMPARE(base(f.plain), QColor(Qt::white));
+        QVERIFY(f.tag2->isReadOnly());     // always read-only
+        QVERIFY(f.tag3->isReadOnly());     // read-only and out of the tab order
+        QCOMPARE(f.tag3->focusPolicy(), Qt::ClickFocus);
+        QVERIFY(!f.add->isEnabled() && !f.edit->isEnabled() && !f.speed->isEnabled());
+        QVERIFY(f.save->isEnabled() && f.cancel->isEnabled());
+        QVERIFY(!f.grid->isEnabled());
+        QVERIFY(f.grid1->isEnabled());     // tag 1 keeps its setting
+        QVERIFY(f.combo->buttonEnabled());
+        QVERIFY(!f.combo6->buttonEnabled());
+        QVERIFY(!f.combo7->buttonEnabled());
+        QVERIFY(f.combo7->isReadOnly());   // tag 7 always read-only
+        QVERIFY(!f.combo->isReadOnly());
+        QVERIFY(!f.list->isEnabled());     // lists only while browsing
+        QVERIFY(f.list2->isEnabled());     // tagged 2: always
+        f.ds.cancel();
+        QVERIFY(f.add->isEnabled());
+        QVERIFY(f.plain->isReadOnly());
+    }
+
+    void tag100Untouched()
+    {
+        Form f;
+        QPalette p = f.tag100->palette();
+        p.setColor(QPalette::Base, Qt::magenta);
+        f.tag100->setPalette(p);
+        f.tag100->setReadOnly(false);
+        f.src->HookStateChange();
+        f.ds.edit();
+        f.ds.cancel();
+        QCOMPARE(base(f.tag100), QColor(Qt::magenta));
+        QVERIFY(!f.tag100->isReadOnly());
+    }
+
+    // Rights only ever disable; with the colouring off nothing changes but the form's handler runs.
+    void rightsAndActiveColorOff()
+    {
+        Form f;
+        f.src->RightAdd = false;
+        f.src->RightPrint = false;
+        f.src->HookStateChange();
+        QVERIFY(!f.add->isEnabled());
+        QVERIFY(!f.print->isEnabled());
+        QVERIFY(f.edit->isEnabled());
+        f.ds.edit();
+        QVERIFY(!f.add->isEnabled());
+        QVERIFY(!f.edit->isEnabled()); // a right that is given does not enable it while editing
+        f.ds.cancel();
+        QVERIFY(!f.add->isEnabled());
+        QVERIFY(f.edit->isEnabled());
+
+        f.src->ActiveColor = false;
+        const int runs = f.formHandlerRuns;
+        f.ds.edit();
+        QCOMPARE(f.formHandlerRuns, runs + 1);
+        QVERIFY(f.plain->isReadOnly());
+        QVERIFY(f.edit->isEnabled());
+        QVERIFY(!f.save->isEnabled());
+        QCOMPARE(base(f.plain), QColor(Qt::yellow));
+        f.ds.cancel();
+    }
+
+    // Master and detail variants walk only their own controls.
+    void masterAndDetailVariants()
+    {
+        Form f;
+        auto *detail = new DBEdit(&f.form);
+        setControlTag(detail, 500);
+        auto *detailRo = new DBEdit(&f.form);
+        setControlTag(detailRo, 502);
+        detail->setReadOnly(false);
+        f.src->IS_MASTER_CHANGE = true;
+        f.src->HookStateChange();
+        QVERIFY(f.plain->isReadOnly());
+        QVERIFY(!detail->isReadOnly()); // the master's walk leaves the detail's controls
+        f.src->IS_MASTER_CHANGE = false;
+        f.src->IS_DETAIL_CHANGE = true;
+        f.plain->setReadOnly(false);
+        f.ds.edit();
+        QVERIFY(!detail->isReadOnly());
+        QVERIFY(detailRo->isReadOnly());
+        f.ds.cancel();
+        QVERIFY(detail->isReadOnly());
+        QVERIFY(!f.plain->isReadOnly()); // the detail's walk leaves the master's
+    }
 };
-
-void TestKQDataSource::statesAndRights()
-{
-    Form f;
-    f.ds->RightPrint = false;
-    f.ds->HookStateChange();
-    QCOMPARE(f.handlerRuns, 1); // runs once at installation
-    QVERIFY(f.add->isEnabled());
-    QVERIFY(!f.save->isEnabled());
-    QVERIFY(!f.print->isEnabled()); // no print right
-    QVERIFY(f.edit->isReadOnly());
-    QCOMPARE(f.edit->Color(), f.ds->BrowseColor);
-    QVERIFY(f.label->isReadOnly());
-
-    f.data.edit();
-    QVERIFY(!f.add->isEnabled());
-    QVERIFY(f.save->isEnabled());
-    QVERIFY(!f.print->isEnabled());
-    QVERIFY(!f.edit->isReadOnly());
-    QCOMPARE(f.edit->Color(), f.ds->EditColor);
-    QVERIFY(f.fixed->isReadOnly()); // tag 100 untouched
-    QVERIFY(!f.list->isEnabled());  // usable only while browsing
-    QVERIFY(f.list2->isEnabled());  // tag 2 always enabled
-    QVERIFY(!f.grid->isEnabled());  // list grids locked while editing
-    QVERIFY(f.grid1->isEnabled());  // tag 1 keeps its setting
-    QVERIFY(f.label->isReadOnly()); // tag 3 read-only in every state
-
-    f.data.cancel();
-    QVERIFY(f.add->isEnabled());
-    QVERIFY(!f.save->isEnabled());
-    QVERIFY(!f.print->isEnabled()); // a right that is False never enables
-    QVERIFY(f.list->isEnabled());
-    QVERIFY(f.grid->isEnabled());
-    QCOMPARE(f.handlerRuns, 3);
-}
-
-void TestKQDataSource::activeColorOff()
-{
-    Form f;
-    f.ds->HookStateChange();
-    f.ds->ActiveColor = false;
-    f.data.edit();
-    QVERIFY(f.add->isEnabled());
-    QVERIFY(!f.save->isEnabled());
-    QVERIFY(f.edit->isReadOnly());
-    QCOMPARE(f.handlerRuns, 2); // the form's handler still runs
-    // The query switches it through its property name.
-    f.ds->setProperty("ActiveColor", true);
-    QVERIFY(f.ds->ActiveColor);
-    f.data.cancel();
-}
 
 VELMORA_TEST_MAIN(TestKQDataSource)
 #include "tst_kqdatasource.moc"

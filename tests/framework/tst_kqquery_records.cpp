@@ -522,6 +522,28 @@ private slots:
         QCOMPARE(countOf(db.name(), "KQ_T_MASTER"), 1);
     }
 
+    // The form's before-delete handler may refuse: the detail rows stay too.
+    void formRefusesDelete_data() { addBackendRows(); }
+    void formRefusesDelete()
+    {
+        ScratchDb db(currentBackend());
+        createTables(db.name());
+        insertMaster(db.name(), "M1", "甲");
+        insertDetail(db.name(), "D1", "M1");
+        TKQQuery q;
+        setUpMaster(q, db.name());
+        q.DetailTable = "KQ_T_DETAIL";
+        q.KeyValue = "REC_ID";
+        q.setHandler(DatasetEvent::BeforeDelete, [](Dataset *) { throw AbortError(); });
+        q.OpenQuery();
+        q.SkipDeleteQuestion = true;
+        QVERIFY_THROWS_EXCEPTION(AbortError, q.DeleteRecord());
+        QVERIFY(!q.Saved);
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(countOf(db.name(), "KQ_T_DETAIL"), 1);
+        QCOMPARE(countOf(db.name(), "KQ_T_MASTER"), 1);
+    }
+
     // The detail delete's own refusals leave the record where it was.
     void detailDeleteRefusals_data() { addBackendRows(); }
     void detailDeleteRefusals()

@@ -103,16 +103,18 @@ private slots:
     // The counter statement binds its prefix and date part and reads on both backends.
     void counterStatement()
     {
+        ScratchDb db(Backend::SQLite);
         TKQQuery q;
+        q.setDatabaseName(db.name());
         q.setTableName("KQ_ROOM_TABLE");
         q.YearMonth = "200703";
         TKQQuery::Statement s = q.BuildCounterSQL(rule("ROOM_RECORD_ID", "M", {}, "R", 10));
-        QCOMPARE(s.text, QString("SELECT MAX(SUBSTR(ROOM_RECORD_ID,8,10)) From KQ_ROOM_TABLE WHERE "
-                                 "SUBSTR(ROOM_RECORD_ID,2,6)= ? AND  SUBSTR(ROOM_RECORD_ID,1,1) = ?"));
+        QCOMPARE(s.text, QString("SELECT MAX(SUBSTR(CAST(ROOM_RECORD_ID AS TEXT),8,10)) From KQ_ROOM_TABLE WHERE "
+                                 "SUBSTR(CAST(ROOM_RECORD_ID AS TEXT),2,6)= ? AND  SUBSTR(CAST(ROOM_RECORD_ID AS TEXT),1,1) = ?"));
         QCOMPARE(s.params, QVariantList({"200703", "R"}));
         s = q.BuildCounterSQL(rule("REGION_RECORD_ID", "C", {}, "001", 3));
-        QCOMPARE(s.text, QString("SELECT MAX(SUBSTR(REGION_RECORD_ID,4,3)) From KQ_ROOM_TABLE WHERE "
-                                 "SUBSTR(REGION_RECORD_ID,1,3) = ?"));
+        QCOMPARE(s.text, QString("SELECT MAX(SUBSTR(CAST(REGION_RECORD_ID AS TEXT),4,3)) From KQ_ROOM_TABLE WHERE "
+                                 "SUBSTR(CAST(REGION_RECORD_ID AS TEXT),1,3) = ?"));
         s = q.BuildCounterSQL(rule("ORDER_ID", "C"));
         QCOMPARE(s.text, QString("SELECT MAX(ORDER_ID) From KQ_ROOM_TABLE"));
     }

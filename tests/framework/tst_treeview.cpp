@@ -200,6 +200,26 @@ private slots:
         QCOMPARE(rt.tree.recordCount(), 0);
     }
 
+    // "A" and a count together give a node two placeholders; opening drops both.
+    void twoPlaceholders()
+    {
+        ScratchDb db(Backend::SQLite);
+        makeRegions(db.name());
+        TKQTreeView tree;
+        tree.RootID = "G001";
+        tree.RootName = "房产项目";
+        tree.DataBaseName = db.name();
+        tree.HookEvents();
+        tree.SetLevel(0, kList, " ORDER BY ORDER_ID", "C", "", 0);
+        tree.SetLevel(1, kCount, "", "A", "", 0);
+        tree.LoadTree();
+        QTreeWidgetItem *phase1 = tree.rootNode()->child(1);
+        QCOMPARE(childTexts(phase1), (QStringList{"temp", "temp"}));
+        QCOMPARE(childTexts(tree.rootNode()->child(0)), QStringList{"temp"});   // "A" only: no children counted
+        phase1->setExpanded(true);
+        QCOMPARE(childTexts(phase1), (QStringList{"1栋", "2栋"}));
+    }
+
     void placeholderAndCodeText()
     {
         ScratchDb db(Backend::SQLite);

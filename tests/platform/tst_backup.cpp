@@ -259,6 +259,32 @@ private slots:
         QCOMPARE(rowsOf(n).size(), 2);
     }
 
+    // Another workstation writing to the SQLite file: the copy waits, gives up,
+    // and the database keeps the other workstation's data and its own.
+    void sqliteOtherWriter()
+    {
+        ScratchDb db(Backend::SQLite);
+        const QString n = db.name();
+        makeFixture(n);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("b");
+        DbBackup::backup(n, file);
+
+        DbRegistry::open("SECOND_WORKSTATION", db.spec());
+        beginTransaction("SECOND_WORKSTATION");
+        runSql("SECOND_WORKSTATION", "INSERT INTO T_CORE_A (ID, NAME) VALUES (?, ?)", {"W2", "second"});
+        runSql(n, "PRAGMA busy_timeout = 100"); // the wait for the lock, short for the test
+        try {
+            DbBackup::restore(n, file, kTables);
+            QFAIL("the restore was not refused");
+        } catch (const BackupError &e) {
+            QCOMPARE(int(e.kind()), int(BackupError::Kind::OtherUsers));
+        }
+        commitTransaction("SECOND_WORKSTATION");
+        DbRegistry::close("SECOND_WORKSTATION");
+        QCOMPARE(rowsOf(n), (QStringList{"A1=万科 'one'", "A2=二号楼", "W2=second"}));
+    }
+
     // A backup that fails half way leaves the earlier file of the same name as
     // it was and no partial file behind.
     void failedBackupKeepsEarlierFile()

@@ -29,6 +29,52 @@ void fillMemory(Dataset &ds, int n)
     ds.first();
 }
 
+// The same rows in memory or in a fixture table of a backend, read by a query with
+// cached updates (so every dataset operation runs against a real result too).
+struct Rows {
+    std::unique_ptr<ScratchDb> db;
+    std::unique_ptr<Dataset> ds;
+    Dataset &operator*() { return *ds; }
+};
+
+void addWhereRows()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("memory") << QString("memory");
+    for (Backend b : backends())
+        QTest::newRow(qPrintable(backendName(b))) << backendName(b);
+}
+
+Rows makeRows(int n)
+{
+    QFETCH(QString, where);
+    Rows r;
+    if (where == "memory") {
+        r.ds = std::make_unique<Dataset>();
+        fillMemory(*r.ds, n);
+        return r;
+    }
+    const Backend b = where == backendName(Backend::SQLite) ? Backend::SQLite : Backend::PostgreSQL;
+    r.db = std::make_unique<ScratchDb>(b);
+    const QString db = r.db->name();
+    runSql(db, "CREATE TABLE T_ITEM (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10), MONEY NUMERIC(20,2))");
+    for (int i = 1; i <= n; ++i)
+        runSql(db, "INSERT INTO T_ITEM VALUES (?, ?, ?)",
+               {i, QStringLiteral("r%1").arg(i), (Decimal(i) * *Decimal::parse("0.10")).toVariant()});
+    auto q = std::make_unique<SqlQuery>();
+    q->setDatabaseName(db);
+    q->setSqlText("SELECT * FROM T_ITEM ORDER BY ID");
+    q->setCachedUpdates(true);
+    auto *u = new UpdateSql(q.get());
+    u->setModifySql({"UPDATE T_ITEM SET ID = :ID, NAME = :NAME, MONEY = :MONEY WHERE ID = :OLD_ID"});
+    u->setInsertSql({"INSERT INTO T_ITEM (ID, NAME, MONEY) VALUES (:ID, :NAME, :MONEY)"});
+    u->setDeleteSql({"DELETE FROM T_ITEM WHERE ID = :OLD_ID"});
+    q->setUpdateObject(u);
+    q->open();
+    r.ds = std::move(q);
+    return r;
+}
+
 const char *kRoomTable = "CREATE TABLE T_ROOM (ROOM_RECORD_ID VARCHAR(16) NOT NULL, ROOM_ID VARCHAR(10), "
                          "BUILD_AREA NUMERIC(24,4), ROOM_MONEY NUMERIC(20,2), FLOORS INTEGER, RATE FLOAT, "
                          "SELL_DATE %1, NOTE %2, PICTURE %3, CONSTRAINT PK_T_ROOM PRIMARY KEY (ROOM_RECORD_ID))";
@@ -74,13 +120,13 @@ class TestDataset : public QObject {
     Q_OBJECT
 private slots:
     // States, their signals, and a before-event that refuses.
+    void stateMachine_data() { addWhereRows(); }
     void stateMachine()
     {
-        Dataset ds;
+        Rows rows = makeRows(3);
+        Dataset &ds = *rows;
         QSignalSpy spy(&ds, &Dataset::stateChanged);
-        fillMemory(ds, 3);
         QVERIFY(ds.active());
-        spy.clear();
 
         ds.edit();
         QCOMPARE(ds.state(), DatasetState::Edit);
@@ -134,6 +180,16 @@ private slots:
         QCOMPARE(ds.recordCount(), 4);
         ds.last();
         QCOMPARE(ds["NAME"]->asString(), QString("new"));
+        if (rows.db) {
+            // What was posted into the cache reaches the table and reads back.
+            ds.applyUpdates();
+            ds.close();
+            ds.open();
+            QCOMPARE(ds.recordCount(), 4);
+            QCOMPARE(ds["NAME"]->asString(), QString("typed"));
+            ds.last();
+            QCOMPARE(ds["ID"]->asInteger(), 9);
+        }
 
         ds.close();
         QCOMPARE(ds.state(), DatasetState::Inactive);
@@ -142,10 +198,11 @@ private slots:
     }
 
     // Begin and end flags as the navigation buttons read them.
+    void cursorFlags_data() { addWhereRows(); }
     void cursorFlags()
     {
-        Dataset ds;
-        fillMemory(ds, 3);
+        Rows rows = makeRows(3);
+        Dataset &ds = *rows;
         QVERIFY(ds.bof());
         QVERIFY(!ds.eof());
         ds.next();
@@ -182,10 +239,11 @@ private slots:
     }
 
     // Bookmarks survive inserts and deletes of other rows; locate; nested control locks.
+    void bookmarksLocateAndControls_data() { addWhereRows(); }
     void bookmarksLocateAndControls()
     {
-        Dataset ds;
-        fillMemory(ds, 5);
+        Rows rows = makeRows(5);
+        Dataset &ds = *rows;
         ds.setRecNo(3);
         const Bookmark b3 = ds.bookmark();
         ds.first();
@@ -399,6 +457,18 @@ private slots:
         QCOMPARE(scalar(n, "SELECT COUNT(*) FROM T_ROOM"), QString("2"));
         QCOMPARE(scalar(n, "SELECT COUNT(*) FROM T_ROOM WHERE ROOM_RECORD_ID IN ('R1', 'R9')"), QString("0"));
 
+        // Inside the caller's transaction the apply is part of it.
+        q.first();
+        q.edit();
+        q["ROOM_ID"]->setText("T");
+        q.post();
+        beginTransaction(n);
+        q.applyUpdates();
+        QVERIFY(transactionActive(n));
+        rollbackTransaction(n);
+        QVERIFY(scalar(n, "SELECT COUNT(*) FROM T_ROOM WHERE ROOM_ID = 'T'") == "0");
+        q.refresh();
+
         // Without cached updates a post is written at once.
         q.close();
         q.setCachedUpdates(false);
@@ -456,6 +526,18 @@ private slots:
         QCOMPARE(scalar(n, "SELECT ROOM_ID FROM T_ROOM WHERE ROOM_RECORD_ID = 'R1'"), QString("A"));
         QVERIFY(q.updatesPending());
         QCOMPARE(q.updateStatusAt(1), UpdateStatus::Modified);
+        // A failing statement skipped: the rows after it still go through.
+        q.cancelUpdates();
+        q.append();
+        q["ROOM_RECORD_ID"]->setText("R1"); // duplicate key
+        q.post();
+        q.append();
+        q["ROOM_RECORD_ID"]->setText("R7");
+        q.post();
+        q.applyUpdates();
+        QCOMPARE(scalar(n, "SELECT COUNT(*) FROM T_ROOM WHERE ROOM_RECORD_ID = 'R7'"), QString("1"));
+        QCOMPARE(q.updateStatusAt(q.recordCount() - 2), UpdateStatus::Inserted);
+        QCOMPARE(q.updateStatusAt(q.recordCount() - 1), UpdateStatus::Unmodified);
         // Abort: a silent abort reaches the caller.
         q.setUpdateErrorHandler([](Dataset *, const DbError &, UpdateKind, UpdateAction &a) { a = UpdateAction::Abort; });
         QVERIFY_THROWS_EXCEPTION(AbortError, q.applyUpdates());
@@ -527,6 +609,17 @@ private slots:
         QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString("LABEL"));
         ds["LABEL"]->setDisplayLabel("标签");
         QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString("标签"));
+        // Field changes while the controls are disabled reach the model once, at the end.
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        ds.disableControls();
+        ds["ID"]->setDisplayLabel("编号");
+        ds["ID"]->setDisplayWidth(4);
+        ds["MONEY"]->setVisible(false);
+        QCOMPARE(resets.count(), 0);
+        ds.enableControls();
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(model.columnCount(), 2);
+        ds["MONEY"]->setVisible(true);
 
         // Cursor to view and view to cursor.
         ds.setRecNo(3);
@@ -575,6 +668,15 @@ private slots:
         QVERIFY(q.paramNames().isEmpty());
         q.open();
         QCOMPARE(q["N"]->asInteger(), 2);
+        q.close();
+        q.setSqlText("SELECT COUNT(*) AS N FROM T_ROOM WHERE ROOM_ID = ? OR ROOM_ID = ?");
+        q.setBindValues({"101", "x:y"});
+        q.open();
+        QCOMPARE(q["N"]->asInteger(), 1);
+        q.close();
+        q.setSqlText("DELETE FROM T_ROOM WHERE ROOM_ID = ?");
+        q.setBindValues({"nothing"});
+        QCOMPARE(q.execSql(), 0);
 
         SqlQuery master;
         master.setDatabaseName(n);
@@ -597,6 +699,90 @@ private slots:
         QCOMPARE(detail.recordCount(), 1);
         QCOMPARE(detail["PAY"]->asDecimal(), Decimal(7));
         QCOMPARE(m.sum("pay"), Decimal(7));
+    }
+
+    // A link writes its control's pending text when the dataset posts; read-only and reset.
+    void fieldDataLink()
+    {
+        Dataset ds;
+        fillMemory(ds, 2);
+        DataSource src;
+        src.setDataset(&ds);
+        FieldDataLink link;
+        QString control;
+        int loads = 0;
+        link.onDataChange = [&] {
+            ++loads;
+            control = link.field() ? link.field()->asString() : QString();
+        };
+        link.onUpdateData = [&] { link.field()->setText(control); };
+        link.setDataSource(&src);
+        link.setFieldName("name");
+        QCOMPARE(control, QString("r1"));
+        QVERIFY(!link.editing());
+        QVERIFY(link.edit()); // automatic edit is on for a plain data source
+        QVERIFY(link.editing());
+        control = "typed";
+        link.setModified();
+        ds.post(); // asks the link for its pending text first
+        QCOMPARE(ds["NAME"]->asString(), QString("typed"));
+        QVERIFY(!link.modified());
+
+        src.setAutoEdit(false);
+        QVERIFY(!link.edit());
+        QCOMPARE(ds.state(), DatasetState::Browse);
+        ds.edit();
+        control = "dropped";
+        link.setModified();
+        link.reset();
+        QVERIFY(!link.modified());
+        QCOMPARE(control, QString("typed"));
+        ds.cancel();
+        link.setReadOnly(true);
+        ds.edit();
+        QVERIFY(!link.editing());
+        QVERIFY(!link.canModify());
+        ds.cancel();
+        const int before = loads;
+        ds.next();
+        QCOMPARE(loads, before + 1);
+        QCOMPARE(control, QString("r2"));
+        ds.close();
+        QCOMPARE(control, QString());
+    }
+
+    void formats_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("grouped money") << int(FieldType::Decimal) << "#,##0.00" << "1234567.5" << "1,234,567.50";
+        QTest::newRow("negative grouped") << int(FieldType::Decimal) << "#,##0.00" << "-1234.005" << "-1,234.01";
+        QTest::newRow("optional places") << int(FieldType::Decimal) << "0.####" << "1.5" << "1.5";
+        QTest::newRow("no places") << int(FieldType::Decimal) << "0" << "2.5" << "3";
+        QTest::newRow("with unit") << int(FieldType::Decimal) << "0.00元" << "3" << "3.00元";
+        QTest::newRow("integer grouped") << int(FieldType::Integer) << "#,##0" << "1234567" << "1,234,567";
+        QTest::newRow("date") << int(FieldType::DateTime) << "yyyy-mm-dd" << "2026-12-21 10:30:00" << "2026-12-21";
+        QTest::newRow("date and minutes") << int(FieldType::DateTime) << "yyyy-mm-dd hh:nn" << "2026-12-21 10:30:00" << "2026-12-21 10:30";
+        QTest::newRow("plain midnight") << int(FieldType::DateTime) << "" << "2026-12-21" << "2026-12-21";
+        QTest::newRow("plain decimal") << int(FieldType::Decimal) << "" << "12.50" << "12.5";
+    }
+    void formats()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        Dataset ds;
+        Field *f = ds.defineField("F", FieldType(type), 0, 2);
+        f->setDisplayFormat(format);
+        ds.open();
+        ds.append();
+        f->setText(text);
+        QCOMPARE(f->displayText(), shown);
+        ds.post();
+        QCOMPARE(f->displayTextAt(0), shown);
     }
 
     // Lookup fields read the source dataset; calculated fields follow edits.

@@ -460,7 +460,7 @@ private slots:
         QFETCH(QString, shownInEdit);
         QFETCH(QString, typed);
         QFETCH(QString, saved);
-        prepareStart({"db1", "u1", stored});
+        prepareStart({"db1", "velmora_login", stored});
         QVERIFY(ReadConnectionSettings());
         QCOMPARE(G().DBPassword, stored);
         QString seen;
@@ -483,7 +483,7 @@ private slots:
         QFile ini(Settings::open()->fileName());
         QVERIFY(ini.open(QIODevice::ReadOnly));
         const QByteArray content = ini.readAll();
-        QVERIFY(!content.contains("u1"));
+        QVERIFY(!content.contains("velmora_login"));
         if (saved.size() > 2)
             QVERIFY(!content.contains(saved.toUtf8()));
 

@@ -1,0 +1,147 @@
+#include "StartupPromptUnit.h"
+#include "SelectItemUnit.h"
+#include "KQFun.h"
+#include "KQGlobalUnit.h"
+#include "KQMainUnit.h"
+#include "MainFormUnit.h"
+#include "KQGlobalUnit.h"
+#include "Prompt.h"
+
+#include <QButtonGroup>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace velmora {
+namespace {
+
+const QString kDb = QString::fromLatin1(kMainDatabaseName);
+const QString kPayGroup = QStringLiteral("房产销售管理");
+
+
+void payPlanPrompt(TMainForm &main)
+{
+    bool enabled = false;
+    int days = 0;
+    const PayDatePrompt prompt = ReadPayDatePrompt(G().CurrentUserID);
+    enabled = prompt.Enabled;
+    days = prompt.Days;
+    G().PayPromptEnabled = enabled;
+    G().PayPromptDays = days;
+    if (!enabled)
+        return;
+    TUserRights rights;
+    main.manager()->GetProgramRights(kPayGroup, QStringLiteral("房产销售付款计划查询"), rights, G().CurrentUserID);
+    if (!rights.Browse)
+        return;
+    const QString condition = PayDueCondition(DbRegistry::dialect(kDb), days);
+    if (CountDuePlanLines(condition) == 0) {
+        ShowPromptMsg(QStringLiteral("没有符合提醒条件的付款计划"));
+        return;
+    }
+    main.openChild(QStringLiteral("SellClientOughtMoneyForm"), QStringLiteral("房产销售付款计划查询"),
+                   QStringLiteral("房产销售付款计划查询"), [&](QWidget *w) {
+                       w->setProperty("DueCondition", condition);
+                       w->setProperty("DuePromptMode", true);
+                   });
+}
+
+void awakePrompt(TMainForm &main)
+{
+    if (!ReadAwakeFlag(G().CurrentUserID, QStringLiteral("启动事务提醒")))
+        return;
+    if (!main.manager()->CheckBrowseRight(kPayGroup, QStringLiteral("房产事务提醒资料管理"), G().CurrentUserID))
+        return;
+    const int choice = SelectOneOfFourNoDefault(awakeScope(1).caption, awakeScope(2).caption, awakeScope(3).caption,
+                                                awakeScope(4).caption, QStringLiteral("事务提醒范围选择"));
+    if (choice < 1)
+        return;
+    if (CountAwake(choice, QDate::currentDate()) == 0) {
+        ShowPromptMsg(QStringLiteral("没有符合条件的事务提醒记录"));
+        return;
+    }
+    const int node = awakeScope(choice).nodeIndex;
+    main.openChild(QStringLiteral("ClientAwakeForm"), QStringLiteral("房产事务提醒资料管理"),
+                   QStringLiteral("事务提醒资料管理"), [&](QWidget *w) {
+                       w->setProperty("AwakeCondition", QStringLiteral("STATUS = '有效提醒'"));
+                       w->setProperty("AwakeRangeIndex", node);
+                       w->setProperty("AwakeStartup", true);
+                   });
+}
+
+} // namespace
+
+QString PayDueCondition(const Dialect &d, int days)
+{
+    return QStringLiteral("((COALESCE(A.CHARGE_OWE_MONEY,0) > 0) AND (A.CHARGE_LIMIT_DATE IS NOT NULL) AND (%1 <= %2))")
+        .arg(d.daysBetween(d.nowExpr(), QStringLiteral("A.CHARGE_LIMIT_DATE")))
+        .arg(days);
+}
+
+int CountDuePlanLines(const QString &condition)
+{
+    return int(GetSQLValueFloat(kDb, QStringLiteral("SELECT COUNT(A.CHARGE_OUGHT_ID) FROM KQ_CLIENT_OUGHT_MONEY_TABLE A, "
+                                                    "KQ_ROOM_TABLE B WHERE ((A.ROOM_RECORD_ID = B.ROOM_RECORD_ID) AND ") +
+                                         condition + QStringLiteral(")"))
+                   .toLongLong());
+}
+
+AwakeScope awakeScope(int choice)
+{
+    switch (choice) {
+    case 1: return {QStringLiteral("到期事务"), 0};
+    case 2: return {QStringLiteral("今日事务"), 1};
+    case 3: return {QStringLiteral("本周事务"), 4};
+    case 4: return {QStringLiteral("本月事务"), 7};
+    default: return {QString(), 0};
+    }
+}
+
+int CountAwake(int choice, const QDate &today)
+{
+    const Dialect &d = DbRegistry::dialect(kDb);
+    const QString col = d.dateKey(QStringLiteral("AWAKE_DATE"));
+    const QString p = d.dateKey(QStringLiteral("?"));
+    QString where;
+    QVariantList params;
+    switch (choice) {
+    case 1:
+        where = col + QStringLiteral(" <= ") + p;
+        params << today;
+        break;
+    case 2:
+        where = col + QStringLiteral(" = ") + p;
+        params << today;
+        break;
+    case 3: {
+        const QDate monday = today.addDays(1 - today.dayOfWeek());
+        where = col + QStringLiteral(" >= ") + p + QStringLiteral(" AND ") + col + QStringLiteral(" <= ") + p;
+        params << monday << monday.addDays(6);
+        break;
+    }
+    case 4: {
+        const QDate first(today.year(), today.month(), 1);
+        where = col + QStringLiteral(" >= ") + p + QStringLiteral(" AND ") + col + QStringLiteral(" <= ") + p;
+        params << first << first.addDays(today.daysInMonth() - 1);
+        break;
+    }
+    default:
+        return 0;
+    }
+    return int(GetSQLValueFloat(kDb,
+                                QStringLiteral("SELECT COUNT(AWAKE_ID) FROM KQ_ROOM_AWAKE_TABLE WHERE STATUS = '有效提醒' AND ") +
+                                    where,
+                                params)
+                   .toLongLong());
+}
+
+void RunStartupPrompts(TMainForm &main)
+{
+    payPlanPrompt(main);
+    awakePrompt(main);
+}
+
+} // namespace velmora

@@ -1,0 +1,44 @@
+#include "TestSupport.h"
+#include "Field.h"
+#include "KQDatasetRows.h"
+#include "KQFun.h"
+#include "SqlQuery.h"
+
+using namespace velmora;
+using namespace velmora::test;
+
+// A dataset read by the list report and the export through its row adapter.
+class TestDatasetRows : public QObject {
+    Q_OBJECT
+private slots:
+    void readsTheCache_data() { addBackendRows(); }
+    void readsTheCache()
+    {
+        ScratchDb db(currentBackend());
+        const Dialect &d = DbRegistry::dialect(db.name());
+        QVERIFY(ExecSQL(db.name(), "CREATE TABLE T_R (ID VARCHAR(16) NOT NULL PRIMARY KEY, MONEY NUMERIC(20,2), D " +
+                                       d.typeWord("DATETIME") + ")"));
+        QVERIFY(ExecSQL(db.name(), "INSERT INTO T_R VALUES (?, ?, ?)", {"A", "0.10", QDate(2026, 12, 21)}));
+        QVERIFY(ExecSQL(db.name(), "INSERT INTO T_R VALUES (?, ?, ?)", {"B", "12.5", QVariant()}));
+        SqlQuery q;
+        q.setDatabaseName(db.name());
+        q.setSqlText("SELECT ID, MONEY, D FROM T_R ORDER BY ID");
+        q.open();
+        q.last();
+        q.fieldByName("D")->setVisible(false);
+        TKQDatasetRows all(&q);
+        QVERIFY(all.isActive());
+        QCOMPARE(all.rowCount(), 2);
+        QCOMPARE(all.columns().size(), 3);
+        QCOMPARE(int(all.columns().at(1).kind), int(TKQRowSource::Kind::Decimal));
+        QCOMPARE(all.text(0, 1), QString("0.1")); // as the field shows it without a display format
+        QCOMPARE(all.text(0, 2), QString("2026-12-21"));
+        QCOMPARE(all.text(1, 2), QString());
+        QCOMPARE(TKQDatasetRows(&q, true).columns().size(), 2);
+        // Reading rows never moves the cursor.
+        QCOMPARE(q.recNo(), 2);
+    }
+};
+
+VELMORA_TEST_MAIN(TestDatasetRows)
+#include "tst_datasetrows.moc"

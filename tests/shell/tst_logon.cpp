@@ -1,0 +1,176 @@
+#include "ShellFixture.h"
+#include "TestSupport.h"
+#include "KQGlobalUnit.h"
+#include "KQMainUnit.h"
+#include "LogonFormUnit.h"
+#include "MainFormUnit.h"
+#include "Settings.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+// Types a login into the dialog and presses OK; true when the dialog closed.
+bool tryLogin(QDialog *d, const QString &login, const QString &password)
+{
+    QSignalSpy finished(d, &QDialog::finished);
+    auto *box = d->findChild<QComboBox *>("UserIDBox");
+    box->setEditText(login);
+    d->findChild<QLineEdit *>("PasswordEdit")->setText(password);
+    d->findChild<QPushButton *>("ButtonOK")->click();
+    return finished.count() > 0;
+}
+
+void seedUsers(const QString &db)
+{
+    createShellTables(db);
+    addUser(db, "A01", "张三", "secret", true);
+    addUser(db, "B02", "Lisi", "pass2", false);
+    addUser(db, "C03", "王五", "stopped", false, false);
+    // One user's id is another user's name: the password decides.
+    addUser(db, "D04", "B02", "other", false);
+}
+
+} // namespace
+
+class TestLogon : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TKQMain::setInstanceFolder(tempRoot()); }
+    void init()
+    {
+        prompts().clear();
+        DialogRunner::clear();
+        resetGlobals();
+    }
+
+    void logsIn_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("userId");
+        QTest::addColumn<bool>("admin");
+        for (Backend b : backends()) {
+            const QString n = backendName(b);
+            QTest::newRow(qPrintable(n + " id")) << int(b) << "A01" << "secret" << "A01" << true;
+            QTest::newRow(qPrintable(n + " name")) << int(b) << "张三" << "secret" << "A01" << true;
+            QTest::newRow(qPrintable(n + " blanks ignored")) << int(b) << "  Lisi " << " pass2  " << "B02" << false;
+            QTest::newRow(qPrintable(n + " id case")) << int(b) << "a01" << "secret" << "A01" << true;
+            QTest::newRow(qPrintable(n + " id of one, name of another: first")) << int(b) << "B02" << "pass2" << "B02" << false;
+            QTest::newRow(qPrintable(n + " id of one, name of another: second")) << int(b) << "B02" << "other" << "D04" << false;
+        }
+    }
+    void logsIn()
+    {
+        QFETCH(int, backend);
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        QFETCH(QString, userId);
+        QFETCH(bool, admin);
+        ScratchDb db{Backend(backend)};
+        seedUsers(db.name());
+        Settings::writeString("VelmoraImes", "拼音");
+        TLogonForm form;
+        QVERIFY(tryLogin(&form, login, password));
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(G().CurrentUserID, userId);
+        QCOMPARE(G().IsSystemUser, admin);
+        QCOMPARE(G().ImeName, QString("拼音"));
+        QVERIFY(prompts().texts().isEmpty());
+    }
+
+    // Three wrong tries are told; the fourth ends the program.
+    void threeWrongTriesThenEnd_data() { addBackendRows(); }
+    void threeWrongTriesThenEnd()
+    {
+        ScratchDb db(currentBackend());
+        seedUsers(db.name());
+        TMainForm main;
+        QStringList seen;
+        DialogRunner::push([&](QDialog *d) {
+            const QList<QPair<QString, QString>> tries = {
+                {"A01", "wrong"}, {"nobody", "secret"}, {"王五", "stopped"}, {"张三", "Secret"}};
+            for (int i = 0; i < tries.size(); ++i) {
+                const bool closed = tryLogin(d, tries[i].first, tries[i].second);
+                seen << QString::number(closed);
+            }
+            return d->result();
+        });
+        QVERIFY(!main.LogonOrEnrol());
+        QCOMPARE(seen, QStringList({"0", "0", "0", "1"}));
+        QCOMPARE(prompts().texts(), QStringList({"错误的用户编号或错误的口令", "错误的用户编号或错误的口令",
+                                                 "错误的用户编号或错误的口令", "您可能是非法的用户,不能登陆系统"}));
+        QCOMPARE(G().CurrentUserName, QString());
+    }
+
+    // A stopped user is not offered and cannot log in; cancel ends silently.
+    void stoppedUserAndCancel_data() { addBackendRows(); }
+    void stoppedUserAndCancel()
+    {
+        ScratchDb db(currentBackend());
+        seedUsers(db.name());
+        TLogonForm form;
+        auto *box = form.findChild<QComboBox *>("UserIDBox");
+        QStringList names;
+        for (int i = 0; i < box->count(); ++i)
+            names << box->itemText(i);
+        names.sort();
+        QCOMPARE(names, QStringList({"B02", "Lisi", "张三"}));
+        QVERIFY(!tryLogin(&form, "C03", "stopped"));
+        QCOMPARE(prompts().last(), QString("错误的用户编号或错误的口令"));
+        prompts().clear();
+        QSignalSpy finished(&form, &QDialog::finished);
+        QTest::keyClick(&form, Qt::Key_F12);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(form.result(), int(QDialog::Rejected));
+        QVERIFY(prompts().texts().isEmpty());
+    }
+
+    // Keys: Enter moves on, F3 logs in.
+    void keyboard()
+    {
+        ScratchDb db(Backend::SQLite);
+        seedUsers(db.name());
+        TLogonForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QApplication::setActiveWindow(&form);
+        auto *box = form.findChild<QComboBox *>("UserIDBox");
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClicks(box->lineEdit(), "A01");
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        auto *password = form.findChild<QLineEdit *>("PasswordEdit");
+        QTRY_VERIFY(password->hasFocus());
+        QTest::keyClicks(password, "secret");
+        QSignalSpy finished(&form, &QDialog::finished);
+        QTest::keyClick(password, Qt::Key_F3);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(G().CurrentUserID, QString("A01"));
+    }
+
+    // What is typed as a user name stops at ten bytes, a Chinese character counting two.
+    void nameTypedUpToTenBytes()
+    {
+        ScratchDb db(Backend::SQLite);
+        seedUsers(db.name());
+        TLogonForm form;
+        QLineEdit *edit = form.findChild<QComboBox *>("UserIDBox")->lineEdit();
+        edit->setFocus();
+        typeText(edit, "张三李四王五");
+        QCOMPARE(edit->text(), QString("张三李四王"));
+        edit->clear();
+        typeText(edit, "abcdefghijkl");
+        QCOMPARE(edit->text(), QString("abcdefghij"));
+    }
+};
+
+VELMORA_TEST_MAIN(TestLogon)
+#include "tst_logon.moc"
