@@ -316,12 +316,17 @@ void TestBaseForms::menuLocksNest()
 
     auto open = [&] {
         auto *f = new TProbeForm(&main);
-        f->MainToolBar = bar;
-        f->MainMenu = menuBar;
+        // As the main window hands them over: by property name.
+        f->setProperty("MainToolBar", QVariant::fromValue<QObject *>(bar));
+        f->setProperty("MainMenu", QVariant::fromValue<QObject *>(menuBar));
+        f->setProperty("NotTopShow", true);
+        if (f->MainToolBar != bar || f->MainMenu != menuBar || !f->KQChild->NotTopShow)
+            return QPointer<TProbeForm>();
         showActive(f);
         return QPointer<TProbeForm>(f);
     };
     auto first = open();
+    QVERIFY(first);
     QVERIFY(!item->isEnabled());
     QVERIFY(!tool->isEnabled());
     auto second = open();
