@@ -448,16 +448,28 @@ bool TKQChild::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Show:
             if (!m_shown) {
                 m_shown = true;
-                if (OnShow)
-                    OnShow();
+                if (OnShow) {
+                    try {
+                        OnShow();
+                    } catch (...) {
+                        reportControlError(m_form, std::current_exception());
+                    }
+                }
             }
             break;
-        case QEvent::Close:
-            if (!closeQuery()) {
+        case QEvent::Close: {
+            bool canClose = false;
+            try {
+                canClose = closeQuery();
+            } catch (...) {
+                reportControlError(m_form, std::current_exception());
+            }
+            if (!canClose) {
                 event->ignore();
                 return true;
             }
             break;
+        }
         case QEvent::WindowStateChange: {
             if (!HookActive)
                 break;
@@ -503,10 +515,15 @@ bool TKQChild::eventFilter(QObject *watched, QEvent *event)
         m_lastKey = event;
         m_lastKeyWatched = watched;
         auto *ke = static_cast<QKeyEvent *>(event);
-        if (handleKeyDown(w, ke))
+        try {
+            if (handleKeyDown(w, ke))
+                return true;
+            if (OnKeyPress && !ke->text().isEmpty())
+                OnKeyPress(ke);
+        } catch (...) {
+            reportControlError(w, std::current_exception());
             return true;
-        if (OnKeyPress && !ke->text().isEmpty())
-            OnKeyPress(ke);
+        }
     }
     return false;
 }

@@ -2,6 +2,7 @@
 #include "DBControls.h"
 #include "DataSource.h"
 #include "Dataset.h"
+#include "DbError.h"
 #include "KQAppUnit.h"
 #include "KQChildUnit.h"
 #include "KQEditUnit.h"
@@ -98,6 +99,7 @@ private slots:
     void menuLocksNest();
     void pendingTextSurvivesOtherFieldWrites();
     void showChildFormOverMainWindow();
+    void handlerErrorsStayInTheForm();
 };
 
 void TestBaseForms::closeGuardRefusesWhileEditing()
@@ -396,6 +398,20 @@ void TestBaseForms::showChildFormOverMainWindow()
     QTRY_COMPARE(shown.count(), 2);
     QVERIFY(!f->KQChild->minimized());
     SetMainWindow(nullptr);
+    delete f;
+}
+
+void TestBaseForms::handlerErrorsStayInTheForm()
+{
+    auto *f = new TProbeForm;
+    f->setClickHandler(f->button_save, [](QObject *) { throw AbortError(); });
+    f->setClickHandler(f->button_find, [](QObject *) { throw DbError("数据库操作错误"); });
+    showActive(f);
+    QTest::keyClick(f->Edit1, Qt::Key_F8); // a silent stop shows nothing
+    QVERIFY(prompts().texts().isEmpty());
+    f->button_find->click(); // an error reaches the program's handler, not the event loop
+    QCOMPARE(prompts().texts(), QStringList{"数据库操作错误"});
+    QVERIFY(f->isVisible());
     delete f;
 }
 
