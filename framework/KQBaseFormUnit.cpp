@@ -1,6 +1,7 @@
 #include "KQBaseFormUnit.h"
 
 #include "KQDataSourceUnit.h"
+#include "DBControls.h"
 #include "DbError.h"
 #include "KQFun.h"
 #include "KQQueryUnit.h"
@@ -43,6 +44,8 @@ void TKQForm::setClickHandler(QAbstractButton *button, ClickHandler handler)
                 (*it)(button);
             } catch (const AbortError &) {
                 // the silent stop of a refused operation
+            } catch (...) {
+                reportControlError(this, std::current_exception()); // nothing passes the event loop
             }
         });
 }
@@ -60,6 +63,8 @@ bool TKQForm::clickByKey(QAbstractButton *button)
     try {
         m_handlers.value(button)(this);
     } catch (const AbortError &) {
+    } catch (...) {
+        reportControlError(this, std::current_exception());
     }
     return true;
 }

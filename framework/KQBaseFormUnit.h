@@ -77,6 +77,10 @@ private:
 
 class TKQBaseForm : public TKQForm {
     Q_OBJECT
+    // The main window hands these over by name before showing the form.
+    Q_PROPERTY(QObject *MainToolBar READ mainToolBarObject WRITE setMainToolBarObject)
+    Q_PROPERTY(QObject *MainMenu READ mainMenuObject WRITE setMainMenuObject)
+    Q_PROPERTY(bool NotTopShow READ notTopShow WRITE setNotTopShow)
 public:
     explicit TKQBaseForm(QWidget *owner = nullptr);
     ~TKQBaseForm() override;
@@ -96,6 +100,13 @@ public:
 
     TKQChild *KQChild = nullptr;
     TKQSetForm *KQSetForm = nullptr;
+
+    QObject *mainToolBarObject() const { return MainToolBar; }
+    void setMainToolBarObject(QObject *o) { MainToolBar = qobject_cast<QToolBar *>(o); }
+    QObject *mainMenuObject() const { return MainMenu; }
+    void setMainMenuObject(QObject *o) { MainMenu = qobject_cast<QMenuBar *>(o); }
+    bool notTopShow() const { return KQChild->NotTopShow; }
+    void setNotTopShow(bool on) { KQChild->NotTopShow = on; }
 
     // The values of the running program for a query (id prefix, user, date, dialect, database).
     virtual void InitQueryInfo(SqlQuery *query);

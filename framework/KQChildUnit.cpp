@@ -31,7 +31,7 @@ namespace {
 
 QPointer<QWidget> g_mainWindow;
 
-int tagOf(const QObject *o) { return o->property("Tag").toInt(); }
+int tagOf(const QObject *o) { return controlTag(o); }
 
 // "GB": 宋体 9 pt; anything else the traditional-Chinese font at 10 pt.
 QFont languageFont(const QString &language, const QFont &base, bool keepSize)
@@ -448,16 +448,28 @@ bool TKQChild::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Show:
             if (!m_shown) {
                 m_shown = true;
-                if (OnShow)
-                    OnShow();
+                if (OnShow) {
+                    try {
+                        OnShow();
+                    } catch (...) {
+                        reportControlError(m_form, std::current_exception());
+                    }
+                }
             }
             break;
-        case QEvent::Close:
-            if (!closeQuery()) {
+        case QEvent::Close: {
+            bool canClose = false;
+            try {
+                canClose = closeQuery();
+            } catch (...) {
+                reportControlError(m_form, std::current_exception());
+            }
+            if (!canClose) {
                 event->ignore();
                 return true;
             }
             break;
+        }
         case QEvent::WindowStateChange: {
             if (!HookActive)
                 break;
@@ -503,10 +515,15 @@ bool TKQChild::eventFilter(QObject *watched, QEvent *event)
         m_lastKey = event;
         m_lastKeyWatched = watched;
         auto *ke = static_cast<QKeyEvent *>(event);
-        if (handleKeyDown(w, ke))
+        try {
+            if (handleKeyDown(w, ke))
+                return true;
+            if (OnKeyPress && !ke->text().isEmpty())
+                OnKeyPress(ke);
+        } catch (...) {
+            reportControlError(w, std::current_exception());
             return true;
-        if (OnKeyPress && !ke->text().isEmpty())
-            OnKeyPress(ke);
+        }
     }
     return false;
 }

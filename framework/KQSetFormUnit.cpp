@@ -1,5 +1,6 @@
 #include "KQSetFormUnit.h"
 
+#include "DBControls.h"
 #include "FindFormDialogUnit.h"
 #include "KQDBGridUnit.h"
 #include "KQEditUnit.h"
@@ -28,7 +29,7 @@ void SetFormControlsIme(QWidget *form, const QString &imeName)
     for (TFindDialogComponent *d : form->findChildren<TFindDialogComponent *>())
         d->ImeName = imeName;
     for (QWidget *w : form->findChildren<QWidget *>()) {
-        if (w->property("Tag").toInt() == 100)
+        if (controlTag(w) == 100)
             continue;
         if (qobject_cast<TKQNDBGrid *>(w) || qobject_cast<TKQDBGrid *>(w)) {
             w->setAttribute(Qt::WA_InputMethodEnabled, false);

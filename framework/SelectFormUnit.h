@@ -50,6 +50,54 @@ bool SelectAwakeName(QString &name, QString &kind);
 bool SelectAwakeResult(QString &name, QString &kind);
 // n = 1 ... 12: the configurable employee text column n, under the caller's caption.
 bool SelectEmployeeTextField(int n, QString &value, QString &kind, const QString &caption);
+inline bool SelectEmployeeTextField1(QString &value, QString &kind, const QString &caption)
+{
+    return SelectEmployeeTextField(1, value, kind, caption);
+}
+inline bool SelectEmployeeTextField2(QString &value, QString &kind, const QString &caption)
+{
+    return SelectEmployeeTextField(2, value, kind, caption);
+}
+inline bool SelectEmployeeTextField3(QString &value, QString &kind, const QString &caption)
+{
+    return SelectEmployeeTextField(3, value, kind, caption);
+}
+inline bool SelectEmployeeTextField4(QString &value, QString &kind, const QString &caption)
+{
+    return SelectEmployeeTextField(4, value, kind, caption);
+}
+inline bool SelectEmployeeTextField5(QString &value, QString &kind, const QString &caption)
+{
+    return SelectEmployeeTextField(5, value, kind, caption);
+}
+inline bool SelectEmployeeTextField6(QString &value, QString &kind, const QString &caption)
+{
+    return SelectEmployeeTextField(6, value, kind, caption);
+}
+inline bool SelectEmployeeTextField7(QString &value, QString &kind, const QString &caption)
+{
+    return SelectEmployeeTextField(7, value, kind, caption);
+}
+inline bool SelectEmployeeTextField8(QString &value, QString &kind, const QString &caption)
+{
+    return SelectEmployeeTextField(8, value, kind, caption);
+}
+inline bool SelectEmployeeTextField9(QString &value, QString &kind, const QString &caption)
+{
+    return SelectEmployeeTextField(9, value, kind, caption);
+}
+inline bool SelectEmployeeTextField10(QString &value, QString &kind, const QString &caption)
+{
+    return SelectEmployeeTextField(10, value, kind, caption);
+}
+inline bool SelectEmployeeTextField11(QString &value, QString &kind, const QString &caption)
+{
+    return SelectEmployeeTextField(11, value, kind, caption);
+}
+inline bool SelectEmployeeTextField12(QString &value, QString &kind, const QString &caption)
+{
+    return SelectEmployeeTextField(12, value, kind, caption);
+}
 
 // Closes the query, gives it the statement and opens it with the progress window,
 // then tells the user how many rows were found (a TKQQuery by its own close and open).

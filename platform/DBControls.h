@@ -11,9 +11,10 @@
 
 namespace velmora {
 
-// The tag every component of a form may carry (read by the data source's control walk).
-inline int controlTag(const QObject *o) { return o ? o->property("tag").toInt() : 0; }
-inline void setControlTag(QObject *o, int tag) { o->setProperty("tag", tag); }
+// The tag every component of a form may carry: one property ("Tag") for controls,
+// data sets, menu items and tool buttons alike.
+inline int controlTag(const QObject *o) { return o ? o->property("Tag").toInt() : 0; }
+inline void setControlTag(QObject *o, int tag) { o->setProperty("Tag", tag); }
 
 // Errors raised inside a control's event (a text that does not convert, a refused
 // post) cannot pass through the event loop: they go to this handler. The default

@@ -1,4 +1,5 @@
 #include "MainFormUnit.h"
+#include "KQChildUnit.h"
 #include "EnrolFormUnit.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
@@ -137,6 +138,11 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     KQMain = new TKQMain(this);
+    // Child windows report through their helper; the kit finds the main window here.
+    SetMainWindow(this);
+    connect(&TKQChildNotifier::instance(), &TKQChildNotifier::childShown, KQMain, &TKQMain::childShown);
+    connect(&TKQChildNotifier::instance(), &TKQChildNotifier::childHidden, KQMain, &TKQMain::childHidden);
+    connect(&TKQChildNotifier::instance(), &TKQChildNotifier::childClosed, KQMain, &TKQMain::childClosed);
     KQMain->setObjectName(QStringLiteral("KQMain"));
     KQMain->HideToolBar = false;
     KQMain->IsHidePanel = false;
@@ -151,7 +157,12 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     refreshCommands();
 }
 
-TMainForm::~TMainForm() { ReleaseComputerID(); }
+TMainForm::~TMainForm()
+{
+    if (MainWindow() == this)
+        SetMainWindow(nullptr);
+    ReleaseComputerID();
+}
 
 bool TMainForm::isTerminating() const { return KQMain->isSecondInstance(); }
 
@@ -658,13 +669,18 @@ QWidget *TMainForm::openChild(const QString &kind, const QString &commandCaption
     }
     if (prepare)
         prepare(w);
-    // Centred over the main window, modeless.
+    // Centred over the main window, modeless: through the form's own helper when it has one.
     w->adjustSize();
-    const QRect g = geometry();
-    QPoint topLeft(g.x() + (g.width() - w->width()) / 2, g.y() + (g.height() - w->height()) / 2);
-    topLeft.setY(qMax(g.y(), topLeft.y()));
-    w->move(topLeft);
-    w->show();
+    if (auto *child = w->findChild<TKQChild *>()) {
+        child->NotTopShow = true;
+        child->ShowChildForm(1);
+    } else {
+        const QRect g = geometry();
+        QPoint topLeft(g.x() + (g.width() - w->width()) / 2, g.y() + (g.height() - w->height()) / 2);
+        topLeft.setY(qMax(g.y(), topLeft.y()));
+        w->move(topLeft);
+        w->show();
+    }
     w->raise();
     w->activateWindow();
     KQMain->AddOpenWindow(kind, w, [this, commandCaption] { runCommand(commandCaption); }, caption);

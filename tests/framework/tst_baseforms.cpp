@@ -2,6 +2,7 @@
 #include "DBControls.h"
 #include "DataSource.h"
 #include "Dataset.h"
+#include "DbError.h"
 #include "KQAppUnit.h"
 #include "KQChildUnit.h"
 #include "KQEditUnit.h"
@@ -98,6 +99,7 @@ private slots:
     void menuLocksNest();
     void pendingTextSurvivesOtherFieldWrites();
     void showChildFormOverMainWindow();
+    void handlerErrorsStayInTheForm();
 };
 
 void TestBaseForms::closeGuardRefusesWhileEditing()
@@ -316,12 +318,17 @@ void TestBaseForms::menuLocksNest()
 
     auto open = [&] {
         auto *f = new TProbeForm(&main);
-        f->MainToolBar = bar;
-        f->MainMenu = menuBar;
+        // As the main window hands them over: by property name.
+        f->setProperty("MainToolBar", QVariant::fromValue<QObject *>(bar));
+        f->setProperty("MainMenu", QVariant::fromValue<QObject *>(menuBar));
+        f->setProperty("NotTopShow", true);
+        if (f->MainToolBar != bar || f->MainMenu != menuBar || !f->KQChild->NotTopShow)
+            return QPointer<TProbeForm>();
         showActive(f);
         return QPointer<TProbeForm>(f);
     };
     auto first = open();
+    QVERIFY(first);
     QVERIFY(!item->isEnabled());
     QVERIFY(!tool->isEnabled());
     auto second = open();
@@ -391,6 +398,20 @@ void TestBaseForms::showChildFormOverMainWindow()
     QTRY_COMPARE(shown.count(), 2);
     QVERIFY(!f->KQChild->minimized());
     SetMainWindow(nullptr);
+    delete f;
+}
+
+void TestBaseForms::handlerErrorsStayInTheForm()
+{
+    auto *f = new TProbeForm;
+    f->setClickHandler(f->button_save, [](QObject *) { throw AbortError(); });
+    f->setClickHandler(f->button_find, [](QObject *) { throw DbError("数据库操作错误"); });
+    showActive(f);
+    QTest::keyClick(f->Edit1, Qt::Key_F8); // a silent stop shows nothing
+    QVERIFY(prompts().texts().isEmpty());
+    f->button_find->click(); // an error reaches the program's handler, not the event loop
+    QCOMPARE(prompts().texts(), QStringList{"数据库操作错误"});
+    QVERIFY(f->isVisible());
     delete f;
 }
 

@@ -89,6 +89,7 @@ private slots:
     void simpleDialog();
     void datePickerCondition_data() { addBackendRows(); }
     void datePickerCondition();
+    void screenshot();
 };
 
 void TestFindDialogs::offeredFieldsAndEditors()
@@ -396,6 +397,29 @@ void TestFindDialogs::datePickerCondition()
     const QString where = "(" + dlg.GetSQLList().join(QString()) + ")";
     QCOMPARE(GetSQLValueStr(n, "SELECT ROOM_NO FROM T_SIGN WHERE " + where), QString("A1"));
     QCOMPARE(GetSQLValueStr(n, "SELECT COUNT(*) FROM T_SIGN WHERE " + where), QString("1"));
+}
+
+void TestFindDialogs::screenshot()
+{
+    const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("VELMORA_SCREENSHOT_DIR not set");
+    QApplication::setFont(QFont("WenQuanYi Micro Hei", 9));
+    TFindFormDialog dlg;
+    dlg.SetFieldsData(roomFields());
+    dlg.AllDataSQL = "KQ_ROOM_TABLE";
+    DialogRunner::push([&](QDialog *d) {
+        auto *f = static_cast<TKQFindForm *>(d);
+        d->show();
+        addLine(f, "房号", "相似", 0, "A1");
+        addLine(f, "状态", "等于", 1, "已售");
+        choose(f, "面积", "大于等于");
+        f->TextEdit->setText("90");
+        QTest::qWait(50);
+        f->grab().save(dir + "/findform.png");
+        return int(QDialog::Rejected);
+    });
+    dlg.Execute();
 }
 
 VELMORA_TEST_MAIN(TestFindDialogs)

@@ -3,12 +3,14 @@
 #include "Dataset.h"
 #include "KQAppPopFormUnit.h"
 #include "KQBasePopFormUnit.h"
+#include "KQDFormUnit.h"
 #include "KQDataSourceUnit.h"
 #include "KQFun.h"
 #include "KQNDBGridUnit.h"
 #include "KQPageControlUnit.h"
 #include "KQQueryUnit.h"
 
+#include <QHeaderView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -92,6 +94,8 @@ private slots:
     void editorGuardsItsEdit();
     void recordViewSendsNoReports();
     void pageControlGuard();
+    void formGoingSavesLayoutAndClosesData_data() { addBackendRows(); }
+    void formGoingSavesLayoutAndClosesData();
 };
 
 void TestPopForms::rightsWithoutProgramNames()
@@ -256,6 +260,68 @@ void TestPopForms::pageControlGuard()
     pages.OnChanging = [](bool &allow) { allow = false; };
     pages.setCurrentIndex(2);
     QCOMPARE(pages.currentIndex(), 1);
+}
+
+// A list window whose grid keeps the user's layout in a layout table.
+class TProbeListForm : public TKQDForm {
+public:
+    TProbeListForm(const QString &db) : TKQDForm(nullptr)
+    {
+        setObjectName("ProbeListForm");
+        Grid = new TKQNDBGrid(Panel1);
+        Grid->setObjectName("DBGrid1");
+        new QVBoxLayout(Panel1);
+        Panel1->layout()->addWidget(Grid);
+        Grid->FormName = "ProbeListForm";
+        Grid->UserID = "U01";
+        Grid->DataBaseName = db;
+        Grid->TableName = "T_LAYOUT";
+        TFieldsData id;
+        id.FieldName = "ID";
+        id.Caption = "编号";
+        id.Width = 10;
+        id.Visible = true;
+        TFieldsData name = id;
+        name.FieldName = "NAME";
+        name.Caption = "名称";
+        name.Width = 20;
+        auto fields = MakeFieldsData({id, name});
+        Query->SetFieldsData(fields);
+        Grid->SetFieldsData(fields);
+        Grid->setDataSource(DS);
+        Query->DBNGride = Grid;
+        Query->setDatabaseName(db);
+        Query->setSqlText("SELECT ID, NAME FROM T_LIST ORDER BY ID");
+        Query->OpenQuery();
+        InitQueryInfo(Query);
+        Query->setDatabaseName(db);
+    }
+    TKQNDBGrid *Grid;
+};
+
+void TestPopForms::formGoingSavesLayoutAndClosesData()
+{
+    ScratchDb db(currentBackend());
+    makeList(db.name());
+    QVERIFY(ExecSQL(db.name(), "CREATE TABLE T_LAYOUT (USE_ID VARCHAR(16) NOT NULL, FORM_NAME VARCHAR(50) NOT NULL, "
+                               "DBGRID_NAME VARCHAR(50) NOT NULL, FIELD_NAME VARCHAR(40) NOT NULL, FIELD_WIDTH INTEGER, "
+                               "FIELD_ORDER INTEGER, CONSTRAINT PK_T_LAYOUT PRIMARY KEY (USE_ID, FORM_NAME, DBGRID_NAME, FIELD_NAME))"));
+    QPointer<TProbeListForm> f = new TProbeListForm(db.name());
+    QPointer<TKQQuery> query = f->Query;
+    QVERIFY(query->active());
+    showActive(f);
+    f->Grid->horizontalHeader()->resizeSection(f->Grid->columnOfField("NAME"), 200);
+    bool closedBeforeGoing = false;
+    connect(query.data(), &Dataset::stateChanged, [&](DatasetState s) {
+        if (s == DatasetState::Inactive)
+            closedBeforeGoing = true;
+    });
+    QVERIFY(f->close());
+    QTRY_VERIFY(f.isNull());
+    QVERIFY(closedBeforeGoing);
+    QCOMPARE(GetSQLValueStr(db.name(), "SELECT FIELD_WIDTH FROM T_LAYOUT WHERE USE_ID = 'U01' AND "
+                                       "FORM_NAME = 'ProbeListForm' AND DBGRID_NAME = 'DBGrid1' AND FIELD_NAME = 'NAME'"),
+             QString("200"));
 }
 
 VELMORA_TEST_MAIN(TestPopForms)
