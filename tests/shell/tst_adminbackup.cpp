@@ -163,6 +163,18 @@ private slots:
         QCOMPARE(prompts().texts(), QStringList{asked(kAskRestore)});
     }
 
+    // Without a connection that can be made, nothing is asked.
+    void cannotConnect()
+    {
+        DbRegistry::close(kDb);
+        Settings::writeString("VelmoraServerName", "");
+        QVERIFY(!BackupDatabase(kDb));
+        QCOMPARE(prompts().texts(), QStringList{kMsgCannotConnectDb});
+        prompts().clear();
+        QVERIFY(!RestoreDatabase(kDb));
+        QCOMPARE(prompts().texts(), QStringList{kMsgCannotConnectDb});
+    }
+
     // The folder: missing, refused, cancelled.
     void folderMissing()
     {

@@ -121,6 +121,16 @@ private slots:
             QCOMPARE(e->text(), QString("1234567890"));
             QCOMPARE(e->echoMode(), QLineEdit::Password);
         }
+        // Enter moves on to the next control.
+        form.KQEdit3->setFocus();
+        QTest::keyClick(form.KQEdit3, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.KQEdit1));
+        QTest::keyClick(form.KQEdit1, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.KQEdit2));
+        // F3 runs the change (here refused: the old password is wrong).
+        QTest::keyClick(form.KQEdit2, Qt::Key_F3);
+        QCOMPARE(prompts().last(), kMsgWrongOldPassword);
+        QVERIFY(form.isVisible());
         QTest::keyClick(&form, Qt::Key_F4);
         QVERIFY(!form.isVisible());
         QVERIFY(form.KQEdit1->text().isEmpty());
