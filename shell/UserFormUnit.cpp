@@ -16,31 +16,25 @@
 #include "Prompt.h"
 #include "SelectFormUnit.h"
 #include "Settings.h"
-#include "SqlQuery.h"
 #include "WindowRegistry.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -491,6 +485,7 @@ QWidget *TUserForm::buildNodeRightsPage(bool statusPage)
     });
     auto *grid = gridFor(page, src, statusPage ? "DBGrid3" : "DBGrid2");
     auto *nameField = dbEdit(page, src, statusPage ? "DBEditName3" : "DBEditName2", "USE_NAME");
+    limitBytes(nameField, kUserNameBytes);
     auto *pick = new QToolButton(page);
     pick->setObjectName(statusPage ? QStringLiteral("PickButton3") : QStringLiteral("PickButton2"));
     pick->setText(QStringLiteral("..."));
@@ -545,7 +540,6 @@ QWidget *TUserForm::buildNodeRightsPage(bool statusPage)
     };
     tree->HookEvents();
     connect(pick, &QToolButton::clicked, this, [this, statusPage] { pickUser(statusPage, false); });
-    nameField->installEventFilter(this);
     connect(nameField, &QLineEdit::returnPressed, this, [this, statusPage] { pickUser(statusPage, true); });
 
     if (statusPage) {
