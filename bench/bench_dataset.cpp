@@ -161,11 +161,11 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    ConnectionSpec spec;
-    spec.backend = Backend::SQLite;
-    spec.filePath = dir.filePath("bench.sqlite");
-    spec.mustExist = false;
-    DbRegistry::open(kDb, spec);
+    ConnectionParams conn;
+    conn.backend = Backend::SQLite;
+    conn.filePath = dir.filePath("bench.sqlite");
+    conn.mustExist = false;
+    DbRegistry::open(kDb, conn);
     createTable();
 
     benchmark::Initialize(&argc, argv);

@@ -127,11 +127,11 @@ void TKQGridFooter::paintEvent(QPaintEvent *)
         Field *f = m_grid->fieldOfColumn(logical);
         if (!f)
             continue;
-        const auto spec = m_grid->m_footers.constFind(f->fieldName());
-        if (spec == m_grid->m_footers.constEnd() || spec->kind == TKQNDBGrid::FooterKind::None)
+        const auto conn = m_grid->m_footers.constFind(f->fieldName());
+        if (conn == m_grid->m_footers.constEnd() || conn->kind == TKQNDBGrid::FooterKind::None)
             continue;
         p.setPen(palette().color(QPalette::ButtonText));
-        p.drawText(cell.adjusted(3, 0, -3, 0), Qt::AlignVCenter | (spec->right ? Qt::AlignRight : Qt::AlignLeft),
+        p.drawText(cell.adjusted(3, 0, -3, 0), Qt::AlignVCenter | (conn->right ? Qt::AlignRight : Qt::AlignLeft),
                    m_grid->footerTextOfColumn(logical));
     }
 }
@@ -369,21 +369,21 @@ void TKQNDBGrid::ApplyLayout()
             else
                 rule.hidden = !d.Visible;
 
-            FooterSpec spec;
+            FooterRule conn;
             if (d.Footer == kSum) {
-                spec.kind = FooterKind::Sum;
-                spec.sumField = d.FooterField.isEmpty() ? d.FieldName : d.FooterField;
-                spec.right = true;
+                conn.kind = FooterKind::Sum;
+                conn.sumField = d.FooterField.isEmpty() ? d.FieldName : d.FooterField;
+                conn.right = true;
             } else if (d.Footer == kCount) {
-                spec.kind = FooterKind::Count;
-                spec.format = d.FooterFormat;
-                spec.right = true;
+                conn.kind = FooterKind::Count;
+                conn.format = d.FooterFormat;
+                conn.right = true;
             } else if (!d.Footer.isEmpty()) {
-                spec.kind = FooterKind::Text;
-                spec.text = d.Footer;
-                spec.right = d.DataType == QLatin1String("N");
+                conn.kind = FooterKind::Text;
+                conn.text = d.Footer;
+                conn.right = d.DataType == QLatin1String("N");
             }
-            m_footers.insert(f->fieldName(), spec);
+            m_footers.insert(f->fieldName(), conn);
         }
 
         syncLayoutKey();
@@ -533,14 +533,14 @@ void TKQNDBGrid::ensureFooters() const
     Dataset *ds = dataset();
     const bool open = ds && ds->active();
     for (auto it = m_footers.constBegin(); it != m_footers.constEnd(); ++it) {
-        const FooterSpec &spec = it.value();
+        const FooterRule &conn = it.value();
         QString text;
-        switch (spec.kind) {
+        switch (conn.kind) {
         case FooterKind::Sum:
             if (open) {
-                const Decimal sum = m_model->sum(spec.sumField);
+                const Decimal sum = m_model->sum(conn.sumField);
                 m_footerSums.insert(it.key(), sum);
-                Field *sf = ds->findField(spec.sumField);
+                Field *sf = ds->findField(conn.sumField);
                 // Written like the column's cells: its display format, else its scale.
                 if (!sf)
                     text = sum.toString();
@@ -552,10 +552,10 @@ void TKQNDBGrid::ensureFooters() const
             break;
         case FooterKind::Count:
             if (open)
-                text = formatCount(spec.format, m_model->count());
+                text = formatCount(conn.format, m_model->count());
             break;
         case FooterKind::Text:
-            text = spec.text;
+            text = conn.text;
             break;
         case FooterKind::None:
             break;
@@ -572,7 +572,7 @@ int TKQNDBGrid::footerRecalcCount() const
 
 bool TKQNDBGrid::hasFooters() const
 {
-    for (const FooterSpec &s : m_footers)
+    for (const FooterRule &s : m_footers)
         if (s.kind != FooterKind::None)
             return true;
     return false;

@@ -106,7 +106,7 @@ protected:
     void updateGeometries() override;
 
 private:
-    struct FooterSpec {
+    struct FooterRule {
         FooterKind kind = FooterKind::None;
         QString sumField;
         QString format;
@@ -135,7 +135,7 @@ private:
     DatasetTableModel *m_model = nullptr;
     TKQGridFooter *m_footer = nullptr;
     TKQGridLayout m_layout;
-    QHash<QString, FooterSpec> m_footers;   // by field name
+    QHash<QString, FooterRule> m_footers;   // by field name
     QHash<QString, ColumnRule> m_rules;     // by field name
     QHash<QString, int> m_liveWidths;       // widths the user gave since the last layout
     QStringList m_liveOrder;                // column order the user gave since the last layout

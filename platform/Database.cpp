@@ -16,7 +16,7 @@ namespace velmora {
 namespace {
 
 struct Entry {
-    ConnectionSpec spec;
+    ConnectionParams conn;
     QString qtName;
     bool inTransaction = false; // opened by beginTransaction
 };
@@ -33,14 +33,14 @@ int g_serial = 0;
 
 } // namespace
 
-ConnectionSpec ConnectionSpec::fromPgConnString(const QString &conn)
+ConnectionParams ConnectionParams::fromPgConnString(const QString &text)
 {
-    ConnectionSpec s;
+    ConnectionParams s;
     s.backend = Backend::PostgreSQL;
     s.host = QStringLiteral("127.0.0.1");
     s.database = QStringLiteral("postgres");
     s.user = QStringLiteral("postgres");
-    const QStringList parts = conn.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString &p : parts) {
         const int eq = p.indexOf(QLatin1Char('='));
         if (eq < 0)
@@ -70,30 +70,30 @@ DbError makeDbError(const QSqlError &err, const QString &sql)
     return DbError(text.trimmed(), err.nativeErrorCode(), sql, kind);
 }
 
-void DbRegistry::open(const QString &name, const ConnectionSpec &spec)
+void DbRegistry::open(const QString &name, const ConnectionParams &conn)
 {
     close(name);
     const QString qtName = QStringLiteral("%1#%2").arg(name).arg(++g_serial);
     QSqlDatabase db;
-    if (spec.backend == Backend::SQLite) {
+    if (conn.backend == Backend::SQLite) {
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), qtName);
-        if (spec.mustExist) {
+        if (conn.mustExist) {
             // mode=rw opens an existing file only: a missing database is never made by opening it.
-            QUrl url = QUrl::fromLocalFile(QFileInfo(spec.filePath).absoluteFilePath());
+            QUrl url = QUrl::fromLocalFile(QFileInfo(conn.filePath).absoluteFilePath());
             db.setDatabaseName(url.toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
         } else {
-            db.setDatabaseName(spec.filePath);
+            db.setDatabaseName(conn.filePath);
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         }
     } else {
         db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), qtName);
-        db.setHostName(spec.host);
-        db.setPort(spec.port);
+        db.setHostName(conn.host);
+        db.setPort(conn.port);
         // Names we create are unquoted, so PostgreSQL keeps them in lower case.
-        db.setDatabaseName(DatabaseAdmin::validName(spec.database) ? spec.database.toLower() : spec.database);
-        db.setUserName(spec.user);
-        db.setPassword(spec.password);
+        db.setDatabaseName(DatabaseAdmin::validName(conn.database) ? conn.database.toLower() : conn.database);
+        db.setUserName(conn.user);
+        db.setPassword(conn.password);
         db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     }
     if (!db.open()) {
@@ -105,12 +105,12 @@ void DbRegistry::open(const QString &name, const ConnectionSpec &spec)
     }
     {
         QSqlQuery q(db);
-        if (spec.backend == Backend::SQLite)
+        if (conn.backend == Backend::SQLite)
             q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
         else
             q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
     }
-    entries().insert(key(name), Entry{spec, qtName});
+    entries().insert(key(name), Entry{conn, qtName});
 }
 
 void DbRegistry::close(const QString &name)
@@ -147,12 +147,12 @@ const Dialect &DbRegistry::dialect(const QString &name)
     auto it = entries().constFind(key(name));
     if (it == entries().constEnd())
         return Dialect::sqlite();
-    return Dialect::forBackend(it->spec.backend);
+    return Dialect::forBackend(it->conn.backend);
 }
 
-ConnectionSpec DbRegistry::spec(const QString &name)
+ConnectionParams DbRegistry::conn(const QString &name)
 {
-    return entries().value(key(name)).spec;
+    return entries().value(key(name)).conn;
 }
 
 QSqlQuery runSql(const QString &dbName, const QString &sql, const QVariantList &params, bool forwardOnly)
@@ -221,9 +221,9 @@ namespace velmora {
 namespace {
 
 template <typename Fn>
-void withMaintenance(const ConnectionSpec &spec, Fn &&fn)
+void withMaintenance(const ConnectionParams &conn, Fn &&fn)
 {
-    ConnectionSpec admin = spec;
+    ConnectionParams admin = conn;
     admin.database = QStringLiteral("postgres");
     const QString name = QStringLiteral("__velmora_admin");
     DbRegistry::open(name, admin);
@@ -244,26 +244,26 @@ bool DatabaseAdmin::validName(const QString &name)
     return re.match(name).hasMatch();
 }
 
-bool DatabaseAdmin::exists(const ConnectionSpec &spec)
+bool DatabaseAdmin::exists(const ConnectionParams &conn)
 {
-    if (spec.backend == Backend::SQLite)
-        return QFileInfo::exists(spec.filePath);
+    if (conn.backend == Backend::SQLite)
+        return QFileInfo::exists(conn.filePath);
     bool found = false;
-    withMaintenance(spec, [&](const QString &admin) {
+    withMaintenance(conn, [&](const QString &admin) {
         QSqlQuery q = runSql(admin, QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE LOWER(datname) = LOWER(?)"),
-                             {spec.database});
+                             {conn.database});
         found = q.next() && q.value(0).toInt() > 0;
     });
     return found;
 }
 
-void DatabaseAdmin::create(const ConnectionSpec &spec)
+void DatabaseAdmin::create(const ConnectionParams &conn)
 {
-    if (spec.backend == Backend::SQLite) {
-        if (QFileInfo::exists(spec.filePath))
+    if (conn.backend == Backend::SQLite) {
+        if (QFileInfo::exists(conn.filePath))
             throw DbError(QStringLiteral("Database file already exists"), {}, {});
-        QDir().mkpath(QFileInfo(spec.filePath).absolutePath());
-        ConnectionSpec s = spec;
+        QDir().mkpath(QFileInfo(conn.filePath).absolutePath());
+        ConnectionParams s = conn;
         s.mustExist = false;
         const QString name = QStringLiteral("__velmora_create");
         DbRegistry::open(name, s);
@@ -271,27 +271,27 @@ void DatabaseAdmin::create(const ConnectionSpec &spec)
         DbRegistry::close(name);
         return;
     }
-    if (!validName(spec.database))
+    if (!validName(conn.database))
         throw DbError(QStringLiteral("Invalid database name"), {}, {});
-    withMaintenance(spec, [&](const QString &admin) {
+    withMaintenance(conn, [&](const QString &admin) {
         runSql(admin, QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0")
-                          .arg(spec.database));
+                          .arg(conn.database));
     });
 }
 
-void DatabaseAdmin::drop(const ConnectionSpec &spec)
+void DatabaseAdmin::drop(const ConnectionParams &conn)
 {
-    if (spec.backend == Backend::SQLite) {
-        QFile::remove(spec.filePath);
-        QFile::remove(spec.filePath + QStringLiteral("-journal"));
-        QFile::remove(spec.filePath + QStringLiteral("-wal"));
-        QFile::remove(spec.filePath + QStringLiteral("-shm"));
+    if (conn.backend == Backend::SQLite) {
+        QFile::remove(conn.filePath);
+        QFile::remove(conn.filePath + QStringLiteral("-journal"));
+        QFile::remove(conn.filePath + QStringLiteral("-wal"));
+        QFile::remove(conn.filePath + QStringLiteral("-shm"));
         return;
     }
-    if (!validName(spec.database))
+    if (!validName(conn.database))
         throw DbError(QStringLiteral("Invalid database name"), {}, {});
-    withMaintenance(spec, [&](const QString &admin) {
-        runSql(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(spec.database));
+    withMaintenance(conn, [&](const QString &admin) {
+        runSql(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(conn.database));
     });
 }
 

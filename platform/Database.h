@@ -15,7 +15,7 @@ inline constexpr const char *kMainDatabaseName = "VelmoraSQLDataBase";
 // The database the program creates and works in.
 inline constexpr const char *kBusinessDatabase = "VelmoraDataBase";
 
-struct ConnectionSpec {
+struct ConnectionParams {
     Backend backend = Backend::SQLite;
     QString filePath;          // SQLite: the database file
     QString host;              // PostgreSQL
@@ -26,19 +26,19 @@ struct ConnectionSpec {
     bool mustExist = true;     // SQLite: never create the file by opening it
 
     // Parses "host=... port=... user=... password=... dbname=..." (libpq keyword form).
-    static ConnectionSpec fromPgConnString(const QString &conn);
+    static ConnectionParams fromPgConnString(const QString &text);
 };
 
 // Connections keyed by database name, as the program's components name them.
 class DbRegistry {
 public:
     // Opens (or re-opens) the connection under `name`; throws DbError when it fails.
-    static void open(const QString &name, const ConnectionSpec &spec);
+    static void open(const QString &name, const ConnectionParams &conn);
     static void close(const QString &name);
     static bool isOpen(const QString &name);
     static QSqlDatabase database(const QString &name); // throws DbError when not open
     static const Dialect &dialect(const QString &name);
-    static ConnectionSpec spec(const QString &name);
+    static ConnectionParams conn(const QString &name);
 };
 
 // Runs one statement with its values bound in order (positional `?` or named
@@ -84,11 +84,11 @@ namespace velmora {
 // "server" is a folder and a database is a file in it; for PostgreSQL the
 // maintenance database `postgres` is connected with the same login.
 struct DatabaseAdmin {
-    // True when the database named by spec exists (file, or row of pg_database).
-    static bool exists(const ConnectionSpec &spec);
+    // True when the database these parameters name exists (file, or row of pg_database).
+    static bool exists(const ConnectionParams &conn);
     // Throws DbError. PostgreSQL: UTF-8 with code-point collation, outside a transaction.
-    static void create(const ConnectionSpec &spec);
-    static void drop(const ConnectionSpec &spec);
+    static void create(const ConnectionParams &conn);
+    static void drop(const ConnectionParams &conn);
     // Only letters, digits and underscores may name a database we create or drop.
     static bool validName(const QString &name);
 };

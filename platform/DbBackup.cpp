@@ -214,8 +214,8 @@ void sqliteOpenChecked(const QString &path, const QStringList &tables, SqliteHan
 
 void sqliteRestore(const QString &dbName, const QString &path, const QStringList &tables)
 {
-    const ConnectionSpec spec = DbRegistry::spec(dbName);
-    if (canonical(path) == canonical(spec.filePath))
+    const ConnectionParams conn = DbRegistry::conn(dbName);
+    if (canonical(path) == canonical(conn.filePath))
         throw BackupError(Kind::NotABackup, QStringLiteral("%1 is the open database itself").arg(path));
     sqlite3 *live = sqliteHandle(dbName);
     SqliteHandle src;
@@ -237,7 +237,7 @@ struct ToolResult {
     QString errors;
 };
 
-ToolResult runTool(const QString &tool, const QStringList &args, const ConnectionSpec &spec)
+ToolResult runTool(const QString &tool, const QStringList &args, const ConnectionParams &conn)
 {
     const QString program = DbBackup::pgTool(tool);
     if (program.isEmpty())
@@ -245,8 +245,8 @@ ToolResult runTool(const QString &tool, const QStringList &args, const Connectio
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *v : {"PGPASSWORD", "PGPASSFILE", "PGSERVICE", "PGOPTIONS", "PGDATABASE"})
         env.remove(QString::fromLatin1(v));
-    if (!spec.password.isEmpty())
-        env.insert(QStringLiteral("PGPASSWORD"), spec.password);
+    if (!conn.password.isEmpty())
+        env.insert(QStringLiteral("PGPASSWORD"), conn.password);
     env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
     QProcess p;
     p.setProcessEnvironment(env);
@@ -262,10 +262,10 @@ ToolResult runTool(const QString &tool, const QStringList &args, const Connectio
     return r;
 }
 
-QStringList connectionArgs(const ConnectionSpec &spec)
+QStringList connectionArgs(const ConnectionParams &conn)
 {
-    return {QStringLiteral("--no-password"), QStringLiteral("--host"), spec.host, QStringLiteral("--port"),
-            QString::number(spec.port), QStringLiteral("--username"), spec.user};
+    return {QStringLiteral("--no-password"), QStringLiteral("--host"), conn.host, QStringLiteral("--port"),
+            QString::number(conn.port), QStringLiteral("--username"), conn.user};
 }
 
 QString quoted(const QString &ident) { return QLatin1Char('"') + ident + QLatin1Char('"'); }
@@ -278,25 +278,25 @@ void checkName(const QString &name)
 
 void pgBackup(const QString &dbName, const QString &target)
 {
-    const ConnectionSpec spec = DbRegistry::spec(dbName);
-    checkName(spec.database);
+    const ConnectionParams conn = DbRegistry::conn(dbName);
+    checkName(conn.database);
     PendingFile out(target);
     const ToolResult r = runTool(QStringLiteral("pg_dump"),
-                                 connectionArgs(spec) << QStringLiteral("--format=custom") << QStringLiteral("--file")
-                                                      << out.path() << QStringLiteral("--dbname") << spec.database,
-                                 spec);
+                                 connectionArgs(conn) << QStringLiteral("--format=custom") << QStringLiteral("--file")
+                                                      << out.path() << QStringLiteral("--dbname") << conn.database,
+                                 conn);
     if (!r.ok)
         throw BackupError(Kind::Failed, r.errors);
     out.commit();
 }
 
 // The archive's table of contents must name every core table.
-void pgValidate(const QString &path, const QStringList &tables, const ConnectionSpec &spec)
+void pgValidate(const QString &path, const QStringList &tables, const ConnectionParams &conn)
 {
     if (!hasHeader(path, QByteArrayLiteral("PGDMP")))
         throw BackupError(Kind::NotABackup, QStringLiteral("%1 is not a pg_dump archive").arg(path));
     const ToolResult r = runTool(QStringLiteral("pg_restore"),
-                                 {QStringLiteral("--list"), QFileInfo(path).absoluteFilePath()}, spec);
+                                 {QStringLiteral("--list"), QFileInfo(path).absoluteFilePath()}, conn);
     if (!r.ok)
         throw BackupError(Kind::NotABackup, r.errors);
     QSet<QString> found;
@@ -316,10 +316,10 @@ void pgValidate(const QString &path, const QStringList &tables, const Connection
 
 bool isObjectInUse(const DbError &e) { return e.nativeCode() == QLatin1String("55006"); }
 
-void reopenOrUnknown(const QString &dbName, const ConnectionSpec &spec, const QString &why)
+void reopenOrUnknown(const QString &dbName, const ConnectionParams &conn, const QString &why)
 {
     try {
-        DbRegistry::open(dbName, spec);
+        DbRegistry::open(dbName, conn);
     } catch (const DbError &e) {
         throw BackupError(Kind::StateUnknown, why + QStringLiteral("; reconnecting failed: ") + e.message());
     }
@@ -327,14 +327,14 @@ void reopenOrUnknown(const QString &dbName, const ConnectionSpec &spec, const QS
 
 void pgRestore(const QString &dbName, const QString &path, const QStringList &tables)
 {
-    const ConnectionSpec spec = DbRegistry::spec(dbName);
-    checkName(spec.database);
-    pgValidate(path, tables, spec);
+    const ConnectionParams conn = DbRegistry::conn(dbName);
+    checkName(conn.database);
+    pgValidate(path, tables, conn);
 
     const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(10).toLower();
-    ConnectionSpec scratch = spec;
-    scratch.database = spec.database.left(40).toLower() + QStringLiteral("_rs_") + tag;
-    const QString retired = spec.database.left(40).toLower() + QStringLiteral("_old_") + tag;
+    ConnectionParams scratch = conn;
+    scratch.database = conn.database.left(40).toLower() + QStringLiteral("_rs_") + tag;
+    const QString retired = conn.database.left(40).toLower() + QStringLiteral("_old_") + tag;
     try {
         DatabaseAdmin::create(scratch);
     } catch (const DbError &e) {
@@ -369,14 +369,14 @@ void pgRestore(const QString &dbName, const QString &path, const QStringList &ta
     //    server refuses while any other session uses the live database.
     DbRegistry::close(dbName);
     const QString admin = QStringLiteral("__velmora_restore");
-    ConnectionSpec maint = spec;
+    ConnectionParams maint = conn;
     maint.database = QStringLiteral("postgres");
     try {
         DbRegistry::open(admin, maint);
         try {
             beginTransaction(admin);
-            runSql(admin, QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(spec.database), quoted(retired)));
-            runSql(admin, QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(scratch.database), quoted(spec.database)));
+            runSql(admin, QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(conn.database), quoted(retired)));
+            runSql(admin, QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(scratch.database), quoted(conn.database)));
             commitTransaction(admin);
         } catch (...) {
             rollbackTransaction(admin);
@@ -385,7 +385,7 @@ void pgRestore(const QString &dbName, const QString &path, const QStringList &ta
     } catch (const DbError &e) {
         DbRegistry::close(admin);
         dropScratch();
-        reopenOrUnknown(dbName, spec, e.message());
+        reopenOrUnknown(dbName, conn, e.message());
         throw BackupError(isObjectInUse(e) ? Kind::OtherUsers : Kind::Failed, e.message());
     }
     try {
@@ -394,7 +394,7 @@ void pgRestore(const QString &dbName, const QString &path, const QStringList &ta
         // The retired copy stays behind; the restore itself has succeeded.
     }
     DbRegistry::close(admin);
-    reopenOrUnknown(dbName, spec, QStringLiteral("The database was restored"));
+    reopenOrUnknown(dbName, conn, QStringLiteral("The database was restored"));
 }
 
 } // namespace
@@ -433,7 +433,7 @@ void DbBackup::backup(const QString &dbName, const QString &targetPath)
 {
     if (!DbRegistry::isOpen(dbName))
         throw BackupError(Kind::Failed, QStringLiteral("Database %1 is not open").arg(dbName));
-    if (DbRegistry::spec(dbName).backend == Backend::SQLite)
+    if (DbRegistry::conn(dbName).backend == Backend::SQLite)
         sqliteBackup(dbName, targetPath);
     else
         pgBackup(dbName, targetPath);
@@ -443,12 +443,12 @@ void DbBackup::validate(const QString &dbName, const QString &filePath, const QS
 {
     if (!QFileInfo(filePath).isFile())
         throw BackupError(Kind::NotABackup, QStringLiteral("%1 is not a file").arg(filePath));
-    const ConnectionSpec spec = DbRegistry::spec(dbName);
-    if (spec.backend == Backend::SQLite) {
+    const ConnectionParams conn = DbRegistry::conn(dbName);
+    if (conn.backend == Backend::SQLite) {
         SqliteHandle h;
         sqliteOpenChecked(filePath, tables, h);
     } else {
-        pgValidate(filePath, tables, spec);
+        pgValidate(filePath, tables, conn);
     }
 }
 
@@ -458,7 +458,7 @@ void DbBackup::restore(const QString &dbName, const QString &filePath, const QSt
         throw BackupError(Kind::Failed, QStringLiteral("Database %1 is not open").arg(dbName));
     if (!QFileInfo(filePath).isFile())
         throw BackupError(Kind::NotABackup, QStringLiteral("%1 is not a file").arg(filePath));
-    if (DbRegistry::spec(dbName).backend == Backend::SQLite)
+    if (DbRegistry::conn(dbName).backend == Backend::SQLite)
         sqliteRestore(dbName, filePath, tables);
     else
         pgRestore(dbName, filePath, tables);

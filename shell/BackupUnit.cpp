@@ -63,9 +63,9 @@ bool ensureConnected(const QString &dbName)
 {
     if (DbRegistry::isOpen(dbName))
         return true;
-    const ConnectionSpec spec = databaseSpec(Settings::readString(kServerNameValue), Settings::readProtected(kDBUserValue),
+    const ConnectionParams conn = databaseParams(Settings::readString(kServerNameValue), Settings::readProtected(kDBUserValue),
                                              Settings::readProtected(kDBPasswordValue));
-    return connectDatabase(dbName, spec);
+    return connectDatabase(dbName, conn);
 }
 
 } // namespace

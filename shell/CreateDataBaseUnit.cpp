@@ -41,7 +41,7 @@ bool runBatch(const QString &dbName, int batch)
 }
 
 // Removes a database this run made, after its connection is closed.
-void dropCreated(const QString &dbName, const ConnectionSpec &database)
+void dropCreated(const QString &dbName, const ConnectionParams &database)
 {
     DbRegistry::close(dbName);
     try {
@@ -91,7 +91,7 @@ bool CreateTables(const QString &dbName)
     return ok;
 }
 
-bool CreateDatabaseIfConfirmed(const QString &dbName, const ConnectionSpec &server, const ConnectionSpec &database)
+bool CreateDatabaseIfConfirmed(const QString &dbName, const ConnectionParams &server, const ConnectionParams &database)
 {
     DbRegistry::close(dbName);
     if (!connectServer(dbName, server))
@@ -120,7 +120,7 @@ bool CreateDatabaseIfConfirmed(const QString &dbName, const ConnectionSpec &serv
     return true;
 }
 
-bool CreateDatabase(const QString &dbName, const ConnectionSpec &server, const ConnectionSpec &database)
+bool CreateDatabase(const QString &dbName, const ConnectionParams &server, const ConnectionParams &database)
 {
     if (DbRegistry::isOpen(dbName))
         return false;

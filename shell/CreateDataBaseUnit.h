@@ -18,10 +18,10 @@ inline const QString kMsgCreateError = QStringLiteral("数据库建立过程发�
 // it. False: nothing was created (the database exists, the login may not create
 // databases, the user said No, the server is unreachable, or a step failed and
 // what it had made was removed again).
-bool CreateDatabase(const QString &dbName, const ConnectionSpec &server, const ConnectionSpec &database);
+bool CreateDatabase(const QString &dbName, const ConnectionParams &server, const ConnectionParams &database);
 
 // Asks, creates the database, connects `dbName` to it and creates the tables.
-bool CreateDatabaseIfConfirmed(const QString &dbName, const ConnectionSpec &server, const ConnectionSpec &database);
+bool CreateDatabaseIfConfirmed(const QString &dbName, const ConnectionParams &server, const ConnectionParams &database);
 
 // Runs every creation statement on `dbName` (connected to the new database) in
 // one transaction; on failure rolls back and shows the error box.

@@ -129,9 +129,9 @@ ServerAddress parseServerName(const QString &server)
     return a;
 }
 
-ConnectionSpec serverSpec(const QString &server, const QString &user, const QString &password)
+ConnectionParams serverParams(const QString &server, const QString &user, const QString &password)
 {
-    ConnectionSpec s;
+    ConnectionParams s;
     if (isLocalServer(server)) {
         s.backend = Backend::SQLite;
         s.filePath = dataFolder();
@@ -147,9 +147,9 @@ ConnectionSpec serverSpec(const QString &server, const QString &user, const QStr
     return s;
 }
 
-ConnectionSpec databaseSpec(const QString &server, const QString &user, const QString &password)
+ConnectionParams databaseParams(const QString &server, const QString &user, const QString &password)
 {
-    ConnectionSpec s = serverSpec(server, user, password);
+    ConnectionParams s = serverParams(server, user, password);
     if (s.backend == Backend::SQLite)
         s.filePath = QDir(dataFolder()).filePath(businessDatabaseName() + QStringLiteral(".sqlite"));
     else
@@ -157,7 +157,7 @@ ConnectionSpec databaseSpec(const QString &server, const QString &user, const QS
     return s;
 }
 
-bool connectServer(const QString &dbName, const ConnectionSpec &server)
+bool connectServer(const QString &dbName, const ConnectionParams &server)
 {
     if (server.backend == Backend::SQLite) {
         const QFileInfo folder(server.filePath);
@@ -173,7 +173,7 @@ bool connectServer(const QString &dbName, const ConnectionSpec &server)
     }
 }
 
-bool connectDatabase(const QString &dbName, const ConnectionSpec &database)
+bool connectDatabase(const QString &dbName, const ConnectionParams &database)
 {
     if (database.backend == Backend::PostgreSQL && database.host.isEmpty())
         return false;
@@ -230,7 +230,7 @@ void TDM::DataModuleCreate()
     bool reached;
     {
         WaitCursor cursor;
-        reached = connectServer(MainDatabase, serverSpec(g.ServerName, g.DBUser, g.DBPassword));
+        reached = connectServer(MainDatabase, serverParams(g.ServerName, g.DBUser, g.DBPassword));
     }
     if (reached) {
         g.ConnectedServer = g.ServerName;
@@ -258,7 +258,7 @@ void TDM::DataModuleCreate()
         g.ConnectedServer += portPart + hi.instance;
         {
             WaitCursor cursor;
-            reached = connectServer(MainDatabase, serverSpec(g.ConnectedServer, g.DBUser, g.DBPassword));
+            reached = connectServer(MainDatabase, serverParams(g.ConnectedServer, g.DBUser, g.DBPassword));
         }
         if (!reached) {
             failConnection();
@@ -269,8 +269,8 @@ void TDM::DataModuleCreate()
     // Database stage.
     QCoreApplication::processEvents();
     DbRegistry::close(MainDatabase);
-    const ConnectionSpec server = serverSpec(g.ConnectedServer, g.DBUser, g.DBPassword);
-    const ConnectionSpec database = databaseSpec(g.ConnectedServer, g.DBUser, g.DBPassword);
+    const ConnectionParams server = serverParams(g.ConnectedServer, g.DBUser, g.DBPassword);
+    const ConnectionParams database = databaseParams(g.ConnectedServer, g.DBUser, g.DBPassword);
     bool opened;
     {
         WaitCursor cursor;

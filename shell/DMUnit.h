@@ -45,14 +45,14 @@ ServerAddress parseServerName(const QString &server);
 
 // The server's own database ("master": the data folder for the embedded
 // database, `postgres` for PostgreSQL) and the program's database on it.
-ConnectionSpec serverSpec(const QString &server, const QString &user, const QString &password);
-ConnectionSpec databaseSpec(const QString &server, const QString &user, const QString &password);
+ConnectionParams serverParams(const QString &server, const QString &user, const QString &password);
+ConnectionParams databaseParams(const QString &server, const QString &user, const QString &password);
 
 // Connects the named connection to the server's own database (the embedded
 // database needs no connection there: its data folder must exist). False on failure.
-bool connectServer(const QString &dbName, const ConnectionSpec &server);
+bool connectServer(const QString &dbName, const ConnectionParams &server);
 // Connects the named connection to the program's database. False on failure.
-bool connectDatabase(const QString &dbName, const ConnectionSpec &database);
+bool connectDatabase(const QString &dbName, const ConnectionParams &database);
 
 // The program's database, `VelmoraDataBase`; tests point it at a scratch name.
 QString businessDatabaseName();

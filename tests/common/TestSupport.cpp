@@ -56,34 +56,34 @@ Backend currentBackend()
     return Backend(backend);
 }
 
-ConnectionSpec ScratchDb::freshSpec(Backend backend)
+ConnectionParams ScratchDb::freshParams(Backend backend)
 {
     const QString id = QStringLiteral("vt_%1_%2_%3")
                            .arg(QCoreApplication::applicationPid())
                            .arg(++g_serial)
                            .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
     if (backend == Backend::SQLite) {
-        ConnectionSpec s;
+        ConnectionParams s;
         s.backend = Backend::SQLite;
         s.filePath = tempRoot() + QStringLiteral("/") + id + QStringLiteral(".sqlite");
         return s;
     }
-    ConnectionSpec s = ConnectionSpec::fromPgConnString(qEnvironmentVariable("VELMORA_TEST_PG"));
+    ConnectionParams s = ConnectionParams::fromPgConnString(qEnvironmentVariable("VELMORA_TEST_PG"));
     s.database = id;
     return s;
 }
 
-ScratchDb::ScratchDb(Backend backend, const QString &name) : m_spec(freshSpec(backend)), m_name(name)
+ScratchDb::ScratchDb(Backend backend, const QString &name) : m_conn(freshParams(backend)), m_name(name)
 {
-    DatabaseAdmin::create(m_spec);
-    DbRegistry::open(m_name, m_spec);
+    DatabaseAdmin::create(m_conn);
+    DbRegistry::open(m_name, m_conn);
 }
 
 ScratchDb::~ScratchDb()
 {
     DbRegistry::close(m_name);
     try {
-        DatabaseAdmin::drop(m_spec);
+        DatabaseAdmin::drop(m_conn);
     } catch (const DbError &) {
     }
 }

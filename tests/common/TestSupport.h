@@ -30,14 +30,14 @@ public:
     ~ScratchDb();
     ScratchDb(const ScratchDb &) = delete;
     ScratchDb &operator=(const ScratchDb &) = delete;
-    const ConnectionSpec &spec() const { return m_spec; }
-    Backend backend() const { return m_spec.backend; }
+    const ConnectionParams &conn() const { return m_conn; }
+    Backend backend() const { return m_conn.backend; }
     QString name() const { return m_name; }
-    // The spec of a fresh database that does not exist yet (for creation tests).
-    static ConnectionSpec freshSpec(Backend backend);
+    // Connection parameters of a fresh database that does not exist yet (for creation tests).
+    static ConnectionParams freshParams(Backend backend);
 
 private:
-    ConnectionSpec m_spec;
+    ConnectionParams m_conn;
     QString m_name;
 };
 

@@ -72,7 +72,7 @@ private slots:
 
     void sqliteNeverCreatedByOpening()
     {
-        ConnectionSpec s = ScratchDb::freshSpec(Backend::SQLite);
+        ConnectionParams s = ScratchDb::freshParams(Backend::SQLite);
         QVERIFY_THROWS_EXCEPTION(DbError, DbRegistry::open("X", s));
         QVERIFY(!QFile::exists(s.filePath));
     }

@@ -69,21 +69,21 @@ DbError provoke(const QString &what, ScratchDb &db)
     if (what == "number too large")
         return caught([&] { runSql(n, "INSERT INTO T_P (ID, NAME, AMOUNT) VALUES (?, ?, ?)", {"P3", "丁", 123456}); });
     if (what == "changed by another workstation") {
-        DbRegistry::open("WORKSTATION2", db.spec());
+        DbRegistry::open("WORKSTATION2", db.conn());
         updateOneRow("WORKSTATION2", "P2", "乙", "戊");
         DbRegistry::close("WORKSTATION2");
         return caught([&] { updateOneRow(n, "P2", "乙", "己"); });
     }
     if (what == "database missing") {
-        ConnectionSpec s = ScratchDb::freshSpec(db.backend());
+        ConnectionParams s = ScratchDb::freshParams(db.backend());
         return caught([&] { DbRegistry::open("MISSING", s); });
     }
     if (what == "table in use") {
         if (pg) {
-            ConnectionSpec maint = db.spec();
+            ConnectionParams maint = db.conn();
             maint.database = "postgres";
             DbRegistry::open("MAINT", maint);
-            const DbError e = caught([&] { runSql("MAINT", "DROP DATABASE " + db.spec().database); });
+            const DbError e = caught([&] { runSql("MAINT", "DROP DATABASE " + db.conn().database); });
             DbRegistry::close("MAINT");
             return e;
         }

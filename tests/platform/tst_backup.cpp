@@ -126,7 +126,7 @@ private slots:
         runSql(n, "INSERT INTO T_CORE_A (ID, NAME) VALUES (?, ?)", {"A3", "new"});
         QVERIFY_THROWS_EXCEPTION(DbError, runSql(n, "INSERT INTO T_CORE_A (ID, NAME) VALUES (?, ?)", {"A1", "dup"}));
         if (db.backend() == Backend::PostgreSQL)
-            QCOMPARE(pgDatabasesLike(db.spec().database + "_"), 0);
+            QCOMPARE(pgDatabasesLike(db.conn().database + "_"), 0);
         QCOMPARE(filesIn(dir.path()), QStringList{QFileInfo(target).fileName()});
     }
 
@@ -185,7 +185,7 @@ private slots:
                 DbBackup::backup("OTHER", file);
             }
         } else if (kind == "the open database") {
-            file = db.spec().filePath;
+            file = db.conn().filePath;
         }
 
         try {
@@ -201,7 +201,7 @@ private slots:
         QCOMPARE(rowsOf(n), before);
         runSql(n, "SELECT COUNT(*) FROM T_CORE_B");
         if (backend == Backend::PostgreSQL)
-            QCOMPARE(pgDatabasesLike(db.spec().database + "_"), 0);
+            QCOMPARE(pgDatabasesLike(db.conn().database + "_"), 0);
     }
 
     // A damaged SQLite page is found by the quick check.
@@ -241,7 +241,7 @@ private slots:
         runSql(n, "DELETE FROM T_CORE_A WHERE ID = ?", {"A1"});
         const QStringList before = rowsOf(n);
 
-        DbRegistry::open("SECOND_WORKSTATION", db.spec());
+        DbRegistry::open("SECOND_WORKSTATION", db.conn());
         try {
             DbBackup::restore(n, file, kTables);
             QFAIL("the restore was not refused");
@@ -253,7 +253,7 @@ private slots:
         DbRegistry::close("SECOND_WORKSTATION");
         QVERIFY(DbRegistry::isOpen(n));
         QCOMPARE(rowsOf(n), before);
-        QCOMPARE(pgDatabasesLike(db.spec().database + "_"), 0);
+        QCOMPARE(pgDatabasesLike(db.conn().database + "_"), 0);
 
         DbBackup::restore(n, file, kTables);
         QCOMPARE(rowsOf(n).size(), 2);
@@ -270,7 +270,7 @@ private slots:
         const QString file = dir.filePath("b");
         DbBackup::backup(n, file);
 
-        DbRegistry::open("SECOND_WORKSTATION", db.spec());
+        DbRegistry::open("SECOND_WORKSTATION", db.conn());
         beginTransaction("SECOND_WORKSTATION");
         runSql("SECOND_WORKSTATION", "INSERT INTO T_CORE_A (ID, NAME) VALUES (?, ?)", {"W2", "second"});
         runSql(n, "PRAGMA busy_timeout = 100"); // the wait for the lock, short for the test

@@ -404,7 +404,7 @@ private slots:
         QCOMPARE(roomMoney(n, "R1"), QString("11.50"));
 
         // None changed: a second connection changed the row first.
-        DbRegistry::open("SECOND", db.spec());
+        DbRegistry::open("SECOND", db.conn());
         runSql("SECOND", "UPDATE T_ROOM SET ROOM_MONEY = ? WHERE ROOM_RECORD_ID = ?", {"99.00", "R2"});
         q.next();
         q.edit();

@@ -137,7 +137,7 @@ inline StartTarget startTarget(Backend b)
 {
     if (b == Backend::SQLite)
         return {kLocalServerName, QStringLiteral("user"), QString()};
-    const ConnectionSpec pg = ConnectionSpec::fromPgConnString(qEnvironmentVariable("VELMORA_TEST_PG"));
+    const ConnectionParams pg = ConnectionParams::fromPgConnString(qEnvironmentVariable("VELMORA_TEST_PG"));
     return {QStringLiteral("%1:%2").arg(pg.host).arg(pg.port), pg.user, pg.password};
 }
 
@@ -162,7 +162,7 @@ inline void prepareStart(const StartTarget &t, bool storeSettings = true)
     }
 }
 
-inline ConnectionSpec targetDatabase(const StartTarget &t) { return databaseSpec(t.server, t.user, t.password); }
+inline ConnectionParams targetDatabase(const StartTarget &t) { return databaseParams(t.server, t.user, t.password); }
 
 inline bool targetDatabaseExists(const StartTarget &t)
 {

@@ -78,10 +78,10 @@ QString describe(const CatalogueColumn &c)
 }
 
 // The expected lines with each type word as this backend writes it.
-QStringList expectedLines(const QString &spec, const Dialect &d)
+QStringList expectedLines(const QString &conn, const Dialect &d)
 {
     QStringList out;
-    for (const QString &item : spec.split(QLatin1Char(';'))) {
+    for (const QString &item : conn.split(QLatin1Char(';'))) {
         QStringList parts = item.trimmed().split(QLatin1Char(' '));
         parts[1] = d.typeWord(parts[1]);
         out << parts.join(QLatin1Char(' '));

@@ -43,7 +43,7 @@ QString noCreateRole() { return QStringLiteral("vt_nocreate_%1").arg(QCoreApplic
 
 void runOnMaintenance(const QString &sql)
 {
-    ConnectionSpec admin = ConnectionSpec::fromPgConnString(qEnvironmentVariable("VELMORA_TEST_PG"));
+    ConnectionParams admin = ConnectionParams::fromPgConnString(qEnvironmentVariable("VELMORA_TEST_PG"));
     admin.database = QStringLiteral("postgres");
     DbRegistry::open(QStringLiteral("PGADMIN"), admin);
     ExecSQL(QStringLiteral("PGADMIN"), sql);
