@@ -81,18 +81,7 @@ TKQAppPopForm::TKQAppPopForm(QWidget *owner) : TKQForm(owner)
     button_cancel->setEnabled(false);
     button_save->setEnabled(false);
 
-    Query = new TKQQuery(this);
-    Query->setObjectName(QStringLiteral("Query"));
-    UpdateSQL1 = new UpdateSql(this);
-    UpdateSQL1->setObjectName(QStringLiteral("UpdateSQL1"));
-    Query->setCachedUpdates(true);
-    Query->setUpdateObject(UpdateSQL1);
-    Query->setDatabaseName(QString::fromLatin1(kMainDatabaseName));
-    DS = new TKQDataSource(this);
-    DS->setObjectName(QStringLiteral("DS"));
-    DS->setOwnerForm(this);
-    DS->setDataset(Query);
-    DS->ActiveColor = true;
+    CreateFormDataset(this, Query, UpdateSQL1, DS);
     DS->Button_Add = button_add;
     DS->Button_Edit = button_edit;
     DS->Button_Delete = button_delete;
@@ -226,15 +215,7 @@ TKQAppPopShowForm::TKQAppPopShowForm(QWidget *owner) : TKQForm(owner)
     button_close = KQBarButton(Panel1, "button_close", QStringLiteral("关闭[F12]"));
     Button_ok = KQBarButton(Panel1, "Button_ok", QStringLiteral("确定[F3]"));
     Button_ok->hide();
-    Query = new TKQQuery(this);
-    Query->setObjectName(QStringLiteral("Query"));
-    UpdateSQL1 = new UpdateSql(this);
-    UpdateSQL1->setObjectName(QStringLiteral("UpdateSQL1"));
-    DS = new TKQDataSource(this);
-    DS->setObjectName(QStringLiteral("DS"));
-    DS->setOwnerForm(this);
-    DS->setDataset(Query);
-    DS->ActiveColor = true;
+    CreateFormDataset(this, Query, UpdateSQL1, DS, false);
     NavQuery = Query;
     Query->setDatabaseName(QString::fromLatin1(kMainDatabaseName));
 

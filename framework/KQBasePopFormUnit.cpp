@@ -112,18 +112,7 @@ TKQBasePopForm::TKQBasePopForm(QWidget *owner) : TKQBaseForm(owner)
     button_save->setEnabled(false);
     button_cancel->setEnabled(false);
 
-    Query = new TKQQuery(this);
-    Query->setObjectName(QStringLiteral("Query"));
-    UpdateSQL1 = new UpdateSql(this);
-    UpdateSQL1->setObjectName(QStringLiteral("UpdateSQL1"));
-    Query->setCachedUpdates(true);
-    Query->setUpdateObject(UpdateSQL1);
-    Query->setDatabaseName(QString::fromLatin1(kMainDatabaseName));
-    DS = new TKQDataSource(this);
-    DS->setObjectName(QStringLiteral("DS"));
-    DS->setOwnerForm(this);
-    DS->setDataset(Query);
-    DS->ActiveColor = true;
+    CreateFormDataset(this, Query, UpdateSQL1, DS);
     Query->KQDS = DS;
     bindButtons(DS, Button_add, button_edit, button_delete, button_find, button_save, button_cancel, Button_Print);
     Query->setStatusEditValue(QStringLiteral("未审核"));

@@ -22,17 +22,7 @@ void requireOpen(TKQQuery *q)
 
 TKQDForm::TKQDForm(QWidget *owner) : TKQAppForm(owner)
 {
-    Query = new TKQQuery(this);
-    Query->setObjectName(QStringLiteral("Query"));
-    UpdateSQL1 = new UpdateSql(this);
-    UpdateSQL1->setObjectName(QStringLiteral("UpdateSQL1"));
-    Query->setCachedUpdates(true);
-    Query->setUpdateObject(UpdateSQL1);
-    DS = new TKQDataSource(this);
-    DS->setObjectName(QStringLiteral("DS"));
-    DS->setOwnerForm(this);
-    DS->setDataset(Query);
-    DS->ActiveColor = true;
+    CreateFormDataset(this, Query, UpdateSQL1, DS);
     DS->ButtonAdd = button_add;
     DS->ButtonEdit = button_edit;
     DS->ButtonDelete = button_delete;

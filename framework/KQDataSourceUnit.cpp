@@ -1,4 +1,5 @@
 #include "KQDataSourceUnit.h"
+#include "KQQueryUnit.h"
 #include "DBControls.h"
 
 #include <QMetaProperty>
@@ -235,6 +236,23 @@ void TKQDataSource::SetControlsState()
         }
         classRules(w, tag, tag, c);
     }
+}
+
+void CreateFormDataset(QWidget *form, TKQQuery *&query, UpdateSql *&update, TKQDataSource *&source, bool cached)
+{
+    query = new TKQQuery(form);
+    query->setObjectName(QStringLiteral("Query"));
+    update = new UpdateSql(form);
+    update->setObjectName(QStringLiteral("UpdateSQL1"));
+    if (cached) {
+        query->setCachedUpdates(true);
+        query->setUpdateObject(update);
+    }
+    source = new TKQDataSource(form);
+    source->setObjectName(QStringLiteral("DS"));
+    source->setOwnerForm(form);
+    source->setDataset(query);
+    source->ActiveColor = true;
 }
 
 } // namespace velmora

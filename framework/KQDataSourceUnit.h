@@ -67,4 +67,13 @@ private:
 // True when the object's class, or one it derives from, is named `name` (with or without a namespace).
 bool kqIsA(const QObject *o, const char *name);
 
+class TKQQuery;
+class UpdateSql;
+
+// The query, its update statements and its data source of a data form, named
+// "Query", "UpdateSQL1" and "DS", the source colouring the form by state. With
+// `cached` the query keeps cached updates written through the update statements.
+void CreateFormDataset(QWidget *form, TKQQuery *&query, UpdateSql *&update, TKQDataSource *&source,
+                       bool cached = true);
+
 } // namespace velmora
