@@ -60,6 +60,15 @@ void DeleteTempTableFiles(const QString &dir);
 int IntMax(int a, int b);
 int IntMin(int a, int b);
 
+// The wait cursor for the life of the object; the normal cursor again on every way out.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
 // Nested enabling of tagged main-window items (menu items and tool buttons carry
 // their tag in the "Tag" property).
 void SetMenuToolsEnabledA(QToolBar *toolBar, QMenuBar *mainMenu, bool enable, int &firstCounter,

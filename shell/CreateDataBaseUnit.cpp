@@ -11,14 +11,6 @@ namespace {
 
 int g_failAt = 0;
 
-// The wait cursor while the statements run; the normal cursor again on every way out.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 // Runs the statements of one batch; false at the first that fails.
 bool runBatch(const QString &dbName, int batch)

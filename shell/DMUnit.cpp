@@ -55,13 +55,6 @@ bool ensureConnectionEntry(const QString &server)
     return QSqlDatabase::isDriverAvailable(driverFor(server));
 }
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 // The server's date and time into the program-wide values; the workstation's
 // where the server gives none.
