@@ -268,7 +268,7 @@ void RunFindQuery(SqlQuery *query, const QString &sql)
 {
     if (!query)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor cursor;
     TKQThread thread;
     thread.setCaption(QStringLiteral("正在读取数据，请稍候....."));
     thread.setKind(crFind);
@@ -286,7 +286,6 @@ void RunFindQuery(SqlQuery *query, const QString &sql)
             query->open();
     } catch (...) {
         thread.Stop();
-        QApplication::restoreOverrideCursor();
         throw;
     }
     thread.Stop();
@@ -299,7 +298,6 @@ void RunFindQuery(SqlQuery *query, const QString &sql)
     } else {
         ShowPromptMsgFor(QApplication::activeWindow(), QStringLiteral("没有找到符合条件的纪录"));
     }
-    QApplication::restoreOverrideCursor();
 }
 
 void GetGridFooterText(TKQNDBGrid *grid, const QString &fieldName, QString &text)
