@@ -1,9 +1,12 @@
 #include "KQFun.h"
+#include "Dataset.h"
+#include "Field.h"
 #include "Prompt.h"
 #include "Settings.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
@@ -259,6 +262,18 @@ void DeleteTempTableFiles(const QString &dir)
 
 WaitCursor::WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
 WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
+
+void FillItemsFromField(QComboBox *combo, const Dataset *dataset, const QString &fieldName)
+{
+    if (!combo || !dataset)
+        return;
+    const Field *f = dataset->fieldByName(fieldName);
+    QStringList items;
+    for (int row = 0; row < dataset->recordCount(); ++row)
+        items << f->displayTextAt(row);
+    combo->clear();
+    combo->addItems(items);
+}
 
 int IntMax(int a, int b) { return a > b ? a : b; }
 int IntMin(int a, int b) { return a < b ? a : b; }

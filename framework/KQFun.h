@@ -15,6 +15,7 @@ class QWidget;
 class QToolBar;
 class QMenuBar;
 class QSqlQuery;
+class QComboBox;
 
 namespace velmora {
 
@@ -57,6 +58,8 @@ QString GetTempDir();
 QString GetCurrentDir();
 bool DirectoryExists(const QString &path);
 void DeleteTempTableFiles(const QString &dir);
+// Replaces the combo's items by the text of `fieldName` of every row, in dataset order.
+void FillItemsFromField(QComboBox *combo, const class Dataset *dataset, const QString &fieldName);
 int IntMax(int a, int b);
 int IntMin(int a, int b);
 

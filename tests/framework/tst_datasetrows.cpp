@@ -4,6 +4,8 @@
 #include "KQFun.h"
 #include "SqlQuery.h"
 
+#include <QComboBox>
+
 using namespace velmora;
 using namespace velmora::test;
 
@@ -36,6 +38,15 @@ private slots:
         QCOMPARE(all.text(1, 2), QString());
         QCOMPARE(TKQDatasetRows(&q, true).columns().size(), 2);
         // Reading rows never moves the cursor.
+        QCOMPARE(q.recNo(), 2);
+
+        // A combo filled from a field: every row in order, the cursor left alone.
+        QComboBox combo;
+        combo.addItem("old");
+        FillItemsFromField(&combo, &q, "id");
+        QCOMPARE(combo.count(), 2);
+        QCOMPARE(combo.itemText(0), QString("A"));
+        QCOMPARE(combo.itemText(1), QString("B"));
         QCOMPARE(q.recNo(), 2);
     }
 };
