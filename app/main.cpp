@@ -1,9 +1,7 @@
 #include "ErrorMapUnit.h"
 #include "KQFunMoney.h"
 #include "MainFormUnit.h"
-#include "SchemaUnit.h"
 #include "SelectDateUnit.h"
-#include "ShowFormUnit.h"
 #include "Settings.h"
 #include "SetServerLinkFormUnit.h"
 #include "StartUpUnit.h"
@@ -31,14 +29,6 @@ int main(int argc, char **argv)
     // The date dialog of the money and date routines opens the date picker.
     velmora::SetDatePickerHook([](QDate start) { return velmora::ShowDateForm(start); });
 
-    // After the data module: the main window, the login or first-run setup, and the message loop.
-    velmora::TMainForm::setEveryStartStatements(&velmora::schema::everyStartStatements);
-    velmora::setMainStage([](velmora::StartupContext &ctx) {
-        return velmora::RunMainWindow([&ctx] {
-            ctx.splash->waitUntilShownLongEnough();
-            delete ctx.splash;
-            ctx.splash = nullptr;
-        });
-    });
+    velmora::InstallMainWindowStage();
     return velmora::runStartup().exitCode;
 }

@@ -1,4 +1,7 @@
 #include "MainFormUnit.h"
+#include "StartUpUnit.h"
+#include "ShowFormUnit.h"
+#include "SchemaUnit.h"
 #include "KQChildUnit.h"
 #include "EnrolFormUnit.h"
 #include "KQFun.h"
@@ -758,6 +761,18 @@ int RunMainWindow(const std::function<void()> &beforeLogin)
     const int code = QApplication::exec();
     main.reset();
     return code;
+}
+
+void InstallMainWindowStage()
+{
+    TMainForm::setEveryStartStatements(&schema::everyStartStatements);
+    setMainStage([](StartupContext &ctx) {
+        return RunMainWindow([&ctx] {
+            ctx.splash->waitUntilShownLongEnough();
+            delete ctx.splash;
+            ctx.splash = nullptr;
+        });
+    });
 }
 
 } // namespace velmora

@@ -139,5 +139,8 @@ private:
 // Returns the exit code; the main window is gone (its workstation number
 // released) before it returns, while the database is still connected.
 int RunMainWindow(const std::function<void()> &beforeLogin = {});
+// Start-up goes on after the data module into the main window: the splash kept up
+// for its time, then the login or first-run setup, then the message loop.
+void InstallMainWindowStage();
 
 } // namespace velmora
