@@ -839,4 +839,52 @@ void TKQDBComboBox::keyPressEvent(QKeyEvent *e)
     }
 }
 
+// ---------------------------------------------------------------------------
+
+TKQDBLookupComboBox::TKQDBLookupComboBox(QWidget *parent) : DBLookupComboBox(parent)
+{
+    m_remembered = Color();
+}
+
+void TKQDBLookupComboBox::setColor(const QColor &c)
+{
+    // The drop-down without an edit part paints its face in the button colour.
+    QPalette p = palette();
+    p.setColor(QPalette::Base, c);
+    p.setColor(QPalette::Button, c);
+    setPalette(p);
+}
+
+void TKQDBLookupComboBox::focusInEvent(QFocusEvent *e)
+{
+    enterColor();
+    kqedit::takeInputMethod(this, this, readOnly() || !dataLink()->canModify());
+    DBLookupComboBox::focusInEvent(e);
+}
+
+void TKQDBLookupComboBox::focusOutEvent(QFocusEvent *e)
+{
+    exitColor();
+    DBLookupComboBox::focusOutEvent(e);
+}
+
+// ---------------------------------------------------------------------------
+
+TKQDBLookupListBox::TKQDBLookupListBox(QWidget *parent) : DBLookupListBox(parent)
+{
+    m_remembered = Color();
+}
+
+void TKQDBLookupListBox::focusInEvent(QFocusEvent *e)
+{
+    enterColor();
+    DBLookupListBox::focusInEvent(e);
+}
+
+void TKQDBLookupListBox::focusOutEvent(QFocusEvent *e)
+{
+    exitColor();
+    DBLookupListBox::focusOutEvent(e);
+}
+
 } // namespace velmora

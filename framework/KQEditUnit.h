@@ -378,4 +378,31 @@ private:
     TEditTypes m_editType = etString;
 };
 
+// The bound lookup combo box: focus colour, and the input method always taken over
+// as for text.
+class TKQDBLookupComboBox : public DBLookupComboBox, public KQFocusControl {
+    Q_OBJECT
+public:
+    explicit TKQDBLookupComboBox(QWidget *parent = nullptr);
+    QColor Color() const override { return kqedit::baseColor(this); }
+    void setColor(const QColor &c) override;
+
+protected:
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+};
+
+// The bound lookup list box: focus colour only.
+class TKQDBLookupListBox : public DBLookupListBox, public KQFocusControl {
+    Q_OBJECT
+public:
+    explicit TKQDBLookupListBox(QWidget *parent = nullptr);
+    QColor Color() const override { return kqedit::baseColor(this); }
+    void setColor(const QColor &c) override { kqedit::setBaseColor(this, c); }
+
+protected:
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+};
+
 } // namespace velmora

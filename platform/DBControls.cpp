@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPixmap>
 
 namespace velmora {
@@ -360,6 +362,271 @@ void DBImage::resizeEvent(QResizeEvent *e)
     QLabel::resizeEvent(e);
     if (m_stretch && !m_pixmap.isNull())
         showPicture();
+}
+
+// ---------------------------------------------------------------- lookup list
+
+LookupList::LookupList(QObject *parent) : QObject(parent) {}
+
+void LookupList::setListSource(DataSource *src)
+{
+    if (src == m_source)
+        return;
+    disconnect(m_sourceConn);
+    m_source = src;
+    if (src)
+        m_sourceConn = connect(src, &DataSource::datasetChanged, this, [this] { rebind(); });
+    rebind();
+}
+
+void LookupList::setKeyField(const QString &name)
+{
+    m_keyField = name;
+    emit changed();
+}
+
+void LookupList::setListField(const QString &name)
+{
+    m_listField = name;
+    emit changed();
+}
+
+void LookupList::rebind()
+{
+    for (const auto &c : std::as_const(m_conns))
+        disconnect(c);
+    m_conns.clear();
+    if (Dataset *ds = m_source ? m_source->dataset() : nullptr) {
+        auto relay = [this] { emit changed(); };
+        m_conns << connect(ds, &Dataset::rowsReset, this, relay) << connect(ds, &Dataset::recordChanged, this, relay)
+                << connect(ds, &Dataset::rowInserted, this, relay) << connect(ds, &Dataset::rowRemoved, this, relay)
+                << connect(ds, &Dataset::stateChanged, this, relay)
+                << connect(ds, &Dataset::controlsEnabled, this, relay);
+    }
+    emit changed();
+}
+
+Field *LookupList::keyFieldObj() const
+{
+    Dataset *ds = m_source ? m_source->dataset() : nullptr;
+    return ds && ds->active() && !m_keyField.isEmpty() ? ds->findField(m_keyField) : nullptr;
+}
+
+Field *LookupList::listFieldObj() const
+{
+    Dataset *ds = m_source ? m_source->dataset() : nullptr;
+    return ds && ds->active() && !m_listField.isEmpty() ? ds->findField(m_listField) : nullptr;
+}
+
+bool LookupList::active() const { return keyFieldObj() && listFieldObj(); }
+
+int LookupList::count() const { return active() ? m_source->dataset()->recordCount() : 0; }
+
+QString LookupList::textAt(int row) const
+{
+    Field *f = listFieldObj();
+    return f && row >= 0 && row < count() ? f->displayTextAt(row) : QString();
+}
+
+QVariant LookupList::keyAt(int row) const
+{
+    Field *f = keyFieldObj();
+    return f && row >= 0 && row < count() ? f->valueAt(row) : QVariant();
+}
+
+int LookupList::rowOfKey(const QVariant &key) const
+{
+    if (!active() || !key.isValid() || key.isNull())
+        return -1;
+    return m_source->dataset()->findRow(m_keyField, QVariantList{key});
+}
+
+namespace {
+
+// Keys that only move the focus on; a read-only lookup control takes no other.
+bool isFocusKey(const QKeyEvent *e) { return e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab; }
+
+} // namespace
+
+// ---------------------------------------------------------------- lookup combo
+
+DBLookupComboBox::DBLookupComboBox(QWidget *parent) : QComboBox(parent)
+{
+    setEditable(false);
+    m_link.onDataChange = [this] { load(); };
+    m_link.onActiveChange = [this](bool) { load(); };
+    m_link.onUpdateData = [this] { store(); };
+    connect(&m_list, &LookupList::changed, this, [this] { fill(); });
+    connect(this, &QComboBox::activated, this, [this](int row) {
+        if (!m_loading)
+            choose(row);
+    });
+}
+
+QVariant DBLookupComboBox::keyValue() const { return currentIndex() < 0 ? QVariant() : itemData(currentIndex()); }
+
+bool DBLookupComboBox::choose(int row)
+{
+    bool editing = false;
+    if (!readOnly())
+        guardControl(this, [&] { editing = m_link.edit(); });
+    if (!editing) {
+        load();
+        return false;
+    }
+    m_loading = true;
+    setCurrentIndex(row);
+    m_loading = false;
+    m_link.setModified();
+    if (!guardControl(this, [this] { m_link.updateRecord(); })) {
+        m_link.reset();
+        return false;
+    }
+    return true;
+}
+
+void DBLookupComboBox::fill()
+{
+    m_loading = true;
+    clear();
+    for (int r = 0, n = m_list.count(); r < n; ++r)
+        addItem(m_list.textAt(r), m_list.keyAt(r));
+    m_loading = false;
+    load();
+}
+
+void DBLookupComboBox::load()
+{
+    m_loading = true;
+    Field *f = m_link.field();
+    setCurrentIndex(f ? m_list.rowOfKey(f->value()) : -1);
+    m_loading = false;
+}
+
+void DBLookupComboBox::store()
+{
+    if (Field *f = m_link.field())
+        f->setValue(keyValue());
+}
+
+void DBLookupComboBox::keyPressEvent(QKeyEvent *e)
+{
+    if ((readOnly() || !m_link.canModify()) && !isFocusKey(e)) {
+        e->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(e);
+}
+
+void DBLookupComboBox::wheelEvent(QWheelEvent *e)
+{
+    if (readOnly() || !m_link.canModify())
+        return;
+    QComboBox::wheelEvent(e);
+}
+
+void DBLookupComboBox::mousePressEvent(QMouseEvent *e)
+{
+    if (readOnly() || !m_link.canModify()) {
+        setFocus(Qt::MouseFocusReason);
+        return;
+    }
+    QComboBox::mousePressEvent(e);
+}
+
+// ---------------------------------------------------------------- lookup list box
+
+DBLookupListBox::DBLookupListBox(QWidget *parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    m_link.onDataChange = [this] { load(); };
+    m_link.onActiveChange = [this](bool) { load(); };
+    m_link.onUpdateData = [this] { store(); };
+    connect(&m_list, &LookupList::changed, this, [this] { fill(); });
+    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_loading)
+            choose(row);
+    });
+}
+
+QVariant DBLookupListBox::keyValue() const
+{
+    const QListWidgetItem *it = currentRow() < 0 ? nullptr : item(currentRow());
+    return it ? it->data(Qt::UserRole) : QVariant();
+}
+
+bool DBLookupListBox::choose(int row)
+{
+    bool editing = false;
+    if (!readOnly())
+        guardControl(this, [&] { editing = m_link.edit(); });
+    if (!editing) {
+        load();
+        return false;
+    }
+    m_loading = true;
+    setCurrentRow(row);
+    m_loading = false;
+    m_link.setModified();
+    if (!guardControl(this, [this] { m_link.updateRecord(); })) {
+        m_link.reset();
+        return false;
+    }
+    return true;
+}
+
+void DBLookupListBox::fill()
+{
+    m_loading = true;
+    clear();
+    for (int r = 0, n = m_list.count(); r < n; ++r) {
+        auto *it = new QListWidgetItem(m_list.textAt(r), this);
+        it->setData(Qt::UserRole, m_list.keyAt(r));
+    }
+    m_loading = false;
+    load();
+}
+
+void DBLookupListBox::load()
+{
+    m_loading = true;
+    Field *f = m_link.field();
+    const int row = f ? m_list.rowOfKey(f->value()) : -1;
+    setCurrentRow(row);
+    if (row < 0)
+        clearSelection();
+    m_loading = false;
+}
+
+void DBLookupListBox::store()
+{
+    if (Field *f = m_link.field())
+        f->setValue(keyValue());
+}
+
+void DBLookupListBox::keyPressEvent(QKeyEvent *e)
+{
+    if ((readOnly() || !m_link.canModify()) && !isFocusKey(e)) {
+        e->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(e);
+}
+
+void DBLookupListBox::mousePressEvent(QMouseEvent *e)
+{
+    if (readOnly() || !m_link.canModify()) {
+        setFocus(Qt::MouseFocusReason);
+        return;
+    }
+    QListWidget::mousePressEvent(e);
+}
+
+void DBLookupListBox::mouseMoveEvent(QMouseEvent *e)
+{
+    if (readOnly() || !m_link.canModify())
+        return;
+    QListWidget::mouseMoveEvent(e);
 }
 
 } // namespace velmora

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <exception>
 #include <functional>
@@ -161,6 +162,127 @@ private:
     FieldDataLink m_link;
     QPixmap m_pixmap;
     bool m_stretch = true;
+};
+
+// The rows a lookup control offers: every row of the list source, shown by
+// listField, each standing for its keyField value. Tells when the rows change.
+class LookupList : public QObject {
+    Q_OBJECT
+public:
+    explicit LookupList(QObject *parent = nullptr);
+    DataSource *listSource() const { return m_source; }
+    void setListSource(DataSource *src);
+    QString keyField() const { return m_keyField; }
+    void setKeyField(const QString &name);
+    QString listField() const { return m_listField; }
+    void setListField(const QString &name);
+    // Open with both fields present.
+    bool active() const;
+    int count() const;
+    QString textAt(int row) const;
+    QVariant keyAt(int row) const;
+    // The row whose key equals `key`; -1 for a null key or none.
+    int rowOfKey(const QVariant &key) const;
+
+signals:
+    void changed();
+
+private:
+    void rebind();
+    Field *keyFieldObj() const;
+    Field *listFieldObj() const;
+    QPointer<DataSource> m_source;
+    QMetaObject::Connection m_sourceConn;
+    QList<QMetaObject::Connection> m_conns;
+    QString m_keyField;
+    QString m_listField;
+};
+
+// Data-aware lookup drop-down: shows the list row whose key matches the field and
+// writes the key of the row the user chooses.
+class DBLookupComboBox : public QComboBox {
+    Q_OBJECT
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+    Q_PROPERTY(QString keyField READ keyField WRITE setKeyField)
+    Q_PROPERTY(QString listField READ listField WRITE setListField)
+    Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly)
+public:
+    explicit DBLookupComboBox(QWidget *parent = nullptr);
+    DataSource *dataSource() const { return m_link.dataSource(); }
+    void setDataSource(DataSource *src) { m_link.setDataSource(src); }
+    QString dataField() const { return m_link.fieldName(); }
+    void setDataField(const QString &name) { m_link.setFieldName(name); }
+    Field *field() const { return m_link.field(); }
+    FieldDataLink *dataLink() { return &m_link; }
+    DataSource *listSource() const { return m_list.listSource(); }
+    void setListSource(DataSource *src) { m_list.setListSource(src); }
+    QString keyField() const { return m_list.keyField(); }
+    void setKeyField(const QString &name) { m_list.setKeyField(name); }
+    QString listField() const { return m_list.listField(); }
+    void setListField(const QString &name) { m_list.setListField(name); }
+    LookupList *lookupList() { return &m_list; }
+    // The data link's read-only flag.
+    bool readOnly() const { return m_link.readOnly(); }
+    void setReadOnly(bool ro) { m_link.setReadOnly(ro); }
+    // The key value of the item shown (null when none).
+    QVariant keyValue() const;
+    // Chooses a list row as the user does; false when the field may not change.
+    bool choose(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+
+private:
+    void fill();
+    void load();
+    void store();
+    FieldDataLink m_link;
+    LookupList m_list;
+    bool m_loading = false;
+};
+
+// Data-aware lookup list: the list rows, the one matching the field current;
+// choosing a row writes its key.
+class DBLookupListBox : public QListWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+    Q_PROPERTY(QString keyField READ keyField WRITE setKeyField)
+    Q_PROPERTY(QString listField READ listField WRITE setListField)
+    Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly)
+public:
+    explicit DBLookupListBox(QWidget *parent = nullptr);
+    DataSource *dataSource() const { return m_link.dataSource(); }
+    void setDataSource(DataSource *src) { m_link.setDataSource(src); }
+    QString dataField() const { return m_link.fieldName(); }
+    void setDataField(const QString &name) { m_link.setFieldName(name); }
+    Field *field() const { return m_link.field(); }
+    FieldDataLink *dataLink() { return &m_link; }
+    DataSource *listSource() const { return m_list.listSource(); }
+    void setListSource(DataSource *src) { m_list.setListSource(src); }
+    QString keyField() const { return m_list.keyField(); }
+    void setKeyField(const QString &name) { m_list.setKeyField(name); }
+    QString listField() const { return m_list.listField(); }
+    void setListField(const QString &name) { m_list.setListField(name); }
+    LookupList *lookupList() { return &m_list; }
+    bool readOnly() const { return m_link.readOnly(); }
+    void setReadOnly(bool ro) { m_link.setReadOnly(ro); }
+    QVariant keyValue() const;
+    bool choose(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+
+private:
+    void fill();
+    void load();
+    void store();
+    FieldDataLink m_link;
+    LookupList m_list;
+    bool m_loading = false;
 };
 
 } // namespace velmora
