@@ -1,4 +1,5 @@
 #include "DeleteDataFormUnit.h"
+#include "SelectRegionNameRootFormUnit.h"
 #include "Database.h"
 #include "KQChildUnit.h"
 #include "KQFun.h"
@@ -40,6 +41,14 @@ TDeleteDataForm::TDeleteDataForm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DeleteDataForm"));
     setWindowTitle(QStringLiteral("数据删除选择窗口"));
+    // The project picker, made on first use and kept for the window's life.
+    PickProject = [this](QString &projectId) {
+        if (!m_projectPicker)
+            m_projectPicker = new TSelectRegionNameRootForm(this);
+        QString name;
+        const bool cancelled = ShowRegionRootSelect(m_projectPicker, name, projectId);
+        return !cancelled;
+    };
     RadioGroup1 = new QGroupBox(this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     RadioButtons = new QButtonGroup(this);

@@ -27,9 +27,14 @@ public:
     QPushButton *Button_Close;
     TKQThread *Thread;
 
-    // Chooses the project to delete; returns False when the user cancels. Tests and the
-    // project picker set it; without one, nothing is chosen.
+    // Chooses the project to delete; returns False when the user cancels. The project
+    // picker by default; tests may set their own.
     std::function<bool(QString &projectId)> PickProject;
+
+private:
+    class TSelectRegionNameRootForm *m_projectPicker = nullptr;
+
+public:
 
     int ItemIndex() const; // -1 when nothing is chosen
     void setItemIndex(int i);

@@ -1,6 +1,10 @@
 // Deleting one project's data or all data: what goes, what stays, and that a failure
 // part way leaves every row in place.
 #include "DeleteDataFormUnit.h"
+#include "SelectRegionNameRootFormUnit.h"
+#include "KQTreeViewUnit.h"
+
+#include <QPushButton>
 #include "KQGlobalUnit.h"
 #include "ShellFixture.h"
 #include "TestSupport.h"
@@ -91,16 +95,25 @@ private slots:
         QVERIFY(form.RadioGroup1->isEnabled());
         form.setItemIndex(0);
 
+        const auto ownPicker = form.PickProject;
+        QVERIFY(ownPicker);
         // Cancelling the picker deletes nothing.
         form.PickProject = [](QString &) { return false; };
         form.Button_okClick();
         QCOMPARE(rows("KQ_ROOM_TABLE"), 2);
         QVERIFY(prompts().entries().isEmpty());
 
-        form.PickProject = [](QString &id) {
-            id = "001";
-            return true;
-        };
+        // The window's own project picker: the project 001 chosen in its tree.
+        form.PickProject = ownPicker;
+        DialogRunner::push([](QDialog *d) {
+            auto *f = static_cast<TSelectRegionNameRootForm *>(d);
+            for (int i = 0; i < f->TreeView1->topLevelItemCount(); ++i)
+                if (f->TreeView1->GetNodeID(f->TreeView1->topLevelItem(i)) == "001")
+                    f->TreeView1->setCurrentItem(f->TreeView1->topLevelItem(i));
+            f->show();
+            f->button_Ok->click();
+            return f->result();
+        });
         form.Button_okClick();
         QCOMPARE(prompts().last(), kMsgDataDeleted);
         for (const char *t : {"KQ_ROOM_TABLE", "KQ_ROOM_PAY_MONEY_TABLE", "KQ_ROOM_MASTER_PICTURE_TABLE"})
