@@ -21,6 +21,61 @@ void requireOpen(TKQQuery *q)
         throw AbortError();
 }
 
+// The record buttons of both popup editors, on the query each one edits.
+void addRecord(TKQQuery *q)
+{
+    requireOpen(q);
+    ReadServerDateTime();
+    q->AppendRecord();
+}
+
+void addRecordKeepingValues(TKQQuery *q)
+{
+    requireOpen(q);
+    q->AppendRecord();
+}
+
+void editRecord(TKQQuery *q)
+{
+    requireOpen(q);
+    if (q->isEmpty())
+        return;
+    ReadServerDateTime();
+    q->EditRecord();
+}
+
+void deleteRecord(TKQQuery *q)
+{
+    requireOpen(q);
+    if (!q->isEmpty())
+        q->DeleteRecord();
+}
+
+void saveRecord(QWidget *panel, TKQQuery *q)
+{
+    panel->setFocus(); // the focused edit writes its text
+    requireOpen(q);
+    if (q->isEditing()) {
+        q->updateRecord();
+        q->SaveRecord();
+    }
+}
+
+void cancelRecord(TKQQuery *q)
+{
+    requireOpen(q);
+    q->CancelRecord();
+}
+
+// OK closes the popup only on a chosen record.
+void acceptRecord(TKQForm *form, TKQQuery *q)
+{
+    if (q && q->active() && !q->isEmpty())
+        form->CloseWithResult(QDialog::Accepted);
+    else
+        ShowPromptMsg(QStringLiteral("必须选择一个记录"));
+}
+
 QAbstractButton *functionKeyButton(int key, const QList<QPair<int, QAbstractButton *>> &map)
 {
     for (const auto &p : map)
@@ -161,57 +216,16 @@ void TKQBasePopForm::FormClose(TCloseAction &action) { action = caHide; }
 
 void TKQBasePopForm::Button_addClick(QObject *)
 {
-    requireOpen(Query);
-    ReadServerDateTime();
-    Query->AppendRecord();
+    addRecord(Query);
     Added = true;
 }
 
-void TKQBasePopForm::Button_add8Click(QObject *)
-{
-    requireOpen(Query);
-    Query->AppendRecord();
-}
-
-void TKQBasePopForm::button_editClick(QObject *)
-{
-    requireOpen(Query);
-    if (Query->isEmpty())
-        return;
-    ReadServerDateTime();
-    Query->EditRecord();
-}
-
-void TKQBasePopForm::button_deleteClick(QObject *)
-{
-    requireOpen(Query);
-    if (!Query->isEmpty())
-        Query->DeleteRecord();
-}
-
-void TKQBasePopForm::button_saveClick(QObject *)
-{
-    Panel2->setFocus(); // the focused edit writes its text
-    requireOpen(Query);
-    if (Query->isEditing()) {
-        Query->updateRecord();
-        Query->SaveRecord();
-    }
-}
-
-void TKQBasePopForm::button_cancelClick(QObject *)
-{
-    requireOpen(Query);
-    Query->CancelRecord();
-}
-
-void TKQBasePopForm::button_OkClick(QObject *)
-{
-    if (Query->active() && !Query->isEmpty())
-        CloseWithResult(QDialog::Accepted);
-    else
-        ShowPromptMsg(QStringLiteral("必须选择一个记录"));
-}
+void TKQBasePopForm::Button_add8Click(QObject *) { addRecordKeepingValues(Query); }
+void TKQBasePopForm::button_editClick(QObject *) { editRecord(Query); }
+void TKQBasePopForm::button_deleteClick(QObject *) { deleteRecord(Query); }
+void TKQBasePopForm::button_saveClick(QObject *) { saveRecord(Panel2, Query); }
+void TKQBasePopForm::button_cancelClick(QObject *) { cancelRecord(Query); }
+void TKQBasePopForm::button_OkClick(QObject *) { acceptRecord(this, Query); }
 
 void TKQBasePopForm::button_closeClick(QObject *) { CloseWithResult(QDialog::Rejected); }
 
@@ -316,57 +330,16 @@ void TKQBasePopEditShowForm::FormActivate()
 
 void TKQBasePopEditShowForm::Button_addClick(QObject *)
 {
-    requireOpen(EditQuery);
-    ReadServerDateTime();
-    EditQuery->AppendRecord();
+    addRecord(EditQuery);
     Added = true;
 }
 
-void TKQBasePopEditShowForm::Button_add8Click(QObject *)
-{
-    requireOpen(EditQuery);
-    EditQuery->AppendRecord();
-}
-
-void TKQBasePopEditShowForm::button_editClick(QObject *)
-{
-    requireOpen(EditQuery);
-    if (EditQuery->isEmpty())
-        return;
-    ReadServerDateTime();
-    EditQuery->EditRecord();
-}
-
-void TKQBasePopEditShowForm::button_deleteClick(QObject *)
-{
-    requireOpen(EditQuery);
-    if (!EditQuery->isEmpty())
-        EditQuery->DeleteRecord();
-}
-
-void TKQBasePopEditShowForm::button_saveClick(QObject *)
-{
-    Panel2->setFocus();
-    requireOpen(EditQuery);
-    if (EditQuery->isEditing()) {
-        EditQuery->updateRecord();
-        EditQuery->SaveRecord();
-    }
-}
-
-void TKQBasePopEditShowForm::button_cancelClick(QObject *)
-{
-    requireOpen(EditQuery);
-    EditQuery->CancelRecord();
-}
-
-void TKQBasePopEditShowForm::button_OkClick(QObject *)
-{
-    if (EditQuery && EditQuery->active() && !EditQuery->isEmpty())
-        CloseWithResult(QDialog::Accepted);
-    else
-        ShowPromptMsg(QStringLiteral("必须选择一个记录"));
-}
+void TKQBasePopEditShowForm::Button_add8Click(QObject *) { addRecordKeepingValues(EditQuery); }
+void TKQBasePopEditShowForm::button_editClick(QObject *) { editRecord(EditQuery); }
+void TKQBasePopEditShowForm::button_deleteClick(QObject *) { deleteRecord(EditQuery); }
+void TKQBasePopEditShowForm::button_saveClick(QObject *) { saveRecord(Panel2, EditQuery); }
+void TKQBasePopEditShowForm::button_cancelClick(QObject *) { cancelRecord(EditQuery); }
+void TKQBasePopEditShowForm::button_OkClick(QObject *) { acceptRecord(this, EditQuery); }
 
 void TKQBasePopEditShowForm::button_closeClick(QObject *) { CloseWithResult(QDialog::Rejected); }
 void TKQBasePopEditShowForm::button1_firstClick(QObject *) { KQMoveRecord(EditQuery, KQMove::First); }
