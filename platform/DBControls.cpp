@@ -446,6 +446,43 @@ namespace {
 // Keys that only move the focus on; a read-only lookup control takes no other.
 bool isFocusKey(const QKeyEvent *e) { return e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab; }
 
+// Choosing a list row as the user does: the data link goes into edit, the row is
+// shown (`show`), and its key is written into the record; refused, the field's row
+// shows again (`reload`).
+bool chooseLookupRow(QWidget *w, FieldDataLink &link, bool readOnly, bool &loading,
+                     const std::function<void()> &reload, const std::function<void()> &show)
+{
+    bool editing = false;
+    if (!readOnly)
+        guardControl(w, [&] { editing = link.edit(); });
+    if (!editing) {
+        reload();
+        return false;
+    }
+    loading = true;
+    show();
+    loading = false;
+    link.setModified();
+    if (!guardControl(w, [&link] { link.updateRecord(); })) {
+        link.reset();
+        return false;
+    }
+    return true;
+}
+
+// The list row whose key is the field's value; -1 when none.
+int rowOfField(FieldDataLink &link, const LookupList &list)
+{
+    Field *f = link.field();
+    return f ? list.rowOfKey(f->value()) : -1;
+}
+
+void storeKey(FieldDataLink &link, const QVariant &key)
+{
+    if (Field *f = link.field())
+        f->setValue(key);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- lookup combo
@@ -467,22 +504,7 @@ QVariant DBLookupComboBox::keyValue() const { return currentIndex() < 0 ? QVaria
 
 bool DBLookupComboBox::choose(int row)
 {
-    bool editing = false;
-    if (!readOnly())
-        guardControl(this, [&] { editing = m_link.edit(); });
-    if (!editing) {
-        load();
-        return false;
-    }
-    m_loading = true;
-    setCurrentIndex(row);
-    m_loading = false;
-    m_link.setModified();
-    if (!guardControl(this, [this] { m_link.updateRecord(); })) {
-        m_link.reset();
-        return false;
-    }
-    return true;
+    return chooseLookupRow(this, m_link, readOnly(), m_loading, [this] { load(); }, [&] { setCurrentIndex(row); });
 }
 
 void DBLookupComboBox::fill()
@@ -498,16 +520,11 @@ void DBLookupComboBox::fill()
 void DBLookupComboBox::load()
 {
     m_loading = true;
-    Field *f = m_link.field();
-    setCurrentIndex(f ? m_list.rowOfKey(f->value()) : -1);
+    setCurrentIndex(rowOfField(m_link, m_list));
     m_loading = false;
 }
 
-void DBLookupComboBox::store()
-{
-    if (Field *f = m_link.field())
-        f->setValue(keyValue());
-}
+void DBLookupComboBox::store() { storeKey(m_link, keyValue()); }
 
 void DBLookupComboBox::keyPressEvent(QKeyEvent *e)
 {
@@ -557,22 +574,7 @@ QVariant DBLookupListBox::keyValue() const
 
 bool DBLookupListBox::choose(int row)
 {
-    bool editing = false;
-    if (!readOnly())
-        guardControl(this, [&] { editing = m_link.edit(); });
-    if (!editing) {
-        load();
-        return false;
-    }
-    m_loading = true;
-    setCurrentRow(row);
-    m_loading = false;
-    m_link.setModified();
-    if (!guardControl(this, [this] { m_link.updateRecord(); })) {
-        m_link.reset();
-        return false;
-    }
-    return true;
+    return chooseLookupRow(this, m_link, readOnly(), m_loading, [this] { load(); }, [&] { setCurrentRow(row); });
 }
 
 void DBLookupListBox::fill()
@@ -590,19 +592,14 @@ void DBLookupListBox::fill()
 void DBLookupListBox::load()
 {
     m_loading = true;
-    Field *f = m_link.field();
-    const int row = f ? m_list.rowOfKey(f->value()) : -1;
+    const int row = rowOfField(m_link, m_list);
     setCurrentRow(row);
     if (row < 0)
         clearSelection();
     m_loading = false;
 }
 
-void DBLookupListBox::store()
-{
-    if (Field *f = m_link.field())
-        f->setValue(keyValue());
-}
+void DBLookupListBox::store() { storeKey(m_link, keyValue()); }
 
 void DBLookupListBox::keyPressEvent(QKeyEvent *e)
 {
