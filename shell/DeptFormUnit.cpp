@@ -236,22 +236,16 @@ void TDeptForm::setLevels(QTreeWidgetItem *node)
                         QString(), QStringLiteral("C"), QString(), 0);
 }
 
-QFrame *TDeptForm::buildCompanyPanel()
+QFrame *TDeptForm::buildEditPanel(const QString &name, const QString &title, std::initializer_list<PanelEdit> items,
+                                  const QString &auditPrefix)
 {
     auto *panel = new QFrame(Panel1);
-    panel->setObjectName(QStringLiteral("PanelCompany"));
+    panel->setObjectName(name);
     panel->setFrameShape(QFrame::StyledPanel);
     auto *g = new QGridLayout(panel);
-    g->addWidget(new QLabel(QStringLiteral("公司资料"), panel), 0, 0, 1, 4);
-    struct Item { DBEdit **edit; const char *name; const char *field; const char *caption; int bytes; };
-    const Item items[] = {
-        {&DBEdit1, "DBEdit1", "COMPANY_NAME", "公司名称", 50}, {&DBEdit2, "DBEdit2", "COMPANY_ADDRESS", "单位地址", 60},
-        {&DBEdit3, "DBEdit3", "COMPANY_POSTCODE", "邮编", 10}, {&DBEdit4, "DBEdit4", "COMPANY_PHONE", "电话", 40},
-        {&DBEdit5, "DBEdit5", "COMPANY_FAX", "传真", 20},      {&DBEdit6, "DBEdit6", "ACCOUNT_NUMBER", "公司帐号", 26},
-        {&DBEdit7, "DBEdit7", "COMPANY_BANK", "开户银行", 40}, {&DBEdit8, "DBEdit8", "COMPANY_EMAIL", "E_MAIL", 30},
-        {&DBEdit9, "DBEdit9", "NOTE", "备注", 40}};
+    g->addWidget(new QLabel(title, panel), 0, 0, 1, 4);
     int row = 1;
-    for (const Item &it : items) {
+    for (const PanelEdit &it : items) {
         auto *e = new DBEdit(panel);
         e->setObjectName(QLatin1String(it.name));
         e->setDataSource(DS);
@@ -265,7 +259,7 @@ QFrame *TDeptForm::buildCompanyPanel()
     const char *audit[][2] = {{"EDIT_NAME", "修改人员"}, {"EDIT_DATE", "修改日期"}, {"CREATE_NAME", "建档人员"}, {"CREATE_DATE", "建档日期"}};
     for (int i = 0; i < 4; ++i) {
         auto *e = new DBEdit(panel);
-        e->setObjectName(QStringLiteral("CompanyAudit%1").arg(i + 1));
+        e->setObjectName(auditPrefix + QString::number(i + 1));
         e->setDataSource(DS);
         e->setDataField(QLatin1String(audit[i][0]));
         e->setDataReadOnly(true);
@@ -276,42 +270,29 @@ QFrame *TDeptForm::buildCompanyPanel()
     return panel;
 }
 
+QFrame *TDeptForm::buildCompanyPanel()
+{
+    return buildEditPanel(QStringLiteral("PanelCompany"), QStringLiteral("公司资料"),
+                          {{&DBEdit1, "DBEdit1", "COMPANY_NAME", "公司名称", 50},
+                           {&DBEdit2, "DBEdit2", "COMPANY_ADDRESS", "单位地址", 60},
+                           {&DBEdit3, "DBEdit3", "COMPANY_POSTCODE", "邮编", 10},
+                           {&DBEdit4, "DBEdit4", "COMPANY_PHONE", "电话", 40},
+                           {&DBEdit5, "DBEdit5", "COMPANY_FAX", "传真", 20},
+                           {&DBEdit6, "DBEdit6", "ACCOUNT_NUMBER", "公司帐号", 26},
+                           {&DBEdit7, "DBEdit7", "COMPANY_BANK", "开户银行", 40},
+                           {&DBEdit8, "DBEdit8", "COMPANY_EMAIL", "E_MAIL", 30},
+                           {&DBEdit9, "DBEdit9", "NOTE", "备注", 40}},
+                          QStringLiteral("CompanyAudit"));
+}
+
 QFrame *TDeptForm::buildDeptPanel()
 {
-    auto *panel = new QFrame(Panel1);
-    panel->setObjectName(QStringLiteral("PanelDept"));
-    panel->setFrameShape(QFrame::StyledPanel);
-    auto *g = new QGridLayout(panel);
-    g->addWidget(new QLabel(QStringLiteral("部门资料"), panel), 0, 0, 1, 4);
-    struct Item { DBEdit **edit; const char *name; const char *field; const char *caption; int bytes; };
-    const Item items[] = {{&DBEdit10, "DBEdit10", "COMPANY_NAME", "部门名称", 50},
-                          {&DBEdit11, "DBEdit11", "COMPANY_PHONE", "部门电话", 40},
-                          {&DBEdit12, "DBEdit12", "ORDER_ID", "序号", 9},
-                          {&DBEdit13, "DBEdit13", "NOTE", "备注", 40}};
-    int row = 1;
-    for (const Item &it : items) {
-        auto *e = new DBEdit(panel);
-        e->setObjectName(QLatin1String(it.name));
-        e->setDataSource(DS);
-        e->setDataField(QLatin1String(it.field));
-        limitBytes(e, it.bytes);
-        *it.edit = e;
-        g->addWidget(new QLabel(QString::fromUtf8(it.caption), panel), row, 0);
-        g->addWidget(e, row, 1, 1, 3);
-        ++row;
-    }
-    const char *audit[][2] = {{"EDIT_NAME", "修改人员"}, {"EDIT_DATE", "修改日期"}, {"CREATE_NAME", "建档人员"}, {"CREATE_DATE", "建档日期"}};
-    for (int i = 0; i < 4; ++i) {
-        auto *e = new DBEdit(panel);
-        e->setObjectName(QStringLiteral("DeptAudit%1").arg(i + 1));
-        e->setDataSource(DS);
-        e->setDataField(QLatin1String(audit[i][0]));
-        e->setDataReadOnly(true);
-        AuditEdits << e;
-        g->addWidget(new QLabel(QString::fromUtf8(audit[i][1]), panel), row + i / 2, (i % 2) * 2);
-        g->addWidget(e, row + i / 2, (i % 2) * 2 + 1);
-    }
-    return panel;
+    return buildEditPanel(QStringLiteral("PanelDept"), QStringLiteral("部门资料"),
+                          {{&DBEdit10, "DBEdit10", "COMPANY_NAME", "部门名称", 50},
+                           {&DBEdit11, "DBEdit11", "COMPANY_PHONE", "部门电话", 40},
+                           {&DBEdit12, "DBEdit12", "ORDER_ID", "序号", 9},
+                           {&DBEdit13, "DBEdit13", "NOTE", "备注", 40}},
+                          QStringLiteral("DeptAudit"));
 }
 
 void TDeptForm::showPanel(bool company)

@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 // The company record and the department tree (SYS_COMPANY_TABLE): the company
 // under the id "G001", departments of 3-digit id segments at most four levels
 // deep, and the indented, optionally numbered department list printout.
@@ -75,6 +76,17 @@ protected:
     void button_printClick(QObject *sender);
 
 private:
+    // One bound edit of a panel: the member it fills, its name, field, caption and byte limit.
+    struct PanelEdit {
+        DBEdit **edit;
+        const char *name;
+        const char *field;
+        const char *caption;
+        int bytes;
+    };
+    // A panel of captioned edits followed by the four audit edits (read-only).
+    QFrame *buildEditPanel(const QString &name, const QString &title, std::initializer_list<PanelEdit> items,
+                           const QString &auditPrefix);
     QFrame *buildCompanyPanel();
     QFrame *buildDeptPanel();
     void nodeChanged(QTreeWidgetItem *node);
