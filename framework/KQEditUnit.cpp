@@ -193,6 +193,20 @@ void setBaseColor(QWidget *w, const QColor &c)
     w->setPalette(p);
 }
 
+void filteredKeyPress(QKeyEvent *ev, QLineEdit *e, TEditTypes type, bool filterTime,
+                      const std::function<void(QKeyEvent *)> &base)
+{
+    std::unique_ptr<QKeyEvent> out;
+    if (!filterKeyEvent(ev, e, type, filterTime, out))
+        return;
+    if (out) {
+        base(out.get());
+        ev->setAccepted(out->isAccepted());
+    } else {
+        base(ev);
+    }
+}
+
 } // namespace kqedit
 
 // ---------------------------------------------------------------------------
@@ -218,15 +232,7 @@ void TKQEdit::focusOutEvent(QFocusEvent *e)
 
 void TKQEdit::keyPressEvent(QKeyEvent *e)
 {
-    std::unique_ptr<QKeyEvent> out;
-    if (!kqedit::filterKeyEvent(e, this, m_editType, false, out))
-        return;
-    if (out) {
-        QLineEdit::keyPressEvent(out.get());
-        e->setAccepted(out->isAccepted());
-    } else {
-        QLineEdit::keyPressEvent(e);
-    }
+    kqedit::filteredKeyPress(e, this, m_editType, false, [this](QKeyEvent *k) { QLineEdit::keyPressEvent(k); });
 }
 
 // ---------------------------------------------------------------------------
@@ -269,15 +275,10 @@ void TKQComboBox::focusOutEvent(QFocusEvent *e)
 
 void TKQComboBox::keyPressEvent(QKeyEvent *e)
 {
-    std::unique_ptr<QKeyEvent> out;
-    if (lineEdit() && !kqedit::filterKeyEvent(e, lineEdit(), m_editType, false, out))
-        return;
-    if (out) {
-        QComboBox::keyPressEvent(out.get());
-        e->setAccepted(out->isAccepted());
-    } else {
+    if (lineEdit())
+        kqedit::filteredKeyPress(e, lineEdit(), m_editType, false, [this](QKeyEvent *k) { QComboBox::keyPressEvent(k); });
+    else
         QComboBox::keyPressEvent(e);
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -778,15 +779,7 @@ void TKQDBEdit::focusOutEvent(QFocusEvent *e)
 
 void TKQDBEdit::keyPressEvent(QKeyEvent *e)
 {
-    std::unique_ptr<QKeyEvent> out;
-    if (!kqedit::filterKeyEvent(e, this, m_editType, false, out))
-        return;
-    if (out) {
-        DBEdit::keyPressEvent(out.get());
-        e->setAccepted(out->isAccepted());
-    } else {
-        DBEdit::keyPressEvent(e);
-    }
+    kqedit::filteredKeyPress(e, this, m_editType, false, [this](QKeyEvent *k) { DBEdit::keyPressEvent(k); });
 }
 
 // ---------------------------------------------------------------------------
@@ -828,15 +821,10 @@ void TKQDBComboBox::focusOutEvent(QFocusEvent *e)
 
 void TKQDBComboBox::keyPressEvent(QKeyEvent *e)
 {
-    std::unique_ptr<QKeyEvent> out;
-    if (lineEdit() && !kqedit::filterKeyEvent(e, lineEdit(), m_editType, false, out))
-        return;
-    if (out) {
-        DBComboBox::keyPressEvent(out.get());
-        e->setAccepted(out->isAccepted());
-    } else {
+    if (lineEdit())
+        kqedit::filteredKeyPress(e, lineEdit(), m_editType, false, [this](QKeyEvent *k) { DBComboBox::keyPressEvent(k); });
+    else
         DBComboBox::keyPressEvent(e);
-    }
 }
 
 // ---------------------------------------------------------------------------

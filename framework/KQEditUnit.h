@@ -84,6 +84,10 @@ void takeInputMethod(QWidget *w, KQFocusControl *c, bool readOnly);
 // `out` is set when the key changed (hand `out` on instead of the event).
 bool filterKeyEvent(QKeyEvent *ev, QLineEdit *e, TEditTypes type, bool filterTime,
                     std::unique_ptr<QKeyEvent> &out);
+// Filters the key and hands what passes (the key or its replacement) to `base`,
+// the control's own key handling.
+void filteredKeyPress(QKeyEvent *ev, QLineEdit *e, TEditTypes type, bool filterTime,
+                      const std::function<void(QKeyEvent *)> &base);
 QColor baseColor(const QWidget *w);
 void setBaseColor(QWidget *w, const QColor &c);
 } // namespace kqedit
