@@ -1,5 +1,7 @@
 #include "Dataset.h"
 
+#include "ByteWidth.h"
+
 #include <algorithm>
 
 namespace velmora {
@@ -810,7 +812,7 @@ void Dataset::checkTextWidths() const
         if (f->kind() != FieldKind::Data || f->dataType() != FieldType::String || f->size() <= 0)
             continue;
         const QVariant &v = m_buffer[size_t(f->m_fieldNo)];
-        if (v.isValid() && !v.isNull() && Field::byteWidth(v.toString()) > f->size())
+        if (v.isValid() && !v.isNull() && byteWidth(v.toString()) > f->size())
             throw DbError(QStringLiteral("数据太大,不能保存数据"), {}, f->fieldName(), DbError::Kind::DataTooLong);
     }
 }

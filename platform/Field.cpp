@@ -308,14 +308,6 @@ QByteArray Field::asBytes() const
 QVariant Field::valueAt(int row) const { return m_dataset->valueAt(row, this); }
 QString Field::displayTextAt(int row) const { return formatDisplay(valueAt(row)); }
 
-int Field::byteWidth(const QString &s)
-{
-    int n = 0;
-    for (QChar c : s)
-        n += c.unicode() < 0x80 ? 1 : 2;
-    return n;
-}
-
 QVariant Field::convert(const QVariant &v) const
 {
     if (!v.isValid() || v.isNull())

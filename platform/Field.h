@@ -117,8 +117,6 @@ public:
     QString plainText(const QVariant &v) const;   // stored value to plain text
     static QString plainTextOfAny(const QVariant &v);
     QString formatDisplay(const QVariant &v) const;
-    // Byte width of a text as the schema counts it.
-    static int byteWidth(const QString &s);
 
     // Called after the value of the current row changed.
     std::function<void(Field *)> onChange;
