@@ -1,0 +1,99 @@
+#include "TableStatements.h"
+
+#include "DbError.h"
+#include "SqlQuery.h"
+
+#include <QRegularExpression>
+
+namespace velmora {
+namespace schema {
+
+const ColumnDef *findColumn(const TableDef &table, const QString &column)
+{
+    for (const ColumnDef &c : table.columns)
+        if (column.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+int columnByteWidth(const ColumnDef &column)
+{
+    static const QRegularExpression re(QStringLiteral("^(?:VAR)?CHAR\\((\\d+)\\)$"), QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(QLatin1String(column.type));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+int columnByteWidth(const QString &table, const QString &column)
+{
+    const TableDef *t = findTable(table);
+    const ColumnDef *c = t ? findColumn(*t, column) : nullptr;
+    return c ? columnByteWidth(*c) : 0;
+}
+
+AuditColumns auditColumns(const TableDef &table)
+{
+    return {findColumn(table, QStringLiteral("CREATE_NAME")) != nullptr,
+            findColumn(table, QStringLiteral("CREATE_DATE")) != nullptr,
+            findColumn(table, QStringLiteral("EDIT_NAME")) != nullptr,
+            findColumn(table, QStringLiteral("EDIT_DATE")) != nullptr};
+}
+
+} // namespace schema
+
+namespace {
+
+QString keyCondition(const schema::TableDef &t)
+{
+    QStringList terms;
+    for (const char *k : t.pkColumns)
+        terms << QStringLiteral("%1 = :OLD_%1").arg(QLatin1String(k));
+    return terms.join(QStringLiteral(" AND "));
+}
+
+} // namespace
+
+DerivedStatements deriveStatements(const QString &table, const QStringList &columns)
+{
+    const schema::TableDef *t = schema::findTable(table);
+    if (!t)
+        throw DatasetError(QStringLiteral("表 %1 不在数据库结构中").arg(table));
+    QStringList written;
+    if (columns.isEmpty()) {
+        for (const schema::ColumnDef &c : t->columns)
+            written << QLatin1String(c.name);
+    } else {
+        for (const QString &name : columns) {
+            const schema::ColumnDef *c = schema::findColumn(*t, name);
+            if (!c)
+                throw DatasetError(QStringLiteral("表 %1 没有字段 %2").arg(table, name));
+            written << QLatin1String(c->name);
+        }
+    }
+    QStringList inserted = written;
+    for (auto it = t->pkColumns.rbegin(); it != t->pkColumns.rend(); ++it)
+        if (!inserted.contains(QLatin1String(*it)))
+            inserted.prepend(QLatin1String(*it));
+
+    const QString name = QLatin1String(t->name);
+    DerivedStatements s;
+    QStringList marks, sets;
+    for (const QString &c : inserted)
+        marks << QLatin1Char(':') + c;
+    for (const QString &c : written)
+        sets << QStringLiteral("%1 = :%1").arg(c);
+    s.insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(name, inserted.join(QStringLiteral(", ")),
+                                                                     marks.join(QStringLiteral(", ")));
+    s.modifySql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(name, sets.join(QStringLiteral(", ")), keyCondition(*t));
+    s.deleteSql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(name, keyCondition(*t));
+    return s;
+}
+
+void deriveUpdateSql(UpdateSql &update, const QString &table, const QStringList &columns)
+{
+    const DerivedStatements s = deriveStatements(table, columns);
+    update.setInsertSql({s.insertSql});
+    update.setModifySql({s.modifySql});
+    update.setDeleteSql({s.deleteSql});
+}
+
+} // namespace velmora

@@ -1,0 +1,43 @@
+#pragma once
+// What the schema says about one table, as the data windows need it: the byte
+// width of a text column, whether the audit columns are there, and the insert,
+// modify and delete statements of an update object derived from the table's
+// entry (modify and delete keyed by the primary key through :OLD_ parameters).
+#include "SchemaUnit.h"
+
+#include <QStringList>
+
+namespace velmora {
+
+class UpdateSql;
+
+namespace schema {
+
+// The table's column of that name (without regard to case), or null.
+const ColumnDef *findColumn(const TableDef &table, const QString &column);
+// Width in bytes of a VARCHAR(n) or CHAR(n) column; 0 for other types or unknown columns.
+int columnByteWidth(const ColumnDef &column);
+int columnByteWidth(const QString &table, const QString &column);
+// The four audit columns CREATE_NAME, CREATE_DATE, EDIT_NAME and EDIT_DATE, each when present.
+struct AuditColumns {
+    bool createName = false, createDate = false, editName = false, editDate = false;
+    bool any() const { return createName || createDate || editName || editDate; }
+};
+AuditColumns auditColumns(const TableDef &table);
+
+} // namespace schema
+
+// The statements of `table` (a table of the schema), each as one line. `columns`
+// chooses the columns an update writes (in that order; the key columns are always
+// written by an insert); empty writes every column. Throws DatasetError for an
+// unknown table or column.
+struct DerivedStatements {
+    QString insertSql;
+    QString modifySql;
+    QString deleteSql;
+};
+DerivedStatements deriveStatements(const QString &table, const QStringList &columns = {});
+// Sets the three statements of `update` from deriveStatements.
+void deriveUpdateSql(UpdateSql &update, const QString &table, const QStringList &columns = {});
+
+} // namespace velmora
