@@ -2,6 +2,7 @@
 // The kit's own edit controls: a focus colour while focused, a key filter chosen by
 // the edit type, and the input method asked for on entry (text types keep the
 // chosen input method, number and date types ask for none).
+#include "ColorCodec.h"
 #include "DBControls.h"
 
 #include <QColor>
@@ -16,8 +17,6 @@
 
 namespace velmora {
 
-// A colour written as the platform's $00BBGGRR integer.
-constexpr QRgb bgrColor(unsigned v) { return qRgb(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
 inline QColor clAqua() { return QColor(bgrColor(0x00FFFF00)); }
 
 enum TEditTypes { etString, etInteger, etFloat, etDate, etTime, etPhone };

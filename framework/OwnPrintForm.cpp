@@ -3,6 +3,7 @@
 #include "KQFun.h"
 #include "Prompt.h"
 #include "SetPrintFormUnit.h"
+#include "XlsxWriter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -253,7 +254,7 @@ QString TPrevForm::choosePdfFile()
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setDefaultSuffix(QStringLiteral("pdf"));
-    dlg.selectFile(TKQExcel::sheetName(report.isEmpty() ? QStringLiteral("报表") : report) + QStringLiteral(".pdf"));
+    dlg.selectFile(XlsxWriter::validSheetName(report.isEmpty() ? QStringLiteral("报表") : report) + QStringLiteral(".pdf"));
     if (DialogRunner::exec(&dlg) != QDialog::Accepted)
         return {};
     return dlg.selectedFiles().value(0);
