@@ -26,7 +26,8 @@ inline constexpr QChar kRefusedKey = QChar(15);
 // The decimal separator a typed ',' or '.' turns into in an amount field.
 inline constexpr QChar kDecimalSeparator = QLatin1Char('.');
 
-// The character filter of the edit types. `maxLength` is the edit's length limit
+// The character filter of the edit types; the number types take full-width digits,
+// sign, point and comma as ASCII. `maxLength` is the edit's length limit
 // (0 = none) and may be raised by the minus rule. Returns the key to insert, a
 // replacement, or kRefusedKey. `filterTime` adds the digits-and-colon filter of
 // etTime (the caption edits only).
