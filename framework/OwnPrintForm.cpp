@@ -204,6 +204,19 @@ void TPrevForm::SetReport(TKQListReport *report, int verticalTotal, int horizont
     applyStoredMargins();
 }
 
+void TPrevForm::OfferExport(const TKQListReport &report, const QString &reportName)
+{
+    if (!report.DataSet)
+        return;
+    KQExcel->DataSet = report.DataSet;
+    KQExcel->ReportName = reportName;
+    ExcelFields.clear();
+    for (const TKQListReport::Column &c : report.Columns)
+        if (!c.fieldName.isEmpty())
+            ExcelFields.append({c.fieldName, QString(), c.caption});
+    Button_Excel->show();
+}
+
 // A stored margin counts when it is greater than 0 and less than 20; others leave the report's own.
 void TPrevForm::applyStoredMargins()
 {
