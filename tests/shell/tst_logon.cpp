@@ -1,3 +1,4 @@
+#include "ErrorMapUnit.h"
 #include "ShellFixture.h"
 #include "TestSupport.h"
 #include "KQGlobalUnit.h"
@@ -156,6 +157,49 @@ private slots:
         QCOMPARE(G().CurrentUserID, QString("A01"));
     }
 
+    // Enter on the focused OK button logs in, on the focused cancel button cancels;
+    // the focused button is visibly marked.
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("result");
+        QTest::newRow("OK") << "ButtonOK" << int(QDialog::Accepted);
+        QTest::newRow("cancel") << "ButtonCancel" << int(QDialog::Rejected);
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, result);
+        ScratchDb db(Backend::SQLite);
+        seedUsers(db.name());
+        TLogonForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QApplication::setActiveWindow(&form);
+        auto *box = form.findChild<QComboBox *>("UserIDBox");
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClicks(box->lineEdit(), "A01");
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        auto *password = form.findChild<QLineEdit *>("PasswordEdit");
+        QTRY_VERIFY(password->hasFocus());
+        QTest::keyClicks(password, "secret");
+        auto *target = form.findChild<QPushButton *>(button);
+        const QImage unmarked = target->grab().toImage();
+        // Enter in the password edit moves on to OK; cancel is one further.
+        QTest::keyClick(password, Qt::Key_Return);
+        QTRY_VERIFY(form.ButtonOK->hasFocus());
+        if (target == form.ButtonCancel)
+            form.ButtonCancel->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(target->hasFocus());
+        QVERIFY(target->grab().toImage() != unmarked);
+        QSignalSpy finished(&form, &QDialog::finished);
+        QTest::keyClick(target, Qt::Key_Return);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(form.result(), result);
+        QCOMPARE(G().CurrentUserID, QString(result == QDialog::Accepted ? "A01" : "G001"));
+        QVERIFY(prompts().texts().isEmpty());
+    }
+
     // What is typed as a user name stops at ten bytes, a Chinese character counting two.
     void nameTypedUpToTenBytes()
     {
@@ -172,5 +216,15 @@ private slots:
     }
 };
 
-VELMORA_TEST_MAIN(TestLogon)
+// The program's application object: Enter on a focused button is its behaviour.
+int main(int argc, char **argv)
+{
+    velmora::test::initEnvironment();
+    VelmoraApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    PromptService::install(&velmora::test::prompts());
+    TestLogon tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_logon.moc"
