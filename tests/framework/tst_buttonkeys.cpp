@@ -158,15 +158,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    velmora::test::initEnvironment();
-    VelmoraApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    PromptService::install(&velmora::test::prompts());
-    TestButtonKeys tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
-}
+VELMORA_TEST_MAIN_WITH(TestButtonKeys, VelmoraApplication)
 
 #include "tst_buttonkeys.moc"

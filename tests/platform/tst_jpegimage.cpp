@@ -11,15 +11,6 @@ using namespace velmora::test;
 
 namespace {
 
-QImage sample()
-{
-    QImage img(40, 24, QImage::Format_RGB888);
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            img.setPixelColor(x, y, x < 20 ? QColor(220, 30, 30) : QColor(30, 30, 220));
-    return img;
-}
-
 QByteArray encoded(const QImage &img, const char *format)
 {
     QByteArray bytes;
@@ -63,15 +54,15 @@ private slots:
     {
         const QString jpg = m_dir.filePath("a.JPG");
         const QString bmp = m_dir.filePath("b.bmp");
-        QVERIFY(sample().save(jpg, "JPG", 95));
-        QVERIFY(sample().save(bmp, "BMP"));
-        for (const QImage &j : {LoadPicture(jpg), DecodeJpegFile(jpg), DecodePicture(encoded(sample(), "JPG"))}) {
+        QVERIFY(samplePicture().save(jpg, "JPG", 95));
+        QVERIFY(samplePicture().save(bmp, "BMP"));
+        for (const QImage &j : {LoadPicture(jpg), DecodeJpegFile(jpg), DecodePicture(encoded(samplePicture(), "JPG"))}) {
             QCOMPARE(j.size(), QSize(40, 24));
             QVERIFY(qAbs(j.pixelColor(5, 5).red() - 220) < 12);
             QVERIFY(qAbs(j.pixelColor(35, 5).blue() - 220) < 12);
         }
         QCOMPARE(LoadPicture(bmp).pixelColor(35, 20), QColor(30, 30, 220));
-        QCOMPARE(DecodePicture(encoded(sample(), "PNG")).pixelColor(5, 20), QColor(220, 30, 30));
+        QCOMPARE(DecodePicture(encoded(samplePicture(), "PNG")).pixelColor(5, 20), QColor(220, 30, 30));
     }
 
     // Damaged, foreign, missing and oversized pictures raise PictureError; the
@@ -82,8 +73,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("blobRefused"); // refused as a blob too, whatever its name
-        const QByteArray jpeg = encoded(sample(), "JPG");
-        const QByteArray bmp = encoded(sample(), "BMP");
+        const QByteArray jpeg = encoded(samplePicture(), "JPG");
+        const QByteArray bmp = encoded(samplePicture(), "BMP");
         QTest::newRow("JPEG header without the picture") << jpeg.left(120) << "broken.jpeg" << "图像文件格式错误" << true;
         QTest::newRow("empty JPEG") << QByteArray() << "empty.jpg" << "图像文件格式错误" << true;
         QTest::newRow("BMP named JPEG") << bmp << "b.jpg" << "图像文件格式错误" << false;

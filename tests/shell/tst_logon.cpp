@@ -28,6 +28,20 @@ bool tryLogin(QDialog *d, const QString &login, const QString &password)
     return finished.count() > 0;
 }
 
+// Shows the dialog and types as a user does: the login, Enter, the password.
+void typeLogin(TLogonForm &form, const QString &login, const QString &password)
+{
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QApplication::setActiveWindow(&form);
+    auto *box = form.findChild<QComboBox *>("UserIDBox");
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClicks(box->lineEdit(), login);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QTRY_VERIFY(form.PasswordEdit->hasFocus());
+    QTest::keyClicks(form.PasswordEdit, password);
+}
+
 void seedUsers(const QString &db)
 {
     createShellTables(db);
@@ -140,16 +154,8 @@ private slots:
         ScratchDb db(Backend::SQLite);
         seedUsers(db.name());
         TLogonForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QApplication::setActiveWindow(&form);
-        auto *box = form.findChild<QComboBox *>("UserIDBox");
-        QTRY_VERIFY(box->hasFocus());
-        QTest::keyClicks(box->lineEdit(), "A01");
-        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-        auto *password = form.findChild<QLineEdit *>("PasswordEdit");
-        QTRY_VERIFY(password->hasFocus());
-        QTest::keyClicks(password, "secret");
+        typeLogin(form, "A01", "secret");
+        auto *password = form.PasswordEdit;
         QSignalSpy finished(&form, &QDialog::finished);
         QTest::keyClick(password, Qt::Key_F3);
         QCOMPARE(finished.count(), 1);
@@ -173,16 +179,8 @@ private slots:
         ScratchDb db(Backend::SQLite);
         seedUsers(db.name());
         TLogonForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QApplication::setActiveWindow(&form);
-        auto *box = form.findChild<QComboBox *>("UserIDBox");
-        QTRY_VERIFY(box->hasFocus());
-        QTest::keyClicks(box->lineEdit(), "A01");
-        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-        auto *password = form.findChild<QLineEdit *>("PasswordEdit");
-        QTRY_VERIFY(password->hasFocus());
-        QTest::keyClicks(password, "secret");
+        typeLogin(form, "A01", "secret");
+        auto *password = form.PasswordEdit;
         auto *target = form.findChild<QPushButton *>(button);
         const QImage unmarked = target->grab().toImage();
         // Enter in the password edit moves on to OK; cancel is one further.
@@ -216,15 +214,5 @@ private slots:
     }
 };
 
-// The program's application object: Enter on a focused button is its behaviour.
-int main(int argc, char **argv)
-{
-    velmora::test::initEnvironment();
-    VelmoraApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    PromptService::install(&velmora::test::prompts());
-    TestLogon tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
-}
+VELMORA_TEST_MAIN_WITH(TestLogon, VelmoraApplication)
 #include "tst_logon.moc"

@@ -20,15 +20,6 @@ using namespace velmora::test;
 
 namespace {
 
-QImage sample()
-{
-    QImage img(40, 24, QImage::Format_RGB888);
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            img.setPixelColor(x, y, x < 20 ? QColor(220, 30, 30) : QColor(30, 30, 220));
-    return img;
-}
-
 void chooseOption(int option)
 {
     DialogRunner::push([option](QDialog *d) {
@@ -66,7 +57,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString jpg = dir.path() + "/main.jpg";
-        QVERIFY(sample().save(jpg, "JPG"));
+        QVERIFY(samplePicture().save(jpg, "JPG"));
         QWidget panel;
         QLabel image(&panel);
         image.hide();
