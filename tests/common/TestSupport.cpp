@@ -73,7 +73,17 @@ ConnectionParams ScratchDb::freshParams(Backend backend)
     return s;
 }
 
-ScratchDb::ScratchDb(Backend backend, const QString &name) : m_conn(freshParams(backend)), m_name(name)
+ConnectionParams ScratchDb::freshMixedCaseParams(Backend backend)
+{
+    ConnectionParams s = freshParams(backend);
+    if (backend == Backend::PostgreSQL)
+        s.database = QStringLiteral("VelmoraDataBase_") + s.database.mid(3);
+    return s;
+}
+
+ScratchDb::ScratchDb(Backend backend, const QString &name) : ScratchDb(freshParams(backend), name) {}
+
+ScratchDb::ScratchDb(const ConnectionParams &conn, const QString &name) : m_conn(conn), m_name(name)
 {
     DatabaseAdmin::create(m_conn);
     DbRegistry::open(m_name, m_conn);

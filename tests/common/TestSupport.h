@@ -27,6 +27,8 @@ Backend currentBackend(); // inside a test function that used addBackendRows()
 class ScratchDb {
 public:
     explicit ScratchDb(Backend backend, const QString &name = QString::fromLatin1(kMainDatabaseName));
+    // The database these parameters name, made and opened under `name`.
+    explicit ScratchDb(const ConnectionParams &conn, const QString &name = QString::fromLatin1(kMainDatabaseName));
     ~ScratchDb();
     ScratchDb(const ScratchDb &) = delete;
     ScratchDb &operator=(const ScratchDb &) = delete;
@@ -35,6 +37,8 @@ public:
     QString name() const { return m_name; }
     // Connection parameters of a fresh database that does not exist yet (for creation tests).
     static ConnectionParams freshParams(Backend backend);
+    // The same with a database name in mixed case, as the program's own is.
+    static ConnectionParams freshMixedCaseParams(Backend backend);
 
 private:
     ConnectionParams m_conn;
