@@ -56,6 +56,23 @@ Backend currentBackend()
     return Backend(backend);
 }
 
+void addBackendRowsWithMixedCaseName()
+{
+    QTest::addColumn<int>("backend");
+    QTest::addColumn<bool>("mixedCase");
+    for (Backend b : backends())
+        QTest::newRow(qPrintable(backendName(b))) << int(b) << false;
+    if (backends().contains(Backend::PostgreSQL))
+        QTest::newRow("postgres mixed-case name") << int(Backend::PostgreSQL) << true;
+}
+
+ConnectionParams currentFreshParams()
+{
+    QFETCH(bool, mixedCase);
+    const Backend backend = currentBackend();
+    return mixedCase ? ScratchDb::freshMixedCaseParams(backend) : ScratchDb::freshParams(backend);
+}
+
 ConnectionParams ScratchDb::freshParams(Backend backend)
 {
     const QString id = QStringLiteral("vt_%1_%2_%3")

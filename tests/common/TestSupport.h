@@ -21,6 +21,13 @@ QString backendName(Backend b);
 // Adds a "backend" column and one row per backend to a data-driven test.
 void addBackendRows();
 Backend currentBackend(); // inside a test function that used addBackendRows()
+// addBackendRows() and a "mixedCase" column, with one more PostgreSQL row whose
+// database is named in mixed case, as the program's own is (the server keeps
+// such a name in lower case).
+void addBackendRowsWithMixedCaseName();
+// Inside a test function that used addBackendRowsWithMixedCaseName(): the
+// parameters of a fresh database for the current row.
+ConnectionParams currentFreshParams();
 
 // A new empty database opened under `name` (default: the main database name);
 // dropped again when the object goes.

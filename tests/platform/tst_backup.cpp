@@ -100,21 +100,10 @@ private slots:
     // Backup, change the data, a second backup in the same minute replacing the
     // first, more changes, restore: the data of the second backup is back and
     // the connection goes on under its name.
-    void roundTrip_data()
-    {
-        QTest::addColumn<int>("backend");
-        QTest::addColumn<bool>("mixedCase");
-        for (Backend b : backends())
-            QTest::newRow(qPrintable(backendName(b))) << int(b) << false;
-        // The program's own database name is in mixed case; the server keeps it in lower case.
-        if (backends().contains(Backend::PostgreSQL))
-            QTest::newRow("postgres mixed-case name") << int(Backend::PostgreSQL) << true;
-    }
+    void roundTrip_data() { addBackendRowsWithMixedCaseName(); }
     void roundTrip()
     {
-        QFETCH(bool, mixedCase);
-        const Backend backend = currentBackend();
-        ScratchDb db(mixedCase ? ScratchDb::freshMixedCaseParams(backend) : ScratchDb::freshParams(backend));
+        ScratchDb db(currentFreshParams());
         const QString n = db.name();
         makeFixture(n);
         QTemporaryDir dir;

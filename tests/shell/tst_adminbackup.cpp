@@ -58,23 +58,12 @@ private slots:
 
     // Backup into the stored folder, change the data, restore the file: the
     // data of the backup is back and the program goes on connected.
-    void roundTrip_data()
-    {
-        QTest::addColumn<int>("backend");
-        QTest::addColumn<bool>("mixedCase");
-        for (Backend b : backends())
-            QTest::newRow(qPrintable(backendName(b))) << int(b) << false;
-        // "VelmoraDataBase", as the program names it: the server keeps it in lower case.
-        if (backends().contains(Backend::PostgreSQL))
-            QTest::newRow("postgres mixed-case name") << int(Backend::PostgreSQL) << true;
-    }
+    void roundTrip_data() { addBackendRowsWithMixedCaseName(); }
     void roundTrip()
     {
-        QFETCH(bool, mixedCase);
-        const Backend backend = currentBackend();
-        if (!toolsFor(backend))
+        if (!toolsFor(currentBackend()))
             QSKIP("PostgreSQL client tools not installed");
-        ScratchDb db(mixedCase ? ScratchDb::freshMixedCaseParams(backend) : ScratchDb::freshParams(backend));
+        ScratchDb db(currentFreshParams());
         createSchema(kDb);
         addAdminUser(kDb, "A01", "管理员", "x", true);
         addAdminUser(kDb, "B02", "李四", "y", false);
@@ -283,8 +272,6 @@ private slots:
     void pickersStartFolder()
     {
         QFETCH(QString, stored);
-        ScratchDb db(Backend::SQLite);
-        createSchema(kDb);
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         QVERIFY(QDir().mkpath(documents));
         QVERIFY(QDir(documents).absolutePath() != QDir::currentPath());
