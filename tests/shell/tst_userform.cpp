@@ -319,7 +319,7 @@ private slots:
         QVERIFY(f.QyRight->isEditing());
         QVERIFY(!f.TreeView1->isEnabled());
         typeInto(&f, "DBEditName2", "李");
-        f.pickUser(false, true); // one match: taken without the list
+        press(&f, Qt::Key_Return); // one match: taken without the list
         QCOMPARE(f.DBEditId2->text(), QString("B02"));
         QVERIFY(save(f));
         QCOMPARE(cell("SELECT USE_ID FROM SYS_USER_REGION_RIGHT_TABLE WHERE REGION_RECORD_ID = '001'"), QString("B02"));
