@@ -4,6 +4,7 @@
 #include "KQDataSourceUnit.h"
 #include "KQFun.h"
 #include "KQQueryUnit.h"
+#include "TableStatements.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -61,6 +62,22 @@ TKQDForm::TKQDForm(QWidget *owner) : TKQAppForm(owner)
     setClickHandler(button_Prior, [this](QObject *s) { button_PriorClick(s); });
     setClickHandler(button_next, [this](QObject *s) { button_NextClick(s); });
     setClickHandler(button_Last, [this](QObject *s) { button_LastClick(s); });
+}
+
+void TKQDForm::setTable(const QString &table, const QStringList &columns)
+{
+    const schema::TableDef *t = schema::findTable(table);
+    if (!t)
+        throw DatasetError(QStringLiteral("表 %1 不在数据库结构中").arg(table));
+    m_table = table;
+    deriveUpdateSql(*UpdateSQL1, table, columns);
+    Query->AuditStamps = schema::auditColumns(*t);
+    Query->setTableName(table);
+}
+
+TKQEditorFactory TKQDForm::editorFactory(TFieldsDataRef columns) const
+{
+    return TKQEditorFactory(DS, m_table, std::move(columns));
 }
 
 void TKQDForm::FormShow()

@@ -3,11 +3,13 @@
 // statements, its data source bound to the tool buttons, and the record
 // operations behind them.
 //
-// Descendant contract: the constructor (after the base's) hands the field
-// descriptors to Query and the list grid, the checks, ComposeName and ProgramName,
-// sets the SQL and opens the query; FormShow() calls the base first, then hands
-// the automatic values (SetInsertData) and edit stamps (SetEditData).
+// Descendant contract: the constructor (after the base's) names the form's table
+// (setTable), hands the field descriptors to Query and the list grid, the checks,
+// ComposeName and ProgramName, makes its editors through editorFactory(), sets the
+// SQL and opens the query. The audit stamps come with the table; a window hands
+// only automatic values of its own (SetInsertData).
 #include "KQAppUnit.h"
+#include "KQEditorFactory.h"
 
 namespace velmora {
 
@@ -30,6 +32,14 @@ public:
     TKQQuery *ActiveQuery = nullptr; // add, edit, delete, save and cancel work on it
     TKQQuery *NavQuery = nullptr;    // the navigation buttons move it
 
+    // The form's table: the update statements (writing `columns`, or every column),
+    // the query's audit stamps and the byte limits of its editors follow from the
+    // table's schema entry.
+    void setTable(const QString &table, const QStringList &columns = {});
+    QString table() const { return m_table; }
+    // The factory of the form's editors, bound to DS, limited by the table.
+    TKQEditorFactory editorFactory(TFieldsDataRef columns = {}) const;
+
 protected:
     void FormShow() override;
     virtual void button_addClick(QObject *sender);
@@ -42,6 +52,9 @@ protected:
     virtual void button_PriorClick(QObject *sender);
     virtual void button_NextClick(QObject *sender);
     virtual void button_LastClick(QObject *sender);
+
+private:
+    QString m_table;
 };
 
 } // namespace velmora

@@ -758,7 +758,7 @@ void TKQDBComboEdit::focusOutEvent(QFocusEvent *e)
 
 // ---------------------------------------------------------------------------
 
-TKQDBEdit::TKQDBEdit(QWidget *parent) : DBEdit(parent)
+TKQDBEdit::TKQDBEdit(QWidget *parent, DataSource *src, const QString &field) : DBEdit(parent, src, field)
 {
     m_remembered = Color();
 }
@@ -784,7 +784,7 @@ void TKQDBEdit::keyPressEvent(QKeyEvent *e)
 
 // ---------------------------------------------------------------------------
 
-TKQDBComboBox::TKQDBComboBox(QWidget *parent) : DBComboBox(parent)
+TKQDBComboBox::TKQDBComboBox(QWidget *parent, DataSource *src, const QString &field) : DBComboBox(parent, src, field)
 {
     m_remembered = Color();
 }

@@ -348,7 +348,7 @@ private:
 class TKQDBEdit : public DBEdit, public KQFocusControl {
     Q_OBJECT
 public:
-    explicit TKQDBEdit(QWidget *parent = nullptr);
+    explicit TKQDBEdit(QWidget *parent = nullptr, DataSource *src = nullptr, const QString &field = QString());
     TEditTypes EditType() const override { return m_editType; }
     void setEditType(TEditTypes t) { m_editType = t; }
     QColor Color() const override { return kqedit::baseColor(this); }
@@ -367,7 +367,7 @@ private:
 class TKQDBComboBox : public DBComboBox, public KQFocusControl {
     Q_OBJECT
 public:
-    explicit TKQDBComboBox(QWidget *parent = nullptr);
+    explicit TKQDBComboBox(QWidget *parent = nullptr, DataSource *src = nullptr, const QString &field = QString());
     TEditTypes EditType() const override { return m_editType; }
     void setEditType(TEditTypes t) { m_editType = t; }
     QColor Color() const override;

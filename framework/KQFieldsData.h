@@ -15,26 +15,28 @@ namespace velmora {
 class Dataset;
 }
 
-// One column of the form's result set.
+// One column of the form's result set. The members come in the order a window
+// writes them as designated initializers:
+//   {.FieldName = "FORM_NAME", .Caption = "项目名称", .DataType = "C", .Width = 24, .Required = true}
 struct TFieldsData {
     QString FieldName;      // result-set field described (matched by exact name)
     QString Caption;        // display label, grid title, search-dialog name, subject of messages
-    int Width = 0;          // display width in characters; -1: kept with width 0 and its grid column hidden
-    int MoneyCells = 0;     // 1: meant as one digit per cell (carried only)
-    int MoneyCellCount = 0; // digit cells of such a column (carried only)
-    QString FooterField;    // field summed by an "@Sum" footer (empty: the column's own)
-    QString Footer;         // "@Sum", "@Count" or a fixed text
-    QString FooterFormat;   // display format of the footer value
     QString DataType;       // "C" text, "N" number, "D" date
+    int Width = 0;          // display width in characters; -1: kept with width 0 and its grid column hidden
+    bool Required = false;  // saving refuses an empty value
+    bool Visible = true;    // field and grid column shown
+    QString FindKind;       // search dialogs: condition editor kind; empty: not offered
     QString FindField;      // search dialogs: value list, caption or compared column
     QString FindTable;      // search dialogs: table qualifier
-    QString FindKind;       // search dialogs: condition editor kind; empty: not offered
     QString SubTable;       // sub-select search: table
     QString SubSelectField; // sub-select search: column selected
     QString SubWhereField;  // sub-select search: column compared
-    bool Required = false;  // saving refuses an empty value
-    QPointer<QWidget> EditControl; // the form's editor of the field (may be empty)
-    bool Visible = false;   // field and grid column shown
+    QString Footer;         // "@Sum", "@Count" or a fixed text
+    QString FooterField;    // field summed by an "@Sum" footer (empty: the column's own)
+    QString FooterFormat;   // display format of the footer value
+    int MoneyCells = 0;     // 1: meant as one digit per cell (carried only)
+    int MoneyCellCount = 0; // digit cells of such a column (carried only)
+    QPointer<QWidget> EditControl; // the form's editor of the field (the editor factory sets it)
 };
 using TFieldsDataArray = QList<TFieldsData>;
 // One array shared by the query, the list grid and the search dialog of a form: the
@@ -55,32 +57,35 @@ struct TCheckFieldsData {
     QString DataType;   // "N", "C", "D" (letters compared without regard to case)
 };
 
-// One database check run before a record is saved.
+// One database check run before a record is saved, written
+//   {.SQLPrefix = "SELECT ... WHERE ", .Keys = {{{.FieldName = "FORM_NAME", .KeyName = "FORM_NAME", .DataType = "C"}}},
+//    .FocusField = "FORM_NAME", .Message = "项目名称重复", .Unique = true}.
 struct TCheckData {
-    std::array<TCheckFieldsData, 11> Keys; // joined with AND in index order
-    QString Message;                  // failure text, or the question of a confirming check
-    QString FillFields;               // comma-separated fields filled from a found row
-    QString FocusField;               // field whose editor gets the focus on failure
-    QString SQLSuffix;                // appended after the key terms
-    bool CheckWhenVerifying = false;  // carried only
-    QPointer<QWidget> FocusControl;   // focused on failure instead of FocusField's editor
     QString SQLPrefix;                // statement start ending with "WHERE "; empty: not run
+    std::array<TCheckFieldsData, 11> Keys; // joined with AND in index order
+    QString SQLSuffix;                // appended after the key terms
+    QString FocusField;               // field whose editor gets the focus on failure
+    QString Message;                  // failure text, or the question of a confirming check
     bool Unique = false;              // a found row is a duplicate
-    bool SkipIfEmpty = false;         // an empty key value skips the whole check
     bool ConfirmOnly = false;         // a failure asks Message instead of refusing
+    bool SkipIfEmpty = false;         // an empty key value skips the whole check
+    QString FillFields;               // comma-separated fields filled from a found row
+    QPointer<QWidget> FocusControl;   // focused on failure instead of FocusField's editor
+    bool CheckWhenVerifying = false;  // carried only
 };
 using TCheckDataArray = QList<TCheckData>;
 
-// One automatic value filled when a record is appended.
+// One automatic value filled when a record is appended, written
+//   {.FieldName = "PRIOR_ID", .Kind = "A", .Value = id}.
 struct TInsertData {
     QString FieldName;  // field receiving the value
-    QString Caption;    // name of the field in messages
-    QString ExtraWhere; // condition added to the counter query (kinds C, Y, M, D)
-    int Length = 0;     // counter width (kinds C, Y, M, D)
-    QString Value;      // kind A: the value; L: "是" or other; B: name of the field to copy
-    QPointer<velmora::Dataset> SourceDataSet; // kind B: data set to copy from
     QString Kind;       // A, T, L, B, C, Y, M, D (any case)
+    QString Value;      // kind A: the value; L: "是" or other; B: name of the field to copy
     QString Prefix;     // text before the generated part (T, C, Y, M, D)
+    int Length = 0;     // counter width (kinds C, Y, M, D)
+    QString ExtraWhere; // condition added to the counter query (kinds C, Y, M, D)
+    QString Caption;    // name of the field in messages
+    QPointer<velmora::Dataset> SourceDataSet; // kind B: data set to copy from
 };
 using TInsertDataArray = QList<TInsertData>;
 

@@ -229,6 +229,16 @@ void ReadServerDateTime()
     g.ServerDateValue = QDate::fromString(g.ServerDate, QLatin1String(kDateFormat));
 }
 
+QDate StampDate()
+{
+    if (DbRegistry::isOpen(mainDb()))
+        ReadServerDateTime();
+    const QDate d = G().ServerDateValue;
+    return d.isValid() ? d : QDate::currentDate();
+}
+
+QString StampUserName() { return G().CurrentUserName.isEmpty() ? QStringLiteral(" ") : G().CurrentUserName; }
+
 QString BuildRegionPrefixCondition(const QString &regionId, int levels, const QString &alias)
 {
     return prefixCondition(QStringLiteral("REGION_RECORD_ID"), regionId, levels, alias);

@@ -108,6 +108,12 @@ DecimalSetting ReadDecimalSetting(const QString &formName);
 // database server's clock (the workstation's when not on the server dialect, or
 // when the server gives nothing).
 void ReadServerDateTime();
+// The date and user name of audit stamps (creator and date on insert, editor and
+// date on edit): the server date read now, or the workstation's date where the
+// server's is not known; the current user, or one blank without one (the columns
+// take no empty text).
+QDate StampDate();
+QString StampUserName();
 
 // SQL conditions selecting a region (or department) with everything below it:
 // " SUBSTR([Alias.]REGION_RECORD_ID,1,3*Levels) = 'id'" (leading blank, no AND);

@@ -671,6 +671,7 @@ void TKQQuery::AppendRecord()
         append();
         ClearCheckValues();
         lockGrids();
+        stampAudit(true);
         if (AutoInsert && !GenerateInsertValues())
             return;
     } catch (...) {
@@ -691,11 +692,25 @@ void TKQQuery::EditRecord()
         if (NotEdit) {
             NotEdit = false;
         } else {
+            stampAudit(false);
             for (const TEditData &s : EditData)
                 fieldByName(s.FieldName)->setAsString(s.Value);
         }
         colourStartingEditor();
     }
+}
+
+void TKQQuery::stampAudit(bool inserting)
+{
+    const bool name = inserting ? AuditStamps.createName : AuditStamps.editName;
+    const bool date = inserting ? AuditStamps.createDate : AuditStamps.editDate;
+    if (!name && !date)
+        return;
+    const QString prefix = inserting ? QStringLiteral("CREATE_") : QStringLiteral("EDIT_");
+    if (Field *f = name ? findField(prefix + QStringLiteral("NAME")) : nullptr)
+        f->setAsString(StampUserName());
+    if (Field *f = date ? findField(prefix + QStringLiteral("DATE")) : nullptr)
+        f->setAsString(StampDate().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 void TKQQuery::SaveRecord()

@@ -15,6 +15,7 @@
 
 #include "DataSource.h"
 #include "SqlQuery.h"
+#include "TableStatements.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -84,6 +85,10 @@ public:
     void SetCheckData(const TCheckDataArray &checks) { CheckData = checks; }
     void SetInsertData(const TInsertDataArray &rules) { InsertData = rules; }
     void SetEditData(const TEditDataArray &stamps) { EditData = stamps; }
+    // The audit columns of the query's table: an append stamps CREATE_NAME and
+    // CREATE_DATE, an edit EDIT_NAME and EDIT_DATE (each where present) with the
+    // stamp user and date; before the form's own values, so those win.
+    schema::AuditColumns AuditStamps;
     TFieldsDataRef FieldsData;     // shared with the form's list grid
     TCheckDataArray CheckData;
     TInsertDataArray InsertData;
@@ -159,6 +164,7 @@ private:
     void takeKeySnapshot();
     void takeFieldSnapshot();
     void lockGrids();
+    void stampAudit(bool inserting);
     void setColouring(bool on);
     void refreshFooters(bool aroundControls);
     void focusStartingEditor();

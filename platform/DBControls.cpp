@@ -66,9 +66,17 @@ bool guardControl(QWidget *w, const std::function<void()> &fn)
     }
 }
 
+void DataBound::bind(DataSource *src, const QString &field)
+{
+    if (!field.isEmpty())
+        m_link.setFieldName(field);
+    if (src)
+        m_link.setDataSource(src);
+}
+
 // ---------------------------------------------------------------- edit
 
-DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent)
+DBEdit::DBEdit(QWidget *parent, DataSource *src, const QString &field) : QLineEdit(parent)
 {
     m_link.onDataChange = [this] { load(); };
     m_link.onUpdateData = [this] { store(); };
@@ -77,6 +85,7 @@ DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent)
         if (!m_loading)
             m_link.setModified();
     });
+    bind(src, field);
 }
 
 void DBEdit::setDataReadOnly(bool ro) { setReadOnly(ro); }
@@ -147,7 +156,7 @@ void DBEdit::focusOutEvent(QFocusEvent *e)
 
 // ---------------------------------------------------------------- combo box
 
-DBComboBox::DBComboBox(QWidget *parent) : QComboBox(parent)
+DBComboBox::DBComboBox(QWidget *parent, DataSource *src, const QString &field) : QComboBox(parent)
 {
     m_link.onDataChange = [this] { load(); };
     m_link.onUpdateData = [this] { store(); };
@@ -164,6 +173,7 @@ DBComboBox::DBComboBox(QWidget *parent) : QComboBox(parent)
             load();
         }
     });
+    bind(src, field);
 }
 
 void DBComboBox::setReadOnly(bool ro)
@@ -228,10 +238,11 @@ void DBComboBox::focusOutEvent(QFocusEvent *e)
 
 // ---------------------------------------------------------------- check box
 
-DBCheckBox::DBCheckBox(QWidget *parent) : QCheckBox(parent)
+DBCheckBox::DBCheckBox(QWidget *parent, DataSource *src, const QString &field) : QCheckBox(parent)
 {
     m_link.onDataChange = [this] { load(); };
     m_link.onUpdateData = [this] { store(); };
+    bind(src, field);
 }
 
 void DBCheckBox::load()
@@ -277,7 +288,7 @@ void DBCheckBox::nextCheckState()
 
 // ---------------------------------------------------------------- memo
 
-DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent)
+DBMemo::DBMemo(QWidget *parent, DataSource *src, const QString &field) : QPlainTextEdit(parent)
 {
     m_link.onDataChange = [this] { load(); };
     m_link.onUpdateData = [this] { store(); };
@@ -290,6 +301,7 @@ DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent)
         }
         m_link.setModified();
     });
+    bind(src, field);
 }
 
 void DBMemo::load()
@@ -317,10 +329,11 @@ void DBMemo::focusOutEvent(QFocusEvent *e)
 
 // ---------------------------------------------------------------- image
 
-DBImage::DBImage(QWidget *parent) : QLabel(parent)
+DBImage::DBImage(QWidget *parent, DataSource *src, const QString &field) : QLabel(parent)
 {
     setAlignment(Qt::AlignCenter);
     m_link.onDataChange = [this] { load(); };
+    bind(src, field);
 }
 
 void DBImage::setStretch(bool on)
@@ -487,7 +500,7 @@ void storeKey(FieldDataLink &link, const QVariant &key)
 
 // ---------------------------------------------------------------- lookup combo
 
-DBLookupComboBox::DBLookupComboBox(QWidget *parent) : QComboBox(parent)
+DBLookupComboBox::DBLookupComboBox(QWidget *parent, DataSource *src, const QString &field) : QComboBox(parent)
 {
     setEditable(false);
     m_link.onDataChange = [this] { load(); };
@@ -498,6 +511,7 @@ DBLookupComboBox::DBLookupComboBox(QWidget *parent) : QComboBox(parent)
         if (!m_loading)
             choose(row);
     });
+    bind(src, field);
 }
 
 QVariant DBLookupComboBox::keyValue() const { return currentIndex() < 0 ? QVariant() : itemData(currentIndex()); }
@@ -553,7 +567,7 @@ void DBLookupComboBox::mousePressEvent(QMouseEvent *e)
 
 // ---------------------------------------------------------------- lookup list box
 
-DBLookupListBox::DBLookupListBox(QWidget *parent) : QListWidget(parent)
+DBLookupListBox::DBLookupListBox(QWidget *parent, DataSource *src, const QString &field) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     m_link.onDataChange = [this] { load(); };
@@ -564,6 +578,7 @@ DBLookupListBox::DBLookupListBox(QWidget *parent) : QListWidget(parent)
         if (!m_loading)
             choose(row);
     });
+    bind(src, field);
 }
 
 QVariant DBLookupListBox::keyValue() const

@@ -26,19 +26,30 @@ void reportControlError(QWidget *w, std::exception_ptr e);
 // Runs fn; an exception goes to the control error handler. True when fn went through.
 bool guardControl(QWidget *w, const std::function<void()> &fn);
 
-// Data-aware single-line edit: shows the field's text, writes it back when the
-// edit loses the focus, Enter is pressed or the dataset posts.
-class DBEdit : public QLineEdit {
-    Q_OBJECT
-    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+// What every data-aware control shares: its tie to one field of a data source,
+// given at construction (`new DBEdit(panel, DS, "COMPANY_NAME")`) or later.
+class DataBound {
 public:
-    explicit DBEdit(QWidget *parent = nullptr);
     DataSource *dataSource() const { return m_link.dataSource(); }
     void setDataSource(DataSource *src) { m_link.setDataSource(src); }
     QString dataField() const { return m_link.fieldName(); }
     void setDataField(const QString &name) { m_link.setFieldName(name); }
     Field *field() const { return m_link.field(); }
     FieldDataLink *dataLink() { return &m_link; }
+
+protected:
+    // Binds to `src` and `field` where given; the control's callbacks are set by then.
+    void bind(DataSource *src, const QString &field);
+    FieldDataLink m_link;
+};
+
+// Data-aware single-line edit: shows the field's text, writes it back when the
+// edit loses the focus, Enter is pressed or the dataset posts.
+class DBEdit : public QLineEdit, public DataBound {
+    Q_OBJECT
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+public:
+    explicit DBEdit(QWidget *parent = nullptr, DataSource *src = nullptr, const QString &field = QString());
     // Read-only of the control itself (the data source sets it by state).
     void setDataReadOnly(bool ro);
 
@@ -50,22 +61,16 @@ protected:
 private:
     void load();
     void store();
-    FieldDataLink m_link;
     bool m_loading = false;
 };
 
 // Data-aware drop-down: the field's text among the items; editable or a list.
-class DBComboBox : public QComboBox {
+class DBComboBox : public QComboBox, public DataBound {
     Q_OBJECT
     Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
     Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly)
 public:
-    explicit DBComboBox(QWidget *parent = nullptr);
-    DataSource *dataSource() const { return m_link.dataSource(); }
-    void setDataSource(DataSource *src) { m_link.setDataSource(src); }
-    QString dataField() const { return m_link.fieldName(); }
-    void setDataField(const QString &name) { m_link.setFieldName(name); }
-    FieldDataLink *dataLink() { return &m_link; }
+    explicit DBComboBox(QWidget *parent = nullptr, DataSource *src = nullptr, const QString &field = QString());
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool ro);
 
@@ -78,23 +83,17 @@ protected:
 private:
     void load();
     void store();
-    FieldDataLink m_link;
     bool m_loading = false;
     bool m_readOnly = false;
 };
 
 // Data-aware check box: checked when the field holds valueChecked ("是", or true).
-class DBCheckBox : public QCheckBox {
+class DBCheckBox : public QCheckBox, public DataBound {
     Q_OBJECT
     Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
     Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly)
 public:
-    explicit DBCheckBox(QWidget *parent = nullptr);
-    DataSource *dataSource() const { return m_link.dataSource(); }
-    void setDataSource(DataSource *src) { m_link.setDataSource(src); }
-    QString dataField() const { return m_link.fieldName(); }
-    void setDataField(const QString &name) { m_link.setFieldName(name); }
-    FieldDataLink *dataLink() { return &m_link; }
+    explicit DBCheckBox(QWidget *parent = nullptr, DataSource *src = nullptr, const QString &field = QString());
     QString valueChecked() const { return m_checked; }
     QString valueUnchecked() const { return m_unchecked; }
     void setValueChecked(const QString &v) { m_checked = v; }
@@ -108,7 +107,6 @@ protected:
 private:
     void load();
     void store();
-    FieldDataLink m_link;
     QString m_checked = QStringLiteral("是");
     QString m_unchecked = QStringLiteral("否");
     bool m_loading = false;
@@ -116,16 +114,11 @@ private:
 };
 
 // Data-aware multi-line text.
-class DBMemo : public QPlainTextEdit {
+class DBMemo : public QPlainTextEdit, public DataBound {
     Q_OBJECT
     Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
 public:
-    explicit DBMemo(QWidget *parent = nullptr);
-    DataSource *dataSource() const { return m_link.dataSource(); }
-    void setDataSource(DataSource *src) { m_link.setDataSource(src); }
-    QString dataField() const { return m_link.fieldName(); }
-    void setDataField(const QString &name) { m_link.setFieldName(name); }
-    FieldDataLink *dataLink() { return &m_link; }
+    explicit DBMemo(QWidget *parent = nullptr, DataSource *src = nullptr, const QString &field = QString());
 
 protected:
     void focusOutEvent(QFocusEvent *e) override;
@@ -133,21 +126,15 @@ protected:
 private:
     void load();
     void store();
-    FieldDataLink m_link;
     bool m_loading = false;
 };
 
 // Data-aware picture of a blob field (BMP, JPEG, PNG), optionally stretched.
-class DBImage : public QLabel {
+class DBImage : public QLabel, public DataBound {
     Q_OBJECT
     Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
 public:
-    explicit DBImage(QWidget *parent = nullptr);
-    DataSource *dataSource() const { return m_link.dataSource(); }
-    void setDataSource(DataSource *src) { m_link.setDataSource(src); }
-    QString dataField() const { return m_link.fieldName(); }
-    void setDataField(const QString &name) { m_link.setFieldName(name); }
-    FieldDataLink *dataLink() { return &m_link; }
+    explicit DBImage(QWidget *parent = nullptr, DataSource *src = nullptr, const QString &field = QString());
     bool stretch() const { return m_stretch; }
     void setStretch(bool on);
     // Puts picture bytes into the field (the dataset must be editing).
@@ -159,7 +146,6 @@ protected:
 private:
     void load();
     void showPicture();
-    FieldDataLink m_link;
     QPixmap m_pixmap;
     bool m_stretch = true;
 };
@@ -200,20 +186,14 @@ private:
 
 // Data-aware lookup drop-down: shows the list row whose key matches the field and
 // writes the key of the row the user chooses.
-class DBLookupComboBox : public QComboBox {
+class DBLookupComboBox : public QComboBox, public DataBound {
     Q_OBJECT
     Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
     Q_PROPERTY(QString keyField READ keyField WRITE setKeyField)
     Q_PROPERTY(QString listField READ listField WRITE setListField)
     Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly)
 public:
-    explicit DBLookupComboBox(QWidget *parent = nullptr);
-    DataSource *dataSource() const { return m_link.dataSource(); }
-    void setDataSource(DataSource *src) { m_link.setDataSource(src); }
-    QString dataField() const { return m_link.fieldName(); }
-    void setDataField(const QString &name) { m_link.setFieldName(name); }
-    Field *field() const { return m_link.field(); }
-    FieldDataLink *dataLink() { return &m_link; }
+    explicit DBLookupComboBox(QWidget *parent = nullptr, DataSource *src = nullptr, const QString &field = QString());
     DataSource *listSource() const { return m_list.listSource(); }
     void setListSource(DataSource *src) { m_list.setListSource(src); }
     QString keyField() const { return m_list.keyField(); }
@@ -238,27 +218,20 @@ private:
     void fill();
     void load();
     void store();
-    FieldDataLink m_link;
     LookupList m_list;
     bool m_loading = false;
 };
 
 // Data-aware lookup list: the list rows, the one matching the field current;
 // choosing a row writes its key.
-class DBLookupListBox : public QListWidget {
+class DBLookupListBox : public QListWidget, public DataBound {
     Q_OBJECT
     Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
     Q_PROPERTY(QString keyField READ keyField WRITE setKeyField)
     Q_PROPERTY(QString listField READ listField WRITE setListField)
     Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly)
 public:
-    explicit DBLookupListBox(QWidget *parent = nullptr);
-    DataSource *dataSource() const { return m_link.dataSource(); }
-    void setDataSource(DataSource *src) { m_link.setDataSource(src); }
-    QString dataField() const { return m_link.fieldName(); }
-    void setDataField(const QString &name) { m_link.setFieldName(name); }
-    Field *field() const { return m_link.field(); }
-    FieldDataLink *dataLink() { return &m_link; }
+    explicit DBLookupListBox(QWidget *parent = nullptr, DataSource *src = nullptr, const QString &field = QString());
     DataSource *listSource() const { return m_list.listSource(); }
     void setListSource(DataSource *src) { m_list.setListSource(src); }
     QString keyField() const { return m_list.keyField(); }
@@ -280,7 +253,6 @@ private:
     void fill();
     void load();
     void store();
-    FieldDataLink m_link;
     LookupList m_list;
     bool m_loading = false;
 };

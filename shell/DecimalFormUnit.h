@@ -4,8 +4,6 @@
 #include "KQDFormUnit.h"
 #include "KQFieldsData.h"
 
-class QLabel;
-
 namespace velmora {
 
 class DBComboBox;
@@ -18,17 +16,11 @@ public:
     explicit TDecimalForm(QWidget *owner = nullptr);
 
     TKQNDBGrid *DBGrid1 = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label3 = nullptr;
     DBEdit *DBEdit1 = nullptr;         // 项目名称 (FORM_NAME)
     DBEdit *DBEdit2 = nullptr;         // 金额小数位数 (DECIMAL_NUMBER)
     DBComboBox *DBComboBox1 = nullptr; // 进位方式 (SET_ABANDON)
 
     TFieldsDataRef FieldsData;
-
-protected:
-    void FormShow() override;
 
 private:
     void checkDecimals();

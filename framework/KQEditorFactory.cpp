@@ -1,0 +1,206 @@
+#include "KQEditorFactory.h"
+
+#include "ByteWidth.h"
+#include "DBControls.h"
+#include "KQEditUnit.h"
+#include "KQFunMoney.h"
+#include "KQGlobalUnit.h"
+#include "TableStatements.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+
+namespace velmora {
+
+namespace {
+
+struct AuditColumn {
+    const char *field;
+    const char *caption;
+};
+constexpr AuditColumn kAudit[] = {
+    {"EDIT_NAME", "修改人员"}, {"EDIT_DATE", "修改日期"}, {"CREATE_NAME", "建档人员"}, {"CREATE_DATE", "建档日期"}};
+
+// The kind a schema column's type asks for, Auto when it says nothing particular.
+TEditorKind kindOfType(const QString &type)
+{
+    const QString t = type.toUpper();
+    if (t == QLatin1String("IMAGE"))
+        return TEditorKind::Picture;
+    if (t == QLatin1String("TEXT"))
+        return TEditorKind::Memo;
+    if (t == QLatin1String("DATETIME"))
+        return TEditorKind::Date;
+    if (t.startsWith(QLatin1String("INT")) || t.startsWith(QLatin1String("NUMERIC")) || t.startsWith(QLatin1String("DECIMAL"))
+        || t == QLatin1String("FLOAT") || t == QLatin1String("REAL") || t == QLatin1String("SMALLINT"))
+        return TEditorKind::Number;
+    return TEditorKind::Text;
+}
+
+} // namespace
+
+TKQEditorFactory::TKQEditorFactory(DataSource *source, const QString &table, TFieldsDataRef columns)
+    : m_source(source), m_table(table), m_columns(std::move(columns))
+{
+}
+
+const TFieldsData *TKQEditorFactory::column(const QString &fieldName) const
+{
+    if (m_columns)
+        for (const TFieldsData &c : *m_columns)
+            if (c.FieldName == fieldName)
+                return &c;
+    return nullptr;
+}
+
+TEditorKind TKQEditorFactory::kindOf(const TEditorData &d) const
+{
+    if (d.Kind != TEditorKind::Auto)
+        return d.Kind;
+    if (!d.Items.isEmpty())
+        return TEditorKind::ValueList;
+    const schema::TableDef *t = schema::findTable(m_table);
+    const schema::ColumnDef *c = t ? schema::findColumn(*t, d.FieldName) : nullptr;
+    const TEditorKind byType = c ? kindOfType(QLatin1String(c->type)) : TEditorKind::Text;
+    if (byType == TEditorKind::Picture || byType == TEditorKind::Memo)
+        return byType;
+    if (const TFieldsData *col = column(d.FieldName)) {
+        if (col->DataType == QLatin1String("N"))
+            return TEditorKind::Number;
+        if (col->DataType == QLatin1String("D"))
+            return TEditorKind::Date;
+        if (col->DataType == QLatin1String("C"))
+            return TEditorKind::Text;
+    }
+    return byType;
+}
+
+int TKQEditorFactory::byteLimit(const QString &fieldName) const { return schema::columnByteWidth(m_table, fieldName); }
+
+QString TKQEditorFactory::captionOf(const TEditorData &d) const
+{
+    if (!d.Caption.isEmpty())
+        return d.Caption;
+    const TFieldsData *c = column(d.FieldName);
+    return c ? c->Caption : d.FieldName;
+}
+
+QWidget *TKQEditorFactory::makeEditor(const TEditorData &d, QWidget *parent) const
+{
+    QWidget *w = nullptr;
+    switch (kindOf(d)) {
+    case TEditorKind::Auto:
+    case TEditorKind::Text:
+    case TEditorKind::Number: {
+        auto *e = new TKQDBEdit(parent, m_source, d.FieldName);
+        if (kindOf(d) == TEditorKind::Number) {
+            e->setEditType(etFloat);
+            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        } else if (const int bytes = byteLimit(d.FieldName); bytes > 0) {
+            limitBytes(e, bytes);
+        }
+        w = e;
+        break;
+    }
+    case TEditorKind::Date: {
+        auto *e = new TKQDBComboEdit(parent);
+        e->setDataSource(m_source);
+        e->setDataField(d.FieldName);
+        QObject::connect(e, &TKQCustomComboEdit::OnButtonClick, e, [e] {
+            if (!e->dataLink()->editing())
+                return;
+            const QString picked = SelectDateDialog(e->text(), G().ServerDate);
+            if (!picked.isEmpty())
+                guardControl(e, [&] { e->field()->setAsString(picked); });
+        });
+        w = e;
+        break;
+    }
+    case TEditorKind::ValueList: {
+        auto *e = new TKQDBComboBox(parent, m_source, d.FieldName);
+        e->addItems(d.Items);
+        w = e;
+        break;
+    }
+    case TEditorKind::Check:
+        w = new DBCheckBox(parent, m_source, d.FieldName);
+        break;
+    case TEditorKind::Memo:
+        w = new DBMemo(parent, m_source, d.FieldName);
+        break;
+    case TEditorKind::Picture:
+        w = new DBImage(parent, m_source, d.FieldName);
+        break;
+    }
+    w->setObjectName(d.Name.isEmpty() ? d.FieldName : d.Name);
+    if (m_columns)
+        for (TFieldsData &c : *m_columns)
+            if (c.FieldName == d.FieldName && !c.EditControl)
+                c.EditControl = w;
+    return w;
+}
+
+QLabel *TKQEditorFactory::makeLabel(const TEditorData &d, QWidget *parent) const
+{
+    auto *l = new QLabel(captionOf(d), parent);
+    l->setObjectName(QStringLiteral("Label_") + (d.Name.isEmpty() ? d.FieldName : d.Name));
+    return l;
+}
+
+QList<TKQEditorFactory::AuditEditor> TKQEditorFactory::makeAuditEditors(QWidget *parent, const QString &prefix) const
+{
+    QList<AuditEditor> out;
+    const schema::TableDef *t = schema::findTable(m_table);
+    if (!t)
+        return out;
+    int n = 0;
+    for (const AuditColumn &a : kAudit) {
+        ++n;
+        if (!schema::findColumn(*t, QLatin1String(a.field)))
+            continue;
+        auto *e = new DBEdit(parent, m_source, QLatin1String(a.field));
+        e->setObjectName(prefix + QString::number(n));
+        // Tag 3: read-only in every state and out of the tab order.
+        setControlTag(e, 3);
+        e->setDataReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        out.append({new QLabel(QString::fromUtf8(a.caption), parent), e});
+    }
+    return out;
+}
+
+QFrame *TKQEditorFactory::makePanel(QWidget *parent, const QString &name, const QString &title,
+                                    const QList<TEditorData> &editors, const QString &auditPrefix) const
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(name);
+    auto *g = new QGridLayout(panel);
+    int row = 0;
+    if (!title.isEmpty()) {
+        panel->setFrameShape(QFrame::StyledPanel);
+        auto *t = new QLabel(title, panel);
+        QFont f = t->font();
+        f.setBold(true);
+        t->setFont(f);
+        g->addWidget(t, row++, 0, 1, 4);
+    }
+    for (const TEditorData &d : editors) {
+        QWidget *e = makeEditor(d, panel);
+        g->addWidget(makeLabel(d, panel), row, 0);
+        g->addWidget(e, row, 1, 1, 3);
+        ++row;
+    }
+    if (!auditPrefix.isEmpty()) {
+        const QList<AuditEditor> audit = makeAuditEditors(panel, auditPrefix);
+        for (int i = 0; i < audit.size(); ++i) {
+            g->addWidget(audit[i].label, row + i / 2, (i % 2) * 2);
+            g->addWidget(audit[i].edit, row + i / 2, (i % 2) * 2 + 1);
+        }
+    }
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    return panel;
+}
+
+} // namespace velmora
