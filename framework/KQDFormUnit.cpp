@@ -66,13 +66,8 @@ TKQDForm::TKQDForm(QWidget *owner) : TKQAppForm(owner)
 
 void TKQDForm::setTable(const QString &table, const QStringList &columns)
 {
-    const schema::TableDef *t = schema::findTable(table);
-    if (!t)
-        throw DatasetError(QStringLiteral("表 %1 不在数据库结构中").arg(table));
+    Query->UseTable(table, UpdateSQL1, columns);
     m_table = table;
-    deriveUpdateSql(*UpdateSQL1, table, columns);
-    Query->AuditStamps = schema::auditColumns(*t);
-    Query->setTableName(table);
 }
 
 TKQEditorFactory TKQDForm::editorFactory(TFieldsDataRef columns) const
