@@ -46,24 +46,15 @@ namespace {
 const QString kDb = QString::fromLatin1(kMainDatabaseName);
 const QString kUserTable = QStringLiteral("SYS_USER_TABLE");
 
-QString userName() { return G().CurrentUserName.isEmpty() ? QStringLiteral(" ") : G().CurrentUserName; }
-
-QString today()
-{
-    ReadServerDateTime();
-    const QDate d = G().ServerDateValue.isValid() ? G().ServerDateValue : QDate::currentDate();
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
 QString str(Dataset *ds, const char *name) { return ds->fieldByName(QLatin1String(name))->asString(); }
 void set(Dataset *ds, const char *name, const QVariant &v) { ds->fieldByName(QLatin1String(name))->setValue(v); }
 
 // The four audit columns, shown after a table's own columns.
 const TFieldsDataArray kAuditColumns = {
-    {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Visible = true},
-    {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Visible = true},
-    {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .Visible = true},
-    {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Visible = true},
+    {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C"},
+    {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D"},
+    {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C"},
+    {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D"},
 };
 
 TFieldsDataArray withAudit(TFieldsDataArray own, const TFieldsDataArray &hidden = {})
@@ -75,14 +66,14 @@ TFieldsDataArray withAudit(TFieldsDataArray own, const TFieldsDataArray &hidden 
 // The users, in the order the grid shows them; password and administrator flag hidden.
 const TFieldsDataArray kUserColumns = withAudit(
     {
-        {.FieldName = "USE_ID", .Caption = "用户编号", .DataType = "C", .Required = true, .Visible = true},
-        {.FieldName = "USE_NAME", .Caption = "用户姓名", .DataType = "C", .Required = true, .Visible = true},
-        {.FieldName = "STOP_RIGHT", .Caption = "用户状态", .DataType = "C", .Required = true, .Visible = true},
-        {.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Visible = true},
+        {.FieldName = "USE_ID", .Caption = "用户编号", .DataType = "C", .Required = true},
+        {.FieldName = "USE_NAME", .Caption = "用户姓名", .DataType = "C", .Required = true},
+        {.FieldName = "STOP_RIGHT", .Caption = "用户状态", .DataType = "C", .Required = true},
+        {.FieldName = "NOTE", .Caption = "备注", .DataType = "C"},
     },
     {
-        {.FieldName = "SYS_USER", .Caption = "是否系统用户", .DataType = "C"},
-        {.FieldName = "USE_PASSWORD", .Caption = "用户口令", .DataType = "C"},
+        {.FieldName = "SYS_USER", .Caption = "是否系统用户", .DataType = "C", .Visible = false},
+        {.FieldName = "USE_PASSWORD", .Caption = "用户口令", .DataType = "C", .Visible = false},
     });
 
 // The user edits writes neither the password (the user's own) nor the administrator flag.
@@ -90,10 +81,10 @@ const QStringList kUserModifyColumns{"USE_ID", "USE_NAME", "STOP_RIGHT", "NOTE",
 
 TCheckData uniqueUser(const char *column, const char *message)
 {
-    return {.Keys = {{{.FieldName = column, .KeyName = column, .DataType = "C"}}},
-            .Message = message,
+    return {.SQLPrefix = "SELECT USE_ID FROM SYS_USER_TABLE WHERE ",
+            .Keys = {{{.FieldName = column, .KeyName = column, .DataType = "C"}}},
             .FocusField = column,
-            .SQLPrefix = "SELECT USE_ID FROM SYS_USER_TABLE WHERE ",
+            .Message = message,
             .Unique = true};
 }
 
@@ -120,25 +111,25 @@ TFieldsDataArray nodeColumns(const NodePage &page)
 {
     return withAudit(
         {
-            {.FieldName = "USE_NAME", .Caption = "用户姓名", .DataType = "C", .Required = true, .Visible = true},
-            {.FieldName = "USE_ID", .Caption = "用户编号", .DataType = "C", .Required = true, .Visible = true},
-            {.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Visible = true},
+            {.FieldName = "USE_NAME", .Caption = "用户姓名", .DataType = "C", .Required = true},
+            {.FieldName = "USE_ID", .Caption = "用户编号", .DataType = "C", .Required = true},
+            {.FieldName = "NOTE", .Caption = "备注", .DataType = "C"},
         },
-        {{.FieldName = page.key, .DataType = "C", .Required = true}});
+        {{.FieldName = page.key, .DataType = "C", .Required = true, .Visible = false}});
 }
 
 TCheckDataArray nodeChecks(const NodePage &page)
 {
-    return {{.Keys = {{{.FieldName = "USE_ID", .KeyName = "USE_ID", .DataType = "C"},
+    return {{.SQLPrefix = "SELECT USE_ID FROM SYS_USER_TABLE WHERE ",
+             .Keys = {{{.FieldName = "USE_ID", .KeyName = "USE_ID", .DataType = "C"},
                        {.FieldName = "USE_NAME", .KeyName = "USE_NAME", .DataType = "C"}}},
-             .Message = "用户资料数据库中无该名称或该编号的用户",
              .FocusField = "USE_NAME",
-             .SQLPrefix = "SELECT USE_ID FROM SYS_USER_TABLE WHERE "},
-            {.Keys = {{{.FieldName = "USE_ID", .KeyName = "USE_ID", .DataType = "C"},
+             .Message = "用户资料数据库中无该名称或该编号的用户"},
+            {.SQLPrefix = QStringLiteral("SELECT USE_ID FROM %1 WHERE ").arg(page.table),
+             .Keys = {{{.FieldName = "USE_ID", .KeyName = "USE_ID", .DataType = "C"},
                        {.FieldName = page.key, .KeyName = page.key, .DataType = "C"}}},
-             .Message = page.duplicate,
              .FocusField = "USE_NAME",
-             .SQLPrefix = QStringLiteral("SELECT USE_ID FROM %1 WHERE ").arg(page.table),
+             .Message = page.duplicate,
              .Unique = true}};
 }
 
@@ -149,6 +140,17 @@ void orderFields(Dataset *ds, const TFieldsDataArray &columns)
     for (const TFieldsData &c : columns)
         if (Field *f = ds->findField(c.FieldName); f && c.Visible)
             ds->moveField(f, at++);
+}
+
+// Puts the label and the editor of an entry at (row, column) of a grid, the editor spanning `span` columns.
+template <class Editor>
+Editor *place(QGridLayout *grid, const TKQEditorFactory &make, QWidget *parent, const TEditorData &entry, int row,
+              int column, int span = 1)
+{
+    auto *editor = static_cast<Editor *>(make.makeEditor(entry, parent));
+    grid->addWidget(make.makeLabel(entry, parent), row, column);
+    grid->addWidget(editor, row, column + 1, 1, span);
+    return editor;
 }
 
 QTableView *gridFor(QWidget *parent, DataSource *src, const QString &name)
@@ -165,15 +167,6 @@ QTableView *gridFor(QWidget *parent, DataSource *src, const QString &name)
     view->verticalHeader()->setDefaultSectionSize(22);
     view->horizontalHeader()->setStretchLastSection(true);
     return view;
-}
-
-template <class Edit = DBEdit> Edit *dbEdit(QWidget *parent, DataSource *src, const QString &name, const QString &field)
-{
-    auto *e = new Edit(parent);
-    e->setObjectName(name);
-    e->setDataSource(src);
-    e->setDataField(field);
-    return e;
 }
 
 // Administrators' rows: light green with black text; selected, pale text.
@@ -291,9 +284,8 @@ QWidget *TUserForm::buildUsersPage()
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("TabSheet1"));
     Query->setDatabaseName(kDb);
-    Query->setTableName(kUserTable);
+    setTable(kUserTable);
     Query->setSql({QStringLiteral("SELECT * FROM SYS_USER_TABLE"), QStringLiteral(" ORDER BY USE_ID")});
-    deriveUpdateSql(*UpdateSQL1, kUserTable);
     UpdateSQL1->setModifySql({deriveStatements(kUserTable, kUserModifyColumns).modifySql});
     Query->setRequestLive(true);
     Query->SetFieldsData(kUserColumns);
@@ -316,27 +308,15 @@ QWidget *TUserForm::buildUsersPage()
 
     DBGrid1 = gridFor(page, DS, "DBGrid1");
     DBGrid1->setItemDelegate(new AdminRowDelegate(&m_adminIds, DBGrid1));
-    DBEdit1 = dbEdit(page, DS, "DBEdit1", "USE_ID");
-    limitBytes(DBEdit1, schema::columnByteWidth(kUserTable, "USE_ID"), true);
-    DBEdit2 = dbEdit(page, DS, "DBEdit2", "USE_NAME");
-    limitBytes(DBEdit2, kUserNameBytes);
-    DBComboBox1 = new DBComboBox(page);
-    DBComboBox1->setObjectName(QStringLiteral("DBComboBox1"));
-    DBComboBox1->addItems({QStringLiteral("有效"), QStringLiteral("停用")});
-    DBComboBox1->setDataSource(DS);
-    DBComboBox1->setDataField(QStringLiteral("STOP_RIGHT"));
-    DBEdit3 = dbEdit(page, DS, "DBEdit3", "NOTE");
-    limitBytes(DBEdit3, schema::columnByteWidth(kUserTable, "NOTE"));
-
+    // Id and name, status and note, two to a row; a name is held to the ten bytes
+    // the rights and stamp columns keep.
+    const TKQEditorFactory make = editorFactory(Query->FieldsData);
     auto *edits = new QGridLayout;
-    edits->addWidget(new QLabel(QStringLiteral("用户编号"), page), 0, 0);
-    edits->addWidget(DBEdit1, 0, 1);
-    edits->addWidget(new QLabel(QStringLiteral("用户姓名"), page), 0, 2);
-    edits->addWidget(DBEdit2, 0, 3);
-    edits->addWidget(new QLabel(QStringLiteral("用户状态"), page), 1, 0);
-    edits->addWidget(DBComboBox1, 1, 1);
-    edits->addWidget(new QLabel(QStringLiteral("备注"), page), 1, 2);
-    edits->addWidget(DBEdit3, 1, 3);
+    DBEdit1 = place<DBEdit>(edits, make, page, {.FieldName = "USE_ID", .Name = "DBEdit1", .UpperCase = true}, 0, 0);
+    DBEdit2 = place<DBEdit>(edits, make, page, {.FieldName = "USE_NAME", .Name = "DBEdit2", .Bytes = kUserNameBytes}, 0, 2);
+    DBComboBox1 = place<DBComboBox>(edits, make, page,
+                                    {.FieldName = "STOP_RIGHT", .Name = "DBComboBox1", .Items = {"有效", "停用"}}, 1, 0);
+    DBEdit3 = place<DBEdit>(edits, make, page, {.FieldName = "NOTE", .Name = "DBEdit3"}, 1, 2);
     auto *v = new QVBoxLayout(page);
     v->addWidget(DBGrid1, 1);
     v->addLayout(edits);
@@ -450,14 +430,12 @@ QWidget *TUserForm::buildNodeRightsPage(bool statusPage)
     const NodePage &p = kNodePages[statusPage ? 1 : 0];
     const QString &table = p.table;
     const QString &key = p.key;
-    query->setTableName(table); // before the statement: naming the table sets a plain one
+    auto *update = new UpdateSql(this);
+    query->UseTable(table, update); // before the statement: naming the table sets a plain one
     // The user's name is looked up in the user list by USE_ID.
     query->setSql({QStringLiteral("SELECT R.*, U.USE_NAME FROM %1 R LEFT JOIN SYS_USER_TABLE U ON U.USE_ID = R.USE_ID")
                        .arg(table),
                    QStringLiteral(" WHERE R.%1 = :%1 ORDER BY R.USE_ID").arg(key)});
-    auto *update = new UpdateSql(this);
-    deriveUpdateSql(*update, table);
-    query->setUpdateObject(update);
     query->setCachedUpdates(true);
     query->setRequestLive(true);
     const TFieldsDataArray columns = nodeColumns(p);
@@ -468,31 +446,29 @@ QWidget *TUserForm::buildNodeRightsPage(bool statusPage)
     src->setAutoEdit(false);
     query->setHandler(DatasetEvent::AfterOpen, [columns](Dataset *ds) { orderFields(ds, columns); });
     auto *grid = gridFor(page, src, "DBGrid" + next);
-    auto *nameField = dbEdit<TKQDBEdit>(page, src, "DBEditName" + next, "USE_NAME");
-    limitBytes(nameField, kUserNameBytes);
-    auto *pick = new QToolButton(page);
-    pick->setObjectName(QStringLiteral("PickButton") + next);
-    pick->setText(QStringLiteral("..."));
-    auto *idField = dbEdit(page, src, "DBEditId" + next, "USE_ID");
-    idField->setDataReadOnly(true);
-    auto *noteField = dbEdit(page, src, "DBEditNote" + next, "NOTE");
-    limitBytes(noteField, schema::columnByteWidth(table, "NOTE"));
     auto *check = new QCheckBox(p.switchCaption, page);
     check->setObjectName(QStringLiteral("CheckBox") + own);
 
+    // The node's name; the user's name with its picker button and the id it
+    // brings (not typed); the note.
+    const TKQEditorFactory make(src, table, query->FieldsData);
     auto *edits = new QGridLayout;
     edits->addWidget(new QLabel(p.caption, page), 0, 0);
     edits->addWidget(nameEdit, 0, 1, 1, 3);
-    edits->addWidget(new QLabel(QStringLiteral("用户姓名"), page), 1, 0);
+    const TEditorData nameEntry{.FieldName = "USE_NAME", .Name = "DBEditName" + next, .Bytes = kUserNameBytes};
+    auto *nameField = static_cast<TKQDBEdit *>(make.makeEditor(nameEntry, page));
+    auto *pick = new QToolButton(page);
+    pick->setObjectName(QStringLiteral("PickButton") + next);
+    pick->setText(QStringLiteral("..."));
+    edits->addWidget(make.makeLabel(nameEntry, page), 1, 0);
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(0);
     nameRow->addWidget(nameField, 1);
     nameRow->addWidget(pick);
     edits->addLayout(nameRow, 1, 1);
-    edits->addWidget(new QLabel(QStringLiteral("用户编号"), page), 1, 2);
-    edits->addWidget(idField, 1, 3);
-    edits->addWidget(new QLabel(QStringLiteral("备注"), page), 2, 0);
-    edits->addWidget(noteField, 2, 1, 1, 3);
+    auto *idField = place<DBEdit>(edits, make, page, {.FieldName = "USE_ID", .Name = "DBEditId" + next}, 1, 2);
+    idField->setDataReadOnly(true);
+    auto *noteField = place<DBEdit>(edits, make, page, {.FieldName = "NOTE", .Name = "DBEditNote" + next}, 2, 0, 3);
     auto *help = new QGroupBox(QStringLiteral("权限使用说明"), page);
     auto *hv = new QVBoxLayout(help);
     for (const QString &line : p.help) {
@@ -828,21 +804,14 @@ void TUserForm::Button_InvertClick()
 
 // ---- records ----
 
-void TUserForm::stampEdit(TKQQuery *q)
-{
-    q->SetEditData({{QStringLiteral("EDIT_NAME"), userName()}, {QStringLiteral("EDIT_DATE"), today()}});
-}
-
 void TUserForm::button_addClick(QObject *)
 {
     const int page = PageControl1->currentIndex();
     try {
         if (page == 0) {
-            Query->SetInsertData({{.FieldName = "USE_PASSWORD", .Value = PasswordHash::hash(InitialUserPassword()), .Kind = "A"},
-                                  {.FieldName = "STOP_RIGHT", .Value = "有效", .Kind = "A"},
-                                  {.FieldName = "SYS_USER", .Value = kNo, .Kind = "A"},
-                                  {.FieldName = "CREATE_NAME", .Value = userName(), .Kind = "A"},
-                                  {.FieldName = "CREATE_DATE", .Value = today(), .Kind = "A"}});
+            Query->SetInsertData({{.FieldName = "USE_PASSWORD", .Kind = "A", .Value = PasswordHash::hash(InitialUserPassword())},
+                                  {.FieldName = "STOP_RIGHT", .Kind = "A", .Value = "有效"},
+                                  {.FieldName = "SYS_USER", .Kind = "A", .Value = kNo}});
             Query->AppendRecord();
             ForceFocus(DBEdit1);
         } else if (page == 2 || page == 3) {
@@ -856,9 +825,7 @@ void TUserForm::button_addClick(QObject *)
             TKQQuery *q = status ? QyStatusRight : QyRight;
             if (!q->active())
                 loadNodeRights(status);
-            q->SetInsertData({{.FieldName = kNodePages[status ? 1 : 0].key, .Value = tree->GetNodeID(node), .Kind = "A"},
-                              {.FieldName = "CREATE_NAME", .Value = userName(), .Kind = "A"},
-                              {.FieldName = "CREATE_DATE", .Value = today(), .Kind = "A"}});
+            q->SetInsertData({{.FieldName = kNodePages[status ? 1 : 0].key, .Kind = "A", .Value = tree->GetNodeID(node)}});
             q->AppendRecord();
             ForceFocus(status ? DBEditName3 : DBEditName2);
         }
@@ -872,7 +839,6 @@ void TUserForm::button_editClick(QObject *)
     TKQQuery *q = currentQuery();
     if (!q || !q->active() || q->isEmpty())
         return;
-    stampEdit(q);
     try {
         q->EditRecord();
     } catch (const AbortError &) {
@@ -965,8 +931,8 @@ void TUserForm::pickUser(bool statusPage, bool fromSelect)
     picker.Query_Select->setDatabaseName(kDb);
     picker.Query_Select->setSqlText(sql);
     picker.Query_Select->open();
-    TKQQuery::ApplyFieldsData(*picker.Query_Select, {{.FieldName = "USE_ID", .Caption = "用户编号", .Visible = true},
-                                                     {.FieldName = "USE_NAME", .Caption = "用户姓名", .Visible = true}});
+    TKQQuery::ApplyFieldsData(*picker.Query_Select, {{.FieldName = "USE_ID", .Caption = "用户编号"},
+                                                     {.FieldName = "USE_NAME", .Caption = "用户姓名"}});
     if (picker.Query_Select->isEmpty()) {
         ShowPromptMsg(QStringLiteral("用户资料数据库找不到符合查找条件的用户记录"));
         return;

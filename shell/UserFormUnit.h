@@ -130,7 +130,6 @@ private:
     void clearBoxes();
     void loadBoxes();
     void boxToggled(QCheckBox *box, bool checked);
-    void stampEdit(TKQQuery *q);
     int rightKind(QCheckBox *box) const;
 
     int m_lastPage = 0;
