@@ -106,6 +106,9 @@ TKQAppPopForm::TKQAppPopForm(QWidget *owner) : TKQForm(owner)
         G().ServerDateValue = QDate::currentDate();
     }
 
+    StandardButtons = {.Ok = button_Ok, .Add = button_add, .Edit = button_edit, .Delete = button_delete,
+                       .Save = button_save, .Cancel = button_cancel, .Find = button_find, .Print = Button_Print,
+                       .Close = button_close};
     setClickHandler(button_add, [this](QObject *s) { button_addClick(s); });
     setClickHandler(button_edit, [this](QObject *s) { button_editClick(s); });
     setClickHandler(button_delete, [this](QObject *s) { button_deleteClick(s); });
@@ -121,12 +124,7 @@ TKQAppPopForm::TKQAppPopForm(QWidget *owner) : TKQForm(owner)
 
 void TKQAppPopForm::FormShow()
 {
-    if (!ComposeName.isEmpty() && !ProgramName.isEmpty())
-        KQChild->GetUserRights(ComposeName, ProgramName, Rights, G().CurrentUserID);
-    button_add->setEnabled(Rights.Add);
-    button_edit->setEnabled(Rights.Add);
-    button_delete->setEnabled(Rights.Add);
-    Button_Print->setEnabled(Rights.Print);
+    KQApplyRights(KQChild, ComposeName, ProgramName, Rights, StandardButtons);
     KQInitQueryInfo(Query, false, false);
     KQInitDataSourceInfo(DS, Rights);
     button_add->setEnabled(Rights.Add && !DS->isEditing());
@@ -136,24 +134,7 @@ void TKQAppPopForm::FormShow()
     DBGrid->setFocus();
 }
 
-void TKQAppPopForm::FormKeyDown(QKeyEvent *e)
-{
-    QAbstractButton *b = nullptr;
-    switch (e->key()) {
-    case Qt::Key_F3: b = button_Ok; break;
-    case Qt::Key_F5: b = button_add; break;
-    case Qt::Key_F6: b = button_edit; break;
-    case Qt::Key_F7: b = button_delete; break;
-    case Qt::Key_F8: b = button_save; break;
-    case Qt::Key_F9: b = button_cancel; break;
-    case Qt::Key_F10: b = button_find; break;
-    case Qt::Key_F11: b = Button_Print; break;
-    case Qt::Key_F12: b = button_close; break;
-    default: return;
-    }
-    e->accept();
-    clickByKey(b);
-}
+void TKQAppPopForm::FormKeyDown(QKeyEvent *e) { pressFunctionKey(e); }
 
 void TKQAppPopForm::FormCloseQuery(bool &canClose)
 {
@@ -231,6 +212,7 @@ TKQAppPopShowForm::TKQAppPopShowForm(QWidget *owner) : TKQForm(owner)
     KQInitQueryInfo(Query);
     ApplyFormColors();
 
+    StandardButtons = {.Ok = Button_ok, .Close = button_close};
     setClickHandler(button_close, [this](QObject *s) { button_closeClick(s); });
     setClickHandler(Button_ok, [this](QObject *s) { button_OkClick(s); });
     if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -272,17 +254,7 @@ void TKQAppPopShowForm::ApplyFormColors()
     }
 }
 
-void TKQAppPopShowForm::FormKeyDown(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_F3) {
-        e->accept();
-        if (Button_ok->isEnabled() && !Button_ok->isHidden())
-            button_OkClick(this);
-    } else if (e->key() == Qt::Key_F12) {
-        e->accept();
-        clickByKey(button_close);
-    }
-}
+void TKQAppPopShowForm::FormKeyDown(QKeyEvent *e) { pressFunctionKey(e); }
 
 void TKQAppPopShowForm::button_OkClick(QObject *) { CloseWithResult(QDialog::Accepted); }
 void TKQAppPopShowForm::button_closeClick(QObject *) { CloseWithResult(QDialog::Rejected); }

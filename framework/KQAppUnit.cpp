@@ -47,6 +47,9 @@ TKQAppForm::TKQAppForm(QWidget *owner) : TKQBaseForm(owner)
     for (QToolButton *b : {button_First, button_Prior, button_next, button_Last, Button_Other})
         setButtonVisible(b, false);
 
+    StandardButtons = {.Add = button_add, .Edit = button_edit, .Delete = button_delete, .Save = button_save,
+                       .Cancel = button_cancel, .Find = button_find, .Print = button_print, .Close = button_close,
+                       .Check = button_check};
     setClickHandler(button_save, [this](QObject *s) { button_saveClick(s); });
     setClickHandler(button_check, [this](QObject *s) { button_checkClick(s); });
     setClickHandler(button_close, [this](QObject *s) { button_closeClick(s); });
@@ -74,27 +77,15 @@ void TKQAppForm::setButtonVisible(QToolButton *button, bool visible)
     button->setVisible(visible);
 }
 
-void TKQAppForm::FormKeyDown(QKeyEvent *e)
-{
-    QAbstractButton *b = nullptr;
-    switch (e->key()) {
-    case Qt::Key_F5: b = button_add; break;
-    case Qt::Key_F6: b = button_edit; break;
-    case Qt::Key_F7: b = button_delete; break;
-    case Qt::Key_F8: b = button_save; break;
-    case Qt::Key_F9: b = button_cancel; break;
-    case Qt::Key_F10: b = button_find; break;
-    case Qt::Key_F11: b = button_print; break;
-    case Qt::Key_F12: b = button_close; break;
-    default: return;
-    }
-    e->accept(); // the function keys go no further
-    clickByKey(b);
-}
+void TKQAppForm::FormKeyDown(QKeyEvent *e) { pressFunctionKey(e); }
 
 void TKQAppForm::FormShow()
 {
     TKQBaseForm::FormShow();
+    // A tool button the window gives no action would look usable and do nothing.
+    for (QToolButton *b : ToolBar1->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+        if (!hasClickHandler(b))
+            setButtonVisible(b, false);
     if (CoolBar1->isVisibleTo(this))
         ToolBar1->setFocus();
 }

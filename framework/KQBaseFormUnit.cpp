@@ -40,14 +40,64 @@ void TKQForm::setClickHandler(QAbstractButton *button, ClickHandler handler)
             auto it = m_handlers.constFind(button);
             if (it == m_handlers.constEnd() || !*it)
                 return;
-            try {
-                (*it)(button);
-            } catch (const AbortError &) {
-                // the silent stop of a refused operation
-            } catch (...) {
-                reportControlError(this, std::current_exception()); // nothing passes the event loop
-            }
+            const ClickHandler handler = *it;
+            runHandler(handler, button);
         });
+}
+
+void TKQForm::runHandler(const ClickHandler &handler, QObject *sender)
+{
+    QPointer<TKQForm> self(this);
+    ++m_handlerDepth;
+    try {
+        handler(sender);
+    } catch (const AbortError &) {
+        // the silent stop of a refused operation
+    } catch (...) {
+        // nothing passes the event loop: the program's handler (the error map) shows it
+        reportControlError(this, std::current_exception());
+    }
+    if (!self)
+        return;
+    if (--m_handlerDepth == 0 && m_followPending)
+        runFollowState();
+}
+
+void TKQForm::requestFollowState()
+{
+    m_followPending = true;
+    if (m_handlerDepth > 0 || m_followQueued)
+        return;
+    m_followQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_followQueued = false;
+        if (m_handlerDepth == 0 && m_followPending)
+            runFollowState();
+    }, Qt::QueuedConnection);
+}
+
+void TKQForm::runFollowState()
+{
+    m_followPending = false;
+    ++m_handlerDepth; // requests made while following are part of this run
+    try {
+        FollowState();
+    } catch (const AbortError &) {
+    } catch (...) {
+        reportControlError(this, std::current_exception());
+    }
+    --m_handlerDepth;
+    m_followPending = false;
+}
+
+bool TKQForm::pressFunctionKey(QKeyEvent *e)
+{
+    QAbstractButton *b = KQFunctionKeyButton(StandardButtons, e->key());
+    if (!b)
+        return false;
+    e->accept(); // the function keys go no further
+    clickByKey(b);
+    return true;
 }
 
 bool TKQForm::hasClickHandler(QAbstractButton *button) const
@@ -60,12 +110,7 @@ bool TKQForm::clickByKey(QAbstractButton *button)
 {
     if (!button || !button->isEnabled() || button->isHidden() || !hasClickHandler(button))
         return false;
-    try {
-        m_handlers.value(button)(this);
-    } catch (const AbortError &) {
-    } catch (...) {
-        reportControlError(this, std::current_exception());
-    }
+    runHandler(m_handlers.value(button), this);
     return true;
 }
 

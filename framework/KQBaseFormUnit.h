@@ -7,6 +7,7 @@
 // done first); FormShow() runs at the first showing only and calls the base
 // first; FormClose() decides what closing does; the destructor plays FormDestroy.
 #include "KQChildUnit.h"
+#include "KQFunctionKeys.h"
 #include "KQSetFormUnit.h"
 
 #include <QDialog>
@@ -58,10 +59,22 @@ public:
     // not hidden and has a handler; true when it ran.
     bool clickByKey(QAbstractButton *button);
 
+    // The buttons the function keys press (see KQFunctionKeys.h); each base fills it.
+    KQStandardButtons StandardButtons;
+    // Presses the button of a function key; true (and the key accepted) when the form has one.
+    bool pressFunctionKey(QKeyEvent *e);
+
+    // Asks for FollowState(): at the end of the running handler, or at once from
+    // the event loop when no handler runs. Several requests give one call.
+    void requestFollowState();
+
 public slots:
     void reject() override;
 
 protected:
+    // The form follows its data's state (trees, selections): run after every handler
+    // that changed the state, so that no handler refreshes the screen itself.
+    virtual void FollowState() {}
     // Default: hide (the opener frees the form).
     virtual void FormClose(TCloseAction &action) { action = caHide; }
     void closeEvent(QCloseEvent *e) override;
@@ -70,7 +83,14 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    // Runs a handler: an error ends here, in the control error handler (the
+    // program's error map); the silent stop ends quietly.
+    void runHandler(const ClickHandler &handler, QObject *sender);
+    void runFollowState();
     QHash<QAbstractButton *, ClickHandler> m_handlers;
+    int m_handlerDepth = 0;
+    bool m_followPending = false;
+    bool m_followQueued = false;
     int m_pendingResult = QDialog::Rejected;
     bool m_inClose = false;
 };

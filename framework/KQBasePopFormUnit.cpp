@@ -76,14 +76,6 @@ void acceptRecord(TKQForm *form, TKQQuery *q)
         ShowPromptMsg(QStringLiteral("必须选择一个记录"));
 }
 
-QAbstractButton *functionKeyButton(int key, const QList<QPair<int, QAbstractButton *>> &map)
-{
-    for (const auto &p : map)
-        if (p.first == key)
-            return p.second;
-    return nullptr;
-}
-
 // The bar and client panels of a popup.
 void buildPanels(QDialog *form, QWidget *&panel1, QWidget *&panel2)
 {
@@ -172,6 +164,9 @@ TKQBasePopForm::TKQBasePopForm(QWidget *owner) : TKQBaseForm(owner)
     bindButtons(DS, Button_add, button_edit, button_delete, button_find, button_save, button_cancel, Button_Print);
     Query->setStatusEditValue(QStringLiteral("未审核"));
 
+    StandardButtons = {.Ok = button_Ok, .Add = Button_add, .Edit = button_edit, .Delete = button_delete,
+                       .Save = button_save, .Cancel = button_cancel, .Find = button_find, .Print = Button_Print,
+                       .Close = button_close};
     setClickHandler(Button_add, [this](QObject *s) { Button_addClick(s); });
     setClickHandler(button_edit, [this](QObject *s) { button_editClick(s); });
     setClickHandler(button_delete, [this](QObject *s) { button_deleteClick(s); });
@@ -184,33 +179,13 @@ TKQBasePopForm::TKQBasePopForm(QWidget *owner) : TKQBaseForm(owner)
 void TKQBasePopForm::FormShow()
 {
     TKQBaseForm::FormShow();
-    if (!ComposeName.isEmpty() && !ProgramName.isEmpty())
-        KQChild->GetUserRights(ComposeName, ProgramName, Rights, G().CurrentUserID);
-    Button_add->setEnabled(Rights.Add);
-    button_edit->setEnabled(Rights.Add);
-    button_delete->setEnabled(Rights.Add);
-    Button_Print->setEnabled(Rights.Print);
+    KQApplyRights(KQChild, ComposeName, ProgramName, Rights, StandardButtons);
     InitQueryInfo(Query);
     InitDataSourceInfo(DS);
     DS->SetControlsState();
 }
 
-void TKQBasePopForm::FormKeyDown(QKeyEvent *e)
-{
-    QAbstractButton *b = functionKeyButton(e->key(), {{Qt::Key_F3, button_Ok},
-                                                      {Qt::Key_F5, Button_add},
-                                                      {Qt::Key_F6, button_edit},
-                                                      {Qt::Key_F7, button_delete},
-                                                      {Qt::Key_F8, button_save},
-                                                      {Qt::Key_F9, button_cancel},
-                                                      {Qt::Key_F10, button_find},
-                                                      {Qt::Key_F11, Button_Print},
-                                                      {Qt::Key_F12, button_close}});
-    if (!b)
-        return;
-    e->accept();
-    clickByKey(b);
-}
+void TKQBasePopForm::FormKeyDown(QKeyEvent *e) { pressFunctionKey(e); }
 
 void TKQBasePopForm::FormClose(TCloseAction &action) { action = caHide; }
 
@@ -258,6 +233,8 @@ TKQBasePopEditShowForm::TKQBasePopEditShowForm(QWidget *owner) : TKQBaseForm(own
     DS->Button_Next = button1_next;
     DS->Button_Last = button1_last;
 
+    StandardButtons = {.Ok = button_Ok, .Add = Button_add, .Edit = button_edit, .Delete = button_delete,
+                       .Save = button_save, .Cancel = button_cancel, .Print = Button_Print, .Close = button_close};
     setClickHandler(Button_add, [this](QObject *s) { Button_addClick(s); });
     setClickHandler(button_edit, [this](QObject *s) { button_editClick(s); });
     setClickHandler(button_delete, [this](QObject *s) { button_deleteClick(s); });
@@ -274,32 +251,13 @@ TKQBasePopEditShowForm::TKQBasePopEditShowForm(QWidget *owner) : TKQBaseForm(own
 void TKQBasePopEditShowForm::FormShow()
 {
     TKQBaseForm::FormShow();
-    if (!ComposeName.isEmpty() && !ProgramName.isEmpty())
-        KQChild->GetUserRights(ComposeName, ProgramName, Rights, G().CurrentUserID);
-    Button_add->setEnabled(Rights.Add);
-    button_edit->setEnabled(Rights.Add);
-    button_delete->setEnabled(Rights.Add);
-    Button_Print->setEnabled(Rights.Print);
+    KQApplyRights(KQChild, ComposeName, ProgramName, Rights, StandardButtons);
     DS->setDataset(EditQuery);
     InitDataSourceInfo(DS);
     DS->SetControlsState();
 }
 
-void TKQBasePopEditShowForm::FormKeyDown(QKeyEvent *e)
-{
-    QAbstractButton *b = functionKeyButton(e->key(), {{Qt::Key_F3, button_Ok},
-                                                      {Qt::Key_F5, Button_add},
-                                                      {Qt::Key_F6, button_edit},
-                                                      {Qt::Key_F7, button_delete},
-                                                      {Qt::Key_F8, button_save},
-                                                      {Qt::Key_F9, button_cancel},
-                                                      {Qt::Key_F11, Button_Print},
-                                                      {Qt::Key_F12, button_close}});
-    if (!b)
-        return;
-    e->accept();
-    clickByKey(b);
-}
+void TKQBasePopEditShowForm::FormKeyDown(QKeyEvent *e) { pressFunctionKey(e); }
 
 void TKQBasePopEditShowForm::FormClose(TCloseAction &action) { action = caHide; }
 

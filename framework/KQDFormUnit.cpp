@@ -4,6 +4,9 @@
 #include "KQDataSourceUnit.h"
 #include "KQFun.h"
 #include "KQQueryUnit.h"
+#include "KQDatasetRows.h"
+#include "KQListPreview.h"
+#include "KQTreeViewUnit.h"
 #include "TableStatements.h"
 
 #include <QToolButton>
@@ -58,6 +61,8 @@ TKQDForm::TKQDForm(QWidget *owner) : TKQAppForm(owner)
     setClickHandler(button_save, [this](QObject *s) { button_saveClick(s); });
     setClickHandler(button_cancel, [this](QObject *s) { button_cancelClick(s); });
     setClickHandler(button_check, [this](QObject *s) { button_checkClick(s); });
+    setClickHandler(button_print, [this](QObject *) { Print(); });
+    connect(DS, &DataSource::stateChanged, this, [this] { requestFollowState(); });
     setClickHandler(button_First, [this](QObject *s) { button_FirstClick(s); });
     setClickHandler(button_Prior, [this](QObject *s) { button_PriorClick(s); });
     setClickHandler(button_next, [this](QObject *s) { button_NextClick(s); });
@@ -78,22 +83,35 @@ TKQEditorFactory TKQDForm::editorFactory(TFieldsDataRef columns) const
 void TKQDForm::FormShow()
 {
     TKQAppForm::FormShow();
-    if (!ComposeName.isEmpty() && !ProgramName.isEmpty()) {
-        KQChild->GetUserRights(ComposeName, ProgramName, Rights, G().CurrentUserID);
-        button_add->setEnabled(Rights.Add);
-        button_edit->setEnabled(Rights.Add);
-        button_delete->setEnabled(Rights.Add);
-        button_print->setEnabled(Rights.Print);
-        button_check->setEnabled(Rights.Verify);
-    } else {
+    // A window without program names may add, edit and delete whatever the user's rights.
+    if (ComposeName.isEmpty() || ProgramName.isEmpty())
         Rights.Add = true;
-        button_add->setEnabled(true);
-        button_edit->setEnabled(true);
-        button_delete->setEnabled(true);
-    }
+    KQApplyRights(KQChild, ComposeName, ProgramName, Rights, StandardButtons);
     InitQueryInfo(Query);
     InitDataSourceInfo(DS);
     DS->SetControlsState();
+}
+
+void TKQDForm::FollowState()
+{
+    const bool browsing = !ActiveQuery || !ActiveQuery->isEditing();
+    for (TKQTreeView *t : findChildren<TKQTreeView *>())
+        t->setEnabled(browsing);
+}
+
+void TKQDForm::Print()
+{
+    requireOpen(ActiveQuery);
+    if (ActiveQuery->isEmpty()) {
+        ShowPromptMsg(QStringLiteral("没有数据，不能打印"));
+        return;
+    }
+    auto rows = std::make_unique<TKQDatasetRows>(ActiveQuery, true);
+    QList<TKQListReport::Column> columns;
+    for (const TKQRowSource::Column &c : rows->columns())
+        columns.append({.fieldName = c.name, .caption = c.caption});
+    ShowListPreview(this, objectName() + QStringLiteral(".QuickRep1"), G().CompanyName, windowTitle(), columns,
+                    std::move(rows));
 }
 
 void TKQDForm::button_addClick(QObject *)

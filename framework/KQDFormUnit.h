@@ -42,6 +42,10 @@ public:
 
 protected:
     void FormShow() override;
+    // Trees are usable only while browsing; descendants follow their records too.
+    void FollowState() override;
+    // Prints the window's dataset (ActiveQuery) as a list.
+    virtual void Print();
     virtual void button_addClick(QObject *sender);
     virtual void button_editClick(QObject *sender);
     virtual void button_deleteClick(QObject *sender);

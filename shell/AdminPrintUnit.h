@@ -1,22 +1,3 @@
 #pragma once
-// List printouts of the administration windows: the rows handed to a list
-// report and shown in the program's print preview.
-#include "KQListReport.h"
-#include "KQRowSource.h"
-
-#include <functional>
-
-class QWidget;
-
-namespace velmora {
-
-// Builds the report over `rows` and opens the preview (maximised, freed on close).
-// The report's header carries `header` (the company name) above the title.
-void ShowListPreview(QWidget *owner, const QString &reportName, const QString &header, const QString &title,
-                     const QList<TKQListReport::Column> &columns, const TKQMemoryRows &rows);
-
-// Tests look at the report instead of a preview: the hook gets the report and its rows.
-using ListPreviewHook = std::function<void(const TKQListReport &report, const TKQRowSource &rows)>;
-void setListPreviewHook(ListPreviewHook hook);
-
-} // namespace velmora
+// List printouts of the administration windows: the kit's list preview.
+#include "KQListPreview.h"

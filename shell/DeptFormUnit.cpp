@@ -1,9 +1,7 @@
 #include "DeptFormUnit.h"
 #include "AdminPrintUnit.h"
-#include "ByteWidth.h"
 #include "DBControls.h"
 #include "DataSource.h"
-#include "DbError.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
 #include "KQDataSourceUnit.h"
@@ -33,48 +31,6 @@ namespace {
 const QString kDb = QString::fromLatin1(kMainDatabaseName);
 
 QString quoted(const QString &id) { return QLatin1Char('\'') + QString(id).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
-
-TInsertData rule(const QString &field, const QString &kind, const QString &value, const QString &prefix = QString(),
-                 int length = 0, const QString &extraWhere = QString(), const QString &caption = QString())
-{
-    TInsertData r;
-    r.FieldName = field;
-    r.Kind = kind;
-    r.Value = value;
-    r.Prefix = prefix;
-    r.Length = length;
-    r.ExtraWhere = extraWhere;
-    r.Caption = caption;
-    return r;
-}
-
-TCheckData uniqueCheck(const QList<QPair<QString, QString>> &keys, const QString &message, const QString &focus)
-{
-    TCheckData c;
-    c.SQLPrefix = QStringLiteral("SELECT COMPANY_ID FROM SYS_COMPANY_TABLE WHERE ");
-    for (int i = 0; i < keys.size(); ++i) {
-        c.Keys[size_t(i)].FieldName = keys[i].first;
-        c.Keys[size_t(i)].KeyName = keys[i].first;
-        c.Keys[size_t(i)].DataType = keys[i].second;
-    }
-    c.Message = message;
-    c.FocusField = focus;
-    c.Unique = true;
-    return c;
-}
-
-TFieldsData column(const QString &name, const QString &caption, const QString &type = QStringLiteral("C"),
-                   bool required = false, bool visible = true)
-{
-    TFieldsData d;
-    d.FieldName = name;
-    d.Caption = caption;
-    d.DataType = type;
-    d.Required = required;
-    d.Visible = visible;
-    d.FindKind = QStringLiteral("T");
-    return d;
-}
 
 void childrenRows(const QString &parentId, int depth, bool numbered, QList<DeptPrintRow> &out, QSet<QString> &seen)
 {
@@ -133,49 +89,44 @@ TDeptForm::TDeptForm(QWidget *owner) : TKQDForm(owner)
 {
     setObjectName(QStringLiteral("DeptForm"));
     setWindowTitle(QStringLiteral("公司部门资料录入编辑窗口"));
-    setButtonVisible(button_find, false);
     ComposeName = QStringLiteral("基本数据录入编辑");
     ProgramName = QStringLiteral("公司部门资料录入编辑");
-
-    Query->setTableName(QStringLiteral("SYS_COMPANY_TABLE"));
+    setTable(QStringLiteral("SYS_COMPANY_TABLE"));
     Query->setSql({QStringLiteral("SELECT  *  FROM  SYS_COMPANY_TABLE WHERE COMPANY_ID = :COMPANY_ID"),
                    QStringLiteral(" ORDER BY ORDER_ID")});
     Query->setParam(QStringLiteral("COMPANY_ID"), kCompanyID);
-    UpdateSQL1->setInsertSql({QStringLiteral(
-        "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME, COMPANY_ADDRESS, COMPANY_POSTCODE, "
-        "COMPANY_PHONE, COMPANY_FAX, COMPANY_EMAIL, ACCOUNT_NUMBER, COMPANY_BANK, ORDER_ID, NOTE, EDIT_DATE, EDIT_NAME, "
-        "CREATE_DATE, CREATE_NAME) VALUES (:COMPANY_ID, :PRIOR_ID, :COMPANY_NAME, :COMPANY_ADDRESS, :COMPANY_POSTCODE, "
-        ":COMPANY_PHONE, :COMPANY_FAX, :COMPANY_EMAIL, :ACCOUNT_NUMBER, :COMPANY_BANK, :ORDER_ID, :NOTE, :EDIT_DATE, "
-        ":EDIT_NAME, :CREATE_DATE, :CREATE_NAME)")});
-    UpdateSQL1->setModifySql({QStringLiteral(
-        "UPDATE SYS_COMPANY_TABLE SET COMPANY_ID = :COMPANY_ID, PRIOR_ID = :PRIOR_ID, COMPANY_NAME = :COMPANY_NAME, "
-        "COMPANY_ADDRESS = :COMPANY_ADDRESS, COMPANY_POSTCODE = :COMPANY_POSTCODE, COMPANY_PHONE = :COMPANY_PHONE, "
-        "COMPANY_FAX = :COMPANY_FAX, COMPANY_EMAIL = :COMPANY_EMAIL, ACCOUNT_NUMBER = :ACCOUNT_NUMBER, "
-        "COMPANY_BANK = :COMPANY_BANK, ORDER_ID = :ORDER_ID, NOTE = :NOTE, EDIT_DATE = :EDIT_DATE, EDIT_NAME = :EDIT_NAME "
-        "WHERE COMPANY_ID = :OLD_COMPANY_ID AND PRIOR_ID = :OLD_PRIOR_ID")});
-    UpdateSQL1->setDeleteSql(
-        {QStringLiteral("DELETE FROM SYS_COMPANY_TABLE WHERE COMPANY_ID = :OLD_COMPANY_ID AND PRIOR_ID = :OLD_PRIOR_ID")});
     Query->setRequestLive(true);
-    Query->SetFieldsData({column(QStringLiteral("ORDER_ID"), QStringLiteral("序号"), QStringLiteral("N"), true),
-                          column(QStringLiteral("COMPANY_ID"), QStringLiteral("纪录编号"), QStringLiteral("C"), true),
-                          column(QStringLiteral("COMPANY_NAME"), QStringLiteral("公司名称"), QStringLiteral("C"), true),
-                          column(QStringLiteral("COMPANY_ADDRESS"), QStringLiteral("公司地址")),
-                          column(QStringLiteral("COMPANY_POSTCODE"), QStringLiteral("邮编")),
-                          column(QStringLiteral("COMPANY_PHONE"), QStringLiteral("电话")),
-                          column(QStringLiteral("COMPANY_FAX"), QStringLiteral("传真")),
-                          column(QStringLiteral("COMPANY_EMAIL"), QStringLiteral("电子邮箱")),
-                          column(QStringLiteral("ACCOUNT_NUMBER"), QStringLiteral("银行帐号")),
-                          column(QStringLiteral("COMPANY_BANK"), QStringLiteral("开户银行")),
-                          column(QStringLiteral("PRIOR_ID"), QStringLiteral("上级编号"), QStringLiteral("C"), true, false),
-                          column(QStringLiteral("NOTE"), QStringLiteral("备注")),
-                          column(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员")),
-                          column(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), QStringLiteral("D")),
-                          column(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员")),
-                          column(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), QStringLiteral("D"))});
-    Query->SetCheckData({uniqueCheck({{QStringLiteral("PRIOR_ID"), QStringLiteral("C")}, {QStringLiteral("ORDER_ID"), QStringLiteral("N")}},
-                                     QStringLiteral("序号重复"), QStringLiteral("ORDER_ID")),
-                         uniqueCheck({{QStringLiteral("COMPANY_ID"), QStringLiteral("C")}}, QStringLiteral("纪录编号重复"),
-                                     QStringLiteral("COMPANY_ID"))});
+    auto columns = MakeFieldsData({
+        {.FieldName = "ORDER_ID", .Caption = "序号", .DataType = "N", .Required = true, .FindKind = "T"},
+        {.FieldName = "COMPANY_ID", .Caption = "纪录编号", .DataType = "C", .Required = true, .FindKind = "T"},
+        {.FieldName = "COMPANY_NAME", .Caption = "公司名称", .DataType = "C", .Required = true, .FindKind = "T"},
+        {.FieldName = "COMPANY_ADDRESS", .Caption = "公司地址", .DataType = "C", .FindKind = "T"},
+        {.FieldName = "COMPANY_POSTCODE", .Caption = "邮编", .DataType = "C", .FindKind = "T"},
+        {.FieldName = "COMPANY_PHONE", .Caption = "电话", .DataType = "C", .FindKind = "T"},
+        {.FieldName = "COMPANY_FAX", .Caption = "传真", .DataType = "C", .FindKind = "T"},
+        {.FieldName = "COMPANY_EMAIL", .Caption = "电子邮箱", .DataType = "C", .FindKind = "T"},
+        {.FieldName = "ACCOUNT_NUMBER", .Caption = "银行帐号", .DataType = "C", .FindKind = "T"},
+        {.FieldName = "COMPANY_BANK", .Caption = "开户银行", .DataType = "C", .FindKind = "T"},
+        {.FieldName = "PRIOR_ID", .Caption = "上级编号", .DataType = "C", .Required = true, .Visible = false, .FindKind = "T"},
+        {.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .FindKind = "T"},
+        {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .FindKind = "T"},
+        {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .FindKind = "T"},
+        {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .FindKind = "T"},
+        {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .FindKind = "T"},
+    });
+    Query->SetFieldsData(columns);
+    const QString prefix = QStringLiteral("SELECT COMPANY_ID FROM SYS_COMPANY_TABLE WHERE ");
+    Query->SetCheckData({{.SQLPrefix = prefix,
+                          .Keys = {{{.FieldName = "PRIOR_ID", .KeyName = "PRIOR_ID", .DataType = "C"},
+                                    {.FieldName = "ORDER_ID", .KeyName = "ORDER_ID", .DataType = "N"}}},
+                          .FocusField = "ORDER_ID",
+                          .Message = "序号重复",
+                          .Unique = true},
+                         {.SQLPrefix = prefix,
+                          .Keys = {{{.FieldName = "COMPANY_ID", .KeyName = "COMPANY_ID", .DataType = "C"}}},
+                          .FocusField = "COMPANY_ID",
+                          .Message = "纪录编号重复",
+                          .Unique = true}});
     TreeView1 = new TKQTreeView(Panel1);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->DataBaseName = kDb;
@@ -185,8 +136,31 @@ TDeptForm::TDeptForm(QWidget *owner) : TKQDForm(owner)
     TreeView1->OnChange = [this](TKQTreeView *, QTreeWidgetItem *node) { nodeChanged(node); };
     TreeView1->HookEvents();
 
-    PanelCompany = buildCompanyPanel();
-    PanelDept = buildDeptPanel();
+    const TKQEditorFactory editors = editorFactory(columns);
+    PanelCompany = editors.makePanel(Panel1, QStringLiteral("PanelCompany"), QStringLiteral("公司资料"),
+                                     {{.FieldName = "COMPANY_NAME", .Name = "DBEdit1"},
+                                      {.FieldName = "COMPANY_ADDRESS", .Name = "DBEdit2", .Caption = "单位地址"},
+                                      {.FieldName = "COMPANY_POSTCODE", .Name = "DBEdit3"},
+                                      {.FieldName = "COMPANY_PHONE", .Name = "DBEdit4"},
+                                      {.FieldName = "COMPANY_FAX", .Name = "DBEdit5"},
+                                      {.FieldName = "ACCOUNT_NUMBER", .Name = "DBEdit6", .Caption = "公司帐号"},
+                                      {.FieldName = "COMPANY_BANK", .Name = "DBEdit7"},
+                                      {.FieldName = "COMPANY_EMAIL", .Name = "DBEdit8", .Caption = "E_MAIL"},
+                                      {.FieldName = "NOTE", .Name = "DBEdit9"}},
+                                     QStringLiteral("CompanyAudit"));
+    PanelDept = editors.makePanel(Panel1, QStringLiteral("PanelDept"), QStringLiteral("部门资料"),
+                                  {{.FieldName = "COMPANY_NAME", .Name = "DBEdit10", .Caption = "部门名称"},
+                                   {.FieldName = "COMPANY_PHONE", .Name = "DBEdit11", .Caption = "部门电话"},
+                                   {.FieldName = "ORDER_ID", .Name = "DBEdit12"},
+                                   {.FieldName = "NOTE", .Name = "DBEdit13"}},
+                                  QStringLiteral("DeptAudit"));
+    DBEdit **edits[] = {&DBEdit1, &DBEdit2, &DBEdit3,  &DBEdit4,  &DBEdit5,  &DBEdit6, &DBEdit7,
+                        &DBEdit8, &DBEdit9, &DBEdit10, &DBEdit11, &DBEdit12, &DBEdit13};
+    for (int i = 0; i < 13; ++i)
+        *edits[i] = findChild<DBEdit *>(QStringLiteral("DBEdit%1").arg(i + 1));
+    for (const char *audit : {"CompanyAudit", "DeptAudit"})
+        for (int i = 1; i <= 4; ++i)
+            AuditEdits << findChild<DBEdit *>(QLatin1String(audit) + QString::number(i));
     auto *panels = new QVBoxLayout;
     panels->addWidget(PanelCompany);
     panels->addWidget(PanelDept);
@@ -196,9 +170,7 @@ TDeptForm::TDeptForm(QWidget *owner) : TKQDForm(owner)
     body->addWidget(TreeView1, 2);
     body->addLayout(panels, 3);
     resize(720, 460);
-
-    setClickHandler(button_print, [this](QObject *s) { button_printClick(s); });
-    connect(DS, &DataSource::stateChanged, this, [this] { updateTree(); });
+    setButtonVisible(button_find, false);
 
     TreeView1->SetLevel(1, QString(), QString(), QStringLiteral("A"), QString(), 0); // the root gets its placeholder
     TreeView1->LoadTree();
@@ -207,22 +179,6 @@ TDeptForm::TDeptForm(QWidget *owner) : TKQDForm(owner)
 }
 
 TDeptForm::~TDeptForm() = default;
-
-void TDeptForm::FormShow()
-{
-    TKQDForm::FormShow();
-    stamps();
-    updateTree();
-}
-
-// Edit stamps of the running program (insert values are set per add).
-void TDeptForm::stamps()
-{
-    ReadServerDateTime();
-    const QDate today = G().ServerDateValue.isValid() ? G().ServerDateValue : QDate::currentDate();
-    Query->SetEditData({{QStringLiteral("EDIT_NAME"), G().CurrentUserName},
-                        {QStringLiteral("EDIT_DATE"), today.toString(QStringLiteral("yyyy-MM-dd"))}});
-}
 
 void TDeptForm::setLevels(QTreeWidgetItem *node)
 {
@@ -234,65 +190,6 @@ void TDeptForm::setLevels(QTreeWidgetItem *node)
                             ? QStringLiteral("SELECT Count(COMPANY_ID) FROM SYS_COMPANY_TABLE WHERE PRIOR_ID = ")
                             : QString(),
                         QString(), QStringLiteral("C"), QString(), 0);
-}
-
-QFrame *TDeptForm::buildEditPanel(const QString &name, const QString &title, std::initializer_list<PanelEdit> items,
-                                  const QString &auditPrefix)
-{
-    auto *panel = new QFrame(Panel1);
-    panel->setObjectName(name);
-    panel->setFrameShape(QFrame::StyledPanel);
-    auto *g = new QGridLayout(panel);
-    g->addWidget(new QLabel(title, panel), 0, 0, 1, 4);
-    int row = 1;
-    for (const PanelEdit &it : items) {
-        auto *e = new DBEdit(panel);
-        e->setObjectName(QLatin1String(it.name));
-        e->setDataSource(DS);
-        e->setDataField(QLatin1String(it.field));
-        limitBytes(e, it.bytes);
-        *it.edit = e;
-        g->addWidget(new QLabel(QString::fromUtf8(it.caption), panel), row, 0);
-        g->addWidget(e, row, 1, 1, 3);
-        ++row;
-    }
-    const char *audit[][2] = {{"EDIT_NAME", "修改人员"}, {"EDIT_DATE", "修改日期"}, {"CREATE_NAME", "建档人员"}, {"CREATE_DATE", "建档日期"}};
-    for (int i = 0; i < 4; ++i) {
-        auto *e = new DBEdit(panel);
-        e->setObjectName(auditPrefix + QString::number(i + 1));
-        e->setDataSource(DS);
-        e->setDataField(QLatin1String(audit[i][0]));
-        e->setDataReadOnly(true);
-        AuditEdits << e;
-        g->addWidget(new QLabel(QString::fromUtf8(audit[i][1]), panel), row + i / 2, (i % 2) * 2);
-        g->addWidget(e, row + i / 2, (i % 2) * 2 + 1);
-    }
-    return panel;
-}
-
-QFrame *TDeptForm::buildCompanyPanel()
-{
-    return buildEditPanel(QStringLiteral("PanelCompany"), QStringLiteral("公司资料"),
-                          {{&DBEdit1, "DBEdit1", "COMPANY_NAME", "公司名称", 50},
-                           {&DBEdit2, "DBEdit2", "COMPANY_ADDRESS", "单位地址", 60},
-                           {&DBEdit3, "DBEdit3", "COMPANY_POSTCODE", "邮编", 10},
-                           {&DBEdit4, "DBEdit4", "COMPANY_PHONE", "电话", 40},
-                           {&DBEdit5, "DBEdit5", "COMPANY_FAX", "传真", 20},
-                           {&DBEdit6, "DBEdit6", "ACCOUNT_NUMBER", "公司帐号", 26},
-                           {&DBEdit7, "DBEdit7", "COMPANY_BANK", "开户银行", 40},
-                           {&DBEdit8, "DBEdit8", "COMPANY_EMAIL", "E_MAIL", 30},
-                           {&DBEdit9, "DBEdit9", "NOTE", "备注", 40}},
-                          QStringLiteral("CompanyAudit"));
-}
-
-QFrame *TDeptForm::buildDeptPanel()
-{
-    return buildEditPanel(QStringLiteral("PanelDept"), QStringLiteral("部门资料"),
-                          {{&DBEdit10, "DBEdit10", "COMPANY_NAME", "部门名称", 50},
-                           {&DBEdit11, "DBEdit11", "COMPANY_PHONE", "部门电话", 40},
-                           {&DBEdit12, "DBEdit12", "ORDER_ID", "序号", 9},
-                           {&DBEdit13, "DBEdit13", "NOTE", "备注", 40}},
-                          QStringLiteral("DeptAudit"));
 }
 
 void TDeptForm::showPanel(bool company)
@@ -308,14 +205,12 @@ void TDeptForm::nodeChanged(QTreeWidgetItem *node)
         m_selectedId = kCompanyID;
         Query->close();
         m_shownId.clear();
-        updateTree();
         return;
     }
     m_selected = node;
     m_selectedId = TreeView1->GetNodeID(node);
     showPanel(node == TreeView1->rootNode());
     reread(m_selectedId);
-    updateTree();
 }
 
 void TDeptForm::reread(const QString &id)
@@ -328,10 +223,56 @@ void TDeptForm::reread(const QString &id)
     m_shownId = id;
 }
 
-void TDeptForm::updateTree()
+QTreeWidgetItem *TDeptForm::nodeOf(const QString &id, const QString &priorId)
 {
-    // The tree stays put while a record is added or edited.
-    TreeView1->setEnabled(!Query->isEditing());
+    if (id == kCompanyID)
+        return TreeView1->rootNode();
+    QTreeWidgetItem *parent = priorId == kCompanyID ? TreeView1->rootNode() : nodeOf(priorId, priorOf(priorId));
+    if (!parent)
+        return nullptr;
+    // Children not read yet are read now; a node read before the record was added gets it.
+    const bool unread = parent->childCount() == 1 && TKQTreeView::isPlaceholder(parent->child(0));
+    if (unread || !parent->isExpanded()) {
+        setLevels(parent);
+        parent->setExpanded(true);
+    }
+    for (int i = 0; i < parent->childCount(); ++i)
+        if (TreeView1->GetNodeID(parent->child(i)) == id)
+            return parent->child(i);
+    return nullptr;
+}
+
+QString TDeptForm::priorOf(const QString &id) const
+{
+    return GetSQLValueStr(kDb, QStringLiteral("SELECT PRIOR_ID FROM SYS_COMPANY_TABLE WHERE COMPANY_ID = ?"), {id}).trimmed();
+}
+
+void TDeptForm::FollowState()
+{
+    TKQDForm::FollowState();
+    if (Query->isEditing() || !Query->active() || Query->isEmpty())
+        return;
+    // The tree shows and selects the record the panel shows, so that what the
+    // user sees is what the next operation acts on.
+    const QString id = Query->fieldByName(QStringLiteral("COMPANY_ID"))->asString();
+    const QString name = Query->fieldByName(QStringLiteral("COMPANY_NAME"))->asString();
+    QTreeWidgetItem *node = nodeOf(id, Query->fieldByName(QStringLiteral("PRIOR_ID"))->asString());
+    if (!node && m_selected && TreeView1->GetNodeID(m_selected) == Query->fieldByName(QStringLiteral("PRIOR_ID"))->asString()) {
+        setLevels(m_selected);
+        node = TreeView1->AddNode(m_selected, name, id);
+    }
+    if (!node)
+        return;
+    if (node->text(0) != name) {
+        TreeView1->SetNodeName(node, name);
+        node->setText(0, name);
+    }
+    m_shownId = id;
+    if (TreeView1->currentItem() != node)
+        TreeView1->setCurrentItem(node);
+    m_selected = node;
+    m_selectedId = id;
+    showPanel(node == TreeView1->rootNode());
 }
 
 void TDeptForm::button_addClick(QObject *)
@@ -346,27 +287,14 @@ void TDeptForm::button_addClick(QObject *)
     }
     const bool root = m_selected == TreeView1->rootNode();
     const QString sibling = QStringLiteral("  PRIOR_ID = ") + quoted(m_selectedId);
-    const QDate today = [] {
-        ReadServerDateTime();
-        return G().ServerDateValue.isValid() ? G().ServerDateValue : QDate::currentDate();
-    }();
-    Query->SetInsertData({rule(QStringLiteral("COMPANY_ID"), QStringLiteral("C"), QString(), root ? QString() : m_selectedId, 3,
-                               sibling, QStringLiteral("纪录编号")),
-                          rule(QStringLiteral("ORDER_ID"), QStringLiteral("C"), QString(), QString(), 0, sibling,
-                               QStringLiteral("序号")),
-                          rule(QStringLiteral("PRIOR_ID"), QStringLiteral("A"), m_selectedId),
-                          rule(QStringLiteral("CREATE_NAME"), QStringLiteral("A"), G().CurrentUserName.isEmpty() ? QStringLiteral(" ") : G().CurrentUserName),
-                          rule(QStringLiteral("CREATE_DATE"), QStringLiteral("A"), today.toString(QStringLiteral("yyyy-MM-dd")))});
+    Query->SetInsertData({{.FieldName = "COMPANY_ID", .Kind = "C", .Prefix = root ? QString() : m_selectedId,
+                           .Length = 3, .ExtraWhere = sibling, .Caption = "纪录编号"},
+                          {.FieldName = "ORDER_ID", .Kind = "C", .ExtraWhere = sibling, .Caption = "序号"},
+                          {.FieldName = "PRIOR_ID", .Kind = "A", .Value = m_selectedId}});
     m_companyMode = false;
-    try {
-        Query->AppendRecord();
-    } catch (const AbortError &) {
-        updateTree();
-        return;
-    }
+    Query->AppendRecord();
     showPanel(false);
     ForceFocus(DBEdit10);
-    updateTree();
 }
 
 void TDeptForm::button_editClick(QObject *)
@@ -375,31 +303,21 @@ void TDeptForm::button_editClick(QObject *)
         ShowPromptMsg(QStringLiteral("必须选择一个节点"));
         return;
     }
-    stamps();
-    const QDate today = G().ServerDateValue.isValid() ? G().ServerDateValue : QDate::currentDate();
-    try {
-        if (m_selected == TreeView1->rootNode()) {
-            m_companyMode = true;
-            if (!Query->active())
-                reread(kCompanyID);
-            if (Query->isEmpty()) {
-                Query->SetInsertData({rule(QStringLiteral("CREATE_NAME"), QStringLiteral("A"),
-                                           G().CurrentUserName.isEmpty() ? QStringLiteral(" ") : G().CurrentUserName),
-                                      rule(QStringLiteral("CREATE_DATE"), QStringLiteral("A"), today.toString(QStringLiteral("yyyy-MM-dd")))});
-                Query->AppendRecord();
-            } else {
-                Query->EditRecord();
-            }
-            ForceFocus(DBEdit1);
-        } else {
-            m_companyMode = false;
-            Query->EditRecord();
-            ForceFocus(DBEdit10);
-        }
-    } catch (const AbortError &) {
-        m_companyMode = false;
+    m_companyMode = m_selected == TreeView1->rootNode();
+    if (!m_companyMode) {
+        Query->EditRecord();
+        ForceFocus(DBEdit10);
+        return;
     }
-    updateTree();
+    if (!Query->active())
+        reread(kCompanyID);
+    if (Query->isEmpty()) {
+        Query->SetInsertData({});
+        Query->AppendRecord();
+    } else {
+        Query->EditRecord();
+    }
+    ForceFocus(DBEdit1);
 }
 
 void TDeptForm::button_saveClick(QObject *sender)
@@ -408,7 +326,6 @@ void TDeptForm::button_saveClick(QObject *sender)
         return;
     const QString companyName = DBEdit1->text().trimmed();
     Query->updateRecord();
-    const bool inserting = Query->state() == DatasetState::Insert;
     const bool company = m_companyMode;
     if (company) {
         Query->fieldByName(QStringLiteral("COMPANY_ID"))->setAsString(kCompanyID);
@@ -421,43 +338,17 @@ void TDeptForm::button_saveClick(QObject *sender)
         Field *name = Query->fieldByName(QStringLiteral("COMPANY_NAME"));
         name->setAsString(name->asString().trimmed());
     }
-    try {
-        TKQDForm::button_saveClick(sender);
-    } catch (const AbortError &) {
-        updateTree();
-        throw;
-    } catch (const DbError &e) {
-        ShowErrorMsg(QStringLiteral("数据保存过程发生错误: ") + e.message());
-        updateTree();
+    TKQDForm::button_saveClick(sender);
+    if (!Query->Saved)
         return;
-    }
-    if (!Query->Saved) {
-        updateTree();
-        return;
-    }
-    const QString id = Query->fieldByName(QStringLiteral("COMPANY_ID"))->asString();
-    const QString name = Query->fieldByName(QStringLiteral("COMPANY_NAME"))->asString();
     m_companyMode = false;
     if (company) {
+        const QString name = Query->fieldByName(QStringLiteral("COMPANY_NAME"))->asString();
         G().CompanyName = name;
-        TreeView1->SetNodeName(TreeView1->rootNode(), name);
-        TreeView1->rootNode()->setText(0, name);
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("MainForm"))
                 w->setWindowTitle(name + QStringLiteral("Tessaly"));
-    } else if (inserting && m_selected) {
-        // Children not read yet arrive when the node expands.
-        const bool unread = m_selected->childCount() == 1 && TKQTreeView::isPlaceholder(m_selected->child(0));
-        if (!unread) {
-            setLevels(m_selected);
-            TreeView1->AddNode(m_selected, name, id);
-            m_selected->setExpanded(true);
-        }
-    } else if (m_selected) {
-        TreeView1->SetNodeName(m_selected, name);
-        m_selected->setText(0, name);
     }
-    updateTree();
 }
 
 void TDeptForm::button_cancelClick(QObject *)
@@ -467,7 +358,6 @@ void TDeptForm::button_cancelClick(QObject *)
     m_companyMode = false;
     if (m_selected)
         showPanel(m_selected == TreeView1->rootNode());
-    updateTree();
 }
 
 void TDeptForm::button_deleteClick(QObject *)
@@ -492,11 +382,7 @@ void TDeptForm::button_deleteClick(QObject *)
     }
     if (!Query->active() || Query->isEmpty())
         return;
-    try {
-        Query->DeleteRecord();
-    } catch (const AbortError &) {
-        return;
-    }
+    Query->DeleteRecord();
     if (Query->Saved) {
         QTreeWidgetItem *node = m_selected;
         m_selected = nullptr;
@@ -506,7 +392,7 @@ void TDeptForm::button_deleteClick(QObject *)
     }
 }
 
-void TDeptForm::button_printClick(QObject *)
+void TDeptForm::Print()
 {
     if (!m_selected)
         return;

@@ -1,5 +1,4 @@
 #pragma once
-#include <initializer_list>
 // The company record and the department tree (SYS_COMPANY_TABLE): the company
 // under the id "G001", departments of 3-digit id segments at most four levels
 // deep, and the indented, optionally numbered department list printout.
@@ -67,34 +66,24 @@ public:
     void printList(bool numbered);
 
 protected:
-    void FormShow() override;
+    // The tree selects the record shown after every operation.
+    void FollowState() override;
     void button_addClick(QObject *sender) override;
     void button_editClick(QObject *sender) override;
     void button_deleteClick(QObject *sender) override;
     void button_saveClick(QObject *sender) override;
     void button_cancelClick(QObject *sender) override;
-    void button_printClick(QObject *sender);
+    // The list of the selected node, numbered or not as the user chooses.
+    void Print() override;
 
 private:
-    // One bound edit of a panel: the member it fills, its name, field, caption and byte limit.
-    struct PanelEdit {
-        DBEdit **edit;
-        const char *name;
-        const char *field;
-        const char *caption;
-        int bytes;
-    };
-    // A panel of captioned edits followed by the four audit edits (read-only).
-    QFrame *buildEditPanel(const QString &name, const QString &title, std::initializer_list<PanelEdit> items,
-                           const QString &auditPrefix);
-    QFrame *buildCompanyPanel();
-    QFrame *buildDeptPanel();
     void nodeChanged(QTreeWidgetItem *node);
     void reread(const QString &id);
     void setLevels(QTreeWidgetItem *node);
-    void updateTree();
     void showPanel(bool company);
-    void stamps();
+    // The tree node of a record, its ancestors read as needed; null when not in the tree.
+    QTreeWidgetItem *nodeOf(const QString &id, const QString &priorId);
+    QString priorOf(const QString &id) const;
 
     QString m_selectedId = kCompanyID;
     QString m_shownId;

@@ -153,6 +153,7 @@ private slots:
         QTreeWidgetItem *root = f.TreeView1->rootNode();
         QCOMPARE(root->text(0), QString("鑫源地产"));
         QVERIFY(addThroughWindow(f, "销售部"));
+        f.TreeView1->setCurrentItem(root); // the new department is selected after its save
         QVERIFY(addThroughWindow(f, "财务部"));
         QCOMPARE(cell("SELECT COMPANY_ID || ':' || PRIOR_ID || ':' || ORDER_ID || ':' || CREATE_NAME FROM SYS_COMPANY_TABLE WHERE COMPANY_NAME = '销售部'"),
                  QString("001:G001:1:管理员"));
@@ -267,6 +268,54 @@ private slots:
         QCOMPARE(cell("SELECT COUNT(*) FROM SYS_COMPANY_TABLE WHERE COMPANY_ID = '003'"), QString("0"));
         QVERIFY(!childNamed(root, "后勤部"));
         QCOMPARE(cell("SELECT COUNT(*) FROM SYS_COMPANY_TABLE"), QString("3"));
+    }
+
+    // The tree selects the record the panel shows after every save, cancel and
+    // delete, so that the next key acts on what the user sees.
+    void selectionFollowsRecord_data() { addBackendRows(); }
+    void selectionFollowsRecord()
+    {
+        ScratchDb db(currentBackend());
+        seed();
+        addDept("001", "G001", "销售部", 1);
+        addDept("002", "G001", "财务部", 2);
+        TDeptForm f;
+        showForm(f);
+        QTreeWidgetItem *root = f.TreeView1->rootNode();
+        QTreeWidgetItem *sales = childNamed(root, "销售部");
+        f.TreeView1->setCurrentItem(sales);
+        auto shown = [&] { return f.Query->fieldByName("COMPANY_ID")->asString(); };
+        auto selected = [&] { return f.TreeView1->GetNodeID(f.TreeView1->currentItem()); };
+
+        // Save of a new department: the new node, not its parent, is selected.
+        QVERIFY(addThroughWindow(f, "一组"));
+        QCOMPARE(shown(), QString("001001"));
+        QCOMPARE(selected(), QString("001001"));
+        QCOMPARE(f.selectedID(), QString("001001"));
+        QCOMPARE(f.TreeView1->currentItem()->text(0), QString("一组"));
+        QVERIFY(f.TreeView1->isEnabled());
+        // Delete now acts on the department shown: it goes, its parent stays.
+        prompts().answer(true);
+        QTest::keyClick(&f, Qt::Key_F7);
+        QCOMPARE(cell("SELECT COUNT(*) FROM SYS_COMPANY_TABLE WHERE COMPANY_ID = '001001'"), QString("0"));
+        QCOMPARE(cell("SELECT COUNT(*) FROM SYS_COMPANY_TABLE WHERE COMPANY_ID = '001'"), QString("1"));
+        QCOMPARE(selected(), shown());
+
+        // Cancel of a new department: back on the record shown before.
+        f.TreeView1->setCurrentItem(childNamed(root, "财务部"));
+        f.button_add->click();
+        QVERIFY(!f.TreeView1->isEnabled()); // the tree waits while a record is open
+        f.button_cancel->click();
+        QVERIFY(f.TreeView1->isEnabled());
+        QCOMPARE(shown(), QString("002"));
+        QCOMPARE(selected(), QString("002"));
+
+        // A renamed department keeps its selection and shows its new name.
+        f.button_edit->click();
+        f.Query->fieldByName("COMPANY_NAME")->setAsString("财务中心");
+        QVERIFY(save(f));
+        QCOMPARE(selected(), QString("002"));
+        QCOMPARE(f.TreeView1->currentItem()->text(0), QString("财务中心"));
     }
 
     // The print choice: numbered or not; the list goes to the preview with the

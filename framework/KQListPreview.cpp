@@ -1,7 +1,5 @@
-#include "AdminPrintUnit.h"
+#include "KQListPreview.h"
 #include "OwnPrintForm.h"
-
-#include <memory>
 
 namespace velmora {
 
@@ -16,11 +14,11 @@ ListPreviewHook &hook()
 void setListPreviewHook(ListPreviewHook h) { hook() = std::move(h); }
 
 void ShowListPreview(QWidget *owner, const QString &reportName, const QString &header, const QString &title,
-                     const QList<TKQListReport::Column> &columns, const TKQMemoryRows &rows)
+                     const QList<TKQListReport::Column> &columns, std::unique_ptr<TKQRowSource> rows)
 {
     auto *form = new TPrevForm(owner);
     form->setAttribute(Qt::WA_DeleteOnClose);
-    auto *data = new TKQMemoryRows(rows);
+    TKQRowSource *data = rows.release();
     auto *report = new TKQListReport(reportName, form);
     report->Title = header.isEmpty() ? title : header + QStringLiteral("  ") + title;
     report->Columns = columns;
@@ -34,6 +32,12 @@ void ShowListPreview(QWidget *owner, const QString &reportName, const QString &h
     form->setPreviewReport(report);
     form->SetReport(report, 0, 0);
     form->showMaximized();
+}
+
+void ShowListPreview(QWidget *owner, const QString &reportName, const QString &header, const QString &title,
+                     const QList<TKQListReport::Column> &columns, const TKQMemoryRows &rows)
+{
+    ShowListPreview(owner, reportName, header, title, columns, std::make_unique<TKQMemoryRows>(rows));
 }
 
 } // namespace velmora
