@@ -107,11 +107,12 @@ void TKQDForm::Print()
         return;
     }
     auto rows = std::make_unique<TKQDatasetRows>(ActiveQuery, true);
-    QList<TKQListReport::Column> columns;
-    for (const TKQRowSource::Column &c : rows->columns())
-        columns.append({.fieldName = c.name, .caption = c.caption});
-    ShowListPreview(this, objectName() + QStringLiteral(".QuickRep1"), G().CompanyName, windowTitle(), columns,
-                    std::move(rows));
+    QList<TKQListReport::Column> columns = PrintColumns;
+    if (columns.isEmpty())
+        for (const TKQRowSource::Column &c : rows->columns())
+            columns.append({.fieldName = c.name, .caption = c.caption});
+    ShowListPreview(this, objectName() + QStringLiteral(".QuickRep1"), G().CompanyName,
+                    PrintTitle.isEmpty() ? windowTitle() : PrintTitle, columns, std::move(rows));
 }
 
 void TKQDForm::button_addClick(QObject *)
