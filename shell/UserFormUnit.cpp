@@ -1,5 +1,4 @@
 #include "UserFormUnit.h"
-#include "AdminPrintUnit.h"
 #include "ByteWidth.h"
 #include "DBControls.h"
 #include "DataSource.h"
@@ -16,7 +15,6 @@
 #include "Prompt.h"
 #include "SelectFormUnit.h"
 #include "Settings.h"
-#include "TableStatements.h"
 #include "WindowRegistry.h"
 
 #include <QCheckBox>
@@ -34,7 +32,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStyledItemDelegate>
-#include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -249,8 +246,13 @@ TUserForm::TUserForm(QWidget *owner) : TKQDForm(owner)
 
     connect(PageControl1, &TKQPageControl::pageChanged, this, &TUserForm::pageChanged);
     for (DataSource *src : {DataSource2, DataSource3})
-        connect(src, &DataSource::stateChanged, this, [this] { updateButtons(); });
-    setClickHandler(button_print, [this](QObject *s) { button_printClick(s); });
+        connect(src, &DataSource::stateChanged, this, [this] { requestFollowState(); });
+    PrintTitle = QStringLiteral("用户列表");
+    PrintColumns = {{.fieldName = "USE_ID", .caption = "用户编号", .width = 30},
+                    {.fieldName = "USE_NAME", .caption = "用户姓名", .width = 40},
+                    {.fieldName = "STOP_RIGHT", .caption = "用户状态", .width = 25},
+                    {.fieldName = "NOTE", .caption = "备注"},
+                    {.fieldName = "CREATE_DATE", .caption = "建档日期", .width = 30}};
 
     CheckBox1->setChecked(G().RegionRightsEnabled);
     CheckBox2->setChecked(ReadIdFlag(kStatusRightsSetting));
@@ -276,7 +278,7 @@ void TUserForm::FormShow()
     Rights.Add = Rights.Edit = Rights.Delete = Rights.Browse = Rights.Print = true;
     InitDataSourceInfo(DS);
     DS->SetControlsState();
-    updateButtons();
+    FollowState();
 }
 
 QWidget *TUserForm::buildUsersPage()
@@ -538,12 +540,14 @@ TKQQuery *TUserForm::currentQuery() const
     }
 }
 
-void TUserForm::updateButtons()
+// The tool bar works on the dataset of the page shown; the rights page has none.
+void TUserForm::FollowState()
 {
     const int page = PageControl1->currentIndex();
     TKQQuery *q = currentQuery();
     ActiveQuery = q ? q : Query;
     NavQuery = ActiveQuery;
+    TKQDForm::FollowState();
     const bool editing = q && q->isEditing();
     const bool browse = q && !editing;
     button_add->setEnabled(browse && page != 1);
@@ -552,8 +556,6 @@ void TUserForm::updateButtons()
     button_save->setEnabled(editing);
     button_cancel->setEnabled(editing);
     button_print->setEnabled(page == 0 && browse);
-    for (QWidget *tree : {static_cast<QWidget *>(TreeView1), static_cast<QWidget *>(TreeView2)})
-        tree->setEnabled(!(QyRight->isEditing() || QyStatusRight->isEditing()));
 }
 
 void TUserForm::pageChanged(int index)
@@ -564,7 +566,7 @@ void TUserForm::pageChanged(int index)
             fillTree(status);
         loadNodeRights(status);
     }
-    updateButtons();
+    FollowState(); // the tool bar changes dataset with the page, at once
 }
 
 void TUserForm::fillTree(bool statusPage)
@@ -613,7 +615,6 @@ void TUserForm::loadNodeRights(bool statusPage)
     q->CloseQuery();
     q->setParam(key, id);
     q->OpenQuery();
-    updateButtons();
 }
 
 void TUserForm::reloadUserList()
@@ -807,31 +808,27 @@ void TUserForm::Button_InvertClick()
 void TUserForm::button_addClick(QObject *)
 {
     const int page = PageControl1->currentIndex();
-    try {
-        if (page == 0) {
-            Query->SetInsertData({{.FieldName = "USE_PASSWORD", .Kind = "A", .Value = PasswordHash::hash(InitialUserPassword())},
-                                  {.FieldName = "STOP_RIGHT", .Kind = "A", .Value = "有效"},
-                                  {.FieldName = "SYS_USER", .Kind = "A", .Value = kNo}});
-            Query->AppendRecord();
-            ForceFocus(DBEdit1);
-        } else if (page == 2 || page == 3) {
-            const bool status = page == 3;
-            TKQTreeView *tree = status ? TreeView2 : TreeView1;
-            QTreeWidgetItem *node = tree->currentItem();
-            if (!node || node == tree->rootNode() || TKQTreeView::isPlaceholder(node)) {
-                ShowPromptMsg(kNodePages[status ? 1 : 0].noNode);
-                return;
-            }
-            TKQQuery *q = status ? QyStatusRight : QyRight;
-            if (!q->active())
-                loadNodeRights(status);
-            q->SetInsertData({{.FieldName = kNodePages[status ? 1 : 0].key, .Kind = "A", .Value = tree->GetNodeID(node)}});
-            q->AppendRecord();
-            ForceFocus(status ? DBEditName3 : DBEditName2);
+    if (page == 0) {
+        Query->SetInsertData({{.FieldName = "USE_PASSWORD", .Kind = "A", .Value = PasswordHash::hash(InitialUserPassword())},
+                              {.FieldName = "STOP_RIGHT", .Kind = "A", .Value = "有效"},
+                              {.FieldName = "SYS_USER", .Kind = "A", .Value = kNo}});
+        Query->AppendRecord();
+        ForceFocus(DBEdit1);
+    } else if (page == 2 || page == 3) {
+        const bool status = page == 3;
+        TKQTreeView *tree = status ? TreeView2 : TreeView1;
+        QTreeWidgetItem *node = tree->currentItem();
+        if (!node || node == tree->rootNode() || TKQTreeView::isPlaceholder(node)) {
+            ShowPromptMsg(kNodePages[status ? 1 : 0].noNode);
+            return;
         }
-    } catch (const AbortError &) {
+        TKQQuery *q = status ? QyStatusRight : QyRight;
+        if (!q->active())
+            loadNodeRights(status);
+        q->SetInsertData({{.FieldName = kNodePages[status ? 1 : 0].key, .Kind = "A", .Value = tree->GetNodeID(node)}});
+        q->AppendRecord();
+        ForceFocus(status ? DBEditName3 : DBEditName2);
     }
-    updateButtons();
 }
 
 void TUserForm::button_editClick(QObject *)
@@ -839,13 +836,9 @@ void TUserForm::button_editClick(QObject *)
     TKQQuery *q = currentQuery();
     if (!q || !q->active() || q->isEmpty())
         return;
-    try {
-        q->EditRecord();
-    } catch (const AbortError &) {
-    }
+    q->EditRecord();
     if (q == Query)
         ForceFocus(DBEdit2);
-    updateButtons();
 }
 
 void TUserForm::button_saveClick(QObject *)
@@ -865,30 +858,15 @@ void TUserForm::button_saveClick(QObject *)
             set(Query, "STOP_RIGHT", QStringLiteral("有效"));
         }
     }
-    try {
-        q->SaveRecord();
-    } catch (const AbortError &) {
-        updateButtons();
-        return;
-    } catch (const DbError &e) {
-        ShowErrorMsg(QStringLiteral("数据保存过程发生错误: ") + e.message());
-        updateButtons();
-        return;
-    }
-    if (!q->Saved) {
-        updateButtons();
-        return;
-    }
-    if (q == Query && inserting)
+    q->SaveRecord();
+    if (q->Saved && q == Query && inserting)
         ShowPromptMsg(QStringLiteral("新用户的口令是: ") + InitialUserPassword() + QStringLiteral(" "));
-    updateButtons();
 }
 
 void TUserForm::button_cancelClick(QObject *)
 {
     if (TKQQuery *q = currentQuery(); q && q->isEditing())
         q->CancelRecord();
-    updateButtons();
 }
 
 void TUserForm::button_deleteClick(QObject *)
@@ -901,15 +879,7 @@ void TUserForm::button_deleteClick(QObject *)
         return;
     }
     // Asks "请确认是否删除"; a user's rights go with the user, in one transaction.
-    try {
-        q->DeleteRecord();
-    } catch (const AbortError &) {
-    } catch (const DbError &e) {
-        ShowErrorMsg(QStringLiteral("数据删除过程发生错误: ") + e.message());
-    }
-    if (q == Query)
-        reloadUserList();
-    updateButtons();
+    q->DeleteRecord();
 }
 
 void TUserForm::pickUser(bool statusPage, bool fromSelect)
@@ -945,32 +915,6 @@ void TUserForm::pickUser(bool statusPage, bool fromSelect)
     set(q, "USE_ID", chosen[0]);
     nameEdit->setText(chosen[1]);
     ForceFocus(statusPage ? DBEditId3 : DBEditId2);
-}
-
-void TUserForm::button_printClick(QObject *)
-{
-    if (!Query->active())
-        return;
-    using K = TKQRowSource::Kind;
-    TKQMemoryRows rows({{QStringLiteral("USE_ID"), QStringLiteral("用户编号"), K::Text},
-                        {QStringLiteral("USE_NAME"), QStringLiteral("用户姓名"), K::Text},
-                        {QStringLiteral("STOP_RIGHT"), QStringLiteral("用户状态"), K::Text},
-                        {QStringLiteral("NOTE"), QStringLiteral("备注"), K::Text},
-                        {QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), TKQRowSource::Kind::Date}});
-    const auto b = Query->bookmark();
-    Query->disableControls();
-    for (Query->first(); !Query->eof(); Query->next())
-        rows.addRow({str(Query, "USE_ID"), str(Query, "USE_NAME"), str(Query, "STOP_RIGHT"), str(Query, "NOTE"),
-                     Query->fieldByName(QStringLiteral("CREATE_DATE"))->value().toDate()});
-    Query->gotoBookmark(b);
-    Query->enableControls();
-    QList<TKQListReport::Column> columns;
-    columns.append({QStringLiteral("USE_ID"), QStringLiteral("用户编号"), 30, QString(), 0});
-    columns.append({QStringLiteral("USE_NAME"), QStringLiteral("用户姓名"), 40, QString(), 0});
-    columns.append({QStringLiteral("STOP_RIGHT"), QStringLiteral("用户状态"), 25, QString(), 0});
-    columns.append({QStringLiteral("NOTE"), QStringLiteral("备注"), 0, QString(), 0});
-    columns.append({QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), 30, QString(), 0});
-    ShowListPreview(this, QStringLiteral("UserForm.QuickRep1"), QString(), QStringLiteral("用户列表"), columns, rows);
 }
 
 // The window frees itself, then removes the rows of users that are gone.
