@@ -2,7 +2,7 @@
 #include "ByteWidth.h"
 #include "DBControls.h"
 #include "DataSource.h"
-#include "DatasetTableModel.h"
+#include "KQDBGridUnit.h"
 #include "KQChildUnit.h"
 #include "KQDataSourceUnit.h"
 #include "KQPageControlUnit.h"
@@ -31,7 +31,6 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -150,46 +149,17 @@ Editor *place(QGridLayout *grid, const TKQEditorFactory &make, QWidget *parent, 
     return editor;
 }
 
-QTableView *gridFor(QWidget *parent, DataSource *src, const QString &name)
+// The kit's grid, one whole row selected at a time.
+TKQDBGrid *gridFor(QWidget *parent, DataSource *src, const QString &name)
 {
-    auto *view = new QTableView(parent);
-    view->setObjectName(name);
-    auto *model = new DatasetTableModel(view);
-    model->setDataSource(src);
-    view->setModel(model);
-    model->setSelectionModel(view->selectionModel());
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->verticalHeader()->setDefaultSectionSize(22);
-    view->horizontalHeader()->setStretchLastSection(true);
-    return view;
+    auto *grid = new TKQDBGrid(parent);
+    grid->setObjectName(name);
+    grid->setDataSource(src);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
 }
-
-// Administrators' rows: light green with black text; selected, pale text.
-class AdminRowDelegate : public QStyledItemDelegate {
-public:
-    AdminRowDelegate(const QStringList *adminIds, QObject *parent) : QStyledItemDelegate(parent), m_ids(adminIds) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const auto *model = qobject_cast<const DatasetTableModel *>(index.model());
-        const int idColumn = model ? model->columnOf(QStringLiteral("USE_ID")) : -1;
-        if (idColumn < 0)
-            return;
-        const QString id = index.sibling(index.row(), idColumn).data().toString();
-        if (!m_ids->contains(id))
-            return;
-        option->backgroundBrush = QColor(bgrColor(0x00D6FFC8));
-        option->palette.setColor(QPalette::Text, Qt::black);
-        option->palette.setColor(QPalette::HighlightedText, QColor(bgrColor(0x00E6FFE6)));
-    }
-
-private:
-    const QStringList *m_ids;
-};
 
 } // namespace
 
@@ -308,8 +278,19 @@ QWidget *TUserForm::buildUsersPage()
     });
     Query->setHandler(DatasetEvent::AfterDelete, [this](Dataset *) { reloadUserList(); });
 
-    DBGrid1 = gridFor(page, DS, "DBGrid1");
-    DBGrid1->setItemDelegate(new AdminRowDelegate(&m_adminIds, DBGrid1));
+    auto *grid = gridFor(page, DS, "DBGrid1");
+    // Administrators' rows: light green with black text; selected, pale text.
+    grid->OnApplyCellAttr = [this](TKQDBGrid *, Field *, TCellCanvas &canvas, const TGridDrawState &state) {
+        if (!m_adminIds.contains(Query->fieldByName(QStringLiteral("USE_ID"))->valueAt(state.row).toString()))
+            return;
+        if (state.selected) {
+            canvas.fontColor = QColor(bgrColor(0x00E6FFE6));
+        } else {
+            canvas.brushColor = QColor(bgrColor(0x00D6FFC8));
+            canvas.fontColor = Qt::black;
+        }
+    };
+    DBGrid1 = grid;
     // Id and name, status and note, two to a row; a name is held to the ten bytes
     // the rights and stamp columns keep.
     const TKQEditorFactory make = editorFactory(Query->FieldsData);
