@@ -1,0 +1,195 @@
+// The data-window kit: the editor the factory makes for each kind of column with
+// its byte limit, and a data form whose buttons, trees and audit stamps follow the
+// data's state without any refresh by the window.
+#include "TestSupport.h"
+#include "ByteWidth.h"
+#include "DBControls.h"
+#include "KQDFormUnit.h"
+#include "KQDataSourceUnit.h"
+#include "KQEditUnit.h"
+#include "KQFun.h"
+#include "KQQueryUnit.h"
+#include "KQTreeViewUnit.h"
+#include "SchemaUnit.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+using namespace velmora;
+using namespace velmora::test;
+
+Q_DECLARE_METATYPE(velmora::TEditorKind)
+
+namespace {
+
+const QString kDb = QString::fromLatin1(kMainDatabaseName);
+
+// A decimal settings table window reduced to what the kit gives.
+class ProbeDataForm : public TKQDForm {
+public:
+    explicit ProbeDataForm(QWidget *owner = nullptr) : TKQDForm(owner)
+    {
+        setTable("KQ_DECIMAL_TABLE");
+        Tree = new TKQTreeView(Panel1);
+        editorFactory().makePanel(Panel1, "Panel2", QString(), {{.FieldName = "FORM_NAME", .Name = "Edit1"}});
+        Query->OpenQuery();
+    }
+    TKQTreeView *Tree;
+};
+
+} // namespace
+
+class TestDataKit : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        prompts().clear();
+        resetGlobals();
+    }
+
+    // The editor of each kind of column: its class, and the byte limit of text from the schema.
+    void editorKinds_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("letter"); // the column's DataType
+        QTest::addColumn<TEditorKind>("asked");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<TEditorKind>("kind");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<int>("bytes");
+        const TEditorKind A = TEditorKind::Auto;
+        QTest::newRow("text VARCHAR(60)") << "KQ_DECIMAL_TABLE" << "FORM_NAME" << "C" << A << QStringList()
+                                          << TEditorKind::Text << "velmora::TKQDBEdit" << 60;
+        QTest::newRow("text VARCHAR(10)") << "SYS_COMPANY_TABLE" << "COMPANY_POSTCODE" << "C" << A << QStringList()
+                                          << TEditorKind::Text << "velmora::TKQDBEdit" << 10;
+        QTest::newRow("text without a column letter") << "SYS_COMPANY_TABLE" << "COMPANY_BANK" << "" << A
+                                                      << QStringList() << TEditorKind::Text << "velmora::TKQDBEdit" << 40;
+        QTest::newRow("number by letter") << "KQ_DECIMAL_TABLE" << "DECIMAL_NUMBER" << "N" << A << QStringList()
+                                          << TEditorKind::Number << "velmora::TKQDBEdit" << 0;
+        QTest::newRow("number by schema type") << "SYS_COMPANY_TABLE" << "ORDER_ID" << "" << A << QStringList()
+                                               << TEditorKind::Number << "velmora::TKQDBEdit" << 0;
+        QTest::newRow("date by letter") << "KQ_DECIMAL_TABLE" << "EDIT_DATE" << "D" << A << QStringList()
+                                        << TEditorKind::Date << "velmora::TKQDBComboEdit" << 0;
+        QTest::newRow("date by schema type") << "SYS_COMPANY_TABLE" << "CREATE_DATE" << "" << A << QStringList()
+                                             << TEditorKind::Date << "velmora::TKQDBComboEdit" << 0;
+        QTest::newRow("value list") << "KQ_DECIMAL_TABLE" << "SET_ABANDON" << "C" << A
+                                    << QStringList{"四舍五入", "五舍六入"} << TEditorKind::ValueList
+                                    << "velmora::TKQDBComboBox" << 0;
+        QTest::newRow("check box") << "SYS_COMPANY_TABLE" << "NOTE" << "C" << TEditorKind::Check << QStringList()
+                                   << TEditorKind::Check << "velmora::DBCheckBox" << 0;
+        QTest::newRow("memo") << "SYS_COMPANY_TABLE" << "NOTE" << "C" << TEditorKind::Memo << QStringList()
+                              << TEditorKind::Memo << "velmora::DBMemo" << 0;
+        QTest::newRow("picture by schema type") << "SYS_PRINT_ROOM_MONEY_TABLE" << "PRINT_TABLE" << "C" << A << QStringList()
+                                                << TEditorKind::Picture << "velmora::DBImage" << 0;
+    }
+    void editorKinds()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(QString, letter);
+        QFETCH(TEditorKind, asked);
+        QFETCH(QStringList, items);
+        QFETCH(TEditorKind, kind);
+        QFETCH(QString, className);
+        QFETCH(int, bytes);
+        QVERIFY(schema::findTable(table));
+        DataSource source;
+        auto columns = MakeFieldsData();
+        if (!letter.isEmpty())
+            columns->append({.FieldName = field, .Caption = "项目", .DataType = letter});
+        TKQEditorFactory factory(&source, table, columns);
+        const TEditorData d{.FieldName = field, .Name = "Editor1", .Kind = asked, .Items = items};
+        QCOMPARE(factory.kindOf(d), kind);
+        QWidget parent;
+        QWidget *e = factory.makeEditor(d, &parent);
+        QCOMPARE(QString::fromLatin1(e->metaObject()->className()), className);
+        QCOMPARE(e->objectName(), QString("Editor1"));
+        auto *bound = dynamic_cast<DataBound *>(e);
+        auto *dateEdit = qobject_cast<TKQDBComboEdit *>(e);
+        QCOMPARE(bound ? bound->dataField() : dateEdit ? dateEdit->dataField() : QString(), field);
+        int limit = 0;
+        if (auto *line = qobject_cast<QLineEdit *>(e))
+            if (auto *v = qobject_cast<const ByteWidthValidator *>(line->validator()))
+                limit = v->maxBytes();
+        QCOMPARE(limit, bytes);
+        if (auto *combo = qobject_cast<QComboBox *>(e))
+            QCOMPARE(combo->count(), int(items.size()));
+        if (!letter.isEmpty())
+            QCOMPARE(columns->at(0).EditControl.data(), e); // the required test finds its editor
+    }
+
+    // A panel: one captioned row per editor, then the read-only audit editors.
+    void panelLayout()
+    {
+        DataSource source;
+        auto columns = MakeFieldsData({{.FieldName = "COMPANY_NAME", .Caption = "公司名称", .DataType = "C"}});
+        TKQEditorFactory factory(&source, "SYS_COMPANY_TABLE", columns);
+        QWidget parent;
+        QFrame *panel = factory.makePanel(&parent, "PanelDept", "部门资料",
+                                          {{.FieldName = "COMPANY_NAME", .Name = "DBEdit10", .Caption = "部门名称"},
+                                           {.FieldName = "NOTE", .Name = "DBEdit13"}},
+                                          "DeptAudit");
+        QCOMPARE(panel->objectName(), QString("PanelDept"));
+        QStringList labels;
+        for (QLabel *l : panel->findChildren<QLabel *>())
+            labels << l->text();
+        QCOMPARE(labels, (QStringList{"部门资料", "部门名称", "NOTE", "修改人员", "修改日期", "建档人员", "建档日期"}));
+        for (int i = 1; i <= 4; ++i) {
+            auto *audit = panel->findChild<DBEdit *>(QStringLiteral("DeptAudit%1").arg(i));
+            QVERIFY(audit);
+            QVERIFY(audit->isReadOnly());
+            QCOMPARE(controlTag(audit), 3);
+        }
+        QCOMPARE(panel->findChild<DBEdit *>("DBEdit10")->dataField(), QString("COMPANY_NAME"));
+    }
+
+    // The buttons, the tree and the stamps follow each state change made on the
+    // query itself, with no refresh by the window; a button without an action is hidden.
+    void followsState_data() { addBackendRows(); }
+    void followsState()
+    {
+        ScratchDb db(currentBackend());
+        runSql(kDb, schema::createTableSql(*schema::findTable("KQ_DECIMAL_TABLE"), DbRegistry::dialect(kDb)));
+        runSql(kDb, "INSERT INTO KQ_DECIMAL_TABLE (FORM_NAME, DECIMAL_NUMBER, SET_ABANDON) VALUES ('房产销售管理', 0, '四舍五入')");
+        G().CurrentUserName = "张三";
+        ProbeDataForm f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(f.button_find->isHidden());  // no action given
+        QVERIFY(!f.button_print->isHidden()); // the kit prints the dataset
+        QVERIFY(!f.button_close->isHidden());
+        struct Expect {
+            bool add, edit, del, save, cancel, tree;
+        };
+        auto check = [&](const Expect &x) {
+            QCOMPARE(f.button_add->isEnabled(), x.add);
+            QCOMPARE(f.button_edit->isEnabled(), x.edit);
+            QCOMPARE(f.button_delete->isEnabled(), x.del);
+            QCOMPARE(f.button_save->isEnabled(), x.save);
+            QCOMPARE(f.button_cancel->isEnabled(), x.cancel);
+            QTRY_COMPARE(f.Tree->isEnabled(), x.tree);
+        };
+        const Expect browsing{true, true, true, false, false, true};
+        const Expect editing{false, false, false, true, true, false};
+        check(browsing);
+        f.Query->AppendRecord();
+        check(editing);
+        QCOMPARE(f.Query->fieldByName("CREATE_NAME")->asString(), QString("张三"));
+        QVERIFY(f.Query->fieldByName("CREATE_DATE")->asDateTime().date().isValid());
+        QVERIFY(f.Query->fieldByName("EDIT_NAME")->isNull());
+        f.Query->CancelRecord();
+        check(browsing);
+        f.Query->EditRecord();
+        check(editing);
+        QCOMPARE(f.Query->fieldByName("EDIT_NAME")->asString(), QString("张三"));
+        f.Query->fieldByName("DECIMAL_NUMBER")->setAsString("1");
+        f.Query->SaveRecord();
+        check(browsing);
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT EDIT_NAME FROM KQ_DECIMAL_TABLE"), QString("张三"));
+    }
+};
+
+VELMORA_TEST_MAIN(TestDataKit)
+#include "tst_datakit.moc"
