@@ -29,8 +29,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -224,17 +222,6 @@ TUserForm::TUserForm(QWidget *owner) : TKQDForm(owner)
                     {.fieldName = "NOTE", .caption = "备注"},
                     {.fieldName = "CREATE_DATE", .caption = "建档日期", .width = 30}};
 
-    CheckBox1->setChecked(G().RegionRightsEnabled);
-    CheckBox2->setChecked(ReadIdFlag(kStatusRightsSetting));
-    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) {
-        if (WriteIdValue(kRegionRightsSetting, on ? kYes : kNo))
-            G().RegionRightsEnabled = on;
-    });
-    connect(CheckBox2, &QCheckBox::clicked, this, [this](bool on) {
-        if (WriteIdValue(kStatusRightsSetting, on ? kYes : kNo))
-            G().StatusRightsEnabled = on;
-    });
-
     Query->OpenQuery();
     pageChanged(0);
 }
@@ -244,10 +231,8 @@ TUserForm::~TUserForm() = default;
 // Opened for administrators only: every right of the window is set.
 void TUserForm::FormShow()
 {
-    TKQDForm::FormShow();
     Rights.Add = Rights.Edit = Rights.Delete = Rights.Browse = Rights.Print = true;
-    InitDataSourceInfo(DS);
-    DS->SetControlsState();
+    TKQDForm::FormShow();
     FollowState();
 }
 
@@ -369,18 +354,13 @@ QWidget *TUserForm::buildRightsPage()
     }
 
     // Groups.
-    auto q = OpenSQLQuery(kDb, QStringLiteral("SELECT  *  FROM  SYS_COMPOSE_TABLE "));
-    const QSqlRecord rec = q->record();
-    int idCol = -1, nameCol = -1;
-    for (int i = 0; i < rec.count(); ++i) {
-        if (resultFieldName(rec, i) == QLatin1String("COMPOSE_ID"))
-            idCol = i;
-        else if (resultFieldName(rec, i) == QLatin1String("COMPOSE_NAME"))
-            nameCol = i;
-    }
-    while (q->next()) {
-        m_composeIds << q->value(idCol).toInt();
-        ComboBox1->addItem(q->value(nameCol).toString());
+    SqlQuery groups;
+    groups.setDatabaseName(kDb);
+    groups.setSqlText(QStringLiteral("SELECT  *  FROM  SYS_COMPOSE_TABLE "));
+    groups.open();
+    for (groups.first(); !groups.eof(); groups.next()) {
+        m_composeIds << int(groups.fieldByName(QStringLiteral("COMPOSE_ID"))->asInteger());
+        ComboBox1->addItem(str(&groups, "COMPOSE_NAME"));
     }
     ComboBox1->setCurrentIndex(-1);
 
@@ -431,6 +411,12 @@ QWidget *TUserForm::buildNodeRightsPage(bool statusPage)
     auto *grid = gridFor(page, src, "DBGrid" + next);
     auto *check = new QCheckBox(p.switchCaption, page);
     check->setObjectName(QStringLiteral("CheckBox") + own);
+    // The switch of these rights for the whole program: stored, and in force at once.
+    check->setChecked(statusPage ? ReadIdFlag(kStatusRightsSetting) : G().RegionRightsEnabled);
+    connect(check, &QCheckBox::clicked, this, [statusPage](bool on) {
+        if (WriteIdValue(statusPage ? kStatusRightsSetting : kRegionRightsSetting, on ? kYes : kNo))
+            (statusPage ? G().StatusRightsEnabled : G().RegionRightsEnabled) = on;
+    });
 
     // The node's name; the user's name with its picker button and the id it
     // brings (not typed); the note.
@@ -644,24 +630,17 @@ void TUserForm::ComboBox1Change()
     m_programFlags.clear();
     const int i = ComboBox1->currentIndex();
     if (i >= 0 && i < m_composeIds.size()) {
-        auto q = OpenSQLQuery(kDb, QStringLiteral("SELECT  *  FROM  SYS_PROGRAM_TABLE   WHERE COMPOSE_ID = :COMPOSE_ID"),
-                              {m_composeIds[i]});
-        const QSqlRecord rec = q->record();
-        auto col = [&](const char *name) {
-            for (int c = 0; c < rec.count(); ++c)
-                if (resultFieldName(rec, c) == QLatin1String(name))
-                    return c;
-            return -1;
-        };
-        const int idCol = col("PROGRAM_ID"), nameCol = col("PROGRAM_NAME");
-        const int flagCols[6] = {col("ADD_RIGHT"), col("BROWSE_RIGHT"), col("PRINT_RIGHT"),
-                                 col("VERIFY_RIGHT"), col("CURRENCY_RIGHT"), col("EDIT_RIGHT")};
-        while (q->next()) {
-            m_programIds << q->value(idCol).toInt();
-            ListBox2->addItem(q->value(nameCol).toString());
-            QStringList flags;
-            for (int c : flagCols)
-                flags << q->value(c).toString().trimmed();
+        SqlQuery programs;
+        programs.setDatabaseName(kDb);
+        programs.setSqlText(QStringLiteral("SELECT  *  FROM  SYS_PROGRAM_TABLE   WHERE COMPOSE_ID = :COMPOSE_ID"));
+        programs.setParam(QStringLiteral("COMPOSE_ID"), m_composeIds[i]);
+        programs.open();
+        for (programs.first(); !programs.eof(); programs.next()) {
+            m_programIds << int(programs.fieldByName(QStringLiteral("PROGRAM_ID"))->asInteger());
+            ListBox2->addItem(str(&programs, "PROGRAM_NAME"));
+            QStringList flags; // of CB1..CB6
+            for (const char *column : {"ADD_RIGHT", "BROWSE_RIGHT", "PRINT_RIGHT", "VERIFY_RIGHT", "CURRENCY_RIGHT", "EDIT_RIGHT"})
+                flags << str(&programs, column).trimmed();
             m_programFlags << flags;
         }
     }
