@@ -455,41 +455,26 @@ QWidget *TUserForm::buildNodeRightsPage(bool statusPage)
     h->addWidget(tree, 1);
     h->addLayout(right, 3);
 
-    const int i = statusPage ? 1 : 0;
-    tree->OnChange = [this, i](TKQTreeView *, QTreeWidgetItem *) {
+    tree->OnChange = [this, statusPage](TKQTreeView *, QTreeWidgetItem *) {
         if (!m_fillingTree)
-            loadNodeRights(i == 1);
+            loadNodeRights(statusPage);
     };
     tree->HookEvents();
     connect(pick, &QToolButton::clicked, this, [this, statusPage] { pickUser(statusPage, false); });
     // Typing a name and pressing Enter narrows the picker to the names that start so.
     nameField->OnSelect = [this, statusPage](bool &) { pickUser(statusPage, true); };
 
-    if (statusPage) {
-        TreeView2 = tree;
-        Edit2 = nameEdit;
-        QyStatusRight = query;
-        UpdateSQL3 = update;
-        DataSource3 = src;
-        DBGrid3 = grid;
-        DBEditName3 = nameField;
-        PickButton3 = pick;
-        DBEditId3 = idField;
-        DBEditNote3 = noteField;
-        CheckBox2 = check;
-    } else {
-        TreeView1 = tree;
-        Edit1 = nameEdit;
-        QyRight = query;
-        UpdateSQL2 = update;
-        DataSource2 = src;
-        DBGrid2 = grid;
-        DBEditName2 = nameField;
-        PickButton2 = pick;
-        DBEditId2 = idField;
-        DBEditNote2 = noteField;
-        CheckBox1 = check;
-    }
+    (statusPage ? TreeView2 : TreeView1) = tree;
+    (statusPage ? Edit2 : Edit1) = nameEdit;
+    (statusPage ? QyStatusRight : QyRight) = query;
+    (statusPage ? UpdateSQL3 : UpdateSQL2) = update;
+    (statusPage ? DataSource3 : DataSource2) = src;
+    (statusPage ? DBGrid3 : DBGrid2) = grid;
+    (statusPage ? DBEditName3 : DBEditName2) = nameField;
+    (statusPage ? PickButton3 : PickButton2) = pick;
+    (statusPage ? DBEditId3 : DBEditId2) = idField;
+    (statusPage ? DBEditNote3 : DBEditNote2) = noteField;
+    (statusPage ? CheckBox2 : CheckBox1) = check;
     return page;
 }
 
