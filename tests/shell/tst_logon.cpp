@@ -1,5 +1,5 @@
+#include "DataWindowFixture.h"
 #include "ErrorMapUnit.h"
-#include "ShellFixture.h"
 #include "TestSupport.h"
 #include "KQGlobalUnit.h"
 #include "KQMainUnit.h"
@@ -44,7 +44,7 @@ void typeLogin(TLogonForm &form, const QString &login, const QString &password)
 
 void seedUsers(const QString &db)
 {
-    createShellTables(db);
+    createSchema(db);
     addUser(db, "A01", "张三", "secret", true);
     addUser(db, "B02", "Lisi", "pass2", false);
     addUser(db, "C03", "王五", "stopped", false, false);
