@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "SqliteSupport.h"
 
 
 #include <QDir>
@@ -105,9 +106,10 @@ void DbRegistry::open(const QString &name, const ConnectionParams &conn)
     }
     {
         QSqlQuery q(db);
-        if (conn.backend == Backend::SQLite)
+        if (conn.backend == Backend::SQLite) {
             q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-        else
+            registerSqliteFunctions(sqliteHandle(db));
+        } else
             q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
     }
     entries().insert(key(name), Entry{conn, qtName});
