@@ -1,4 +1,6 @@
 #include "TestSupport.h"
+#include "SchemaUnit.h"
+#include "SqlQuery.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -86,6 +88,24 @@ ScratchDb::~ScratchDb()
         DatabaseAdmin::drop(m_conn);
     } catch (const DbError &) {
     }
+}
+
+void createSchema(const QString &dbName)
+{
+    for (const QString &sql : schema::creationStatements(DbRegistry::dialect(dbName)))
+        runSql(dbName, sql);
+}
+
+QVariant storedValue(const QString &dbName, const QString &table, const QString &where, const QVariantList &params,
+                     const QString &column)
+{
+    SqlQuery q;
+    q.setDatabaseName(dbName);
+    q.setParamCheck(false);
+    q.setSql({QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(column, table, where)});
+    q.setBindValues(params);
+    q.open();
+    return q.isEmpty() ? QVariant(QStringLiteral("<no row>")) : q.field(0)->value();
 }
 
 } // namespace velmora::test

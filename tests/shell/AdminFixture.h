@@ -7,18 +7,13 @@
 #include "PasswordHash.h"
 #include "Prompt.h"
 #include "SchemaUnit.h"
+#include "TestSupport.h"
 
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
 
 namespace velmora::test {
-
-inline void createSchema(const QString &db)
-{
-    for (const QString &sql : schema::creationStatements(DbRegistry::dialect(db)))
-        runSql(db, sql);
-}
 
 inline void addAdminUser(const QString &db, const QString &id, const QString &name, const QString &password, bool admin)
 {
