@@ -44,7 +44,8 @@ AuditColumns auditColumns(const TableDef &table)
 namespace {
 
 // The key terms, then for each written column outside the key the test that it
-// still holds its value as read.
+// still holds its value as read. Only the key terms use "=": the key-based write
+// path takes its key condition from the "=" pairs of the modify statement.
 QString rowCondition(const schema::TableDef &t, const QStringList &written, const Dialect &dialect)
 {
     QStringList terms;
