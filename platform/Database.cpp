@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "Settings.h"
+#include "SqliteSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,6 +119,7 @@ void DbRegistry::open(const QString &name, const ConnectionParams &conn)
             // Write-ahead logging: readers never block the writer nor it them,
             // so another workstation's long read does not hold up a save.
             q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            registerSqliteFunctions(sqliteHandle(db));
         } else
             q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
     }

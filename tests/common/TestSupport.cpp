@@ -1,4 +1,6 @@
 #include "TestSupport.h"
+#include "SchemaUnit.h"
+#include "SqlQuery.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -122,6 +124,32 @@ ScratchDb::~ScratchDb()
         DatabaseAdmin::drop(m_conn);
     } catch (const DbError &) {
     }
+}
+
+void createSchema(const QString &dbName)
+{
+    const Dialect &dialect = DbRegistry::dialect(dbName);
+    for (const QString &sql : schema::creationStatements(dialect))
+        runSql(dbName, sql);
+    // What every start adds, its failures ignored as the program ignores them.
+    for (const QString &sql : schema::everyStartStatements(dialect)) {
+        try {
+            runSql(dbName, sql);
+        } catch (const DbError &) {
+        }
+    }
+}
+
+QVariant storedValue(const QString &dbName, const QString &table, const QString &where, const QVariantList &params,
+                     const QString &column)
+{
+    SqlQuery q;
+    q.setDatabaseName(dbName);
+    q.setParamCheck(false);
+    q.setSql({QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(column, table, where)});
+    q.setBindValues(params);
+    q.open();
+    return q.isEmpty() ? QVariant(QStringLiteral("<no row>")) : q.field(0)->value();
 }
 
 } // namespace velmora::test

@@ -53,6 +53,29 @@ private:
     QString m_name;
 };
 
+// The program's whole schema as a first start leaves it, in the open database
+// `dbName`: the creation statements with their seed rows, then what every start adds.
+void createSchema(const QString &dbName = QString::fromLatin1(kMainDatabaseName));
+
+// The value of `column` in the row of `table` under `where` (its ? bound to
+// `params`) as a read of it gives; the text "<no row>" when there is no such row.
+QVariant storedValue(const QString &dbName, const QString &table, const QString &where, const QVariantList &params,
+                     const QString &column);
+
+// A second connection under `name` to the database of `db`, as a second workstation
+// holds one; closed when the object goes (declare it after the ScratchDb).
+class SecondConnection {
+public:
+    SecondConnection(const ScratchDb &db, const QString &name) : m_name(name) { DbRegistry::open(name, db.conn()); }
+    ~SecondConnection() { DbRegistry::close(m_name); }
+    SecondConnection(const SecondConnection &) = delete;
+    SecondConnection &operator=(const SecondConnection &) = delete;
+    QString name() const { return m_name; }
+
+private:
+    QString m_name;
+};
+
 // Sets up the environment; used by VELMORA_TEST_MAIN before the application exists.
 void initEnvironment();
 QString tempRoot();
