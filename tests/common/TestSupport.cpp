@@ -33,6 +33,15 @@ void initEnvironment()
 
 QString tempRoot() { return g_root ? g_root->path() : QDir::tempPath(); }
 
+QImage samplePicture()
+{
+    QImage img(40, 24, QImage::Format_RGB888);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixelColor(x, y, x < 20 ? QColor(220, 30, 30) : QColor(30, 30, 220));
+    return img;
+}
+
 QList<Backend> backends()
 {
     QList<Backend> list{Backend::SQLite};
@@ -56,6 +65,23 @@ Backend currentBackend()
     return Backend(backend);
 }
 
+void addBackendRowsWithMixedCaseName()
+{
+    QTest::addColumn<int>("backend");
+    QTest::addColumn<bool>("mixedCase");
+    for (Backend b : backends())
+        QTest::newRow(qPrintable(backendName(b))) << int(b) << false;
+    if (backends().contains(Backend::PostgreSQL))
+        QTest::newRow("postgres mixed-case name") << int(Backend::PostgreSQL) << true;
+}
+
+ConnectionParams currentFreshParams()
+{
+    QFETCH(bool, mixedCase);
+    const Backend backend = currentBackend();
+    return mixedCase ? ScratchDb::freshMixedCaseParams(backend) : ScratchDb::freshParams(backend);
+}
+
 ConnectionParams ScratchDb::freshParams(Backend backend)
 {
     const QString id = QStringLiteral("vt_%1_%2_%3")
@@ -73,7 +99,17 @@ ConnectionParams ScratchDb::freshParams(Backend backend)
     return s;
 }
 
-ScratchDb::ScratchDb(Backend backend, const QString &name) : m_conn(freshParams(backend)), m_name(name)
+ConnectionParams ScratchDb::freshMixedCaseParams(Backend backend)
+{
+    ConnectionParams s = freshParams(backend);
+    if (backend == Backend::PostgreSQL)
+        s.database = QStringLiteral("VelmoraDataBase_") + s.database.mid(3);
+    return s;
+}
+
+ScratchDb::ScratchDb(Backend backend, const QString &name) : ScratchDb(freshParams(backend), name) {}
+
+ScratchDb::ScratchDb(const ConnectionParams &conn, const QString &name) : m_conn(conn), m_name(name)
 {
     DatabaseAdmin::create(m_conn);
     DbRegistry::open(m_name, m_conn);

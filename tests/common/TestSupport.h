@@ -5,6 +5,7 @@
 #include "Prompt.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -21,12 +22,21 @@ QString backendName(Backend b);
 // Adds a "backend" column and one row per backend to a data-driven test.
 void addBackendRows();
 Backend currentBackend(); // inside a test function that used addBackendRows()
+// addBackendRows() and a "mixedCase" column, with one more PostgreSQL row whose
+// database is named in mixed case, as the program's own is (the server keeps
+// such a name in lower case).
+void addBackendRowsWithMixedCaseName();
+// Inside a test function that used addBackendRowsWithMixedCaseName(): the
+// parameters of a fresh database for the current row.
+ConnectionParams currentFreshParams();
 
 // A new empty database opened under `name` (default: the main database name);
 // dropped again when the object goes.
 class ScratchDb {
 public:
     explicit ScratchDb(Backend backend, const QString &name = QString::fromLatin1(kMainDatabaseName));
+    // The database these parameters name, made and opened under `name`.
+    explicit ScratchDb(const ConnectionParams &conn, const QString &name = QString::fromLatin1(kMainDatabaseName));
     ~ScratchDb();
     ScratchDb(const ScratchDb &) = delete;
     ScratchDb &operator=(const ScratchDb &) = delete;
@@ -35,6 +45,8 @@ public:
     QString name() const { return m_name; }
     // Connection parameters of a fresh database that does not exist yet (for creation tests).
     static ConnectionParams freshParams(Backend backend);
+    // The same with a database name in mixed case, as the program's own is.
+    static ConnectionParams freshMixedCaseParams(Backend backend);
 
 private:
     ConnectionParams m_conn;
@@ -45,13 +57,19 @@ private:
 void initEnvironment();
 QString tempRoot();
 
+// A 40 x 24 picture: its left half red (220, 30, 30), its right half blue (30, 30, 220).
+QImage samplePicture();
+
 } // namespace velmora::test
 
-#define VELMORA_TEST_MAIN(TestObject)                                                   \
+// The test's main(); VELMORA_TEST_MAIN_WITH runs it under another application class
+// (the program's own, for what that class does in every window).
+#define VELMORA_TEST_MAIN(TestObject) VELMORA_TEST_MAIN_WITH(TestObject, QApplication)
+#define VELMORA_TEST_MAIN_WITH(TestObject, Application)                                 \
     int main(int argc, char **argv)                                                     \
     {                                                                                   \
         velmora::test::initEnvironment();                                               \
-        QApplication app(argc, argv);                                                   \
+        Application app(argc, argv);                                                    \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                        \
         velmora::PromptService::install(&velmora::test::prompts());                     \
         TestObject tc;                                                                  \
