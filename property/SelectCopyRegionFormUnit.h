@@ -5,24 +5,22 @@
 
 namespace velmora {
 
-class TSelectCopyRegionForm : public TSelectTreeForm {
+class TSelectCopyRegionForm : public TSelectRegionTreeForm {
     Q_OBJECT
 public:
     explicit TSelectCopyRegionForm(QWidget *owner = nullptr);
 
-    bool AllProjects = false;
     int SourceLevel = 0;  // the tree level of the region being copied
     int ChosenLevel = 0;  // the level of the node picked
 
 protected:
-    void showEvent(QShowEvent *e) override;
+    bool restricted() const override;
+    bool treeStale() const override;
+    void treeLoaded() override;
     void setLevels(QTreeWidgetItem *node) override;
-    void nodeChanged(QTreeWidgetItem *node) override;
     void button_OkClick(QObject *sender) override;
 
 private:
-    bool restricted() const;
-    bool m_loadedRestricted = false;
     int m_loadedSourceLevel = 0;
 };
 

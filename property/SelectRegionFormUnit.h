@@ -5,23 +5,15 @@
 
 namespace velmora {
 
-class TSelectRegionForm : public TSelectTreeForm {
+class TSelectRegionForm : public TSelectRegionTreeForm {
     Q_OBJECT
 public:
     explicit TSelectRegionForm(QWidget *owner = nullptr);
 
-    // Every project, whatever the user's project rights.
-    bool AllProjects = false;
-
 protected:
-    void showEvent(QShowEvent *e) override;
+    bool restricted() const override;
     void setLevels(QTreeWidgetItem *node) override;
-    void nodeChanged(QTreeWidgetItem *node) override;
     void button_OkClick(QObject *sender) override;
-
-private:
-    bool restricted() const;
-    bool m_loadedRestricted = false;
 };
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
 #include "KQTreeViewUnit.h"
+#include "Prompt.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -121,6 +122,32 @@ void TSelectTreeForm::regionNodeChanged(QTreeWidgetItem *node)
     } else {
         TSelectTreeForm::nodeChanged(node);
     }
+}
+
+TSelectRegionTreeForm::TSelectRegionTreeForm(QWidget *owner)
+    : TSelectTreeForm(owner, kRootRegionID, QStringLiteral("房产项目"))
+{
+}
+
+void TSelectRegionTreeForm::showEvent(QShowEvent *e)
+{
+    // The opener sets its fields after creating the picker: the tree follows them.
+    if (treeStale()) {
+        treeLoaded();
+        reloadTree();
+    }
+    TSelectTreeForm::showEvent(e);
+}
+
+void TSelectRegionTreeForm::nodeChanged(QTreeWidgetItem *node) { regionNodeChanged(node); }
+
+bool TSelectRegionTreeForm::regionChosen()
+{
+    QTreeWidgetItem *node = TreeView1->currentItem();
+    if (node && node != TreeView1->rootNode())
+        return true;
+    ShowPromptMsg(QStringLiteral("必须选择一个房产项目节点"));
+    return false;
 }
 
 } // namespace velmora

@@ -47,4 +47,27 @@ protected:
     void regionNodeChanged(QTreeWidgetItem *node);
 };
 
+// The region pickers: the projects offered follow AllProjects and the project
+// rights as they stand when the picker is shown; OK refuses the root.
+class TSelectRegionTreeForm : public TSelectTreeForm {
+    Q_OBJECT
+public:
+    // Every project, whatever the user's project rights.
+    bool AllProjects = false;
+
+protected:
+    explicit TSelectRegionTreeForm(QWidget *owner);
+
+    // Whether the project list is cut to the user's projects.
+    virtual bool restricted() const = 0;
+    // Whether the opener's fields changed since the tree was built.
+    virtual bool treeStale() const { return restricted() != LoadedRestricted; }
+    virtual void treeLoaded() { LoadedRestricted = restricted(); }
+    void showEvent(QShowEvent *e) override;
+    void nodeChanged(QTreeWidgetItem *node) override;
+    // A node below the root is selected, else "必须选择一个房产项目节点".
+    bool regionChosen();
+    bool LoadedRestricted = false;
+};
+
 } // namespace velmora

@@ -59,7 +59,6 @@ void seedRegions()
     addRegion("001001001", "001001", "一单元", 1);
     addRegion("001001001001", "001001001", "一层", 1);
     addRegion("001001001001001", "001001001001", "东段", 1);
-    addRegion("001001001001001001", "001001001001001", "更深", 1);
     runSql(kDb, "INSERT INTO SYS_USER_REGION_RIGHT_TABLE (USE_ID, REGION_RECORD_ID) VALUES ('U01', '001')");
     runSql(kDb, "INSERT INTO SYS_USER_REGION_RIGHT_TABLE (USE_ID, REGION_RECORD_ID) VALUES ('U01', '003')");
 }
