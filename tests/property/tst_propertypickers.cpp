@@ -387,6 +387,7 @@ private slots:
         const QRect cell = grid->visualRect(grid->model()->index(1, 1));
         QEvent enter(QEvent::Enter);
         QCoreApplication::sendEvent(grid->viewport(), &enter);
+        QTest::mouseMove(grid->viewport(), grid->visualRect(grid->model()->index(5, 5)).center()); // an empty cell first
         QTest::mouseMove(grid->viewport(), cell.center());
         QVERIFY(button->isVisible());
         QCOMPARE(button->geometry(), cell);
@@ -467,6 +468,7 @@ private slots:
         auto *grid = control<TKQStrGrid>(&form, "KQStrGrid1");
         QEvent enter(QEvent::Enter);
         QCoreApplication::sendEvent(grid->viewport(), &enter);
+        QTest::mouseMove(grid->viewport(), grid->visualRect(grid->model()->index(5, 5)).center());
         QTest::mouseMove(grid->viewport(), grid->visualRect(grid->model()->index(0, 0)).center());
         auto *button = control<TKQButton>(&form, "RoomButton");
         QVERIFY(!grid->viewport()->rect().intersects(button->geometry()));
