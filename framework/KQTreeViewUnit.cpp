@@ -86,7 +86,13 @@ void TKQTreeView::SetLevel(int level, const QString &sql, const QString &orderBy
 {
     if (level < 0 || level > 1)
         return;
-    m_levels[level] = Level{sql, orderBy, keyKind, textSuffix, codeLen};
+    m_levels[level] = Level{sql, orderBy, keyKind, textSuffix, codeLen, {}};
+}
+
+void TKQTreeView::SetLevelValues(int level, const QVariantList &values)
+{
+    if (level >= 0 && level <= 1)
+        m_levels[level].values = values;
 }
 
 int TKQTreeView::nodeLevel(const QTreeWidgetItem *node)
@@ -163,7 +169,7 @@ QTreeWidgetItem *TKQTreeView::addItem(QTreeWidgetItem *parent, const TTreeData &
         node->addChild(new QTreeWidgetItem(QStringList{kPlaceholder}));
     if (!count.sql.isEmpty() && !DataBaseName.isEmpty()) {
         QString sql = count.sql;
-        QVariantList params;
+        QVariantList params = count.values;
         if (!count.keyKind.isEmpty()) {
             sql += QStringLiteral("? ") + count.orderBy;
             params << keyValue(count.keyKind, record.ID);
@@ -191,7 +197,7 @@ QTreeWidgetItem *TKQTreeView::LoadChildren(QTreeWidgetItem *parent)
     if (lv.sql.isEmpty())
         return nullptr;
     QString sql = lv.sql;
-    QVariantList params;
+    QVariantList params = lv.values;
     if (!lv.keyKind.isEmpty()) {
         if (!parent || !m_records.contains(parent)) {
             ShowPromptMsgFor(nullptr, QStringLiteral("节点空"));

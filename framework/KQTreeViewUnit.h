@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QTreeWidget>
+#include <QVariantList>
 #include <functional>
 
 class QStyleOptionViewItem;
@@ -56,6 +57,8 @@ public:
     // level 1 KeyKind "A" gives every new node a placeholder. Empty SQL switches a level off.
     void SetLevel(int level, const QString &sql, const QString &orderBy, const QString &keyKind,
                   const QString &textSuffix, int codeLen);
+    // Values bound to the level's own "?" marks, before the parent ID (SetLevel clears them).
+    void SetLevelValues(int level, const QVariantList &values);
 
     void LoadTree();
     QTreeWidgetItem *LoadChildren(QTreeWidgetItem *parent);
@@ -86,6 +89,7 @@ private:
     struct Level {
         QString sql, orderBy, keyKind, textSuffix;
         int codeLen = 0;
+        QVariantList values;
     };
     void onItemExpanded(QTreeWidgetItem *item);
     void onCurrentChanged(QTreeWidgetItem *current);
