@@ -147,3 +147,6 @@ private:
 TKQChild *FindKQChild(const QWidget *form);
 
 } // namespace velmora
+
+// Openers that reach a window through the window registry hand the rights over by property.
+Q_DECLARE_METATYPE(velmora::TUserRights)
