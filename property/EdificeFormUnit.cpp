@@ -995,8 +995,10 @@ void TEdificeForm::BuildEdificeRoomQuery()
     if (m_orderClause.isEmpty() && regionCondition.isEmpty() && m_sortCaptions.size() > 1) {
         QString order;
         SelectSortField(m_sortCaptions, m_sortFields, QStringLiteral("B"), order, QStringLiteral("排序方式选择"));
-        m_orderClause = order.replace(order.indexOf(QLatin1String("ROOM_MODEL")), order.contains(QLatin1String("ROOM_MODEL")) ? 10 : 0,
-                                      order.contains(QLatin1String("ROOM_MODEL")) ? QStringLiteral("MODEL_RECORD_ID") : QString());
+        const int model = order.indexOf(QLatin1String("ROOM_MODEL"));
+        if (model >= 0)
+            order.replace(model, 10, QStringLiteral("MODEL_RECORD_ID"));
+        m_orderClause = order;
     }
     if (m_orderClause.isEmpty())
         m_orderClause = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID");

@@ -102,7 +102,6 @@ public:
     TSelectRegionForm *RegionPicker();
     TSelectEmployeeForm *EmployeePicker();
     TSelectRegionRoomForm *RegionRoomPicker();
-    bool hasRegionPicker() const { return m_regionPicker; }
 
     // ---- state read by the windows it opens and by tests
     Mode mode() const { return m_mode; }

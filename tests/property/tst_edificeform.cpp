@@ -1,0 +1,473 @@
+// The property register driven on its named controls, on either backend: the
+// default room fields and sort choices, the region ids of the tree, the room
+// rules before every post, room numbers per region, and region descriptions.
+#include "DataWindowFixture.h"
+#include "Decimal.h"
+#include "EdificeFormUnit.h"
+#include "KQNDBGridUnit.h"
+#include "KQQueryUnit.h"
+#include "KQTreeViewUnit.h"
+#include "SelectItemUnit.h"
+#include "WindowRegistry.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolButton>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+const QString kDb = QString::fromLatin1(kMainDatabaseName);
+
+void addRegion(const QString &id, const QString &prior, const QString &name, int order, const QString &type)
+{
+    runSql(kDb, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID, REGION_TYPE) "
+                "VALUES (?, ?, ?, ?, ?)",
+           {id, prior, name, order, type});
+}
+
+void addRoom(const QString &id, const QString &region, const QString &roomId, const QString &status)
+{
+    runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (ROOM_RECORD_ID, REGION_RECORD_ID, ROOM_ID, HOUSE_ADD, HOUSE_ORDER_ID, "
+                "ROOM_STATUS_ID) VALUES (?, ?, ?, ?, ?, ?)",
+           {id, region, roomId, MakeHouseAddress(region), MakeHouseOrderID(region), status});
+}
+
+// 东区 (a project) with 一号楼 (a building), its 一单元 and the unit's 一层;
+// 西区 with 二号楼.
+void seedRegions()
+{
+    addRegion("001", "G001", "东区", 1, "项目");
+    addRegion("002", "G001", "西区", 2, "项目");
+    addRegion("001001", "001", "一号楼", 1, "楼宇");
+    addRegion("001001001", "001001", "一单元", 1, "单元");
+    addRegion("001001001001", "001001001", "一层", 1, "楼层");
+    addRegion("002001", "002", "二号楼", 1, "楼宇");
+}
+
+void openAllBranches(TKQTreeView *tree)
+{
+    for (bool opened = true; opened;) {
+        opened = false;
+        QTreeWidgetItemIterator it(tree);
+        for (; *it; ++it)
+            if ((*it)->childCount() > 0 && !(*it)->isExpanded()) {
+                (*it)->setExpanded(true);
+                opened = true;
+                break;
+            }
+    }
+}
+
+void clickNode(TEdificeForm *form, const QString &name)
+{
+    openAllBranches(form->KQTreeView);
+    clickItem(form, "KQTreeView", name);
+}
+
+// The next choice dialog is answered with its item of that number (from 1), as
+// a user clicks the radio item and OK.
+void chooseNext(int item)
+{
+    DialogRunner::push([item](QDialog *d) {
+        auto *f = qobject_cast<TSelectItemForm *>(d);
+        if (!f)
+            return int(QDialog::Rejected);
+        QTest::mouseClick(f->item(item - 1), Qt::LeftButton);
+        QTest::mouseClick(f->Button_ok, Qt::LeftButton);
+        return f->result();
+    });
+}
+
+// A stand-in of a region editor: it appends a row to the register's region query
+// (or edits its row), names it and saves it.
+struct RegionEditorStandIn {
+    static inline QString name;
+    static inline QString type;
+    static void install()
+    {
+        for (const QString &kind : {kRegionEditFormKind, kEditFloorFormKind})
+            WindowRegistry::add(kind, [](QWidget *o) -> QWidget * { return new QDialog(o); });
+    }
+    static void next(const QString &regionName)
+    {
+        DialogRunner::push([regionName](QDialog *d) {
+            auto *query = qobject_cast<TKQQuery *>(d->property("EditQuery").value<QObject *>());
+            if (!query)
+                return int(QDialog::Rejected);
+            if (d->property("OpenInAddMode").toBool())
+                query->AppendRecord();
+            else
+                query->EditRecord();
+            query->fieldByName("REGION_NAME")->setAsString(regionName);
+            query->SaveRecord();
+            return int(QDialog::Accepted);
+        });
+    }
+};
+
+// A stand-in of the room entry form: in add mode it appends a room to the
+// register's dataset, fills the typed values and saves; in edit mode it edits.
+void roomFormNext(const QHash<QString, QString> &values)
+{
+    DialogRunner::push([values](QDialog *d) {
+        auto *query = qobject_cast<TKQQuery *>(d->property("EditQuery").value<QObject *>());
+        if (!query)
+            return int(QDialog::Rejected);
+        if (d->property("OpenInAddMode").toBool())
+            query->AppendRecord();
+        else if (d->property("OpenInEditMode").toBool())
+            query->EditRecord();
+        for (auto it = values.begin(); it != values.end(); ++it)
+            query->fieldByName(it.key())->setAsString(it.value());
+        try {
+            query->SaveRecord();
+        } catch (const AbortError &) {
+            query->CancelRecord();
+            return int(QDialog::Rejected);
+        }
+        return int(QDialog::Accepted);
+    });
+}
+
+void installRoomForm()
+{
+    WindowRegistry::add(kEditRoomFormKind, [](QWidget *o) -> QWidget * { return new QDialog(o); });
+}
+
+// An administrator with the rights of the register (add, browse, print, verify).
+void logInUser()
+{
+    addUser(kDb, "U01", "管理员", "1", true);
+    grant(kDb, "U01", 1, 1, Grant{.add = true, .browse = true, .print = true, .verify = true});
+    logIn(kDb, "U01");
+}
+
+std::unique_ptr<TEdificeForm> openRegister()
+{
+    auto form = std::make_unique<TEdificeForm>();
+    showWindow(form.get());
+    return form;
+}
+
+} // namespace
+
+class TestEdificeForm : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        prompts().clear();
+        DialogRunner::clear();
+        resetGlobals();
+        WindowRegistry::remove(kEditRoomFormKind);
+        WindowRegistry::remove(kRegionEditFormKind);
+        WindowRegistry::remove(kEditFloorFormKind);
+    }
+    void cleanup() { DialogRunner::clear(); }
+
+    // A fresh table gets the default rows; a table with any row gets none. The
+    // root of the rooms mode then offers the two sort orders.
+    void defaultFieldRows_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<bool>("ownRow");
+        for (Backend b : backends()) {
+            const QByteArray n = backendName(b).toLatin1();
+            QTest::newRow(n + " empty table") << int(b) << false;
+            QTest::newRow(n + " one row of the user") << int(b) << true;
+        }
+    }
+    void defaultFieldRows()
+    {
+        QFETCH(bool, ownRow);
+        WindowDb db(currentBackend());
+        logInUser();
+        if (ownRow)
+            runSql(kDb, "INSERT INTO SYS_ROOM_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_ORDER) "
+                        "VALUES ('ROOM_ID', '房间', 'String', 1)");
+        TEdificeForm form;
+        const int rows = countRows(kDb, "SELECT COUNT(*) FROM SYS_ROOM_FIELD_TABLE");
+        if (ownRow) {
+            QCOMPARE(rows, 1);
+            QCOMPARE(form.SortCaptions(), QStringList());
+            return;
+        }
+        QCOMPARE(rows, 26);
+        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM SYS_ROOM_FIELD_TABLE WHERE FIELD_ORDER_TYPE = '是'"), 2);
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT FIELD_DISPLAY_NAME FROM SYS_ROOM_FIELD_TABLE WHERE FIELD_ORDER = 33"),
+                 QString("备注"));
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT FIELD_FIND_TYPE FROM SYS_ROOM_FIELD_TABLE WHERE FIELD_NAME = 'SELL_DATE'"),
+                 QString("D"));
+        QCOMPARE(form.SortCaptions(), (QStringList{"房号", "户型"}));
+        QCOMPARE(form.SortFields(), (QStringList{"HOUSE_ORDER_ID,B.ROOM_ID", "HOUSE_ORDER_ID,B.ROOM_MODEL"}));
+
+        // The root in the rooms mode asks for the order; 户型 sorts by the model id.
+        showWindow(&form);
+        chooseNext(2);
+        click(&form, "RadioButton2");
+        QCOMPARE(form.RoomOrderClause(), QString(" ORDER BY B.HOUSE_ORDER_ID,B.MODEL_RECORD_ID"));
+        QVERIFY(form.Query->active());
+    }
+
+    // Closing the sort dialog sorts by house order and room number; an unknown
+    // configured column is left out of the grid.
+    void sortCancelAndUnknownColumn()
+    {
+        WindowDb db(Backend::SQLite);
+        logInUser();
+        TEdificeForm seed; // the default rows
+        runSql(kDb, "INSERT INTO SYS_ROOM_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_ORDER, "
+                    "FIELD_ORDER_TYPE) VALUES ('ROOM_ID;DROP', '坏列', 'String', 40, '是')");
+        TEdificeForm form;
+        QVERIFY(!form.SortCaptions().contains("坏列"));
+        for (const TFieldsData &d : *form.RoomColumns())
+            QVERIFY(d.FieldName != "ROOM_ID;DROP");
+        showWindow(&form);
+        DialogRunner::push([](QDialog *) { return int(QDialog::Rejected); }); // the sort dialog closed
+        click(&form, "RadioButton2");
+        QCOMPARE(form.RoomOrderClause(), QString(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID"));
+    }
+
+    // Region ids of the tree: the first project, the first child, the fifth level refused.
+    void regionIds_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<bool>("seeded");
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<int>("choice");   // the item chosen in the choice dialog, 0 for none
+        QTest::addColumn<QString>("id");   // the new region's id, '' when refused
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("message");
+        for (Backend b : backends()) {
+            const QByteArray n = backendName(b).toLatin1();
+            QTest::newRow(n + " first project") << int(b) << false << "房产项目" << 1 << "001" << "" << "";
+            QTest::newRow(n + " third project") << int(b) << true << "房产项目" << 1 << "003" << "" << "";
+            QTest::newRow(n + " first child of 002001") << int(b) << true << "二号楼" << 2 << "002001001" << "" << "";
+            QTest::newRow(n + " building of a project") << int(b) << true << "东区" << 0 << "001002" << "" << "";
+            QTest::newRow(n + " unit under a floor at level 4") << int(b) << true << "一单元" << 0 << "001001001002" << "" << "";
+            QTest::newRow(n + " fifth level refused") << int(b) << true << "一层" << 0 << "" << "" << "房产资料只能有四级节点";
+        }
+    }
+    void regionIds()
+    {
+        QFETCH(bool, seeded);
+        QFETCH(QString, node);
+        QFETCH(int, choice);
+        QFETCH(QString, id);
+        QFETCH(QString, message);
+        WindowDb db(currentBackend());
+        logInUser();
+        if (seeded)
+            seedRegions();
+        RegionEditorStandIn::install();
+        auto form = openRegister();
+        clickNode(form.get(), node);
+        const int before = countRows(kDb, "SELECT COUNT(*) FROM KQ_REGION_TABLE");
+        if (choice)
+            chooseNext(choice);
+        if (!message.isEmpty()) {
+            click(form.get(), "button_add");
+            QCOMPARE(prompts().texts(), QStringList{message});
+            QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_REGION_TABLE"), before);
+            return;
+        }
+        RegionEditorStandIn::next(QStringLiteral("新区域"));
+        click(form.get(), "button_add");
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_REGION_TABLE"), before + 1);
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT REGION_RECORD_ID FROM KQ_REGION_TABLE WHERE REGION_NAME = '新区域'"), id);
+        const QString parent = id.size() == 3 ? QString("G001") : id.left(id.size() - 3);
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT PRIOR_ID FROM KQ_REGION_TABLE WHERE REGION_NAME = '新区域'"), parent);
+    }
+
+    // Before every post: the totals and owed amounts in exact decimals, the
+    // address and order key, and an empty sale area. Values binary floats get wrong.
+    void beforePostTotals_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<QString>("pertainRoom");
+        QTest::addColumn<QString>("facility");
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<QString>("commission");
+        QTest::addColumn<QString>("commissionPaid");
+        QTest::addColumn<QString>("sum");
+        QTest::addColumn<QString>("owed");
+        QTest::addColumn<QString>("commissionOwed");
+        for (Backend b : backends()) {
+            const QByteArray n = backendName(b).toLatin1();
+            QTest::newRow(n + " nothing entered") << int(b) << "" << "" << "" << "" << "" << "" << "0" << "0" << "0";
+            QTest::newRow(n + " tenths") << int(b) << "0.1" << "0.2" << "0.3" << "0.3" << "0.3" << "0.1" << "0.6" << "0.3" << "0.2";
+            QTest::newRow(n + " large with cents") << int(b) << "12345678901234.07" << "0.01" << "1.02" << "12345678901235.1"
+                                                   << "1000.10" << "999.99" << "12345678901235.1" << "0" << "0.11";
+        }
+    }
+    void beforePostTotals()
+    {
+        QFETCH(QString, room);
+        QFETCH(QString, pertainRoom);
+        QFETCH(QString, facility);
+        QFETCH(QString, paid);
+        QFETCH(QString, commission);
+        QFETCH(QString, commissionPaid);
+        QFETCH(QString, sum);
+        QFETCH(QString, owed);
+        QFETCH(QString, commissionOwed);
+        WindowDb db(currentBackend());
+        logInUser();
+        seedRegions();
+        installRoomForm();
+        auto form = openRegister();
+        clickNode(form.get(), "一号楼");
+        click(form.get(), "RadioButton2");
+        QVERIFY(form->button_add->isEnabled());
+        QHash<QString, QString> values{{"ROOM_ID", "101"}};
+        const QList<std::pair<const char *, QString>> money{{"REAL_ROOM_MONEY", room}, {"REAL_PERTAIN_ROOM_MONEY", pertainRoom},
+                                                          {"REAL_PERTAIN_FACILITY_MONEY", facility}, {"ROOM_PAY_MONEY", paid},
+                                                          {"COMMISSION_MONEY", commission}, {"COMMISSION_PAY_MONEY", commissionPaid}};
+        for (const auto &m : money)
+            if (!m.second.isEmpty())
+                values.insert(m.first, m.second);
+        roomFormNext(values);
+        click(form.get(), "button_add");
+        QCOMPARE(prompts().texts(), QStringList());
+        auto stored = [](const char *column) {
+            return Decimal::fromVariant(GetSQLValueStr(kDb, QStringLiteral("SELECT %1 FROM KQ_ROOM_TABLE").arg(column)));
+        };
+        QCOMPARE(stored("REAL_ROOM_SUM_MONEY").toString(2), Decimal::parse(sum)->toString(2));
+        QCOMPARE(stored("ROOM_OWE_MONEY").toString(2), Decimal::parse(owed)->toString(2));
+        QCOMPARE(stored("COMMISSION_OWE_MONEY").toString(2), Decimal::parse(commissionOwed)->toString(2));
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT SELL_AREA FROM KQ_ROOM_TABLE"), QString("按建筑面积"));
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT HOUSE_ADD FROM KQ_ROOM_TABLE"), QString("东区一号楼"));
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT HOUSE_ORDER_ID FROM KQ_ROOM_TABLE"), QString("001001"));
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT ROOM_STATUS_ID FROM KQ_ROOM_TABLE"), QString("SS2007000001"));
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT REGION_RECORD_ID FROM KQ_ROOM_TABLE"), QString("001001"));
+        QCOMPARE(form->Query->recordCount(), 1);
+        QCOMPARE(form->Query->fieldByName("ROOM_ADD")->asString(), QString("东区一号楼101"));
+    }
+
+    // One room number per region, the typed number trimmed; another region may repeat it.
+    void roomNumbers_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("message");
+        for (Backend b : backends()) {
+            const QByteArray n = backendName(b).toLatin1();
+            QTest::newRow(n + " same region") << int(b) << "一号楼" << "101" << "房号重复";
+            QTest::newRow(n + " same region, trailing blank") << int(b) << "一号楼" << "101 " << "房号重复";
+            QTest::newRow(n + " another region") << int(b) << "二号楼" << "101" << "";
+            QTest::newRow(n + " another number") << int(b) << "一号楼" << "102" << "";
+        }
+    }
+    void roomNumbers()
+    {
+        QFETCH(QString, node);
+        QFETCH(QString, number);
+        QFETCH(QString, message);
+        WindowDb db(currentBackend());
+        logInUser();
+        seedRegions();
+        addRoom("O1", "001001", "101", "SS2007000001");
+        installRoomForm();
+        auto form = openRegister();
+        clickNode(form.get(), node);
+        click(form.get(), "RadioButton2");
+        roomFormNext({{"ROOM_ID", number}});
+        click(form.get(), "button_add");
+        if (message.isEmpty()) {
+            QCOMPARE(prompts().texts(), QStringList());
+            QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_ROOM_TABLE"), 2);
+            QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_ROOM_TABLE WHERE ROOM_ID = ?", {number.trimmed()}),
+                     number.trimmed() == "101" ? 2 : 1);
+        } else {
+            QCOMPARE(prompts().texts(), QStringList{message});
+            QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_ROOM_TABLE"), 1);
+        }
+    }
+
+    // Without the room entry form the add and edit buttons of the rooms mode stay
+    // disabled; adding at the root is refused.
+    void roomButtonsWithoutRoomForm()
+    {
+        WindowDb db(Backend::SQLite);
+        logInUser();
+        seedRegions();
+        auto form = openRegister();
+        DialogRunner::push([](QDialog *) { return int(QDialog::Rejected); }); // the sort dialog closed
+        click(form.get(), "RadioButton2");
+        QVERIFY(!form->button_add->isEnabled());
+        QVERIFY(!form->button_edit->isEnabled());
+        installRoomForm();
+        clickNode(form.get(), "东区");
+        clickNode(form.get(), "房产项目");
+        QVERIFY(form->button_add->isEnabled());
+        press(form.get(), Qt::Key_F5);
+        QCOMPARE(prompts().texts(), QStringList{"必须选择一个房产项目或楼宇资料节点"});
+    }
+
+    // Moving a room recomputes its address and order key and skips the number check.
+    void moveRoom()
+    {
+        WindowDb db(Backend::SQLite);
+        logInUser();
+        seedRegions();
+        addRoom("O1", "001001", "101", "SS2007000001");
+        addRoom("O2", "002001", "101", "SS2007000001");
+        auto form = openRegister();
+        clickNode(form.get(), "一号楼");
+        click(form.get(), "RadioButton2");
+        DialogRunner::push([](QDialog *d) {
+            auto *tree = d->findChild<TKQTreeView *>("TreeView1");
+            openAllBranches(tree);
+            QTreeWidgetItemIterator it(tree);
+            for (; *it; ++it)
+                if (tree->GetNodeName(*it) == "二号楼")
+                    tree->setCurrentItem(*it);
+            QTest::mouseClick(d->findChild<QAbstractButton *>("button_Ok"), Qt::LeftButton);
+            return d->result();
+        });
+        click(form.get(), "Button_Other");
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT REGION_RECORD_ID FROM KQ_ROOM_TABLE WHERE ROOM_RECORD_ID = 'O1'"), QString("002001"));
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT HOUSE_ADD FROM KQ_ROOM_TABLE WHERE ROOM_RECORD_ID = 'O1'"), QString("西区二号楼"));
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT HOUSE_ORDER_ID FROM KQ_ROOM_TABLE WHERE ROOM_RECORD_ID = 'O1'"), QString("002001"));
+    }
+
+    // A stored description with Chinese text and formatting shows in the project pane.
+    void regionDescription_data()
+    {
+        QTest::addColumn<int>("backend");
+        for (Backend b : backends())
+            QTest::newRow(backendName(b).toLatin1()) << int(b);
+    }
+    void regionDescription()
+    {
+        WindowDb db(currentBackend());
+        logInUser();
+        seedRegions();
+        QTextDocument doc;
+        doc.setHtml("<p><b>东区</b>位于<i>河畔</i>，共三栋楼。</p>");
+        runSql(kDb, "INSERT INTO KQ_REGION_TEXT_TABLE (REGION_RECORD_ID, REGION_TEXT) VALUES (?, ?)",
+               {"001", doc.toHtml().toUtf8()});
+        auto form = openRegister();
+        clickNode(form.get(), "东区");
+        auto *editor = control<QTextEdit>(form.get(), "RegionEditor");
+        QCOMPARE(editor->toPlainText(), QString("东区位于河畔，共三栋楼。"));
+        QTextCursor c(editor->document());
+        c.setPosition(1);
+        QVERIFY(c.charFormat().font().bold());
+        clickNode(form.get(), "二号楼");
+        QCOMPARE(editor->toPlainText(), QString());
+    }
+};
+
+VELMORA_TEST_MAIN(TestEdificeForm)
+#include "tst_edificeform.moc"
