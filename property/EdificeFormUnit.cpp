@@ -601,10 +601,10 @@ void TEdificeForm::SetMode(Mode mode)
         Button_Other->setEnabled(Rights.Add);
         button_check->setEnabled(Rights.Verify);
         button_print->setEnabled(Rights.Print);
-        updateRoomButtons();
         Panel2->setVisible(true);
         KQ3DLabel1->setCaption(m_roomFindCaption);
         BuildEdificeRoomQuery();
+        updateRoomButtons();
         break;
     case RemindersMode:
         RadioButton4->setChecked(true);
@@ -829,14 +829,14 @@ void TEdificeForm::addRegion()
     } else {
         const QString type = GetSQLValueStr(kDb, QStringLiteral("SELECT REGION_TYPE FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = ?"),
                                             {m_regionId}).trimmed();
-        if (level == 1 && type == QLatin1String("项目")) {
+        if (level == 1 && type == QStringLiteral("项目")) {
             what = Building;
-        } else if (level <= 2 && type == QLatin1String("楼宇")) {
+        } else if (level <= 2 && type == QStringLiteral("楼宇")) {
             const int c = SelectOneOfTwo(addFloor, addUnit, chooseCaption);
             what = c == 1 ? Floor : c == 2 ? Unit : None;
-        } else if (type == QLatin1String("楼层")) {
+        } else if (type == QStringLiteral("楼层")) {
             what = Unit;
-        } else if (type == QLatin1String("单元")) {
+        } else if (type == QStringLiteral("单元")) {
             what = Floor;
         } else if (level <= 2) {
             const int c = SelectOneOfThreeNoDefault(addBuilding, addFloor, addUnit, chooseCaption);
@@ -870,10 +870,10 @@ void TEdificeForm::editRegion()
         return;
     LoadRegionPanel(true);
     const QString type = QyEdifice->fieldByName(QStringLiteral("REGION_TYPE"))->asString().trimmed();
-    if (type == QLatin1String("项目") || type == QLatin1String("楼宇"))
-        openRegionEditor(kRegionEditFormKind, false, type == QLatin1String("项目"), "IsProject");
+    if (type == QStringLiteral("项目") || type == QStringLiteral("楼宇"))
+        openRegionEditor(kRegionEditFormKind, false, type == QStringLiteral("项目"), "IsProject");
     else
-        openRegionEditor(kEditFloorFormKind, false, type == QLatin1String("楼层"), "IsFloor");
+        openRegionEditor(kEditFloorFormKind, false, type == QStringLiteral("楼层"), "IsFloor");
     // The editor keeps the description; the pane shows it as stored now.
     QyText->CloseQuery();
     LoadRegionText();

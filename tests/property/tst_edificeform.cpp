@@ -105,7 +105,12 @@ struct RegionEditorStandIn {
             else
                 query->EditRecord();
             query->fieldByName("REGION_NAME")->setAsString(regionName);
-            query->SaveRecord();
+            try {
+                query->SaveRecord();
+            } catch (const std::exception &e) {
+                qWarning() << "region save" << e.what();
+                throw;
+            }
             return int(QDialog::Accepted);
         });
     }
@@ -425,6 +430,7 @@ private slots:
         clickNode(form.get(), "一号楼");
         click(form.get(), "RadioButton2");
         DialogRunner::push([](QDialog *d) {
+            showWindow(d);
             auto *tree = d->findChild<TKQTreeView *>("TreeView1");
             openAllBranches(tree);
             QTreeWidgetItemIterator it(tree);
