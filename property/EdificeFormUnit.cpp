@@ -2,6 +2,7 @@
 
 #include "DataSource.h"
 #include "DbError.h"
+#include "FindFormDialogUnit.h"
 #include "KQ3DLABELUnit.h"
 #include "KQDataSourceUnit.h"
 #include "KQFun.h"
@@ -320,12 +321,22 @@ void TEdificeForm::buildLayout()
     Button_Other->setText(QStringLiteral("移动"));
     setButtonVisible(Button_Other, true);
     setButtonVisible(button_check, true);
+    button_check->setText(QStringLiteral("审核"));
+    for (QToolButton *b : {button_First, button_Prior, button_next, button_Last})
+        setButtonVisible(b, true);
     setClickHandler(Button_Other, [this](QObject *s) { Button_OtherClick(s); });
-    setClickHandler(button_find, [](QObject *) {});
+    setClickHandler(button_find, [this](QObject *s) { button_findClick(s); });
+    FindFormDialog = new TFindFormDialog(this);
+    FindFormDialog->setObjectName(QStringLiteral("FindFormDialog"));
+    FindFormDialog->Caption = QStringLiteral("房产资料");
+    FindFormDialog->Color = G().EditColor;
+    FindFormDialog->ColorOnFocus = G().FocusColor;
+    FindFormDialog->ColorNotOnFocus = G().EditColor;
     setClickHandler(button_save, [](QObject *) {});
     setClickHandler(button_check, [](QObject *) {});
     DS->ButtonSave = nullptr;   // 批处理 follows 增加F5
     DS->ButtonCancel = nullptr; // 设置F9 is always enabled
+    button_cancel->setEnabled(true);
 
     KQTreeView = new TKQTreeView(Panel1);
     KQTreeView->setObjectName(QStringLiteral("KQTreeView"));
@@ -530,6 +541,7 @@ void TEdificeForm::FormShow()
     for (QToolButton *b : {button_find, Button_Other, button_check, button_print, button_save, button_First,
                            button_Prior, button_next, button_Last})
         b->setEnabled(false);
+    button_cancel->setEnabled(true);
 }
 
 void TEdificeForm::ReadInitialStatus()
@@ -892,7 +904,7 @@ void TEdificeForm::BuildRoomColumns()
     m_sortFields.clear();
     cols.append({.FieldName = "STATUS", .Caption = "状态", .DataType = "C", .Width = 8, .Required = true,
                  .FindKind = "ES", .FindField = "ROOM_STATUS_ID", .Footer = "合计"});
-    cols.append({.FieldName = "ROOM_ADD", .Caption = "房产位置", .DataType = "C", .Required = true, .Footer = "@Count"});
+    cols.append({.FieldName = "ROOM_ADD", .Caption = "房产位置", .DataType = "C", .Width = 30, .Required = true, .Footer = "@Count"});
     cols.append({.FieldName = "HOUSE_ADD", .Caption = "房产地址", .DataType = "C", .Visible = false, .FindKind = "T"});
     const QString alias = QStringLiteral("B");
     bool sellEmployee = false;
@@ -967,6 +979,13 @@ void TEdificeForm::ArrangeRoomFieldOrder()
     for (const TFieldsData &d : *m_roomColumns)
         if (Field *f = Query->findField(d.FieldName))
             Query->moveField(f, pos++);
+    for (const char *name : {"REAL_SELL_PRICE", "REAL_ROOM_MONEY", "REAL_PERTAIN_ROOM_MONEY", "REAL_PERTAIN_FACILITY_MONEY",
+                             "REAL_ROOM_SUM_MONEY", "ROOM_FIRST_PAY_MONEY", "ROOM_PAY_MONEY", "ROOM_OWE_MONEY",
+                             "COMMISSION_MONEY", "COMMISSION_PAY_MONEY", "COMMISSION_OWE_MONEY"})
+        if (Field *f = Query->findField(QLatin1String(name))) {
+            f->setDisplayFormat(QStringLiteral("###,###.##"));
+            f->setEditFormat(QStringLiteral("######.##"));
+        }
 }
 
 void TEdificeForm::BuildEdificeRoomQuery()
@@ -1002,6 +1021,7 @@ void TEdificeForm::BuildEdificeRoomQuery()
     }
     if (m_orderClause.isEmpty())
         m_orderClause = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID");
+    m_roomStatement = sql;
     Query->CloseQuery();
     Query->setSql({sql, m_orderClause});
     if (!params.isEmpty())
@@ -1022,7 +1042,8 @@ void TEdificeForm::DBGrid1ApplyCellAttr(Field *, TCellCanvas &canvas, const TGri
 {
     if (!QyStatusColor->active())
         return;
-    const QVariant status = Query->fieldByName(QStringLiteral("ROOM_STATUS_ID"))->value();
+    const Field *statusField = Query->fieldByName(QStringLiteral("ROOM_STATUS_ID"));
+    const QVariant status = state.row >= 0 ? Query->valueAt(state.row, statusField) : statusField->value();
     const QVariant colour = QyStatusColor->lookup(QStringLiteral("ROOM_STATUS_ID"), {status}, QStringLiteral("STATUS_COLOR"));
     const QString text = colour.toString().trimmed();
     if (text.isEmpty())
@@ -1151,6 +1172,39 @@ void TEdificeForm::Button_OtherClick(QObject *)
     Query->EditRecord();
     Query->fieldByName(QStringLiteral("REGION_RECORD_ID"))->setAsString(target);
     Query->SaveRecord();
+}
+
+void TEdificeForm::button_findClick(QObject *)
+{
+    if (!m_node) {
+        ShowPromptMsg(QStringLiteral("必须选择一个房产项目(节点)"));
+        return;
+    }
+    if (m_mode != RoomsMode)
+        return;
+    FindFormDialog->SetFieldsData(m_roomColumns);
+    FindFormDialog->Caption = QStringLiteral("房产资料");
+    FindFormDialog->AllDataSQL = m_roomStatement;
+    if (!FindFormDialog->Execute())
+        return;
+    QString condition;
+    if (!FindFormDialog->GetAllData()) {
+        const QStringList parts = FindFormDialog->GetSQLList();
+        if (!parts.isEmpty())
+            condition = QLatin1Char('(') + parts.join(QString()) + QLatin1Char(')');
+    }
+    QString text;
+    if (!FindFormDialog->GetAllData())
+        FindFormDialog->GetFindText(text);
+    m_roomFindCaption = (m_statusCondition.isEmpty() ? kFindCaption : kFindCaptionStatus) + text;
+    KQ3DLabel1->setCaption(m_roomFindCaption);
+    if (m_statusCondition.isEmpty())
+        m_roomCondition = condition;
+    else
+        m_roomCondition = condition.isEmpty() ? m_statusCondition : m_statusCondition + QStringLiteral(" AND ") + condition;
+    m_roomLoaded = false;
+    m_orderClause.clear();
+    BuildEdificeRoomQuery();
 }
 
 void TEdificeForm::rebuildRoomFields()

@@ -22,6 +22,7 @@ namespace velmora {
 class Dataset;
 class Field;
 class SqlQuery;
+class TFindFormDialog;
 struct TCellCanvas;
 struct TGridDrawState;
 class TKQ3DLabel;
@@ -97,6 +98,7 @@ public:
     UpdateSql *UPFieldName = nullptr;
     TKQQuery *QyInto = nullptr;
     TKQQuery *QyAwake = nullptr;
+    TFindFormDialog *FindFormDialog = nullptr; // 房产资料
 
     // ---- shared pickers: made on first use, kept, freed with the register
     TSelectRegionForm *RegionPicker();
@@ -136,6 +138,8 @@ public:
     void OpenRoomForm(bool addMode, bool editMode);
     // Moves the current room to the region chosen in the region picker.
     void Button_OtherClick(QObject *sender);
+    // Narrows the room grid by the search dialog's conditions.
+    void button_findClick(QObject *sender);
 
 protected:
     void FormShow() override;
@@ -173,10 +177,10 @@ private:
     QString m_houseAddress;
     QString m_statusCondition;
     QString m_roomCondition;    // search condition of the rooms (starts as the status condition)
-    QVariantList m_roomConditionParams;
     QString m_roomFindCaption;
     QString m_awakeFindCaption;
     QString m_orderClause;
+    QString m_roomStatement;    // the room statement without its order
     QString m_roomLoadedFor;    // region for which the room grid was last loaded
     bool m_roomLoaded = false;
     QStringList m_sortCaptions;

@@ -11,6 +11,7 @@
 #include "WindowRegistry.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextDocument>
@@ -472,6 +473,56 @@ private slots:
         QVERIFY(c.charFormat().font().bold());
         clickNode(form.get(), "二号楼");
         QCOMPARE(editor->toPlainText(), QString());
+    }
+
+    // A project of two buildings with floors and rooms in three statuses; the
+    // rooms mode on the project, and the search narrows it to one floor's rooms.
+    void roomGridAndSearch()
+    {
+        WindowDb db(Backend::SQLite);
+        logInUser();
+        G().CompanyName = QStringLiteral("河畔置业");
+        addRegion("001", "G001", "河畔花园", 1, "项目");
+        addRegion("001001", "001", "一号楼", 1, "楼宇");
+        addRegion("001002", "001", "二号楼", 2, "楼宇");
+        runSql(kDb, "UPDATE KQ_ROOM_STATUS_TABLE SET STATUS_COLOR = '$0080C0FF' WHERE ROOM_STATUS_ID = 'SS2007000002'");
+        runSql(kDb, "UPDATE KQ_ROOM_STATUS_TABLE SET STATUS_COLOR = '$00C0FFC0' WHERE ROOM_STATUS_ID = 'SS2007000003'");
+        const QStringList statuses{"SS2007000001", "SS2007000002", "SS2007000003"};
+        int n = 0;
+        for (const QString &building : {QStringLiteral("001001"), QStringLiteral("001002")})
+            for (int floor = 1; floor <= 2; ++floor) {
+                const QString floorId = building + QStringLiteral("00%1").arg(floor);
+                addRegion(floorId, building, QStringLiteral("%1层").arg(floor), floor, "楼层");
+                for (int r = 1; r <= 3; ++r, ++n) {
+                    const QString id = QStringLiteral("O%1").arg(n, 3, 10, QLatin1Char('0'));
+                    addRoom(id, floorId, QStringLiteral("%1%2").arg(floor).arg(r, 2, 10, QLatin1Char('0')), statuses[n % 3]);
+                    runSql(kDb, "UPDATE KQ_ROOM_TABLE SET BUILD_AREA = ?, REAL_SELL_PRICE = ?, REAL_ROOM_MONEY = ?, CLIENT_NAME = ? "
+                                "WHERE ROOM_RECORD_ID = ?",
+                           {QStringLiteral("%1.25").arg(88 + n), "8500.00", QStringLiteral("%1.10").arg(750000 + n * 1000),
+                            n % 3 == 0 ? QString() : QStringLiteral("客户%1").arg(n), id});
+                }
+            }
+        runSql(kDb, "UPDATE KQ_REGION_TABLE SET REGION_HOLD_AREA = 12500.5, SUM_ROOM_NUMBER = 12, SUM_CAR_NUMBER = 0, "
+                    "SUM_BUILD_AREA = 1125 WHERE REGION_RECORD_ID = '001'");
+        runSql(kDb, "INSERT INTO KQ_REGION_TEXT_TABLE (REGION_RECORD_ID, REGION_TEXT) VALUES ('001', ?)",
+               {QByteArray("<p><b>河畔花园</b>：两栋住宅楼，临河而建。</p>")});
+        auto form = openRegister();
+        clickNode(form.get(), "河畔花园");
+        QCOMPARE(control<QLabel>(form.get(), "PanelRegionTitle")->text(), QString("河畔花园"));
+        QCOMPARE(control<QLabel>(form.get(), "PanelRegion_SUM_ROOM_NUMBER")->text(), QString("12 套"));
+        QCOMPARE(control<QLabel>(form.get(), "PanelRegion_SUM_CAR_NUMBER")->text(), QString()); // a zero shows blank
+        screenshot(form.get(), "EdificeForm-projects");
+        click(form.get(), "RadioButton2");
+        QCOMPARE(form->Query->recordCount(), 12);
+        auto *grid = control<TKQNDBGrid>(form.get(), "DBGrid1");
+        QCOMPARE(grid->FooterText("ROOM_ADD"), QString("12"));
+        QCOMPARE(grid->FooterSum("REAL_ROOM_MONEY").toString(2), QString("9066001.20"));
+        QCOMPARE(form->Query->fieldByName("STATUS")->asString(), QString("待售"));
+        screenshot(form.get(), "EdificeForm-rooms");
+
+        clickNode(form.get(), "2层");
+        QCOMPARE(form->Query->recordCount(), 3);
+        QCOMPARE(form->Query->fieldByName("ROOM_ADD")->asString(), QString("河畔花园一号楼2层201"));
     }
 };
 
