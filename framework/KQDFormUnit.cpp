@@ -71,13 +71,8 @@ TKQDForm::TKQDForm(QWidget *owner) : TKQAppForm(owner)
 
 void TKQDForm::setTable(const QString &table, const QStringList &columns)
 {
-    const schema::TableDef *t = schema::findTable(table);
-    if (!t)
-        throw DatasetError(QStringLiteral("表 %1 不在数据库结构中").arg(table));
+    Query->UseTable(table, UpdateSQL1, columns);
     m_table = table;
-    deriveUpdateSql(*UpdateSQL1, table, columns);
-    Query->AuditStamps = schema::auditColumns(*t);
-    Query->setTableName(table);
 }
 
 TKQEditorFactory TKQDForm::editorFactory(TFieldsDataRef columns) const
@@ -112,11 +107,12 @@ void TKQDForm::Print()
         return;
     }
     auto rows = std::make_unique<TKQDatasetRows>(ActiveQuery, true);
-    QList<TKQListReport::Column> columns;
-    for (const TKQRowSource::Column &c : rows->columns())
-        columns.append({.fieldName = c.name, .caption = c.caption});
-    ShowListPreview(this, objectName() + QStringLiteral(".QuickRep1"), G().CompanyName, windowTitle(), columns,
-                    std::move(rows));
+    QList<TKQListReport::Column> columns = PrintColumns;
+    if (columns.isEmpty())
+        for (const TKQRowSource::Column &c : rows->columns())
+            columns.append({.fieldName = c.name, .caption = c.caption});
+    ShowListPreview(this, objectName() + QStringLiteral(".QuickRep1"), G().CompanyName,
+                    PrintTitle.isEmpty() ? windowTitle() : PrintTitle, columns, std::move(rows));
 }
 
 void TKQDForm::button_addClick(QObject *)

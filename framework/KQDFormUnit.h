@@ -10,6 +10,7 @@
 // only automatic values of its own (SetInsertData).
 #include "KQAppUnit.h"
 #include "KQEditorFactory.h"
+#include "KQListReport.h"
 
 namespace velmora {
 
@@ -39,6 +40,11 @@ public:
     QString table() const { return m_table; }
     // The factory of the form's editors, bound to DS, limited by the table.
     TKQEditorFactory editorFactory(TFieldsDataRef columns = {}) const;
+
+    // What Print lays out: the title (empty: the window's title) and the columns
+    // (empty: every visible field of the dataset, with its label).
+    QString PrintTitle;
+    QList<TKQListReport::Column> PrintColumns;
 
 protected:
     void FormShow() override;

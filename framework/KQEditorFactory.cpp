@@ -97,8 +97,8 @@ QWidget *TKQEditorFactory::makeEditor(const TEditorData &d, QWidget *parent) con
         if (kindOf(d) == TEditorKind::Number) {
             e->setEditType(etFloat);
             e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        } else if (const int bytes = byteLimit(d.FieldName); bytes > 0) {
-            limitBytes(e, bytes);
+        } else if (const int bytes = d.Bytes > 0 ? d.Bytes : byteLimit(d.FieldName); bytes > 0) {
+            limitBytes(e, bytes, d.UpperCase);
         }
         w = e;
         break;

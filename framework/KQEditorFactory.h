@@ -29,6 +29,8 @@ struct TEditorData {
     QString Caption;                      // label; empty: the column's caption
     TEditorKind Kind = TEditorKind::Auto; // Auto: a value list with Items, else by the column's type
     QStringList Items;                    // the value list
+    int Bytes = 0;                        // text: byte limit instead of the column's (looked-up columns, narrower rules)
+    bool UpperCase = false;               // limited text: typed letters turned to upper case (codes and ids)
 };
 
 class TKQEditorFactory {

@@ -700,6 +700,17 @@ void TKQQuery::EditRecord()
     }
 }
 
+void TKQQuery::UseTable(const QString &table, UpdateSql *update, const QStringList &columns)
+{
+    const schema::TableDef *t = schema::findTable(table);
+    if (!t)
+        throw DatasetError(QStringLiteral("表 %1 不在数据库结构中").arg(table));
+    deriveUpdateSql(*update, table, columns);
+    setUpdateObject(update);
+    AuditStamps = schema::auditColumns(*t);
+    setTableName(table);
+}
+
 void TKQQuery::stampAudit(bool inserting)
 {
     const bool name = inserting ? AuditStamps.createName : AuditStamps.editName;

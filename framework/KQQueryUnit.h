@@ -89,6 +89,10 @@ public:
     // CREATE_DATE, an edit EDIT_NAME and EDIT_DATE (each where present) with the
     // stamp user and date; before the form's own values, so those win.
     schema::AuditColumns AuditStamps;
+    // Names the query's table (of the schema): `update` gets its derived statements
+    // (writing `columns`, or every column) and becomes the update object, and the
+    // audit stamps of the table are switched on. Throws DatasetError for an unknown table.
+    void UseTable(const QString &table, UpdateSql *update, const QStringList &columns = {});
     TFieldsDataRef FieldsData;     // shared with the form's list grid
     TCheckDataArray CheckData;
     TInsertDataArray InsertData;

@@ -1,5 +1,4 @@
 #include "UserFormUnit.h"
-#include "AdminPrintUnit.h"
 #include "ByteWidth.h"
 #include "DBControls.h"
 #include "DataSource.h"
@@ -33,7 +32,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStyledItemDelegate>
-#include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -43,75 +41,119 @@ namespace velmora {
 namespace {
 
 const QString kDb = QString::fromLatin1(kMainDatabaseName);
-constexpr int kUserIdLength = 6;
-
-QDateTime stampNow()
-{
-    ReadServerDateTime();
-    const QDate d = G().ServerDateValue.isValid() ? G().ServerDateValue : QDate::currentDate();
-    return QDateTime(d, QTime(0, 0));
-}
-
-QString today()
-{
-    return stampNow().date().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-QString userName() { return G().CurrentUserName.isEmpty() ? QStringLiteral(" ") : G().CurrentUserName; }
-
-TInsertData fixedValue(const QString &field, const QString &value)
-{
-    TInsertData r;
-    r.FieldName = field;
-    r.Kind = QStringLiteral("A");
-    r.Value = value;
-    return r;
-}
-
-TFieldsData descriptor(const QString &name, const QString &caption, bool required = false, bool visible = true,
-                       const QString &type = QStringLiteral("C"))
-{
-    TFieldsData d;
-    d.FieldName = name;
-    d.Caption = caption;
-    d.Required = required;
-    d.Visible = visible;
-    d.DataType = type;
-    return d;
-}
-
-TCheckData keyCheck(const QString &prefix, const QStringList &fields, const QString &message, const QString &focus,
-                    bool unique)
-{
-    TCheckData c;
-    c.SQLPrefix = prefix;
-    for (int i = 0; i < fields.size(); ++i) {
-        c.Keys[size_t(i)].FieldName = fields[i];
-        c.Keys[size_t(i)].KeyName = fields[i];
-        c.Keys[size_t(i)].DataType = QStringLiteral("C");
-    }
-    c.Message = message;
-    c.FocusField = focus;
-    c.Unique = unique;
-    return c;
-}
+const QString kUserTable = QStringLiteral("SYS_USER_TABLE");
 
 QString str(Dataset *ds, const char *name) { return ds->fieldByName(QLatin1String(name))->asString(); }
 void set(Dataset *ds, const char *name, const QVariant &v) { ds->fieldByName(QLatin1String(name))->setValue(v); }
 
-void label(Dataset *ds, const char *name, const QString &caption, bool visible = true)
+// The four audit columns, shown after a table's own columns.
+const TFieldsDataArray kAuditColumns = {
+    {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C"},
+    {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D"},
+    {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C"},
+    {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D"},
+};
+
+TFieldsDataArray withAudit(TFieldsDataArray own, const TFieldsDataArray &hidden = {})
 {
-    Field *f = ds->findField(QLatin1String(name));
-    if (!f)
-        return;
-    f->setDisplayLabel(caption);
-    f->setVisible(visible);
+    own << kAuditColumns << hidden;
+    return own;
 }
 
-QTableView *gridFor(QWidget *parent, DataSource *src, const char *name)
+// The users, in the order the grid shows them; password and administrator flag hidden.
+const TFieldsDataArray kUserColumns = withAudit(
+    {
+        {.FieldName = "USE_ID", .Caption = "用户编号", .DataType = "C", .Required = true},
+        {.FieldName = "USE_NAME", .Caption = "用户姓名", .DataType = "C", .Required = true},
+        {.FieldName = "STOP_RIGHT", .Caption = "用户状态", .DataType = "C", .Required = true},
+        {.FieldName = "NOTE", .Caption = "备注", .DataType = "C"},
+    },
+    {
+        {.FieldName = "SYS_USER", .Caption = "是否系统用户", .DataType = "C", .Visible = false},
+        {.FieldName = "USE_PASSWORD", .Caption = "用户口令", .DataType = "C", .Visible = false},
+    });
+
+// The user edits writes neither the password (the user's own) nor the administrator flag.
+const QStringList kUserModifyColumns{"USE_ID", "USE_NAME", "STOP_RIGHT", "NOTE", "EDIT_NAME", "EDIT_DATE"};
+
+TCheckData uniqueUser(const char *column, const char *message)
+{
+    return {.SQLPrefix = "SELECT USE_ID FROM SYS_USER_TABLE WHERE ",
+            .Keys = {{{.FieldName = column, .KeyName = column, .DataType = "C"}}},
+            .FocusField = column,
+            .Message = message,
+            .Unique = true};
+}
+
+// A rights page of tree nodes: projects or room statuses.
+struct NodePage {
+    QString table, key, caption, treeSql, treeOrder, noNode, duplicate, switchCaption;
+    QStringList help;
+};
+const NodePage kNodePages[2] = {
+    {"SYS_USER_REGION_RIGHT_TABLE", "REGION_RECORD_ID", "房产项目",
+     "SELECT REGION_RECORD_ID,REGION_NAME,ORDER_ID FROM KQ_REGION_TABLE WHERE PRIOR_ID = 'G001'", " ORDER BY ORDER_ID",
+     "必须选择一个房产项目节点", "该楼盘项目已有该用户权限记录,记录重复", "启用房产项目权限",
+     {"启用房产项目权限后:", "如果员工没有某个房产项目权限,该房产项目就不显示,系统管理员和有管理权限的有全部房产项目",
+      "权限。"}},
+    {"SYS_USER_STATUS_RIGHT_TABLE", "ROOM_STATUS_ID", "房屋状态",
+     "SELECT ROOM_STATUS_ID,ROOM_STATUS,STATUS_ORDER FROM KQ_ROOM_STATUS_TABLE ", " ORDER BY STATUS_ORDER",
+     "必须选择一个房屋状态节点", "该房屋状态已有该用户权限记录,记录重复", "启用房屋状态权限",
+     {"启用房屋状态权限后:",
+      "如果员工有某个房屋状态权限就可以看到该房屋状态的房屋资料,系统管理员和有管理权限的可以看到",
+      "全部房屋资料。房屋状态权限只在房产和客户资料录入编辑窗口和房产销售销控图表资料窗口里起作用"}},
+};
+
+TFieldsDataArray nodeColumns(const NodePage &page)
+{
+    return withAudit(
+        {
+            {.FieldName = "USE_NAME", .Caption = "用户姓名", .DataType = "C", .Required = true},
+            {.FieldName = "USE_ID", .Caption = "用户编号", .DataType = "C", .Required = true},
+            {.FieldName = "NOTE", .Caption = "备注", .DataType = "C"},
+        },
+        {{.FieldName = page.key, .DataType = "C", .Required = true, .Visible = false}});
+}
+
+TCheckDataArray nodeChecks(const NodePage &page)
+{
+    return {{.SQLPrefix = "SELECT USE_ID FROM SYS_USER_TABLE WHERE ",
+             .Keys = {{{.FieldName = "USE_ID", .KeyName = "USE_ID", .DataType = "C"},
+                       {.FieldName = "USE_NAME", .KeyName = "USE_NAME", .DataType = "C"}}},
+             .FocusField = "USE_NAME",
+             .Message = "用户资料数据库中无该名称或该编号的用户"},
+            {.SQLPrefix = QStringLiteral("SELECT USE_ID FROM %1 WHERE ").arg(page.table),
+             .Keys = {{{.FieldName = "USE_ID", .KeyName = "USE_ID", .DataType = "C"},
+                       {.FieldName = page.key, .KeyName = page.key, .DataType = "C"}}},
+             .FocusField = "USE_NAME",
+             .Message = page.duplicate,
+             .Unique = true}};
+}
+
+// Moves the fields into the order of the column list.
+void orderFields(Dataset *ds, const TFieldsDataArray &columns)
+{
+    int at = 0;
+    for (const TFieldsData &c : columns)
+        if (Field *f = ds->findField(c.FieldName); f && c.Visible)
+            ds->moveField(f, at++);
+}
+
+// Puts the label and the editor of an entry at (row, column) of a grid, the editor spanning `span` columns.
+template <class Editor>
+Editor *place(QGridLayout *grid, const TKQEditorFactory &make, QWidget *parent, const TEditorData &entry, int row,
+              int column, int span = 1)
+{
+    auto *editor = static_cast<Editor *>(make.makeEditor(entry, parent));
+    grid->addWidget(make.makeLabel(entry, parent), row, column);
+    grid->addWidget(editor, row, column + 1, 1, span);
+    return editor;
+}
+
+QTableView *gridFor(QWidget *parent, DataSource *src, const QString &name)
 {
     auto *view = new QTableView(parent);
-    view->setObjectName(QLatin1String(name));
+    view->setObjectName(name);
     auto *model = new DatasetTableModel(view);
     model->setDataSource(src);
     view->setModel(model);
@@ -122,15 +164,6 @@ QTableView *gridFor(QWidget *parent, DataSource *src, const char *name)
     view->verticalHeader()->setDefaultSectionSize(22);
     view->horizontalHeader()->setStretchLastSection(true);
     return view;
-}
-
-DBEdit *dbEdit(QWidget *parent, DataSource *src, const char *name, const char *field)
-{
-    auto *e = new DBEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setDataSource(src);
-    e->setDataField(QLatin1String(field));
-    return e;
 }
 
 // Administrators' rows: light green with black text; selected, pale text.
@@ -213,8 +246,13 @@ TUserForm::TUserForm(QWidget *owner) : TKQDForm(owner)
 
     connect(PageControl1, &TKQPageControl::pageChanged, this, &TUserForm::pageChanged);
     for (DataSource *src : {DataSource2, DataSource3})
-        connect(src, &DataSource::stateChanged, this, [this] { updateButtons(); });
-    setClickHandler(button_print, [this](QObject *s) { button_printClick(s); });
+        connect(src, &DataSource::stateChanged, this, [this] { requestFollowState(); });
+    PrintTitle = QStringLiteral("用户列表");
+    PrintColumns = {{.fieldName = "USE_ID", .caption = "用户编号", .width = 30},
+                    {.fieldName = "USE_NAME", .caption = "用户姓名", .width = 40},
+                    {.fieldName = "STOP_RIGHT", .caption = "用户状态", .width = 25},
+                    {.fieldName = "NOTE", .caption = "备注"},
+                    {.fieldName = "CREATE_DATE", .caption = "建档日期", .width = 30}};
 
     CheckBox1->setChecked(G().RegionRightsEnabled);
     CheckBox2->setChecked(ReadIdFlag(kStatusRightsSetting));
@@ -240,7 +278,7 @@ void TUserForm::FormShow()
     Rights.Add = Rights.Edit = Rights.Delete = Rights.Browse = Rights.Print = true;
     InitDataSourceInfo(DS);
     DS->SetControlsState();
-    updateButtons();
+    FollowState();
 }
 
 QWidget *TUserForm::buildUsersPage()
@@ -248,51 +286,18 @@ QWidget *TUserForm::buildUsersPage()
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("TabSheet1"));
     Query->setDatabaseName(kDb);
-    Query->setTableName(QStringLiteral("SYS_USER_TABLE"));
+    setTable(kUserTable);
     Query->setSql({QStringLiteral("SELECT * FROM SYS_USER_TABLE"), QStringLiteral(" ORDER BY USE_ID")});
-    UpdateSQL1->setInsertSql({QStringLiteral(
-        "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD, SYS_USER, STOP_RIGHT, NOTE, EDIT_NAME, EDIT_DATE, "
-        "CREATE_NAME, CREATE_DATE) VALUES (:USE_ID, :USE_NAME, :USE_PASSWORD, :SYS_USER, :STOP_RIGHT, :NOTE, "
-        ":EDIT_NAME, :EDIT_DATE, :CREATE_NAME, :CREATE_DATE)")});
-    UpdateSQL1->setModifySql({QStringLiteral(
-        "UPDATE SYS_USER_TABLE SET USE_ID = :USE_ID, USE_NAME = :USE_NAME, STOP_RIGHT = :STOP_RIGHT, NOTE = :NOTE, "
-        "EDIT_NAME = :EDIT_NAME, EDIT_DATE = :EDIT_DATE WHERE USE_ID = :OLD_USE_ID")});
-    UpdateSQL1->setDeleteSql({QStringLiteral("DELETE FROM SYS_USER_TABLE WHERE USE_ID = :OLD_USE_ID")});
+    UpdateSQL1->setModifySql({deriveStatements(kUserTable, kUserModifyColumns).modifySql});
     Query->setRequestLive(true);
-    Query->SetFieldsData({descriptor(QStringLiteral("USE_ID"), QStringLiteral("用户编号"), true),
-                          descriptor(QStringLiteral("USE_NAME"), QStringLiteral("用户姓名"), true),
-                          descriptor(QStringLiteral("STOP_RIGHT"), QStringLiteral("用户状态"), true),
-                          descriptor(QStringLiteral("NOTE"), QStringLiteral("备注")),
-                          descriptor(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员")),
-                          descriptor(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), false, true, QStringLiteral("D")),
-                          descriptor(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员")),
-                          descriptor(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), false, true, QStringLiteral("D")),
-                          descriptor(QStringLiteral("SYS_USER"), QStringLiteral("是否系统用户"), false, false),
-                          descriptor(QStringLiteral("USE_PASSWORD"), QStringLiteral("用户口令"), false, false)});
-    Query->SetCheckData({keyCheck(QStringLiteral("SELECT USE_ID FROM SYS_USER_TABLE WHERE "), {QStringLiteral("USE_ID")},
-                                  QStringLiteral("用户编号重复"), QStringLiteral("USE_ID"), true),
-                         keyCheck(QStringLiteral("SELECT USE_ID FROM SYS_USER_TABLE WHERE "), {QStringLiteral("USE_NAME")},
-                                  QStringLiteral("用户名称重复"), QStringLiteral("USE_NAME"), true)});
+    Query->SetFieldsData(kUserColumns);
+    Query->SetCheckData({uniqueUser("USE_ID", "用户编号重复"), uniqueUser("USE_NAME", "用户名称重复")});
     // A user goes with the rows of his or her program rights.
     Query->DetailTable = QStringLiteral("SYS_RIGHT_TABLE");
     Query->KeyValue = QStringLiteral("USE_ID");
     Query->DetailDError = QStringLiteral("用户权限");
     Query->setHandler(DatasetEvent::AfterOpen, [this](Dataset *ds) {
-        label(ds, "USE_ID", QStringLiteral("用户编号"));
-        label(ds, "USE_NAME", QStringLiteral("用户姓名"));
-        label(ds, "STOP_RIGHT", QStringLiteral("用户状态"));
-        label(ds, "NOTE", QStringLiteral("备注"));
-        label(ds, "CREATE_NAME", QStringLiteral("建档人员"));
-        label(ds, "CREATE_DATE", QStringLiteral("建档日期"));
-        label(ds, "EDIT_NAME", QStringLiteral("修改人员"));
-        label(ds, "EDIT_DATE", QStringLiteral("修改日期"));
-        label(ds, "SYS_USER", QStringLiteral("是否系统用户"), false);
-        label(ds, "USE_PASSWORD", QStringLiteral("用户口令"), false);
-        // Shown in the order: id, name, status, note, creator, created, editor, edited.
-        int at = 0;
-        for (const char *name : {"USE_ID", "USE_NAME", "STOP_RIGHT", "NOTE", "CREATE_NAME", "CREATE_DATE", "EDIT_NAME", "EDIT_DATE"})
-            if (Field *f = ds->findField(QLatin1String(name)))
-                ds->moveField(f, at++);
+        orderFields(ds, kUserColumns);
         reloadUserList();
     });
     Query->setHandler(DatasetEvent::AfterPost, [this](Dataset *) { reloadUserList(); });
@@ -305,27 +310,15 @@ QWidget *TUserForm::buildUsersPage()
 
     DBGrid1 = gridFor(page, DS, "DBGrid1");
     DBGrid1->setItemDelegate(new AdminRowDelegate(&m_adminIds, DBGrid1));
-    DBEdit1 = dbEdit(page, DS, "DBEdit1", "USE_ID");
-    limitBytes(DBEdit1, kUserIdLength, true);
-    DBEdit2 = dbEdit(page, DS, "DBEdit2", "USE_NAME");
-    limitBytes(DBEdit2, kUserNameBytes);
-    DBComboBox1 = new DBComboBox(page);
-    DBComboBox1->setObjectName(QStringLiteral("DBComboBox1"));
-    DBComboBox1->addItems({QStringLiteral("有效"), QStringLiteral("停用")});
-    DBComboBox1->setDataSource(DS);
-    DBComboBox1->setDataField(QStringLiteral("STOP_RIGHT"));
-    DBEdit3 = dbEdit(page, DS, "DBEdit3", "NOTE");
-    limitBytes(DBEdit3, 30);
-
+    // Id and name, status and note, two to a row; a name is held to the ten bytes
+    // the rights and stamp columns keep.
+    const TKQEditorFactory make = editorFactory(Query->FieldsData);
     auto *edits = new QGridLayout;
-    edits->addWidget(new QLabel(QStringLiteral("用户编号"), page), 0, 0);
-    edits->addWidget(DBEdit1, 0, 1);
-    edits->addWidget(new QLabel(QStringLiteral("用户姓名"), page), 0, 2);
-    edits->addWidget(DBEdit2, 0, 3);
-    edits->addWidget(new QLabel(QStringLiteral("用户状态"), page), 1, 0);
-    edits->addWidget(DBComboBox1, 1, 1);
-    edits->addWidget(new QLabel(QStringLiteral("备注"), page), 1, 2);
-    edits->addWidget(DBEdit3, 1, 3);
+    DBEdit1 = place<DBEdit>(edits, make, page, {.FieldName = "USE_ID", .Name = "DBEdit1", .UpperCase = true}, 0, 0);
+    DBEdit2 = place<DBEdit>(edits, make, page, {.FieldName = "USE_NAME", .Name = "DBEdit2", .Bytes = kUserNameBytes}, 0, 2);
+    DBComboBox1 = place<DBComboBox>(edits, make, page,
+                                    {.FieldName = "STOP_RIGHT", .Name = "DBComboBox1", .Items = {"有效", "停用"}}, 1, 0);
+    DBEdit3 = place<DBEdit>(edits, make, page, {.FieldName = "NOTE", .Name = "DBEdit3"}, 1, 2);
     auto *v = new QVBoxLayout(page);
     v->addWidget(DBGrid1, 1);
     v->addLayout(edits);
@@ -423,102 +416,64 @@ QWidget *TUserForm::buildRightsPage()
 
 QWidget *TUserForm::buildNodeRightsPage(bool statusPage)
 {
+    // The controls of the project page are numbered 1 (2 where the users page has a 1), the status page's one higher.
+    const QString own = QString::number(statusPage ? 2 : 1), next = QString::number(statusPage ? 3 : 2);
     auto *page = new QWidget(this);
-    page->setObjectName(statusPage ? QStringLiteral("TabSheet4") : QStringLiteral("TabSheet3"));
+    page->setObjectName(QStringLiteral("TabSheet") + QString::number(statusPage ? 4 : 3));
     auto *tree = new TKQTreeView(page);
-    tree->setObjectName(statusPage ? QStringLiteral("TreeView2") : QStringLiteral("TreeView1"));
+    tree->setObjectName(QStringLiteral("TreeView") + own);
     tree->DataBaseName = kDb;
     auto *nameEdit = new QLineEdit(page);
-    nameEdit->setObjectName(statusPage ? QStringLiteral("Edit2") : QStringLiteral("Edit1"));
+    nameEdit->setObjectName(QStringLiteral("Edit") + own);
     nameEdit->setReadOnly(true);
     auto *query = new TKQQuery(this);
     query->setObjectName(statusPage ? QStringLiteral("QyStatusRight") : QStringLiteral("QyRight"));
     query->setDatabaseName(kDb);
-    const QString table = statusPage ? QStringLiteral("SYS_USER_STATUS_RIGHT_TABLE") : QStringLiteral("SYS_USER_REGION_RIGHT_TABLE");
-    const QString key = statusPage ? QStringLiteral("ROOM_STATUS_ID") : QStringLiteral("REGION_RECORD_ID");
-    query->setTableName(table); // before the statement: naming the table sets a plain one
+    const NodePage &p = kNodePages[statusPage ? 1 : 0];
+    const QString &table = p.table;
+    const QString &key = p.key;
+    auto *update = new UpdateSql(this);
+    query->UseTable(table, update); // before the statement: naming the table sets a plain one
     // The user's name is looked up in the user list by USE_ID.
     query->setSql({QStringLiteral("SELECT R.*, U.USE_NAME FROM %1 R LEFT JOIN SYS_USER_TABLE U ON U.USE_ID = R.USE_ID")
                        .arg(table),
                    QStringLiteral(" WHERE R.%1 = :%1 ORDER BY R.USE_ID").arg(key)});
-    auto *update = new UpdateSql(this);
-    update->setInsertSql({QStringLiteral("INSERT INTO %1 (USE_ID, %2, NOTE, EDIT_NAME, EDIT_DATE, CREATE_NAME, CREATE_DATE) "
-                                         "VALUES (:USE_ID, :%2, :NOTE, :EDIT_NAME, :EDIT_DATE, :CREATE_NAME, :CREATE_DATE)")
-                              .arg(table, key)});
-    update->setModifySql({QStringLiteral("UPDATE %1 SET USE_ID = :USE_ID, %2 = :%2, NOTE = :NOTE, EDIT_NAME = :EDIT_NAME, "
-                                         "EDIT_DATE = :EDIT_DATE WHERE USE_ID = :OLD_USE_ID AND %2 = :OLD_%2")
-                              .arg(table, key)});
-    update->setDeleteSql({QStringLiteral("DELETE FROM %1 WHERE USE_ID = :OLD_USE_ID AND %2 = :OLD_%2").arg(table, key)});
-    query->setUpdateObject(update);
     query->setCachedUpdates(true);
     query->setRequestLive(true);
-    query->SetFieldsData({descriptor(QStringLiteral("USE_NAME"), QStringLiteral("用户姓名"), true),
-                          descriptor(QStringLiteral("USE_ID"), QStringLiteral("用户编号"), true),
-                          descriptor(QStringLiteral("NOTE"), QStringLiteral("备注")),
-                          descriptor(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员")),
-                          descriptor(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), false, true, QStringLiteral("D")),
-                          descriptor(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员")),
-                          descriptor(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), false, true, QStringLiteral("D")),
-                          descriptor(key, QString(), true, false)});
-    query->SetCheckData(
-        {keyCheck(QStringLiteral("SELECT USE_ID FROM SYS_USER_TABLE WHERE "), {QStringLiteral("USE_ID"), QStringLiteral("USE_NAME")},
-                  QStringLiteral("用户资料数据库中无该名称或该编号的用户"), QStringLiteral("USE_NAME"), false),
-         keyCheck(QStringLiteral("SELECT USE_ID FROM %1 WHERE ").arg(table), {QStringLiteral("USE_ID"), key},
-                  statusPage ? QStringLiteral("该房屋状态已有该用户权限记录,记录重复")
-                             : QStringLiteral("该楼盘项目已有该用户权限记录,记录重复"),
-                  QStringLiteral("USE_NAME"), true)});
+    const TFieldsDataArray columns = nodeColumns(p);
+    query->SetFieldsData(columns);
+    query->SetCheckData(nodeChecks(p));
     auto *src = new DataSource(this);
     src->setDataset(query);
     src->setAutoEdit(false);
-    query->setHandler(DatasetEvent::AfterOpen, [](Dataset *ds) {
-        label(ds, "USE_NAME", QStringLiteral("用户姓名"));
-        label(ds, "USE_ID", QStringLiteral("用户编号"));
-        label(ds, "NOTE", QStringLiteral("备注"));
-        label(ds, "CREATE_NAME", QStringLiteral("建档人员"));
-        label(ds, "CREATE_DATE", QStringLiteral("建档日期"));
-        label(ds, "EDIT_NAME", QStringLiteral("修改人员"));
-        label(ds, "EDIT_DATE", QStringLiteral("修改日期"));
-        label(ds, "REGION_RECORD_ID", QString(), false);
-        label(ds, "ROOM_STATUS_ID", QString(), false);
-        if (Field *f = ds->findField(QStringLiteral("USE_NAME")))
-            ds->moveField(f, 0);
-    });
-    auto *grid = gridFor(page, src, statusPage ? "DBGrid3" : "DBGrid2");
-    auto *nameField = dbEdit(page, src, statusPage ? "DBEditName3" : "DBEditName2", "USE_NAME");
-    limitBytes(nameField, kUserNameBytes);
-    auto *pick = new QToolButton(page);
-    pick->setObjectName(statusPage ? QStringLiteral("PickButton3") : QStringLiteral("PickButton2"));
-    pick->setText(QStringLiteral("..."));
-    auto *idField = dbEdit(page, src, statusPage ? "DBEditId3" : "DBEditId2", "USE_ID");
-    idField->setDataReadOnly(true);
-    auto *noteField = dbEdit(page, src, statusPage ? "DBEditNote3" : "DBEditNote2", "NOTE");
-    limitBytes(noteField, 40);
-    auto *check = new QCheckBox(statusPage ? QStringLiteral("启用房屋状态权限") : QStringLiteral("启用房产项目权限"), page);
-    check->setObjectName(statusPage ? QStringLiteral("CheckBox2") : QStringLiteral("CheckBox1"));
+    query->setHandler(DatasetEvent::AfterOpen, [columns](Dataset *ds) { orderFields(ds, columns); });
+    auto *grid = gridFor(page, src, "DBGrid" + next);
+    auto *check = new QCheckBox(p.switchCaption, page);
+    check->setObjectName(QStringLiteral("CheckBox") + own);
 
+    // The node's name; the user's name with its picker button and the id it
+    // brings (not typed); the note.
+    const TKQEditorFactory make(src, table, query->FieldsData);
     auto *edits = new QGridLayout;
-    edits->addWidget(new QLabel(statusPage ? QStringLiteral("房屋状态") : QStringLiteral("房产项目"), page), 0, 0);
+    edits->addWidget(new QLabel(p.caption, page), 0, 0);
     edits->addWidget(nameEdit, 0, 1, 1, 3);
-    edits->addWidget(new QLabel(QStringLiteral("用户姓名"), page), 1, 0);
+    const TEditorData nameEntry{.FieldName = "USE_NAME", .Name = "DBEditName" + next, .Bytes = kUserNameBytes};
+    auto *nameField = static_cast<TKQDBEdit *>(make.makeEditor(nameEntry, page));
+    auto *pick = new QToolButton(page);
+    pick->setObjectName(QStringLiteral("PickButton") + next);
+    pick->setText(QStringLiteral("..."));
+    edits->addWidget(make.makeLabel(nameEntry, page), 1, 0);
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(0);
     nameRow->addWidget(nameField, 1);
     nameRow->addWidget(pick);
     edits->addLayout(nameRow, 1, 1);
-    edits->addWidget(new QLabel(QStringLiteral("用户编号"), page), 1, 2);
-    edits->addWidget(idField, 1, 3);
-    edits->addWidget(new QLabel(QStringLiteral("备注"), page), 2, 0);
-    edits->addWidget(noteField, 2, 1, 1, 3);
+    auto *idField = place<DBEdit>(edits, make, page, {.FieldName = "USE_ID", .Name = "DBEditId" + next}, 1, 2);
+    idField->setDataReadOnly(true);
+    auto *noteField = place<DBEdit>(edits, make, page, {.FieldName = "NOTE", .Name = "DBEditNote" + next}, 2, 0, 3);
     auto *help = new QGroupBox(QStringLiteral("权限使用说明"), page);
     auto *hv = new QVBoxLayout(help);
-    const QStringList lines =
-        statusPage ? QStringList{QStringLiteral("启用房屋状态权限后:"),
-                                 QStringLiteral("如果员工有某个房屋状态权限就可以看到该房屋状态的房屋资料,系统管理员和有管理权限的可以看到"),
-                                 QStringLiteral("全部房屋资料。房屋状态权限只在房产和客户资料录入编辑窗口和房产销售销控图表资料窗口里起作用")}
-                   : QStringList{QStringLiteral("启用房产项目权限后:"),
-                                 QStringLiteral("如果员工没有某个房产项目权限,该房产项目就不显示,系统管理员和有管理权限的有全部房产项目"),
-                                 QStringLiteral("权限。")};
-    for (const QString &line : lines) {
+    for (const QString &line : p.help) {
         auto *l = new QLabel(line, help);
         l->setWordWrap(true);
         hv->addWidget(l);
@@ -540,7 +495,8 @@ QWidget *TUserForm::buildNodeRightsPage(bool statusPage)
     };
     tree->HookEvents();
     connect(pick, &QToolButton::clicked, this, [this, statusPage] { pickUser(statusPage, false); });
-    connect(nameField, &QLineEdit::returnPressed, this, [this, statusPage] { pickUser(statusPage, true); });
+    // Typing a name and pressing Enter narrows the picker to the names that start so.
+    nameField->OnSelect = [this, statusPage](bool &) { pickUser(statusPage, true); };
 
     if (statusPage) {
         TreeView2 = tree;
@@ -584,12 +540,14 @@ TKQQuery *TUserForm::currentQuery() const
     }
 }
 
-void TUserForm::updateButtons()
+// The tool bar works on the dataset of the page shown; the rights page has none.
+void TUserForm::FollowState()
 {
     const int page = PageControl1->currentIndex();
     TKQQuery *q = currentQuery();
     ActiveQuery = q ? q : Query;
     NavQuery = ActiveQuery;
+    TKQDForm::FollowState();
     const bool editing = q && q->isEditing();
     const bool browse = q && !editing;
     button_add->setEnabled(browse && page != 1);
@@ -598,8 +556,6 @@ void TUserForm::updateButtons()
     button_save->setEnabled(editing);
     button_cancel->setEnabled(editing);
     button_print->setEnabled(page == 0 && browse);
-    for (QWidget *tree : {static_cast<QWidget *>(TreeView1), static_cast<QWidget *>(TreeView2)})
-        tree->setEnabled(!(QyRight->isEditing() || QyStatusRight->isEditing()));
 }
 
 void TUserForm::pageChanged(int index)
@@ -610,7 +566,7 @@ void TUserForm::pageChanged(int index)
             fillTree(status);
         loadNodeRights(status);
     }
-    updateButtons();
+    FollowState(); // the tool bar changes dataset with the page, at once
 }
 
 void TUserForm::fillTree(bool statusPage)
@@ -618,11 +574,9 @@ void TUserForm::fillTree(bool statusPage)
     TKQTreeView *tree = statusPage ? TreeView2 : TreeView1;
     m_fillingTree = true;
     tree->RootID = kRootRegionID;
-    tree->RootName = statusPage ? QStringLiteral("房屋状态") : QStringLiteral("房产项目");
-    const QString sql = statusPage
-                            ? QStringLiteral("SELECT ROOM_STATUS_ID,ROOM_STATUS,STATUS_ORDER FROM KQ_ROOM_STATUS_TABLE ")
-                            : QStringLiteral("SELECT REGION_RECORD_ID,REGION_NAME,ORDER_ID FROM KQ_REGION_TABLE WHERE PRIOR_ID = 'G001'");
-    const QString order = statusPage ? QStringLiteral(" ORDER BY STATUS_ORDER") : QStringLiteral(" ORDER BY ORDER_ID");
+    const NodePage &p = kNodePages[statusPage ? 1 : 0];
+    tree->RootName = p.caption;
+    const QString sql = p.treeSql, order = p.treeOrder;
     // Only the first level under the root: its nodes get no children.
     tree->OnExpanding = [sql, order](TKQTreeView *t, QTreeWidgetItem *, bool &) {
         t->SetLevel(0, sql, order, QString(), QString(), 0);
@@ -643,7 +597,7 @@ void TUserForm::loadNodeRights(bool statusPage)
     TKQTreeView *tree = statusPage ? TreeView2 : TreeView1;
     QLineEdit *nameEdit = statusPage ? Edit2 : Edit1;
     TKQQuery *q = statusPage ? QyStatusRight : QyRight;
-    const QString key = statusPage ? QStringLiteral("ROOM_STATUS_ID") : QStringLiteral("REGION_RECORD_ID");
+    const QString &key = kNodePages[statusPage ? 1 : 0].key;
     QTreeWidgetItem *node = tree->currentItem();
     QString &remembered = m_nodeId[statusPage ? 1 : 0];
     if (!node || TKQTreeView::isPlaceholder(node)) {
@@ -661,7 +615,6 @@ void TUserForm::loadNodeRights(bool statusPage)
     q->CloseQuery();
     q->setParam(key, id);
     q->OpenQuery();
-    updateButtons();
 }
 
 void TUserForm::reloadUserList()
@@ -852,44 +805,30 @@ void TUserForm::Button_InvertClick()
 
 // ---- records ----
 
-void TUserForm::stampEdit(TKQQuery *q)
-{
-    q->SetEditData({{QStringLiteral("EDIT_NAME"), userName()}, {QStringLiteral("EDIT_DATE"), today()}});
-}
-
 void TUserForm::button_addClick(QObject *)
 {
     const int page = PageControl1->currentIndex();
-    try {
-        if (page == 0) {
-            Query->SetInsertData({fixedValue(QStringLiteral("USE_PASSWORD"), PasswordHash::hash(InitialUserPassword())),
-                                  fixedValue(QStringLiteral("STOP_RIGHT"), QStringLiteral("有效")),
-                                  fixedValue(QStringLiteral("SYS_USER"), kNo),
-                                  fixedValue(QStringLiteral("CREATE_NAME"), userName()),
-                                  fixedValue(QStringLiteral("CREATE_DATE"), today())});
-            Query->AppendRecord();
-            ForceFocus(DBEdit1);
-        } else if (page == 2 || page == 3) {
-            const bool status = page == 3;
-            TKQTreeView *tree = status ? TreeView2 : TreeView1;
-            QTreeWidgetItem *node = tree->currentItem();
-            if (!node || node == tree->rootNode() || TKQTreeView::isPlaceholder(node)) {
-                ShowPromptMsg(status ? QStringLiteral("必须选择一个房屋状态节点") : QStringLiteral("必须选择一个房产项目节点"));
-                return;
-            }
-            TKQQuery *q = status ? QyStatusRight : QyRight;
-            if (!q->active())
-                loadNodeRights(status);
-            q->SetInsertData({fixedValue(status ? QStringLiteral("ROOM_STATUS_ID") : QStringLiteral("REGION_RECORD_ID"),
-                                         tree->GetNodeID(node)),
-                              fixedValue(QStringLiteral("CREATE_NAME"), userName()),
-                              fixedValue(QStringLiteral("CREATE_DATE"), today())});
-            q->AppendRecord();
-            ForceFocus(status ? DBEditName3 : DBEditName2);
+    if (page == 0) {
+        Query->SetInsertData({{.FieldName = "USE_PASSWORD", .Kind = "A", .Value = PasswordHash::hash(InitialUserPassword())},
+                              {.FieldName = "STOP_RIGHT", .Kind = "A", .Value = "有效"},
+                              {.FieldName = "SYS_USER", .Kind = "A", .Value = kNo}});
+        Query->AppendRecord();
+        ForceFocus(DBEdit1);
+    } else if (page == 2 || page == 3) {
+        const bool status = page == 3;
+        TKQTreeView *tree = status ? TreeView2 : TreeView1;
+        QTreeWidgetItem *node = tree->currentItem();
+        if (!node || node == tree->rootNode() || TKQTreeView::isPlaceholder(node)) {
+            ShowPromptMsg(kNodePages[status ? 1 : 0].noNode);
+            return;
         }
-    } catch (const AbortError &) {
+        TKQQuery *q = status ? QyStatusRight : QyRight;
+        if (!q->active())
+            loadNodeRights(status);
+        q->SetInsertData({{.FieldName = kNodePages[status ? 1 : 0].key, .Kind = "A", .Value = tree->GetNodeID(node)}});
+        q->AppendRecord();
+        ForceFocus(status ? DBEditName3 : DBEditName2);
     }
-    updateButtons();
 }
 
 void TUserForm::button_editClick(QObject *)
@@ -897,14 +836,9 @@ void TUserForm::button_editClick(QObject *)
     TKQQuery *q = currentQuery();
     if (!q || !q->active() || q->isEmpty())
         return;
-    stampEdit(q);
-    try {
-        q->EditRecord();
-    } catch (const AbortError &) {
-    }
+    q->EditRecord();
     if (q == Query)
         ForceFocus(DBEdit2);
-    updateButtons();
 }
 
 void TUserForm::button_saveClick(QObject *)
@@ -924,30 +858,15 @@ void TUserForm::button_saveClick(QObject *)
             set(Query, "STOP_RIGHT", QStringLiteral("有效"));
         }
     }
-    try {
-        q->SaveRecord();
-    } catch (const AbortError &) {
-        updateButtons();
-        return;
-    } catch (const DbError &e) {
-        ShowErrorMsg(QStringLiteral("数据保存过程发生错误: ") + e.message());
-        updateButtons();
-        return;
-    }
-    if (!q->Saved) {
-        updateButtons();
-        return;
-    }
-    if (q == Query && inserting)
+    q->SaveRecord();
+    if (q->Saved && q == Query && inserting)
         ShowPromptMsg(QStringLiteral("新用户的口令是: ") + InitialUserPassword() + QStringLiteral(" "));
-    updateButtons();
 }
 
 void TUserForm::button_cancelClick(QObject *)
 {
     if (TKQQuery *q = currentQuery(); q && q->isEditing())
         q->CancelRecord();
-    updateButtons();
 }
 
 void TUserForm::button_deleteClick(QObject *)
@@ -960,15 +879,7 @@ void TUserForm::button_deleteClick(QObject *)
         return;
     }
     // Asks "请确认是否删除"; a user's rights go with the user, in one transaction.
-    try {
-        q->DeleteRecord();
-    } catch (const AbortError &) {
-    } catch (const DbError &e) {
-        ShowErrorMsg(QStringLiteral("数据删除过程发生错误: ") + e.message());
-    }
-    if (q == Query)
-        reloadUserList();
-    updateButtons();
+    q->DeleteRecord();
 }
 
 void TUserForm::pickUser(bool statusPage, bool fromSelect)
@@ -990,8 +901,8 @@ void TUserForm::pickUser(bool statusPage, bool fromSelect)
     picker.Query_Select->setDatabaseName(kDb);
     picker.Query_Select->setSqlText(sql);
     picker.Query_Select->open();
-    label(picker.Query_Select, "USE_ID", QStringLiteral("用户编号"));
-    label(picker.Query_Select, "USE_NAME", QStringLiteral("用户姓名"));
+    TKQQuery::ApplyFieldsData(*picker.Query_Select, {{.FieldName = "USE_ID", .Caption = "用户编号"},
+                                                     {.FieldName = "USE_NAME", .Caption = "用户姓名"}});
     if (picker.Query_Select->isEmpty()) {
         ShowPromptMsg(QStringLiteral("用户资料数据库找不到符合查找条件的用户记录"));
         return;
@@ -1004,32 +915,6 @@ void TUserForm::pickUser(bool statusPage, bool fromSelect)
     set(q, "USE_ID", chosen[0]);
     nameEdit->setText(chosen[1]);
     ForceFocus(statusPage ? DBEditId3 : DBEditId2);
-}
-
-void TUserForm::button_printClick(QObject *)
-{
-    if (!Query->active())
-        return;
-    using K = TKQRowSource::Kind;
-    TKQMemoryRows rows({{QStringLiteral("USE_ID"), QStringLiteral("用户编号"), K::Text},
-                        {QStringLiteral("USE_NAME"), QStringLiteral("用户姓名"), K::Text},
-                        {QStringLiteral("STOP_RIGHT"), QStringLiteral("用户状态"), K::Text},
-                        {QStringLiteral("NOTE"), QStringLiteral("备注"), K::Text},
-                        {QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), TKQRowSource::Kind::Date}});
-    const auto b = Query->bookmark();
-    Query->disableControls();
-    for (Query->first(); !Query->eof(); Query->next())
-        rows.addRow({str(Query, "USE_ID"), str(Query, "USE_NAME"), str(Query, "STOP_RIGHT"), str(Query, "NOTE"),
-                     Query->fieldByName(QStringLiteral("CREATE_DATE"))->value().toDate()});
-    Query->gotoBookmark(b);
-    Query->enableControls();
-    QList<TKQListReport::Column> columns;
-    columns.append({QStringLiteral("USE_ID"), QStringLiteral("用户编号"), 30, QString(), 0});
-    columns.append({QStringLiteral("USE_NAME"), QStringLiteral("用户姓名"), 40, QString(), 0});
-    columns.append({QStringLiteral("STOP_RIGHT"), QStringLiteral("用户状态"), 25, QString(), 0});
-    columns.append({QStringLiteral("NOTE"), QStringLiteral("备注"), 0, QString(), 0});
-    columns.append({QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), 30, QString(), 0});
-    ShowListPreview(this, QStringLiteral("UserForm.QuickRep1"), QString(), QStringLiteral("用户列表"), columns, rows);
 }
 
 // The window frees itself, then removes the rows of users that are gone.

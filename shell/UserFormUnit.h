@@ -110,19 +110,18 @@ public:
 protected:
     void FormShow() override;
     void FormClose(TCloseAction &action) override;
+    void FollowState() override;
     void button_addClick(QObject *sender) override;
     void button_editClick(QObject *sender) override;
     void button_deleteClick(QObject *sender) override;
     void button_saveClick(QObject *sender) override;
     void button_cancelClick(QObject *sender) override;
-    void button_printClick(QObject *sender);
 
 private:
     QWidget *buildUsersPage();
     QWidget *buildRightsPage();
     QWidget *buildNodeRightsPage(bool statusPage);
     void pageChanged(int index);
-    void updateButtons();
     void loadNodeRights(bool statusPage);
     void fillTree(bool statusPage);
     void reloadUserList();
@@ -130,7 +129,6 @@ private:
     void clearBoxes();
     void loadBoxes();
     void boxToggled(QCheckBox *box, bool checked);
-    void stampEdit(TKQQuery *q);
     int rightKind(QCheckBox *box) const;
 
     int m_lastPage = 0;

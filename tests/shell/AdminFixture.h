@@ -1,6 +1,6 @@
 #pragma once
-// The real schema on a scratch database, users with hashed passwords, and the
-// small dialog scripts the administration tests share.
+// The small dialog scripts the administration tests share, on the data-window fixture.
+#include "DataWindowFixture.h"
 #include "Database.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
@@ -14,16 +14,9 @@
 
 namespace velmora::test {
 
-inline void createSchema(const QString &db)
-{
-    for (const QString &sql : schema::creationStatements(DbRegistry::dialect(db)))
-        runSql(db, sql);
-}
-
 inline void addAdminUser(const QString &db, const QString &id, const QString &name, const QString &password, bool admin)
 {
-    runSql(db, "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD, SYS_USER, STOP_RIGHT) VALUES (?, ?, ?, ?, ?)",
-           {id, name, PasswordHash::hash(password), admin ? kYes : kNo, QStringLiteral("有效")});
+    addUser(db, id, name, password, admin);
 }
 
 // The directory chooser answers with `dir` typed into its edit (empty: cancelled).

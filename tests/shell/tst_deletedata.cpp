@@ -6,7 +6,7 @@
 
 #include <QPushButton>
 #include "KQGlobalUnit.h"
-#include "ShellFixture.h"
+#include "DataWindowFixture.h"
 #include "TestSupport.h"
 
 #include <QButtonGroup>
@@ -72,7 +72,7 @@ private slots:
     void noOptionOrNoRight()
     {
         ScratchDb db(currentBackend());
-        createShellTables(kDb);
+        createSchema(kDb);
         addProjects();
         addUser(kDb, "U1", "U1", "x", false);
         G().CurrentUserID = "U1";
@@ -88,7 +88,7 @@ private slots:
     void oneProject()
     {
         ScratchDb db(currentBackend());
-        createShellTables(kDb);
+        createSchema(kDb);
         addProjects();
         grantAdd("A1");
         TDeleteDataForm form;
@@ -130,7 +130,7 @@ private slots:
     void allData()
     {
         ScratchDb db(currentBackend());
-        createShellTables(kDb);
+        createSchema(kDb);
         addProjects();
         grantAdd("A1");
         const int users = rows("SYS_USER_TABLE");
@@ -162,7 +162,7 @@ private slots:
     {
         QFETCH(int, option);
         ScratchDb db(currentBackend());
-        createShellTables(kDb);
+        createSchema(kDb);
         addProjects();
         grantAdd("A1");
         runSql(kDb, "DROP TABLE KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE"); // the last statement fails

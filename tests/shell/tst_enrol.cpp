@@ -1,4 +1,4 @@
-#include "ShellFixture.h"
+#include "DataWindowFixture.h"
 #include "TestSupport.h"
 #include "EnrolFormUnit.h"
 #include "KQGlobalUnit.h"
@@ -80,7 +80,7 @@ private slots:
     {
         ScratchDb db(currentBackend());
         const QString n = db.name();
-        createShellTables(n);
+        createSchema(n);
         addUser(n, "U01", "业务员", "x", false);
         grant(n, "U01", 1, 5);
         grant(n, "U01", 2, 1, false);
@@ -159,7 +159,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, message);
         ScratchDb db(Backend::SQLite);
-        createShellTables(db.name());
+        createSchema(db.name());
         EnrolInput in;
         if (field == "company") in.company = "  ";
         if (field == "phone") in.phone = "";
@@ -184,7 +184,7 @@ private slots:
     void typedLimits()
     {
         ScratchDb db(Backend::SQLite);
-        createShellTables(db.name());
+        createSchema(db.name());
         TEnrolForm form;
         auto *id = form.findChild<QLineEdit *>("KQEdit4");
         typeText(id, "ab12cdef");
@@ -204,7 +204,7 @@ private slots:
     {
         ScratchDb db(currentBackend());
         const QString n = db.name();
-        createShellTables(n);
+        createSchema(n);
         runSql(n, "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME, ORDER_ID) VALUES ('G001', 'G002', '旧公司', 3)");
         addUser(n, "ADM", "旧名", "old", false);
         grant(n, "ADM", 1, 5, false);
@@ -226,7 +226,7 @@ private slots:
     {
         ScratchDb db(currentBackend());
         const QString n = db.name();
-        createShellTables(n);
+        createSchema(n);
         {
             TSetAutoIDForm form;
             QVERIFY(!form.CheckBox1->isChecked() && !form.CheckBox2->isChecked() && !form.CheckBox3->isChecked());

@@ -1,4 +1,4 @@
-#include "ShellFixture.h"
+#include "DataWindowFixture.h"
 #include "TestSupport.h"
 #include "KQGlobalUnit.h"
 #include "KQMainUnit.h"
@@ -29,7 +29,7 @@ bool tryLogin(QDialog *d, const QString &login, const QString &password)
 
 void seedUsers(const QString &db)
 {
-    createShellTables(db);
+    createSchema(db);
     addUser(db, "A01", "张三", "secret", true);
     addUser(db, "B02", "Lisi", "pass2", false);
     addUser(db, "C03", "王五", "stopped", false, false);

@@ -1,4 +1,4 @@
-#include "ShellFixture.h"
+#include "DataWindowFixture.h"
 #include "TestSupport.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
@@ -67,7 +67,7 @@ private slots:
     {
         ScratchDb db(currentBackend());
         const QString n = db.name();
-        createShellTables(n);
+        createSchema(n);
         grant(n, "G001", 1, 5, false); // a rights row without the browse right
         WindowRegistry::add("SellRoomPictureForm", standIn);
         WindowRegistry::add("SellRoomMoneyForm", standIn);
@@ -102,7 +102,7 @@ private slots:
     void unavailableCommandsDisabled()
     {
         ScratchDb db(Backend::SQLite);
-        createShellTables(db.name());
+        createSchema(db.name());
         TMainForm main;
         logIn("A", true);
         for (const MenuCommand &c : mainMenuCommands()) {
@@ -130,7 +130,7 @@ private slots:
     void openWindowList()
     {
         ScratchDb db(currentBackend());
-        createShellTables(db.name());
+        createSchema(db.name());
         WindowRegistry::add("MoneyAccrualCalculateForm", standIn);
         WindowRegistry::add("SellRoomMoneyForm", standIn);
         grant(db.name(), "U1", 1, 6);
@@ -189,7 +189,7 @@ private slots:
     void exitGuard()
     {
         ScratchDb db(Backend::SQLite);
-        createShellTables(db.name());
+        createSchema(db.name());
         WindowRegistry::add("MoneyAccrualCalculateForm", standIn);
         TMainForm main;
         logIn("A", true);
@@ -209,7 +209,7 @@ private slots:
     void refusals()
     {
         ScratchDb db(Backend::SQLite);
-        createShellTables(db.name());
+        createSchema(db.name());
         int backups = 0;
         TMainForm::registerCommand("BackupDatabase", [&](TMainForm *) { ++backups; });
         TMainForm::registerCommand("RestoreDatabase", [](TMainForm *) {});
@@ -240,7 +240,7 @@ private slots:
     void menuLocks()
     {
         ScratchDb db(Backend::SQLite);
-        createShellTables(db.name());
+        createSchema(db.name());
         WindowRegistry::add("EdificeForm", standIn);
         WindowRegistry::add("EditRoomStatusForm", standIn);
         TMainForm main;
@@ -276,7 +276,7 @@ private slots:
     {
         ScratchDb db(currentBackend());
         const QString n = db.name();
-        createShellTables(n);
+        createSchema(n);
         runSql(n, "INSERT INTO KQ_COMPUTER_ID_TABLE (COMPUTER_NAME, COMPUTER_ID) VALUES ('OTHER', 7)");
         {
             TMainForm main;
@@ -309,7 +309,7 @@ private slots:
     {
         ScratchDb db(Backend::SQLite);
         const QString n = db.name();
-        createShellTables(n);
+        createSchema(n);
         addUser(n, "A", "a", "a", true);
         TMainForm first;
         first.show();
@@ -334,7 +334,7 @@ private slots:
     void everyStartStatements()
     {
         ScratchDb db(Backend::SQLite);
-        createShellTables(db.name());
+        createSchema(db.name());
         TMainForm::setEveryStartStatements([](const Dialect &) {
             return QStringList{"CREATE TABLE KQ_INTO_ROOM_FIELD_TABLE (TABLE_FIELD_NAME VARCHAR(30) NOT NULL, "
                                "EXCEL_FIELD_NAME VARCHAR(30) NOT NULL, FIELD_ORDER INTEGER NULL, "
@@ -353,7 +353,7 @@ private slots:
     {
         ScratchDb db(Backend::SQLite);
         const QString n = db.name();
-        createShellTables(n);
+        createSchema(n);
         runSql(n, "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME) VALUES ('G001', 'G002', '华夏置业')");
         runSql(n, "INSERT INTO SYS_ID_TABLE (NAME_ID, AUTO_ID) VALUES ('房产项目管理', '是')");
         runSql(n, "INSERT INTO SYS_EMPLOYEE_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME) VALUES ('EMPLOYEE_ID', '工号')");
@@ -387,7 +387,7 @@ private slots:
         if (path.isEmpty())
             QSKIP("VELMORA_SCREENSHOT not set");
         ScratchDb db(Backend::SQLite);
-        createShellTables(db.name());
+        createSchema(db.name());
         runSql(db.name(), "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME) VALUES ('G001', 'G002', '华夏置业')");
         QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
         QApplication::setFont(QFont("WenQuanYi Micro Hei", 9));

@@ -2,7 +2,7 @@
 #include "KQGlobalUnit.h"
 #include "KQTreeViewUnit.h"
 #include "SelectRegionNameRootFormUnit.h"
-#include "ShellFixture.h"
+#include "DataWindowFixture.h"
 
 #include <QPushButton>
 
@@ -62,7 +62,7 @@ private slots:
         QFETCH(bool, admin);
         QFETCH(QStringList, expected);
         ScratchDb db(currentBackend());
-        createShellTables(kDb);
+        createSchema(kDb);
         addRegion("R3", "G001", "北区", 3);
         addRegion("R1", "G001", "东区", 1);
         addRegion("R2", "G001", "西区", 2);
@@ -103,7 +103,7 @@ private slots:
     void noRightsEmpty()
     {
         ScratchDb db(Backend::SQLite);
-        createShellTables(kDb);
+        createSchema(kDb);
         addRegion("R1", "G001", "东区", 1);
         G().RegionRightsEnabled = true;
         TSelectRegionNameRootForm form;

@@ -1,4 +1,4 @@
-#include "ShellFixture.h"
+#include "DataWindowFixture.h"
 #include "TestSupport.h"
 #include "KQGlobalUnit.h"
 #include "KQMainUnit.h"
@@ -121,7 +121,7 @@ private slots:
         QFETCH(bool, due);
         ScratchDb db{Backend(backend)};
         const QString n = db.name();
-        createShellTables(n);
+        createSchema(n);
         runSql(n, "INSERT INTO KQ_ROOM_TABLE (REGION_RECORD_ID, ROOM_RECORD_ID) VALUES ('001', 'R1')");
         const QVariant oweValue = owe.isEmpty() ? QVariant() : QVariant(Decimal::parse(owe)->toVariant());
         const QVariant dueValue = offset == 999 ? QVariant()
@@ -137,7 +137,7 @@ private slots:
     {
         ScratchDb db(currentBackend());
         const QString n = db.name();
-        createShellTables(n);
+        createSchema(n);
         const QDate today(2026, 12, 23); // a Wednesday
         addReminder(n, "A1", QDateTime(QDate(2026, 12, 20), QTime(9, 0)));  // Sunday of the week before
         addReminder(n, "A2", QDateTime(today, QTime(15, 30)));
@@ -161,7 +161,7 @@ private slots:
     {
         ScratchDb db(currentBackend());
         const QString n = db.name();
-        createShellTables(n);
+        createSchema(n);
         WindowRegistry::add("SellClientOughtMoneyForm", standIn);
         WindowRegistry::add("ClientAwakeForm", standIn);
         TMainForm main;
@@ -198,7 +198,7 @@ private slots:
     {
         ScratchDb db(Backend::SQLite);
         const QString n = db.name();
-        createShellTables(n);
+        createSchema(n);
         WindowRegistry::add("SellClientOughtMoneyForm", standIn);
         WindowRegistry::add("ClientAwakeForm", standIn);
         promptUser(n, true, 5, true);

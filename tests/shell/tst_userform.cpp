@@ -1,12 +1,11 @@
 // The users-and-rights window: users with their initial password, program
 // rights written by the check boxes and read back as the windows read them,
 // project and room-status rights, and the clean-up of deleted users' rows.
-#include "AdminFixture.h"
+#include "DataWindowFixture.h"
 #include "AdminPrintUnit.h"
 #include "DBControls.h"
 #include "KQChildUnit.h"
 #include "KQTreeViewUnit.h"
-#include "SelectFormUnit.h"
 #include "Settings.h"
 #include "KQPageControlUnit.h"
 #include "KQQueryUnit.h"
@@ -31,18 +30,15 @@ const QString kDb = QString::fromLatin1(kMainDatabaseName);
 
 void seed()
 {
-    createSchema(kDb);
-    addAdminUser(kDb, "A01", "管理员", "x", true);
-    addAdminUser(kDb, "B02", "李四", "y", false);
+    addUser(kDb, "A01", "管理员", "x", true);
+    addUser(kDb, "B02", "李四", "y", false);
     // A program that offers the browse right only.
     runSql(kDb, "INSERT INTO SYS_PROGRAM_TABLE (COMPOSE_ID, PROGRAM_ID, PROGRAM_NAME, ADD_RIGHT, EDIT_RIGHT, DElETE_RIGHT, "
                 "BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) VALUES (4, 9, '只能浏览', '否', '否', '否', '是', "
                 "'否', '否', '否')");
     runSql(kDb, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID) VALUES ('001', 'G001', "
                 "'东城花园', 1)");
-    G().CurrentUserID = "A01";
-    G().CurrentUserName = "管理员";
-    G().IsSystemUser = true;
+    logIn(kDb, "A01");
 }
 
 QString cell(const QString &sql, const QVariantList &params = {}) { return GetSQLValueStr(kDb, sql, params).trimmed(); }
@@ -50,16 +46,10 @@ QString cell(const QString &sql, const QVariantList &params = {}) { return GetSQ
 // Selects user, group and program on the rights page as a user clicks them.
 void selectRights(TUserForm &f, const QString &userName, const QString &group, const QString &program)
 {
-    f.PageControl1->setCurrentIndex(1);
-    const auto users = f.ListBox1->findItems(userName, Qt::MatchExactly);
-    QVERIFY(!users.isEmpty());
-    f.ListBox1->setCurrentItem(users.first());
-    f.ListBox1Click();
-    f.ComboBox1->setCurrentIndex(f.ComboBox1->findText(group));
-    const auto programs = f.ListBox2->findItems(program, Qt::MatchExactly);
-    QVERIFY(!programs.isEmpty());
-    f.ListBox2->setCurrentItem(programs.first());
-    f.ListBox2Click();
+    clickTab(&f, "PageControl1", "用户权限");
+    clickItem(&f, "ListBox1", userName);
+    choose(&f, "ComboBox1", group);
+    clickItem(&f, "ListBox2", program);
 }
 
 // The rights a window of that program reads through its per-form helper.
@@ -72,21 +62,23 @@ TUserRights rightsOf(const QString &group, const QString &program, const QString
     return r;
 }
 
-// Types text (Chinese included) key by key.
-void typeText(QWidget *w, const QString &text)
-{
-    for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
 // The save button; true when the record of the page was written.
 bool save(TUserForm &f)
 {
     TKQQuery *q = f.currentQuery();
     if (!q || !q->isEditing())
         return false;
-    f.button_save->click();
+    click(&f, "button_save");
     return !q->isEditing() && q->Saved;
+}
+
+// The user picker answers with the row of that user id.
+void pickInList(const QString &userId)
+{
+    DialogRunner::push([userId](QDialog *d) {
+        clickItem(d, "DBGrid", userId);
+        return int(QDialog::Accepted);
+    });
 }
 
 } // namespace
@@ -108,7 +100,7 @@ private slots:
     void rightsWrittenAndReadBack_data() { addBackendRows(); }
     void rightsWrittenAndReadBack()
     {
-        ScratchDb db(currentBackend());
+        WindowDb db(currentBackend());
         seed();
         TUserForm f;
         selectRights(f, "李四", "房产销售管理", "房产和客户资料录入编辑");
@@ -143,7 +135,7 @@ private slots:
     // A program offering only browsing: one box enabled; "全选" checks it alone.
     void selectAllOnBrowseOnlyProgram()
     {
-        ScratchDb db(Backend::SQLite);
+        WindowDb db(Backend::SQLite);
         seed();
         TUserForm f;
         selectRights(f, "李四", "系统管理", "只能浏览");
@@ -165,20 +157,19 @@ private slots:
     // Clicking only the program list loads nothing.
     void programOnlyLoadsNothing()
     {
-        ScratchDb db(Backend::SQLite);
+        WindowDb db(Backend::SQLite);
         seed();
         TUserForm f;
-        f.PageControl1->setCurrentIndex(1);
-        f.ComboBox1->setCurrentIndex(0);
-        f.ListBox2->setCurrentRow(0);
-        f.ListBox2Click();
+        clickTab(&f, "PageControl1", "用户权限");
+        choose(&f, "ComboBox1", f.ComboBox1->itemText(0));
+        clickRow(&f, "ListBox2", 0);
         QVERIFY(!f.Panel2->isEnabled());
         f.CB2->click();
         QCOMPARE(cell("SELECT COUNT(*) FROM SYS_RIGHT_TABLE"), QString("0"));
     }
 
     // A new user: id upper case, the initial password of the settings stored
-    // as a hash and shown once; duplicates refused.
+    // as a hash and shown once.
     void addUser_data()
     {
         QTest::addColumn<QString>("setting");
@@ -190,19 +181,18 @@ private slots:
     {
         QFETCH(QString, setting);
         QFETCH(QString, password);
-        ScratchDb db(Backend::SQLite);
+        WindowDb db(Backend::SQLite);
         seed();
         if (!setting.isEmpty())
             Settings::writeProtected(kInitialPasswordValue, setting);
         TUserForm f;
-        f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
-        f.button_add->click();
-        QTest::keyClicks(f.DBEdit1, "c03xyz9");
+        showWindow(&f);
+        click(&f, "button_add");
+        typeInto(&f, "DBEdit1", "c03xyz9");
         QCOMPARE(f.DBEdit1->text(), QString("C03XYZ"));
-        typeText(f.DBEdit2, "王五王五王五"); // ten bytes at most
+        typeInto(&f, "DBEdit2", "王五王五王五"); // ten bytes at most
         QCOMPARE(f.DBEdit2->text(), QString("王五王五王"));
-        f.button_save->click();
+        click(&f, "button_save");
         QCOMPARE(prompts().texts(), QStringList{"新用户的口令是: " + password + " "});
         const QString hash = cell("SELECT USE_PASSWORD FROM SYS_USER_TABLE WHERE USE_ID = 'C03XYZ'");
         QVERIFY(PasswordHash::verify(hash, password));
@@ -210,37 +200,59 @@ private slots:
         QCOMPARE(cell("SELECT USE_NAME || STOP_RIGHT || SYS_USER || CREATE_NAME FROM SYS_USER_TABLE WHERE USE_ID = 'C03XYZ'"),
                  QString("王五王五王有效否管理员"));
         QCOMPARE(f.ListBox1->count(), 3);
+    }
 
-        prompts().clear();
-        f.button_add->click();
-        QTest::keyClicks(f.DBEdit1, "b02");
-        typeText(f.DBEdit2, "新人");
-        f.button_save->click();
-        QCOMPARE(prompts().texts(), QStringList{"用户编号重复"});
-        QCOMPARE(f.Query->state(), DatasetState::Insert);
-        f.DBEdit1->clear();
-        QTest::keyClicks(f.DBEdit1, "d04");
-        f.DBEdit2->clear();
-        typeText(f.DBEdit2, "李四");
-        prompts().clear();
-        f.button_save->click();
-        QCOMPARE(prompts().texts(), QStringList{"用户名称重复"});
-        f.button_cancel->click();
-        QCOMPARE(cell("SELECT COUNT(*) FROM SYS_USER_TABLE"), QString("3"));
+    // What the window refuses, with its message; the refused record stays in
+    // edit where it was being edited, and nothing is written.
+    void refusals_data()
+    {
+        addRefusalColumns();
+        QTest::addColumn<bool>("editing");
+        using namespace step;
+        QTest::newRow("duplicate id") << Steps{click("button_add"), type("DBEdit1", "b02"), type("DBEdit2", "新人"),
+                                               click("button_save")}
+                                      << "用户编号重复" << true;
+        QTest::newRow("duplicate name") << Steps{click("button_add"), type("DBEdit1", "d04"), type("DBEdit2", "李四"),
+                                                 click("button_save")}
+                                        << "用户名称重复" << true;
+        QTest::newRow("administrator deleted") << Steps{clickItem("DBGrid1", "A01"), click("button_delete")}
+                                               << "该用户是系统管理员，不能被删除" << false;
+        QTest::newRow("project right on the root")
+            << Steps{clickTab("PageControl1", "房产项目权限"), click("button_add")} << "必须选择一个房产项目节点" << false;
+        QTest::newRow("status right on the root")
+            << Steps{clickTab("PageControl1", "房屋状态权限"), click("button_add")} << "必须选择一个房屋状态节点" << false;
+        QTest::newRow("project right of no such user")
+            << Steps{clickTab("PageControl1", "房产项目权限"), clickItem("TreeView1", "东城花园"), click("button_add"),
+                     [](QWidget *) { pickInList("B02"); }, click("PickButton2"), type("DBEditName2", "别人"),
+                     click("button_save")}
+            << "用户资料数据库中无该名称或该编号的用户" << true;
+    }
+    void refusals()
+    {
+        QFETCH(bool, editing);
+        WindowDb db(Backend::SQLite);
+        seed();
+        TUserForm f;
+        showWindow(&f);
+        checkRefusal(&f);
+        QCOMPARE(f.currentQuery() && f.currentQuery()->isEditing(), editing);
+        click(&f, "button_cancel");
+        QCOMPARE(cell("SELECT COUNT(*) FROM SYS_USER_TABLE"), QString("2"));
+        QCOMPARE(cell("SELECT COUNT(*) FROM SYS_USER_REGION_RIGHT_TABLE"), QString("0"));
     }
 
     // Administrators cannot be stopped or deleted; a refused confirmation deletes nothing.
     void administratorAndDelete()
     {
-        ScratchDb db(Backend::SQLite);
+        WindowDb db(Backend::SQLite);
         seed();
         runSql(kDb, "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, BROWSE_RIGHT) VALUES ('B02', 1, 1, '是')");
         TUserForm f;
-        QVERIFY(f.Query->locate("USE_ID", "A01"));
-        f.button_edit->click();
+        clickItem(&f, "DBGrid1", "A01");
+        click(&f, "button_edit");
         QVERIFY(f.DBEdit1->isReadOnly());
-        f.DBComboBox1->setCurrentIndex(f.DBComboBox1->findText("停用"));
-        f.button_save->click();
+        choose(&f, "DBComboBox1", "停用");
+        click(&f, "button_save");
         QCOMPARE(prompts().texts(), QStringList{"该用户是系统管理员,不能被停用"});
         QCOMPARE(cell("SELECT STOP_RIGHT FROM SYS_USER_TABLE WHERE USE_ID = 'A01'"), QString("有效"));
         QVERIFY(!f.Query->isEditing());
@@ -248,14 +260,14 @@ private slots:
         prompts().clear();
         f.button_delete->click();
         QCOMPARE(prompts().texts(), QStringList{"该用户是系统管理员，不能被删除"});
-        QVERIFY(f.Query->locate("USE_ID", "B02"));
+        clickItem(&f, "DBGrid1", "B02");
         prompts().clear();
-        prompts().answer(false);
-        f.button_delete->click();
+        answerNext(false);
+        click(&f, "button_delete");
         QCOMPARE(cell("SELECT COUNT(*) FROM SYS_USER_TABLE WHERE USE_ID = 'B02'"), QString("1"));
         QCOMPARE(cell("SELECT COUNT(*) FROM SYS_RIGHT_TABLE WHERE USE_ID = 'B02'"), QString("1"));
-        prompts().answer(true);
-        f.button_delete->click();
+        answerNext(true);
+        click(&f, "button_delete");
         QCOMPARE(cell("SELECT COUNT(*) FROM SYS_USER_TABLE WHERE USE_ID = 'B02'"), QString("0"));
         QCOMPARE(cell("SELECT COUNT(*) FROM SYS_RIGHT_TABLE WHERE USE_ID = 'B02'"), QString("0"));
     }
@@ -266,7 +278,7 @@ private slots:
     void cleanUpOnClose_data() { addBackendRows(); }
     void cleanUpOnClose()
     {
-        ScratchDb db(currentBackend());
+        WindowDb db(currentBackend());
         seed();
         for (const char *user : {"B02", "GONE"}) {
             runSql(kDb, "INSERT INTO SYS_USER_REGION_RIGHT_TABLE (USE_ID, REGION_RECORD_ID) VALUES (?, '001')", {user});
@@ -288,50 +300,41 @@ private slots:
         QVERIFY(UserCleanupTables().contains("SYS_PAY_DATE_PROMPT_TABLE"));
     }
 
-    // Project rights: the root refuses adding; a user picked by name gets a row,
-    // a second one for the same project is refused.
+    // Project rights: the top-level projects under the root; a user picked by
+    // name gets a row, a second one for the same project is refused.
     void projectRights()
     {
-        ScratchDb db(Backend::SQLite);
+        WindowDb db(Backend::SQLite);
         seed();
         TUserForm f;
-        f.PageControl1->setCurrentIndex(2);
+        clickTab(&f, "PageControl1", "房产项目权限");
         QCOMPARE(f.TreeView1->rootNode()->text(0), QString("房产项目"));
         QCOMPARE(f.TreeView1->rootNode()->childCount(), 1);
-        f.button_add->click();
-        QCOMPARE(prompts().texts(), QStringList{"必须选择一个房产项目节点"});
-        QVERIFY(!f.QyRight->isEditing());
-
         QTreeWidgetItem *project = f.TreeView1->rootNode()->child(0);
         QCOMPARE(project->text(0), QString("东城花园"));
         QCOMPARE(project->childCount(), 0);
-        f.TreeView1->setCurrentItem(project);
+        clickItem(&f, "TreeView1", "东城花园");
         QCOMPARE(f.Edit1->text(), QString("东城花园"));
-        prompts().clear();
-        f.button_add->click();
+        click(&f, "button_add");
         QVERIFY(f.QyRight->isEditing());
         QVERIFY(!f.TreeView1->isEnabled());
-        f.DBEditName2->setText("李");
-        f.pickUser(false, true); // one match: taken without the list
-        QCOMPARE(f.QyRight->fieldByName("USE_ID")->asString(), QString("B02"));
+        typeInto(&f, "DBEditName2", "李");
+        press(&f, Qt::Key_Return); // one match: taken without the list
+        QCOMPARE(f.DBEditId2->text(), QString("B02"));
         QVERIFY(save(f));
         QCOMPARE(cell("SELECT USE_ID FROM SYS_USER_REGION_RIGHT_TABLE WHERE REGION_RECORD_ID = '001'"), QString("B02"));
         QCOMPARE(cell("SELECT CREATE_NAME FROM SYS_USER_REGION_RIGHT_TABLE WHERE REGION_RECORD_ID = '001'"), QString("管理员"));
 
-        f.button_add->click();
-        DialogRunner::push([](QDialog *d) {
-            auto *picker = static_cast<TSelectForm *>(d);
-            picker->Query_Select->locate("USE_ID", "B02");
-            return int(QDialog::Accepted);
-        });
-        f.pickUser(false, false);
-        QCOMPARE(f.QyRight->fieldByName("USE_NAME")->asString(), QString("李四"));
+        click(&f, "button_add");
+        pickInList("B02");
+        click(&f, "PickButton2");
+        QCOMPARE(f.DBEditName2->text(), QString("李四"));
         QVERIFY(!save(f));
         QCOMPARE(prompts().last(), QString("该楼盘项目已有该用户权限记录,记录重复"));
-        f.button_cancel->click();
+        click(&f, "button_cancel");
 
         // The switch of the narrower rights.
-        f.CheckBox1->click();
+        click(&f, "CheckBox1");
         QVERIFY(G().RegionRightsEnabled);
         QCOMPARE(ReadIdValue(kRegionRightsSetting), kYes);
     }
@@ -339,31 +342,32 @@ private slots:
     // The status page lists the room statuses; a user that does not exist is refused.
     void statusRights()
     {
-        ScratchDb db(Backend::SQLite);
+        WindowDb db(Backend::SQLite);
         seed();
         TUserForm f;
-        f.PageControl1->setCurrentIndex(3);
+        clickTab(&f, "PageControl1", "房屋状态权限");
         QTreeWidgetItem *root = f.TreeView2->rootNode();
         QCOMPARE(root->text(0), QString("房屋状态"));
         QCOMPARE(root->childCount(), 3);
-        f.TreeView2->setCurrentItem(root->child(0));
-        f.button_add->click();
-        f.QyStatusRight->fieldByName("USE_ID")->setAsString("B02");
-        f.QyStatusRight->fieldByName("USE_NAME")->setAsString("别人");
+        clickItem(&f, "TreeView2", root->child(0)->text(0));
+        click(&f, "button_add");
+        pickInList("B02");
+        click(&f, "PickButton3");
+        typeInto(&f, "DBEditName3", "别人");
         QVERIFY(!save(f));
         QCOMPARE(prompts().last(), QString("用户资料数据库中无该名称或该编号的用户"));
         // The page cannot change while the row is edited.
-        f.PageControl1->setCurrentIndex(0);
+        clickTab(&f, "PageControl1", "用户列表");
         QCOMPARE(f.PageControl1->currentIndex(), 3);
-        f.button_cancel->click();
-        f.PageControl1->setCurrentIndex(0);
+        click(&f, "button_cancel");
+        clickTab(&f, "PageControl1", "用户列表");
         QCOMPARE(f.PageControl1->currentIndex(), 0);
     }
 
     // The user list printout: its title, columns and rows in id order.
     void printList()
     {
-        ScratchDb db(Backend::SQLite);
+        WindowDb db(Backend::SQLite);
         seed();
         QString title;
         QStringList captions, rows;
@@ -375,30 +379,29 @@ private slots:
                 rows << data.text(r, 0) + "|" + data.text(r, 1) + "|" + data.text(r, 2);
         });
         TUserForm f;
-        f.button_print->click();
+        click(&f, "button_print");
         setListPreviewHook({});
         QCOMPARE(title, QString("用户列表"));
         QCOMPARE(captions, (QStringList{"用户编号", "用户姓名", "用户状态", "备注", "建档日期"}));
         QCOMPARE(rows, (QStringList{"A01|管理员|有效", "B02|李四|有效"}));
     }
 
-    void screenshot()
+    // Pictures of the users and the rights pages (written when VELMORA_SCREENSHOT_DIR is set).
+    void pictures()
     {
-        ScratchDb db(Backend::SQLite);
+        WindowDb db(Backend::SQLite);
         seed();
-        addAdminUser(kDb, "C03", "王五", "z", false);
+        test::addUser(kDb, "C03", "王五", "z", false);
         QApplication::setFont(QFont("WenQuanYi Micro Hei", 9));
         TUserForm f;
         f.resize(900, 560);
-        f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QVERIFY(f.Query->locate("USE_ID", "B02"));
-        QTest::qWait(50);
-        QVERIFY(f.grab().save("/tmp/users.png"));
+        showWindow(&f);
+        clickItem(&f, "DBGrid1", "B02");
+        screenshot(&f, "users");
         selectRights(f, "李四", "房产销售管理", "房产和客户资料录入编辑");
-        f.CB3->click();
-        QTest::qWait(50);
-        QVERIFY(f.grab().save("/tmp/users_rights.png"));
+        click(&f, "CB3");
+        QVERIFY(f.CB3->isChecked());
+        screenshot(&f, "users_rights");
     }
 };
 

@@ -1,0 +1,290 @@
+#include "DataWindowFixture.h"
+#include "KQFun.h"
+#include "KQGlobalUnit.h"
+#include "PasswordHash.h"
+#include "SchemaUnit.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeView>
+
+namespace velmora::test {
+
+namespace {
+
+QString yesNo(bool on) { return on ? QStringLiteral("是") : QStringLiteral("否"); }
+
+void fail(const QString &message) { QTest::qFail(qPrintable(message), __FILE__, __LINE__); }
+
+// The index of the first row whose first column shows `text`, searched depth first.
+QModelIndex findItem(const QAbstractItemModel *model, const QString &text, const QModelIndex &parent = {})
+{
+    for (int r = 0; r < model->rowCount(parent); ++r) {
+        const QModelIndex i = model->index(r, 0, parent);
+        if (i.data().toString().trimmed() == text)
+            return i;
+        if (const QModelIndex below = findItem(model, text, i); below.isValid())
+            return below;
+    }
+    return {};
+}
+
+void clickIndex(QAbstractItemView *view, const QModelIndex &index)
+{
+    if (auto *tree = qobject_cast<QTreeView *>(view))
+        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+            tree->expand(p);
+    view->scrollTo(index);
+    const QRect r = view->visualRect(index);
+    if (r.isEmpty())
+        return fail(QStringLiteral("row %1 of %2 is not on the screen").arg(index.row()).arg(view->objectName()));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+}
+
+} // namespace
+
+// ---- database ----
+
+void createSchema(const QString &db)
+{
+    const Dialect &dialect = DbRegistry::dialect(db);
+    for (const QString &sql : schema::creationStatements(dialect))
+        runSql(db, sql);
+    for (const QString &sql : schema::everyStartStatements(dialect))
+        ExecSQL(db, sql);
+}
+
+WindowDb::WindowDb(Backend backend) : ScratchDb(backend) { createSchema(name()); }
+
+void addUser(const QString &db, const QString &id, const QString &name, const QString &password, bool admin, bool active)
+{
+    runSql(db, "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD, SYS_USER, STOP_RIGHT) VALUES (?, ?, ?, ?, ?)",
+           {id, name, PasswordHash::hash(password), yesNo(admin), active ? QStringLiteral("有效") : QStringLiteral("停用")});
+}
+
+void grant(const QString &db, const QString &userId, int compose, int program, const Grant &g)
+{
+    if (countRows(db, "SELECT COUNT(*) FROM SYS_USER_TABLE WHERE USE_ID = ?", {userId}) == 0)
+        runSql(db, "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD) VALUES (?, ?, '-')", {userId, userId});
+    runSql(db,
+           "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, DElETE_RIGHT, "
+           "BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+           {userId, compose, program, yesNo(g.add), yesNo(g.edit), yesNo(g.remove), yesNo(g.browse), yesNo(g.print),
+            yesNo(g.verify), yesNo(g.currency)});
+}
+
+void logIn(const QString &db, const QString &userId)
+{
+    G().CurrentUserID = userId;
+    G().CurrentUserName = GetSQLValueStr(db, "SELECT USE_NAME FROM SYS_USER_TABLE WHERE USE_ID = ?", {userId}).trimmed();
+    G().IsSystemUser =
+        GetSQLValueStr(db, "SELECT SYS_USER FROM SYS_USER_TABLE WHERE USE_ID = ?", {userId}).trimmed() == yesNo(true);
+}
+
+int countRows(const QString &db, const QString &sql, const QVariantList &params)
+{
+    return int(GetSQLValueFloat(db, sql, params).toLongLong());
+}
+
+// ---- steps ----
+
+QWidget *findControl(QWidget *window, const QString &name, const QMetaObject &type)
+{
+    auto *w = window->objectName() == name ? window : window->findChild<QWidget *>(name);
+    if (!w || !type.cast(w)) {
+        fail(QStringLiteral("no %1 named %2 in %3").arg(QLatin1String(type.className()), name, window->objectName()));
+        return nullptr;
+    }
+    return w;
+}
+
+void showWindow(QWidget *window)
+{
+    if (window->isVisible())
+        return;
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        fail(QStringLiteral("%1 was not shown").arg(window->objectName()));
+}
+
+void press(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    // The window's focus widget is the one that has or last had the focus in it.
+    QWidget *focus = window->focusWidget();
+    QTest::keyClick(focus ? focus : window, key, modifiers);
+}
+
+void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128 && c.isPrint()) {
+            QTest::keyClick(w, c.toLatin1());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QApplication::sendEvent(w, &commit);
+        }
+    }
+}
+
+void typeInto(QWidget *window, const QString &name, const QString &text, bool append)
+{
+    auto *w = control<QWidget>(window, name);
+    if (!w)
+        return;
+    w->setFocus(Qt::MouseFocusReason);
+    if (!append) {
+        if (auto *edit = qobject_cast<QLineEdit *>(w))
+            edit->selectAll();
+        else
+            QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_Delete);
+    }
+    typeText(w, text);
+}
+
+void choose(QWidget *window, const QString &combo, const QString &item)
+{
+    auto *box = control<QComboBox>(window, combo);
+    if (!box)
+        return;
+    const int i = box->findText(item);
+    if (i < 0)
+        return fail(QStringLiteral("%1 offers no %2").arg(combo, item));
+    if (!box->isEnabled())
+        return;
+    // As with the mouse over the list: the item is highlighted and taken.
+    box->showPopup();
+    QAbstractItemView *list = box->view();
+    list->setCurrentIndex(box->model()->index(i, box->modelColumn(), box->rootModelIndex()));
+    QTest::keyClick(list, Qt::Key_Return);
+    if (box->view()->isVisible())
+        box->hidePopup();
+}
+
+void clickRow(QWidget *window, const QString &view, int row)
+{
+    auto *v = control<QAbstractItemView>(window, view);
+    if (!v)
+        return;
+    showWindow(window);
+    const QModelIndex i = v->model()->index(row, 0);
+    if (!i.isValid())
+        return fail(QStringLiteral("%1 has no row %2").arg(view).arg(row));
+    clickIndex(v, i);
+}
+
+void clickItem(QWidget *window, const QString &view, const QString &text)
+{
+    auto *v = control<QAbstractItemView>(window, view);
+    if (!v)
+        return;
+    showWindow(window);
+    const QModelIndex i = findItem(v->model(), text);
+    if (!i.isValid())
+        return fail(QStringLiteral("%1 shows no %2").arg(view, text));
+    clickIndex(v, i);
+}
+
+void click(QWidget *window, const QString &button)
+{
+    if (auto *b = control<QAbstractButton>(window, button))
+        b->click();
+}
+
+void clickTab(QWidget *window, const QString &tabs, const QString &caption)
+{
+    auto *pages = control<QTabWidget>(window, tabs);
+    if (!pages)
+        return;
+    showWindow(window);
+    QTabBar *bar = pages->tabBar();
+    for (int i = 0; i < bar->count(); ++i)
+        if (bar->tabText(i) == caption)
+            return QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(i).center());
+    fail(QStringLiteral("%1 has no page %2").arg(tabs, caption));
+}
+
+void answerNext(bool yes) { prompts().answer(yes); }
+
+void screenshot(QWidget *window, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    showWindow(window);
+    QDir().mkpath(dir);
+    if (!window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")))
+        fail(QStringLiteral("the picture %1 was not written").arg(name));
+}
+
+// ---- steps as data ----
+
+namespace step {
+Step press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    return [=](QWidget *w) { test::press(w, key, modifiers); };
+}
+Step type(const QString &control, const QString &text)
+{
+    return [=](QWidget *w) { typeInto(w, control, text); };
+}
+Step choose(const QString &combo, const QString &item)
+{
+    return [=](QWidget *w) { test::choose(w, combo, item); };
+}
+Step clickRow(const QString &view, int row)
+{
+    return [=](QWidget *w) { test::clickRow(w, view, row); };
+}
+Step clickItem(const QString &view, const QString &text)
+{
+    return [=](QWidget *w) { test::clickItem(w, view, text); };
+}
+Step click(const QString &button)
+{
+    return [=](QWidget *w) { test::click(w, button); };
+}
+Step clickTab(const QString &tabs, const QString &caption)
+{
+    return [=](QWidget *w) { test::clickTab(w, tabs, caption); };
+}
+Step answer(bool yes)
+{
+    return [=](QWidget *) { answerNext(yes); };
+}
+} // namespace step
+
+void run(QWidget *window, const Steps &steps)
+{
+    for (const Step &s : steps) {
+        s(window);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void addRefusalColumns()
+{
+    QTest::addColumn<Steps>("steps");
+    QTest::addColumn<QString>("message");
+}
+
+void checkRefusal(QWidget *window)
+{
+    QFETCH(Steps, steps);
+    QFETCH(QString, message);
+    prompts().clear();
+    run(window, steps);
+    QCOMPARE(prompts().texts(), QStringList{message});
+}
+
+} // namespace velmora::test

@@ -1,0 +1,116 @@
+#pragma once
+// What the tests of data windows share: a scratch database of the program's
+// whole schema on either backend, users and their rights, and the steps a user
+// takes in a window (keys, typing into a named control, choosing an item of a
+// named combo, clicking a row, a tab or a button, answering the next box).
+// Window tests act through these controls, never by writing fields.
+#include "TestSupport.h"
+#include "KQFun.h"
+#include "KQGlobalUnit.h"
+#include "PasswordHash.h"
+#include "SchemaUnit.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QTest>
+#include <functional>
+
+class QAbstractItemView;
+
+namespace velmora::test {
+
+// ---- database ----
+
+// The program's whole schema as a first start leaves it (creation statements,
+// then what every start adds, its failures ignored as the program ignores them).
+void createSchema(const QString &db = QString::fromLatin1(kMainDatabaseName));
+
+// A scratch database of the whole schema under the main database name.
+class WindowDb : public ScratchDb {
+public:
+    explicit WindowDb(Backend backend);
+};
+
+// A user row with a hashed password; `admin` is SYS_USER, `active` STOP_RIGHT.
+void addUser(const QString &db, const QString &id, const QString &name, const QString &password, bool admin,
+             bool active = true);
+
+// The rights of one program held by one user; unnamed rights are "否".
+struct Grant {
+    bool add = false, edit = false, remove = false, browse = false, print = false, verify = false, currency = false;
+};
+// A rights row of a user in one program. The user row is made (without a usable
+// password) when missing.
+void grant(const QString &db, const QString &userId, int compose, int program, const Grant &rights);
+inline void grant(const QString &db, const QString &userId, int compose, int program, bool browse = true)
+{
+    grant(db, userId, compose, program, Grant{.browse = browse});
+}
+
+// The program's globals of a logged-in user, read from the user row.
+void logIn(const QString &db, const QString &userId);
+
+int countRows(const QString &db, const QString &sql, const QVariantList &params = {});
+
+// ---- steps a user takes ----
+
+// The named control of a window (a failure of the test when missing or of another type).
+QWidget *findControl(QWidget *window, const QString &name, const QMetaObject &type);
+template <class T> T *control(QWidget *window, const QString &name)
+{
+    return static_cast<T *>(findControl(window, name, T::staticMetaObject));
+}
+
+// Shows a window that is not shown yet and waits until it is exposed.
+void showWindow(QWidget *window);
+// A key with modifiers, to the control of the window that has the focus (the window itself when none has).
+void press(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Types text key by key into a widget: Latin letters and digits as key presses,
+// other characters as the input method commits them.
+void typeText(QWidget *w, const QString &text);
+// Focuses the named control, clears it (unless `append`) and types the text.
+void typeInto(QWidget *window, const QString &name, const QString &text, bool append = false);
+// Opens the named combo's list and chooses the item with that text.
+void choose(QWidget *window, const QString &combo, const QString &item);
+// Clicks a row of the named grid or list (row index), or the first item whose
+// text in the first column is `text` (trees: at any depth, its branch opened).
+void clickRow(QWidget *window, const QString &view, int row);
+void clickItem(QWidget *window, const QString &view, const QString &text);
+// Clicks the named button or check box.
+void click(QWidget *window, const QString &button);
+// Clicks the tab of the named page control with that caption.
+void clickTab(QWidget *window, const QString &tabs, const QString &caption);
+// The next question box is answered Yes or No.
+void answerNext(bool yes);
+
+// Writes the window's picture as NAME.png into VELMORA_SCREENSHOT_DIR, only when it is set.
+void screenshot(QWidget *window, const QString &name);
+
+// ---- steps as data, and refusals as tables of cases ----
+
+using Step = std::function<void(QWidget *window)>;
+using Steps = QList<Step>;
+namespace step {
+Step press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+Step type(const QString &control, const QString &text);
+Step choose(const QString &combo, const QString &item);
+Step clickRow(const QString &view, int row);
+Step clickItem(const QString &view, const QString &text);
+Step click(const QString &button);
+Step clickTab(const QString &tabs, const QString &caption);
+Step answer(bool yes);
+} // namespace step
+// Takes the steps in order, stopping at the first failure.
+void run(QWidget *window, const Steps &steps);
+
+// The columns of a refusal table: the steps ("steps") and the one message the
+// window answers them with ("message").
+void addRefusalColumns();
+// Takes the row's steps with no message before and checks that exactly the
+// row's message was shown.
+void checkRefusal(QWidget *window);
+
+} // namespace velmora::test
+
+Q_DECLARE_METATYPE(velmora::test::Steps)
