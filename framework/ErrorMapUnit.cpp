@@ -1,4 +1,5 @@
 #include "ErrorMapUnit.h"
+#include "KQButtonKeys.h"
 #include "DBControls.h"
 #include "KQFun.h"
 
@@ -200,6 +201,9 @@ VelmoraApplication::VelmoraApplication(int &argc, char **argv) : QApplication(ar
 bool VelmoraApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
+        // Enter on a focused button presses it before any form or filter sees the key.
+        if (HandleButtonKeys(receiver, event))
+            return true;
         return QApplication::notify(receiver, event);
     } catch (...) {
         HandleApplicationException(receiver, std::current_exception());

@@ -47,7 +47,8 @@ void ShowErrorTextUnlessHandled(const QString &text);
 void HandleApplicationException(QObject *sender, std::exception_ptr error);
 
 // The program's application object: an exception escaping an event handler
-// reaches HandleApplicationException instead of ending the program.
+// reaches HandleApplicationException instead of ending the program, and Enter
+// presses the focused button (HandleButtonKeys).
 class VelmoraApplication : public QApplication {
     Q_OBJECT
 public:

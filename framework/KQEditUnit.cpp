@@ -28,6 +28,9 @@ QChar FilterEditKey(TEditTypes type, QChar key, const QString &text, int selStar
                     bool filterTime)
 {
     const QChar minus = QLatin1Char('-');
+    // Full-width digits, sign, point and comma of an input method are typed as ASCII.
+    if (type == etInteger || type == etFloat)
+        key = asciiNumberChar(key);
     switch (type) {
     case etInteger: {
         // With a selection from the first character the key replaces it unfiltered.

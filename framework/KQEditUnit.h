@@ -2,6 +2,7 @@
 // The kit's own edit controls: a focus colour while focused, a key filter chosen by
 // the edit type, and the input method asked for on entry (text types keep the
 // chosen input method, number and date types ask for none).
+#include "ColorCodec.h"
 #include "DBControls.h"
 
 #include <QColor>
@@ -16,8 +17,6 @@
 
 namespace velmora {
 
-// A colour written as the platform's $00BBGGRR integer.
-constexpr QRgb bgrColor(unsigned v) { return qRgb(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
 inline QColor clAqua() { return QColor(bgrColor(0x00FFFF00)); }
 
 enum TEditTypes { etString, etInteger, etFloat, etDate, etTime, etPhone };
@@ -27,7 +26,8 @@ inline constexpr QChar kRefusedKey = QChar(15);
 // The decimal separator a typed ',' or '.' turns into in an amount field.
 inline constexpr QChar kDecimalSeparator = QLatin1Char('.');
 
-// The character filter of the edit types. `maxLength` is the edit's length limit
+// The character filter of the edit types; the number types take full-width digits,
+// sign, point and comma as ASCII. `maxLength` is the edit's length limit
 // (0 = none) and may be raised by the minus rule. Returns the key to insert, a
 // replacement, or kRefusedKey. `filterTime` adds the digits-and-colon filter of
 // etTime (the caption edits only).

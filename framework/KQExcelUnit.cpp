@@ -1,16 +1,14 @@
 #include "KQExcelUnit.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
+#include "XlsxWriter.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QRegularExpression>
 #include <QUrl>
-
-#include <xlsxwriter.h>
 
 namespace velmora {
 namespace {
@@ -30,62 +28,27 @@ int byteLength(const QString &s)
     return n;
 }
 
-// One workbook being written; every cell goes through put().
+// The cells of the export, addressed from 1: text stays text, never a formula; a
+// number only where the rules make one, shown with the digits it was written with.
 class SheetWriter {
 public:
-    SheetWriter(lxw_workbook *wb, lxw_worksheet *ws) : m_wb(wb), m_ws(ws)
-    {
-        m_text = workbook_add_format(wb);
-        format_set_num_format(m_text, "@");
-    }
-    bool ok() const { return m_ok; }
+    explicit SheetWriter(XlsxWriter &out) : m_out(out) {}
 
-    // Cells are addressed from 1. Text stays text, never a formula; a number only where the rules make one.
     void put(int row, int col, const QString &value)
     {
         if (value.isEmpty())
             return;
         if (TKQExcel::writtenAsNumber(value)) {
-            check(worksheet_write_number(m_ws, lxw_row_t(row - 1), lxw_col_t(col - 1), value.toDouble(),
-                                         decimalsFormat(value)));
+            const int dot = value.indexOf(QLatin1Char('.'));
+            m_out.writeNumber(row - 1, col - 1, value.toDouble(), dot < 0 ? -1 : int(value.size()) - dot - 1);
             return;
         }
-        const QByteArray utf8 = value.toUtf8();
-        check(worksheet_write_string(m_ws, lxw_row_t(row - 1), lxw_col_t(col - 1), utf8.constData(),
-                                     TKQExcel::textFormatted(value) ? m_text : nullptr));
+        m_out.writeText(row - 1, col - 1, value, TKQExcel::textFormatted(value));
     }
-    void putNumber(int row, int col, double v)
-    {
-        check(worksheet_write_number(m_ws, lxw_row_t(row - 1), lxw_col_t(col - 1), v, nullptr));
-    }
+    void putNumber(int row, int col, double v) { m_out.writeNumber(row - 1, col - 1, v); }
 
 private:
-    void check(lxw_error e)
-    {
-        if (e != LXW_NO_ERROR)
-            m_ok = false;
-    }
-    // A decimal keeps the digits it was written with ("12.50" shows as 12.50).
-    lxw_format *decimalsFormat(const QString &value)
-    {
-        const int dot = value.indexOf(QLatin1Char('.'));
-        if (dot < 0)
-            return nullptr;
-        const int places = int(value.size()) - dot - 1;
-        lxw_format *&f = m_decimals[places];
-        if (!f) {
-            f = workbook_add_format(m_wb);
-            const QByteArray pattern = "0." + QByteArray(places, '0');
-            format_set_num_format(f, pattern.constData());
-        }
-        return f;
-    }
-
-    lxw_workbook *m_wb;
-    lxw_worksheet *m_ws;
-    lxw_format *m_text = nullptr;
-    QHash<int, lxw_format *> m_decimals;
-    bool m_ok = true;
+    XlsxWriter &m_out;
 };
 
 QString uniqueWorkbookPath(const QString &name)
@@ -117,19 +80,6 @@ bool TKQExcel::writtenAsNumber(const QString &value)
     return !textFormatted(value) && plain.match(value).hasMatch();
 }
 
-QString TKQExcel::sheetName(const QString &reportName)
-{
-    QString s = reportName.trimmed();
-    static const QRegularExpression bad(QStringLiteral("[\\[\\]:*?/\\\\\\x00-\\x1f]"));
-    s.replace(bad, QStringLiteral("_"));
-    if (s.startsWith(QLatin1Char('\'')))
-        s[0] = QLatin1Char('_');
-    s = s.left(31);
-    if (s.endsWith(QLatin1Char('\'')))
-        s[s.size() - 1] = QLatin1Char('_');
-    return s;
-}
-
 void TKQExcel::Export(const TExcelFieldArray &columns, const TExcelFieldArray &titles, const TExcelFieldArray &footers)
 {
     if (!DataSet || !DataSet->isActive()) {
@@ -145,18 +95,15 @@ void TKQExcel::Export(const TExcelFieldArray &columns, const TExcelFieldArray &t
         return;
     }
 
-    const QString name = sheetName(ReportName);
+    const QString name = XlsxWriter::validSheetName(ReportName);
     const QString path = uniqueWorkbookPath(name);
-    lxw_workbook *wb = workbook_new(QFile::encodeName(path).constData());
-    lxw_worksheet *ws = wb ? workbook_add_worksheet(wb, name.toUtf8().constData()) : nullptr;
-    if (!ws) {
-        if (wb)
-            workbook_close(wb);
-        QFile::remove(path);
+    XlsxWriter book(path, name);
+    if (!book.isOpen()) {
+        book.close();
         ShowPromptMsg(QStringLiteral("Excel打开过程发生错误"));
         return;
     }
-    SheetWriter out(wb, ws);
+    SheetWriter out(book);
 
     // Title lines: the last one with a Name decides the heading row.
     int r = 1;
@@ -206,9 +153,7 @@ void TKQExcel::Export(const TExcelFieldArray &columns, const TExcelFieldArray &t
         }
     }
 
-    const bool written = out.ok();
-    if (workbook_close(wb) != LXW_NO_ERROR || !written) {
-        QFile::remove(path);
+    if (!book.close()) {
         ShowPromptMsg(QStringLiteral("Excel打开过程发生错误"));
         return;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Spreadsheet export of a window's rows: a new workbook with one worksheet named
 // after the report, optional title rows, a heading row, an optional running-number
-// column and optional footer rows, opened with the desktop's program for it.
+// column and optional footer rows, written by the platform's XlsxWriter and opened
+// with the desktop's program for it.
 #include "KQFieldsData.h"
 #include "KQRowSource.h"
 
@@ -35,9 +36,6 @@ public:
     static bool textFormatted(const QString &value);
     // A value is written as a number: a plain decimal number not kept as text by the rule above.
     static bool writtenAsNumber(const QString &value);
-    // The worksheet (and file) name made of a report name: characters a sheet name cannot
-    // hold become "_", at most 31 characters.
-    static QString sheetName(const QString &reportName);
 
 private:
     QString m_lastFile;

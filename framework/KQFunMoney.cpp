@@ -148,10 +148,16 @@ DatePickerHook &datePickerHook()
 
 Decimal StrToMoney(const QString &s)
 {
-    QString text = s;
+    QString text = asciiNumberText(s);
     const int yen = text.indexOf(kYen);
-    if (yen >= 0)
-        text = text.mid(yen + kYen.size());
+    if (yen >= 0) {
+        // A sign just before the "￥" ("-￥5") belongs to the amount.
+        const QString before = text.left(yen).trimmed();
+        const QChar sign = before.isEmpty() ? QChar() : before.back();
+        text = text.mid(yen + kYen.size()).trimmed();
+        if (sign == QLatin1Char('-') || sign == QLatin1Char('+'))
+            text.prepend(sign);
+    }
     text = text.trimmed();
     text.remove(QLatin1Char(','));
     text = text.trimmed();

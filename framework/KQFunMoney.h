@@ -17,8 +17,10 @@ inline const QString kRoundThreeDown = QStringLiteral("三舍四入");
 inline const QString kRoundTwoDown = QStringLiteral("二舍三入");
 inline const QString kRoundOneDown = QStringLiteral("一舍二入");
 
-// Money text to an amount: the part after the first "￥", blanks and "," removed.
-// Text that is empty or does not convert gives 0, without a message.
+// Money text to an amount: the part after the first "￥" (with a sign written just
+// before the "￥"), blanks and "," removed; full-width digits, signs, point and
+// comma read as ASCII. Text that is empty or does not convert gives 0, without a
+// message.
 Decimal StrToMoney(const QString &s);
 
 // Value rounded to Decimals places (1..9; any other count rounds to whole yuan)

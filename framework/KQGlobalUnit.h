@@ -1,6 +1,8 @@
 #pragma once
 // Program-wide values of the running program and the routines that read and
 // write named settings, per-user options and decimal settings.
+#include "ColorCodec.h"
+
 #include <QColor>
 #include <QDate>
 #include <QHash>
@@ -22,10 +24,10 @@ struct Globals {
     TSqlType CurrentSqlType = urSql_Server;
     QString ComputerID;
     QString ImeName;
-    QColor BrowseColor = QColor(0xFE, 0xFA, 0xF1);   // $00F1FAFE
-    QColor FocusColor = QColor(0xC7, 0xF7, 0xF8);    // $00F8F7C7
+    QColor BrowseColor = QColor(bgrColor(0x00F1FAFE));
+    QColor FocusColor = QColor(bgrColor(0x00F8F7C7));
     QColor EditColor = QColor(Qt::white);            // clWindow
-    QColor LabelColor = QColor(0xBE, 0xFD, 0xB7);    // $00B7FDBE
+    QColor LabelColor = QColor(bgrColor(0x00B7FDBE));
     QString LanguageCode = QStringLiteral("GB");
     int ChildFormMaxTop = 90;
     int HelpContextID = 2;

@@ -30,7 +30,8 @@ void ShowListPreview(QWidget *owner, const QString &reportName, const QString &h
         return;
     }
     form->setPreviewReport(report);
-    form->SetReport(report, 0, 0);
+    form->SetReport(report, kListMarginTotal, kListMarginTotal);
+    form->OfferExport(*report, title);
     form->showMaximized();
 }
 

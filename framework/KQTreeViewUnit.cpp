@@ -1,5 +1,6 @@
 #include "KQTreeViewUnit.h"
 
+#include "ColorCodec.h"
 #include "KQFun.h"
 
 #include <QApplication>
@@ -13,7 +14,7 @@ namespace velmora {
 namespace {
 
 const QString kPlaceholder = QStringLiteral("temp");
-const QColor kDefaultSelectColor(0x00, 0x80, 0xC0); // $00C08000
+const QColor kDefaultSelectColor(bgrColor(0x00C08000));
 constexpr int kImageRole = Qt::UserRole + 1;
 
 // The parent's ID as the statement compares it: text for "C", else a number when

@@ -3,6 +3,7 @@
 #include "KQFun.h"
 #include "Prompt.h"
 #include "SetPrintFormUnit.h"
+#include "XlsxWriter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -203,6 +204,19 @@ void TPrevForm::SetReport(TKQListReport *report, int verticalTotal, int horizont
     applyStoredMargins();
 }
 
+void TPrevForm::OfferExport(const TKQListReport &report, const QString &reportName)
+{
+    if (!report.DataSet)
+        return;
+    KQExcel->DataSet = report.DataSet;
+    KQExcel->ReportName = reportName;
+    ExcelFields.clear();
+    for (const TKQListReport::Column &c : report.Columns)
+        if (!c.fieldName.isEmpty())
+            ExcelFields.append({c.fieldName, QString(), c.caption});
+    Button_Excel->show();
+}
+
 // A stored margin counts when it is greater than 0 and less than 20; others leave the report's own.
 void TPrevForm::applyStoredMargins()
 {
@@ -253,7 +267,7 @@ QString TPrevForm::choosePdfFile()
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setDefaultSuffix(QStringLiteral("pdf"));
-    dlg.selectFile(TKQExcel::sheetName(report.isEmpty() ? QStringLiteral("报表") : report) + QStringLiteral(".pdf"));
+    dlg.selectFile(XlsxWriter::validSheetName(report.isEmpty() ? QStringLiteral("报表") : report) + QStringLiteral(".pdf"));
     if (DialogRunner::exec(&dlg) != QDialog::Accepted)
         return {};
     return dlg.selectedFiles().value(0);

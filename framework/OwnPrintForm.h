@@ -52,6 +52,9 @@ private:
     QLabel *m_view;
 };
 
+// The totals a list printout hands the margin dialog: top plus bottom, left plus right.
+inline constexpr int kListMarginTotal = 20;
+
 class TPrevForm : public QWidget {
     Q_OBJECT
 public:
@@ -61,6 +64,9 @@ public:
     void setPreviewReport(TKQListReport *report);
     // Margin setting for this report: keeps it and the totals, shows "打印设置", applies stored margins.
     void SetReport(TKQListReport *report, int verticalTotal, int horizontalTotal);
+    // Offers "导到Excel" for a list report that has a dataset: the export takes its rows,
+    // its columns with a field (field name, heading) and `reportName` as the sheet's name.
+    void OfferExport(const TKQListReport &report, const QString &reportName);
 
     TKQListReport *Report = nullptr;
     int VerticalTotal = 0;

@@ -1,4 +1,5 @@
 #include "DBControls.h"
+#include "JpegImage.h"
 #include "Prompt.h"
 
 #include <QApplication>
@@ -346,8 +347,13 @@ void DBImage::load()
 {
     Field *f = m_link.field();
     m_pixmap = QPixmap();
-    if (f && !f->isNull())
-        m_pixmap.loadFromData(f->asBytes());
+    if (f && !f->isNull()) {
+        try {
+            m_pixmap = QPixmap::fromImage(DecodePicture(f->asBytes()));
+        } catch (const PictureError &) {
+            // a blob that is no picture shows nothing
+        }
+    }
     showPicture();
 }
 

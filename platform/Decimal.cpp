@@ -293,4 +293,31 @@ int Decimal::compare(const Decimal &o) const
     return sign() < 0 ? -mag : mag;
 }
 
+QChar asciiNumberChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'０' && u <= u'９')
+        return QChar(char16_t(u'0' + (u - u'０')));
+    switch (u) {
+    case u'－':
+        return QLatin1Char('-');
+    case u'＋':
+        return QLatin1Char('+');
+    case u'．':
+        return QLatin1Char('.');
+    case u'，':
+        return QLatin1Char(',');
+    default:
+        return c;
+    }
+}
+
+QString asciiNumberText(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        c = asciiNumberChar(c);
+    return out;
+}
+
 } // namespace velmora

@@ -81,6 +81,11 @@ private:
     int m_scale = 0;
 };
 
+// Number text as an input method's full-width mode types it ("１２３", "－", "＋",
+// "．", "，") in its ASCII forms; every other character is kept.
+QChar asciiNumberChar(QChar c);
+QString asciiNumberText(const QString &text);
+
 } // namespace velmora
 
 Q_DECLARE_METATYPE(velmora::Decimal)

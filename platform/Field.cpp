@@ -399,13 +399,13 @@ QVariant Field::parseText(const QString &text) const
         return text;
     case FieldType::Integer: {
         bool ok = false;
-        const qlonglong n = t.toLongLong(&ok);
+        const qlonglong n = asciiNumberText(t).toLongLong(&ok);
         if (!ok)
             throw ConvertError(quoted(t) + QStringLiteral(" is not a valid integer value"), ConvertError::Kind::Integer);
         return n;
     }
     case FieldType::Decimal: {
-        const auto d = Decimal::parse(t);
+        const auto d = Decimal::parse(asciiNumberText(t));
         if (!d)
             throw ConvertError(quoted(t) + QStringLiteral(" is not a valid floating point value"),
                                ConvertError::Kind::Number);

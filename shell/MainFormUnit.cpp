@@ -44,9 +44,8 @@ namespace {
 
 const QString kDb = QString::fromLatin1(kMainDatabaseName);
 
-// $00C08000 and the other colours of the window, as red, green, blue.
-const QColor kPanelColour(0x00, 0x80, 0xC0);
-const QColor kCoolBarColour(0xFF, 0xD3, 0xC1);
+const QColor kPanelColour(bgrColor(0x00C08000));
+const QColor kCoolBarColour(bgrColor(0x00C1D3FF));
 
 std::function<QStringList(const Dialect &)> &everyStart()
 {
@@ -61,20 +60,6 @@ QHash<QString, std::function<void(TMainForm *)>> &directCommands()
 }
 
 QString q(const char *s) { return QString::fromUtf8(s); }
-
-// A decimal colour text of the settings: $00BBGGRR packed into an integer.
-QColor colourFromInteger(qlonglong v)
-{
-    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
-}
-
-void paint(QWidget *w, const QColor &c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
 
 } // namespace
 
@@ -214,15 +199,13 @@ void TMainForm::FormCreate()
     if (!picture.isEmpty()) {
         // JPEG through libjpeg, BMP through Qt; a file that no longer decodes is left out at start.
         try {
-            Image1->setPixmap(QPixmap::fromImage(LoadMainPicture(picture)));
+            Image1->setPixmap(QPixmap::fromImage(LoadPicture(picture)));
             Image1->show();
         } catch (const PictureError &) {
         }
     }
-    bool okColour = false;
-    const qlonglong colour = Settings::readString(QStringLiteral("VelmoraColor")).trimmed().toLongLong(&okColour);
-    if (okColour)
-        paint(Panel1, colourFromInteger(colour));
+    if (QColor colour; ReadMainColor(colour))
+        PaintPanelColor(Panel1, colour);
 
     G().AccountingMoneyFormat = ReadIdFlag(QStringLiteral("会计格式金额"));
     G().TempDir = GetTempDir();
@@ -395,7 +378,7 @@ void TMainForm::buildPages()
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShadow(QFrame::Sunken);
     Panel1->setFrameShape(QFrame::Panel);
-    paint(Panel1, kPanelColour);
+    PaintPanelColor(Panel1, kPanelColour);
     setCentralWidget(Panel1);
 
     Image1 = new QLabel(Panel1);
@@ -408,7 +391,7 @@ void TMainForm::buildPages()
     outer->setSpacing(0);
     auto *coolBar = new QFrame(Panel1);
     coolBar->setObjectName(QStringLiteral("CoolBar1"));
-    paint(coolBar, kCoolBarColour);
+    PaintPanelColor(coolBar, kCoolBarColour);
     auto *coolLayout = new QHBoxLayout(coolBar);
     coolLayout->setContentsMargins(2, 2, 2, 2);
     buildToolBar();
@@ -453,7 +436,7 @@ void TMainForm::buildPages()
     PanelShow->setObjectName(QStringLiteral("PanelShow"));
     PanelShow->setFrameShape(QFrame::Panel);
     PanelShow->setFrameShadow(QFrame::Sunken);
-    paint(PanelShow, Qt::white);
+    PaintPanelColor(PanelShow, Qt::white);
     mainLayout->addWidget(PanelShow);
     body->addWidget(PanelMain, 1);
 

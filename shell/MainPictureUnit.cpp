@@ -14,69 +14,9 @@
 #include <QRadioButton>
 #include <QSettings>
 
-#include <csetjmp>
-#include <cstdio>
-#include <jpeglib.h>
-
 namespace velmora {
 
 namespace {
-
-struct JpegErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void jpegErrorExit(j_common_ptr cinfo)
-{
-    auto *err = reinterpret_cast<JpegErrorManager *>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, err->message);
-    std::longjmp(err->jump, 1);
-}
-
-void jpegSilent(j_common_ptr, int) {}
-
-// Decodes into `out` (RGB888); false with `message` on failure. Only plain data
-// lives between setjmp and longjmp.
-bool decodeJpeg(const unsigned char *data, unsigned long size, QImage *out, char *message)
-{
-    jpeg_decompress_struct cinfo;
-    JpegErrorManager err;
-    cinfo.err = jpeg_std_error(&err.base);
-    err.base.error_exit = jpegErrorExit;
-    err.base.emit_message = jpegSilent;
-    err.message[0] = '\0';
-    if (setjmp(err.jump)) {
-        std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.message);
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, data, size);
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&cinfo);
-    *out = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB888);
-    if (out->isNull()) {
-        std::snprintf(message, JMSG_LENGTH_MAX, "out of memory");
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = out->scanLine(int(cinfo.output_scanline));
-        jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    return true;
-}
-
-bool isJpegName(const QString &path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg");
-}
 
 std::unique_ptr<QSettings> openKey()
 {
@@ -88,40 +28,14 @@ std::unique_ptr<QSettings> openKey()
     return s;
 }
 
-void paintPanel(QWidget *w, const QColor &c)
+} // namespace
+
+void PaintPanelColor(QWidget *w, const QColor &c)
 {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, c);
     w->setPalette(p);
     w->setAutoFillBackground(true);
-}
-
-} // namespace
-
-QImage DecodeJpegFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw PictureError(QStringLiteral("图像文件不能打开: ") + path);
-    const QByteArray bytes = f.readAll();
-    QImage image;
-    char message[JMSG_LENGTH_MAX] = {0};
-    if (bytes.isEmpty() ||
-        !decodeJpeg(reinterpret_cast<const unsigned char *>(bytes.constData()), static_cast<unsigned long>(bytes.size()),
-                    &image, message))
-        throw PictureError(QStringLiteral("图像文件格式错误: ") + path + QStringLiteral(" ") +
-                           QString::fromLocal8Bit(message));
-    return image;
-}
-
-QImage LoadMainPicture(const QString &path)
-{
-    if (isJpegName(path))
-        return DecodeJpegFile(path);
-    QImage image(path);
-    if (image.isNull())
-        throw PictureError(QStringLiteral("图像文件格式错误: ") + path);
-    return image;
 }
 
 QString ChooseMainPicture(const QString &imageFile)
@@ -172,26 +86,16 @@ QString ReadMainPicturePath(const QString &imageFile)
     return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
 }
 
-qlonglong ColorToInteger(const QColor &c)
-{
-    return qlonglong(c.red()) | (qlonglong(c.green()) << 8) | (qlonglong(c.blue()) << 16);
-}
-
-QColor ColorFromInteger(qlonglong v)
-{
-    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
-}
-
 bool ReadMainColor(QColor &colour)
 {
     QString text;
     ReadRegIntString(kColorValue, text);
     bool ok = false;
     const qlonglong v = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        return false;
-    colour = ColorFromInteger(v);
-    return true;
+    const std::optional<QColor> c = ok ? ColorFromInteger(v) : std::nullopt;
+    if (c)
+        colour = *c;
+    return c.has_value();
 }
 
 void SelectImesCommand()
@@ -215,7 +119,7 @@ void MainPictureCommand(QLabel *Image1, const QString &imageFile)
         const QString path = ChooseMainPicture(imageFile);
         if (!path.isEmpty() && Image1) {
             // A file that cannot be decoded raises PictureError to the application's handler.
-            Image1->setPixmap(QPixmap::fromImage(LoadMainPicture(path)));
+            Image1->setPixmap(QPixmap::fromImage(LoadPicture(path)));
             if (Image1->parentWidget())
                 Image1->setGeometry(Image1->parentWidget()->rect());
             Image1->show();
@@ -238,7 +142,7 @@ void MainColorCommand(QWidget *Panel1)
     const QColor colour = dialog.selectedColor().isValid() ? dialog.selectedColor() : dialog.currentColor();
     ShowPromptMsg(kMsgColorHint);
     if (Panel1)
-        paintPanel(Panel1, colour);
+        PaintPanelColor(Panel1, colour);
     WriteRegString(kColorValue, QString::number(ColorToInteger(colour)));
 }
 

@@ -3,10 +3,11 @@
 // method of the edit controls (VelmoraImes), a background picture (the value
 // named by the manager's ImageFile, "Lindqvar") and the window colour
 // (VelmoraColor, a decimal integer of the $00BBGGRR colour).
+#include "ColorCodec.h"
+#include "JpegImage.h"
+
 #include <QColor>
-#include <QImage>
 #include <QString>
-#include <stdexcept>
 
 class QLabel;
 class QWidget;
@@ -21,16 +22,6 @@ inline const QString kMsgPictureMissing = QStringLiteral("图像文件不存在"
 inline const QString kMsgColorHint =
     QStringLiteral("如果有主窗口图像，只有在\"改变主窗口图像\"菜单里清除窗口背景图像，才能看到主窗口颜色");
 
-// A picture file that cannot be decoded.
-class PictureError : public std::runtime_error {
-public:
-    explicit PictureError(const QString &what) : std::runtime_error(what.toStdString()) {}
-};
-
-// JPEG files are decoded by libjpeg, BMP (and anything else) by Qt. Throws PictureError.
-QImage LoadMainPicture(const QString &path);
-QImage DecodeJpegFile(const QString &path);
-
 // The settings value `imageFile` (nothing happens when it is empty).
 // The file-open dialog; stores and returns the chosen existing file, else empty.
 QString ChooseMainPicture(const QString &imageFile);
@@ -38,11 +29,10 @@ void ClearMainPicture(const QString &imageFile);
 // The stored path when that file exists, else empty.
 QString ReadMainPicturePath(const QString &imageFile);
 
-// The window colour as the settings store it.
-qlonglong ColorToInteger(const QColor &c);
-QColor ColorFromInteger(qlonglong v);
-// The stored colour when its text is an integer.
+// The stored window colour when its text is a decimal integer of a colour.
 bool ReadMainColor(QColor &colour);
+// A panel filled with `c` as its background.
+void PaintPanelColor(QWidget *w, const QColor &c);
 
 // The menu commands. `Image1` and `Panel1` are the main window's picture and client panel.
 void SelectImesCommand();

@@ -33,6 +33,15 @@ void initEnvironment()
 
 QString tempRoot() { return g_root ? g_root->path() : QDir::tempPath(); }
 
+QImage samplePicture()
+{
+    QImage img(40, 24, QImage::Format_RGB888);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixelColor(x, y, x < 20 ? QColor(220, 30, 30) : QColor(30, 30, 220));
+    return img;
+}
+
 QList<Backend> backends()
 {
     QList<Backend> list{Backend::SQLite};

@@ -5,6 +5,7 @@
 #include "Prompt.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -45,13 +46,19 @@ private:
 void initEnvironment();
 QString tempRoot();
 
+// A 40 x 24 picture: its left half red (220, 30, 30), its right half blue (30, 30, 220).
+QImage samplePicture();
+
 } // namespace velmora::test
 
-#define VELMORA_TEST_MAIN(TestObject)                                                   \
+// The test's main(); VELMORA_TEST_MAIN_WITH runs it under another application class
+// (the program's own, for what that class does in every window).
+#define VELMORA_TEST_MAIN(TestObject) VELMORA_TEST_MAIN_WITH(TestObject, QApplication)
+#define VELMORA_TEST_MAIN_WITH(TestObject, Application)                                 \
     int main(int argc, char **argv)                                                     \
     {                                                                                   \
         velmora::test::initEnvironment();                                               \
-        QApplication app(argc, argv);                                                   \
+        Application app(argc, argv);                                                    \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                        \
         velmora::PromptService::install(&velmora::test::prompts());                     \
         TestObject tc;                                                                  \

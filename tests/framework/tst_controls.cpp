@@ -81,6 +81,12 @@ private slots:
         QTest::newRow("float second minus") << etFloat << "-1" << 2 << 0 << 0 << QChar('-') << no << 0;
         QTest::newRow("float letter") << etFloat << "" << 0 << 0 << 0 << QChar('e') << no << 0;
         QTest::newRow("float exempt") << etFloat << "1.5" << 0 << 3 << 0 << QChar('e') << QChar('e') << 0;
+        QTest::newRow("int full-width digit") << etInteger << "1" << 1 << 0 << 0 << QChar(0xFF15) << QChar('5') << 0;
+        QTest::newRow("int full-width minus") << etInteger << "" << 0 << 0 << 0 << QChar(0xFF0D) << QChar('-') << 11;
+        QTest::newRow("float full-width point") << etFloat << "12" << 2 << 0 << 0 << QChar(0xFF0E) << QChar('.') << 0;
+        QTest::newRow("float full-width comma") << etFloat << "12" << 2 << 0 << 0 << QChar(0xFF0C) << QChar('.') << 0;
+        QTest::newRow("float full-width second minus") << etFloat << "-1" << 2 << 0 << 0 << QChar(0xFF0D) << no << 0;
+        QTest::newRow("string keeps full-width") << etString << "" << 0 << 0 << 0 << QChar(0xFF11) << QChar(0xFF11) << 0;
         QTest::newRow("date slash") << etDate << "2026" << 4 << 0 << 10 << QChar('/') << QChar('/') << 10;
         QTest::newRow("date minus twice") << etDate << "2026-12" << 7 << 0 << 10 << QChar('-') << QChar('-') << 10;
         QTest::newRow("date letter even selected") << etDate << "2026" << 0 << 4 << 10 << QChar('x') << no << 10;

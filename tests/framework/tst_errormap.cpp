@@ -247,15 +247,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    velmora::test::initEnvironment();
-    VelmoraApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    PromptService::install(&velmora::test::prompts());
-    TestErrorMap tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
-}
+VELMORA_TEST_MAIN_WITH(TestErrorMap, VelmoraApplication)
 
 #include "tst_errormap.moc"

@@ -1,107 +1,16 @@
 #include "KQExcelUnit.h"
 #include "KQGlobalUnit.h"
 #include "TestSupport.h"
+#include "WorkbookReader.h"
 
 #include <QFile>
-#include <QMap>
-#include <QXmlStreamReader>
-
-#include <unzip.h>
 
 using namespace velmora;
 using namespace velmora::test;
 
 namespace {
 
-QByteArray zipEntry(const QString &path, const char *entry)
-{
-    unzFile zf = unzOpen64(QFile::encodeName(path).constData());
-    if (!zf)
-        return {};
-    QByteArray out;
-    if (unzLocateFile(zf, entry, 0) == UNZ_OK && unzOpenCurrentFile(zf) == UNZ_OK) {
-        char buf[8192];
-        int n = 0;
-        while ((n = unzReadCurrentFile(zf, buf, sizeof buf)) > 0)
-            out.append(buf, n);
-        unzCloseCurrentFile(zf);
-    }
-    unzClose(zf);
-    return out;
-}
-
-struct Cell {
-    QString value;   // the shared string or the number as written
-    bool isText = false;
-    bool textFormat = false; // the cell's number format is "@"
-    bool formula = false;
-    QString numFmt;  // format code of a custom number format
-};
-
-// The first worksheet of a workbook, cell by cell ("A1" -> cell), read as a spreadsheet program reads it.
-struct Workbook {
-    QString sheetName;
-    QMap<QString, Cell> cells;
-
-    static Workbook read(const QString &path)
-    {
-        Workbook wb;
-        QXmlStreamReader book(zipEntry(path, "xl/workbook.xml"));
-        while (book.readNextStartElement() || !book.atEnd())
-            if (book.isStartElement() && book.name() == u"sheet")
-                wb.sheetName = book.attributes().value("name").toString();
-
-        QStringList shared;
-        QXmlStreamReader ss(zipEntry(path, "xl/sharedStrings.xml"));
-        QString current;
-        while (!ss.atEnd()) {
-            ss.readNext();
-            if (ss.isStartElement() && ss.name() == u"si")
-                current.clear();
-            else if (ss.isStartElement() && ss.name() == u"t")
-                current += ss.readElementText();
-            else if (ss.isEndElement() && ss.name() == u"si")
-                shared << current;
-        }
-
-        QMap<int, QString> customFormats;
-        QList<int> xfFormats;
-        QXmlStreamReader st(zipEntry(path, "xl/styles.xml"));
-        bool inCellXfs = false;
-        while (!st.atEnd()) {
-            st.readNext();
-            if (st.isStartElement() && st.name() == u"numFmt")
-                customFormats[st.attributes().value("numFmtId").toInt()] = st.attributes().value("formatCode").toString();
-            if (st.name() == u"cellXfs")
-                inCellXfs = st.isStartElement();
-            if (inCellXfs && st.isStartElement() && st.name() == u"xf")
-                xfFormats << st.attributes().value("numFmtId").toInt();
-        }
-
-        QXmlStreamReader sh(zipEntry(path, "xl/worksheets/sheet1.xml"));
-        QString ref;
-        Cell cell;
-        while (!sh.atEnd()) {
-            sh.readNext();
-            if (sh.isStartElement() && sh.name() == u"c") {
-                ref = sh.attributes().value("r").toString();
-                cell = Cell();
-                cell.isText = sh.attributes().value("t") == u"s";
-                const int fmt = xfFormats.value(sh.attributes().value("s").toInt());
-                cell.textFormat = fmt == 49 || customFormats.value(fmt) == u"@";
-                cell.numFmt = cell.textFormat ? QString() : customFormats.value(fmt);
-            } else if (sh.isStartElement() && sh.name() == u"f") {
-                cell.formula = true;
-            } else if (sh.isStartElement() && sh.name() == u"v") {
-                const QString v = sh.readElementText();
-                cell.value = cell.isText ? shared.value(v.toInt()) : v;
-            } else if (sh.isEndElement() && sh.name() == u"c") {
-                wb.cells[ref] = cell;
-            }
-        }
-        return wb;
-    }
-};
+using Cell = WorkbookCell;
 
 TKQMemoryRows sampleRows()
 {
@@ -301,11 +210,29 @@ private slots:
         QVERIFY(m_opened.isEmpty());
     }
 
-    void sheetNames()
+    // Text comes back as it was: what follows a NUL, a literal escape sequence, and a
+    // text over the cell limit cut at the limit while the other cells are still written.
+    void textKeptExactly()
     {
-        QCOMPARE(TKQExcel::sheetName(" a[b]:c*d?e/f\\g "), QString("a_b__c_d_e_f_g"));
-        QCOMPARE(TKQExcel::sheetName("'x'"), QString("_x_"));
-        QCOMPARE(TKQExcel::sheetName(QString(40, QChar(0x623F))).size(), 31);
+        using K = TKQRowSource::Kind;
+        const QString overLong = QString(40000, QChar(0x623F));
+        TKQMemoryRows rows({{"A", "甲", K::Text}, {"B", "乙", K::Text}, {"C", "丙", K::Text}});
+        rows.addRow({QString("前") + QChar(0) + QString("后"), "_x0041_", overLong});
+        rows.addRow({"a_x005F_b", "x\ty\x01z\rw", "末行"});
+        TKQExcel excel;
+        excel.DataSet = &rows;
+        excel.ReportName = "清单";
+        excel.Export({{"A", {}, "甲"}, {"B", {}, "乙"}, {"C", {}, "丙"}}, {}, {});
+        QVERIFY2(prompts().entries().isEmpty(), qPrintable(prompts().last()));
+        QCOMPARE(m_opened, QStringList{excel.lastFile()});
+        const Workbook wb = Workbook::read(excel.lastFile());
+        QCOMPARE(wb.cells["A2"].value, QString("前") + QChar(0) + QString("后"));
+        QCOMPARE(wb.cells["B2"].value, QString("_x0041_"));
+        QCOMPARE(wb.cells["C2"].value, overLong.left(32767));
+        QVERIFY(wb.cells["C2"].textFormat);
+        QCOMPARE(wb.cells["A3"].value, QString("a_x005F_b"));
+        QCOMPARE(wb.cells["B3"].value, QString("x\ty\x01z\rw"));
+        QCOMPARE(wb.cells["C3"].value, QString("末行"));
     }
 };
 

@@ -47,6 +47,22 @@ private slots:
         QTest::newRow("exponent") << "1e3" << "1000";
         QTest::newRow("negative exponent") << "1.5E-2" << "0.015";
         QTest::newRow("36 digits") << QString(36, '9') << QString(36, '9');
+        // What an input method's full-width mode types reads as its ASCII form.
+        QTest::newRow("full-width digits") << "１２" << "12";
+        QTest::newRow("full-width sign and point") << "－１２３．５" << "-123.5";
+        QTest::newRow("full-width plus") << "＋８" << "8";
+        QTest::newRow("full-width separators") << "１，２３４，５６７．８９" << "1234567.89";
+        QTest::newRow("full-width blanks") << "\u3000１２\u3000" << "12";
+        QTest::newRow("full-width yen amount") << "￥１，２３４．００" << "1234";
+        QTest::newRow("mixed widths") << "1２.５" << "12.5";
+        QTest::newRow("full-width letter") << "１２ａ" << "0";
+        // A sign written before the yen belongs to the amount.
+        QTest::newRow("minus before yen") << "-￥5" << "-5";
+        QTest::newRow("full-width minus before yen") << "－￥５" << "-5";
+        QTest::newRow("minus and blank before yen") << "- ￥ 5" << "-5";
+        QTest::newRow("plus before yen") << "+￥5" << "5";
+        QTest::newRow("minus after text before yen") << "合计-￥5" << "-5";
+        QTest::newRow("sign before and after yen") << "-￥-5" << "0";
         // Bad text gives 0, never an error.
         QTest::newRow("empty") << "" << "0";
         QTest::newRow("blank") << "   " << "0";
@@ -60,7 +76,6 @@ private slots:
         QTest::newRow("mixed signs") << "+-5" << "0";
         QTest::newRow("trailing sign") << "5-" << "0";
         QTest::newRow("inner blank") << "1 234" << "0";
-        QTest::newRow("full-width digits") << "１２" << "0";
         QTest::newRow("exponent without digits") << "e5" << "0";
         QTest::newRow("exponent without power") << "1e" << "0";
         QTest::newRow("huge exponent") << "1e999" << "0";

@@ -360,6 +360,31 @@ private slots:
             QCOMPARE(dlg.BottomMargin, 15.0);
     }
 
+    // A list report with rows offers its export: its columns with a field, the name given.
+    void offerExport()
+    {
+        TKQMemoryRows data = rooms(2);
+        TKQListReport report("RoomListReport");
+        setUpReport(report, data);
+        report.Columns.append({"", "空列", 10, "", 0});
+        TPrevForm form;
+        form.OfferExport(report, "房间清单");
+        QVERIFY(!form.Button_Excel->isHidden());
+        QCOMPARE(form.KQExcel->DataSet, &data);
+        QCOMPARE(form.KQExcel->ReportName, QString("房间清单"));
+        QStringList fields;
+        for (const TExcelFieldName &f : form.ExcelFields)
+            fields << f.FieldName + "|" + f.Caption;
+        QCOMPARE(fields, (QStringList{"ROOM_NO|房号", "CLIENT_NAME|客户名称", "AREA|建筑面积", "TOTAL_MONEY|总价",
+                                      "SIGN_DATE|签约日期"}));
+
+        TKQListReport empty("NoRows");
+        TPrevForm other;
+        other.OfferExport(empty, "x");
+        QVERIFY(other.Button_Excel->isHidden());
+        QVERIFY(!other.KQExcel->DataSet);
+    }
+
     void exportButton()
     {
         QString opened;

@@ -767,6 +767,8 @@ private slots:
         QTest::newRow("date and minutes") << int(FieldType::DateTime) << "yyyy-mm-dd hh:nn" << "2026-12-21 10:30:00" << "2026-12-21 10:30";
         QTest::newRow("plain midnight") << int(FieldType::DateTime) << "" << "2026-12-21" << "2026-12-21";
         QTest::newRow("plain decimal") << int(FieldType::Decimal) << "" << "12.50" << "12.5";
+        QTest::newRow("full-width money") << int(FieldType::Decimal) << "#,##0.00" << "－１２３４．５" << "-1,234.50";
+        QTest::newRow("full-width integer") << int(FieldType::Integer) << "#,##0" << "１２３４" << "1,234";
     }
     void formats()
     {

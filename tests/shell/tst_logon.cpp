@@ -1,4 +1,5 @@
 #include "DataWindowFixture.h"
+#include "ErrorMapUnit.h"
 #include "TestSupport.h"
 #include "KQGlobalUnit.h"
 #include "KQMainUnit.h"
@@ -25,6 +26,20 @@ bool tryLogin(QDialog *d, const QString &login, const QString &password)
     d->findChild<QLineEdit *>("PasswordEdit")->setText(password);
     d->findChild<QPushButton *>("ButtonOK")->click();
     return finished.count() > 0;
+}
+
+// Shows the dialog and types as a user does: the login, Enter, the password.
+void typeLogin(TLogonForm &form, const QString &login, const QString &password)
+{
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QApplication::setActiveWindow(&form);
+    auto *box = form.findChild<QComboBox *>("UserIDBox");
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClicks(box->lineEdit(), login);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QTRY_VERIFY(form.PasswordEdit->hasFocus());
+    QTest::keyClicks(form.PasswordEdit, password);
 }
 
 void seedUsers(const QString &db)
@@ -139,21 +154,48 @@ private slots:
         ScratchDb db(Backend::SQLite);
         seedUsers(db.name());
         TLogonForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QApplication::setActiveWindow(&form);
-        auto *box = form.findChild<QComboBox *>("UserIDBox");
-        QTRY_VERIFY(box->hasFocus());
-        QTest::keyClicks(box->lineEdit(), "A01");
-        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-        auto *password = form.findChild<QLineEdit *>("PasswordEdit");
-        QTRY_VERIFY(password->hasFocus());
-        QTest::keyClicks(password, "secret");
+        typeLogin(form, "A01", "secret");
+        auto *password = form.PasswordEdit;
         QSignalSpy finished(&form, &QDialog::finished);
         QTest::keyClick(password, Qt::Key_F3);
         QCOMPARE(finished.count(), 1);
         QCOMPARE(form.result(), int(QDialog::Accepted));
         QCOMPARE(G().CurrentUserID, QString("A01"));
+    }
+
+    // Enter on the focused OK button logs in, on the focused cancel button cancels;
+    // the focused button is visibly marked.
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("result");
+        QTest::newRow("OK") << "ButtonOK" << int(QDialog::Accepted);
+        QTest::newRow("cancel") << "ButtonCancel" << int(QDialog::Rejected);
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, result);
+        ScratchDb db(Backend::SQLite);
+        seedUsers(db.name());
+        TLogonForm form;
+        typeLogin(form, "A01", "secret");
+        auto *password = form.PasswordEdit;
+        auto *target = form.findChild<QPushButton *>(button);
+        const QImage unmarked = target->grab().toImage();
+        // Enter in the password edit moves on to OK; cancel is one further.
+        QTest::keyClick(password, Qt::Key_Return);
+        QTRY_VERIFY(form.ButtonOK->hasFocus());
+        if (target == form.ButtonCancel)
+            form.ButtonCancel->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(target->hasFocus());
+        QVERIFY(target->grab().toImage() != unmarked);
+        QSignalSpy finished(&form, &QDialog::finished);
+        QTest::keyClick(target, Qt::Key_Return);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(form.result(), result);
+        QCOMPARE(G().CurrentUserID, QString(result == QDialog::Accepted ? "A01" : "G001"));
+        QVERIFY(prompts().texts().isEmpty());
     }
 
     // What is typed as a user name stops at ten bytes, a Chinese character counting two.
@@ -172,5 +214,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_MAIN(TestLogon)
+VELMORA_TEST_MAIN_WITH(TestLogon, VelmoraApplication)
 #include "tst_logon.moc"

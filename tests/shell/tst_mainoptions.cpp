@@ -1,5 +1,5 @@
 // Appearance options kept in the settings: the input method, the main window's
-// picture (JPEG decoded by libjpeg, BMP by Qt) and its colour.
+// picture and its colour.
 #include "KQEditUnit.h"
 #include "KQGlobalUnit.h"
 #include "MainPictureUnit.h"
@@ -19,15 +19,6 @@ using namespace velmora;
 using namespace velmora::test;
 
 namespace {
-
-QImage sample()
-{
-    QImage img(40, 24, QImage::Format_RGB888);
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            img.setPixelColor(x, y, x < 20 ? QColor(220, 30, 30) : QColor(30, 30, 220));
-    return img;
-}
 
 void chooseOption(int option)
 {
@@ -60,39 +51,13 @@ private slots:
             Settings::remove(v);
     }
 
-    // JPEG through libjpeg: the pixels come out as written (within JPEG's loss);
-    // BMP through Qt; damaged or foreign files raise PictureError.
-    void pictures()
-    {
-        QTemporaryDir dir;
-        const QString jpg = dir.path() + "/a.JPG";
-        const QString bmp = dir.path() + "/b.bmp";
-        QVERIFY(sample().save(jpg, "JPG", 95));
-        QVERIFY(sample().save(bmp, "BMP"));
-        const QImage j = LoadMainPicture(jpg);
-        QCOMPARE(j.size(), QSize(40, 24));
-        QVERIFY(qAbs(j.pixelColor(5, 5).red() - 220) < 12);
-        QVERIFY(qAbs(j.pixelColor(35, 5).blue() - 220) < 12);
-        QCOMPARE(LoadMainPicture(bmp).pixelColor(35, 20), QColor(30, 30, 220));
-
-        QFile f(dir.path() + "/broken.jpeg");
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QFile src(jpg);
-        QVERIFY(src.open(QIODevice::ReadOnly));
-        f.write(src.read(120)); // header without the picture
-        f.close();
-        QVERIFY_THROWS_EXCEPTION(PictureError, LoadMainPicture(f.fileName()));
-        QVERIFY_THROWS_EXCEPTION(PictureError, DecodeJpegFile(bmp));
-        QVERIFY_THROWS_EXCEPTION(PictureError, LoadMainPicture(dir.path() + "/none.bmp"));
-    }
-
     // Setting a picture stores its path and shows it; a file deleted later is
     // ignored at the next start without a message; clearing removes the value.
     void pictureCommand()
     {
         QTemporaryDir dir;
         const QString jpg = dir.path() + "/main.jpg";
-        QVERIFY(sample().save(jpg, "JPG"));
+        QVERIFY(samplePicture().save(jpg, "JPG"));
         QWidget panel;
         QLabel image(&panel);
         image.hide();

@@ -5,17 +5,24 @@
 #include "AdminPrintUnit.h"
 #include "DBControls.h"
 #include "KQChildUnit.h"
+#include "KQExcelUnit.h"
 #include "KQTreeViewUnit.h"
+#include "OwnPrintForm.h"
+#include "SetPrintFormUnit.h"
+#include "SelectFormUnit.h"
 #include "Settings.h"
 #include "KQPageControlUnit.h"
 #include "KQQueryUnit.h"
 #include "TestSupport.h"
 #include "UserFormUnit.h"
+#include "WorkbookReader.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -384,6 +391,77 @@ private slots:
         QCOMPARE(title, QString("用户列表"));
         QCOMPARE(captions, (QStringList{"用户编号", "用户姓名", "用户状态", "备注", "建档日期"}));
         QCOMPARE(rows, (QStringList{"A01|管理员|有效", "B02|李四|有效"}));
+    }
+
+    // The real preview of the user list: its margins are set with the totals 20 and
+    // 20 and kept for the report; its rows go to a spreadsheet.
+    void printPreviewMarginsAndExport_data() { addBackendRows(); }
+    void printPreviewMarginsAndExport()
+    {
+        WindowDb db(currentBackend());
+        seed();
+        QTemporaryDir dir;
+        G().TempDir = dir.path();
+        QString opened;
+        TKQExcel::setOpener([&](const QString &path) {
+            opened = path;
+            return true;
+        });
+        TUserForm f;
+        f.button_print->click();
+        QPointer<TPrevForm> preview = f.findChild<TPrevForm *>();
+        QVERIFY(preview);
+        QVERIFY(QTest::qWaitForWindowExposed(preview));
+        QVERIFY(preview->Button_Set->isVisible());
+        QVERIFY(preview->Button_Excel->isVisible());
+
+        QString bottomShown, rightShown;
+        DialogRunner::push([&](QDialog *d) {
+            auto *dlg = static_cast<TSetPrintForm *>(d);
+            dlg->TopEdit->setText("5");
+            dlg->LeftEdit->setText("8");
+            bottomShown = dlg->BottomEdit->text();
+            rightShown = dlg->RightEdit->text();
+            dlg->OKButton->click();
+            return dlg->result();
+        });
+        preview->Button_Set->click();
+        QCOMPARE(bottomShown, QString("15"));
+        QCOMPARE(rightShown, QString("12"));
+        QCOMPARE(prompts().texts(), QStringList{"请关闭打印预览窗口后，再重新打开"});
+        const QVariantList row = GetSQLValues(kDb, "SELECT TOP_MARGIN, BUTTOM_MARGIN, LEFT_MARGIN, RIGHT_MARGIN "
+                                                   "FROM SYS_PRINT_TABLE WHERE PRINT_NAME = ?",
+                                              {"UserForm.QuickRep1"}).toList();
+        QCOMPARE(row.size(), 4);
+        QCOMPARE(Decimal::fromVariant(row[0]), Decimal(5));
+        QCOMPARE(Decimal::fromVariant(row[1]), Decimal(15));
+        QCOMPARE(Decimal::fromVariant(row[2]), Decimal(8));
+        QCOMPARE(Decimal::fromVariant(row[3]), Decimal(12));
+
+        prompts().clear();
+        preview->Button_Excel->click();
+        TKQExcel::setOpener(nullptr);
+        QVERIFY2(prompts().texts().isEmpty(), qPrintable(prompts().last()));
+        const Workbook wb = Workbook::read(opened);
+        QCOMPARE(wb.sheetName, QString("用户列表"));
+        QStringList headings, firstRow;
+        for (const QString col : {"A", "B", "C", "D", "E"}) {
+            headings << wb.cells.value(col + "1").value;
+            firstRow << wb.cells.value(col + "2").value;
+        }
+        QCOMPARE(headings, (QStringList{"用户编号", "用户姓名", "用户状态", "备注", "建档日期"}));
+        QCOMPARE(firstRow.mid(0, 3), (QStringList{"A01", "管理员", "有效"}));
+        QCOMPARE(wb.cells.value("A3").value, QString("B02"));
+        preview->close();
+        QTRY_VERIFY(preview.isNull());
+
+        // The next preview starts with the stored margins.
+        f.button_print->click();
+        preview = f.findChild<TPrevForm *>();
+        QVERIFY(preview && preview->Report);
+        QCOMPARE(preview->Report->TopMargin, 5.0);
+        QCOMPARE(preview->Report->RightMargin, 12.0);
+        preview->close();
     }
 
     // Pictures of the users and the rights pages (written when VELMORA_SCREENSHOT_DIR is set).
