@@ -1,5 +1,6 @@
 #include "SelectEditFormUnit.h"
 
+#include "DBControls.h"
 #include "Database.h"
 #include "DbError.h"
 #include "KQDataSourceUnit.h"
@@ -31,6 +32,7 @@ TSelectEditForm::TSelectEditForm(QWidget *owner) : TKQAppPopForm(owner)
     KQEdit1 = new TKQEdit(Panel3);
     KQEdit1->setObjectName(QStringLiteral("KQEdit1"));
     KQEdit1->setColor(QColor(0xFF, 0xFF, 0x2F)); // $002FFFFF
+    setControlTag(KQEdit1, 100);                  // the search box keeps its colour and its input in every state
     auto *top = new QGridLayout(Panel3);
     top->setContentsMargins(0, 0, 0, 0);
     top->addWidget(Label1, 0, 0);
@@ -63,6 +65,7 @@ TSelectEditForm::TSelectEditForm(QWidget *owner) : TKQAppPopForm(owner)
     Query->SetFieldsData(m_fields);
     DBGrid->SetFieldsData(m_fields);
     Query->setDatabaseName(QString::fromLatin1(kMainDatabaseName));
+    setControlTag(Query, 1); // the dialog's own close guard speaks for an open record
     Query->SqlType = G().CurrentSqlType;
     const Globals &g = G();
     KQDBEdit1->setColor(g.BrowseColor);
