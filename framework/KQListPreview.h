@@ -12,7 +12,8 @@ class QWidget;
 namespace velmora {
 
 // Builds the report over `rows` and opens the preview (maximised, freed on close;
-// the rows live as long as it). The report's header carries `header` (the company
+// the rows live as long as it) with its margin setting and its spreadsheet export
+// (the sheet named `title`). The report's header carries `header` (the company
 // name) above the title.
 void ShowListPreview(QWidget *owner, const QString &reportName, const QString &header, const QString &title,
                      const QList<TKQListReport::Column> &columns, std::unique_ptr<TKQRowSource> rows);

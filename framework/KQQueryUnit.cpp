@@ -1,5 +1,6 @@
 #include "KQQueryUnit.h"
 
+#include "ErrorMapUnit.h"
 #include "KQDBGridUnit.h"
 #include "KQEditUnit.h"
 #include "KQFun.h"
@@ -84,6 +85,24 @@ std::optional<QVariantList> firstRow(const QString &db, const TKQQuery::Statemen
 }
 
 QString plainTextOf(const QVariant &v) { return Field::plainTextOfAny(v); }
+
+// What a failed key-based write tells the user: the error map's message for a value
+// too large for its column and for a row another user changed, else the general one.
+QString keyWriteFailure(const std::exception &e)
+{
+    if (const auto *db = dynamic_cast<const DbError *>(&e)) {
+        const DbErrorCase c = classifyDbError(*db);
+        if (c == DbErrorCase::DataTooLong || c == DbErrorCase::ChangedByOther)
+            return dbErrorCaseMessage(c);
+    }
+    return QStringLiteral("数据保存过程发生错误");
+}
+
+// The key condition and, when there is one, the test that the row is unchanged.
+QString keyAndUnchanged(const TKQQuery::KeyCondition &key)
+{
+    return key.unchanged.isEmpty() ? key.text : key.text + QStringLiteral(" AND ") + key.unchanged;
+}
 
 } // namespace
 
@@ -854,12 +873,18 @@ bool TKQQuery::DeleteDetailRows()
 
 bool TKQQuery::DeleteThroughSQL(const KeyCondition &key)
 {
+    int deleted = 0;
     try {
-        runSql(databaseName(), QStringLiteral("DELETE FROM ") + m_tableName + QStringLiteral(" WHERE ") + key.text,
-               key.params);
+        deleted = runSql(databaseName(), QStringLiteral("DELETE FROM ") + m_tableName + QStringLiteral(" WHERE ") +
+                                             keyAndUnchanged(key),
+                         key.params + key.unchangedParams)
+                      .numRowsAffected();
     } catch (const DbError &) {
         refuse(QStringLiteral("数据删除过程发生错误"));
     }
+    // The row is gone or holds what another user saved since it was read.
+    if (deleted == 0)
+        refuse(dbErrorCaseMessage(DbErrorCase::ChangedByOther));
     return true;
 }
 
@@ -884,6 +909,7 @@ TKQQuery::KeyCondition TKQQuery::PrepareUpdateSQL()
     const bool inserting = state() == DatasetState::Insert;
     const Dialect &dialect = DbRegistry::dialect(databaseName());
     QStringList terms;
+    QList<Field *> keyFields;
     for (;;) {
         const int eq = int(rest.indexOf(QLatin1Char('=')));
         if (eq < 0)
@@ -892,6 +918,7 @@ TKQQuery::KeyCondition TKQQuery::PrepareUpdateSQL()
         while (column.startsWith(QLatin1Char('(')))
             column = column.mid(1).trimmed();
         Field *f = fieldByName(column.mid(column.lastIndexOf(QLatin1Char('.')) + 1));
+        keyFields << f;
         QVariant value;
         if (inserting || m_snapshot.size() != fieldCount())
             value = f->value();
@@ -915,6 +942,17 @@ TKQQuery::KeyCondition TKQQuery::PrepareUpdateSQL()
             rest = after.mid(nextOr + 4);
     }
     key.text = terms.join(QStringLiteral(" AND "));
+    if (inserting)
+        return key;
+    QStringList unchanged;
+    for (Field *f : UpdateSql::writtenFields(*this, u->modifySql())) {
+        if (f->kind() != FieldKind::Data || keyFields.contains(f))
+            continue;
+        const QString param = QStringLiteral(":KQ_OLD%1").arg(unchanged.size() + 1);
+        unchanged << dialect.sameStoredValue(f->fieldName(), param, f->dataType(), f->scale());
+        key.unchangedParams << f->oldValue();
+    }
+    key.unchanged = unchanged.join(QStringLiteral(" AND "));
     return key;
 }
 
@@ -925,6 +963,12 @@ bool TKQQuery::WriteThroughRecord(const KeyCondition &key, bool editing)
     m_postGuard = true;
     const bool appendIfMissing = AppendIfMissing;
     AppendIfMissing = false;
+    // A save that changes nothing writes nothing.
+    if (editing && !appendIfMissing) {
+        const QList<Field *> written = UpdateSql::writtenFields(*this, m_innerUpdate->modifySql());
+        if (!written.isEmpty() && !UpdateSql::anyChanged(written))
+            return true;
+    }
 
     SqlQuery &in = *m_inner;
     auto select = [&] {
@@ -955,6 +999,21 @@ bool TKQQuery::WriteThroughRecord(const KeyCondition &key, bool editing)
                 ShowPromptMsg(QStringLiteral("数据库中已经有相同关键字的记录，不能重复保存"));
                 return false;
             }
+            // Another user saved the row since it was read: writing the record would
+            // put back what it was read with. (A modify statement derived from the
+            // schema tests the row again as it writes.)
+            if (!key.unchanged.isEmpty()
+                && GetSQLValueStr(databaseName(),
+                                  QStringLiteral("SELECT COUNT(*) FROM ") + m_tableName + QStringLiteral(" WHERE ") +
+                                      keyAndUnchanged(key),
+                                  key.params + key.unchangedParams)
+                           .toInt() == 0) {
+                in.close();
+                if (Verifying)
+                    CancelRecord();
+                ShowPromptMsg(dbErrorCaseMessage(DbErrorCase::ChangedByOther));
+                return false;
+            }
             in.edit();
         }
         for (Field *f : fields()) {
@@ -976,10 +1035,10 @@ bool TKQQuery::WriteThroughRecord(const KeyCondition &key, bool editing)
             }
         }
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         if (!isEditing() && active() && !isEmpty())
             edit();
-        ShowPromptMsg(QStringLiteral("数据保存过程发生错误"));
+        ShowPromptMsg(keyWriteFailure(e));
         if (in.isEditing()) {
             in.cancel();
             in.close();

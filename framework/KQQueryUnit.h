@@ -39,6 +39,11 @@ public:
     struct KeyCondition {
         QString text;
         QVariantList params;
+        // For a stored record: true while its row still holds, in every column the
+        // modify statement writes outside the key, the value the record was read
+        // with (named parameters :KQ_OLDn). Empty for a new record.
+        QString unchanged;
+        QVariantList unchangedParams;
         bool isEmpty() const { return text.isEmpty(); }
     };
     // A statement with its bound values, in order of the '?' marks.

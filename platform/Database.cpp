@@ -1,5 +1,6 @@
 #include "Database.h"
-
+#include "Settings.h"
+#include "SqliteSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,11 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUrl>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace velmora {
 namespace {
@@ -30,6 +36,10 @@ QHash<QString, Entry> &entries()
 QString key(const QString &name) { return name.toUpper(); }
 
 int g_serial = 0;
+
+// A lock held by another connection is waited for, retried until it is free
+// or this long has passed; the program's own writes hold it for moments only.
+const QString kSqliteBusyWait = QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000");
 
 } // namespace
 
@@ -81,17 +91,16 @@ void DbRegistry::open(const QString &name, const ConnectionParams &conn)
             // mode=rw opens an existing file only: a missing database is never made by opening it.
             QUrl url = QUrl::fromLocalFile(QFileInfo(conn.filePath).absoluteFilePath());
             db.setDatabaseName(url.toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;") + kSqliteBusyWait);
         } else {
             db.setDatabaseName(conn.filePath);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+            db.setConnectOptions(kSqliteBusyWait);
         }
     } else {
         db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), qtName);
         db.setHostName(conn.host);
         db.setPort(conn.port);
-        // Names we create are unquoted, so PostgreSQL keeps them in lower case.
-        db.setDatabaseName(DatabaseAdmin::validName(conn.database) ? conn.database.toLower() : conn.database);
+        db.setDatabaseName(DatabaseAdmin::serverName(conn.database));
         db.setUserName(conn.user);
         db.setPassword(conn.password);
         db.setConnectOptions(QStringLiteral("connect_timeout=10"));
@@ -105,9 +114,13 @@ void DbRegistry::open(const QString &name, const ConnectionParams &conn)
     }
     {
         QSqlQuery q(db);
-        if (conn.backend == Backend::SQLite)
+        if (conn.backend == Backend::SQLite) {
             q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-        else
+            // Write-ahead logging: readers never block the writer nor it them,
+            // so another workstation's long read does not hold up a save.
+            q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            registerSqliteFunctions(sqliteHandle(db));
+        } else
             q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
     }
     entries().insert(key(name), Entry{conn, qtName});
@@ -195,8 +208,16 @@ bool transactionActive(const QString &dbName)
 void beginTransaction(const QString &dbName)
 {
     QSqlDatabase db = DbRegistry::database(dbName);
-    if (!db.transaction())
+    if (DbRegistry::dialect(dbName).backend() == Backend::SQLite) {
+        // The write lock is taken at the start, where the busy wait applies: a
+        // transaction that read first could only fail at its first write when
+        // another connection had written meanwhile.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            throw makeDbError(q.lastError(), QStringLiteral("BEGIN IMMEDIATE"));
+    } else if (!db.transaction()) {
         throw makeDbError(db.lastError(), QStringLiteral("BEGIN"));
+    }
     markTransaction(dbName, true);
 }
 
@@ -244,6 +265,8 @@ bool DatabaseAdmin::validName(const QString &name)
     return re.match(name).hasMatch();
 }
 
+QString DatabaseAdmin::serverName(const QString &name) { return validName(name) ? name.toLower() : name; }
+
 bool DatabaseAdmin::exists(const ConnectionParams &conn)
 {
     if (conn.backend == Backend::SQLite)
@@ -262,12 +285,23 @@ void DatabaseAdmin::create(const ConnectionParams &conn)
     if (conn.backend == Backend::SQLite) {
         if (QFileInfo::exists(conn.filePath))
             throw DbError(QStringLiteral("Database file already exists"), {}, {});
-        QDir().mkpath(QFileInfo(conn.filePath).absolutePath());
-        ConnectionParams s = conn;
-        s.mustExist = false;
+        if (!makePrivateFolder(QFileInfo(conn.filePath).absolutePath()))
+            throw DbError(QStringLiteral("Cannot create the folder of the database file"), {}, {});
+        // The file is made for its owner only before SQLite opens it; its
+        // -wal and -shm files take the same mode.
+        const int fd = ::open(QFile::encodeName(conn.filePath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            throw DbError(QStringLiteral("Cannot create the database file: %1").arg(QString::fromLocal8Bit(strerror(errno))), {}, {});
+        ::close(fd);
         const QString name = QStringLiteral("__velmora_create");
-        DbRegistry::open(name, s);
-        runSql(name, QStringLiteral("PRAGMA user_version = 1"));
+        try {
+            DbRegistry::open(name, conn);
+            runSql(name, QStringLiteral("PRAGMA user_version = 1"));
+        } catch (const DbError &) {
+            DbRegistry::close(name);
+            drop(conn);
+            throw;
+        }
         DbRegistry::close(name);
         return;
     }

@@ -91,6 +91,9 @@ struct DatabaseAdmin {
     static void drop(const ConnectionParams &conn);
     // Only letters, digits and underscores may name a database we create or drop.
     static bool validName(const QString &name);
+    // The name the server keeps a database under: names we create are
+    // unquoted, so PostgreSQL folds them to lower case.
+    static QString serverName(const QString &name);
 };
 
 } // namespace velmora

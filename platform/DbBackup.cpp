@@ -15,8 +15,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace velmora {
 namespace {
@@ -25,8 +28,48 @@ using Kind = BackupError::Kind;
 
 // ---- files ----------------------------------------------------------------
 
+const QString kPendingPrefix = QStringLiteral(".velmora-backup-");
+// Files SQLite keeps beside a database while it writes it.
+const QStringList kCompanionSuffixes{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+
+void removeWithCompanions(const QString &path)
+{
+    QFile::remove(path);
+    for (const QString &suffix : kCompanionSuffixes)
+        QFile::remove(path + suffix);
+}
+
+// Partial copies that a backup cut off (a killed program, a lost power) left in
+// `dir`. A copy still being written is locked by its writer and kept.
+void removeLeftovers(const QDir &dir)
+{
+    QSet<QString> pending;
+    const QStringList names = dir.entryList({kPendingPrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    for (QString name : names) {
+        for (const QString &suffix : kCompanionSuffixes) {
+            if (name.endsWith(suffix)) {
+                name.chop(suffix.size());
+                break;
+            }
+        }
+        pending.insert(dir.filePath(name));
+    }
+    for (const QString &path : std::as_const(pending)) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            continue; // another backup is writing it
+        }
+        removeWithCompanions(path);
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
 // A temporary file in the folder of `target`, which becomes `target` by rename
 // only when complete, so an existing backup of the same name survives a failure.
+// It is locked while it exists, so that the clean-up of another backup leaves
+// it alone; on failure it and SQLite's files beside it are removed.
 class PendingFile {
 public:
     explicit PendingFile(const QString &target) : m_target(QFileInfo(target).absoluteFilePath())
@@ -34,16 +77,19 @@ public:
         const QDir dir = QFileInfo(m_target).absoluteDir();
         if (!dir.exists())
             throw BackupError(Kind::Failed, QStringLiteral("The folder %1 does not exist").arg(dir.path()));
-        m_tmp.setFileTemplate(dir.filePath(QStringLiteral(".velmora-backup-XXXXXX")));
+        removeLeftovers(dir);
+        m_tmp.setFileTemplate(dir.filePath(kPendingPrefix + QStringLiteral("XXXXXX")));
         if (!m_tmp.open())
             throw BackupError(Kind::Failed, QStringLiteral("Cannot write in %1: %2").arg(dir.path(), m_tmp.errorString()));
+        ::flock(m_tmp.handle(), LOCK_EX | LOCK_NB);
         m_path = m_tmp.fileName();
-        m_tmp.close();
     }
     ~PendingFile()
     {
-        if (!m_committed)
-            QFile::remove(m_path + QStringLiteral("-journal"));
+        if (m_committed)
+            return;
+        m_tmp.close();
+        removeWithCompanions(m_path);
     }
     QString path() const { return m_path; }
     void commit()
@@ -138,6 +184,10 @@ void sqliteBackup(const QString &dbName, const QString &target)
         QString error;
         if (copySqlite(dst.db, src, &error) != SQLITE_OK)
             throw BackupError(Kind::Failed, error);
+        // The copy carries the live database's write-ahead-log mark; the backup
+        // is one self-contained file in the plain journal mode.
+        if (sqlite3_exec(dst.db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw BackupError(Kind::Failed, sqliteMessage(dst.db));
         if (sqlite3_close(dst.db) != SQLITE_OK)
             throw BackupError(Kind::Failed, sqliteMessage(dst.db));
         dst.db = nullptr;
@@ -283,7 +333,8 @@ void pgBackup(const QString &dbName, const QString &target)
     PendingFile out(target);
     const ToolResult r = runTool(QStringLiteral("pg_dump"),
                                  connectionArgs(conn) << QStringLiteral("--format=custom") << QStringLiteral("--file")
-                                                      << out.path() << QStringLiteral("--dbname") << conn.database,
+                                                      << out.path() << QStringLiteral("--dbname")
+                                                      << DatabaseAdmin::serverName(conn.database),
                                  conn);
     if (!r.ok)
         throw BackupError(Kind::Failed, r.errors);
@@ -331,10 +382,12 @@ void pgRestore(const QString &dbName, const QString &path, const QStringList &ta
     checkName(conn.database);
     pgValidate(path, tables, conn);
 
+    // The names as the server has them: ours are created unquoted, in lower case.
+    const QString live = DatabaseAdmin::serverName(conn.database);
     const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(10).toLower();
     ConnectionParams scratch = conn;
-    scratch.database = conn.database.left(40).toLower() + QStringLiteral("_rs_") + tag;
-    const QString retired = conn.database.left(40).toLower() + QStringLiteral("_old_") + tag;
+    scratch.database = live.left(40) + QStringLiteral("_rs_") + tag;
+    const QString retired = live.left(40) + QStringLiteral("_old_") + tag;
     try {
         DatabaseAdmin::create(scratch);
     } catch (const DbError &e) {
@@ -375,8 +428,8 @@ void pgRestore(const QString &dbName, const QString &path, const QStringList &ta
         DbRegistry::open(admin, maint);
         try {
             beginTransaction(admin);
-            runSql(admin, QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(conn.database), quoted(retired)));
-            runSql(admin, QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(scratch.database), quoted(conn.database)));
+            runSql(admin, QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(live), quoted(retired)));
+            runSql(admin, QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(scratch.database), quoted(live)));
             commitTransaction(admin);
         } catch (...) {
             rollbackTransaction(admin);

@@ -1,5 +1,6 @@
 #include "Dialect.h"
 #include "Decimal.h"
+#include "Field.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -62,6 +63,23 @@ public:
     {
         return QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND UPPER(name) = UPPER(?)");
     }
+    QString nullSafeEqual(const QString &a, const QString &b) const override { return QStringLiteral("%1 IS %2").arg(a, b); }
+    // NUMERIC is kept as binary floats here (0.1 + 0.2 in SQL stores 0.30000000000000004,
+    // read as 0.30): decimals compare through the connection's decimal function. Date-
+    // times are text, compared in one normal form.
+    QString sameStoredValue(const QString &column, const QString &param, FieldType type, int scale) const override
+    {
+        switch (type) {
+        case FieldType::Decimal:
+            return QStringLiteral("VELMORA_SAME_DECIMAL(%1, %2, %3)").arg(column, param).arg(scale);
+        case FieldType::DateTime:
+            return nullSafeEqual(QStringLiteral("datetime(%1)").arg(column), QStringLiteral("datetime(%1)").arg(param));
+        case FieldType::Date:
+            return nullSafeEqual(QStringLiteral("date(%1)").arg(column), QStringLiteral("date(%1)").arg(param));
+        default:
+            return nullSafeEqual(column, param);
+        }
+    }
     QVariant bindable(const QVariant &v) const override { return commonBindable(v); }
 };
 
@@ -113,6 +131,11 @@ public:
         return QStringLiteral("CAST(%1 AS TEXT) ILIKE %2").arg(e, p);
     }
     QString likeCaselessKeyword() const override { return QStringLiteral("ILIKE"); }
+    // The column's type gives the parameter its type.
+    QString nullSafeEqual(const QString &a, const QString &b) const override
+    {
+        return QStringLiteral("%1 IS NOT DISTINCT FROM %2").arg(a, b);
+    }
     QString tableExistsSql() const override
     {
         return QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema() "

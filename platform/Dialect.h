@@ -5,6 +5,7 @@
 namespace velmora {
 
 enum class Backend { SQLite, PostgreSQL };
+enum class FieldType; // Field.h
 
 // The SQL that differs between our two databases. Every other statement of the
 // program is written in SQL that both run as it stands.
@@ -43,6 +44,18 @@ public:
     // A LIKE pattern literal in which % and _ are wildcards and every other character,
     // a backslash too, matches itself.
     virtual QString likePatternLiteral(const QString &pattern) const { return textLiteral(pattern); }
+
+    // `a` equal to `b`, a null equal to a null.
+    virtual QString nullSafeEqual(const QString &a, const QString &b) const = 0;
+    // True while the stored `column` still holds the value bound to `param`, as a
+    // read of the column gives it: a null equals a null, a decimal compares as a
+    // decimal at the column's `scale`, a date or date-time by its value.
+    virtual QString sameStoredValue(const QString &column, const QString &param, FieldType type, int scale) const
+    {
+        Q_UNUSED(type);
+        Q_UNUSED(scale);
+        return nullSafeEqual(column, param);
+    }
 
     // Catalogue.
     virtual QString tableExistsSql() const = 0; // one bound parameter: the upper-case table name

@@ -83,11 +83,11 @@ void Settings::remove(const QString &name)
     s->sync();
 }
 
-void Settings::writeProtected(const QString &name, const QString &plain)
+bool Settings::writeProtected(const QString &name, const QString &plain)
 {
     const QByteArray key = loadKey(true);
     if (key.isEmpty())
-        return;
+        return false;
     const QByteArray msg = plain.toUtf8();
     QByteArray nonce(crypto_secretbox_NONCEBYTES, Qt::Uninitialized);
     randombytes_buf(nonce.data(), size_t(nonce.size()));
@@ -96,7 +96,10 @@ void Settings::writeProtected(const QString &name, const QString &plain)
                           reinterpret_cast<const unsigned char *>(msg.constData()), size_t(msg.size()),
                           reinterpret_cast<const unsigned char *>(nonce.constData()),
                           reinterpret_cast<const unsigned char *>(key.constData()));
-    writeString(name, QString::fromLatin1((nonce + cipher).toBase64()));
+    auto s = open();
+    s->setValue(name, QString::fromLatin1((nonce + cipher).toBase64()));
+    s->sync();
+    return s->status() == QSettings::NoError;
 }
 
 QString Settings::readProtected(const QString &name, const QString &def)
@@ -128,8 +131,22 @@ QString dataFolder()
         dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (dir.isEmpty())
         dir = QDir::homePath() + QStringLiteral("/.local/share/Velmora");
-    QDir().mkpath(dir);
+    makePrivateFolder(dir);
     return dir;
+}
+
+bool makePrivateFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return info.isDir();
+    const QString absolute = info.absoluteFilePath();
+    const QString parent = QFileInfo(absolute).absolutePath();
+    if (!QDir().mkpath(parent))
+        return false;
+    // Made with its mode at once, never readable by others for a moment.
+    QDir().mkdir(absolute, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return QFileInfo(absolute).isDir();
 }
 
 QString privateTempFolder()

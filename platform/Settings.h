@@ -20,12 +20,19 @@ public:
 
     // Protected values: encrypted with libsodium under a key file readable by
     // its owner only. A value that is missing or cannot be decrypted reads as `def`.
-    static void writeProtected(const QString &name, const QString &plain);
+    // False, and nothing written, when the key file is damaged or unreadable
+    // or the settings file cannot be written.
+    static bool writeProtected(const QString &name, const QString &plain);
     static QString readProtected(const QString &name, const QString &def = {});
 };
 
-// The program's data folder: VELMORA_DATA_DIR, else the per-user application data folder.
+// The program's data folder: VELMORA_DATA_DIR, else the per-user application
+// data folder; made for its owner only (0700) when it does not exist.
 QString dataFolder();
+
+// Makes `path` (its parents as usual) with the folder itself for its owner
+// only; an existing folder is left as it is. False when it is not a folder afterwards.
+bool makePrivateFolder(const QString &path);
 
 // A private temporary folder of this process, removed at exit.
 QString privateTempFolder();

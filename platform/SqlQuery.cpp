@@ -1,6 +1,7 @@
 #include "SqlQuery.h"
 #include "DataSource.h"
 #include "Database.h"
+#include "SqliteSupport.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -82,14 +83,6 @@ bool parseAsciiDateTime(const char *s, int n, QDate *d, QTime *t)
     *d = QDate(y, mo, da);
     *t = QTime(h, mi, se);
     return d->isValid() && t->isValid();
-}
-
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
-{
-    const QVariant v = db.driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3 *const *>(v.constData());
-    return nullptr;
 }
 
 DbError sqliteError(sqlite3 *h, const QString &sql)
@@ -174,20 +167,58 @@ QString SqlQuery::parseParams(const QString &sql, QStringList *names)
 
 // ---------------------------------------------------------------- update statements
 
+namespace {
+
+// A parameter :OLD_NAME of a field NAME: the field's value as read.
+Field *oldValueField(const Dataset &ds, const QString &name)
+{
+    return name.startsWith(QLatin1String("OLD_")) ? ds.findField(name.mid(4)) : nullptr;
+}
+
+} // namespace
+
+QList<Field *> UpdateSql::writtenFields(const Dataset &ds, const QStringList &sql)
+{
+    QStringList names;
+    SqlQuery::parseParams(sql.join(QLatin1Char('\n')), &names);
+    QList<Field *> out;
+    for (const QString &name : names) {
+        if (oldValueField(ds, name))
+            continue;
+        Field *f = ds.findField(name);
+        if (f && !out.contains(f))
+            out << f;
+    }
+    return out;
+}
+
+bool UpdateSql::anyChanged(const QList<Field *> &fields)
+{
+    for (const Field *f : fields) {
+        const QVariant now = f->value(), read = f->oldValue();
+        if (now.isNull() || read.isNull() ? now.isNull() != read.isNull() : now != read)
+            return true;
+    }
+    return false;
+}
+
 void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind) const
 {
     const QString text = sql(kind).join(QLatin1Char('\n'));
     if (text.trimmed().isEmpty())
         throw DbError(QStringLiteral("No SQL statement available"), {}, {});
+    if (kind == UpdateKind::Modify) {
+        const QList<Field *> written = writtenFields(ds, sql(kind));
+        if (!written.isEmpty() && !anyChanged(written))
+            return;
+    }
     QStringList names;
     const QString stmt = SqlQuery::parseParams(text, &names);
     QVariantList values;
     for (const QString &name : names) {
-        if (name.startsWith(QLatin1String("OLD_"))) {
-            if (Field *f = ds.findField(name.mid(4))) {
-                values << f->oldValue();
-                continue;
-            }
+        if (Field *f = oldValueField(ds, name)) {
+            values << f->oldValue();
+            continue;
         }
         Field *f = ds.findField(name);
         if (!f)
@@ -408,7 +439,6 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
         bool share = true; // stops after 64 rows without a repeat (a key column)
     };
     std::vector<Last> last(static_cast<size_t>(cols));
-    static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
     int rowNo = 0;
     while (rc == SQLITE_ROW) {
         // Data fields take the first slots in result order, so values are appended in place.
@@ -471,15 +501,7 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
                 if (ct == SQLITE_INTEGER) {
                     out = QVariant::fromValue(Decimal(qlonglong(l.i)).rounded(sc));
                 } else if (ct == SQLITE_FLOAT) {
-                    // A value stored from a decimal of this scale comes back exactly as
-                    // the nearest integer of value * 10^scale while that stays well inside 2^53.
-                    const double scaled = sc <= 10 ? l.d * kPow10[sc] : 1e300;
-                    if (std::fabs(scaled) < 4e15)
-                        out = QVariant::fromValue(Decimal::raw(__int128(std::llround(scaled)), sc));
-                    else if (auto p = Decimal::parse(QString::number(l.d, 'g', QLocale::FloatingPointShortest)))
-                        out = QVariant::fromValue(p->rounded(sc));
-                    else
-                        out = QVariant::fromValue(Decimal::fromDouble(l.d, sc));
+                    out = QVariant::fromValue(decimalOfStoredReal(l.d, sc));
                 } else {
                     Decimal dv;
                     if (parseAsciiDecimal(text, textLen, sc, &dv))

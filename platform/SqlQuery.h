@@ -10,7 +10,9 @@ class SqlQuery;
 // The insert, modify and delete statements of a query. Parameters :FIELD take the
 // row's current value and :OLD_FIELD its value as read. A statement that changes
 // other than exactly one row is an update failure (DbError kind ChangedByOther):
-// that is how a row another workstation changed first is refused.
+// that is how a row another workstation changed or deleted first is refused (the
+// statements derived from the schema test every written column, TableStatements.h).
+// A modify whose written fields all still hold their values as read runs nothing.
 class UpdateSql : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +29,12 @@ public:
     // Runs the statement of `kind` for the dataset's record being applied (or its
     // current record) on `databaseName`. Throws DbError.
     void apply(Dataset &dataset, const QString &databaseName, UpdateKind kind) const;
+
+    // The fields of `dataset` that a statement's parameters write: those it names
+    // other than through :OLD_, each once, in order of appearance.
+    static QList<Field *> writtenFields(const Dataset &dataset, const QStringList &sql);
+    // True when one of `fields` holds another value than it was read with (nulls equal).
+    static bool anyChanged(const QList<Field *> &fields);
 
 private:
     QStringList m_sql[3];

@@ -1,6 +1,7 @@
 #include "TableStatements.h"
 
 #include "DbError.h"
+#include "Field.h"
 #include "SqlQuery.h"
 
 #include <QRegularExpression>
@@ -70,17 +71,30 @@ std::vector<const TableDef *> valueListTables()
 
 namespace {
 
-QString keyCondition(const schema::TableDef &t)
+// The key terms, then for each written column outside the key the test that it
+// still holds its value as read. Only the key terms use "=": the key-based write
+// path takes its key condition from the "=" pairs of the modify statement.
+QString rowCondition(const schema::TableDef &t, const QStringList &written, const Dialect &dialect)
 {
     QStringList terms;
-    for (const char *k : t.pkColumns)
+    QStringList key;
+    for (const char *k : t.pkColumns) {
+        key << QLatin1String(k);
         terms << QStringLiteral("%1 = :OLD_%1").arg(QLatin1String(k));
+    }
+    for (const QString &c : written) {
+        if (key.contains(c))
+            continue;
+        int size = 0, precision = 0, scale = 0;
+        const FieldType type = fieldTypeFromDeclared(QLatin1String(schema::findColumn(t, c)->type), &size, &precision, &scale);
+        terms << dialect.sameStoredValue(c, QStringLiteral(":OLD_") + c, type, scale);
+    }
     return terms.join(QStringLiteral(" AND "));
 }
 
 } // namespace
 
-DerivedStatements deriveStatements(const QString &table, const QStringList &columns)
+DerivedStatements deriveStatements(const QString &table, const QStringList &columns, const Dialect &dialect)
 {
     const schema::TableDef *t = schema::findTable(table);
     if (!t)
@@ -103,6 +117,7 @@ DerivedStatements deriveStatements(const QString &table, const QStringList &colu
             inserted.prepend(QLatin1String(*it));
 
     const QString name = QLatin1String(t->name);
+    const QString where = rowCondition(*t, written, dialect);
     DerivedStatements s;
     QStringList marks, sets;
     for (const QString &c : inserted)
@@ -111,14 +126,19 @@ DerivedStatements deriveStatements(const QString &table, const QStringList &colu
         sets << QStringLiteral("%1 = :%1").arg(c);
     s.insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(name, inserted.join(QStringLiteral(", ")),
                                                                      marks.join(QStringLiteral(", ")));
-    s.modifySql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(name, sets.join(QStringLiteral(", ")), keyCondition(*t));
-    s.deleteSql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(name, keyCondition(*t));
+    s.modifySql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(name, sets.join(QStringLiteral(", ")), where);
+    s.deleteSql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(name, where);
     return s;
 }
 
-void deriveUpdateSql(UpdateSql &update, const QString &table, const QStringList &columns)
+DerivedStatements deriveStatements(const QString &table, const QStringList &columns)
 {
-    const DerivedStatements s = deriveStatements(table, columns);
+    return deriveStatements(table, columns, DbRegistry::dialect(QString::fromLatin1(kMainDatabaseName)));
+}
+
+void deriveUpdateSql(UpdateSql &update, const QString &table, const QStringList &columns, const QString &databaseName)
+{
+    const DerivedStatements s = deriveStatements(table, columns, DbRegistry::dialect(databaseName));
     update.setInsertSql({s.insertSql});
     update.setModifySql({s.modifySql});
     update.setDeleteSql({s.deleteSql});

@@ -3,6 +3,7 @@
 // width of a text column, whether the audit columns are there, and the insert,
 // modify and delete statements of an update object derived from the table's
 // entry (modify and delete keyed by the primary key through :OLD_ parameters).
+#include "Database.h"
 #include "SchemaUnit.h"
 
 #include <QStringList>
@@ -33,17 +34,26 @@ std::vector<const TableDef *> valueListTables();
 
 } // namespace schema
 
-// The statements of `table` (a table of the schema), each as one line. `columns`
-// chooses the columns an update writes (in that order; the key columns are always
-// written by an insert); empty writes every column. Throws DatasetError for an
-// unknown table or column.
+// The statements of `table` (a table of the schema), each as one line, in the SQL
+// of `dialect`. `columns` chooses the columns an update writes (in that order; the
+// key columns are always written by an insert); empty writes every column.
+//
+// Modify and delete find the row by its primary key (:OLD_ parameters) and only
+// while it still holds, in every written column outside the key, the value the
+// window read (Dialect::sameStoredValue with that column's :OLD_ parameter): a row
+// another workstation changed since is left alone, and the update object reports
+// it as changed by another user. Throws DatasetError for an unknown table or column.
 struct DerivedStatements {
     QString insertSql;
     QString modifySql;
     QString deleteSql;
 };
+DerivedStatements deriveStatements(const QString &table, const QStringList &columns, const Dialect &dialect);
+// In the SQL of the main database's backend.
 DerivedStatements deriveStatements(const QString &table, const QStringList &columns = {});
-// Sets the three statements of `update` from deriveStatements.
-void deriveUpdateSql(UpdateSql &update, const QString &table, const QStringList &columns = {});
+// Sets the three statements of `update` from deriveStatements, in the SQL of the
+// backend of `databaseName` (SQLite while that is not open).
+void deriveUpdateSql(UpdateSql &update, const QString &table, const QStringList &columns = {},
+                     const QString &databaseName = QString::fromLatin1(kMainDatabaseName));
 
 } // namespace velmora

@@ -44,12 +44,12 @@ bool storeFolder(const QString &valueName, const QString &folder)
     return true;
 }
 
-QString chooseDirectory(const QString &initial)
+QString chooseDirectory()
 {
     TOpenDirDialog dialog;
     dialog.StoreCaption = false;
     dialog.GBLanguage = G().LanguageCode == QLatin1String("GB");
-    dialog.InitialDirectory = initial;
+    dialog.InitialDirectory = PickerStartFolder();
     return dialog.Execute() ? dialog.Directory : QString();
 }
 
@@ -84,7 +84,7 @@ QString ReadBackupFolder(const QString &valueName, bool ask)
         ShowPromptMsg(kMsgMustChooseBackupFolder);
     }
     if (folder.isEmpty()) {
-        const QString chosen = chooseDirectory(QString());
+        const QString chosen = chooseDirectory();
         if (!chosen.isEmpty() && storeFolder(valueName, chosen))
             folder = chosen;
     }
@@ -107,7 +107,7 @@ QString ChooseBackupFolder(const QString &valueName, const QString &folder, bool
     QString chosen;
     if (AskQuestion(QStringLiteral("指定保存数据备份文件的路径是:") + dir +
                     QStringLiteral("\n此路径不存在,是否选择新的保存数据备份文件的路径")))
-        chosen = chooseDirectory(QString());
+        chosen = chooseDirectory();
     if (chosen.isEmpty()) {
         ShowPromptMsg(QStringLiteral("没有指定新的保存数据备份文件的路径\n不能备份数据"));
         return {};
@@ -159,6 +159,7 @@ QString ChooseRestoreFile()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setDirectory(PickerStartFolder());
     if (DialogRunner::exec(&dialog) != QDialog::Accepted)
         return {};
     const QStringList files = dialog.selectedFiles();

@@ -1,8 +1,11 @@
 #include "DirOpenFormUnit.h"
+#include "BackupUnit.h"
 #include "KQFun.h"
+#include "Settings.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,6 +13,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -71,7 +75,7 @@ TDirOpenForm::TDirOpenForm(QWidget *parent) : QDialog(parent)
     connect(UpButton, &QToolButton::clicked, this, &TDirOpenForm::UpButtonClick);
     connect(Button_ok, &QPushButton::clicked, this, &TDirOpenForm::Button_okClick);
     connect(Button_Close, &QPushButton::clicked, this, &QDialog::reject);
-    setDirectory(QDir::currentPath());
+    setDirectory(QDir::homePath());
 }
 
 void TDirOpenForm::setDirectory(const QString &path)
@@ -115,6 +119,15 @@ void TDirOpenForm::Button_okClick()
         return;
     }
     accept();
+}
+
+QString PickerStartFolder()
+{
+    const QString stored = Settings::readString(kBackupFolderValue);
+    if (!stored.isEmpty() && QFileInfo(stored).isDir())
+        return QFileInfo(stored).absoluteFilePath();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 TOpenDirDialog::TOpenDirDialog(QObject *parent) : QObject(parent) {}

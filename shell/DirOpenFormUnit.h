@@ -59,4 +59,8 @@ public:
     bool Execute();
 };
 
+// Where the folder and file pickers of backup, restore and pictures open: the
+// stored backup folder when it exists, else the user's documents folder.
+QString PickerStartFolder();
+
 } // namespace velmora

@@ -11,6 +11,7 @@
 #include "KQGlobalUnit.h"
 #include "Prompt.h"
 #include "SetAutoIDFormUnit.h"
+#include "SetServerLinkFormUnit.h"
 #include "Settings.h"
 #include "StartupPromptUnit.h"
 #include "MainPictureUnit.h"
@@ -55,7 +56,10 @@ std::function<QStringList(const Dialect &)> &everyStart()
 
 QHash<QString, std::function<void(TMainForm *)>> &directCommands()
 {
-    static QHash<QString, std::function<void(TMainForm *)>> h;
+    // The connection settings belong to the shell itself, so they are always there.
+    static QHash<QString, std::function<void(TMainForm *)>> h{
+        {QStringLiteral("ChangeConnectionSettings"), [](TMainForm *) { ChangeConnectionSettings(); }},
+    };
     return h;
 }
 

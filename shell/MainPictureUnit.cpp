@@ -1,4 +1,5 @@
 #include "MainPictureUnit.h"
+#include "DirOpenFormUnit.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
 #include "MainFormUnit.h"
@@ -49,6 +50,7 @@ QString ChooseMainPicture(const QString &imageFile)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(QStringLiteral("BMP,JPG,JPEG (*.bmp *.BMP *.Bmp *.jpg *.JPG *.jpeg *.JPEG *.Jpeg)"));
+    dialog.setDirectory(PickerStartFolder());
     if (DialogRunner::exec(&dialog) != QDialog::Accepted)
         return {};
     const QStringList files = dialog.selectedFiles();

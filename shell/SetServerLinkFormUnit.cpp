@@ -49,11 +49,16 @@ void centreOnScreen(QWidget *w)
         w->move(s->availableGeometry().center() - w->rect().center());
 }
 
-void writeSettings()
+// The login first: when it cannot be stored (a damaged key file), the user is
+// told and the server name is left as it was, so that no half of a change is kept.
+bool writeSettings()
 {
+    if (!Settings::writeProtected(kDBUserValue, G().DBUser) || !Settings::writeProtected(kDBPasswordValue, G().DBPassword)) {
+        ShowErrorMsg(kMsgLoginNotStored);
+        return false;
+    }
     Settings::writeString(kServerNameValue, G().ServerName);
-    Settings::writeProtected(kDBPasswordValue, G().DBPassword);
-    Settings::writeProtected(kDBUserValue, G().DBUser);
+    return true;
 }
 
 } // namespace
@@ -208,6 +213,7 @@ bool ReadConnectionSettings()
         g.DBUser = dialog->KQEdit3->text();
         g.DBPassword = dialog->KQEdit2->text();
         dialog.reset();
+        // Not stored: the user has been told; this run goes on with what was typed.
         writeSettings();
     }
     return true;
@@ -222,6 +228,7 @@ void ChangeConnectionSettings()
     }
     Globals &g = G();
     auto dialog = std::make_unique<TSetServerLinkForm>();
+    const QString oldServer = g.ServerName, oldUser = g.DBUser, oldPassword = g.DBPassword;
     dialog->KQEdit1->setText(g.ServerName);
     dialog->KQEdit3->setText(g.DBUser);
     dialog->KQEdit2->setText(g.DBPassword.isEmpty() ? kPlaceholderPassword : g.DBPassword);
@@ -234,7 +241,13 @@ void ChangeConnectionSettings()
     if (g.DBPassword == kPlaceholderPassword)
         g.DBPassword.clear();
     dialog.reset();
-    writeSettings();
+    if (!writeSettings()) {
+        // What is kept in memory stays what is stored.
+        g.ServerName = oldServer;
+        g.DBUser = oldUser;
+        g.DBPassword = oldPassword;
+        return;
+    }
     ShowPromptMsg(kMsgRestartForSettings);
 }
 

@@ -27,6 +27,8 @@ inline const QString kMsgCannotOpenDatabase = QStringLiteral("不能打开数据
 inline const QString kMsgRestartForSettings = QStringLiteral("必须重新运行程序，数据库联结参数才能改变");
 inline const QString kMsgNeedServerName = QStringLiteral("必须输入服务器名称");
 inline const QString kMsgNeedUserName = QStringLiteral("必须输入数据库用户名称");
+inline const QString kMsgLoginNotStored =
+    QStringLiteral("数据库用户名称和用户口令不能保存,设置文件夹中的密钥文件已损坏或不能读写");
 
 class TSetServerLinkForm : public QDialog {
     Q_OBJECT

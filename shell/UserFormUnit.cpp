@@ -2,7 +2,7 @@
 #include "ByteWidth.h"
 #include "DBControls.h"
 #include "DataSource.h"
-#include "DatasetTableModel.h"
+#include "KQDBGridUnit.h"
 #include "KQChildUnit.h"
 #include "KQDataSourceUnit.h"
 #include "KQPageControlUnit.h"
@@ -29,9 +29,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -150,46 +147,17 @@ Editor *place(QGridLayout *grid, const TKQEditorFactory &make, QWidget *parent, 
     return editor;
 }
 
-QTableView *gridFor(QWidget *parent, DataSource *src, const QString &name)
+// The kit's grid, one whole row selected at a time.
+TKQDBGrid *gridFor(QWidget *parent, DataSource *src, const QString &name)
 {
-    auto *view = new QTableView(parent);
-    view->setObjectName(name);
-    auto *model = new DatasetTableModel(view);
-    model->setDataSource(src);
-    view->setModel(model);
-    model->setSelectionModel(view->selectionModel());
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->verticalHeader()->setDefaultSectionSize(22);
-    view->horizontalHeader()->setStretchLastSection(true);
-    return view;
+    auto *grid = new TKQDBGrid(parent);
+    grid->setObjectName(name);
+    grid->setDataSource(src);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
 }
-
-// Administrators' rows: light green with black text; selected, pale text.
-class AdminRowDelegate : public QStyledItemDelegate {
-public:
-    AdminRowDelegate(const QStringList *adminIds, QObject *parent) : QStyledItemDelegate(parent), m_ids(adminIds) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const auto *model = qobject_cast<const DatasetTableModel *>(index.model());
-        const int idColumn = model ? model->columnOf(QStringLiteral("USE_ID")) : -1;
-        if (idColumn < 0)
-            return;
-        const QString id = index.sibling(index.row(), idColumn).data().toString();
-        if (!m_ids->contains(id))
-            return;
-        option->backgroundBrush = QColor(bgrColor(0x00D6FFC8));
-        option->palette.setColor(QPalette::Text, Qt::black);
-        option->palette.setColor(QPalette::HighlightedText, QColor(bgrColor(0x00E6FFE6)));
-    }
-
-private:
-    const QStringList *m_ids;
-};
 
 } // namespace
 
@@ -254,17 +222,6 @@ TUserForm::TUserForm(QWidget *owner) : TKQDForm(owner)
                     {.fieldName = "NOTE", .caption = "备注"},
                     {.fieldName = "CREATE_DATE", .caption = "建档日期", .width = 30}};
 
-    CheckBox1->setChecked(G().RegionRightsEnabled);
-    CheckBox2->setChecked(ReadIdFlag(kStatusRightsSetting));
-    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) {
-        if (WriteIdValue(kRegionRightsSetting, on ? kYes : kNo))
-            G().RegionRightsEnabled = on;
-    });
-    connect(CheckBox2, &QCheckBox::clicked, this, [this](bool on) {
-        if (WriteIdValue(kStatusRightsSetting, on ? kYes : kNo))
-            G().StatusRightsEnabled = on;
-    });
-
     Query->OpenQuery();
     pageChanged(0);
 }
@@ -274,10 +231,8 @@ TUserForm::~TUserForm() = default;
 // Opened for administrators only: every right of the window is set.
 void TUserForm::FormShow()
 {
-    TKQDForm::FormShow();
     Rights.Add = Rights.Edit = Rights.Delete = Rights.Browse = Rights.Print = true;
-    InitDataSourceInfo(DS);
-    DS->SetControlsState();
+    TKQDForm::FormShow();
     FollowState();
 }
 
@@ -308,8 +263,19 @@ QWidget *TUserForm::buildUsersPage()
     });
     Query->setHandler(DatasetEvent::AfterDelete, [this](Dataset *) { reloadUserList(); });
 
-    DBGrid1 = gridFor(page, DS, "DBGrid1");
-    DBGrid1->setItemDelegate(new AdminRowDelegate(&m_adminIds, DBGrid1));
+    auto *grid = gridFor(page, DS, "DBGrid1");
+    // Administrators' rows: light green with black text; selected, pale text.
+    grid->OnApplyCellAttr = [this](TKQDBGrid *, Field *, TCellCanvas &canvas, const TGridDrawState &state) {
+        if (!m_adminIds.contains(Query->fieldByName(QStringLiteral("USE_ID"))->valueAt(state.row).toString()))
+            return;
+        if (state.selected) {
+            canvas.fontColor = QColor(bgrColor(0x00E6FFE6));
+        } else {
+            canvas.brushColor = QColor(bgrColor(0x00D6FFC8));
+            canvas.fontColor = Qt::black;
+        }
+    };
+    DBGrid1 = grid;
     // Id and name, status and note, two to a row; a name is held to the ten bytes
     // the rights and stamp columns keep.
     const TKQEditorFactory make = editorFactory(Query->FieldsData);
@@ -388,18 +354,13 @@ QWidget *TUserForm::buildRightsPage()
     }
 
     // Groups.
-    auto q = OpenSQLQuery(kDb, QStringLiteral("SELECT  *  FROM  SYS_COMPOSE_TABLE "));
-    const QSqlRecord rec = q->record();
-    int idCol = -1, nameCol = -1;
-    for (int i = 0; i < rec.count(); ++i) {
-        if (resultFieldName(rec, i) == QLatin1String("COMPOSE_ID"))
-            idCol = i;
-        else if (resultFieldName(rec, i) == QLatin1String("COMPOSE_NAME"))
-            nameCol = i;
-    }
-    while (q->next()) {
-        m_composeIds << q->value(idCol).toInt();
-        ComboBox1->addItem(q->value(nameCol).toString());
+    SqlQuery groups;
+    groups.setDatabaseName(kDb);
+    groups.setSqlText(QStringLiteral("SELECT  *  FROM  SYS_COMPOSE_TABLE "));
+    groups.open();
+    for (groups.first(); !groups.eof(); groups.next()) {
+        m_composeIds << int(groups.fieldByName(QStringLiteral("COMPOSE_ID"))->asInteger());
+        ComboBox1->addItem(str(&groups, "COMPOSE_NAME"));
     }
     ComboBox1->setCurrentIndex(-1);
 
@@ -450,6 +411,12 @@ QWidget *TUserForm::buildNodeRightsPage(bool statusPage)
     auto *grid = gridFor(page, src, "DBGrid" + next);
     auto *check = new QCheckBox(p.switchCaption, page);
     check->setObjectName(QStringLiteral("CheckBox") + own);
+    // The switch of these rights for the whole program: stored, and in force at once.
+    check->setChecked(statusPage ? ReadIdFlag(kStatusRightsSetting) : G().RegionRightsEnabled);
+    connect(check, &QCheckBox::clicked, this, [statusPage](bool on) {
+        if (WriteIdValue(statusPage ? kStatusRightsSetting : kRegionRightsSetting, on ? kYes : kNo))
+            (statusPage ? G().StatusRightsEnabled : G().RegionRightsEnabled) = on;
+    });
 
     // The node's name; the user's name with its picker button and the id it
     // brings (not typed); the note.
@@ -488,41 +455,26 @@ QWidget *TUserForm::buildNodeRightsPage(bool statusPage)
     h->addWidget(tree, 1);
     h->addLayout(right, 3);
 
-    const int i = statusPage ? 1 : 0;
-    tree->OnChange = [this, i](TKQTreeView *, QTreeWidgetItem *) {
+    tree->OnChange = [this, statusPage](TKQTreeView *, QTreeWidgetItem *) {
         if (!m_fillingTree)
-            loadNodeRights(i == 1);
+            loadNodeRights(statusPage);
     };
     tree->HookEvents();
     connect(pick, &QToolButton::clicked, this, [this, statusPage] { pickUser(statusPage, false); });
     // Typing a name and pressing Enter narrows the picker to the names that start so.
     nameField->OnSelect = [this, statusPage](bool &) { pickUser(statusPage, true); };
 
-    if (statusPage) {
-        TreeView2 = tree;
-        Edit2 = nameEdit;
-        QyStatusRight = query;
-        UpdateSQL3 = update;
-        DataSource3 = src;
-        DBGrid3 = grid;
-        DBEditName3 = nameField;
-        PickButton3 = pick;
-        DBEditId3 = idField;
-        DBEditNote3 = noteField;
-        CheckBox2 = check;
-    } else {
-        TreeView1 = tree;
-        Edit1 = nameEdit;
-        QyRight = query;
-        UpdateSQL2 = update;
-        DataSource2 = src;
-        DBGrid2 = grid;
-        DBEditName2 = nameField;
-        PickButton2 = pick;
-        DBEditId2 = idField;
-        DBEditNote2 = noteField;
-        CheckBox1 = check;
-    }
+    (statusPage ? TreeView2 : TreeView1) = tree;
+    (statusPage ? Edit2 : Edit1) = nameEdit;
+    (statusPage ? QyStatusRight : QyRight) = query;
+    (statusPage ? UpdateSQL3 : UpdateSQL2) = update;
+    (statusPage ? DataSource3 : DataSource2) = src;
+    (statusPage ? DBGrid3 : DBGrid2) = grid;
+    (statusPage ? DBEditName3 : DBEditName2) = nameField;
+    (statusPage ? PickButton3 : PickButton2) = pick;
+    (statusPage ? DBEditId3 : DBEditId2) = idField;
+    (statusPage ? DBEditNote3 : DBEditNote2) = noteField;
+    (statusPage ? CheckBox2 : CheckBox1) = check;
     return page;
 }
 
@@ -663,24 +615,17 @@ void TUserForm::ComboBox1Change()
     m_programFlags.clear();
     const int i = ComboBox1->currentIndex();
     if (i >= 0 && i < m_composeIds.size()) {
-        auto q = OpenSQLQuery(kDb, QStringLiteral("SELECT  *  FROM  SYS_PROGRAM_TABLE   WHERE COMPOSE_ID = :COMPOSE_ID"),
-                              {m_composeIds[i]});
-        const QSqlRecord rec = q->record();
-        auto col = [&](const char *name) {
-            for (int c = 0; c < rec.count(); ++c)
-                if (resultFieldName(rec, c) == QLatin1String(name))
-                    return c;
-            return -1;
-        };
-        const int idCol = col("PROGRAM_ID"), nameCol = col("PROGRAM_NAME");
-        const int flagCols[6] = {col("ADD_RIGHT"), col("BROWSE_RIGHT"), col("PRINT_RIGHT"),
-                                 col("VERIFY_RIGHT"), col("CURRENCY_RIGHT"), col("EDIT_RIGHT")};
-        while (q->next()) {
-            m_programIds << q->value(idCol).toInt();
-            ListBox2->addItem(q->value(nameCol).toString());
-            QStringList flags;
-            for (int c : flagCols)
-                flags << q->value(c).toString().trimmed();
+        SqlQuery programs;
+        programs.setDatabaseName(kDb);
+        programs.setSqlText(QStringLiteral("SELECT  *  FROM  SYS_PROGRAM_TABLE   WHERE COMPOSE_ID = :COMPOSE_ID"));
+        programs.setParam(QStringLiteral("COMPOSE_ID"), m_composeIds[i]);
+        programs.open();
+        for (programs.first(); !programs.eof(); programs.next()) {
+            m_programIds << int(programs.fieldByName(QStringLiteral("PROGRAM_ID"))->asInteger());
+            ListBox2->addItem(str(&programs, "PROGRAM_NAME"));
+            QStringList flags; // of CB1..CB6
+            for (const char *column : {"ADD_RIGHT", "BROWSE_RIGHT", "PRINT_RIGHT", "VERIFY_RIGHT", "CURRENCY_RIGHT", "EDIT_RIGHT"})
+                flags << str(&programs, column).trimmed();
             m_programFlags << flags;
         }
     }

@@ -53,15 +53,6 @@ void clickIndex(QAbstractItemView *view, const QModelIndex &index)
 
 // ---- database ----
 
-void createSchema(const QString &db)
-{
-    const Dialect &dialect = DbRegistry::dialect(db);
-    for (const QString &sql : schema::creationStatements(dialect))
-        runSql(db, sql);
-    for (const QString &sql : schema::everyStartStatements(dialect))
-        ExecSQL(db, sql);
-}
-
 WindowDb::WindowDb(Backend backend) : ScratchDb(backend) { createSchema(name()); }
 
 void addUser(const QString &db, const QString &id, const QString &name, const QString &password, bool admin, bool active)

@@ -22,10 +22,6 @@ namespace velmora::test {
 
 // ---- database ----
 
-// The program's whole schema as a first start leaves it (creation statements,
-// then what every start adds, its failures ignored as the program ignores them).
-void createSchema(const QString &db = QString::fromLatin1(kMainDatabaseName));
-
 // A scratch database of the whole schema under the main database name.
 class WindowDb : public ScratchDb {
 public:

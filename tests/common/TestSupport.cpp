@@ -1,4 +1,6 @@
 #include "TestSupport.h"
+#include "SchemaUnit.h"
+#include "SqlQuery.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,6 +67,23 @@ Backend currentBackend()
     return Backend(backend);
 }
 
+void addBackendRowsWithMixedCaseName()
+{
+    QTest::addColumn<int>("backend");
+    QTest::addColumn<bool>("mixedCase");
+    for (Backend b : backends())
+        QTest::newRow(qPrintable(backendName(b))) << int(b) << false;
+    if (backends().contains(Backend::PostgreSQL))
+        QTest::newRow("postgres mixed-case name") << int(Backend::PostgreSQL) << true;
+}
+
+ConnectionParams currentFreshParams()
+{
+    QFETCH(bool, mixedCase);
+    const Backend backend = currentBackend();
+    return mixedCase ? ScratchDb::freshMixedCaseParams(backend) : ScratchDb::freshParams(backend);
+}
+
 ConnectionParams ScratchDb::freshParams(Backend backend)
 {
     const QString id = QStringLiteral("vt_%1_%2_%3")
@@ -82,7 +101,17 @@ ConnectionParams ScratchDb::freshParams(Backend backend)
     return s;
 }
 
-ScratchDb::ScratchDb(Backend backend, const QString &name) : m_conn(freshParams(backend)), m_name(name)
+ConnectionParams ScratchDb::freshMixedCaseParams(Backend backend)
+{
+    ConnectionParams s = freshParams(backend);
+    if (backend == Backend::PostgreSQL)
+        s.database = QStringLiteral("VelmoraDataBase_") + s.database.mid(3);
+    return s;
+}
+
+ScratchDb::ScratchDb(Backend backend, const QString &name) : ScratchDb(freshParams(backend), name) {}
+
+ScratchDb::ScratchDb(const ConnectionParams &conn, const QString &name) : m_conn(conn), m_name(name)
 {
     DatabaseAdmin::create(m_conn);
     DbRegistry::open(m_name, m_conn);
@@ -95,6 +124,32 @@ ScratchDb::~ScratchDb()
         DatabaseAdmin::drop(m_conn);
     } catch (const DbError &) {
     }
+}
+
+void createSchema(const QString &dbName)
+{
+    const Dialect &dialect = DbRegistry::dialect(dbName);
+    for (const QString &sql : schema::creationStatements(dialect))
+        runSql(dbName, sql);
+    // What every start adds, its failures ignored as the program ignores them.
+    for (const QString &sql : schema::everyStartStatements(dialect)) {
+        try {
+            runSql(dbName, sql);
+        } catch (const DbError &) {
+        }
+    }
+}
+
+QVariant storedValue(const QString &dbName, const QString &table, const QString &where, const QVariantList &params,
+                     const QString &column)
+{
+    SqlQuery q;
+    q.setDatabaseName(dbName);
+    q.setParamCheck(false);
+    q.setSql({QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(column, table, where)});
+    q.setBindValues(params);
+    q.open();
+    return q.isEmpty() ? QVariant(QStringLiteral("<no row>")) : q.field(0)->value();
 }
 
 } // namespace velmora::test

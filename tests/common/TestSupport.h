@@ -22,12 +22,21 @@ QString backendName(Backend b);
 // Adds a "backend" column and one row per backend to a data-driven test.
 void addBackendRows();
 Backend currentBackend(); // inside a test function that used addBackendRows()
+// addBackendRows() and a "mixedCase" column, with one more PostgreSQL row whose
+// database is named in mixed case, as the program's own is (the server keeps
+// such a name in lower case).
+void addBackendRowsWithMixedCaseName();
+// Inside a test function that used addBackendRowsWithMixedCaseName(): the
+// parameters of a fresh database for the current row.
+ConnectionParams currentFreshParams();
 
 // A new empty database opened under `name` (default: the main database name);
 // dropped again when the object goes.
 class ScratchDb {
 public:
     explicit ScratchDb(Backend backend, const QString &name = QString::fromLatin1(kMainDatabaseName));
+    // The database these parameters name, made and opened under `name`.
+    explicit ScratchDb(const ConnectionParams &conn, const QString &name = QString::fromLatin1(kMainDatabaseName));
     ~ScratchDb();
     ScratchDb(const ScratchDb &) = delete;
     ScratchDb &operator=(const ScratchDb &) = delete;
@@ -36,9 +45,34 @@ public:
     QString name() const { return m_name; }
     // Connection parameters of a fresh database that does not exist yet (for creation tests).
     static ConnectionParams freshParams(Backend backend);
+    // The same with a database name in mixed case, as the program's own is.
+    static ConnectionParams freshMixedCaseParams(Backend backend);
 
 private:
     ConnectionParams m_conn;
+    QString m_name;
+};
+
+// The program's whole schema as a first start leaves it, in the open database
+// `dbName`: the creation statements with their seed rows, then what every start adds.
+void createSchema(const QString &dbName = QString::fromLatin1(kMainDatabaseName));
+
+// The value of `column` in the row of `table` under `where` (its ? bound to
+// `params`) as a read of it gives; the text "<no row>" when there is no such row.
+QVariant storedValue(const QString &dbName, const QString &table, const QString &where, const QVariantList &params,
+                     const QString &column);
+
+// A second connection under `name` to the database of `db`, as a second workstation
+// holds one; closed when the object goes (declare it after the ScratchDb).
+class SecondConnection {
+public:
+    SecondConnection(const ScratchDb &db, const QString &name) : m_name(name) { DbRegistry::open(name, db.conn()); }
+    ~SecondConnection() { DbRegistry::close(m_name); }
+    SecondConnection(const SecondConnection &) = delete;
+    SecondConnection &operator=(const SecondConnection &) = delete;
+    QString name() const { return m_name; }
+
+private:
     QString m_name;
 };
 

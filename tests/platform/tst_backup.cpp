@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <sys/file.h>
+
 using namespace velmora;
 using namespace velmora::test;
 
@@ -33,6 +35,13 @@ QStringList rowsOf(const QString &db)
     while (q.next())
         out << q.value(0).toString() + "=" + q.value(1).toString();
     return out;
+}
+
+// The first column of the first row.
+QString valueOf(const QString &db, const QString &sql)
+{
+    QSqlQuery q = runSql(db, sql);
+    return q.next() ? q.value(0).toString() : QString();
 }
 
 QStringList filesIn(const QString &dir)
@@ -91,10 +100,10 @@ private slots:
     // Backup, change the data, a second backup in the same minute replacing the
     // first, more changes, restore: the data of the second backup is back and
     // the connection goes on under its name.
-    void roundTrip_data() { addBackendRows(); }
+    void roundTrip_data() { addBackendRowsWithMixedCaseName(); }
     void roundTrip()
     {
-        ScratchDb db(currentBackend());
+        ScratchDb db(currentFreshParams());
         const QString n = db.name();
         makeFixture(n);
         QTemporaryDir dir;
@@ -315,6 +324,56 @@ private slots:
             QVERIFY(e.detail().contains("No space left"));
         }
         QCOMPARE(readFile(target), QByteArray("the earlier backup"));
+        QCOMPARE(filesIn(dir.path()), QStringList{"backup"});
+    }
+
+    // Partial copies of a backup that was cut off (the program killed half
+    // way) are removed by the next backup; one that another backup is still
+    // writing (it holds its lock) is left alone.
+    void leftoversRemoved_data() { addBackendRows(); }
+    void leftoversRemoved()
+    {
+        ScratchDb db(currentBackend());
+        makeFixture(db.name());
+        QTemporaryDir dir;
+        for (const char *name : {".velmora-backup-Ab3xYz", ".velmora-backup-Ab3xYz-journal", ".velmora-backup-Q9q9q9-wal",
+                                 ".velmora-backup-Q9q9q9-shm", ".velmora-backup-Busy01", "kept.txt"})
+            writeFile(dir.filePath(name), "partial");
+        QFile busy(dir.filePath(".velmora-backup-Busy01"));
+        QVERIFY(busy.open(QIODevice::ReadOnly));
+        QCOMPARE(::flock(busy.handle(), LOCK_EX | LOCK_NB), 0);
+
+        const QString target = dir.filePath("backup");
+        DbBackup::backup(db.name(), target);
+        QCOMPARE(filesIn(dir.path()), (QStringList{".velmora-backup-Busy01", "backup", "kept.txt"}));
+        busy.close();
+        DbBackup::validate(db.name(), target, kTables);
+    }
+
+    // The SQLite backup is one self-contained file in the plain journal mode,
+    // though the live database writes ahead into its log: the latest commits,
+    // still only in the log, are in it.
+    void sqliteBackupIsOneFile()
+    {
+        ScratchDb db(Backend::SQLite);
+        const QString n = db.name();
+        makeFixture(n);
+        QCOMPARE(valueOf(n, "PRAGMA journal_mode"), QString("wal"));
+        runSql(n, "UPDATE T_CORE_A SET NAME = ? WHERE ID = ?", {"只在日志里", "A2"});
+        QVERIFY(QFileInfo(db.conn().filePath + "-wal").size() > 0);
+
+        QTemporaryDir dir;
+        const QString target = dir.filePath("backup");
+        DbBackup::backup(n, target);
+        QCOMPARE(filesIn(dir.path()), QStringList{"backup"});
+        const QByteArray header = readFile(target).left(20);
+        QCOMPARE(int(header.at(18)), 1); // written and read in the rollback-journal mode
+        QCOMPARE(int(header.at(19)), 1);
+
+        ScratchDb other(Backend::SQLite, "OTHER");
+        makeFixture("OTHER");
+        DbBackup::restore("OTHER", target, kTables);
+        QCOMPARE(rowsOf("OTHER"), (QStringList{"A1=万科 'one'", "A2=只在日志里"}));
         QCOMPARE(filesIn(dir.path()), QStringList{"backup"});
     }
 

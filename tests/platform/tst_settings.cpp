@@ -46,6 +46,24 @@ private slots:
         QFile::remove(Settings::folder() + "/protect.key");
         QCOMPARE(Settings::readProtected("VelmoraFlag", "sa"), QString("sa"));
     }
+
+    // A key file of the wrong size is not replaced: the write is refused, and
+    // what was stored stays.
+    void damagedKeyRefusesWrite()
+    {
+        QVERIFY(Settings::writeProtected("VelmoraUser", "old"));
+        const QString before = Settings::readString("VelmoraUser");
+        QFile key(Settings::folder() + "/protect.key");
+        QVERIFY(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        key.write("short");
+        key.close();
+        QVERIFY(!Settings::writeProtected("VelmoraUser", "new"));
+        QCOMPARE(Settings::readString("VelmoraUser"), before);
+        QCOMPARE(key.size(), qint64(5));
+        QFile::remove(key.fileName());
+        QVERIFY(Settings::writeProtected("VelmoraUser", "new"));
+        QCOMPARE(Settings::readProtected("VelmoraUser"), QString("new"));
+    }
 };
 
 VELMORA_TEST_MAIN(TestSettings)

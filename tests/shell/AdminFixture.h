@@ -7,6 +7,7 @@
 #include "PasswordHash.h"
 #include "Prompt.h"
 #include "SchemaUnit.h"
+#include "TestSupport.h"
 
 #include <QDialog>
 #include <QFileDialog>

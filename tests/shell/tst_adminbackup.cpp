@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace velmora;
@@ -56,12 +58,12 @@ private slots:
 
     // Backup into the stored folder, change the data, restore the file: the
     // data of the backup is back and the program goes on connected.
-    void roundTrip_data() { addBackendRows(); }
+    void roundTrip_data() { addBackendRowsWithMixedCaseName(); }
     void roundTrip()
     {
         if (!toolsFor(currentBackend()))
             QSKIP("PostgreSQL client tools not installed");
-        ScratchDb db(currentBackend());
+        ScratchDb db(currentFreshParams());
         createSchema(kDb);
         addAdminUser(kDb, "A01", "管理员", "x", true);
         addAdminUser(kDb, "B02", "李四", "y", false);
@@ -256,6 +258,44 @@ private slots:
         }
         if (result == "new")
             QCOMPARE(Settings::readString(kBackupFolderValue), other.path() + "/");
+    }
+
+    // The directory chooser and the restore's file dialog open in the stored
+    // backup folder, else (none stored, or gone) in the documents folder.
+    void pickersStartFolder_data()
+    {
+        QTest::addColumn<QString>("stored"); // "dir": an existing folder; "gone": a missing one
+        QTest::newRow("stored folder") << "dir";
+        QTest::newRow("stored folder gone") << "gone";
+        QTest::newRow("none stored") << "";
+    }
+    void pickersStartFolder()
+    {
+        QFETCH(QString, stored);
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(QDir().mkpath(documents));
+        QVERIFY(QDir(documents).absolutePath() != QDir::currentPath());
+        QTemporaryDir dir;
+        if (!stored.isEmpty())
+            Settings::writeString(kBackupFolderValue, stored == "dir" ? dir.path() + "/" : dir.path() + "/gone/");
+        const QString expected = stored == "dir" ? dir.path() : documents;
+
+        QString fileDialogAt, chooserAt;
+        DialogRunner::push([&](QDialog *d) {
+            fileDialogAt = qobject_cast<QFileDialog *>(d)->directory().absolutePath();
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(ChooseRestoreFile().isEmpty());
+        QCOMPARE(fileDialogAt, expected);
+
+        // The folder chooser of the backup, run when the stored folder is refused or missing.
+        DialogRunner::push([&](QDialog *d) {
+            chooserAt = static_cast<TDirOpenForm *>(d)->currentDirectory();
+            return int(QDialog::Rejected);
+        });
+        prompts().answers({false});
+        QVERIFY(ReadBackupFolder(kBackupFolderValue, true).isEmpty());
+        QCOMPARE(chooserAt, expected);
     }
 
     // The chooser: OK with an empty edit stays open; the directory gets its separator.

@@ -21,12 +21,6 @@ namespace {
 
 const QString kDb = QString::fromLatin1(kMainDatabaseName);
 
-void createSchema(const QString &db)
-{
-    for (const QString &sql : schema::creationStatements(DbRegistry::dialect(db)))
-        runSql(db, sql);
-}
-
 void addUser(const QString &db, const QString &id, const QString &name)
 {
     runSql(db, "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD) VALUES (?, ?, 'x')", {id, name});

@@ -12,8 +12,10 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QToolBar>
 #include <QToolButton>
@@ -107,7 +109,8 @@ private slots:
         logIn("A", true);
         for (const MenuCommand &c : mainMenuCommands()) {
             const QString caption = QString::fromUtf8(c.caption);
-            if (c.open == OpenKind::Exit || QString::fromUtf8(c.kind) == "SetAutoIDForm")
+            if (c.open == OpenKind::Exit || QString::fromUtf8(c.kind) == "SetAutoIDForm" ||
+                QString::fromUtf8(c.kind) == "ChangeConnectionSettings")
                 QVERIFY2(main.commandAction(caption)->isEnabled(), qPrintable(caption));
             else
                 QVERIFY2(!main.commandAction(caption)->isEnabled(), qPrintable(caption));
@@ -234,6 +237,44 @@ private slots:
         QTRY_COMPARE(main.manager()->openWindowCount(), 0);
         TMainForm::unregisterCommand("BackupDatabase");
         TMainForm::unregisterCommand("RestoreDatabase");
+    }
+
+    // The system menu's connection settings: enabled for a user with the right,
+    // the dialog filled from the settings, its choice stored, the restart notice.
+    void connectionSettingsFromMenu_data() { addBackendRows(); }
+    void connectionSettingsFromMenu()
+    {
+        ScratchDb db(currentBackend());
+        createSchema(db.name());
+        grant(db.name(), "A", 4, 3);
+        grant(db.name(), "U1", 4, 3, false);
+        TMainForm main;
+        logIn("A", true);
+        G().ServerName = "(local)";
+        G().DBUser = "velmora";
+        G().DBPassword = "";
+        QAction *item = main.commandAction("数据库连接参数设置");
+        QVERIFY(item->isEnabled());
+        QStringList shown;
+        DialogRunner::push([&](QDialog *d) {
+            shown << d->objectName() << d->findChild<QLineEdit *>("KQEdit1")->text()
+                  << d->findChild<QLineEdit *>("KQEdit3")->text() << d->findChild<QLineEdit *>("KQEdit2")->text();
+            d->findChild<QLineEdit *>("KQEdit1")->setText("db2:5433");
+            d->findChild<QPushButton *>("Button_ok")->click();
+            return d->result();
+        });
+        item->trigger();
+        QCOMPARE(shown, (QStringList{"SetServerLinkForm", "(local)", "velmora", "5302716"}));
+        QCOMPARE(prompts().texts(), QStringList{"必须重新运行程序，数据库联结参数才能改变"});
+        QCOMPARE(Settings::readString("VelmoraServerName"), QString("db2:5433"));
+        QCOMPARE(Settings::readProtected("VelmoraFlag"), QString("velmora"));
+        QCOMPARE(Settings::readProtected("VelmoraUser", "x"), QString());
+
+        // Without the browse right the command is refused and the dialog never opens.
+        prompts().clear();
+        logIn("U1", false);
+        item->trigger();
+        QCOMPARE(prompts().texts(), QStringList{"您没有在程序\"数据库连接参数设置\"中的权限"});
     }
 
     // Tagged items are locked with nesting counts; their tiles then answer with a notice.

@@ -9,10 +9,12 @@
 #include "TestSupport.h"
 
 #include <QColorDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace velmora;
@@ -88,6 +90,26 @@ private slots:
         QCOMPARE(prompts().last(), kMsgPictureMissing);
         QVERIFY(!Settings::contains(kPictureValue));
         QVERIFY(ChooseMainPicture(QString()).isEmpty()); // no value name: nothing happens
+    }
+
+    // The picture's file dialog opens where the backup and restore pickers do:
+    // the stored backup folder, else the documents folder, never the working folder.
+    void pictureDialogStartFolder()
+    {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(QDir().mkpath(documents));
+        QTemporaryDir dir;
+        QStringList seen;
+        for (const QString &stored : {dir.path() + "/", QString()}) {
+            Settings::writeString("WVelmoraData", stored);
+            DialogRunner::push([&](QDialog *d) {
+                seen << static_cast<QFileDialog *>(d)->directory().absolutePath();
+                return int(QDialog::Rejected);
+            });
+            QVERIFY(ChooseMainPicture(kPictureValue).isEmpty());
+        }
+        Settings::remove("WVelmoraData");
+        QCOMPARE(seen, (QStringList{dir.path(), documents}));
     }
 
     // The colour: stored as the decimal integer of $00BBGGRR; a stored text

@@ -499,6 +499,44 @@ private slots:
         QCOMPARE(Settings::readString(kServerNameValue), QString("db2"));
     }
 
+    // A damaged key file: the typed login cannot be stored, and the user is told
+    // instead of the restart notice; the stored settings stay as they were.
+    void damagedKeyFileReported()
+    {
+        prepareStart({"db1", "velmora_login", "pw1"});
+        QVERIFY(ReadConnectionSettings());
+        QFile key(Settings::folder() + "/protect.key");
+        QVERIFY(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        key.write("damaged");
+        key.close();
+        DialogRunner::push([](QDialog *d) {
+            d->findChild<QLineEdit *>("KQEdit1")->setText("db2");
+            d->findChild<QLineEdit *>("KQEdit2")->setText("新口令");
+            d->findChild<QPushButton *>("Button_ok")->click();
+            return d->result();
+        });
+        ChangeConnectionSettings();
+        QCOMPARE(prompts().texts(), QStringList{kMsgLoginNotStored});
+        QCOMPARE(Settings::readString(kServerNameValue), QString("db1"));
+        QCOMPARE(G().ServerName, QString("db1"));
+        QCOMPARE(G().DBPassword, QString("pw1"));
+
+        // At the first start the program goes on with what was typed, after the same message.
+        prompts().clear();
+        Settings::remove(kServerNameValue);
+        DialogRunner::push([](QDialog *d) {
+            d->findChild<QLineEdit *>("KQEdit1")->setText("db3");
+            d->findChild<QLineEdit *>("KQEdit3")->setText("u3");
+            d->findChild<QPushButton *>("Button_ok")->click();
+            return d->result();
+        });
+        QVERIFY(ReadConnectionSettings());
+        QCOMPARE(prompts().texts(), (QStringList{kMsgMustSetConnection, kMsgLoginNotStored}));
+        QCOMPARE(G().ServerName, QString("db3"));
+        QCOMPARE(G().DBUser, QString("u3"));
+        QFile::remove(key.fileName());
+    }
+
     void missingLoginReadsDefault()
     {
         prepareStart({}, false);

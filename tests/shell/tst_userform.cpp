@@ -480,6 +480,9 @@ private slots:
         click(&f, "CB3");
         QVERIFY(f.CB3->isChecked());
         screenshot(&f, "users_rights");
+        clickTab(&f, "PageControl1", "房产项目权限");
+        clickItem(&f, "TreeView1", "东城花园");
+        screenshot(&f, "users_projects");
     }
 };
 
