@@ -6,15 +6,12 @@
 #include "KQGlobalUnit.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace velmora {
 
-TSelectMonthForm::TSelectMonthForm(QWidget *owner) : TKQForm(owner)
+TSelectMonthForm::TSelectMonthForm(QWidget *owner)
+    : TOkCloseDialog(owner, QStringLiteral("确定[F3]"), QStringLiteral("关闭[F12]"), true)
 {
     setObjectName(QStringLiteral("SelectMonthForm"));
     setWindowTitle(QStringLiteral("分期付款起始年月输入窗口"));
@@ -36,46 +33,12 @@ TSelectMonthForm::TSelectMonthForm(QWidget *owner) : TKQForm(owner)
     };
     YearEdit = makeEdit("YearEdit", 4);
     MonthEdit = makeEdit("MonthEdit", 2);
-    Button_Ok = new QPushButton(QStringLiteral("确定[F3]"), this);
-    Button_Ok->setObjectName(QStringLiteral("Button_Ok"));
-    Button_Close = new QPushButton(QStringLiteral("关闭[F12]"), this);
-    Button_Close->setObjectName(QStringLiteral("Button_Close"));
-    for (QPushButton *b : {Button_Ok, Button_Close})
-        b->setAutoDefault(false);
-
-    auto *main = new QVBoxLayout(this);
     auto *edits = new QGridLayout;
     edits->addWidget(Label1, 0, 0);
     edits->addWidget(YearEdit, 0, 1);
     edits->addWidget(Label2, 1, 0);
     edits->addWidget(MonthEdit, 1, 1);
-    auto *bar = new QHBoxLayout;
-    bar->addStretch();
-    bar->addWidget(Button_Ok);
-    bar->addWidget(Button_Close);
-    main->addStretch();
-    main->addLayout(edits);
-    main->addStretch();
-    main->addLayout(bar);
-
-    StandardButtons = {.Ok = Button_Ok, .Close = Button_Close};
-    setClickHandler(Button_Ok, [this](QObject *) { OkClick(); });
-    setClickHandler(Button_Close, [this](QObject *) { CloseWithResult(QDialog::Rejected); });
-
-    // Enter moves to the next control (the helper's navigation); F3 and F12 press
-    // their buttons; OK is the cancel button, so Esc runs its checks.
-    KQChild = new TKQChild(this);
-    KQChild->ColorOnFocus = g.FocusColor;
-    KQChild->OnShow = [this] { FormShow(); };
-    KQChild->OnKeyDown = [this](QKeyEvent *e) {
-        if (e->key() == Qt::Key_Escape) {
-            e->accept();
-            clickByKey(Button_Ok);
-            return;
-        }
-        pressFunctionKey(e);
-    };
-    KQChild->Init();
+    setBody(edits);
 }
 
 void TSelectMonthForm::FormShow()
