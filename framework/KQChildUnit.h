@@ -7,6 +7,7 @@
 #include "KQGlobalUnit.h"
 
 #include <QColor>
+#include <QMetaType>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -147,3 +148,6 @@ private:
 TKQChild *FindKQChild(const QWidget *form);
 
 } // namespace velmora
+
+// Rights travel as a property to windows opened by kind name.
+Q_DECLARE_METATYPE(velmora::TUserRights)
