@@ -90,6 +90,7 @@ TSelectClientRoomPertainForm::TSelectClientRoomPertainForm(QWidget *owner, const
     KQDBComboEdit1->setObjectName(QStringLiteral("KQDBComboEdit1"));
     KQDBComboEdit1->setDataSource(DS);
     KQDBComboEdit1->setDataField(nameField);
+    KQDBComboEdit1->setGlyphKind(gkEllipsis);
     limitBytes(KQDBComboEdit1, factory.byteLimit(nameField));
     (*m_fields)[0].EditControl = KQDBComboEdit1;
     KQDBEdit1 = factory.makeEditor({.FieldName = priceField, .Name = "KQDBEdit1"}, Panel3);

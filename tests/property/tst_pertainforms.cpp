@@ -139,6 +139,14 @@ private slots:
         QCOMPARE(f->PriceSum().toString(2), QString("1700.30"));
         QCOMPARE(f->DBGrid->FooterText(m.name), QString("合计:"));
 
+        // An edit is stamped with the editor.
+        G().CurrentUserName = "李四";
+        clickRow(f.get(), "DBGrid", 2);
+        press(f.get(), Qt::Key_F6);
+        typeInto(f.get(), "KQDBEdit2", "朝南");
+        press(f.get(), Qt::Key_F8);
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT EDIT_NAME FROM " + m.table + " WHERE NOTE = '朝南'").trimmed(), QString("李四"));
+
         // Opened again: the most expensive first.
         f.reset();
         f = openWindow(m, &room.query);
@@ -234,6 +242,51 @@ private slots:
         press(f.get(), Qt::Key_F5);
         QCOMPARE(prompts().texts(), QStringList{"主数据库页面没有数据纪录，从数据页面不能有新的纪录"});
         QVERIFY(!f->Query->isEditing());
+    }
+
+    // Without the opener's add right rows are only listed.
+    void openerRights()
+    {
+        WindowDb db(Backend::SQLite);
+        addRoom("R0001", "101");
+        runSql(kDb, "INSERT INTO KQ_REAL_PERTAIN_ROOM_TABLE (ROOM_RECORD_ID, PERTAIN_ROOM_NAME, REAL_PERTAIN_ROOM_MONEY) "
+                    "VALUES ('R0001', '车库', 1200)");
+        RoomQuery room("R0001");
+        auto f = openWindow(kRooms, &room.query, false);
+        for (QPushButton *b : {f->button_add, f->button_edit, f->button_delete})
+            QVERIFY(!b->isEnabled());
+        press(f.get(), Qt::Key_F5);
+        press(f.get(), Qt::Key_F7);
+        QVERIFY(!f->Query->isEditing());
+        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_REAL_PERTAIN_ROOM_TABLE"), 1);
+        QCOMPARE(f->PriceSum().toString(2), QString("1200.00"));
+    }
+
+    // The accounting format of money widens the price column.
+    void accountingFormat_data()
+    {
+        QTest::addColumn<bool>("accounting");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("cells");
+        QTest::newRow("plain") << false << 14 << 0;
+        QTest::newRow("accounting") << true << 21 << 11;
+    }
+    void accountingFormat()
+    {
+        QFETCH(bool, accounting);
+        QFETCH(int, width);
+        QFETCH(int, cells);
+        WindowDb db(Backend::SQLite);
+        addRoom("R0001", "101");
+        G().AccountingMoneyFormat = accounting;
+        RoomQuery room("R0001");
+        auto f = openWindow(kFacilities, &room.query);
+        const TFieldsData &price = f->Query->FieldsData->at(1);
+        QCOMPARE(price.FieldName, QString("REAL_PERTAIN_FACILITY_MONEY"));
+        QCOMPARE(price.Width, width);
+        QCOMPARE(price.MoneyCellCount, cells);
+        QCOMPARE(price.MoneyCells, accounting ? 1 : 0);
+        QCOMPARE(f->DBGrid->columnWidth(f->DBGrid->columnOfField(price.FieldName)), TKQNDBGrid::pixelsOfChars(width));
     }
 
     // A row added while the room itself is still being added gets the placeholder key.
