@@ -36,13 +36,8 @@ TRoomStatusListForm::TRoomStatusListForm(QWidget *owner) : TKQBasePopForm(owner)
          .Visible = false},
         {.FieldName = "STATUS_ORDER", .Caption = "序号", .DataType = "N", .Width = 4, .Visible = false},
     });
-    DBGrid1 = new TKQNDBGrid(Panel1);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setDataSource(DS);
-    DBGrid1->SetFieldsData(FieldsData);
     Query->SetFieldsData(FieldsData);
-    Query->DBNGride = DBGrid1;
+    DBGrid1 = Query->MakeListGrid(Panel1, DS, QStringLiteral("DBGrid1"));
     Query->setDatabaseName(QString::fromLatin1(kMainDatabaseName));
     Query->UseTable(QStringLiteral("KQ_ROOM_STATUS_TABLE"), UpdateSQL1);
     Query->setSqlText(QStringLiteral("SELECT  *  FROM  KQ_ROOM_STATUS_TABLE ORDER BY STATUS_TYPE,ROOM_STATUS"));
