@@ -32,6 +32,23 @@ QString q(const char *s) { return QString::fromUtf8(s); }
 
 } // namespace
 
+const TPertainMember kPertainRooms{.formName = "SelectClientRoomPertainRoomForm",
+                                   .title = "附属房产资料录入编辑窗口",
+                                   .table = "KQ_REAL_PERTAIN_ROOM_TABLE",
+                                   .nameField = "PERTAIN_ROOM_NAME",
+                                   .priceField = "REAL_PERTAIN_ROOM_MONEY",
+                                   .nameCaption = "附属房产",
+                                   .pickTable = "KQ_PERTAIN_ROOM_NAME_TABLE",
+                                   .duplicateMessage = "已有该名称的附属房产,附属房产重复"};
+const TPertainMember kPertainFacilities{.formName = "SelectClientRoomPertainFacilityForm",
+                                       .title = "附属设施资料录入编辑窗口",
+                                       .table = "KQ_REAL_PERTAIN_FACILITY_TABLE",
+                                       .nameField = "PERTAIN_FACILITY_NAME",
+                                       .priceField = "REAL_PERTAIN_FACILITY_MONEY",
+                                       .nameCaption = "附属设施",
+                                       .pickTable = "KQ_PERTAIN_FACILITY_NAME_TABLE",
+                                       .duplicateMessage = "已有该名称的附属设施,附属设施重复"};
+
 TSelectClientRoomPertainForm::TSelectClientRoomPertainForm(QWidget *owner, const TPertainMember &member)
     : TKQAppPopForm(owner), m_member(member)
 {

@@ -29,6 +29,10 @@ struct TPertainMember {
     const char *duplicateMessage; // the name twice for one room
 };
 
+// The two members.
+extern const TPertainMember kPertainRooms;
+extern const TPertainMember kPertainFacilities;
+
 class TSelectClientRoomPertainForm : public TKQAppPopForm {
     Q_OBJECT
     Q_PROPERTY(QObject *RoomDataSet READ roomDataSetObject WRITE setRoomDataSetObject)
