@@ -13,6 +13,7 @@
 #include "KQQueryUnit.h"
 #include "KQTreeViewUnit.h"
 #include "Prompt.h"
+#include "RoomFooterTotal.h"
 #include "SelectEmployeeFormUnit.h"
 #include "SelectItemUnit.h"
 #include "SelectRegionFormUnit.h"
@@ -418,9 +419,21 @@ void TEdificeForm::buildLayout()
         if (WindowRegistry::has(kEditRoomFormKind) && Query->active() && !Query->isEmpty())
             OpenRoomForm(false, false);
     });
+    auto *roomButtons = new QFrame(PanelRooms);
+    roomButtons->setObjectName(QStringLiteral("PanelRoomButtons"));
+    auto *roomButtonsLayout = new QHBoxLayout(roomButtons);
+    roomButtonsLayout->setContentsMargins(2, 2, 2, 2);
+    PertainButton = new QToolButton(roomButtons);
+    PertainButton->setObjectName(QStringLiteral("PertainButton"));
+    PertainButton->setText(QStringLiteral("附属房产设施"));
+    setClickHandler(PertainButton, [this](QObject *s) { PertainButtonClick(s); });
+    roomButtonsLayout->addStretch(1);
+    roomButtonsLayout->addWidget(PertainButton);
+    roomButtonsLayout->addStretch(1);
     auto *roomLayout = new QVBoxLayout(PanelRooms);
     roomLayout->setContentsMargins(0, 0, 0, 0);
-    roomLayout->addWidget(DBGrid1);
+    roomLayout->addWidget(DBGrid1, 1);
+    roomLayout->addWidget(roomButtons);
 
     PanelAwake = new QFrame(Panes);
     PanelAwake->setObjectName(QStringLiteral("PanelAwake"));
@@ -1205,6 +1218,31 @@ void TEdificeForm::button_findClick(QObject *)
     m_roomLoaded = false;
     m_orderClause.clear();
     BuildEdificeRoomQuery();
+}
+
+void TEdificeForm::PertainButtonClick(QObject *)
+{
+    if (!Query->active() || (Query->isEmpty() && !Query->isEditing()))
+        return;
+    const int choice = SelectOneOfTwoDefault(1, QStringLiteral("附属房产资料"), QStringLiteral("附属设施资料"),
+                                             QStringLiteral("操作选择"));
+    if (choice < 1)
+        return;
+    const QString kind = choice == 1 ? QStringLiteral("SelectClientRoomPertainRoomForm")
+                                     : QStringLiteral("SelectClientRoomPertainFacilityForm");
+    const QString total = choice == 1 ? QStringLiteral("REAL_PERTAIN_ROOM_MONEY") : QStringLiteral("REAL_PERTAIN_FACILITY_MONEY");
+    QWidget *w = WindowRegistry::create(kind, this);
+    if (!w)
+        return;
+    w->setProperty("RoomDataSet", QVariant::fromValue<QObject *>(Query));
+    w->setProperty("Rights", QVariant::fromValue(Rights));
+    ForceFocus(w);
+    if (auto *d = qobject_cast<QDialog *>(w))
+        DialogRunner::exec(d);
+    std::unique_ptr<QWidget> owned(w);
+    if (auto *grid = w->findChild<TKQNDBGrid *>())
+        StoreFooterTotal(grid, total, Query, total);
+    DS->SetControlsState();
 }
 
 void TEdificeForm::rebuildRoomFields()

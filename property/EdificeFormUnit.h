@@ -15,6 +15,7 @@ class QLabel;
 class QRadioButton;
 class QStackedWidget;
 class QTextEdit;
+class QToolButton;
 class QTreeWidgetItem;
 
 namespace velmora {
@@ -84,6 +85,7 @@ public:
     QTextEdit *RegionEditor = nullptr;    // the description, read only
     TKQNDBGrid *DBGrid1 = nullptr;        // rooms
     TKQNDBGrid *DBGrid3 = nullptr;        // reminders
+    QToolButton *PertainButton = nullptr; // 附属房产设施
 
     // ---- datasets (Query, UpdateSQL1 and DS come from the base)
     UpdateSql *UpRoomStatus = nullptr;
@@ -140,6 +142,8 @@ public:
     void Button_OtherClick(QObject *sender);
     // Narrows the room grid by the search dialog's conditions.
     void button_findClick(QObject *sender);
+    // The attached rooms or facilities of the current room; their total is written back.
+    void PertainButtonClick(QObject *sender);
 
 protected:
     void FormShow() override;

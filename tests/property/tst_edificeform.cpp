@@ -7,6 +7,7 @@
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "KQTreeViewUnit.h"
+#include "SelectClientRoomPertainRoomFormUnit.h"
 #include "SelectItemUnit.h"
 #include "WindowRegistry.h"
 
@@ -473,6 +474,45 @@ private slots:
         QVERIFY(c.charFormat().font().bold());
         clickNode(form.get(), "二号楼");
         QCOMPARE(editor->toPlainText(), QString());
+    }
+
+    // The attached rooms' total goes back into the room, and the room's total
+    // follows; an unchanged total writes nothing.
+    void pertainTotalWrittenBack()
+    {
+        // The attached-rooms window registers itself with the property folder.
+        QVERIFY(TSelectClientRoomPertainRoomForm::staticMetaObject.className());
+        WindowDb db(Backend::SQLite);
+        logInUser();
+        seedRegions();
+        addRoom("O1", "001001", "101", "SS2007000001");
+        runSql(kDb, "UPDATE KQ_ROOM_TABLE SET REAL_ROOM_MONEY = 100.10 WHERE ROOM_RECORD_ID = 'O1'");
+        auto form = openRegister();
+        clickNode(form.get(), "一号楼");
+        click(form.get(), "RadioButton2");
+        auto openWith = [](const QList<std::pair<QString, QString>> &rows) {
+            chooseNext(1);
+            DialogRunner::push([rows](QDialog *d) {
+                for (const auto &r : rows)
+                    runSql(kDb, "INSERT INTO KQ_REAL_PERTAIN_ROOM_TABLE (ROOM_RECORD_ID, PERTAIN_ROOM_NAME, "
+                                "REAL_PERTAIN_ROOM_MONEY) VALUES ('O1', ?, ?)",
+                           {r.first, r.second});
+                showWindow(d); // the list of the room, with its footer sum
+                return int(QDialog::Accepted);
+            });
+        };
+        openWith({{"储藏室", "0.10"}, {"车库", "0.20"}});
+        click(form.get(), "PertainButton");
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(Decimal::fromVariant(GetSQLValueStr(kDb, "SELECT REAL_PERTAIN_ROOM_MONEY FROM KQ_ROOM_TABLE")).toString(2),
+                 QString("0.30"));
+        QCOMPARE(Decimal::fromVariant(GetSQLValueStr(kDb, "SELECT REAL_ROOM_SUM_MONEY FROM KQ_ROOM_TABLE")).toString(2),
+                 QString("100.40"));
+        runSql(kDb, "UPDATE KQ_ROOM_TABLE SET EDIT_NAME = 'X'");
+        form->Query->refresh();
+        openWith({});
+        click(form.get(), "PertainButton");
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT EDIT_NAME FROM KQ_ROOM_TABLE"), QString("X"));
     }
 
     // A project of two buildings with floors and rooms in three statuses; the
