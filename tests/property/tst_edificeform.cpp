@@ -4,6 +4,7 @@
 #include "DataWindowFixture.h"
 #include "Decimal.h"
 #include "EdificeFormUnit.h"
+#include "KQ3DLABELUnit.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "KQTreeViewUnit.h"
@@ -513,6 +514,65 @@ private slots:
         openWith({});
         click(form.get(), "PertainButton");
         QCOMPARE(GetSQLValueStr(kDb, "SELECT EDIT_NAME FROM KQ_ROOM_TABLE"), QString("X"));
+    }
+
+    // Status rights of a user without the manage right, and project rights at the
+    // root: the rooms listed and the caption of the condition strip.
+    void viewRights_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<bool>("statusRights");
+        QTest::addColumn<QStringList>("statuses");  // the user's status rows
+        QTest::addColumn<bool>("regionRights");
+        QTest::addColumn<QStringList>("projects");  // the user's project rows
+        QTest::addColumn<QStringList>("rooms");     // ROOM_ID listed at the root
+        QTest::addColumn<QString>("caption");
+        const QString plain = "查找条件：";
+        const QString noted = "查找条件(没有房屋状态权限的房屋将不显示)：";
+        for (Backend b : backends()) {
+            const QByteArray n = backendName(b).toLatin1();
+            QTest::newRow(n + " no rights switched on") << int(b) << false << QStringList() << false << QStringList()
+                                                       << QStringList{"101", "102", "201"} << plain;
+            QTest::newRow(n + " status rights, no rows") << int(b) << true << QStringList() << false << QStringList()
+                                                        << QStringList{"101", "102", "201"} << plain;
+            QTest::newRow(n + " status rights, one status") << int(b) << true << QStringList{"SS2007000002"} << false
+                                                           << QStringList() << QStringList{"102"} << noted;
+            QTest::newRow(n + " project rights, no rows") << int(b) << false << QStringList() << true << QStringList()
+                                                         << QStringList() << plain;
+            QTest::newRow(n + " project rights, 西区") << int(b) << false << QStringList() << true << QStringList{"002"}
+                                                     << QStringList{"201"} << plain;
+        }
+    }
+    void viewRights()
+    {
+        QFETCH(bool, statusRights);
+        QFETCH(QStringList, statuses);
+        QFETCH(bool, regionRights);
+        QFETCH(QStringList, projects);
+        QFETCH(QStringList, rooms);
+        QFETCH(QString, caption);
+        WindowDb db(currentBackend());
+        addUser(kDb, "U02", "业务员", "1", false);
+        grant(kDb, "U02", 1, 1, Grant{.add = true, .browse = true});
+        logIn(kDb, "U02");
+        seedRegions();
+        addRoom("O1", "001001", "101", "SS2007000001");
+        addRoom("O2", "001001", "102", "SS2007000002");
+        addRoom("O3", "002001", "201", "SS2007000003");
+        runSql(kDb, "INSERT INTO SYS_ID_TABLE (NAME_ID, AUTO_ID) VALUES ('房屋状态管理', ?)", {statusRights ? "是" : "否"});
+        for (const QString &s : statuses)
+            runSql(kDb, "INSERT INTO SYS_USER_STATUS_RIGHT_TABLE (USE_ID, ROOM_STATUS_ID) VALUES ('U02', ?)", {s});
+        for (const QString &p : projects)
+            runSql(kDb, "INSERT INTO SYS_USER_REGION_RIGHT_TABLE (USE_ID, REGION_RECORD_ID) VALUES ('U02', ?)", {p});
+        G().RegionRightsEnabled = regionRights;
+        auto form = openRegister();
+        DialogRunner::push([](QDialog *) { return int(QDialog::Rejected); }); // the sort dialog at the root
+        click(form.get(), "RadioButton2");
+        QStringList listed;
+        for (form->Query->first(); !form->Query->eof(); form->Query->next())
+            listed << form->Query->fieldByName("ROOM_ID")->asString();
+        QCOMPARE(listed, rooms);
+        QCOMPARE(form->KQ3DLabel1->Caption(), caption);
     }
 
     // A project of two buildings with floors and rooms in three statuses; the
