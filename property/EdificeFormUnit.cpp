@@ -22,6 +22,7 @@
 #include "TableStatements.h"
 #include "WindowRegistry.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -555,6 +556,13 @@ void TEdificeForm::FormShow()
                            button_Prior, button_next, button_Last})
         b->setEnabled(false);
     button_cancel->setEnabled(true);
+}
+
+bool TEdificeForm::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        G().HelpContextID = 22;
+    return TKQDForm::event(e);
 }
 
 void TEdificeForm::ReadInitialStatus()

@@ -148,6 +148,8 @@ public:
 protected:
     void FormShow() override;
     void FollowState() override;
+    // Activation: the register's help topic.
+    bool event(QEvent *e) override;
     void button_addClick(QObject *sender) override;
     void button_editClick(QObject *sender) override;
     void button_cancelClick(QObject *sender) override;
