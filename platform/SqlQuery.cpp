@@ -11,7 +11,7 @@
 #include <QSqlResult>
 #include <cmath>
 #include <cstring>
-#include <string>
+#include <limits>
 #include <sqlite3.h>
 
 namespace velmora {
@@ -385,153 +385,127 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
         fs.push_back(addDataField(QString::fromUtf8(sqlite3_column_name(st.s, i)), t, size, prec, scale, declType));
     }
     endFields();
+    // Data fields take the first slots in result order: column i of the result is slot i.
+    std::vector<DatasetColumn *> columns;
     std::vector<FieldType> types;
     std::vector<int> scales;
-    std::vector<int> slotNos;
-    for (Field *f : fs) {
-        types.push_back(f->dataType());
-        scales.push_back(f->scale());
-        slotNos.push_back(f->fieldNo());
+    for (int i = 0; i < cols; ++i) {
+        Q_ASSERT(fs[size_t(i)]->fieldNo() == i);
+        columns.push_back(&fetchColumn(i));
+        types.push_back(fs[size_t(i)]->dataType());
+        scales.push_back(columns.back()->scale());
     }
-    for (int i = 0; i < cols; ++i)
-        Q_ASSERT(slotNos[size_t(i)] == i);
-    const size_t width = size_t(fieldCountSlots());
-    // Each column remembers its last value: a value repeated from the row before (a
-    // status, a region, a date) shares the stored copy instead of being built again.
-    struct Last {
-        int type = SQLITE_NULL;
-        std::string bytes;
-        sqlite3_int64 i = 0;
-        double d = 0;
-        QVariant value;
-        int hits = 0;
-        bool share = true; // stops after 64 rows without a repeat (a key column)
-    };
-    std::vector<Last> last(static_cast<size_t>(cols));
     static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
-    int rowNo = 0;
+    static const qint64 kPow10i[] = {1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL, 10000000LL,
+                                     100000000LL, 1000000000LL, 10000000000LL, 100000000000LL,
+                                     1000000000000LL, 10000000000000LL, 100000000000000LL,
+                                     1000000000000000LL, 10000000000000000LL, 100000000000000000LL,
+                                     1000000000000000000LL};
+    // Values go straight into the typed columns: text stays UTF-8, numbers and dates
+    // are kept in their binary form; only what is in another form goes through the field.
     while (rc == SQLITE_ROW) {
-        // Data fields take the first slots in result order, so values are appended in place.
-        std::vector<QVariant> row;
-        row.reserve(width);
         for (int i = 0; i < cols; ++i) {
+            DatasetColumn &c = *columns[size_t(i)];
             const int ct = sqlite3_column_type(st.s, i);
             if (ct == SQLITE_NULL) {
-                row.emplace_back();
+                c.appendNull();
                 continue;
             }
-            QVariant out;
-            Last &l = last[size_t(i)];
-            const FieldType ft = types[size_t(i)];
-            if (l.share && rowNo == 64 && l.hits == 0)
-                l.share = false;
-            const char *text = nullptr;
-            int textLen = 0;
-            if (ct == SQLITE_INTEGER) {
-                const sqlite3_int64 v = sqlite3_column_int64(st.s, i);
-                if (l.share && l.type == ct && l.i == v) {
-                    row.push_back(l.value);
-                    ++l.hits;
-                    continue;
-                }
-                l.i = v;
-            } else if (ct == SQLITE_FLOAT) {
-                const double v = sqlite3_column_double(st.s, i);
-                if (l.share && l.type == ct && l.d == v) {
-                    row.push_back(l.value);
-                    ++l.hits;
-                    continue;
-                }
-                l.d = v;
-            } else {
-                text = reinterpret_cast<const char *>(ct == SQLITE_BLOB ? sqlite3_column_blob(st.s, i)
-                                                                         : sqlite3_column_text(st.s, i));
-                textLen = sqlite3_column_bytes(st.s, i);
-                if (l.share && l.type == ct && int(l.bytes.size()) == textLen
-                    && std::memcmp(l.bytes.data(), text, size_t(textLen)) == 0) {
-                    row.push_back(l.value);
-                    ++l.hits;
-                    continue;
-                }
-                if (l.share)
-                    l.bytes.assign(text ? text : "", size_t(textLen));
-            }
-            l.type = ct;
-            switch (ft) {
+            const auto textValue = [&] {
+                return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.s, i)),
+                                         sqlite3_column_bytes(st.s, i));
+            };
+            switch (types[size_t(i)]) {
             case FieldType::Integer:
                 if (ct == SQLITE_INTEGER)
-                    out = qlonglong(l.i);
+                    c.appendFixed(sqlite3_column_int64(st.s, i));
                 else if (ct == SQLITE_FLOAT)
-                    out = qlonglong(std::llround(l.d));
+                    c.appendFixed(std::llround(sqlite3_column_double(st.s, i)));
                 else
-                    out = fs[size_t(i)]->convert(QString::fromUtf8(text, textLen));
+                    c.append(fs[size_t(i)]->convert(textValue()));
                 break;
             case FieldType::Decimal: {
                 const int sc = scales[size_t(i)];
                 if (ct == SQLITE_INTEGER) {
-                    out = QVariant::fromValue(Decimal(qlonglong(l.i)).rounded(sc));
+                    const sqlite3_int64 v = sqlite3_column_int64(st.s, i);
+                    const qint64 limit = std::numeric_limits<qint64>::max() / kPow10i[sc];
+                    if (v <= limit && v >= -limit)
+                        c.appendFixed(v * kPow10i[sc]);
+                    else
+                        c.appendDecimal(Decimal(qlonglong(v)).rounded(sc));
                 } else if (ct == SQLITE_FLOAT) {
                     // A value stored from a decimal of this scale comes back exactly as
                     // the nearest integer of value * 10^scale while that stays well inside 2^53.
-                    const double scaled = sc <= 10 ? l.d * kPow10[sc] : 1e300;
+                    const double d = sqlite3_column_double(st.s, i);
+                    const double scaled = sc <= 10 ? d * kPow10[sc] : 1e300;
                     if (std::fabs(scaled) < 4e15)
-                        out = QVariant::fromValue(Decimal::raw(__int128(std::llround(scaled)), sc));
-                    else if (auto p = Decimal::parse(QString::number(l.d, 'g', QLocale::FloatingPointShortest)))
-                        out = QVariant::fromValue(p->rounded(sc));
+                        c.appendFixed(std::llround(scaled));
+                    else if (auto p = Decimal::parse(QString::number(d, 'g', QLocale::FloatingPointShortest)))
+                        c.appendDecimal(p->rounded(sc));
                     else
-                        out = QVariant::fromValue(Decimal::fromDouble(l.d, sc));
+                        c.appendDecimal(Decimal::fromDouble(d, sc));
                 } else {
+                    const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st.s, i));
                     Decimal dv;
-                    if (parseAsciiDecimal(text, textLen, sc, &dv))
-                        out = QVariant::fromValue(dv);
+                    if (parseAsciiDecimal(text, sqlite3_column_bytes(st.s, i), sc, &dv))
+                        c.appendDecimal(dv);
                     else
-                        out = fs[size_t(i)]->convert(QString::fromUtf8(text, textLen));
+                        c.append(fs[size_t(i)]->convert(textValue()));
                 }
                 break;
             }
             case FieldType::Float:
-                out = ct == SQLITE_INTEGER ? double(l.i) : ct == SQLITE_FLOAT ? l.d
-                                                                              : fs[size_t(i)]->convert(QString::fromUtf8(text, textLen)).toDouble();
+                if (ct == SQLITE_INTEGER || ct == SQLITE_FLOAT)
+                    c.appendFloat(sqlite3_column_double(st.s, i));
+                else
+                    c.append(fs[size_t(i)]->convert(textValue()));
                 break;
             case FieldType::Boolean:
                 if (ct == SQLITE_INTEGER)
-                    out = l.i != 0;
+                    c.appendFixed(sqlite3_column_int64(st.s, i) != 0);
                 else if (ct == SQLITE_FLOAT)
-                    out = l.d != 0;
+                    c.appendFixed(sqlite3_column_double(st.s, i) != 0);
                 else
-                    out = fs[size_t(i)]->convert(QString::fromUtf8(text, textLen));
+                    c.append(fs[size_t(i)]->convert(textValue()));
                 break;
             case FieldType::Date:
             case FieldType::DateTime: {
+                if (ct != SQLITE_TEXT && ct != SQLITE_BLOB) { // a number is no date
+                    c.appendNull();
+                    break;
+                }
+                const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st.s, i));
                 QDate dd;
                 QTime tt;
-                if (text && parseAsciiDateTime(text, textLen, &dd, &tt))
-                    out = ft == FieldType::Date ? QVariant(dd) : QVariant(QDateTime(dd, tt));
-                else if (text)
-                    out = fs[size_t(i)]->convert(QString::fromUtf8(text, textLen));
+                if (parseAsciiDateTime(text, sqlite3_column_bytes(st.s, i), &dd, &tt))
+                    c.appendFixed(types[size_t(i)] == FieldType::Date ? dd.toJulianDay() : packDateTime(dd, tt));
+                else
+                    c.append(fs[size_t(i)]->convert(textValue()));
                 break;
             }
             case FieldType::Blob:
-                out = ct == SQLITE_BLOB ? QByteArray(text, textLen) : QByteArray(text, textLen);
+                c.appendBytes(static_cast<const char *>(sqlite3_column_blob(st.s, i)), size_t(sqlite3_column_bytes(st.s, i)));
                 break;
             case FieldType::Time:
-                out = fs[size_t(i)]->convert(text ? QString::fromUtf8(text, textLen)
-                                                  : QString::number(ct == SQLITE_INTEGER ? double(l.i) : l.d));
+                c.append(fs[size_t(i)]->convert(ct == SQLITE_TEXT || ct == SQLITE_BLOB
+                                                    ? textValue()
+                                                    : QString::number(sqlite3_column_double(st.s, i))));
                 break;
             default:
-                if (text)
-                    out = QString::fromUtf8(text, textLen);
-                else
-                    out = ct == SQLITE_INTEGER ? QString::number(l.i) : QString::number(l.d, 'g', 15);
+                if (ct == SQLITE_INTEGER) {
+                    const QByteArray n = QByteArray::number(sqlite3_column_int64(st.s, i));
+                    c.appendBytes(n.constData(), size_t(n.size()));
+                } else if (ct == SQLITE_FLOAT) {
+                    const QByteArray n = QString::number(sqlite3_column_double(st.s, i), 'g', 15).toUtf8();
+                    c.appendBytes(n.constData(), size_t(n.size()));
+                } else {
+                    const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st.s, i));
+                    c.appendBytes(text, size_t(sqlite3_column_bytes(st.s, i)));
+                }
                 break;
             }
-            if (l.share)
-                l.value = out;
-            row.push_back(std::move(out));
         }
-        row.resize(width);
-        ++rowNo;
-        addFetchedRow(std::move(row));
+        endFetchedRow();
         rc = sqlite3_step(st.s);
     }
     if (rc != SQLITE_DONE)
@@ -595,16 +569,16 @@ void SqlQuery::openGeneric(const QString &sql, const QVariantList &values)
         fs.push_back(addDataField(resultFieldName(rec, i), t, size, prec, scale, decl));
     }
     endFields();
-    const size_t width = size_t(fieldCountSlots());
     while (q.next()) {
-        std::vector<QVariant> row(width);
         for (int i = 0; i < int(fs.size()); ++i) {
             const QVariant v = q.value(i);
+            DatasetColumn &c = fetchColumn(fs[size_t(i)]->fieldNo());
             if (v.isNull())
-                continue;
-            row[size_t(fs[size_t(i)]->fieldNo())] = fs[size_t(i)]->convert(v);
+                c.appendNull();
+            else
+                c.append(fs[size_t(i)]->convert(v));
         }
-        addFetchedRow(std::move(row));
+        endFetchedRow();
     }
     if (q.lastError().isValid())
         throw makeDbError(q.lastError(), sql);
