@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "SqliteFunctions.h"
 
 
 #include <QDir>
@@ -30,6 +31,14 @@ QHash<QString, Entry> &entries()
 QString key(const QString &name) { return name.toUpper(); }
 
 int g_serial = 0;
+
+// The exact decimal sum (and any other function of ours) on a new SQLite connection;
+// other connections are left as they are.
+void addExactSum(const QSqlDatabase &db)
+{
+    if (sqlite3 *h = sqliteHandle(db))
+        addSqliteFunctions(h);
+}
 
 } // namespace
 
@@ -103,6 +112,7 @@ void DbRegistry::open(const QString &name, const ConnectionParams &conn)
         throw DbError(err.driverText().isEmpty() ? err.text() : err.databaseText().isEmpty() ? err.driverText() : err.databaseText(),
                       err.nativeErrorCode(), {}, DbError::Kind::Connection);
     }
+    addExactSum(db);
     {
         QSqlQuery q(db);
         if (conn.backend == Backend::SQLite)

@@ -293,15 +293,6 @@ void Dataset::prepareColumns()
     m_storedRows = 0;
 }
 
-void Dataset::reserveRows(size_t n)
-{
-    m_pool.reserve(n);
-    m_rows.reserve(n);
-    m_view.reserve(n);
-    for (auto &c : m_columns)
-        c.reserve(n);
-}
-
 void Dataset::endFetchedRow()
 {
     // Calculated and lookup values are filled in when the rows are all read.
@@ -419,16 +410,6 @@ Dataset::Handle Dataset::recordRow() const
     return kNoRow;
 }
 
-ValueRef Dataset::cellOf(Handle h, int slot) const
-{
-    const Row &r = m_pool[h];
-    if (r.values)
-        return slot < int(r.values->size()) ? ValueRef(&(*r.values)[size_t(slot)]) : ValueRef();
-    if (r.stored < 0 || slot >= int(m_columns.size()))
-        return {};
-    return ValueRef(&m_columns[size_t(slot)], quint32(r.stored));
-}
-
 std::vector<QVariant> Dataset::rowValues(Handle h) const
 {
     const Row &r = m_pool[h];
@@ -439,22 +420,6 @@ std::vector<QVariant> Dataset::rowValues(Handle h) const
         for (size_t i = 0; i < out.size() && i < m_columns.size(); ++i)
             out[i] = m_columns[i].variant(quint32(r.stored));
     return out;
-}
-
-ValueRef Dataset::refOf(const Field *f) const
-{
-    const int slot = f->m_fieldNo;
-    if (slot < 0)
-        return {};
-    if (m_calcValues)
-        return slot < int(m_calcValues->size()) ? ValueRef(&(*m_calcValues)[size_t(slot)]) : ValueRef();
-    if (m_override != kNoRow)
-        return cellOf(m_override, slot);
-    if (isEditing())
-        return slot < int(m_buffer.size()) ? ValueRef(&m_buffer[size_t(slot)]) : ValueRef();
-    if (m_cur >= 0 && m_cur < int(m_view.size()))
-        return cellOf(m_view[size_t(m_cur)], slot);
-    return {};
 }
 
 // The value as read from the database (or as last written): what cached updates keep as original.

@@ -196,7 +196,6 @@ protected:
     Field *addDataField(const QString &name, FieldType type, int size, int precision, int scale,
                         const QString &declType);
     void endFields();
-    void reserveRows(size_t n);
     int fieldCountSlots() const { return slotCount(); }
     // A fetched row: each data field's value appended to its column (in fieldNo
     // order, already of the field's type), then endFetchedRow.
@@ -285,5 +284,32 @@ private:
     struct LookupCache { QHash<QString, QVariant> map; };
     QHash<const Field *, LookupCache> m_lookupCache;
 };
+
+// The value reads of the fields, inline: browsing reads every cell through them.
+inline ValueRef Dataset::cellOf(Handle h, int slot) const
+{
+    const Row &r = m_pool[h];
+    if (r.values)
+        return slot < int(r.values->size()) ? ValueRef(&(*r.values)[size_t(slot)]) : ValueRef();
+    if (r.stored < 0 || slot >= int(m_columns.size()))
+        return {};
+    return ValueRef(&m_columns[size_t(slot)], quint32(r.stored));
+}
+
+inline ValueRef Dataset::refOf(const Field *f) const
+{
+    const int slot = f->m_fieldNo;
+    if (slot < 0)
+        return {};
+    if (m_calcValues)
+        return slot < int(m_calcValues->size()) ? ValueRef(&(*m_calcValues)[size_t(slot)]) : ValueRef();
+    if (m_override != kNoRow)
+        return cellOf(m_override, slot);
+    if (isEditing())
+        return slot < int(m_buffer.size()) ? ValueRef(&m_buffer[size_t(slot)]) : ValueRef();
+    if (m_cur >= 0 && m_cur < int(m_view.size()))
+        return cellOf(m_view[size_t(m_cur)], slot);
+    return {};
+}
 
 } // namespace velmora

@@ -11,29 +11,16 @@ bool isFixedKind(StoreKind k) { return k != StoreKind::Text && k != StoreKind::B
 
 } // namespace
 
-void DatasetColumn::reserve(size_t rows, size_t bytesPerRow)
-{
-    m_state.reserve(rows);
-    if (isFixedKind(m_kind))
-        m_fixed.reserve(rows);
-    else if (m_kind == StoreKind::Variant)
-        m_variants.reserve(rows);
-    else {
-        m_ends.reserve(rows);
-        m_bytes.reserve(rows * bytesPerRow);
-    }
-}
-
 // Every kind keeps its array in step with the states, so that a row's place is its number.
 void DatasetColumn::appendState(State s)
 {
-    m_state.push_back(s);
+    pushState(s);
     if (isFixedKind(m_kind))
         m_fixed.push_back(0);
     else if (m_kind == StoreKind::Variant)
         m_variants.emplace_back();
     else
-        m_ends.push_back(m_ends.empty() ? 0 : m_ends.back());
+        m_ends.push_back(m_bytes.end());
 }
 
 void DatasetColumn::appendNull() { appendState(Null); }
@@ -55,14 +42,13 @@ void DatasetColumn::appendDecimal(const Decimal &d)
     appendFixed(qint64(m));
 }
 
-void DatasetColumn::appendBytes(const char *p, size_t n)
+void ByteArena::full() { throw DatasetError(QStringLiteral("The result is too large to be read")); }
+
+// A value larger than a chunk of the arena is kept beside it.
+void DatasetColumn::appendLargeBytes(const char *p, size_t n)
 {
-    const size_t end = m_bytes.size() + n;
-    if (end > std::numeric_limits<quint32>::max())
-        throw DatasetError(QStringLiteral("The result is too large to be read"));
-    m_state.push_back(Value);
-    m_bytes.insert(m_bytes.end(), p, p + n);
-    m_ends.push_back(quint32(end));
+    const QByteArray b(p, qsizetype(n));
+    appendOther(m_kind == StoreKind::Text ? QVariant(QString::fromUtf8(b)) : QVariant(b));
 }
 
 void DatasetColumn::append(const QVariant &v)
@@ -117,7 +103,7 @@ void DatasetColumn::append(const QVariant &v)
         }
         break;
     case StoreKind::Variant:
-        m_state.push_back(Value);
+        pushState(Value);
         m_variants.push_back(v);
         return;
     }
@@ -128,7 +114,11 @@ void DatasetColumn::setVariant(quint32 row, const QVariant &v)
 {
     Q_ASSERT(m_kind == StoreKind::Variant && row < size());
     m_variants[row] = v;
-    m_state[row] = (!v.isValid() || v.isNull()) ? Null : Value;
+    const State s = (!v.isValid() || v.isNull()) ? Null : Value;
+    if (s != Value && !m_hasStates)
+        keepStates();
+    if (m_hasStates)
+        m_state[row] = s;
 }
 
 const QVariant &DatasetColumn::other(quint32 row) const

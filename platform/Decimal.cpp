@@ -52,9 +52,12 @@ Decimal Decimal::raw(__int128 mantissa, int scale)
     return d;
 }
 
-std::optional<Decimal> Decimal::parse(const QString &input)
+namespace {
+
+template <typename View>
+std::optional<Decimal> parseDecimal(View text)
 {
-    const QString text = input.trimmed();
+    text = text.trimmed();
     if (text.isEmpty())
         return std::nullopt;
     int i = 0;
@@ -83,7 +86,7 @@ std::optional<Decimal> Decimal::parse(const QString &input)
         if (point) {
             if (firstDropped >= 0)
                 continue;
-            if (scale >= kMaxScale || v * 10 + digit >= kLimit) {
+            if (scale >= Decimal::kMaxScale || v * 10 + digit >= kLimit) {
                 firstDropped = digit; // further places are below what we keep
                 continue;
             }
@@ -104,8 +107,14 @@ std::optional<Decimal> Decimal::parse(const QString &input)
             --scale;
         }
     }
-    return raw(neg ? -v : v, scale);
+    return Decimal::raw(neg ? -v : v, scale);
 }
+
+} // namespace
+
+std::optional<Decimal> Decimal::parse(const QString &text) { return parseDecimal(QStringView(text)); }
+
+std::optional<Decimal> Decimal::parse(QLatin1StringView text) { return parseDecimal(text); }
 
 Decimal Decimal::fromDouble(double d, int scale)
 {

@@ -36,6 +36,7 @@ public:
     // kMaxScale) are rounded half up into the last kept place; a value that rounds up to
     // 10^36 is out of range like 10^36 itself.
     static std::optional<Decimal> parse(const QString &text);
+    static std::optional<Decimal> parse(QLatin1StringView text); // the same, of ASCII text
     static Decimal fromDouble(double d, int scale = 6);
     static Decimal fromVariant(const QVariant &v, bool *ok = nullptr);
     static Decimal raw(__int128 mantissa, int scale);

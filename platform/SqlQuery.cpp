@@ -1,9 +1,11 @@
 #include "SqlQuery.h"
 #include "DataSource.h"
 #include "Database.h"
+#include "SqliteFunctions.h"
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -59,7 +61,9 @@ bool parseAsciiDecimal(const char *s, int n, int scale, Decimal *out)
     return true;
 }
 
-bool parseAsciiDateTime(const char *s, int n, QDate *d, QTime *t)
+// "yyyy-MM-dd[ hh:mm:ss]" to a Julian day and the milliseconds of the day; false when
+// the text is in another form or names no valid date or time.
+bool parseAsciiDateTime(const char *s, int n, qint64 *julianDay, int *msecs)
 {
     if (n != 10 && n != 19)
         return false;
@@ -79,17 +83,38 @@ bool parseAsciiDateTime(const char *s, int n, QDate *d, QTime *t)
         return false;
     if (n == 19 && (!dig(11, 2, &h) || s[13] != ':' || !dig(14, 2, &mi) || s[16] != ':' || !dig(17, 2, &se)))
         return false;
-    *d = QDate(y, mo, da);
-    *t = QTime(h, mi, se);
-    return d->isValid() && t->isValid();
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (y < 1 || mo < 1 || mo > 12 || da < 1 || da > kDays[mo - 1] + (mo == 2 && leap) || h > 23 || mi > 59 || se > 59)
+        return false;
+    // The Gregorian day number (Fliegel and Van Flandern), as QDate counts it.
+    const int a = (14 - mo) / 12;
+    const qint64 yy = y + 4800 - a;
+    const int mm = mo + 12 * a - 3;
+    *julianDay = da + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
+    *msecs = ((h * 60 + mi) * 60 + se) * 1000;
+    return true;
 }
 
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
+// std::llround without the call: exact, as x - trunc(x) is.
+qint64 roundHalfAway(double x)
 {
-    const QVariant v = db.driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3 *const *>(v.constData());
-    return nullptr;
+    qint64 t = qint64(x);
+    const double frac = x - double(t);
+    if (frac >= 0.5)
+        ++t;
+    else if (frac <= -0.5)
+        --t;
+    return t;
+}
+
+// SQLite keeps only text (or blobs) in a column whose declared type names text.
+bool hasTextAffinity(const char *decl)
+{
+    if (!decl)
+        return false;
+    const QByteArray d = QByteArray(decl).toUpper();
+    return !d.contains("INT") && (d.contains("CHAR") || d.contains("CLOB") || d.contains("TEXT"));
 }
 
 DbError sqliteError(sqlite3 *h, const QString &sql)
@@ -107,6 +132,76 @@ void pinLocalTimeZone()
         return true;
     }();
     Q_UNUSED(done);
+}
+
+// A result name as compared with a sum's text: upper case, without blanks.
+QString sumKey(QStringView text)
+{
+    QString out;
+    for (QChar c : text)
+        if (!c.isSpace())
+            out += c.toUpper();
+    return out;
+}
+
+// The result names of the statement's exact sums: "DECIMAL_SUM(X) AS NAME" gives
+// NAME, an unnamed "DECIMAL_SUM(X)" its own text (as SQLite names such a column).
+// Quoted text and comments are skipped.
+QSet<QString> decimalSumColumns(const QString &sql)
+{
+    QSet<QString> out;
+    const QString fn = QLatin1String(kDecimalSumFunction);
+    const int n = int(sql.size());
+    auto skipBlanks = [&](int i) {
+        while (i < n && sql[i].isSpace())
+            ++i;
+        return i;
+    };
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int close = int(sql.indexOf(c, i + 1));
+            i = close < 0 ? n : close;
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            const int eol = int(sql.indexOf(QLatin1Char('\n'), i));
+            i = eol < 0 ? n : eol;
+            continue;
+        }
+        if ((i > 0 && isParamChar(sql[i - 1])) || QStringView(sql).mid(i, fn.size()).compare(fn, Qt::CaseInsensitive) != 0)
+            continue;
+        int j = skipBlanks(i + int(fn.size()));
+        if (j >= n || sql[j] != QLatin1Char('('))
+            continue;
+        int depth = 0;
+        for (; j < n; ++j) {
+            if (sql[j] == QLatin1Char('('))
+                ++depth;
+            else if (sql[j] == QLatin1Char(')') && --depth == 0)
+                break;
+        }
+        if (j >= n)
+            break;
+        out.insert(sumKey(QStringView(sql).mid(i, j + 1 - i)));
+        int k = skipBlanks(j + 1);
+        if (QStringView(sql).mid(k, 2).compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0
+            && (k + 2 >= n || !isParamChar(sql[k + 2])))
+            k = skipBlanks(k + 2);
+        int e = k;
+        if (k < n && sql[k] == QLatin1Char('"')) {
+            e = int(sql.indexOf(QLatin1Char('"'), k + 1));
+            if (e > k)
+                out.insert(sumKey(QStringView(sql).mid(k + 1, e - k - 1)));
+        } else {
+            while (e < n && isParamChar(sql[e]))
+                ++e;
+            if (e > k)
+                out.insert(sumKey(QStringView(sql).mid(k, e - k)));
+        }
+        i = j;
+    }
+    return out;
 }
 
 struct StmtGuard {
@@ -368,12 +463,19 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
         throw sqliteError(h, sql);
     beginFields();
     std::vector<Field *> fs;
+    const QSet<QString> sums = decimalSumColumns(sql);
     for (int i = 0; i < cols; ++i) {
         const char *decl = sqlite3_column_decltype(st.s, i);
         const QString declType = decl ? QString::fromUtf8(decl) : QString();
+        const QString name = QString::fromUtf8(sqlite3_column_name(st.s, i));
         int size = 0, prec = 0, scale = 0;
         FieldType t = decl ? fieldTypeFromDeclared(declType, &size, &prec, &scale) : FieldType::Unknown;
-        if (!decl || t == FieldType::Unknown) {
+        if (!decl && sums.contains(sumKey(name))) {
+            // The exact sum's text: a decimal, as PostgreSQL's NUMERIC sum reads.
+            t = FieldType::Decimal;
+            prec = 28;
+            scale = 10;
+        } else if (!decl || t == FieldType::Unknown) {
             // An expression: typed by its first value.
             switch (rc == SQLITE_ROW ? sqlite3_column_type(st.s, i) : SQLITE_NULL) {
             case SQLITE_INTEGER: t = FieldType::Integer; break;
@@ -382,18 +484,21 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
             default: t = FieldType::Memo; break;
             }
         }
-        fs.push_back(addDataField(QString::fromUtf8(sqlite3_column_name(st.s, i)), t, size, prec, scale, declType));
+        fs.push_back(addDataField(name, t, size, prec, scale, declType));
     }
     endFields();
     // Data fields take the first slots in result order: column i of the result is slot i.
     std::vector<DatasetColumn *> columns;
     std::vector<FieldType> types;
     std::vector<int> scales;
+    std::vector<char> textOnly;
     for (int i = 0; i < cols; ++i) {
         Q_ASSERT(fs[size_t(i)]->fieldNo() == i);
         columns.push_back(&fetchColumn(i));
         types.push_back(fs[size_t(i)]->dataType());
         scales.push_back(columns.back()->scale());
+        textOnly.push_back((types.back() == FieldType::String || types.back() == FieldType::Memo)
+                           && hasTextAffinity(sqlite3_column_decltype(st.s, i)));
     }
     static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
     static const qint64 kPow10i[] = {1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL, 10000000LL,
@@ -403,31 +508,46 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
                                      1000000000000000000LL};
     // Values go straight into the typed columns: text stays UTF-8, numbers and dates
     // are kept in their binary form; only what is in another form goes through the field.
+    // Each cell is read through its sqlite3_value: one checked call per cell instead of
+    // one per access. Our connections are opened without a mutex and used by their own
+    // thread only, so that the value needs no protection of its own.
     while (rc == SQLITE_ROW) {
         for (int i = 0; i < cols; ++i) {
             DatasetColumn &c = *columns[size_t(i)];
-            const int ct = sqlite3_column_type(st.s, i);
+            sqlite3_value *cell = sqlite3_column_value(st.s, i);
+            if (textOnly[size_t(i)]) {
+                // Its text (or blob) as it stands, no type needed: NULL alone gives no text.
+                const char *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+                if (text)
+                    c.appendBytes(text, size_t(sqlite3_value_bytes(cell)));
+                else if (sqlite3_value_type(cell) == SQLITE_NULL)
+                    c.appendNull();
+                else
+                    throw sqliteError(h, sql);
+                continue;
+            }
+            const int ct = sqlite3_value_type(cell);
             if (ct == SQLITE_NULL) {
                 c.appendNull();
                 continue;
             }
             const auto textValue = [&] {
-                return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.s, i)),
-                                         sqlite3_column_bytes(st.s, i));
+                return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(cell)),
+                                         sqlite3_value_bytes(cell));
             };
             switch (types[size_t(i)]) {
             case FieldType::Integer:
                 if (ct == SQLITE_INTEGER)
-                    c.appendFixed(sqlite3_column_int64(st.s, i));
+                    c.appendFixed(sqlite3_value_int64(cell));
                 else if (ct == SQLITE_FLOAT)
-                    c.appendFixed(std::llround(sqlite3_column_double(st.s, i)));
+                    c.appendFixed(roundHalfAway(sqlite3_value_double(cell)));
                 else
                     c.append(fs[size_t(i)]->convert(textValue()));
                 break;
             case FieldType::Decimal: {
                 const int sc = scales[size_t(i)];
                 if (ct == SQLITE_INTEGER) {
-                    const sqlite3_int64 v = sqlite3_column_int64(st.s, i);
+                    const sqlite3_int64 v = sqlite3_value_int64(cell);
                     const qint64 limit = std::numeric_limits<qint64>::max() / kPow10i[sc];
                     if (v <= limit && v >= -limit)
                         c.appendFixed(v * kPow10i[sc]);
@@ -436,18 +556,18 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
                 } else if (ct == SQLITE_FLOAT) {
                     // A value stored from a decimal of this scale comes back exactly as
                     // the nearest integer of value * 10^scale while that stays well inside 2^53.
-                    const double d = sqlite3_column_double(st.s, i);
+                    const double d = sqlite3_value_double(cell);
                     const double scaled = sc <= 10 ? d * kPow10[sc] : 1e300;
                     if (std::fabs(scaled) < 4e15)
-                        c.appendFixed(std::llround(scaled));
+                        c.appendFixed(roundHalfAway(scaled));
                     else if (auto p = Decimal::parse(QString::number(d, 'g', QLocale::FloatingPointShortest)))
                         c.appendDecimal(p->rounded(sc));
                     else
                         c.appendDecimal(Decimal::fromDouble(d, sc));
                 } else {
-                    const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st.s, i));
+                    const char *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
                     Decimal dv;
-                    if (parseAsciiDecimal(text, sqlite3_column_bytes(st.s, i), sc, &dv))
+                    if (parseAsciiDecimal(text, sqlite3_value_bytes(cell), sc, &dv))
                         c.appendDecimal(dv);
                     else
                         c.append(fs[size_t(i)]->convert(textValue()));
@@ -456,15 +576,15 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
             }
             case FieldType::Float:
                 if (ct == SQLITE_INTEGER || ct == SQLITE_FLOAT)
-                    c.appendFloat(sqlite3_column_double(st.s, i));
+                    c.appendFloat(sqlite3_value_double(cell));
                 else
                     c.append(fs[size_t(i)]->convert(textValue()));
                 break;
             case FieldType::Boolean:
                 if (ct == SQLITE_INTEGER)
-                    c.appendFixed(sqlite3_column_int64(st.s, i) != 0);
+                    c.appendFixed(sqlite3_value_int64(cell) != 0);
                 else if (ct == SQLITE_FLOAT)
-                    c.appendFixed(sqlite3_column_double(st.s, i) != 0);
+                    c.appendFixed(sqlite3_value_double(cell) != 0);
                 else
                     c.append(fs[size_t(i)]->convert(textValue()));
                 break;
@@ -474,33 +594,33 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
                     c.appendNull();
                     break;
                 }
-                const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st.s, i));
-                QDate dd;
-                QTime tt;
-                if (parseAsciiDateTime(text, sqlite3_column_bytes(st.s, i), &dd, &tt))
-                    c.appendFixed(types[size_t(i)] == FieldType::Date ? dd.toJulianDay() : packDateTime(dd, tt));
+                const char *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+                qint64 day;
+                int ms;
+                if (parseAsciiDateTime(text, sqlite3_value_bytes(cell), &day, &ms))
+                    c.appendFixed(types[size_t(i)] == FieldType::Date ? day : day * 86400000 + ms);
                 else
                     c.append(fs[size_t(i)]->convert(textValue()));
                 break;
             }
             case FieldType::Blob:
-                c.appendBytes(static_cast<const char *>(sqlite3_column_blob(st.s, i)), size_t(sqlite3_column_bytes(st.s, i)));
+                c.appendBytes(static_cast<const char *>(sqlite3_value_blob(cell)), size_t(sqlite3_value_bytes(cell)));
                 break;
             case FieldType::Time:
                 c.append(fs[size_t(i)]->convert(ct == SQLITE_TEXT || ct == SQLITE_BLOB
                                                     ? textValue()
-                                                    : QString::number(sqlite3_column_double(st.s, i))));
+                                                    : QString::number(sqlite3_value_double(cell))));
                 break;
             default:
                 if (ct == SQLITE_INTEGER) {
-                    const QByteArray n = QByteArray::number(sqlite3_column_int64(st.s, i));
+                    const QByteArray n = QByteArray::number(sqlite3_value_int64(cell));
                     c.appendBytes(n.constData(), size_t(n.size()));
                 } else if (ct == SQLITE_FLOAT) {
-                    const QByteArray n = QString::number(sqlite3_column_double(st.s, i), 'g', 15).toUtf8();
+                    const QByteArray n = QString::number(sqlite3_value_double(cell), 'g', 15).toUtf8();
                     c.appendBytes(n.constData(), size_t(n.size()));
                 } else {
-                    const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st.s, i));
-                    c.appendBytes(text, size_t(sqlite3_column_bytes(st.s, i)));
+                    const char *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+                    c.appendBytes(text, size_t(sqlite3_value_bytes(cell)));
                 }
                 break;
             }
