@@ -298,12 +298,20 @@ void Dataset::endFetchedRow()
     // Calculated and lookup values are filled in when the rows are all read.
     for (size_t i = size_t(m_dataFieldCount); i < m_columns.size(); ++i)
         m_columns[i].appendNull();
-    Row r;
-    r.stored = m_storedRows++;
-    const Handle h = Handle(m_pool.size());
-    m_pool.push_back(std::move(r));
-    m_rows.push_back(h);
-    m_view.push_back(h);
+    ++m_storedRows;
+}
+
+// The rows read by doOpen, each its own handle, made once their number is known.
+void Dataset::adoptFetchedRows()
+{
+    const size_t n = size_t(m_storedRows);
+    m_pool.resize(n);
+    m_rows.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        m_pool[i].stored = qint32(i);
+        m_rows[i] = Handle(i);
+    }
+    m_view = m_rows;
 }
 
 Dataset::Handle Dataset::newRow()
@@ -354,6 +362,7 @@ void Dataset::open()
     try {
         clearRows();
         doOpen();
+        adoptFetchedRows();
         calculateAll();
     } catch (...) {
         clearRows();

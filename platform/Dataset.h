@@ -238,6 +238,7 @@ private:
     int viewPos(Handle h) const;
     Bookmark bookmarkOf(Handle h) const { return m_idBase + h + 1; }
     void prepareColumns();
+    void adoptFetchedRows();
     void setState(DatasetState s);
     void checkActive() const;
     void checkBrowse() const;
