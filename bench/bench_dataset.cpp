@@ -2,19 +2,17 @@
 // the same statement read through raw sqlite3 calls. They run in turn in one
 // process, so that all see the same machine load; the median of the rounds'
 // ratios is printed at the end. The parts (open, walk, close) are measured apart.
-#include "Database.h"
+#include "BenchSupport.h"
 #include "SqlQuery.h"
+#include "SqliteFunctions.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QSqlDriver>
-#include <QTemporaryDir>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <sqlite3.h>
 
 using namespace velmora;
+using namespace velmora::bench;
 
 namespace {
 
@@ -62,16 +60,22 @@ long long readCell(const ValueRef &v)
     }
 }
 
-long long openAndWalk()
+// The rooms opened into q; its fields.
+std::vector<Field *> openRooms(SqlQuery &q)
 {
-    SqlQuery q;
     q.setDatabaseName(kDb);
     q.setSqlText(kSelect);
     q.open();
-    const int n = q.fieldCount();
     std::vector<Field *> fs;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < q.fieldCount(); ++i)
         fs.push_back(q.field(i));
+    return fs;
+}
+
+long long openAndWalk()
+{
+    SqlQuery q;
+    const std::vector<Field *> fs = openRooms(q);
     long long cells = 0;
     for (q.first(); !q.eof(); q.next())
         for (Field *f : fs)
@@ -79,60 +83,52 @@ long long openAndWalk()
     return cells;
 }
 
-sqlite3 *rawHandle() { return *static_cast<sqlite3 *const *>(DbRegistry::database(kDb).driver()->handle().constData()); }
-
-// The same statement stepped through by hand, every cell read once.
-long long rawSqlite()
+// The statement stepped through by hand, every cell read once by read(statement, column).
+template <typename Read>
+long long stepRooms(Read read)
 {
-    sqlite3 *h = rawHandle();
     const QByteArray sql = kSelect.toUtf8();
     long long cells = 0;
     sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
+    sqlite3_prepare_v2(sqliteHandle(DbRegistry::database(kDb)), sql.constData(), -1, &st, nullptr);
     const int cols = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int i = 0; i < cols; ++i) {
-            switch (sqlite3_column_type(st, i)) {
-            case SQLITE_INTEGER: cells += sqlite3_column_int64(st, i) != 0; break;
-            case SQLITE_FLOAT: cells += sqlite3_column_double(st, i) != 0; break;
-            case SQLITE_NULL: break;
-            default:
-                benchmark::DoNotOptimize(sqlite3_column_text(st, i));
-                cells += sqlite3_column_bytes(st, i) > 0;
-                break;
-            }
-        }
-    }
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int i = 0; i < cols; ++i)
+            cells += read(st, i);
     sqlite3_finalize(st);
     return cells;
 }
 
-// The same, each cell read through its sqlite3_value as the dataset reads it: one
-// checked call per cell. The floor of what any reader of this statement can do.
+// Raw sqlite3 calls as a reader of a statement writes them: the column functions.
+long long rawSqlite()
+{
+    return stepRooms([](sqlite3_stmt *st, int i) -> long long {
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER: return sqlite3_column_int64(st, i) != 0;
+        case SQLITE_FLOAT: return sqlite3_column_double(st, i) != 0;
+        case SQLITE_NULL: return 0;
+        default:
+            benchmark::DoNotOptimize(sqlite3_column_text(st, i));
+            return sqlite3_column_bytes(st, i) > 0;
+        }
+    });
+}
+
+// Each cell read through its sqlite3_value, as the dataset reads it: one checked call
+// per cell. The floor of what any reader of this statement can do.
 long long rawSqliteValues()
 {
-    sqlite3 *h = rawHandle();
-    const QByteArray sql = kSelect.toUtf8();
-    long long cells = 0;
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
-    const int cols = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int i = 0; i < cols; ++i) {
-            sqlite3_value *v = sqlite3_column_value(st, i);
-            switch (sqlite3_value_type(v)) {
-            case SQLITE_INTEGER: cells += sqlite3_value_int64(v) != 0; break;
-            case SQLITE_FLOAT: cells += sqlite3_value_double(v) != 0; break;
-            case SQLITE_NULL: break;
-            default:
-                benchmark::DoNotOptimize(sqlite3_value_text(v));
-                cells += sqlite3_value_bytes(v) > 0;
-                break;
-            }
+    return stepRooms([](sqlite3_stmt *st, int i) -> long long {
+        sqlite3_value *v = sqlite3_column_value(st, i);
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER: return sqlite3_value_int64(v) != 0;
+        case SQLITE_FLOAT: return sqlite3_value_double(v) != 0;
+        case SQLITE_NULL: return 0;
+        default:
+            benchmark::DoNotOptimize(sqlite3_value_text(v));
+            return sqlite3_value_bytes(v) > 0;
         }
-    }
-    sqlite3_finalize(st);
-    return cells;
+    });
 }
 
 void BM_DatasetOpenAndWalk(benchmark::State &state)
@@ -153,12 +149,7 @@ void BM_RawSqlite(benchmark::State &state)
 void BM_DatasetWalkOnly(benchmark::State &state)
 {
     SqlQuery q;
-    q.setDatabaseName(kDb);
-    q.setSqlText(kSelect);
-    q.open();
-    std::vector<Field *> fs;
-    for (int i = 0; i < q.fieldCount(); ++i)
-        fs.push_back(q.field(i));
+    const std::vector<Field *> fs = openRooms(q);
     long long cells = 0;
     for (auto _ : state) {
         for (q.first(); !q.eof(); q.next())
@@ -171,12 +162,7 @@ void BM_DatasetWalkOnly(benchmark::State &state)
 void BM_DatasetWalkByValue(benchmark::State &state)
 {
     SqlQuery q;
-    q.setDatabaseName(kDb);
-    q.setSqlText(kSelect);
-    q.open();
-    std::vector<Field *> fs;
-    for (int i = 0; i < q.fieldCount(); ++i)
-        fs.push_back(q.field(i));
+    const std::vector<Field *> fs = openRooms(q);
     long long cells = 0;
     for (auto _ : state) {
         for (q.first(); !q.eof(); q.next())
@@ -219,20 +205,6 @@ BENCHMARK(BM_DatasetWalkByValue)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatasetOpenAndWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSqlite)->Unit(benchmark::kMillisecond);
 
-double millisecondsOf(long long (*run)())
-{
-    QElapsedTimer t;
-    t.start();
-    benchmark::DoNotOptimize(run());
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // Rounds of the three in turn (who goes first rotates); the medians of the rounds' ratios.
 void compareAlternating(int rounds)
 {
@@ -244,7 +216,7 @@ void compareAlternating(int rounds)
         double t[3];
         for (int k = 0; k < 3; ++k) {
             const int which = (r + k) % 3;
-            t[which] = millisecondsOf(runs[which]);
+            t[which] = millisecondsOf([&] { benchmark::DoNotOptimize(runs[which]()); });
         }
         for (int k = 0; k < 3; ++k)
             ms[k].push_back(t[k]);
@@ -264,11 +236,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    ConnectionParams conn;
-    conn.backend = Backend::SQLite;
-    conn.filePath = dir.filePath("bench.sqlite");
-    conn.mustExist = false;
-    DbRegistry::open(kDb, conn);
+    openScratchSqlite(kDb, dir);
     createTable();
 
     benchmark::Initialize(&argc, argv);

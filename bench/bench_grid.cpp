@@ -2,17 +2,16 @@
 // a page at a time with every page painted. Rows have one fixed height and nothing
 // is measured per row; the footers are recomputed once per change. Before that, the
 // peak memory of a 100,000-row grid against the size of the data it shows.
+#include "BenchSupport.h"
 #include "DataSource.h"
-#include "Database.h"
 #include "KQNDBGridUnit.h"
 #include "SqlQuery.h"
+#include "SqliteFunctions.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QSqlDriver>
 #include <QPixmap>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <sqlite3.h>
@@ -66,14 +65,39 @@ TFieldsDataRef descriptors()
                            column("SELL_DATE", "销售日期", "D", 10)});
 }
 
-// The window's open: the query, then the grid's layout.
-void openInto(SqlQuery &q, TKQNDBGrid &grid)
-{
-    grid.SetColWidthChange = false;
-    q.open();
-    grid.LaidOut = false;
-    grid.ApplyLayout();
-}
+// A list window: its query, data source and grid, shown offscreen.
+struct GridWindow {
+    SqlQuery q;
+    DataSource src;
+    TKQNDBGrid grid;
+
+    explicit GridWindow(const QString &select)
+    {
+        q.setDatabaseName(kDb);
+        q.setSqlText(select);
+        src.setDataset(&q);
+        grid.SetFieldsData(descriptors());
+        grid.setDataSource(&src);
+        grid.resize(1000, 600);
+        grid.show();
+    }
+    // The window's open: the query, then the grid's layout.
+    void open()
+    {
+        grid.SetColWidthChange = false;
+        q.open();
+        grid.LaidOut = false;
+        grid.ApplyLayout();
+    }
+    // Opened, its footers summed and its first page painted.
+    void openAndPaint()
+    {
+        open();
+        QPixmap screen(grid.size());
+        grid.render(&screen);
+        benchmark::DoNotOptimize(grid.FooterText("REAL_ROOM_MONEY"));
+    }
+};
 
 // Resident memory of the process now and at its peak since the last reset, in bytes.
 qint64 statusBytes(const char *key)
@@ -90,9 +114,8 @@ qint64 statusBytes(const char *key)
 // The data itself: each text's bytes and eight bytes for each number, as SQLite hands them over.
 qint64 rawDataBytes(const QString &select)
 {
-    sqlite3 *h = *static_cast<sqlite3 *const *>(DbRegistry::database(kDb).driver()->handle().constData());
     sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(h, select.toUtf8().constData(), -1, &st, nullptr);
+    sqlite3_prepare_v2(sqliteHandle(DbRegistry::database(kDb)), select.toUtf8().constData(), -1, &st, nullptr);
     qint64 bytes = 0;
     while (sqlite3_step(st) == SQLITE_ROW)
         for (int i = 0; i < sqlite3_column_count(st); ++i)
@@ -118,22 +141,7 @@ void reportGridPeakMemory()
     }
     clear.close();
     const qint64 before = statusBytes("VmRSS:");
-    {
-        SqlQuery q;
-        q.setDatabaseName(kDb);
-        q.setSqlText(kBigSelect);
-        DataSource src;
-        src.setDataset(&q);
-        TKQNDBGrid grid;
-        grid.SetFieldsData(descriptors());
-        grid.setDataSource(&src);
-        grid.resize(1000, 600);
-        grid.show();
-        openInto(q, grid);
-        QPixmap screen(grid.size());
-        grid.render(&screen);
-        benchmark::DoNotOptimize(grid.FooterText("REAL_ROOM_MONEY"));
-    }
+    GridWindow(kBigSelect).openAndPaint();
     const qint64 peak = statusBytes("VmHWM:") - before;
     std::printf("grid of %d rows: peak memory %.1f MB above the start, raw data %.1f MB, peak / raw = %.2f\n", kBigRows,
                 double(peak) / 1e6, double(raw) / 1e6, double(peak) / double(raw));
@@ -141,38 +149,16 @@ void reportGridPeakMemory()
 
 void BM_GridOpen(benchmark::State &state)
 {
-    for (auto _ : state) {
-        SqlQuery q;
-        q.setDatabaseName(kDb);
-        q.setSqlText(kSelect);
-        DataSource src;
-        src.setDataset(&q);
-        TKQNDBGrid grid;
-        grid.SetFieldsData(descriptors());
-        grid.setDataSource(&src);
-        grid.resize(1000, 600);
-        grid.show();
-        openInto(q, grid);
-        QPixmap screen(grid.size());
-        grid.render(&screen);
-        benchmark::DoNotOptimize(grid.FooterText("REAL_ROOM_MONEY"));
-    }
+    for (auto _ : state)
+        GridWindow(kSelect).openAndPaint();
     state.counters["rows"] = kRows;
 }
 
 void BM_GridScrollEndToEnd(benchmark::State &state)
 {
-    SqlQuery q;
-    q.setDatabaseName(kDb);
-    q.setSqlText(kSelect);
-    DataSource src;
-    src.setDataset(&q);
-    TKQNDBGrid grid;
-    grid.SetFieldsData(descriptors());
-    grid.setDataSource(&src);
-    grid.resize(1000, 600);
-    grid.show();
-    openInto(q, grid);
+    GridWindow w(kSelect);
+    w.open();
+    TKQNDBGrid &grid = w.grid;
     const int recalcs = grid.footerRecalcCount();
     QScrollBar *bar = grid.verticalScrollBar();
     QPixmap screen(grid.size());
@@ -206,11 +192,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    ConnectionParams conn;
-    conn.backend = Backend::SQLite;
-    conn.filePath = dir.filePath("bench.sqlite");
-    conn.mustExist = false;
-    DbRegistry::open(kDb, conn);
+    bench::openScratchSqlite(kDb, dir);
     createTable(QStringLiteral("KQ_ROOM_TABLE"), kRows);
     createTable(QStringLiteral("KQ_ROOM_BIG"), kBigRows);
     reportGridPeakMemory();

@@ -2,23 +2,21 @@
 // exact sum, against the sqlite3 command-line shell running SQLite's own SUM on the
 // same file. They run in turn; the median ratio of their times is printed, with how
 // many of the sums are exact (all of ours must be) and how many of SQLite's are.
-#include "Database.h"
+#include "BenchSupport.h"
 #include "SqlQuery.h"
 #include "SqliteFunctions.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <sqlite3.h>
 
 using namespace velmora;
+using namespace velmora::bench;
 
 namespace {
 
@@ -108,12 +106,6 @@ int shellSums(const QString &shell, const QString &file, const Sums &expected, i
     return exact;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -121,11 +113,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv); // accepts the usual options; the rounds are our own
     QTemporaryDir dir;
-    ConnectionParams conn;
-    conn.backend = Backend::SQLite;
-    conn.filePath = dir.filePath("bench.sqlite");
-    conn.mustExist = false;
-    DbRegistry::open(kDb, conn);
+    const QString file = openScratchSqlite(kDb, dir);
     const Sums expected = createReceipts();
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
 
@@ -136,13 +124,12 @@ int main(int argc, char **argv)
         double t[2] = {0, -1};
         for (int k = 0; k < 2; ++k) {
             const int which = (r + k) % 2;
-            QElapsedTimer timer;
-            timer.start();
-            if (which == 0)
-                exact = datasetSums(expected, &groups);
-            else if (!shell.isEmpty())
-                shellExact = shellSums(shell, conn.filePath, expected, &shellGroups);
-            t[which] = double(timer.nsecsElapsed()) / 1e6;
+            t[which] = millisecondsOf([&] {
+                if (which == 0)
+                    exact = datasetSums(expected, &groups);
+                else if (!shell.isEmpty())
+                    shellExact = shellSums(shell, file, expected, &shellGroups);
+            });
         }
         ours.push_back(t[0]);
         if (shellExact >= 0) {
