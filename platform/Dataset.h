@@ -189,14 +189,13 @@ protected:
     void fire(DatasetEvent e);
 
     // Reading: a subclass's doOpen declares the data fields (beginFields/addDataField)
-    // and hands over the rows (addFetchedRow). The in-memory dataset keeps what was defined.
+    // and hands over the rows (fetchColumn, endFetchedRow). The in-memory dataset keeps what was defined.
     virtual void doOpen();
     virtual void doClose() {}
     void beginFields();
     Field *addDataField(const QString &name, FieldType type, int size, int precision, int scale,
                         const QString &declType);
     void endFields();
-    int fieldCountSlots() const { return slotCount(); }
     // A fetched row: each data field's value appended to its column (in fieldNo
     // order, already of the field's type), then endFetchedRow.
     DatasetColumn &fetchColumn(int fieldNo) { return m_columns[size_t(fieldNo)]; }
