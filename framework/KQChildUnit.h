@@ -27,6 +27,7 @@ struct TUserRights {
     bool Verify = false;
     bool Currency = false;
     bool Found = false;
+    bool operator==(const TUserRights &) const = default;
 };
 
 // The rights row of a user in one program of SYS_RIGHT_TABLE; false (and no
@@ -147,3 +148,6 @@ private:
 TKQChild *FindKQChild(const QWidget *form);
 
 } // namespace velmora
+
+// Openers that reach a window through the window registry hand the rights over by property.
+Q_DECLARE_METATYPE(velmora::TUserRights)
