@@ -132,6 +132,17 @@ void TKQQuery::setTableName(const QString &name)
     setSql({QStringLiteral("SELECT  *  FROM  ") + name});
 }
 
+TKQNDBGrid *TKQQuery::MakeListGrid(QWidget *parent, DataSource *source, const QString &name)
+{
+    auto *grid = new TKQNDBGrid(parent);
+    grid->setObjectName(name);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setDataSource(source);
+    grid->SetFieldsData(FieldsData);
+    DBNGride = grid;
+    return grid;
+}
+
 QWidget *TKQQuery::ownerForm() const
 {
     for (QObject *o = m_owner; o; o = o->parent())

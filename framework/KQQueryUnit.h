@@ -151,6 +151,9 @@ public:
                                   const std::function<void(const QString &)> &deleteRow);
 
     QWidget *ownerForm() const;
+    // The list grid of this query: named, bound to `source`, laid out by the
+    // query's descriptors and kept as its grid (layout rules and footers reach it).
+    TKQNDBGrid *MakeListGrid(QWidget *parent, DataSource *source, const QString &name);
     const QStringList &fieldSnapshot() const { return m_snapshot; }
 
 protected:

@@ -39,6 +39,34 @@ AuditColumns auditColumns(const TableDef &table)
             findColumn(table, QStringLiteral("EDIT_DATE")) != nullptr};
 }
 
+const ColumnDef *valueListColumn(const TableDef &table)
+{
+    if (table.pkColumns.size() != 1)
+        return nullptr;
+    static const QStringList audit{QStringLiteral("CREATE_NAME"), QStringLiteral("CREATE_DATE"),
+                                   QStringLiteral("EDIT_NAME"), QStringLiteral("EDIT_DATE")};
+    const ColumnDef *value = nullptr;
+    for (const ColumnDef &c : table.columns) {
+        if (audit.contains(QLatin1String(c.name), Qt::CaseInsensitive))
+            continue;
+        if (value)
+            return nullptr; // a second column of its own: not a value list
+        value = &c;
+    }
+    if (!value || QLatin1String(value->name).compare(QLatin1String(table.pkColumns.front()), Qt::CaseInsensitive) != 0)
+        return nullptr;
+    return value;
+}
+
+std::vector<const TableDef *> valueListTables()
+{
+    std::vector<const TableDef *> out;
+    for (const TableDef &t : tables())
+        if (valueListColumn(t))
+            out.push_back(&t);
+    return out;
+}
+
 } // namespace schema
 
 namespace {

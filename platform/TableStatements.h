@@ -26,6 +26,12 @@ struct AuditColumns {
 };
 AuditColumns auditColumns(const TableDef &table);
 
+// The value column of a one-column value list: a table whose columns, besides
+// the audit columns, are only its one-column primary key. Null for other tables.
+const ColumnDef *valueListColumn(const TableDef &table);
+// Every value list of the schema, in creation order.
+std::vector<const TableDef *> valueListTables();
+
 } // namespace schema
 
 // The statements of `table` (a table of the schema), each as one line, in the SQL

@@ -30,13 +30,8 @@ TDecimalForm::TDecimalForm(QWidget *owner) : TKQDForm(owner)
         {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Width = 10, .Visible = false},
         {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 12, .Visible = false},
     });
-    DBGrid1 = new TKQNDBGrid(Panel1);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setDataSource(DS);
-    DBGrid1->SetFieldsData(FieldsData);
     Query->SetFieldsData(FieldsData);
-    Query->DBNGride = DBGrid1;
+    DBGrid1 = Query->MakeListGrid(Panel1, DS, QStringLiteral("DBGrid1"));
     QWidget *edits = editorFactory(FieldsData).makePanel(
         Panel1, QStringLiteral("Panel2"), QString(),
         {{.FieldName = "FORM_NAME", .Name = "DBEdit1"},

@@ -1,0 +1,225 @@
+#include "SelectEditFormUnit.h"
+
+#include "DBControls.h"
+#include "Database.h"
+#include "DbError.h"
+#include "KQDataSourceUnit.h"
+#include "KQEditUnit.h"
+#include "KQFun.h"
+#include "KQGlobalUnit.h"
+#include "KQNDBGridUnit.h"
+#include "KQQueryUnit.h"
+#include "ByteWidth.h"
+#include "KQBasePopFormUnit.h"
+#include "TableStatements.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace velmora {
+
+TSelectEditForm::TSelectEditForm(QWidget *owner) : TKQAppPopForm(owner)
+{
+    setObjectName(QStringLiteral("SelectEditForm"));
+    setWindowTitle(QStringLiteral("数据选择编辑窗口"));
+    resize(560, 420);
+
+    Label1 = new QLabel(QStringLiteral("数据输入"), Panel3);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    KQDBEdit1 = new TKQDBEdit(Panel3, DS);
+    KQDBEdit1->setObjectName(QStringLiteral("KQDBEdit1"));
+    KQEdit1 = new TKQEdit(Panel3);
+    KQEdit1->setObjectName(QStringLiteral("KQEdit1"));
+    KQEdit1->setColor(QColor(0xFF, 0xFF, 0x2F)); // $002FFFFF
+    setControlTag(KQEdit1, 100);                  // the search box keeps its colour and its input in every state
+    auto *top = new QGridLayout(Panel3);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(Label1, 0, 0);
+    top->addWidget(KQDBEdit1, 0, 1); // the two edits share one place; the state shows one
+    top->addWidget(KQEdit1, 0, 1);
+    top->setColumnStretch(1, 1);
+
+    // The bar: close, OK, add, edit, delete, save, cancel and the whole list.
+    button_find->hide();
+    Button_Print->hide();
+    auto *bar = static_cast<QHBoxLayout *>(Panel2->layout());
+    for (QPushButton *b : {button_close, button_Ok, button_add, button_edit, button_delete, button_save, button_cancel})
+        bar->addWidget(b);
+    button_add->setText(QStringLiteral("增加[F5]"));
+    button_all = KQBarButton(Panel2, "button_all", QStringLiteral("全部数据"));
+    StandardButtons.Find = nullptr;
+    StandardButtons.Print = nullptr;
+    DS->Button_Find = nullptr;
+    DS->Button_Print = nullptr;
+    setClickHandler(button_all, [this](QObject *) { ShowAll(); });
+
+    // The value column takes the first descriptor once a list is named.
+    m_fields = MakeFieldsData({
+        {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Width = 60, .Required = true},
+        {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Width = 10},
+        {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 12},
+        {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .Width = 10},
+        {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 12},
+    });
+    Query->SetFieldsData(m_fields);
+    DBGrid->SetFieldsData(m_fields);
+    Query->setDatabaseName(QString::fromLatin1(kMainDatabaseName));
+    setControlTag(Query, 1); // the dialog's own close guard speaks for an open record
+    Query->SqlType = G().CurrentSqlType;
+    const Globals &g = G();
+    KQDBEdit1->setColor(g.BrowseColor);
+    KQDBEdit1->setColorOnFocus(g.FocusColor);
+    kqedit::setBaseColor(DBGrid, g.BrowseColor);
+    DBGrid->ColorOnFocus = g.BrowseColor;
+
+    // Values are kept only with the rights the opener hands over.
+    Rights = TUserRights{};
+
+    // Enter in the search box searches and keeps the focus there.
+    KQEdit1->OnSelect = [this](bool &keepFocus) {
+        keepFocus = true;
+        Search();
+    };
+    DBGridDblClick = [this] { clickByKey(button_Ok); };
+    connect(Query, &Dataset::scrolled, this, [this] { showCurrentValue(); });
+    Query->setHandler(DatasetEvent::AfterPost, [this](Dataset *) { showCurrentValue(); });
+    connect(DS, &DataSource::stateChanged, this, [this] { followState(); });
+    followState();
+}
+
+TSelectEditForm::~TSelectEditForm()
+{
+    if (Query->isEditing())
+        Query->cancel();
+    Query->close();
+}
+
+void TSelectEditForm::SetEditTable(const QString &FieldName, const QString &Caption, const QString &TableName)
+{
+    const schema::TableDef *t = schema::findTable(TableName.trimmed());
+    const schema::ColumnDef *c = t ? schema::valueListColumn(*t) : nullptr;
+    if (!c || FieldName.trimmed().compare(QLatin1String(c->name), Qt::CaseInsensitive) != 0)
+        throw DatasetError(QStringLiteral("%1.%2 不是数据库结构中的数据列表").arg(TableName, FieldName));
+    // From here on only the schema's own spelling of the names reaches SQL.
+    m_table = QLatin1String(t->name);
+    m_field = QLatin1String(c->name);
+    m_caption = Caption;
+    m_selectSql = QStringLiteral("SELECT *  FROM ") + m_table + QStringLiteral(" ORDER BY ") + m_field;
+
+    Query->UseTable(m_table, UpdateSQL1); // insert, modify and delete keyed by the old value
+    Query->setSqlText(m_selectSql);
+    KQDBEdit1->setDataField(m_field);
+    limitBytes(KQDBEdit1, schema::columnByteWidth(*c));
+    (*m_fields)[0].FieldName = m_field;
+    (*m_fields)[0].Caption = Caption;
+    DBGrid->SetFieldsData(m_fields);
+    Query->SetFieldsData(m_fields);
+    Label1->setText(Caption);
+    setWindowTitle(Caption + QStringLiteral("数据选择编辑窗口"));
+    Query->SetCheckData({{.SQLPrefix = QStringLiteral("SELECT ") + m_field + QStringLiteral(" FROM ") + m_table +
+                                       QStringLiteral(" WHERE "),
+                          .Keys = {{{.FieldName = m_field, .KeyName = m_field, .DataType = "C"}}},
+                          .FocusField = m_field,
+                          .Message = Caption + QStringLiteral("重复"),
+                          .Unique = true}});
+}
+
+void TSelectEditForm::FormShow()
+{
+    ReadServerDateTime();
+    TKQAppPopForm::FormShow();
+    KQDBEdit1->setImeName(G().ImeName);
+    if (!Query->active())
+        Query->OpenQuery();
+    if (Field *f = Query->findField(m_field))
+        f->setDisplayWidth(60);
+    followState();
+}
+
+void TSelectEditForm::FormCloseQuery(bool &canClose)
+{
+    if (Query->isEditing()) {
+        ShowPromptMsg(QStringLiteral("必须保存或取消新增、修改的数据"));
+        canClose = false;
+    }
+}
+
+void TSelectEditForm::button_saveClick(QObject *)
+{
+    if (!Query->isEditing())
+        return;
+    KQDBEdit1->field()->setAsString(KQDBEdit1->text()); // the check trims its trailing blanks
+    Query->SaveRecord();
+    DBGrid->setFocus();
+}
+
+void TSelectEditForm::button_cancelClick(QObject *)
+{
+    Query->CancelRecord();
+    DBGrid->setFocus();
+}
+
+void TSelectEditForm::button_OkClick(QObject *)
+{
+    if (Query->isEditing())
+        return;
+    TKQAppPopForm::button_OkClick(this);
+}
+
+void TSelectEditForm::Search()
+{
+    if (m_table.isEmpty() || Query->isEditing())
+        return;
+    const QString db = QString::fromLatin1(kMainDatabaseName);
+    const QString like = DbRegistry::dialect(db).likeCaseless(m_field, QStringLiteral(":FIND_TEXT"));
+    Query->setParam(QStringLiteral("FIND_TEXT"), QStringLiteral("%") + KQEdit1->text().trimmed() + QStringLiteral("%"));
+    reopen(QStringLiteral("SELECT *  FROM ") + m_table + QStringLiteral(" WHERE ") + like + QStringLiteral(" ORDER BY ") +
+           m_field);
+    KQEdit1->setFocus();
+}
+
+void TSelectEditForm::ShowAll()
+{
+    if (m_table.isEmpty() || Query->isEditing())
+        return;
+    Query->clearParams();
+    reopen(m_selectSql);
+}
+
+void TSelectEditForm::reopen(const QString &sql)
+{
+    Query->CloseQuery();
+    Query->setSqlText(sql);
+    Query->OpenQuery();
+    if (Field *f = Query->findField(m_field))
+        f->setDisplayWidth(60);
+}
+
+void TSelectEditForm::showCurrentValue()
+{
+    if (!Query->active() || Query->isEditing())
+        return;
+    Field *f = Query->findField(m_field);
+    KQEdit1->setText(f && !Query->isEmpty() ? f->asString().trimmed() : QString());
+}
+
+void TSelectEditForm::followState()
+{
+    const bool editing = Query->isEditing();
+    Label1->setText(editing ? m_caption : QStringLiteral("按回车键进行查找"));
+    KQDBEdit1->setVisible(editing);
+    KQDBEdit1->setDataReadOnly(!editing);
+    KQEdit1->setVisible(!editing);
+    // OK picks only while browsing (within any rights: picking needs none).
+    button_Ok->setEnabled(!editing);
+    button_all->setEnabled(!editing);
+    if (!isVisible())
+        return;
+    if (editing)
+        KQDBEdit1->setFocus();
+    else
+        KQEdit1->setFocus();
+}
+
+} // namespace velmora
