@@ -346,6 +346,13 @@ private slots:
         typeText(rich, "三");
         click(&form, "button_save");
         QCOMPARE(storedDescription("001003"), QStringLiteral("临街商铺，南向三"));
+        click(&form, "button_edit");
+        typeInto(&form, "DBEditHoldArea", "5200.5");
+        typeInto(&form, "DBEditInsideArea", "8000");
+        typeInto(&form, "DBEditPublicArea", "1250.75");
+        typeInto(&form, "DBEditRoomNumber", "96");
+        typeInto(&form, "DBEditCarNumber", "40");
+        screenshot(&form, "RegionEditForm");
         QCOMPARE(storedDescription("001002"), QStringLiteral("临街商铺，南向"));
         QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_REGION_TEXT_TABLE"), 2);
     }
@@ -403,6 +410,7 @@ private slots:
         QCOMPARE(form.windowTitle(), caption);
         QCOMPARE(control<DBEdit>(&form, "DBEditName")->text(), QStringLiteral("一层"));
         typeInto(&form, "DBEditOrder", "7");
+        screenshot(&form, floor ? "EditFloorForm" : "EditFloorForm-unit");
         click(&form, "button_save");
         QCOMPARE(stored("ORDER_ID", "001001001001").toInt(), 7);
         QCOMPARE(stored("REGION_TYPE", "001001001001"), QStringLiteral("楼层")); // an edit keeps the type
@@ -435,6 +443,7 @@ private slots:
         click(&form, "button_edit");
         typeInto(&form, "DBEditCompany", "维尔莫拉置业");
         typeInto(&form, "DBEditNote", "独家代理");
+        screenshot(&form, "EditContractCompanyForm");
         click(&form, "button_save");
         QVERIFY2(prompts().texts().isEmpty(), qPrintable(prompts().texts().join('|')));
         QCOMPARE(stored("CONTRACT_COMPANY", "001"), QStringLiteral("维尔莫拉置业"));
@@ -459,6 +468,7 @@ private slots:
         form.EditOrder->setText(order);
         showWindow(&form);
         typeInto(&form, "EditName", name);
+        screenshot(&form, "SetRoomTypeForm");
         click(&form, "button_save");
         if (message.isEmpty()) {
             QVERIFY(prompts().texts().isEmpty());
