@@ -380,6 +380,12 @@ private slots:
         click(&form, "button_edit");
         QVERIFY(o.query.isEditing());
         QVERIFY(!add->isEnabled());
+        // The description holds at most 1000 characters, however they come in.
+        auto *rich = control<QTextEdit>(&form, "RichEdit1");
+        rich->moveCursor(QTextCursor::End);
+        rich->insertPlainText(QString(1200, QLatin1Char('x')));
+        QCOMPARE(rich->toPlainText().size(), TRegionEditForm::MaxDescriptionLength);
+        QVERIFY(rich->toPlainText().startsWith(QStringLiteral("老城区")));
         click(&form, "button_cancel");
         QVERIFY(!add->isEnabled());
         QVERIFY(!control<QPushButton>(&form, "button_delete")->isVisible());
