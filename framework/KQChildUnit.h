@@ -7,6 +7,7 @@
 #include "KQGlobalUnit.h"
 
 #include <QColor>
+#include <QMetaType>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -149,5 +150,5 @@ TKQChild *FindKQChild(const QWidget *form);
 
 } // namespace velmora
 
-// Openers that reach a window through the window registry hand the rights over by property.
+// Rights travel as a property to windows opened by kind name.
 Q_DECLARE_METATYPE(velmora::TUserRights)

@@ -1,0 +1,15 @@
+#include "SelectClientRoomPertainFacilityFormUnit.h"
+
+#include "WindowRegistry.h"
+
+namespace velmora {
+
+TSelectClientRoomPertainFacilityForm::TSelectClientRoomPertainFacilityForm(QWidget *owner)
+    : TSelectClientRoomPertainForm(owner, kPertainFacilities)
+{
+}
+
+} // namespace velmora
+
+using velmora::TSelectClientRoomPertainFacilityForm;
+VELMORA_REGISTER_WINDOW("SelectClientRoomPertainFacilityForm", TSelectClientRoomPertainFacilityForm);

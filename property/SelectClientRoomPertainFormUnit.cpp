@@ -1,0 +1,241 @@
+#include "SelectClientRoomPertainFormUnit.h"
+
+#include "ByteWidth.h"
+#include "DBControls.h"
+#include "Database.h"
+#include "DbError.h"
+#include "KQDataSourceUnit.h"
+#include "KQEditUnit.h"
+#include "KQEditorFactory.h"
+#include "KQFun.h"
+#include "KQGlobalUnit.h"
+#include "KQNDBGridUnit.h"
+#include "KQQueryUnit.h"
+#include "Prompt.h"
+#include "SelectEditFormUnit.h"
+#include "TableStatements.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+// The key a row gets while its room is itself still being added.
+const QString kUnsavedRoomId = QStringLiteral("AB001");
+
+QString q(const char *s) { return QString::fromUtf8(s); }
+
+} // namespace
+
+const TPertainMember kPertainRooms{.formName = "SelectClientRoomPertainRoomForm",
+                                   .title = "附属房产资料录入编辑窗口",
+                                   .table = "KQ_REAL_PERTAIN_ROOM_TABLE",
+                                   .nameField = "PERTAIN_ROOM_NAME",
+                                   .priceField = "REAL_PERTAIN_ROOM_MONEY",
+                                   .nameCaption = "附属房产",
+                                   .pickTable = "KQ_PERTAIN_ROOM_NAME_TABLE",
+                                   .duplicateMessage = "已有该名称的附属房产,附属房产重复"};
+const TPertainMember kPertainFacilities{.formName = "SelectClientRoomPertainFacilityForm",
+                                       .title = "附属设施资料录入编辑窗口",
+                                       .table = "KQ_REAL_PERTAIN_FACILITY_TABLE",
+                                       .nameField = "PERTAIN_FACILITY_NAME",
+                                       .priceField = "REAL_PERTAIN_FACILITY_MONEY",
+                                       .nameCaption = "附属设施",
+                                       .pickTable = "KQ_PERTAIN_FACILITY_NAME_TABLE",
+                                       .duplicateMessage = "已有该名称的附属设施,附属设施重复"};
+
+TSelectClientRoomPertainForm::TSelectClientRoomPertainForm(QWidget *owner, const TPertainMember &member)
+    : TKQAppPopForm(owner), m_member(member)
+{
+    setObjectName(q(member.formName));
+    setWindowTitle(q(member.title));
+    resize(780, 440);
+    const QString table = q(member.table);
+    const QString nameField = q(member.nameField);
+    const QString priceField = q(member.priceField);
+    const QString nameCaption = q(member.nameCaption);
+
+    // The price: an ordinary money column, wider under the accounting format.
+    TFieldsData price{.FieldName = priceField, .Caption = QStringLiteral("销售价格"), .DataType = "N", .Width = 14,
+                      .Required = true, .Footer = QStringLiteral("@Sum")};
+    if (G().AccountingMoneyFormat) {
+        price.MoneyCells = 1;
+        price.MoneyCellCount = 11;
+        price.Width = 21;
+    }
+    m_fields = MakeFieldsData({
+        {.FieldName = nameField, .Caption = nameCaption, .DataType = "C", .Width = 20, .Required = true,
+         .Footer = QStringLiteral("合计:")},
+        price,
+        {.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Width = 30},
+        {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Width = 10},
+        {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 12},
+        {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .Width = 10},
+        {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 12},
+        {.FieldName = "ROOM_RECORD_ID", .Caption = "ROOM_RECORD_ID", .DataType = "C", .Width = 16, .Required = true,
+         .Visible = false},
+    });
+    Query->setDatabaseName(QString::fromLatin1(kMainDatabaseName));
+    Query->SqlType = G().CurrentSqlType;
+    Query->UseTable(table, UpdateSQL1);
+    Query->SetFieldsData(m_fields);
+    DBGrid->SetFieldsData(m_fields);
+    Query->SetCheckData({{.SQLPrefix = QStringLiteral("SELECT ROOM_RECORD_ID FROM ") + table + QStringLiteral(" WHERE "),
+                          .Keys = {{{.FieldName = "ROOM_RECORD_ID", .KeyName = "ROOM_RECORD_ID", .DataType = "C"},
+                                    {.FieldName = nameField, .KeyName = nameField, .DataType = "C"}}},
+                          .FocusField = nameField,
+                          .Message = q(member.duplicateMessage),
+                          .Unique = true}});
+
+    // The rights come from the opener: no rights of the window's own.
+    ComposeName = QStringLiteral("房产销售管理");
+
+    // The room, then one row of name, price and note.
+    Label1 = new QLabel(Panel3);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFixedWidth(561);
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+    TKQEditorFactory factory(DS, table, m_fields);
+    KQDBComboEdit1 = new TKQDBComboEdit(Panel3);
+    KQDBComboEdit1->setObjectName(QStringLiteral("KQDBComboEdit1"));
+    KQDBComboEdit1->setDataSource(DS);
+    KQDBComboEdit1->setDataField(nameField);
+    KQDBComboEdit1->setGlyphKind(gkEllipsis);
+    limitBytes(KQDBComboEdit1, factory.byteLimit(nameField));
+    (*m_fields)[0].EditControl = KQDBComboEdit1;
+    KQDBEdit1 = factory.makeEditor({.FieldName = priceField, .Name = "KQDBEdit1"}, Panel3);
+    KQDBEdit2 = factory.makeEditor({.FieldName = "NOTE", .Name = "KQDBEdit2"}, Panel3);
+    auto *top = new QGridLayout(Panel3);
+    top->setContentsMargins(0, 0, 0, 4);
+    top->addWidget(Label1, 0, 0, 1, 6);
+    const QList<QPair<QString, QWidget *>> row = {
+        {nameField, KQDBComboEdit1}, {priceField, KQDBEdit1}, {QStringLiteral("NOTE"), KQDBEdit2}};
+    for (int i = 0; i < row.size(); ++i) {
+        top->addWidget(factory.makeLabel({.FieldName = row[i].first, .Name = row[i].second->objectName()}, Panel3), 1,
+                       i * 2);
+        top->addWidget(row[i].second, 1, i * 2 + 1);
+    }
+    top->setColumnStretch(5, 1);
+    Query->ActiveControl = KQDBComboEdit1->objectName();
+
+    // The bar: add, edit, delete, save, cancel and close; no find, print or OK.
+    for (QPushButton *b : {button_find, Button_Print, button_Ok})
+        b->hide();
+    StandardButtons.Find = nullptr;
+    StandardButtons.Print = nullptr;
+    StandardButtons.Ok = nullptr;
+    DS->Button_Find = nullptr;
+    DS->Button_Print = nullptr;
+    auto *bar = static_cast<QHBoxLayout *>(Panel2->layout());
+    for (QPushButton *b : {button_add, button_edit, button_delete, button_save, button_cancel, button_close})
+        bar->addWidget(b);
+
+    // A new row belongs to the room (a room not yet saved gets the placeholder key).
+    Query->setHandler(DatasetEvent::AfterInsert, [this](Dataset *) {
+        QString id = kUnsavedRoomId;
+        if (RoomDataSet && RoomDataSet->state() != DatasetState::Insert)
+            if (Field *f = RoomDataSet->findField(QStringLiteral("ROOM_RECORD_ID")))
+                id = f->asString();
+        Query->fieldByName(QStringLiteral("ROOM_RECORD_ID"))->setAsString(id);
+    });
+    Query->setHandler(DatasetEvent::AfterOpen, [this](Dataset *) {
+        if (Field *f = Query->findField(q(m_member.priceField))) {
+            f->setDisplayFormat(QStringLiteral("###,###.##"));
+            f->setEditFormat(QStringLiteral("######.##"));
+        }
+    });
+
+    // The name from the value list: by the box's button, or by Enter in the empty box.
+    connect(KQDBComboEdit1, &TKQCustomComboEdit::OnButtonClick, this, [this] { guardControl(this, [this] { PickName(); }); });
+    KQDBComboEdit1->OnSelect = [this](bool &keepFocus) {
+        if (!listEditing() || !KQDBComboEdit1->text().trimmed().isEmpty())
+            return;
+        keepFocus = true;
+        PickName();
+    };
+}
+
+TSelectClientRoomPertainForm::~TSelectClientRoomPertainForm()
+{
+    if (Query->isEditing())
+        Query->cancel();
+    Query->close();
+}
+
+QObject *TSelectClientRoomPertainForm::roomDataSetObject() const { return RoomDataSet.data(); }
+void TSelectClientRoomPertainForm::setRoomDataSetObject(QObject *o) { RoomDataSet = qobject_cast<Dataset *>(o); }
+
+bool TSelectClientRoomPertainForm::listEditing() const { return Query->isEditing(); }
+
+Decimal TSelectClientRoomPertainForm::PriceSum() const { return DBGrid->FooterSum(q(m_member.priceField)); }
+
+void TSelectClientRoomPertainForm::FormShow()
+{
+    ReadServerDateTime();
+    TKQAppPopForm::FormShow();
+    QString roomId;
+    QString title;
+    if (RoomDataSet && RoomDataSet->active() && !RoomDataSet->isEmpty()) {
+        auto text = [this](const char *name) {
+            Field *f = RoomDataSet->findField(QLatin1String(name));
+            return f ? f->asString().trimmed() : QString();
+        };
+        roomId = text("ROOM_RECORD_ID");
+        title = text("HOUSE_ADD") + text("ROOM_ID");
+    }
+    Label1->setText(title);
+    // The room governs new rows and, where its query has status rules, their locks.
+    Query->QyMaster = qobject_cast<TKQQuery *>(RoomDataSet.data());
+    Query->CloseQuery();
+    Query->setSqlText(QStringLiteral("SELECT * FROM ") + q(m_member.table) +
+                      QStringLiteral(" WHERE ROOM_RECORD_ID = :ROOM_RECORD_ID ORDER BY ") + q(m_member.priceField) +
+                      QStringLiteral(" DESC"));
+    Query->setParam(QStringLiteral("ROOM_RECORD_ID"), roomId);
+    Query->OpenQuery();
+}
+
+void TSelectClientRoomPertainForm::button_addClick(QObject *sender)
+{
+    // Without a room no row can be added (a room query as master says so itself).
+    if (!Query->QyMaster && (!RoomDataSet || !RoomDataSet->active() || RoomDataSet->isEmpty())) {
+        ShowPromptMsg(QStringLiteral("主数据库页面没有数据纪录，从数据页面不能有新的纪录"));
+        throw AbortError();
+    }
+    TKQAppPopForm::button_addClick(sender);
+}
+
+void TSelectClientRoomPertainForm::button_saveClick(QObject *sender)
+{
+    Panel2->setFocus(); // the editor with the focus writes its text back first
+    // "车库 " and "车库" are one name.
+    if (Query->isEditing())
+        if (Field *f = Query->findField(q(m_member.nameField)); f && f->asString() != f->asString().trimmed())
+            f->setAsString(f->asString().trimmed());
+    TKQAppPopForm::button_saveClick(sender);
+}
+
+void TSelectClientRoomPertainForm::PickName()
+{
+    if (!listEditing())
+        return;
+    TSelectEditForm picker(this);
+    picker.SetEditTable(q(m_member.nameField), q(m_member.nameCaption), q(m_member.pickTable));
+    picker.Rights = Rights;
+    picker.Query->OpenQuery();
+    if (DialogRunner::exec(&picker) != QDialog::Accepted || !listEditing())
+        return;
+    Field *chosen = picker.Query->findField(picker.fieldName());
+    if (!chosen || picker.Query->isEmpty())
+        return;
+    Query->fieldByName(q(m_member.nameField))->setAsString(chosen->asString().trimmed());
+    KQDBEdit1->setFocus();
+}
+
+} // namespace velmora
