@@ -1,18 +1,18 @@
 // Opening a 100,000-row room-shaped table into the dataset and walking it, against
-// the same statement read through raw sqlite3 calls. Prints the ratio at the end.
-#include "Database.h"
+// the same statement read through raw sqlite3 calls. They run in turn in one
+// process, so that all see the same machine load; the median of the rounds'
+// ratios is printed at the end. The parts (open, walk, close) are measured apart.
+#include "BenchSupport.h"
 #include "SqlQuery.h"
+#include "SqliteSupport.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QSqlDriver>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <sqlite3.h>
 
 using namespace velmora;
+using namespace velmora::bench;
 
 namespace {
 
@@ -43,64 +43,126 @@ void createTable()
     });
 }
 
-void BM_DatasetOpenAndWalk(benchmark::State &state)
+// One cell read where it lies, as the raw side reads its cells: a text's bytes,
+// a number's or a date's stored binary form (a decimal's mantissa, a date's day number).
+long long readCell(const ValueRef &v)
 {
-    long long cells = 0;
-    for (auto _ : state) {
-        SqlQuery q;
-        q.setDatabaseName(kDb);
-        q.setSqlText(kSelect);
-        q.open();
-        const int n = q.fieldCount();
-        std::vector<Field *> fs;
-        for (int i = 0; i < n; ++i)
-            fs.push_back(q.field(i));
-        for (q.first(); !q.eof(); q.next()) {
-            for (Field *f : fs) {
-                const QVariant v = f->value();
-                cells += v.isNull() ? 0 : 1;
-            }
-        }
-        benchmark::DoNotOptimize(cells);
+    if (!v.isStored())
+        return v.isNull() ? 0 : v.toVariant().isValid();
+    switch (v.kind()) {
+    case StoreKind::Text:
+    case StoreKind::Blob: {
+        const QByteArrayView b = v.bytes();
+        benchmark::DoNotOptimize(b.data());
+        return b.size() > 0;
     }
-    state.counters["rows"] = kRows;
+    default: return v.fixed() != 0;
+    }
 }
 
-void BM_RawSqlite(benchmark::State &state)
+// The rooms opened into q; its fields.
+std::vector<Field *> openRooms(SqlQuery &q)
 {
-    sqlite3 *h = *static_cast<sqlite3 *const *>(DbRegistry::database(kDb).driver()->handle().constData());
-    const QByteArray sql = kSelect.toUtf8();
-    long long cells = 0;
-    for (auto _ : state) {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
-        const int cols = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int i = 0; i < cols; ++i) {
-                switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER: cells += sqlite3_column_int64(st, i) != 0; break;
-                case SQLITE_FLOAT: cells += sqlite3_column_double(st, i) != 0; break;
-                case SQLITE_NULL: break;
-                default: cells += sqlite3_column_bytes(st, i) > 0; benchmark::DoNotOptimize(sqlite3_column_text(st, i)); break;
-                }
-            }
-        }
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(cells);
-    }
-    state.counters["rows"] = kRows;
-}
-
-// The parts: walking an open dataset only.
-void BM_DatasetWalkOnly(benchmark::State &state)
-{
-    SqlQuery q;
     q.setDatabaseName(kDb);
     q.setSqlText(kSelect);
     q.open();
     std::vector<Field *> fs;
     for (int i = 0; i < q.fieldCount(); ++i)
         fs.push_back(q.field(i));
+    return fs;
+}
+
+long long openAndWalk()
+{
+    SqlQuery q;
+    const std::vector<Field *> fs = openRooms(q);
+    long long cells = 0;
+    for (q.first(); !q.eof(); q.next())
+        for (Field *f : fs)
+            cells += readCell(f->ref());
+    return cells;
+}
+
+// The statement stepped through by hand, every cell read once by read(statement, column).
+template <typename Read>
+long long stepRooms(Read read)
+{
+    const QByteArray sql = kSelect.toUtf8();
+    long long cells = 0;
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(sqliteHandle(DbRegistry::database(kDb)), sql.constData(), -1, &st, nullptr);
+    const int cols = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int i = 0; i < cols; ++i)
+            cells += read(st, i);
+    sqlite3_finalize(st);
+    return cells;
+}
+
+// Raw sqlite3 calls as a reader of a statement writes them: the column functions.
+long long rawSqlite()
+{
+    return stepRooms([](sqlite3_stmt *st, int i) -> long long {
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER: return sqlite3_column_int64(st, i) != 0;
+        case SQLITE_FLOAT: return sqlite3_column_double(st, i) != 0;
+        case SQLITE_NULL: return 0;
+        default:
+            benchmark::DoNotOptimize(sqlite3_column_text(st, i));
+            return sqlite3_column_bytes(st, i) > 0;
+        }
+    });
+}
+
+// Each cell read through its sqlite3_value, as the dataset reads it: one checked call
+// per cell. The floor of what any reader of this statement can do.
+long long rawSqliteValues()
+{
+    return stepRooms([](sqlite3_stmt *st, int i) -> long long {
+        sqlite3_value *v = sqlite3_column_value(st, i);
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER: return sqlite3_value_int64(v) != 0;
+        case SQLITE_FLOAT: return sqlite3_value_double(v) != 0;
+        case SQLITE_NULL: return 0;
+        default:
+            benchmark::DoNotOptimize(sqlite3_value_text(v));
+            return sqlite3_value_bytes(v) > 0;
+        }
+    });
+}
+
+void BM_DatasetOpenAndWalk(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(openAndWalk());
+    state.counters["rows"] = kRows;
+}
+
+void BM_RawSqlite(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rawSqlite());
+    state.counters["rows"] = kRows;
+}
+
+// The parts: walking an open dataset only, through the typed read path and through value().
+void BM_DatasetWalkOnly(benchmark::State &state)
+{
+    SqlQuery q;
+    const std::vector<Field *> fs = openRooms(q);
+    long long cells = 0;
+    for (auto _ : state) {
+        for (q.first(); !q.eof(); q.next())
+            for (Field *f : fs)
+                cells += readCell(f->ref());
+        benchmark::DoNotOptimize(cells);
+    }
+}
+
+void BM_DatasetWalkByValue(benchmark::State &state)
+{
+    SqlQuery q;
+    const std::vector<Field *> fs = openRooms(q);
     long long cells = 0;
     for (auto _ : state) {
         for (q.first(); !q.eof(); q.next())
@@ -110,7 +172,7 @@ void BM_DatasetWalkOnly(benchmark::State &state)
     }
 }
 
-// Reading the rows into the cache, and dropping them again, measured apart.
+// Reading the rows into the columns, and dropping them again, measured apart.
 void BM_DatasetOpenOnly(benchmark::State &state)
 {
     SqlQuery q;
@@ -139,21 +201,34 @@ void BM_DatasetCloseOnly(benchmark::State &state)
 BENCHMARK(BM_DatasetOpenOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatasetCloseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatasetWalkOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DatasetWalkByValue)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatasetOpenAndWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSqlite)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> perIteration;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (r.iterations > 0)
-                perIteration[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+// Rounds of the three in turn (who goes first rotates); the medians of the rounds' ratios.
+void compareAlternating(int rounds)
+{
+    long long (*const runs[3])() = {openAndWalk, rawSqlite, rawSqliteValues};
+    std::vector<double> ms[3], ratio[2];
+    for (auto run : runs)
+        benchmark::DoNotOptimize(run()); // warm the page cache and the allocator
+    for (int r = 0; r < rounds; ++r) {
+        double t[3];
+        for (int k = 0; k < 3; ++k) {
+            const int which = (r + k) % 3;
+            t[which] = millisecondsOf([&] { benchmark::DoNotOptimize(runs[which]()); });
+        }
+        for (int k = 0; k < 3; ++k)
+            ms[k].push_back(t[k]);
+        ratio[0].push_back(t[0] / t[1]);
+        ratio[1].push_back(t[0] / t[2]);
     }
-};
+    std::printf("open and walk %d rows, %d rounds in turn (medians): dataset %.1f ms, raw sqlite3 %.1f ms, "
+                "raw sqlite3 through sqlite3_value %.1f ms\n",
+                kRows, rounds, median(ms[0]), median(ms[1]), median(ms[2]));
+    std::printf("dataset / raw sqlite3 = %.2f (aim: 1.5 or better)\n", median(ratio[0]));
+    std::printf("dataset / raw sqlite3 through sqlite3_value = %.2f\n", median(ratio[1]));
+}
 
 } // namespace
 
@@ -161,20 +236,12 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    ConnectionParams conn;
-    conn.backend = Backend::SQLite;
-    conn.filePath = dir.filePath("bench.sqlite");
-    conn.mustExist = false;
-    DbRegistry::open(kDb, conn);
+    openScratchSqlite(kDb, dir);
     createTable();
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ds = reporter.perIteration["BM_DatasetOpenAndWalk"];
-    const double raw = reporter.perIteration["BM_RawSqlite"];
-    if (ds > 0 && raw > 0)
-        std::printf("dataset / raw sqlite3 = %.2f (aim: within 2)\n", ds / raw);
+    benchmark::RunSpecifiedBenchmarks();
+    compareAlternating(qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 21);
     benchmark::Shutdown();
     DbRegistry::close(kDb);
     return 0;

@@ -1,34 +1,42 @@
 // A 10,000-row dataset opened into the list grid offscreen and scrolled end to end,
 // a page at a time with every page painted. Rows have one fixed height and nothing
-// is measured per row; the footers are recomputed once per change.
+// is measured per row; the footers are recomputed once per change. Before that, the
+// peak memory of a 100,000-row grid against the size of the data it shows.
+#include "BenchSupport.h"
 #include "DataSource.h"
-#include "Database.h"
 #include "KQNDBGridUnit.h"
 #include "SqlQuery.h"
+#include "SqliteSupport.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPixmap>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <sqlite3.h>
 
 using namespace velmora;
 
 namespace {
 
 constexpr int kRows = 10000;
+constexpr int kBigRows = 100000;
 const QString kDb = QStringLiteral("BENCH");
-const QString kSelect = QStringLiteral("SELECT ROOM_RECORD_ID, ROOM_ID, CLIENT_NAME, BUILD_AREA, REAL_SELL_PRICE, "
-                                       "REAL_ROOM_MONEY, STATUS, SELL_DATE FROM KQ_ROOM_TABLE ORDER BY ROOM_RECORD_ID");
+const QString kColumns = QStringLiteral("SELECT ROOM_RECORD_ID, ROOM_ID, CLIENT_NAME, BUILD_AREA, REAL_SELL_PRICE, "
+                                        "REAL_ROOM_MONEY, STATUS, SELL_DATE FROM %1 ORDER BY ROOM_RECORD_ID");
+const QString kSelect = kColumns.arg(QLatin1String("KQ_ROOM_TABLE"));
+const QString kBigSelect = kColumns.arg(QLatin1String("KQ_ROOM_BIG"));
 
-void createTable()
+void createTable(const QString &table, int rows)
 {
-    runSql(kDb, "CREATE TABLE KQ_ROOM_TABLE (ROOM_RECORD_ID VARCHAR(16) NOT NULL PRIMARY KEY, ROOM_ID VARCHAR(20), "
-                "CLIENT_NAME VARCHAR(40), BUILD_AREA NUMERIC(24,4), REAL_SELL_PRICE NUMERIC(20,2), "
-                "REAL_ROOM_MONEY NUMERIC(20,2), STATUS VARCHAR(20), SELL_DATE DATETIME)");
-    inTransaction(kDb, [] {
-        for (int i = 0; i < kRows; ++i)
-            runSql(kDb, "INSERT INTO KQ_ROOM_TABLE VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+    runSql(kDb, QStringLiteral("CREATE TABLE %1 (ROOM_RECORD_ID VARCHAR(16) NOT NULL PRIMARY KEY, ROOM_ID VARCHAR(20), "
+                               "CLIENT_NAME VARCHAR(40), BUILD_AREA NUMERIC(24,4), REAL_SELL_PRICE NUMERIC(20,2), "
+                               "REAL_ROOM_MONEY NUMERIC(20,2), STATUS VARCHAR(20), SELL_DATE DATETIME)")
+                    .arg(table));
+    inTransaction(kDb, [&] {
+        for (int i = 0; i < rows; ++i)
+            runSql(kDb, QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(table),
                    {QStringLiteral("R%1").arg(i, 9, 10, QLatin1Char('0')), QStringLiteral("%1室").arg(100 + i % 40),
                     QStringLiteral("客户%1").arg(i), "91.2468", "8800.00", "803011.84", "已售", "2026-03-14 00:00:00"});
     });
@@ -57,49 +65,100 @@ TFieldsDataRef descriptors()
                            column("SELL_DATE", "销售日期", "D", 10)});
 }
 
-// The window's open: the query, then the grid's layout.
-void openInto(SqlQuery &q, TKQNDBGrid &grid)
-{
-    grid.SetColWidthChange = false;
-    q.open();
-    grid.LaidOut = false;
-    grid.ApplyLayout();
-}
+// A list window: its query, data source and grid, shown offscreen.
+struct GridWindow {
+    SqlQuery q;
+    DataSource src;
+    TKQNDBGrid grid;
 
-void BM_GridOpen(benchmark::State &state)
-{
-    for (auto _ : state) {
-        SqlQuery q;
+    explicit GridWindow(const QString &select)
+    {
         q.setDatabaseName(kDb);
-        q.setSqlText(kSelect);
-        DataSource src;
+        q.setSqlText(select);
         src.setDataset(&q);
-        TKQNDBGrid grid;
         grid.SetFieldsData(descriptors());
         grid.setDataSource(&src);
         grid.resize(1000, 600);
         grid.show();
-        openInto(q, grid);
+    }
+    // The window's open: the query, then the grid's layout.
+    void open()
+    {
+        grid.SetColWidthChange = false;
+        q.open();
+        grid.LaidOut = false;
+        grid.ApplyLayout();
+    }
+    // Opened, its footers summed and its first page painted.
+    void openAndPaint()
+    {
+        open();
         QPixmap screen(grid.size());
         grid.render(&screen);
         benchmark::DoNotOptimize(grid.FooterText("REAL_ROOM_MONEY"));
     }
+};
+
+// Resident memory of the process now and at its peak since the last reset, in bytes.
+qint64 statusBytes(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// The data itself: each text's bytes and eight bytes for each number, as SQLite hands them over.
+qint64 rawDataBytes(const QString &select)
+{
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(sqliteHandle(DbRegistry::database(kDb)), select.toUtf8().constData(), -1, &st, nullptr);
+    qint64 bytes = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_NULL: break;
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT: bytes += 8; break;
+            default: bytes += sqlite3_column_bytes(st, i); break;
+            }
+    sqlite3_finalize(st);
+    return bytes;
+}
+
+// The 100,000-row grid opened, laid out, its footers summed and a page painted: how far
+// the process's resident memory rose above where it was, against the data's own size.
+void reportGridPeakMemory()
+{
+    const qint64 raw = rawDataBytes(kBigSelect);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) { // resets the peak to what is resident now
+        std::printf("grid peak memory: the peak of resident memory cannot be reset here\n");
+        return;
+    }
+    clear.close();
+    const qint64 before = statusBytes("VmRSS:");
+    GridWindow(kBigSelect).openAndPaint();
+    const qint64 peak = statusBytes("VmHWM:") - before;
+    std::printf("grid of %d rows: peak memory %.1f MB above the start, raw data %.1f MB, peak / raw = %.2f\n", kBigRows,
+                double(peak) / 1e6, double(raw) / 1e6, double(peak) / double(raw));
+}
+
+void BM_GridOpen(benchmark::State &state)
+{
+    for (auto _ : state)
+        GridWindow(kSelect).openAndPaint();
     state.counters["rows"] = kRows;
 }
 
 void BM_GridScrollEndToEnd(benchmark::State &state)
 {
-    SqlQuery q;
-    q.setDatabaseName(kDb);
-    q.setSqlText(kSelect);
-    DataSource src;
-    src.setDataset(&q);
-    TKQNDBGrid grid;
-    grid.SetFieldsData(descriptors());
-    grid.setDataSource(&src);
-    grid.resize(1000, 600);
-    grid.show();
-    openInto(q, grid);
+    GridWindow w(kSelect);
+    w.open();
+    TKQNDBGrid &grid = w.grid;
     const int recalcs = grid.footerRecalcCount();
     QScrollBar *bar = grid.verticalScrollBar();
     QPixmap screen(grid.size());
@@ -133,12 +192,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    ConnectionParams conn;
-    conn.backend = Backend::SQLite;
-    conn.filePath = dir.filePath("bench.sqlite");
-    conn.mustExist = false;
-    DbRegistry::open(kDb, conn);
-    createTable();
+    bench::openScratchSqlite(kDb, dir);
+    createTable(QStringLiteral("KQ_ROOM_TABLE"), kRows);
+    createTable(QStringLiteral("KQ_ROOM_BIG"), kBigRows);
+    reportGridPeakMemory();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -101,6 +101,8 @@ class TKQBaseForm : public TKQForm {
     Q_PROPERTY(QObject *MainToolBar READ mainToolBarObject WRITE setMainToolBarObject)
     Q_PROPERTY(QObject *MainMenu READ mainMenuObject WRITE setMainMenuObject)
     Q_PROPERTY(bool NotTopShow READ notTopShow WRITE setNotTopShow)
+    // Rights handed over by an opener that knows the window only by its kind name.
+    Q_PROPERTY(velmora::TUserRights Rights MEMBER Rights)
 public:
     explicit TKQBaseForm(QWidget *owner = nullptr);
     ~TKQBaseForm() override;

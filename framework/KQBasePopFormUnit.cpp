@@ -248,6 +248,9 @@ TKQBasePopEditShowForm::TKQBasePopEditShowForm(QWidget *owner) : TKQBaseForm(own
     setClickHandler(button1_last, [this](QObject *s) { button1_lastClick(s); });
 }
 
+QObject *TKQBasePopEditShowForm::editQueryObject() const { return EditQuery.data(); }
+void TKQBasePopEditShowForm::setEditQueryObject(QObject *q) { EditQuery = qobject_cast<TKQQuery *>(q); }
+
 void TKQBasePopEditShowForm::FormShow()
 {
     TKQBaseForm::FormShow();

@@ -64,6 +64,8 @@ protected:
 // the opener's query), with navigation over that list.
 class TKQBasePopEditShowForm : public TKQBaseForm {
     Q_OBJECT
+    // The opener's query, handed over by an opener that knows the window only by its kind name.
+    Q_PROPERTY(QObject *EditQuery READ editQueryObject WRITE setEditQueryObject)
 public:
     explicit TKQBasePopEditShowForm(QWidget *owner = nullptr);
 
@@ -85,6 +87,8 @@ public:
 
     bool Added = false;
     QPointer<TKQQuery> EditQuery; // the opener's query
+    QObject *editQueryObject() const;
+    void setEditQueryObject(QObject *q);
 
     void Button_add8Click(QObject *sender);
 

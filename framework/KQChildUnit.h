@@ -28,6 +28,7 @@ struct TUserRights {
     bool Verify = false;
     bool Currency = false;
     bool Found = false;
+    bool operator==(const TUserRights &) const = default;
 };
 
 // The rights row of a user in one program of SYS_RIGHT_TABLE; false (and no

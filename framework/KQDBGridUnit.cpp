@@ -88,7 +88,7 @@ public:
             painter->setFont(canvas.font);
             painter->setPen(canvas.fontColor);
             const QFontMetrics fm(canvas.font);
-            const QString text = TKQDBGrid::shortenedMemo(f->plainText(f->valueAt(index.row())), fm, opt.rect.width());
+            const QString text = TKQDBGrid::shortenedMemo(f->refAt(index.row()).toString(), fm, opt.rect.width());
             painter->drawText(opt.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, text);
             painter->restore();
             return;
@@ -96,8 +96,8 @@ public:
         if (isPicture(f)) {
             painter->fillRect(opt.rect, canvas.brushColor);
             QImage img;
-            const QVariant v = f->valueAt(index.row());
-            if (!v.isNull() && img.loadFromData(v.toByteArray()))
+            const ValueRef v = f->refAt(index.row());
+            if (!v.isNull() && img.loadFromData(v.toBytes()))
                 painter->drawImage(opt.rect, img);
             return;
         }

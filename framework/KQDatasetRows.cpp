@@ -44,20 +44,37 @@ QList<TKQRowSource::Column> TKQDatasetRows::columns() const
 
 int TKQDatasetRows::rowCount() const { return isActive() ? m_dataset->recordCount() : 0; }
 
+// Read cell by cell: found without building the column list each time.
+Field *TKQDatasetRows::fieldAt(int column) const
+{
+    if (!m_dataset || column < 0)
+        return nullptr;
+    for (int i = 0, k = 0; i < m_dataset->fieldCount(); ++i) {
+        Field *f = m_dataset->field(i);
+        if (m_visibleOnly && !f->visible())
+            continue;
+        if (k++ == column)
+            return f;
+    }
+    return nullptr;
+}
+
 QVariant TKQDatasetRows::value(int row, int column) const
 {
-    const QList<Field *> fs = fields();
-    if (column < 0 || column >= fs.size())
-        return QVariant();
-    return m_dataset->valueAt(row, fs.at(column));
+    const Field *f = fieldAt(column);
+    return f ? f->valueAt(row) : QVariant();
 }
 
 QString TKQDatasetRows::text(int row, int column) const
 {
-    const QList<Field *> fs = fields();
-    if (column < 0 || column >= fs.size())
-        return QString();
-    return fs.at(column)->displayTextAt(row);
+    const Field *f = fieldAt(column);
+    return f ? f->displayTextAt(row) : QString();
+}
+
+Decimal TKQDatasetRows::decimal(int row, int column) const
+{
+    const Field *f = fieldAt(column);
+    return f ? f->refAt(row).toDecimal() : Decimal();
 }
 
 } // namespace velmora

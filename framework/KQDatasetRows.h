@@ -16,9 +16,11 @@ public:
     int rowCount() const override;
     QVariant value(int row, int column) const override;
     QString text(int row, int column) const override;
+    Decimal decimal(int row, int column) const override;
 
 private:
     QList<Field *> fields() const;
+    Field *fieldAt(int column) const; // nullptr when there is none
     const Dataset *m_dataset;
     bool m_visibleOnly;
 };

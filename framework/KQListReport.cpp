@@ -74,7 +74,7 @@ TKQListReport::Pages TKQListReport::prepare() const
         } else if (c.summary == QLatin1String("@Sum")) {
             Decimal sum;
             for (int r = 0; field >= 0 && r < rows; ++r)
-                sum += Decimal::parse(DataSet->text(r, field)).value_or(Decimal());
+                sum += DataSet->decimal(r, field);
             summary = sum.toString();
         } else {
             summary = c.summary;

@@ -1,5 +1,4 @@
 #include "KQRowSource.h"
-#include "Decimal.h"
 #include "Dialect.h"
 
 #include <QDate>
@@ -26,6 +25,8 @@ QString TKQRowSource::textOf(const QVariant &v)
 }
 
 QString TKQRowSource::text(int row, int column) const { return textOf(value(row, column)); }
+
+Decimal TKQRowSource::decimal(int row, int column) const { return Decimal::fromVariant(value(row, column)); }
 
 int TKQRowSource::columnIndex(const QString &name) const
 {

@@ -2,6 +2,8 @@
 // The rows a list report or a spreadsheet export reads: named, captioned columns
 // of a declared kind and rows of values. A dataset is handed over through a thin
 // adapter; tests and small windows use TKQMemoryRows.
+#include "Decimal.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -27,6 +29,8 @@ public:
     // The value as the field shows it: dates 'yyyy-MM-dd', date-times 'yyyy-MM-dd hh:mm:ss',
     // decimals with their own digits, empty for NULL.
     virtual QString text(int row, int column) const;
+    // The value as a decimal (a null or a text that is no number: zero), for summaries.
+    virtual Decimal decimal(int row, int column) const;
 
     int columnIndex(const QString &name) const; // by name, ignoring case; -1 when missing
     static QString textOf(const QVariant &v);

@@ -217,6 +217,7 @@ void Dataset::endFields()
     }
     renumber(m_fields, &m_dataFieldCount);
     m_prevData.clear();
+    prepareColumns();
 }
 
 // ---------------------------------------------------------------- state
@@ -244,37 +245,114 @@ void Dataset::checkBrowse() const
 
 void Dataset::clearRows()
 {
-    m_view.clear();
-    m_rows.clear();
+    // Bookmarks of this open are never taken by rows of a later one.
+    m_idBase += m_pool.size() + 1;
+    std::vector<Handle>().swap(m_view);
+    std::vector<Handle>().swap(m_rows);
+    std::vector<Row>().swap(m_pool);
+    std::vector<DatasetColumn>().swap(m_columns);
+    m_storedRows = 0;
     m_cur = -1;
     m_bof = m_eof = true;
     m_buffer.clear();
-    m_editRow = nullptr;
+    m_editRow = kNoRow;
     m_modified = false;
-    m_override = nullptr;
+    m_override = kNoRow;
 }
 
-void Dataset::reserveRows(size_t n)
+namespace {
+
+StoreKind storeKindOf(const Field &f)
 {
-    m_rows.reserve(n);
-    m_view.reserve(n);
+    if (f.kind() != FieldKind::Data)
+        return StoreKind::Variant;
+    switch (f.dataType()) {
+    case FieldType::Integer: return StoreKind::Integer;
+    case FieldType::Decimal: return StoreKind::Decimal;
+    case FieldType::Float: return StoreKind::Float;
+    case FieldType::Boolean: return StoreKind::Boolean;
+    case FieldType::Date: return StoreKind::Date;
+    case FieldType::DateTime: return StoreKind::DateTime;
+    case FieldType::Time: return StoreKind::Time;
+    case FieldType::Blob: return StoreKind::Blob;
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::Unknown: break;
+    }
+    return StoreKind::Text;
 }
 
-void Dataset::addFetchedRow(std::vector<QVariant> &&values)
+} // namespace
+
+// One column per field slot, of the field's type; calculated and lookup fields hold any value.
+void Dataset::prepareColumns()
 {
-    auto r = std::make_unique<Row>();
-    r->id = m_nextId++;
-    r->cur = std::move(values);
-    if (int(r->cur.size()) < slotCount())
-        r->cur.resize(size_t(slotCount()));
-    m_view.push_back(r.get());
-    m_rows.push_back(std::move(r));
+    std::vector<DatasetColumn> columns(static_cast<size_t>(slotCount()));
+    for (const auto &f : m_fields)
+        if (f->m_fieldNo >= 0 && f->m_fieldNo < slotCount())
+            columns[size_t(f->m_fieldNo)] = DatasetColumn(storeKindOf(*f), std::clamp(f->scale(), 0, Decimal::kMaxScale));
+    m_columns = std::move(columns);
+    m_storedRows = 0;
+}
+
+void Dataset::endFetchedRow()
+{
+    // Calculated and lookup values are filled in when the rows are all read.
+    for (size_t i = size_t(m_dataFieldCount); i < m_columns.size(); ++i)
+        m_columns[i].appendNull();
+    ++m_storedRows;
+}
+
+// The rows read by doOpen, each its own handle, made once their number is known.
+void Dataset::adoptFetchedRows()
+{
+    const size_t n = size_t(m_storedRows);
+    m_pool.resize(n);
+    m_rows.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        m_pool[i].stored = qint32(i);
+        m_rows[i] = Handle(i);
+    }
+    m_view = m_rows;
+}
+
+Dataset::Handle Dataset::newRow()
+{
+    Row r;
+    r.values = std::make_unique<std::vector<QVariant>>(size_t(slotCount()));
+    m_pool.push_back(std::move(r));
+    return Handle(m_pool.size() - 1);
+}
+
+void Dataset::storeRow(Handle h)
+{
+    Row &r = m_pool[h];
+    if (!r.values)
+        return;
+    const std::vector<QVariant> &v = *r.values;
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        m_columns[i].append(i < v.size() ? v[i] : QVariant());
+    r.stored = m_storedRows++;
+    r.values.reset();
+}
+
+void Dataset::eraseRow(Handle h)
+{
+    m_rows.erase(std::remove(m_rows.begin(), m_rows.end(), h), m_rows.end());
+    m_pool[h].values.reset();
+}
+
+int Dataset::viewPos(Handle h) const
+{
+    const auto it = std::find(m_view.begin(), m_view.end(), h);
+    return it == m_view.end() ? -1 : int(it - m_view.begin());
 }
 
 void Dataset::doOpen()
 {
     // In-memory: the defined fields, no rows.
     renumber(m_fields, &m_dataFieldCount);
+    prepareColumns();
 }
 
 void Dataset::open()
@@ -286,6 +364,7 @@ void Dataset::open()
     try {
         clearRows();
         doOpen();
+        adoptFetchedRows();
         calculateAll();
     } catch (...) {
         clearRows();
@@ -331,48 +410,44 @@ void Dataset::refresh()
 
 // ---------------------------------------------------------------- values
 
-Dataset::Row *Dataset::recordRow() const
+Dataset::Handle Dataset::recordRow() const
 {
-    if (m_override)
+    if (m_override != kNoRow)
         return m_override;
     if (isEditing())
         return m_editRow;
     if (m_cur >= 0 && m_cur < int(m_view.size()))
         return m_view[size_t(m_cur)];
-    return nullptr;
+    return kNoRow;
 }
 
-const std::vector<QVariant> &Dataset::recordValues() const
+std::vector<QVariant> Dataset::rowValues(Handle h) const
 {
-    static const std::vector<QVariant> empty;
-    if (m_calcValues)
-        return *m_calcValues;
-    if (m_override)
-        return m_override->cur;
-    if (isEditing())
-        return m_buffer;
-    if (Row *r = recordRow())
-        return r->cur;
-    return empty;
+    const Row &r = m_pool[h];
+    if (r.values)
+        return *r.values;
+    std::vector<QVariant> out(static_cast<size_t>(slotCount()));
+    if (r.stored >= 0)
+        for (size_t i = 0; i < out.size() && i < m_columns.size(); ++i)
+            out[i] = m_columns[i].variant(quint32(r.stored));
+    return out;
 }
 
-QVariant Dataset::readValue(const Field *f) const
+// The value as read from the database (or as last written): what cached updates keep as original.
+QVariant Dataset::storedValue(Handle h, const Field *f) const
 {
-    const auto &v = recordValues();
-    if (f->m_fieldNo < 0 || f->m_fieldNo >= int(v.size()))
+    const Row &r = m_pool[h];
+    if (r.status == UpdateStatus::Inserted || r.stored < 0 || f->m_fieldNo < 0 || f->m_fieldNo >= int(m_columns.size()))
         return {};
-    return v[size_t(f->m_fieldNo)];
+    return m_columns[size_t(f->m_fieldNo)].variant(quint32(r.stored));
 }
 
 QVariant Dataset::readOldValue(const Field *f) const
 {
-    Row *r = recordRow();
-    if (!r || f->m_fieldNo < 0)
+    const Handle h = recordRow();
+    if (h == kNoRow || (m_state == DatasetState::Insert && h == m_editRow && m_override == kNoRow))
         return {};
-    if (r->status == UpdateStatus::Inserted || (m_state == DatasetState::Insert && r == m_editRow && !m_override))
-        return {};
-    const auto &v = r->orig.empty() ? r->cur : r->orig;
-    return f->m_fieldNo < int(v.size()) ? v[size_t(f->m_fieldNo)] : QVariant();
+    return storedValue(h, f);
 }
 
 static bool sameValue(const QVariant &a, const QVariant &b)
@@ -414,24 +489,23 @@ void Dataset::writeValue(Field *f, const QVariant &v)
         f->onChange(f);
 }
 
-QVariant Dataset::valueAt(int row, const Field *f) const
+ValueRef Dataset::refAt(int row, const Field *f) const
 {
     if (row < 0 || row >= int(m_view.size()) || f->m_fieldNo < 0)
         return {};
-    Row *r = m_view[size_t(row)];
-    const auto &v = (isEditing() && r == m_editRow) ? m_buffer : r->cur;
-    return f->m_fieldNo < int(v.size()) ? v[size_t(f->m_fieldNo)] : QVariant();
+    const Handle h = m_view[size_t(row)];
+    if (isEditing() && h == m_editRow)
+        return f->m_fieldNo < int(m_buffer.size()) ? ValueRef(&m_buffer[size_t(f->m_fieldNo)]) : ValueRef();
+    return cellOf(h, f->m_fieldNo);
 }
+
+QVariant Dataset::valueAt(int row, const Field *f) const { return refAt(row, f).toVariant(); }
 
 QVariant Dataset::oldValueAt(int row, const Field *f) const
 {
-    if (row < 0 || row >= int(m_view.size()) || f->m_fieldNo < 0)
+    if (row < 0 || row >= int(m_view.size()))
         return {};
-    Row *r = m_view[size_t(row)];
-    if (r->status == UpdateStatus::Inserted)
-        return {};
-    const auto &v = r->orig.empty() ? r->cur : r->orig;
-    return f->m_fieldNo < int(v.size()) ? v[size_t(f->m_fieldNo)] : QVariant();
+    return storedValue(m_view[size_t(row)], f);
 }
 
 // ---------------------------------------------------------------- calculated and lookup fields
@@ -507,8 +581,17 @@ void Dataset::calculateAll()
     if (!hasComputedFields())
         return;
     m_lookupCache.clear();
-    for (auto &r : m_rows)
-        calculateValues(r->cur, true);
+    for (const Handle h : m_rows) {
+        Row &r = m_pool[h];
+        if (r.values) {
+            calculateValues(*r.values, true);
+            continue;
+        }
+        std::vector<QVariant> values = rowValues(h);
+        calculateValues(values, true);
+        for (size_t i = size_t(m_dataFieldCount); i < m_columns.size(); ++i)
+            m_columns[i].setVariant(quint32(r.stored), values[i]);
+    }
     m_lookupCache.clear();
 }
 
@@ -600,25 +683,22 @@ Bookmark Dataset::bookmark() const
 {
     if (isEditing() && m_state == DatasetState::Insert)
         return 0;
-    Row *r = (m_cur >= 0 && m_cur < int(m_view.size())) ? m_view[size_t(m_cur)] : nullptr;
-    return r ? r->id : 0;
+    return (m_cur >= 0 && m_cur < int(m_view.size())) ? bookmarkOf(m_view[size_t(m_cur)]) : 0;
 }
 
 Bookmark Dataset::bookmarkAt(int row) const
 {
-    return (row >= 0 && row < int(m_view.size())) ? m_view[size_t(row)]->id : 0;
+    return (row >= 0 && row < int(m_view.size())) ? bookmarkOf(m_view[size_t(row)]) : 0;
 }
 
 int Dataset::rowOfBookmark(Bookmark b) const
 {
-    if (b == 0)
+    if (b <= m_idBase || b - m_idBase - 1 >= m_pool.size())
         return -1;
-    if (m_cur >= 0 && m_cur < int(m_view.size()) && m_view[size_t(m_cur)]->id == b)
+    const Handle h = Handle(b - m_idBase - 1);
+    if (m_cur >= 0 && m_cur < int(m_view.size()) && m_view[size_t(m_cur)] == h)
         return m_cur;
-    for (size_t i = 0; i < m_view.size(); ++i)
-        if (m_view[i]->id == b)
-            return int(i);
-    return -1;
+    return viewPos(h);
 }
 
 bool Dataset::bookmarkValid(Bookmark b) const { return rowOfBookmark(b) >= 0; }
@@ -733,18 +813,12 @@ void Dataset::insertAt(int viewPos)
     beforeScroll();
     if (viewPos < 0 || viewPos > int(m_view.size()))
         viewPos = int(m_view.size());
-    // The new row sits in the row cache before the row it is inserted in front of.
-    auto r = std::make_unique<Row>();
-    r->id = m_nextId++;
-    r->cur.resize(size_t(slotCount()));
-    Row *p = r.get();
-    if (viewPos < int(m_view.size())) {
-        Row *before = m_view[size_t(viewPos)];
-        auto it = std::find_if(m_rows.begin(), m_rows.end(), [before](const auto &x) { return x.get() == before; });
-        m_rows.insert(it, std::move(r));
-    } else {
-        m_rows.push_back(std::move(r));
-    }
+    // The new row sits in the row order before the row it is inserted in front of.
+    const Handle p = newRow();
+    if (viewPos < int(m_view.size()))
+        m_rows.insert(std::find(m_rows.begin(), m_rows.end(), m_view[size_t(viewPos)]), p);
+    else
+        m_rows.push_back(p);
     m_returnRow = m_cur;
     emit aboutToInsertRow(viewPos);
     m_view.insert(m_view.begin() + viewPos, p);
@@ -771,15 +845,15 @@ void Dataset::insertAt(int viewPos)
 
 void Dataset::discardNewRow()
 {
-    Row *p = m_editRow;
-    const int pos = int(std::find(m_view.begin(), m_view.end(), p) - m_view.begin());
-    if (pos < int(m_view.size())) {
+    const Handle p = m_editRow;
+    const int pos = viewPos(p);
+    if (pos >= 0) {
         emit aboutToRemoveRow(pos);
         m_view.erase(m_view.begin() + pos);
         emit rowRemoved(pos);
     }
-    m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(), [p](const auto &x) { return x.get() == p; }), m_rows.end());
-    m_editRow = nullptr;
+    eraseRow(p);
+    m_editRow = kNoRow;
     m_buffer.clear();
     m_modified = false;
     m_cur = std::min(m_returnRow, int(m_view.size()) - 1);
@@ -799,7 +873,7 @@ void Dataset::edit()
     }
     beforeEdit();
     m_editRow = m_view[size_t(m_cur)];
-    m_buffer = m_editRow->cur;
+    m_buffer = rowValues(m_editRow);
     m_modified = false;
     setState(DatasetState::Edit);
     afterEdit();
@@ -826,43 +900,42 @@ void Dataset::post()
     beforePost();
     checkTextWidths();
     calculateValues(m_buffer);
-    Row *r = m_editRow;
+    const Handle h = m_editRow;
     const bool inserting = m_state == DatasetState::Insert;
     if (m_cached) {
+        // The stored values stay as the original ones until the update is applied.
+        Row &r = m_pool[h];
         if (inserting)
-            r->status = UpdateStatus::Inserted;
-        else if (r->status == UpdateStatus::Unmodified) {
-            r->orig = r->cur;
-            r->status = UpdateStatus::Modified;
-        }
-        r->cur = m_buffer;
+            r.status = UpdateStatus::Inserted;
+        else if (r.status == UpdateStatus::Unmodified)
+            r.status = UpdateStatus::Modified;
+        r.values = std::make_unique<std::vector<QVariant>>(std::move(m_buffer));
     } else if (canWrite()) {
         // Written at once: the fields read the new values and the old ones as read.
-        std::vector<QVariant> saved = r->cur;
-        r->orig = inserting ? std::vector<QVariant>() : saved;
-        r->cur = m_buffer;
+        auto saved = std::move(m_pool[h].values);
+        m_pool[h].values = std::make_unique<std::vector<QVariant>>(m_buffer);
         if (inserting)
-            r->status = UpdateStatus::Inserted;
-        m_override = r;
+            m_pool[h].status = UpdateStatus::Inserted;
+        m_override = h;
         try {
             startApply();
             applyRow(inserting ? UpdateKind::Insert : UpdateKind::Modify);
             finishApply(true);
         } catch (...) {
-            m_override = nullptr;
+            m_override = kNoRow;
             finishApply(false);
-            r->cur = saved;
-            r->orig.clear();
-            r->status = UpdateStatus::Unmodified;
+            m_pool[h].values = std::move(saved);
+            m_pool[h].status = UpdateStatus::Unmodified;
             throw;
         }
-        m_override = nullptr;
-        r->orig.clear();
-        r->status = UpdateStatus::Unmodified;
+        m_override = kNoRow;
+        m_pool[h].status = UpdateStatus::Unmodified;
+        storeRow(h);
     } else {
-        r->cur = m_buffer;
+        m_pool[h].values = std::make_unique<std::vector<QVariant>>(std::move(m_buffer));
+        storeRow(h);
     }
-    m_editRow = nullptr;
+    m_editRow = kNoRow;
     m_buffer.clear();
     m_modified = false;
     setState(DatasetState::Browse);
@@ -878,7 +951,7 @@ void Dataset::cancel()
     if (m_state == DatasetState::Insert) {
         discardNewRow();
     } else {
-        m_editRow = nullptr;
+        m_editRow = kNoRow;
         m_buffer.clear();
         m_modified = false;
     }
@@ -901,36 +974,32 @@ void Dataset::deleteRecord()
     beforeDelete();
     beforeScroll();
     if (m_state == DatasetState::Edit) {
-        m_editRow = nullptr;
+        m_editRow = kNoRow;
         m_buffer.clear();
         m_modified = false;
     }
     const int pos = m_cur;
-    Row *r = m_view[size_t(pos)];
+    const Handle h = m_view[size_t(pos)];
     if (!m_cached && canWrite()) {
-        m_override = r;
+        m_override = h;
         try {
             startApply();
             applyRow(UpdateKind::Delete);
             finishApply(true);
         } catch (...) {
-            m_override = nullptr;
+            m_override = kNoRow;
             finishApply(false);
             setState(DatasetState::Browse);
             throw;
         }
-        m_override = nullptr;
+        m_override = kNoRow;
     }
     emit aboutToRemoveRow(pos);
     m_view.erase(m_view.begin() + pos);
-    if (m_cached && r->status != UpdateStatus::Inserted) {
-        if (r->status == UpdateStatus::Unmodified)
-            r->orig = r->cur;
-        r->status = UpdateStatus::Deleted;
-    } else {
-        m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(), [r](const auto &x) { return x.get() == r; }),
-                     m_rows.end());
-    }
+    if (m_cached && m_pool[h].status != UpdateStatus::Inserted)
+        m_pool[h].status = UpdateStatus::Deleted; // its stored values are the original ones
+    else
+        eraseRow(h);
     emit rowRemoved(pos);
     m_cur = std::min(pos, int(m_view.size()) - 1);
     m_bof = m_eof = m_view.empty();
@@ -970,8 +1039,8 @@ void Dataset::setCachedUpdates(bool on)
 
 bool Dataset::updatesPending() const
 {
-    for (const auto &r : m_rows)
-        if (r->status != UpdateStatus::Unmodified)
+    for (const Handle h : m_rows)
+        if (m_pool[h].status != UpdateStatus::Unmodified)
             return true;
     return false;
 }
@@ -982,7 +1051,7 @@ UpdateStatus Dataset::updateStatusAt(int row) const
 {
     if (row < 0 || row >= int(m_view.size()))
         return UpdateStatus::Unmodified;
-    return m_view[size_t(row)]->status;
+    return m_pool[m_view[size_t(row)]].status;
 }
 
 void Dataset::updateError(const DbError &e, UpdateKind kind, UpdateAction &action)
@@ -999,31 +1068,32 @@ void Dataset::applyUpdates()
     checkBrowseMode();
     if (!m_cached)
         return;
-    std::vector<Row *> pending;
-    for (const auto &r : m_rows)
-        if (r->status != UpdateStatus::Unmodified)
-            pending.push_back(r.get());
+    std::vector<Handle> pending;
+    for (const Handle h : m_rows)
+        if (m_pool[h].status != UpdateStatus::Unmodified)
+            pending.push_back(h);
     if (pending.empty())
         return;
-    std::vector<Row *> applied;
+    std::vector<Handle> applied;
     startApply();
     try {
-        for (Row *r : pending) {
-            const UpdateKind kind = r->status == UpdateStatus::Inserted ? UpdateKind::Insert
-                                    : r->status == UpdateStatus::Deleted ? UpdateKind::Delete
-                                                                         : UpdateKind::Modify;
+        for (const Handle r : pending) {
+            const UpdateStatus status = m_pool[r].status;
+            const UpdateKind kind = status == UpdateStatus::Inserted ? UpdateKind::Insert
+                                    : status == UpdateStatus::Deleted ? UpdateKind::Delete
+                                                                      : UpdateKind::Modify;
             for (;;) {
                 m_override = r;
                 try {
                     applyRow(kind);
-                    m_override = nullptr;
+                    m_override = kNoRow;
                     applied.push_back(r);
                     break;
                 } catch (const DbError &e) {
-                    m_override = nullptr;
+                    m_override = kNoRow;
                     // The failed row becomes the current one, so a handler can put it back into edit.
-                    const int vr = int(std::find(m_view.begin(), m_view.end(), r) - m_view.begin());
-                    if (vr < int(m_view.size()) && vr != m_cur) {
+                    const int vr = viewPos(r);
+                    if (vr >= 0 && vr != m_cur) {
                         m_cur = vr;
                         m_bof = m_eof = false;
                         emit scrolled();
@@ -1045,19 +1115,18 @@ void Dataset::applyUpdates()
             }
         }
     } catch (...) {
-        m_override = nullptr;
+        m_override = kNoRow;
         finishApply(false);
         throw;
     }
     finishApply(true);
     // What went through is now what the database holds.
-    for (Row *r : applied) {
-        if (r->status == UpdateStatus::Deleted) {
-            m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(), [r](const auto &x) { return x.get() == r; }),
-                         m_rows.end());
+    for (const Handle h : applied) {
+        if (m_pool[h].status == UpdateStatus::Deleted) {
+            eraseRow(h);
         } else {
-            r->orig.clear();
-            r->status = UpdateStatus::Unmodified;
+            m_pool[h].status = UpdateStatus::Unmodified;
+            storeRow(h);
         }
     }
 }
@@ -1066,20 +1135,20 @@ void Dataset::commitUpdates()
 {
     checkBrowseMode();
     m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(),
-                                [](const auto &x) { return x->status == UpdateStatus::Deleted; }),
+                                [this](Handle h) { return m_pool[h].status == UpdateStatus::Deleted; }),
                  m_rows.end());
-    for (auto &r : m_rows) {
-        r->orig.clear();
-        r->status = UpdateStatus::Unmodified;
+    for (const Handle h : m_rows) {
+        m_pool[h].status = UpdateStatus::Unmodified;
+        storeRow(h);
     }
 }
 
 void Dataset::rebuildView()
 {
     m_view.clear();
-    for (auto &r : m_rows)
-        if (r->status != UpdateStatus::Deleted)
-            m_view.push_back(r.get());
+    for (const Handle h : m_rows)
+        if (m_pool[h].status != UpdateStatus::Deleted)
+            m_view.push_back(h);
 }
 
 void Dataset::cancelUpdates()
@@ -1091,13 +1160,12 @@ void Dataset::cancelUpdates()
     const Bookmark b = bookmark();
     const int oldCur = m_cur;
     m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(),
-                                [](const auto &x) { return x->status == UpdateStatus::Inserted; }),
+                                [this](Handle h) { return m_pool[h].status == UpdateStatus::Inserted; }),
                  m_rows.end());
-    for (auto &r : m_rows) {
-        if (!r->orig.empty())
-            r->cur = std::move(r->orig);
-        r->orig.clear();
-        r->status = UpdateStatus::Unmodified;
+    // Back to the stored values, which are the ones read.
+    for (const Handle h : m_rows) {
+        m_pool[h].values.reset();
+        m_pool[h].status = UpdateStatus::Unmodified;
     }
     rebuildView();
     int cur = rowOfBookmark(b);
@@ -1116,23 +1184,22 @@ void Dataset::revertRecord()
         cancel();
     if (m_cur < 0)
         return;
-    Row *r = m_view[size_t(m_cur)];
-    if (r->status == UpdateStatus::Inserted) {
+    const Handle h = m_view[size_t(m_cur)];
+    Row &r = m_pool[h];
+    if (r.status == UpdateStatus::Inserted) {
         const int pos = m_cur;
         emit aboutToRemoveRow(pos);
         m_view.erase(m_view.begin() + pos);
-        m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(), [r](const auto &x) { return x.get() == r; }),
-                     m_rows.end());
+        eraseRow(h);
         emit rowRemoved(pos);
         m_cur = std::min(pos, int(m_view.size()) - 1);
         m_bof = m_eof = m_view.empty();
         emit scrolled();
         return;
     }
-    if (r->status == UpdateStatus::Modified) {
-        r->cur = std::move(r->orig);
-        r->orig.clear();
-        r->status = UpdateStatus::Unmodified;
+    if (r.status == UpdateStatus::Modified) {
+        r.values.reset();
+        r.status = UpdateStatus::Unmodified;
         emit recordChanged(m_cur);
         emit scrolled();
     }

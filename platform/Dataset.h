@@ -189,17 +189,17 @@ protected:
     void fire(DatasetEvent e);
 
     // Reading: a subclass's doOpen declares the data fields (beginFields/addDataField)
-    // and hands over the rows (addFetchedRow). The in-memory dataset keeps what was defined.
+    // and hands over the rows (fetchColumn, endFetchedRow). The in-memory dataset keeps what was defined.
     virtual void doOpen();
     virtual void doClose() {}
     void beginFields();
     Field *addDataField(const QString &name, FieldType type, int size, int precision, int scale,
                         const QString &declType);
     void endFields();
-    void reserveRows(size_t n);
-    int fieldCountSlots() const { return slotCount(); }
-    // Values in data-field order (fieldNo 0..n-1), already of the fields' types.
-    void addFetchedRow(std::vector<QVariant> &&values);
+    // A fetched row: each data field's value appended to its column (in fieldNo
+    // order, already of the field's type), then endFetchedRow.
+    DatasetColumn &fetchColumn(int fieldNo) { return m_columns[size_t(fieldNo)]; }
+    void endFetchedRow();
 
     // Writing one row to the database: the default does nothing (in-memory dataset).
     // Runs with the row as the current record of the fields.
@@ -211,17 +211,33 @@ protected:
 
 private:
     friend class Field;
+    // Rows are numbered by a handle, their place in m_pool, for as long as the dataset is open.
+    using Handle = quint32;
+    static constexpr Handle kNoRow = ~Handle(0);
     struct Row {
-        std::vector<QVariant> cur;
-        std::vector<QVariant> orig; // empty: same as cur
+        // The row's values as read (or as last written): its place in the column arrays;
+        // -1 for a new row not yet written. Cached updates keep them as the original values.
+        qint32 stored = -1;
         UpdateStatus status = UpdateStatus::Unmodified;
-        Bookmark id = 0;
+        // The current values when they differ from the stored ones: a posted edit not
+        // yet written, or a new row. Only such rows are copied out of the columns.
+        std::unique_ptr<std::vector<QVariant>> values;
     };
-    Row *recordRow() const; // the row the fields read now
-    const std::vector<QVariant> &recordValues() const;
-    QVariant readValue(const Field *f) const;
+    Handle recordRow() const; // the row the fields read now
+    ValueRef refOf(const Field *f) const;
+    ValueRef refAt(int row, const Field *f) const;
+    ValueRef cellOf(Handle h, int slot) const;
+    std::vector<QVariant> rowValues(Handle h) const;
     QVariant readOldValue(const Field *f) const;
+    QVariant storedValue(Handle h, const Field *f) const;
     void writeValue(Field *f, const QVariant &v);
+    Handle newRow();
+    void storeRow(Handle h); // the current values become the stored ones
+    void eraseRow(Handle h);
+    int viewPos(Handle h) const;
+    Bookmark bookmarkOf(Handle h) const { return m_idBase + h + 1; }
+    void prepareColumns();
+    void adoptFetchedRows();
     void setState(DatasetState s);
     void checkActive() const;
     void checkBrowse() const;
@@ -243,18 +259,21 @@ private:
     std::vector<Field *> m_order;                 // field order
     QHash<QString, Field *> m_byName;
     int m_dataFieldCount = 0;
-    std::vector<std::unique_ptr<Row>> m_rows; // every row in order, deleted ones included
-    std::vector<Row *> m_view;                // visible rows
+    std::vector<DatasetColumn> m_columns; // by field slot (fieldNo)
+    std::vector<Row> m_pool;              // by handle
+    qint32 m_storedRows = 0;              // rows in the column arrays
+    std::vector<Handle> m_rows;           // every row in order, deleted ones included
+    std::vector<Handle> m_view;           // visible rows
     int m_cur = -1;
     bool m_bof = true;
     bool m_eof = true;
-    Bookmark m_nextId = 1;
+    Bookmark m_idBase = 0; // bookmarks of this open: m_idBase + handle + 1, never reused
     // Open record.
     std::vector<QVariant> m_buffer; // values of the record being edited or inserted
-    Row *m_editRow = nullptr;       // the row being edited or the new row
+    Handle m_editRow = kNoRow;      // the row being edited or the new row
     int m_returnRow = -1;           // where a cancelled insert goes back to
     bool m_modified = false;
-    Row *m_override = nullptr;      // apply: the row the fields read
+    Handle m_override = kNoRow;     // apply: the row the fields read
     std::vector<QVariant> *m_calcValues = nullptr; // calculating: the values the fields read
     int m_disableCount = 0;
     bool m_layoutPending = false;
@@ -265,5 +284,32 @@ private:
     struct LookupCache { QHash<QString, QVariant> map; };
     QHash<const Field *, LookupCache> m_lookupCache;
 };
+
+// The value reads of the fields, inline: browsing reads every cell through them.
+inline ValueRef Dataset::cellOf(Handle h, int slot) const
+{
+    const Row &r = m_pool[h];
+    if (r.values)
+        return slot < int(r.values->size()) ? ValueRef(&(*r.values)[size_t(slot)]) : ValueRef();
+    if (r.stored < 0 || slot >= int(m_columns.size()))
+        return {};
+    return ValueRef(&m_columns[size_t(slot)], quint32(r.stored));
+}
+
+inline ValueRef Dataset::refOf(const Field *f) const
+{
+    const int slot = f->m_fieldNo;
+    if (slot < 0)
+        return {};
+    if (m_calcValues)
+        return slot < int(m_calcValues->size()) ? ValueRef(&(*m_calcValues)[size_t(slot)]) : ValueRef();
+    if (m_override != kNoRow)
+        return cellOf(m_override, slot);
+    if (isEditing())
+        return slot < int(m_buffer.size()) ? ValueRef(&m_buffer[size_t(slot)]) : ValueRef();
+    if (m_cur >= 0 && m_cur < int(m_view.size()))
+        return cellOf(m_view[size_t(m_cur)], slot);
+    return {};
+}
 
 } // namespace velmora

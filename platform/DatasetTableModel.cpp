@@ -181,16 +181,10 @@ Decimal DatasetTableModel::sum(const QString &fieldName) const
     Field *f = ds->findField(fieldName);
     if (!f)
         return total;
+    // Read in place: a null or a text that is no number adds nothing.
     const int n = ds->recordCount();
-    for (int r = 0; r < n; ++r) {
-        const QVariant v = ds->valueAt(r, f);
-        if (!v.isValid() || v.isNull())
-            continue;
-        bool ok = false;
-        const Decimal d = Decimal::fromVariant(v, &ok);
-        if (ok)
-            total += d;
-    }
+    for (int r = 0; r < n; ++r)
+        total += f->refAt(r).toDecimal();
     return total;
 }
 
@@ -222,12 +216,12 @@ QVariant DatasetTableModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         if (f->dataType() == FieldType::Blob)
-            return f->valueAt(index.row()).isNull() ? QString() : QStringLiteral("(BLOB)");
+            return f->refAt(index.row()).isNull() ? QString() : QStringLiteral("(BLOB)");
         if (f->dataType() == FieldType::Memo)
-            return f->valueAt(index.row()).isNull() ? QString() : QStringLiteral("(MEMO)");
+            return f->refAt(index.row()).isNull() ? QString() : QStringLiteral("(MEMO)");
         return f->displayTextAt(index.row());
     case Qt::EditRole:
-        return f->plainText(f->valueAt(index.row()));
+        return f->refAt(index.row()).toString();
     case ValueRole:
         return f->valueAt(index.row());
     case Qt::TextAlignmentRole:

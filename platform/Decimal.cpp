@@ -47,14 +47,17 @@ __int128 absOf(__int128 v) { return v < 0 ? -v : v; }
 Decimal Decimal::raw(__int128 mantissa, int scale)
 {
     Decimal d;
-    d.m_value = mantissa;
+    d.set(mantissa);
     d.m_scale = scale;
     return d;
 }
 
-std::optional<Decimal> Decimal::parse(const QString &input)
+namespace {
+
+template <typename View>
+std::optional<Decimal> parseDecimal(View text)
 {
-    const QString text = input.trimmed();
+    text = text.trimmed();
     if (text.isEmpty())
         return std::nullopt;
     int i = 0;
@@ -83,7 +86,7 @@ std::optional<Decimal> Decimal::parse(const QString &input)
         if (point) {
             if (firstDropped >= 0)
                 continue;
-            if (scale >= kMaxScale || v * 10 + digit >= kLimit) {
+            if (scale >= Decimal::kMaxScale || v * 10 + digit >= kLimit) {
                 firstDropped = digit; // further places are below what we keep
                 continue;
             }
@@ -97,13 +100,21 @@ std::optional<Decimal> Decimal::parse(const QString &input)
         return std::nullopt;
     if (firstDropped >= 5) {
         ++v;
-        if (v >= kLimit) { // 99...9 carried over: one place fewer holds it
+        if (v >= kLimit) { // 99...9 carried over: one place fewer holds it, if there is a place
+            if (scale == 0)
+                return std::nullopt;
             v /= 10;
             --scale;
         }
     }
-    return raw(neg ? -v : v, scale);
+    return Decimal::raw(neg ? -v : v, scale);
 }
+
+} // namespace
+
+std::optional<Decimal> Decimal::parse(const QString &text) { return parseDecimal(QStringView(text)); }
+
+std::optional<Decimal> Decimal::parse(QLatin1StringView text) { return parseDecimal(text); }
 
 Decimal Decimal::fromDouble(double d, int scale)
 {
@@ -145,7 +156,7 @@ Decimal Decimal::fromVariant(const QVariant &v, bool *ok)
 
 QString Decimal::toString() const
 {
-    __int128 a = m_value < 0 ? -m_value : m_value;
+    __int128 a = value() < 0 ? -value() : value();
     QString digits;
     if (a == 0)
         digits = QStringLiteral("0");
@@ -158,7 +169,7 @@ QString Decimal::toString() const
             digits.prepend(QLatin1Char('0'));
         digits.insert(digits.size() - m_scale, QLatin1Char('.'));
     }
-    if (m_value < 0)
+    if (value() < 0)
         digits.prepend(QLatin1Char('-'));
     return digits;
 }
@@ -178,7 +189,7 @@ QString Decimal::toString(int scale) const
 
 double Decimal::toDouble() const { return toString().toDouble(); }
 
-long long Decimal::toLongLong() const { return static_cast<long long>(m_value / pow10i(m_scale)); }
+long long Decimal::toLongLong() const { return static_cast<long long>(value() / pow10i(m_scale)); }
 
 Decimal Decimal::rounded(int scale, Round mode) const
 {
@@ -187,10 +198,10 @@ Decimal Decimal::rounded(int scale, Round mode) const
     if (scale > kMaxScale)
         scale = kMaxScale;
     if (scale >= m_scale)
-        return raw(fitting(mulChecked(m_value, pow10i(scale - m_scale))), scale);
+        return raw(fitting(mulChecked(value(), pow10i(scale - m_scale))), scale);
     const __int128 div = pow10i(m_scale - scale);
-    const bool neg = m_value < 0;
-    const __int128 a = neg ? -m_value : m_value;
+    const bool neg = value() < 0;
+    const __int128 a = neg ? -value() : value();
     __int128 q = a / div;
     const __int128 r = a % div;
     switch (mode) {
@@ -215,18 +226,20 @@ Decimal Decimal::rounded(int scale, Round mode) const
 Decimal Decimal::normalized() const
 {
     Decimal d = *this;
-    while (d.m_scale > 0 && d.m_value % 10 == 0) {
-        d.m_value /= 10;
+    __int128 v = value();
+    while (d.m_scale > 0 && v % 10 == 0) {
+        v /= 10;
         --d.m_scale;
     }
+    d.set(v);
     return d;
 }
 
 Decimal Decimal::operator+(const Decimal &o) const
 {
     const int s = std::max(m_scale, o.m_scale);
-    const __int128 a = mulChecked(m_value, pow10i(s - m_scale));
-    const __int128 b = mulChecked(o.m_value, pow10i(s - o.m_scale));
+    const __int128 a = mulChecked(value(), pow10i(s - m_scale));
+    const __int128 b = mulChecked(o.value(), pow10i(s - o.m_scale));
     return raw(fitting(addChecked(a, b)), s);
 }
 
@@ -234,29 +247,29 @@ Decimal Decimal::operator*(const Decimal &o) const
 {
     __int128 p;
     int scale = m_scale + o.m_scale;
-    if (__builtin_mul_overflow(m_value, o.m_value, &p)) {
+    if (__builtin_mul_overflow(value(), o.value(), &p)) {
         // Trailing zeros of the operands may be all that does not fit.
         const Decimal a = normalized();
         const Decimal b = o.normalized();
-        p = mulChecked(a.m_value, b.m_value);
+        p = mulChecked(a.value(), b.value());
         scale = a.m_scale + b.m_scale;
     }
     Decimal r = raw(p, scale);
     if (r.m_scale > kMaxScale)
         r = r.rounded(kMaxScale);
-    fitting(r.m_value);
+    fitting(r.value());
     return r;
 }
 
 std::optional<Decimal> Decimal::divided(const Decimal &o, int scale, Round mode) const
 {
-    if (o.m_value == 0)
+    if (o.value() == 0)
         return std::nullopt;
     scale = std::clamp(scale, 0, kMaxScale);
     // a/10^sa / (b/10^sb) = a*10^(sb+scale+1-sa) / b, at scale+1 places, then rounded.
     int shift = o.m_scale + scale + 1 - m_scale;
-    __int128 num = m_value;
-    __int128 den = o.m_value;
+    __int128 num = value();
+    __int128 den = o.value();
     if (shift >= 0)
         num = mulChecked(num, pow10i(shift));
     else
@@ -267,7 +280,7 @@ std::optional<Decimal> Decimal::divided(const Decimal &o, int scale, Round mode)
     if (rem != 0) // a sticky digit so that every rounding mode sees the dropped remainder
         d = raw(addChecked(mulChecked(q, 10), ((num < 0) != (den < 0)) ? -1 : 1), scale + 2);
     d = d.rounded(scale, mode);
-    fitting(d.m_value);
+    fitting(d.value());
     return d;
 }
 
@@ -277,8 +290,8 @@ int Decimal::compare(const Decimal &o) const
         return sign() < o.sign() ? -1 : 1;
     // Same sign: compare magnitudes by whole part, then by the places (never rescaling
     // a whole value, which could overflow).
-    const __int128 a = absOf(m_value);
-    const __int128 b = absOf(o.m_value);
+    const __int128 a = absOf(value());
+    const __int128 b = absOf(o.value());
     const __int128 ia = a / pow10i(m_scale);
     const __int128 ib = b / pow10i(o.m_scale);
     int mag = 0;

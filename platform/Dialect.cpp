@@ -1,4 +1,5 @@
 #include "Dialect.h"
+#include "SqliteSupport.h"
 #include "Decimal.h"
 #include "Field.h"
 
@@ -56,6 +57,11 @@ public:
         return QStringLiteral("CAST(julianday(date(%2)) - julianday(date(%1)) AS INTEGER)").arg(a, b);
     }
     QString dateKey(const QString &e) const override { return QStringLiteral("date(%1)").arg(e); }
+    // NUMERIC values are binary floats here: the exact sum every connection registers.
+    QString decimalSum(const QString &e) const override
+    {
+        return QStringLiteral("%1(%2)").arg(QLatin1String(kDecimalSumFunction), e);
+    }
     QString toText(const QString &e) const override { return QStringLiteral("CAST(%1 AS TEXT)").arg(e); }
     // SQLite's LIKE already ignores the case of Latin letters.
     QString likeCaseless(const QString &e, const QString &p) const override { return QStringLiteral("%1 LIKE %2").arg(e, p); }
@@ -125,6 +131,7 @@ public:
         return QStringLiteral("(CAST(%2 AS DATE) - CAST(%1 AS DATE))").arg(a, b);
     }
     QString dateKey(const QString &e) const override { return QStringLiteral("CAST(%1 AS DATE)").arg(e); }
+    QString decimalSum(const QString &e) const override { return QStringLiteral("SUM(%1)").arg(e); } // NUMERIC is exact
     QString toText(const QString &e) const override { return QStringLiteral("CAST(%1 AS TEXT)").arg(e); }
     QString likeCaseless(const QString &e, const QString &p) const override
     {

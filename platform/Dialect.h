@@ -33,6 +33,10 @@ public:
     // A bound date (or date-time) parameter compared by its date part: "dateKey(col) >= dateKey(:p)".
     virtual QString dateKey(const QString &expr) const = 0;
 
+    // The sum of a decimal column (or expression) over a group, exact on both
+    // databases and read by a dataset as a Decimal field.
+    virtual QString decimalSum(const QString &expr) const = 0;
+
     // Text helpers.
     virtual QString toText(const QString &expr) const = 0;
     virtual QString likeCaseless(const QString &expr, const QString &pattern) const = 0;

@@ -228,53 +228,39 @@ void Field::setLookup(Dataset *lookupDataset, const QString &keyFields, const QS
     m_lookupResultField = lookupResultField;
 }
 
-QVariant Field::value() const { return m_dataset->readValue(this); }
-void Field::setValue(const QVariant &v) { m_dataset->writeValue(this, convert(v)); }
-QVariant Field::oldValue() const { return m_dataset->readOldValue(this); }
-bool Field::isNull() const
-{
-    const QVariant v = value();
-    return !v.isValid() || v.isNull();
-}
+// ---------------------------------------------------------------- reading values
 
-QString Field::asString() const { return plainText(value()); }
-QString Field::displayText() const { return formatDisplay(value()); }
-QString Field::text() const
-{
-    if (!m_editFormat.isEmpty()) {
-        const QVariant v = value();
-        if (v.isValid() && !v.isNull() && isNumeric())
-            return formatNumber(Decimal::fromVariant(v), m_editFormat);
-    }
-    return asString();
-}
-void Field::setText(const QString &text) { m_dataset->writeValue(this, parseText(text)); }
+namespace {
 
-Decimal Field::asDecimal() const { return Decimal::fromVariant(value()); }
-qlonglong Field::asInteger() const
+// The conversions of the as* functions for a value of any type.
+qlonglong integerOf(const QVariant &v)
 {
-    const QVariant v = value();
-    if (m_type == FieldType::Decimal)
+    if (v.metaType() == QMetaType::fromType<Decimal>())
         return v.value<Decimal>().toLongLong();
     return v.toLongLong();
 }
-double Field::asFloat() const
+
+double doubleOf(const QVariant &v)
 {
-    const QVariant v = value();
     if (v.metaType() == QMetaType::fromType<Decimal>())
         return v.value<Decimal>().toDouble();
     return v.toDouble();
 }
-bool Field::asBoolean() const
+
+bool isTrueText(QStringView t)
 {
-    const QVariant v = value();
+    return t == QStringLiteral("是") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+bool boolOf(const QVariant &v)
+{
     if (v.typeId() == QMetaType::QString)
-        return v.toString() == QStringLiteral("是") || v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        return isTrueText(v.toString());
     return v.toBool();
 }
-QDate Field::asDate() const
+
+QDate dateOf(const QVariant &v)
 {
-    const QVariant v = value();
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().date();
     if (v.typeId() == QMetaType::QDate)
@@ -284,9 +270,9 @@ QDate Field::asDate() const
         return d;
     return {};
 }
-QDateTime Field::asDateTime() const
+
+QDateTime dateTimeOf(const QVariant &v)
 {
-    const QVariant v = value();
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime();
     if (v.typeId() == QMetaType::QDate)
@@ -297,16 +283,157 @@ QDateTime Field::asDateTime() const
         return QDateTime(d, t);
     return {};
 }
-QByteArray Field::asBytes() const
+
+QByteArray bytesOf(const QVariant &v)
 {
-    const QVariant v = value();
     if (v.typeId() == QMetaType::QByteArray)
         return v.toByteArray();
     return v.toString().toUtf8();
 }
 
-QVariant Field::valueAt(int row) const { return m_dataset->valueAt(row, this); }
-QString Field::displayTextAt(int row) const { return formatDisplay(valueAt(row)); }
+} // namespace
+
+QVariant ValueRef::toVariant() const
+{
+    if (m_col)
+        return m_col->variant(m_row);
+    return m_var ? *m_var : QVariant();
+}
+
+QString ValueRef::toString() const
+{
+    if (isStored()) {
+        switch (kind()) {
+        case StoreKind::Text: return utf8Text(bytes());
+        case StoreKind::Integer: return QString::number(fixed());
+        case StoreKind::Decimal: return Decimal::raw(fixed(), scale()).normalized().toString();
+        case StoreKind::Date: return QDate::fromJulianDay(fixed()).toString(QStringLiteral("yyyy-MM-dd"));
+        default: break;
+        }
+    } else if (isNull()) {
+        return {};
+    }
+    return Field::plainTextOfAny(toVariant());
+}
+
+Decimal ValueRef::toDecimal() const
+{
+    if (isStored()) {
+        if (kind() == StoreKind::Decimal)
+            return Decimal::raw(fixed(), scale());
+        if (kind() == StoreKind::Integer)
+            return Decimal(qlonglong(fixed()));
+    } else if (isNull()) {
+        return {};
+    }
+    return Decimal::fromVariant(toVariant());
+}
+
+qlonglong ValueRef::toInteger() const
+{
+    if (isStored()) {
+        if (kind() == StoreKind::Integer || kind() == StoreKind::Boolean)
+            return fixed();
+        if (kind() == StoreKind::Decimal)
+            return Decimal::raw(fixed(), scale()).toLongLong();
+    }
+    return integerOf(toVariant());
+}
+
+double ValueRef::toDouble() const
+{
+    if (isStored()) {
+        if (kind() == StoreKind::Float)
+            return floatValue();
+        if (kind() == StoreKind::Integer)
+            return double(fixed());
+        if (kind() == StoreKind::Decimal)
+            return Decimal::raw(fixed(), scale()).toDouble();
+    }
+    return doubleOf(toVariant());
+}
+
+bool ValueRef::toBool() const
+{
+    if (isStored()) {
+        if (kind() == StoreKind::Boolean)
+            return fixed() != 0;
+        if (kind() == StoreKind::Text)
+            return isTrueText(utf8Text(bytes()));
+    }
+    return boolOf(toVariant());
+}
+
+QDate ValueRef::toDate() const
+{
+    if (isStored()) {
+        if (kind() == StoreKind::Date)
+            return QDate::fromJulianDay(fixed());
+        if (kind() == StoreKind::DateTime)
+            return packedDate(fixed());
+    } else if (isNull()) {
+        return {};
+    }
+    return dateOf(toVariant());
+}
+
+QDateTime ValueRef::toDateTime() const
+{
+    if (isStored()) {
+        if (kind() == StoreKind::DateTime)
+            return QDateTime(packedDate(fixed()), packedTime(fixed()));
+        if (kind() == StoreKind::Date)
+            return QDate::fromJulianDay(fixed()).startOfDay();
+    } else if (isNull()) {
+        return {};
+    }
+    return dateTimeOf(toVariant());
+}
+
+QByteArray ValueRef::toBytes() const
+{
+    if (isStored() && (kind() == StoreKind::Blob || kind() == StoreKind::Text))
+        return bytes().toByteArray();
+    return bytesOf(toVariant());
+}
+
+ValueRef Field::ref() const { return m_dataset->refOf(this); }
+QVariant Field::value() const { return ref().toVariant(); }
+void Field::setValue(const QVariant &v) { m_dataset->writeValue(this, convert(v)); }
+QVariant Field::oldValue() const { return m_dataset->readOldValue(this); }
+bool Field::isNull() const { return ref().isNull(); }
+
+QString Field::asString() const { return ref().toString(); }
+QString Field::displayText() const { return displayTextOf(ref()); }
+QString Field::text() const
+{
+    const ValueRef v = ref();
+    if (!m_editFormat.isEmpty() && !v.isNull() && isNumeric())
+        return formatNumber(v.toDecimal(), m_editFormat);
+    return v.toString();
+}
+void Field::setText(const QString &text) { m_dataset->writeValue(this, parseText(text)); }
+
+Decimal Field::asDecimal() const { return ref().toDecimal(); }
+qlonglong Field::asInteger() const { return ref().toInteger(); }
+double Field::asFloat() const { return ref().toDouble(); }
+bool Field::asBoolean() const { return ref().toBool(); }
+QDate Field::asDate() const { return ref().toDate(); }
+QDateTime Field::asDateTime() const { return ref().toDateTime(); }
+QByteArray Field::asBytes() const { return ref().toBytes(); }
+
+ValueRef Field::refAt(int row) const { return m_dataset->refAt(row, this); }
+QVariant Field::valueAt(int row) const { return refAt(row).toVariant(); }
+QString Field::displayTextAt(int row) const { return displayTextOf(refAt(row)); }
+
+QString Field::displayTextOf(const ValueRef &v) const
+{
+    if (m_displayFormat.isEmpty() || v.isNull())
+        return v.toString();
+    if (isNumeric())
+        return formatNumber(v.toDecimal(), m_displayFormat);
+    return formatDisplay(v.toVariant());
+}
 
 QVariant Field::convert(const QVariant &v) const
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "DatasetColumn.h"
 #include "DbError.h"
 #include "Decimal.h"
 
@@ -29,6 +30,45 @@ enum class FieldType {
 };
 
 enum class FieldKind { Data, Lookup, Calculated };
+
+// One value of a dataset read where it lies: in the dataset's column arrays or
+// in the open record. Valid until the dataset's rows change (a post, a delete, a
+// close). Reading copies nothing but what the asked form needs; the conversions
+// are those of the Field::as* functions.
+class ValueRef {
+public:
+    ValueRef() = default;
+    ValueRef(const DatasetColumn *column, quint32 row) : m_col(column), m_row(row) {}
+    explicit ValueRef(const QVariant *value) : m_var(value) {}
+
+    bool isNull() const
+    {
+        return m_col ? m_col->isNull(m_row) : (!m_var || !m_var->isValid() || m_var->isNull());
+    }
+    // Whether the value sits in the column's typed array, in the form kind() names;
+    // then fixed(), floatValue() or bytes() read it in place.
+    bool isStored() const { return m_col && m_col->state(m_row) == DatasetColumn::Value; }
+    StoreKind kind() const { return m_col ? m_col->kind() : StoreKind::Variant; }
+    int scale() const { return m_col ? m_col->scale() : 0; }
+    qint64 fixed() const { return m_col->fixed(m_row); }
+    double floatValue() const { return m_col->floatAt(m_row); }
+    QByteArrayView bytes() const { return m_col->bytes(m_row); } // Text (UTF-8) and Blob
+
+    QVariant toVariant() const;
+    QString toString() const; // plain text, as Field::asString
+    Decimal toDecimal() const;
+    qlonglong toInteger() const;
+    double toDouble() const;
+    bool toBool() const;
+    QDate toDate() const;
+    QDateTime toDateTime() const;
+    QByteArray toBytes() const;
+
+private:
+    const DatasetColumn *m_col = nullptr;
+    quint32 m_row = 0;
+    const QVariant *m_var = nullptr;
+};
 
 // One column of a dataset. Values live in the dataset's rows; a field reads and
 // writes the current row (or, with the *At functions, any row without moving).
@@ -88,6 +128,7 @@ public:
                    const QString &lookupResultField);
 
     // Current row.
+    ValueRef ref() const;            // the value in place, without a copy
     QVariant value() const;          // typed: QString, qlonglong, Decimal, double, bool, QDate, QTime, QDateTime, QByteArray; null QVariant when empty
     void setValue(const QVariant &v); // converted to the field's type; ConvertError when it does not convert
     QVariant oldValue() const;       // the value as read from the database (before any cached change)
@@ -108,8 +149,10 @@ public:
     QByteArray asBytes() const;
 
     // Any row of the dataset (0-based visible row), without moving the cursor.
+    ValueRef refAt(int row) const;
     QVariant valueAt(int row) const;
     QString displayTextAt(int row) const;
+    QString displayTextOf(const ValueRef &v) const; // with the display format
 
     // Conversions used by the dataset and the controls.
     QVariant convert(const QVariant &v) const;    // to the stored type; ConvertError

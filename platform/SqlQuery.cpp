@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -12,7 +13,7 @@
 #include <QSqlResult>
 #include <cmath>
 #include <cstring>
-#include <string>
+#include <limits>
 #include <sqlite3.h>
 
 namespace velmora {
@@ -60,7 +61,9 @@ bool parseAsciiDecimal(const char *s, int n, int scale, Decimal *out)
     return true;
 }
 
-bool parseAsciiDateTime(const char *s, int n, QDate *d, QTime *t)
+// "yyyy-MM-dd[ hh:mm:ss]" to a Julian day and the milliseconds of the day; false when
+// the text is in another form or names no valid date or time.
+bool parseAsciiDateTime(const char *s, int n, qint64 *julianDay, int *msecs)
 {
     if (n != 10 && n != 19)
         return false;
@@ -80,9 +83,26 @@ bool parseAsciiDateTime(const char *s, int n, QDate *d, QTime *t)
         return false;
     if (n == 19 && (!dig(11, 2, &h) || s[13] != ':' || !dig(14, 2, &mi) || s[16] != ':' || !dig(17, 2, &se)))
         return false;
-    *d = QDate(y, mo, da);
-    *t = QTime(h, mi, se);
-    return d->isValid() && t->isValid();
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (y < 1 || mo < 1 || mo > 12 || da < 1 || da > kDays[mo - 1] + (mo == 2 && leap) || h > 23 || mi > 59 || se > 59)
+        return false;
+    // The Gregorian day number (Fliegel and Van Flandern), as QDate counts it.
+    const int a = (14 - mo) / 12;
+    const qint64 yy = y + 4800 - a;
+    const int mm = mo + 12 * a - 3;
+    *julianDay = da + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
+    *msecs = ((h * 60 + mi) * 60 + se) * 1000;
+    return true;
+}
+
+// SQLite keeps only text (or blobs) in a column whose declared type names text.
+bool hasTextAffinity(const char *decl)
+{
+    if (!decl)
+        return false;
+    const QByteArray d = QByteArray(decl).toUpper();
+    return !d.contains("INT") && (d.contains("CHAR") || d.contains("CLOB") || d.contains("TEXT"));
 }
 
 DbError sqliteError(sqlite3 *h, const QString &sql)
@@ -100,6 +120,76 @@ void pinLocalTimeZone()
         return true;
     }();
     Q_UNUSED(done);
+}
+
+// A result name as compared with a sum's text: upper case, without blanks.
+QString sumKey(QStringView text)
+{
+    QString out;
+    for (QChar c : text)
+        if (!c.isSpace())
+            out += c.toUpper();
+    return out;
+}
+
+// The result names of the statement's exact sums: "DECIMAL_SUM(X) AS NAME" gives
+// NAME, an unnamed "DECIMAL_SUM(X)" its own text (as SQLite names such a column).
+// Quoted text and comments are skipped.
+QSet<QString> decimalSumColumns(const QString &sql)
+{
+    QSet<QString> out;
+    const QString fn = QLatin1String(kDecimalSumFunction);
+    const int n = int(sql.size());
+    auto skipBlanks = [&](int i) {
+        while (i < n && sql[i].isSpace())
+            ++i;
+        return i;
+    };
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int close = int(sql.indexOf(c, i + 1));
+            i = close < 0 ? n : close;
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            const int eol = int(sql.indexOf(QLatin1Char('\n'), i));
+            i = eol < 0 ? n : eol;
+            continue;
+        }
+        if ((i > 0 && isParamChar(sql[i - 1])) || QStringView(sql).mid(i, fn.size()).compare(fn, Qt::CaseInsensitive) != 0)
+            continue;
+        int j = skipBlanks(i + int(fn.size()));
+        if (j >= n || sql[j] != QLatin1Char('('))
+            continue;
+        int depth = 0;
+        for (; j < n; ++j) {
+            if (sql[j] == QLatin1Char('('))
+                ++depth;
+            else if (sql[j] == QLatin1Char(')') && --depth == 0)
+                break;
+        }
+        if (j >= n)
+            break;
+        out.insert(sumKey(QStringView(sql).mid(i, j + 1 - i)));
+        int k = skipBlanks(j + 1);
+        if (QStringView(sql).mid(k, 2).compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0
+            && (k + 2 >= n || !isParamChar(sql[k + 2])))
+            k = skipBlanks(k + 2);
+        int e = k;
+        if (k < n && sql[k] == QLatin1Char('"')) {
+            e = int(sql.indexOf(QLatin1Char('"'), k + 1));
+            if (e > k)
+                out.insert(sumKey(QStringView(sql).mid(k + 1, e - k - 1)));
+        } else {
+            while (e < n && isParamChar(sql[e]))
+                ++e;
+            if (e > k)
+                out.insert(sumKey(QStringView(sql).mid(k, e - k)));
+        }
+        i = j;
+    }
+    return out;
 }
 
 struct StmtGuard {
@@ -399,12 +489,19 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
         throw sqliteError(h, sql);
     beginFields();
     std::vector<Field *> fs;
+    const QSet<QString> sums = decimalSumColumns(sql);
     for (int i = 0; i < cols; ++i) {
         const char *decl = sqlite3_column_decltype(st.s, i);
         const QString declType = decl ? QString::fromUtf8(decl) : QString();
+        const QString name = QString::fromUtf8(sqlite3_column_name(st.s, i));
         int size = 0, prec = 0, scale = 0;
         FieldType t = decl ? fieldTypeFromDeclared(declType, &size, &prec, &scale) : FieldType::Unknown;
-        if (!decl || t == FieldType::Unknown) {
+        if (!decl && sums.contains(sumKey(name))) {
+            // The exact sum's text: a decimal, as PostgreSQL's NUMERIC sum reads.
+            t = FieldType::Decimal;
+            prec = 28;
+            scale = 10;
+        } else if (!decl || t == FieldType::Unknown) {
             // An expression: typed by its first value.
             switch (rc == SQLITE_ROW ? sqlite3_column_type(st.s, i) : SQLITE_NULL) {
             case SQLITE_INTEGER: t = FieldType::Integer; break;
@@ -413,147 +510,145 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
             default: t = FieldType::Memo; break;
             }
         }
-        fs.push_back(addDataField(QString::fromUtf8(sqlite3_column_name(st.s, i)), t, size, prec, scale, declType));
+        fs.push_back(addDataField(name, t, size, prec, scale, declType));
     }
     endFields();
+    // Data fields take the first slots in result order: column i of the result is slot i.
+    std::vector<DatasetColumn *> columns;
     std::vector<FieldType> types;
     std::vector<int> scales;
-    std::vector<int> slotNos;
-    for (Field *f : fs) {
-        types.push_back(f->dataType());
-        scales.push_back(f->scale());
-        slotNos.push_back(f->fieldNo());
+    std::vector<char> textOnly;
+    for (int i = 0; i < cols; ++i) {
+        Q_ASSERT(fs[size_t(i)]->fieldNo() == i);
+        columns.push_back(&fetchColumn(i));
+        types.push_back(fs[size_t(i)]->dataType());
+        scales.push_back(columns.back()->scale());
+        textOnly.push_back((types.back() == FieldType::String || types.back() == FieldType::Memo)
+                           && hasTextAffinity(sqlite3_column_decltype(st.s, i)));
     }
-    for (int i = 0; i < cols; ++i)
-        Q_ASSERT(slotNos[size_t(i)] == i);
-    const size_t width = size_t(fieldCountSlots());
-    // Each column remembers its last value: a value repeated from the row before (a
-    // status, a region, a date) shares the stored copy instead of being built again.
-    struct Last {
-        int type = SQLITE_NULL;
-        std::string bytes;
-        sqlite3_int64 i = 0;
-        double d = 0;
-        QVariant value;
-        int hits = 0;
-        bool share = true; // stops after 64 rows without a repeat (a key column)
-    };
-    std::vector<Last> last(static_cast<size_t>(cols));
-    int rowNo = 0;
+    static const qint64 kPow10i[] = {1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL, 10000000LL,
+                                     100000000LL, 1000000000LL, 10000000000LL, 100000000000LL,
+                                     1000000000000LL, 10000000000000LL, 100000000000000LL,
+                                     1000000000000000LL, 10000000000000000LL, 100000000000000000LL,
+                                     1000000000000000000LL};
+    // Values go straight into the typed columns: text stays UTF-8, numbers and dates
+    // are kept in their binary form; only what is in another form goes through the field.
+    // Each cell is read through its sqlite3_value: one checked call per cell instead of
+    // one per access. Our connections are opened without a mutex and used by their own
+    // thread only, so that the value needs no protection of its own.
     while (rc == SQLITE_ROW) {
-        // Data fields take the first slots in result order, so values are appended in place.
-        std::vector<QVariant> row;
-        row.reserve(width);
         for (int i = 0; i < cols; ++i) {
-            const int ct = sqlite3_column_type(st.s, i);
-            if (ct == SQLITE_NULL) {
-                row.emplace_back();
+            DatasetColumn &c = *columns[size_t(i)];
+            sqlite3_value *cell = sqlite3_column_value(st.s, i);
+            if (textOnly[size_t(i)]) {
+                // Its text (or blob) as it stands, no type needed: NULL alone gives no text.
+                const char *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+                if (text)
+                    c.appendBytes(text, size_t(sqlite3_value_bytes(cell)));
+                else if (sqlite3_value_type(cell) == SQLITE_NULL)
+                    c.appendNull();
+                else
+                    throw sqliteError(h, sql);
                 continue;
             }
-            QVariant out;
-            Last &l = last[size_t(i)];
-            const FieldType ft = types[size_t(i)];
-            if (l.share && rowNo == 64 && l.hits == 0)
-                l.share = false;
-            const char *text = nullptr;
-            int textLen = 0;
-            if (ct == SQLITE_INTEGER) {
-                const sqlite3_int64 v = sqlite3_column_int64(st.s, i);
-                if (l.share && l.type == ct && l.i == v) {
-                    row.push_back(l.value);
-                    ++l.hits;
-                    continue;
-                }
-                l.i = v;
-            } else if (ct == SQLITE_FLOAT) {
-                const double v = sqlite3_column_double(st.s, i);
-                if (l.share && l.type == ct && l.d == v) {
-                    row.push_back(l.value);
-                    ++l.hits;
-                    continue;
-                }
-                l.d = v;
-            } else {
-                text = reinterpret_cast<const char *>(ct == SQLITE_BLOB ? sqlite3_column_blob(st.s, i)
-                                                                         : sqlite3_column_text(st.s, i));
-                textLen = sqlite3_column_bytes(st.s, i);
-                if (l.share && l.type == ct && int(l.bytes.size()) == textLen
-                    && std::memcmp(l.bytes.data(), text, size_t(textLen)) == 0) {
-                    row.push_back(l.value);
-                    ++l.hits;
-                    continue;
-                }
-                if (l.share)
-                    l.bytes.assign(text ? text : "", size_t(textLen));
+            const int ct = sqlite3_value_type(cell);
+            if (ct == SQLITE_NULL) {
+                c.appendNull();
+                continue;
             }
-            l.type = ct;
-            switch (ft) {
+            const auto textValue = [&] {
+                return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(cell)),
+                                         sqlite3_value_bytes(cell));
+            };
+            switch (types[size_t(i)]) {
             case FieldType::Integer:
                 if (ct == SQLITE_INTEGER)
-                    out = qlonglong(l.i);
+                    c.appendFixed(sqlite3_value_int64(cell));
                 else if (ct == SQLITE_FLOAT)
-                    out = qlonglong(std::llround(l.d));
+                    c.appendFixed(roundHalfAway(sqlite3_value_double(cell)));
                 else
-                    out = fs[size_t(i)]->convert(QString::fromUtf8(text, textLen));
+                    c.append(fs[size_t(i)]->convert(textValue()));
                 break;
             case FieldType::Decimal: {
                 const int sc = scales[size_t(i)];
                 if (ct == SQLITE_INTEGER) {
-                    out = QVariant::fromValue(Decimal(qlonglong(l.i)).rounded(sc));
-                } else if (ct == SQLITE_FLOAT) {
-                    out = QVariant::fromValue(decimalOfStoredReal(l.d, sc));
-                } else {
-                    Decimal dv;
-                    if (parseAsciiDecimal(text, textLen, sc, &dv))
-                        out = QVariant::fromValue(dv);
+                    const sqlite3_int64 v = sqlite3_value_int64(cell);
+                    const qint64 limit = std::numeric_limits<qint64>::max() / kPow10i[sc];
+                    if (v <= limit && v >= -limit)
+                        c.appendFixed(v * kPow10i[sc]);
                     else
-                        out = fs[size_t(i)]->convert(QString::fromUtf8(text, textLen));
+                        c.appendDecimal(Decimal(qlonglong(v)).rounded(sc));
+                } else if (ct == SQLITE_FLOAT) {
+                    // A value stored from a decimal of this scale comes back exactly (the
+                    // same reading as the stale-row comparison makes).
+                    const double d = sqlite3_value_double(cell);
+                    qint64 fixed;
+                    if (storedRealAsFixed(d, sc, &fixed))
+                        c.appendFixed(fixed);
+                    else
+                        c.appendDecimal(decimalOfStoredReal(d, sc));
+                } else {
+                    const char *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+                    Decimal dv;
+                    if (parseAsciiDecimal(text, sqlite3_value_bytes(cell), sc, &dv))
+                        c.appendDecimal(dv);
+                    else
+                        c.append(fs[size_t(i)]->convert(textValue()));
                 }
                 break;
             }
             case FieldType::Float:
-                out = ct == SQLITE_INTEGER ? double(l.i) : ct == SQLITE_FLOAT ? l.d
-                                                                              : fs[size_t(i)]->convert(QString::fromUtf8(text, textLen)).toDouble();
+                if (ct == SQLITE_INTEGER || ct == SQLITE_FLOAT)
+                    c.appendFloat(sqlite3_value_double(cell));
+                else
+                    c.append(fs[size_t(i)]->convert(textValue()));
                 break;
             case FieldType::Boolean:
                 if (ct == SQLITE_INTEGER)
-                    out = l.i != 0;
+                    c.appendFixed(sqlite3_value_int64(cell) != 0);
                 else if (ct == SQLITE_FLOAT)
-                    out = l.d != 0;
+                    c.appendFixed(sqlite3_value_double(cell) != 0);
                 else
-                    out = fs[size_t(i)]->convert(QString::fromUtf8(text, textLen));
+                    c.append(fs[size_t(i)]->convert(textValue()));
                 break;
             case FieldType::Date:
             case FieldType::DateTime: {
-                QDate dd;
-                QTime tt;
-                if (text && parseAsciiDateTime(text, textLen, &dd, &tt))
-                    out = ft == FieldType::Date ? QVariant(dd) : QVariant(QDateTime(dd, tt));
-                else if (text)
-                    out = fs[size_t(i)]->convert(QString::fromUtf8(text, textLen));
+                if (ct != SQLITE_TEXT && ct != SQLITE_BLOB) { // a number is no date
+                    c.appendNull();
+                    break;
+                }
+                const char *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+                qint64 day;
+                int ms;
+                if (parseAsciiDateTime(text, sqlite3_value_bytes(cell), &day, &ms))
+                    c.appendFixed(types[size_t(i)] == FieldType::Date ? day : day * 86400000 + ms);
+                else
+                    c.append(fs[size_t(i)]->convert(textValue()));
                 break;
             }
             case FieldType::Blob:
-                out = ct == SQLITE_BLOB ? QByteArray(text, textLen) : QByteArray(text, textLen);
+                c.appendBytes(static_cast<const char *>(sqlite3_value_blob(cell)), size_t(sqlite3_value_bytes(cell)));
                 break;
             case FieldType::Time:
-                out = fs[size_t(i)]->convert(text ? QString::fromUtf8(text, textLen)
-                                                  : QString::number(ct == SQLITE_INTEGER ? double(l.i) : l.d));
+                c.append(fs[size_t(i)]->convert(ct == SQLITE_TEXT || ct == SQLITE_BLOB
+                                                    ? textValue()
+                                                    : QString::number(sqlite3_value_double(cell))));
                 break;
             default:
-                if (text)
-                    out = QString::fromUtf8(text, textLen);
-                else
-                    out = ct == SQLITE_INTEGER ? QString::number(l.i) : QString::number(l.d, 'g', 15);
+                if (ct == SQLITE_INTEGER) {
+                    const QByteArray n = QByteArray::number(sqlite3_value_int64(cell));
+                    c.appendBytes(n.constData(), size_t(n.size()));
+                } else if (ct == SQLITE_FLOAT) {
+                    const QByteArray n = QString::number(sqlite3_value_double(cell), 'g', 15).toUtf8();
+                    c.appendBytes(n.constData(), size_t(n.size()));
+                } else {
+                    const char *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+                    c.appendBytes(text, size_t(sqlite3_value_bytes(cell)));
+                }
                 break;
             }
-            if (l.share)
-                l.value = out;
-            row.push_back(std::move(out));
         }
-        row.resize(width);
-        ++rowNo;
-        addFetchedRow(std::move(row));
+        endFetchedRow();
         rc = sqlite3_step(st.s);
     }
     if (rc != SQLITE_DONE)
@@ -617,16 +712,16 @@ void SqlQuery::openGeneric(const QString &sql, const QVariantList &values)
         fs.push_back(addDataField(resultFieldName(rec, i), t, size, prec, scale, decl));
     }
     endFields();
-    const size_t width = size_t(fieldCountSlots());
     while (q.next()) {
-        std::vector<QVariant> row(width);
         for (int i = 0; i < int(fs.size()); ++i) {
             const QVariant v = q.value(i);
+            DatasetColumn &c = fetchColumn(fs[size_t(i)]->fieldNo());
             if (v.isNull())
-                continue;
-            row[size_t(fs[size_t(i)]->fieldNo())] = fs[size_t(i)]->convert(v);
+                c.appendNull();
+            else
+                c.append(fs[size_t(i)]->convert(v));
         }
-        addFetchedRow(std::move(row));
+        endFetchedRow();
     }
     if (q.lastError().isValid())
         throw makeDbError(q.lastError(), sql);

@@ -1,8 +1,10 @@
 #include "SqliteSupport.h"
+#include "DbError.h"
 
 #include <QLocale>
 #include <QSqlDriver>
 #include <QVariant>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -22,11 +24,9 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
 
 Decimal decimalOfStoredReal(double d, int scale)
 {
-    static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
-    // While value * 10^scale stays well inside 2^53 its nearest integer is exact.
-    const double scaled = scale >= 0 && scale <= 10 ? d * kPow10[scale] : 1e300;
-    if (std::fabs(scaled) < 4e15)
-        return Decimal::raw(__int128(std::llround(scaled)), scale);
+    qint64 fixed;
+    if (storedRealAsFixed(d, scale, &fixed))
+        return Decimal::raw(__int128(fixed), scale);
     if (auto p = Decimal::parse(QString::number(d, 'g', QLocale::FloatingPointShortest)))
         return p->rounded(scale);
     return Decimal::fromDouble(d, scale);
@@ -78,14 +78,97 @@ void sameDecimal(sqlite3_context *ctx, int, sqlite3_value **argv)
     }
 }
 
+
+struct SumState {
+    Decimal sum; // all-zero bytes are a zero Decimal: SQLite hands the state over zeroed
+    bool any;
+};
+
+// The exact value of one stored value: integers as they are, floats by their
+// shortest text (the decimal that was stored), text by its digits.
+bool decimalOf(sqlite3_value *v, Decimal *out)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        *out = Decimal(qlonglong(sqlite3_value_int64(v)));
+        return true;
+    case SQLITE_FLOAT: {
+        char buf[400];
+        const auto r = std::to_chars(buf, buf + sizeof buf, sqlite3_value_double(v), std::chars_format::fixed);
+        if (r.ec != std::errc())
+            return false;
+        const auto d = Decimal::parse(QLatin1StringView(buf, r.ptr - buf));
+        if (!d)
+            return false;
+        *out = *d;
+        return true;
+    }
+    case SQLITE_TEXT: {
+        const auto d = Decimal::parse(QLatin1StringView(reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                                        sqlite3_value_bytes(v)));
+        if (!d)
+            return false;
+        *out = *d;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void decimalSumStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    auto *s = static_cast<SumState *>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+    if (!s) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    Decimal d;
+    if (!decimalOf(argv[0], &d)) {
+        const QByteArray msg = QByteArrayLiteral("DECIMAL_SUM: not a decimal number: ")
+                               + QByteArray(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])));
+        sqlite3_result_error(ctx, msg.constData(), int(msg.size()));
+        return;
+    }
+    try {
+        s->sum += d;
+    } catch (const DecimalOverflow &) {
+        sqlite3_result_error(ctx, "DECIMAL_SUM: the sum is beyond 36 digits", -1);
+        return;
+    }
+    s->any = true;
+}
+
+void decimalSumFinal(sqlite3_context *ctx)
+{
+    auto *s = static_cast<SumState *>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || !s->any) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray text = s->sum.toString().toLatin1();
+    sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+void check(sqlite3 *db, int rc)
+{
+    if (rc != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), QString::number(sqlite3_extended_errcode(db)), {},
+                      DbError::Kind::Connection);
+}
+
 } // namespace
 
 void registerSqliteFunctions(sqlite3 *db)
 {
     if (!db)
         return;
-    sqlite3_create_function_v2(db, "VELMORA_SAME_DECIMAL", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                               sameDecimal, nullptr, nullptr, nullptr);
+    check(db, sqlite3_create_function_v2(db, "VELMORA_SAME_DECIMAL", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                         sameDecimal, nullptr, nullptr, nullptr));
+    check(db, sqlite3_create_function_v2(db, kDecimalSumFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                         nullptr, decimalSumStep, decimalSumFinal, nullptr));
 }
 
 } // namespace velmora

@@ -13,12 +13,43 @@ namespace velmora {
 // The SQLite handle of an open Qt connection; null for other drivers.
 sqlite3 *sqliteHandle(const QSqlDatabase &db);
 
+// Rounds half away from zero, exactly (x - trunc(x) is exact), without a call.
+inline qint64 roundHalfAway(double x)
+{
+    qint64 t = qint64(x);
+    const double frac = x - double(t);
+    if (frac >= 0.5)
+        ++t;
+    else if (frac <= -0.5)
+        --t;
+    return t;
+}
+
+// The fast case of decimalOfStoredReal: while value * 10^scale stays well inside
+// 2^53 its nearest integer is exact and is the unscaled decimal.
+inline bool storedRealAsFixed(double d, int scale, qint64 *fixed)
+{
+    static constexpr double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+    const double scaled = scale >= 0 && scale <= 10 ? d * kPow10[scale] : 1e300;
+    if (!(scaled < 4e15 && scaled > -4e15))
+        return false;
+    *fixed = roundHalfAway(scaled);
+    return true;
+}
+
 // The decimal at `scale` places that a REAL stored in a NUMERIC column stands for:
 // what every read of the column gives, so that a value written from a decimal of
 // that scale comes back unchanged.
 Decimal decimalOfStoredReal(double d, int scale);
 
-// Registers on the connection:
+// DECIMAL_SUM(x): the exact sum of a decimal column, as text of the exact decimal
+// (NULL when every value is NULL). SQLite keeps NUMERIC values as binary floats;
+// each value is read back by its shortest decimal text and summed as a Decimal.
+// A value that is no number, or a sum beyond what a Decimal holds, is an error.
+inline constexpr const char *kDecimalSumFunction = "DECIMAL_SUM";
+
+// Registers on the connection (DbError when SQLite refuses):
+//   DECIMAL_SUM(x), above;
 //   VELMORA_SAME_DECIMAL(stored, value, scale): 1 when both are null or both stand
 //   for the same decimal at `scale` places (the stored value read as a read of the
 //   column reads it), else 0.

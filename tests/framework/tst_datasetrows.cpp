@@ -2,6 +2,7 @@
 #include "Field.h"
 #include "KQDatasetRows.h"
 #include "KQFun.h"
+#include "KQListReport.h"
 #include "SqlQuery.h"
 
 #include <QComboBox>
@@ -48,6 +49,28 @@ private slots:
         QCOMPARE(combo.itemText(0), QString("A"));
         QCOMPARE(combo.itemText(1), QString("B"));
         QCOMPARE(q.recNo(), 2);
+    }
+
+    // A list report's sum reads the values, not their display text: grouped figures add up too.
+    void summaryReadsValues()
+    {
+        Dataset ds;
+        Field *money = ds.defineField("MONEY", FieldType::Decimal, 0, 2);
+        money->setDisplayFormat("#,##0.00");
+        ds.open();
+        for (const char *v : {"1234.50", "10.25", ""}) {
+            ds.append();
+            money->setText(v);
+            ds.post();
+        }
+        TKQDatasetRows rows(&ds);
+        QCOMPARE(rows.text(0, 0), QString("1,234.50"));
+        QCOMPARE(rows.decimal(0, 0), *Decimal::parse("1234.5"));
+        QCOMPARE(rows.decimal(2, 0), Decimal());
+        TKQListReport report("RoomListReport");
+        report.DataSet = &rows;
+        report.Columns = {{"MONEY", "金额", 30, "@Sum", 0}};
+        QCOMPARE(report.prepare().summaryTexts, QStringList({"1244.75"}));
     }
 };
 

@@ -116,6 +116,8 @@ QString roomMoney(const QString &db, const QString &id)
 
 } // namespace
 
+Q_DECLARE_METATYPE(velmora::FieldType)
+
 class TestDataset : public QObject {
     Q_OBJECT
 private slots:
@@ -819,6 +821,116 @@ private slots:
         rooms.post();
         QCOMPARE(rooms["ROOM_ADD"]->valueAt(0).toString(), QString("一栋101"));
         QVERIFY_THROWS_EXCEPTION(DatasetError, rooms["STATUS"]->setText("x"));
+    }
+
+    // Every value a field takes is read back as it was set, whether the column's typed
+    // array holds it or not (a null first, a mantissa beyond 64 bits, a date-time in
+    // UTC, a text larger than a chunk of the byte store).
+    void storedValuesExact_data()
+    {
+        QTest::addColumn<FieldType>("type");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<QVariantList>("values");
+        const QString big(300000, QLatin1Char('x'));
+        QTest::newRow("integers, null first") << FieldType::Integer << 0 << QVariantList{QVariant(), 5LL, QVariant(), -7LL};
+        QTest::newRow("decimals beyond 64 bits") << FieldType::Decimal << 2
+                                                 << QVariantList{Decimal::parse("123456789012345678901234.56")->toVariant(),
+                                                                 QVariant(), Decimal::parse("-0.01")->toVariant()};
+        QTest::newRow("date-times local and UTC")
+            << FieldType::DateTime << 0
+            << QVariantList{QDateTime(QDate(2026, 3, 14), QTime(9, 30)), QDateTime(QDate(2026, 3, 14), QTime(9, 30), Qt::UTC),
+                            QDateTime(QDate(1899, 12, 30), QTime(0, 0))};
+        QTest::newRow("dates") << FieldType::Date << 0 << QVariantList{QDate(2026, 2, 28), QVariant(), QDate(1, 1, 1)};
+        QTest::newRow("times") << FieldType::Time << 0 << QVariantList{QTime(23, 59, 59, 999), QTime(0, 0)};
+        QTest::newRow("texts empty, null, wide, larger than a chunk")
+            << FieldType::Memo << 0
+            << QVariantList{QString(""), QVariant(), QString("中文"), big, QString("后") + big, QString("end")};
+        QTest::newRow("blobs") << FieldType::Blob << 0 << QVariantList{QByteArray("a\0b", 3), QByteArray(), QVariant()};
+        QTest::newRow("floats and booleans") << FieldType::Float << 0 << QVariantList{0.1, -0.0, 1e300};
+        QTest::newRow("booleans") << FieldType::Boolean << 0 << QVariantList{true, false, QVariant()};
+    }
+    void storedValuesExact()
+    {
+        QFETCH(FieldType, type);
+        QFETCH(int, scale);
+        QFETCH(QVariantList, values);
+        Dataset ds;
+        Field *f = ds.defineField("V", type, 0, scale);
+        ds.open();
+        for (const QVariant &v : values) {
+            ds.append();
+            f->setValue(v);
+            ds.post();
+        }
+        QCOMPARE(ds.recordCount(), values.size());
+        for (int r = 0; r < values.size(); ++r) {
+            const QVariant want = f->convert(values[r]);
+            const QVariant got = f->valueAt(r);
+            QCOMPARE(got.isValid(), want.isValid());
+            QCOMPARE(got.typeId(), want.typeId());
+            QCOMPARE(got, want);
+            if (want.typeId() == QMetaType::QDateTime)
+                QCOMPARE(got.toDateTime().timeSpec(), want.toDateTime().timeSpec());
+            QCOMPARE(f->refAt(r).isNull(), !want.isValid());
+            QCOMPARE(f->refAt(r).toString(), Field::plainTextOfAny(want));
+        }
+    }
+
+    // A result of many rows (past the chunks of every column array) read exactly, with a
+    // calculated field; cached edits keep the values as read as the original ones.
+    void manyRowsAndOriginals_data() { addBackendRows(); }
+    void manyRowsAndOriginals()
+    {
+        ScratchDb db(currentBackend());
+        const QString n = db.name();
+        constexpr int kRows = 20000;
+        runSql(n, "CREATE TABLE T_MANY (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), MONEY NUMERIC(20,2))");
+        runSql(n, QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1) "
+                                 "INSERT INTO T_MANY SELECT I, 'N' || I || '-padding-to-twenty', I * 0.01 FROM N")
+                      .arg(kRows));
+        SqlQuery q;
+        q.setDatabaseName(n);
+        q.setSqlText("SELECT * FROM T_MANY ORDER BY ID");
+        q.addCalculatedField("TAG", FieldType::String, 50);
+        q.setHandler(DatasetEvent::CalcFields, [](Dataset *d) {
+            d->fieldByName("TAG")->setText(d->fieldByName("NAME")->asString() + "!");
+        });
+        q.setCachedUpdates(true);
+        auto *u = new UpdateSql(&q);
+        u->setModifySql({"UPDATE T_MANY SET NAME = :NAME, MONEY = :MONEY WHERE ID = :OLD_ID AND MONEY = :OLD_MONEY"});
+        q.setUpdateObject(u);
+        q.open();
+        QCOMPARE(q.recordCount(), kRows);
+        Field *id = q["ID"], *name = q["NAME"], *money = q["MONEY"], *tag = q["TAG"];
+        for (int r = 0; r < kRows; ++r) {
+            const QString text = QStringLiteral("N%1-padding-to-twenty").arg(r + 1);
+            if (id->refAt(r).toInteger() != r + 1 || name->refAt(r).toString() != text
+                || money->refAt(r).toDecimal() != Decimal::raw(r + 1, 2) || tag->refAt(r).toString() != text + "!")
+                QFAIL(qPrintable(QStringLiteral("row %1 reads wrong: %2 %3 %4").arg(r).arg(id->valueAt(r).toString(),
+                                                                                      name->valueAt(r).toString(),
+                                                                                      money->refAt(r).toString())));
+        }
+
+        q.setRecNo(kRows - 1);
+        q.edit();
+        money->setText("1.23");
+        q.post();
+        QCOMPARE(q.updateStatus(), UpdateStatus::Modified);
+        QCOMPARE(money->asDecimal(), *Decimal::parse("1.23"));
+        QCOMPARE(money->oldValue().value<Decimal>(), Decimal::raw(kRows - 1, 2));
+        QCOMPARE(q.oldValueAt(kRows - 2, money).value<Decimal>(), Decimal::raw(kRows - 1, 2));
+        q.cancelUpdates();
+        QCOMPARE(money->asDecimal(), Decimal::raw(kRows - 1, 2));
+        q.edit();
+        money->setText("1.23");
+        q.post();
+        q.applyUpdates();
+        QCOMPARE(q.updateStatus(), UpdateStatus::Unmodified);
+        QCOMPARE(money->oldValue().value<Decimal>(), *Decimal::parse("1.23"));
+        QCOMPARE(tag->asString(), QStringLiteral("N%1-padding-to-twenty!").arg(kRows - 1));
+        QCOMPARE(scalar(n, QStringLiteral("SELECT MONEY FROM T_MANY WHERE ID = %1").arg(kRows - 1)), QString("1.23"));
+        q.next();
+        QCOMPARE(id->asInteger(), kRows);
     }
 };
 

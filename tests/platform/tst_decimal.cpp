@@ -154,6 +154,11 @@ private slots:
         QTest::newRow("places beyond the mantissa") << "1" + digits(30, '0') + ".987654321" << true
                                                    << "1" + digits(30, '0') + ".98765";
         QTest::newRow("carry beyond the mantissa") << digits(35) + ".96" << true << "1" + digits(35, '0');
+        // Rounding up to 10^36 leaves no place to carry into: out of range, as 10^36 is.
+        QTest::newRow("36 nines and a half") << digits(36) + ".5" << false << "";
+        QTest::newRow("minus 36 nines and a half") << "-" + digits(36) + ".5" << false << "";
+        QTest::newRow("36 nines and more places") << digits(36) + ".9999" << false << "";
+        QTest::newRow("36 nines and under a half") << digits(36) + ".49" << true << digits(36);
     }
     void parsing()
     {

@@ -1,0 +1,228 @@
+#pragma once
+#include "Decimal.h"
+
+#include <QByteArrayView>
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QTime>
+#include <QVariant>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace velmora {
+
+// How a column of a dataset keeps its values.
+enum class StoreKind : quint8 {
+    Integer,  // qint64
+    Decimal,  // mantissa at the column's scale
+    Float,    // the double's bits
+    Boolean,  // 0 or 1
+    Date,     // Julian day
+    DateTime, // Julian day * 86,400,000 + milliseconds of the day (local time)
+    Time,     // milliseconds of the day
+    Text,     // UTF-8 bytes, turned into QString only when read
+    Blob,     // bytes
+    Variant,  // calculated and lookup fields: any value as it was set
+};
+
+// Storage that grows by whole chunks, so that growing never moves what it holds;
+// the first chunk grows by doubling, so that a small column stays small.
+template <typename T, int Shift>
+class ChunkedStore {
+public:
+    static constexpr quint32 kChunk = 1u << Shift;
+
+protected:
+    // Room for n more elements in the last chunk (n <= kChunk).
+    void makeRoom(quint32 n)
+    {
+        if (m_chunks.size() <= 1 && m_used + n <= kChunk) {
+            const quint32 cap = std::min(kChunk, std::max({m_capacity * 2, m_used + n, 16u}));
+            auto chunk = std::make_unique_for_overwrite<T[]>(cap);
+            if (m_used)
+                std::memcpy(chunk.get(), m_last, m_used * sizeof(T));
+            if (m_chunks.empty())
+                m_chunks.push_back(std::move(chunk));
+            else
+                m_chunks.back() = std::move(chunk);
+            m_capacity = cap;
+        } else {
+            m_chunks.push_back(std::make_unique_for_overwrite<T[]>(kChunk));
+            m_capacity = kChunk;
+            m_used = 0;
+        }
+        m_last = m_chunks.back().get();
+    }
+
+    std::vector<std::unique_ptr<T[]>> m_chunks;
+    T *m_last = nullptr;   // the chunk being filled
+    quint32 m_used = 0;    // elements used in it
+    quint32 m_capacity = 0;
+};
+
+template <typename T, int Shift>
+class ChunkedArray : ChunkedStore<T, Shift> {
+    using Base = ChunkedStore<T, Shift>;
+
+public:
+    void push_back(T v)
+    {
+        if (Base::m_used == Base::m_capacity)
+            Base::makeRoom(1);
+        Base::m_last[Base::m_used++] = v;
+    }
+    T operator[](quint32 i) const { return Base::m_chunks[i >> Shift][i & (Base::kChunk - 1)]; }
+};
+
+// Bytes of many values in chunks: a value lies within one chunk and is found by
+// its end (a position over all chunks).
+class ByteArena : ChunkedStore<char, 18> {
+public:
+    static constexpr quint32 kLargest = kChunk; // larger values are kept elsewhere
+    static constexpr size_t kMaxChunks = size_t(1) << (32 - 18);
+
+    quint32 end() const { return m_chunks.empty() ? 0 : quint32(((m_chunks.size() - 1) << 18) + m_used); }
+    // Appends n bytes (n <= kLargest); returns the new end.
+    quint32 append(const char *p, quint32 n)
+    {
+        if (m_used + n > m_capacity) {
+            if (m_chunks.size() == kMaxChunks && m_capacity == kChunk)
+                full();
+            makeRoom(n);
+        }
+        std::memcpy(m_last + m_used, p, n);
+        m_used += n;
+        return end();
+    }
+    // The bytes that end at `end`, where the value before them ended at `previousEnd`.
+    QByteArrayView at(quint32 previousEnd, quint32 end) const
+    {
+        if (end == previousEnd)
+            return {};
+        const quint32 chunk = (end - 1) >> 18;
+        const quint32 start = (previousEnd >> 18) == chunk ? previousEnd : chunk << 18;
+        return QByteArrayView(m_chunks[chunk].get() + (start & (kChunk - 1)), qsizetype(end - start));
+    }
+
+private:
+    [[noreturn]] static void full();
+};
+
+// The values of one field for every stored row: one typed array (fixed-width
+// values, or bytes with end offsets), a state per row, and beside them whatever
+// the array cannot hold exactly (a value of another type, a mantissa beyond 64
+// bits, a date-time that is not local time), kept as given. Rows are only appended.
+class DatasetColumn {
+public:
+    enum State : quint8 { Value, Null, Other };
+
+    DatasetColumn() = default;
+    DatasetColumn(StoreKind kind, int scale) : m_kind(kind), m_scale(scale) {}
+
+    StoreKind kind() const { return m_kind; }
+    int scale() const { return m_scale; }
+    quint32 size() const { return m_size; }
+
+    // Appending one value.
+    void appendNull();
+    void appendFixed(qint64 v)
+    {
+        if (m_hasStates)
+            m_state.push_back(Value);
+        m_fixed.push_back(v);
+        ++m_size;
+    }
+    void appendDecimal(const Decimal &d);
+    void appendFloat(double d)
+    {
+        qint64 bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        appendFixed(bits);
+    }
+    void appendBytes(const char *p, size_t n)
+    {
+        if (n > ByteArena::kLargest) {
+            appendLargeBytes(p, n);
+            return;
+        }
+        const quint32 end = m_bytes.append(p, quint32(n));
+        pushState(Value);
+        m_ends.push_back(end);
+    }
+    // Any value: in the typed array when it is of the column's own type, else kept as it is.
+    void append(const QVariant &v);
+    // Calculated and lookup columns are written in place.
+    void setVariant(quint32 row, const QVariant &v);
+
+    // Reading.
+    State state(quint32 row) const
+    {
+        if (row >= m_size)
+            return Null;
+        return m_hasStates ? State(m_state[row]) : Value;
+    }
+    bool isNull(quint32 row) const { return state(row) == Null; }
+    qint64 fixed(quint32 row) const { return m_fixed[row]; }
+    double floatAt(quint32 row) const
+    {
+        double d;
+        const qint64 bits = m_fixed[row];
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    }
+    QByteArrayView bytes(quint32 row) const { return m_bytes.at(row ? m_ends[row - 1] : 0, m_ends[row]); }
+    const QVariant &other(quint32 row) const;
+    QVariant variant(quint32 row) const; // the value as its QVariant (null: an invalid QVariant)
+
+private:
+    void appendLargeBytes(const char *p, size_t n);
+    void appendOther(const QVariant &v);
+    void appendState(State s);
+    void keepStates()
+    {
+        m_state.assign(m_size, Value);
+        m_hasStates = true;
+    }
+    void pushState(State s)
+    {
+        if (s != Value && !m_hasStates)
+            keepStates();
+        if (m_hasStates)
+            m_state.push_back(s);
+        ++m_size;
+    }
+
+    StoreKind m_kind = StoreKind::Variant;
+    int m_scale = 0;
+    quint32 m_size = 0;
+    bool m_hasStates = false;    // false while every row holds a value of the array
+    std::vector<quint8> m_state;
+    ChunkedArray<qint64, 12> m_fixed;  // fixed-width kinds
+    ChunkedArray<quint32, 13> m_ends;  // Text, Blob: where each row's bytes end
+    ByteArena m_bytes;                 // Text, Blob
+    std::vector<QVariant> m_variants; // Variant
+    QHash<quint32, QVariant> m_other;
+};
+
+// Stored UTF-8 as text (an empty text stays an empty, not a null, QString).
+inline QString utf8Text(QByteArrayView b)
+{
+    return b.isEmpty() ? QStringLiteral("") : QString::fromUtf8(b.data(), b.size());
+}
+
+// Helpers of the stored forms of dates and times.
+inline qint64 packDateTime(const QDate &d, const QTime &t)
+{
+    return d.toJulianDay() * 86400000 + t.msecsSinceStartOfDay();
+}
+inline QDate packedDate(qint64 v) { return QDate::fromJulianDay(v >= 0 ? v / 86400000 : (v - 86399999) / 86400000); }
+inline QTime packedTime(qint64 v)
+{
+    const qint64 ms = v % 86400000;
+    return QTime::fromMSecsSinceStartOfDay(int(ms < 0 ? ms + 86400000 : ms));
+}
+
+} // namespace velmora

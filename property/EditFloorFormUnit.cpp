@@ -1,0 +1,56 @@
+#include "EditFloorFormUnit.h"
+
+#include "DBControls.h"
+#include "KQDataSourceUnit.h"
+#include "KQEditUnit.h"
+#include "KQEditorFactory.h"
+#include "WindowRegistry.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+TEditFloorForm::TEditFloorForm(QWidget *owner) : TRegionPopForm(owner)
+{
+    setObjectName(QStringLiteral("EditFloorForm"));
+    setWindowTitle(QStringLiteral("楼层资料录入编辑窗口"));
+    QFrame *panel = TKQEditorFactory(DS, QStringLiteral("KQ_REGION_TABLE"), Columns)
+                        .makePanel(Panel1, QStringLiteral("PanelEdit"), QString(),
+                                   {{.FieldName = "ORDER_ID", .Name = "DBEditOrder", .Caption = "序号"},
+                                    {.FieldName = "REGION_NAME", .Name = "DBEditName", .Caption = "楼层"}});
+    DBEditOrder = panel->findChild<DBEdit *>(QStringLiteral("DBEditOrder"));
+    DBEditName = panel->findChild<DBEdit *>(QStringLiteral("DBEditName"));
+    static_cast<TKQDBEdit *>(DBEditOrder)->setEditType(etInteger);
+    setEditMaxLength(DBEditOrder, 3);
+    auto *g = static_cast<QGridLayout *>(panel->layout());
+    LabelName = qobject_cast<QLabel *>(g->itemAtPosition(1, 0)->widget());
+    LabelName->setObjectName(QStringLiteral("LabelName"));
+    auto *lay = new QVBoxLayout(Panel1);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(panel);
+    lay->addStretch();
+    resize(420, 150);
+}
+
+// Units and floors are unique by name among their siblings, as projects and
+// buildings are, so that the tree never shows two like nodes under one parent.
+TCheckDataArray TEditFloorForm::regionChecks() const
+{
+    return {RegionNameCheck(IsFloor ? QStringLiteral("楼层重复") : QStringLiteral("单元重复")), RegionRecordCheck()};
+}
+
+QString TEditFloorForm::regionType() const { return IsFloor ? QStringLiteral("楼层") : QStringLiteral("单元"); }
+
+void TEditFloorForm::FormShow()
+{
+    LabelName->setText(IsFloor ? QStringLiteral("楼层") : QStringLiteral("单元"));
+    setWindowTitle(IsFloor ? QStringLiteral("楼层资料录入编辑窗口") : QStringLiteral("单元资料录入编辑窗口"));
+    TRegionPopForm::FormShow();
+}
+
+VELMORA_REGISTER_WINDOW("EditFloorForm", TEditFloorForm);
+
+} // namespace velmora
