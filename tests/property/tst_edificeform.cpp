@@ -8,6 +8,8 @@
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "KQTreeViewUnit.h"
+#include "EditFloorFormUnit.h"
+#include "RegionEditFormUnit.h"
 #include "SelectClientRoomPertainRoomFormUnit.h"
 #include "SelectItemUnit.h"
 #include "WindowRegistry.h"
@@ -514,6 +516,67 @@ private slots:
         openWith({});
         click(form.get(), "PertainButton");
         QCOMPARE(GetSQLValueStr(kDb, "SELECT EDIT_NAME FROM KQ_ROOM_TABLE"), QString("X"));
+    }
+
+    // The register opens the real region editors: a project added under the root
+    // and a floor under a building, each a node of the tree; editing renames the node.
+    void realRegionEditors()
+    {
+        WindowDb db(currentBackend());
+        logInUser();
+        seedRegions();
+        for (const QString &kind : {kRegionEditFormKind, kEditFloorFormKind}) {
+            WindowRegistry::remove(kind);
+            WindowRegistry::add(kind, [kind](QWidget *o) -> QWidget * {
+                if (kind == kRegionEditFormKind)
+                    return new TRegionEditForm(o);
+                return new TEditFloorForm(o);
+            });
+        }
+        auto typeAndSave = [](const QString &name) {
+            DialogRunner::push([name](QDialog *d) {
+                showWindow(d);
+                typeInto(d, "DBEditName", name);
+                click(d, "button_save");
+                return d->result();
+            });
+        };
+        auto form = openRegister();
+        chooseNext(1);
+        typeAndSave("南区 ");
+        click(form.get(), "button_add");
+        QVERIFY2(prompts().texts().isEmpty(), qPrintable(prompts().texts().join('|')));
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT REGION_NAME FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = '003'"), QString("南区"));
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT REGION_TYPE FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = '003'"), QString("项目"));
+        QCOMPARE(control<QLabel>(form.get(), "PanelAllProjects_EDIFICE_NUMBER")->text(), QString("3 个房产项目"));
+
+        clickNode(form.get(), "二号楼");
+        chooseNext(1); // 增加楼层资料
+        typeAndSave("三层");
+        click(form.get(), "button_add");
+        QVERIFY2(prompts().texts().isEmpty(), qPrintable(prompts().texts().join('|')));
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT REGION_TYPE FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = '002001001'"), QString("楼层"));
+        openAllBranches(form->KQTreeView);
+        QTreeWidgetItemIterator it(form->KQTreeView);
+        QStringList names;
+        for (; *it; ++it)
+            names << form->KQTreeView->GetNodeName(*it);
+        QVERIFY(names.contains("南区"));
+        QVERIFY(names.contains("三层"));
+
+        clickNode(form.get(), "二号楼");
+        typeAndSave("二号楼A座");
+        click(form.get(), "button_edit");
+        QVERIFY2(prompts().texts().isEmpty(), qPrintable(prompts().texts().join('|')));
+        QCOMPARE(form->KQTreeView->GetNodeName(form->KQTreeView->currentItem()), QString("二号楼A座"));
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT REGION_NAME FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = '002001'"),
+                 QString("二号楼A座"));
+    }
+    void realRegionEditors_data()
+    {
+        QTest::addColumn<int>("backend");
+        for (Backend b : backends())
+            QTest::newRow(backendName(b).toLatin1()) << int(b);
     }
 
     // Status rights of a user without the manage right, and project rights at the
