@@ -2,6 +2,7 @@
 
 #include "DataSource.h"
 #include "DbError.h"
+#include "DeleteRegionRoomUnit.h"
 #include "FindFormDialogUnit.h"
 #include "KQ3DLABELUnit.h"
 #include "KQDataSourceUnit.h"
@@ -278,6 +279,9 @@ void TEdificeForm::buildDatasets()
     Query->setHandler(DatasetEvent::CalcFields, [this](Dataset *) { QueryCalcFields(); });
     Query->setHandler(DatasetEvent::AfterInsert, [this](Dataset *) { QueryAfterInsert(); });
     Query->setHandler(DatasetEvent::BeforePost, [this](Dataset *ds) { QueryBeforePost(ds); });
+    Query->setHandler(DatasetEvent::BeforeDelete, [](Dataset *ds) {
+        DeleteRoomDependents(kDb, ds->fieldByName(QStringLiteral("ROOM_RECORD_ID"))->asString());
+    });
     Query->setHandler(DatasetEvent::AfterOpen, [this](Dataset *) { ArrangeRoomFieldOrder(); });
     Query->ActiveStatus = true;
 
@@ -891,6 +895,17 @@ void TEdificeForm::addRegion()
     if (m_node == KQTreeView->rootNode())
         RefreshProjectSummary();
     restoreRegionDescriptors();
+}
+
+void TEdificeForm::button_deleteClick(QObject *sender)
+{
+    if (m_mode != ProjectsMode) {
+        TKQDForm::button_deleteClick(sender);
+        return;
+    }
+    QTreeWidgetItem *node = m_node;
+    if (node && DeleteRegionNode(kDb, KQTreeView, node, Rights.Verify) && m_node == node)
+        KQTreeViewChange(KQTreeView->currentItem());
 }
 
 void TEdificeForm::editRegion()

@@ -153,6 +153,8 @@ protected:
     void button_addClick(QObject *sender) override;
     void button_editClick(QObject *sender) override;
     void button_cancelClick(QObject *sender) override;
+    // 删除F7: a region in the projects mode, else the active query's row.
+    void button_deleteClick(QObject *sender) override;
 
 private:
     void buildDatasets();

@@ -1,0 +1,255 @@
+// 删除F7 of the register on its named controls, on either backend: a region goes
+// with its documents, pictures, room models, description and reminders; a room
+// with its money, seller, facility, reminder and attachment rows. A failure
+// halfway leaves every row in place.
+#include "DataWindowFixture.h"
+#include "EdificeFormUnit.h"
+#include "KQTreeViewUnit.h"
+
+#include <QRadioButton>
+#include <QToolButton>
+#include <QTreeWidgetItemIterator>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+const QString kDb = QString::fromLatin1(kMainDatabaseName);
+const QString kOpen = QStringLiteral("SS2007000001");
+const QString kDone = QStringLiteral("SS2007000003");
+
+void addRegion(const QString &id, const QString &prior, const QString &name, int order)
+{
+    runSql(kDb, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID, REGION_TYPE) "
+                "VALUES (?, ?, ?, ?, '楼宇')",
+           {id, prior, name, order});
+}
+
+void addRoom(const QString &id, const QString &region, const QString &status)
+{
+    runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (ROOM_RECORD_ID, REGION_RECORD_ID, ROOM_ID, ROOM_STATUS_ID) VALUES (?, ?, ?, ?)",
+           {id, region, id, status});
+}
+
+// 东区 with 一号楼 and 二号楼; the deletes are made on 二号楼 (002).
+void seedRegions()
+{
+    addRegion("001", "G001", "东区", 1);
+    addRegion("001001", "001", "一号楼", 1);
+    addRegion("002", "G001", "二号楼", 2);
+}
+
+bool nodeShown(TKQTreeView *tree, const QString &name)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0) == name)
+            return true;
+    return false;
+}
+
+void logInUser(bool verify)
+{
+    addUser(kDb, "U01", "管理员", "1", true);
+    grant(kDb, "U01", 1, 1, Grant{.add = true, .browse = true, .print = true, .verify = verify});
+    logIn(kDb, "U01");
+}
+
+void selectNode(TEdificeForm *form, const QString &name)
+{
+    for (QTreeWidgetItemIterator it(form->KQTreeView); *it; ++it)
+        (*it)->setExpanded(true);
+    clickItem(form, "KQTreeView", name);
+}
+
+// The rows that hang on region 002 (and one room model of 001 that must stay).
+void seedRegionRows()
+{
+    runSql(kDb, "INSERT INTO KQ_REGION_MASTER_FILE_TABLE (REGION_RECORD_ID, FILE_RECORD_ID, FILE_TITLE_NAME) "
+                "VALUES ('002', 'F1', 'a.doc')");
+    runSql(kDb, "INSERT INTO KQ_REGION_DETAIL_FILE_TABLE (FILE_RECORD_ID) VALUES ('F1')");
+    runSql(kDb, "INSERT INTO KQ_ROOM_MODEL_TABLE (MODEL_RECORD_ID, REGION_RECORD_ID, ROOM_MODEL) VALUES ('M1', '002', 'A')");
+    runSql(kDb, "INSERT INTO KQ_ROOM_MODEL_TABLE (MODEL_RECORD_ID, REGION_RECORD_ID, ROOM_MODEL) VALUES ('M2', '001', 'B')");
+    runSql(kDb, "INSERT INTO KQ_REGION_TEXT_TABLE (REGION_RECORD_ID) VALUES ('002')");
+    runSql(kDb, "INSERT INTO KQ_ROOM_AWAKE_TABLE (AWAKE_ID, ROOM_RECORD_ID, REGION_RECORD_ID, ROOT_REGION_RECORD_ID) "
+                "VALUES ('W1', '', '002', '002')");
+}
+
+QList<int> regionRowCounts()
+{
+    return {countRows(kDb, "SELECT COUNT(*) FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = '002'"),
+            countRows(kDb, "SELECT COUNT(*) FROM KQ_REGION_MASTER_FILE_TABLE"),
+            countRows(kDb, "SELECT COUNT(*) FROM KQ_REGION_DETAIL_FILE_TABLE"),
+            countRows(kDb, "SELECT COUNT(*) FROM KQ_ROOM_MODEL_TABLE WHERE REGION_RECORD_ID = '002'"),
+            countRows(kDb, "SELECT COUNT(*) FROM KQ_REGION_TEXT_TABLE"),
+            countRows(kDb, "SELECT COUNT(*) FROM KQ_ROOM_AWAKE_TABLE")};
+}
+
+// Room R1 of 二号楼 with a facility, a reminder and a picture.
+void seedRoomRows()
+{
+    addRoom("R1", "002", kOpen);
+    runSql(kDb, "INSERT INTO KQ_REAL_PERTAIN_FACILITY_TABLE (ROOM_RECORD_ID, PERTAIN_FACILITY_NAME) VALUES ('R1', '车位')");
+    runSql(kDb, "INSERT INTO KQ_ROOM_AWAKE_TABLE (AWAKE_ID, ROOM_RECORD_ID, REGION_RECORD_ID, ROOT_REGION_RECORD_ID) "
+                "VALUES ('W1', 'R1', '002', '002')");
+    runSql(kDb, "INSERT INTO KQ_ROOM_MASTER_PICTURE_TABLE (ROOM_RECORD_ID, PICTURE_RECORD_ID, PICTURE_TITLE_NAME) "
+                "VALUES ('R1', 'P1', 'a.jpg')");
+}
+
+enum RoomCase { RoomClean, RoomReminderFails, RoomPictureFails, RoomHasReceipt, RoomHasAgencyFee, RoomCompletedMeanwhile };
+
+} // namespace
+
+class TestDeleteRegionRoom : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        prompts().clear();
+        DialogRunner::clear();
+        resetGlobals();
+    }
+    void cleanup() { DialogRunner::clear(); }
+
+    // The checks before a region's delete, each with its message and nothing deleted.
+    void regionRefusals_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("verify");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the root") << "全部房产项目" << "" << true << "必须选择一个房产项目或楼宇资料节点";
+        QTest::newRow("a child not in the tree yet") << "二号楼" << "child" << true << "请先删除该房产的下级房产";
+        QTest::newRow("a child in the tree") << "东区" << "" << true << "请先删除该房产的下级房产";
+        QTest::newRow("a room") << "二号楼" << "room" << true << "请先删除该房产下的房屋资料";
+        QTest::newRow("no verify right") << "二号楼" << "" << false << "您没有审核权限.不可以删除有房屋资料的房产项目";
+    }
+    void regionRefusals()
+    {
+        QFETCH(QString, node);
+        QFETCH(QString, setup);
+        QFETCH(bool, verify);
+        QFETCH(QString, message);
+        WindowDb db(Backend::SQLite);
+        logInUser(verify);
+        seedRegions();
+        TEdificeForm form;
+        showWindow(&form);
+        selectNode(&form, node == "全部房产项目" ? form.KQTreeView->rootNode()->text(0) : node);
+        if (setup == "child")
+            addRegion("002001", "002", "二号楼一单元", 1);
+        else if (setup == "room")
+            addRoom("R1", "002", kOpen);
+        prompts().clear();
+        click(&form, "button_delete");
+        QCOMPARE(prompts().texts(), QStringList{message});
+        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_REGION_TABLE"), setup == "child" ? 4 : 3);
+    }
+
+    // The whole cascade in one transaction: with a table gone halfway nothing is
+    // deleted and the step's message is shown; else every row of the region goes
+    // and its node leaves the tree.
+    void regionCascade_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<bool>("fail");
+        for (Backend b : backends()) {
+            const QByteArray n = backendName(b).toLatin1();
+            QTest::newRow(n + " all rows go") << int(b) << false;
+            QTest::newRow(n + " failure halfway") << int(b) << true;
+        }
+    }
+    void regionCascade()
+    {
+        QFETCH(bool, fail);
+        WindowDb db(currentBackend());
+        logInUser(true);
+        seedRegions();
+        seedRegionRows();
+        const QList<int> before = regionRowCounts();
+        TEdificeForm form;
+        showWindow(&form);
+        selectNode(&form, "二号楼");
+        if (fail)
+            runSql(kDb, "DROP TABLE KQ_REGION_MASTER_PICTURE_TABLE");
+        prompts().clear();
+        answerNext(true);
+        click(&form, "button_delete");
+        QVERIFY(prompts().contains("该房产删除时,该房产的房屋和房型及收款等资料同时被删除,是否删除该房产"));
+        if (fail) {
+            QCOMPARE(prompts().texts().last(), QString("该房产的图片资料删除过程发生错误"));
+            QCOMPARE(regionRowCounts(), before);
+            QVERIFY(nodeShown(form.KQTreeView, "二号楼"));
+        } else {
+            QCOMPARE(regionRowCounts(), (QList<int>{0, 0, 0, 0, 0, 0}));
+            QVERIFY(!nodeShown(form.KQTreeView, "二号楼"));
+            QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_ROOM_MODEL_TABLE WHERE REGION_RECORD_ID = '001'"), 1);
+        }
+    }
+
+    // A room's delete: refusals delete nothing; a failed dependent delete undoes
+    // the rows gone before it; a failed picture delete is shown and the room goes.
+    void roomDelete_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<int>("kase");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("gone");
+        for (Backend b : backends()) {
+            const QByteArray n = backendName(b).toLatin1();
+            QTest::newRow(n + " clean") << int(b) << int(RoomClean) << QString() << true;
+            QTest::newRow(n + " reminder delete fails") << int(b) << int(RoomReminderFails)
+                                                        << "该房屋的事物提醒资料删除过程发生错误" << false;
+            QTest::newRow(n + " picture delete fails") << int(b) << int(RoomPictureFails)
+                                                       << "该房产的房屋图片资料删除过程发生错误" << true;
+            QTest::newRow(n + " a receipt") << int(b) << int(RoomHasReceipt) << "有该房屋的销售收款资料，不能删除该房产"
+                                            << false;
+            QTest::newRow(n + " an agency fee") << int(b) << int(RoomHasAgencyFee)
+                                                << "有该房屋的代办费用收取资料，不能删除该房产" << false;
+            QTest::newRow(n + " completed meanwhile")
+                << int(b) << int(RoomCompletedMeanwhile)
+                << "该房产的状态类别已经被其他用户修改成 完成状态，不能删除该房产" << false;
+        }
+    }
+    void roomDelete()
+    {
+        QFETCH(int, kase);
+        QFETCH(QString, message);
+        QFETCH(bool, gone);
+        WindowDb db(currentBackend());
+        logInUser(true);
+        seedRegions();
+        seedRoomRows();
+        TEdificeForm form;
+        showWindow(&form);
+        click(&form, "RadioButton2");
+        selectNode(&form, "二号楼");
+        clickRow(&form, "DBGrid1", 0);
+        switch (RoomCase(kase)) {
+        case RoomReminderFails: runSql(kDb, "DROP TABLE KQ_ROOM_AWAKE_TABLE"); break;
+        case RoomPictureFails: runSql(kDb, "DROP TABLE KQ_ROOM_DETAIL_PICTURE_TABLE"); break;
+        case RoomHasReceipt:
+            runSql(kDb, "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_TYPE) VALUES ('R1', 'Y1', '房款')");
+            break;
+        case RoomHasAgencyFee:
+            runSql(kDb, "INSERT INTO KQ_ROOM_COMMISSION_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID) VALUES ('R1', 'Y1')");
+            break;
+        case RoomCompletedMeanwhile: runSql(kDb, "UPDATE KQ_ROOM_TABLE SET ROOM_STATUS_ID = ?", {kDone}); break;
+        case RoomClean: break;
+        }
+        prompts().clear();
+        answerNext(true);
+        click(&form, "button_delete");
+        QStringList shown = prompts().texts();
+        shown.removeAll("请确认是否删除");
+        QCOMPARE(shown, message.isEmpty() ? QStringList() : QStringList{message});
+        const int left = gone ? 0 : 1;
+        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_ROOM_TABLE"), left);
+        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_REAL_PERTAIN_FACILITY_TABLE"), left);
+        if (kase != RoomReminderFails)
+            QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_ROOM_AWAKE_TABLE"), left);
+    }
+};
+
+VELMORA_TEST_MAIN(TestDeleteRegionRoom)
+#include "tst_deleteregionroom.moc"
