@@ -175,7 +175,7 @@ private slots:
         prompts().clear();
         answerNext(true);
         click(&form, "button_delete");
-        QVERIFY(prompts().contains("该房产删除时,该房产的房屋和房型及收款等资料同时被删除,是否删除该房产"));
+        QCOMPARE(prompts().texts().first(), QString("该房产删除时,该房产的房屋和房型及收款等资料同时被删除,是否删除该房产 ?"));
         if (fail) {
             QCOMPARE(prompts().texts().last(), QString("该房产的图片资料删除过程发生错误"));
             QCOMPARE(regionRowCounts(), before);
@@ -222,8 +222,8 @@ private slots:
         seedRoomRows();
         TEdificeForm form;
         showWindow(&form);
-        click(&form, "RadioButton2");
         selectNode(&form, "二号楼");
+        click(&form, "RadioButton2");
         clickRow(&form, "DBGrid1", 0);
         switch (RoomCase(kase)) {
         case RoomReminderFails: runSql(kDb, "DROP TABLE KQ_ROOM_AWAKE_TABLE"); break;
@@ -241,7 +241,7 @@ private slots:
         answerNext(true);
         click(&form, "button_delete");
         QStringList shown = prompts().texts();
-        shown.removeAll("请确认是否删除");
+        shown.removeAll("请确认是否删除 ?");
         QCOMPARE(shown, message.isEmpty() ? QStringList() : QStringList{message});
         const int left = gone ? 0 : 1;
         QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_ROOM_TABLE"), left);
