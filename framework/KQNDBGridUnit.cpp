@@ -131,8 +131,19 @@ void TKQGridFooter::paintEvent(QPaintEvent *)
         if (conn == m_grid->m_footers.constEnd() || conn->kind == TKQNDBGrid::FooterKind::None)
             continue;
         p.setPen(palette().color(QPalette::ButtonText));
-        p.drawText(cell.adjusted(3, 0, -3, 0), Qt::AlignVCenter | (conn->right ? Qt::AlignRight : Qt::AlignLeft),
-                   m_grid->footerTextOfColumn(logical));
+        const QRect textRect = cell.adjusted(3, 0, -3, 0);
+        const QString text = m_grid->footerTextOfColumn(logical);
+        // A total is never shown cut: one wider than its column is drawn smaller.
+        const int wanted = p.fontMetrics().horizontalAdvance(text);
+        const bool shrink = wanted > textRect.width() && textRect.width() > 0 && font().pointSizeF() > 0;
+        if (shrink) {
+            QFont small = font();
+            small.setPointSizeF(std::max(5.0, font().pointSizeF() * textRect.width() / wanted));
+            p.setFont(small);
+        }
+        p.drawText(textRect, Qt::AlignVCenter | (conn->right ? Qt::AlignRight : Qt::AlignLeft), text);
+        if (shrink)
+            p.setFont(font());
     }
 }
 

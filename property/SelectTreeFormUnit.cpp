@@ -73,42 +73,50 @@ void TSelectTreeForm::FormKeyDown(QKeyEvent *e)
     TKQBasePopForm::FormKeyDown(e);
 }
 
-void TSelectTreeForm::clearLevels()
+void ClearRegionTreeLevels(TKQTreeView *tree)
 {
-    TreeView1->SetLevel(0, QString(), QString(), QString(), QString(), 0);
-    TreeView1->SetLevel(1, QString(), QString(), QString(), QString(), 0);
+    tree->SetLevel(0, QString(), QString(), QString(), QString(), 0);
+    tree->SetLevel(1, QString(), QString(), QString(), QString(), 0);
 }
 
-void TSelectTreeForm::setProjectLevel(bool restricted)
+void SetProjectTreeLevel(TKQTreeView *tree, bool restricted)
 {
     if (restricted) {
         // The user id is bound before the parent's id.
-        TreeView1->SetLevel(0,
-                            kRegionRows + QStringLiteral("REGION_RECORD_ID IN (SELECT REGION_RECORD_ID FROM "
-                                                         "SYS_USER_REGION_RIGHT_TABLE WHERE USE_ID = ?) AND PRIOR_ID = "),
-                            kOrder, QStringLiteral("C"), QString(), 0);
-        TreeView1->SetLevelValues(0, {G().CurrentUserID});
+        tree->SetLevel(0,
+                       kRegionRows + QStringLiteral("REGION_RECORD_ID IN (SELECT REGION_RECORD_ID FROM "
+                                                    "SYS_USER_REGION_RIGHT_TABLE WHERE USE_ID = ?) AND PRIOR_ID = "),
+                       kOrder, QStringLiteral("C"), QString(), 0);
+        tree->SetLevelValues(0, {G().CurrentUserID});
     } else {
-        TreeView1->SetLevel(0, kRegionRows + QStringLiteral("PRIOR_ID = "), kOrder, QStringLiteral("C"), QString(), 0);
+        tree->SetLevel(0, kRegionRows + QStringLiteral("PRIOR_ID = "), kOrder, QStringLiteral("C"), QString(), 0);
     }
-    TreeView1->SetLevel(1, kRegionCount, QString(), QStringLiteral("C"), QString(), 0);
+    tree->SetLevel(1, kRegionCount, QString(), QStringLiteral("C"), QString(), 0);
 }
 
-void TSelectTreeForm::setRegionChildLevel(bool withCount)
+void SetRegionChildTreeLevel(TKQTreeView *tree, bool withCount)
 {
-    TreeView1->SetLevel(0, kRegionRows + QStringLiteral("PRIOR_ID = "), kOrder, QStringLiteral("C"), QString(), 0);
+    tree->SetLevel(0, kRegionRows + QStringLiteral("PRIOR_ID = "), kOrder, QStringLiteral("C"), QString(), 0);
     if (withCount)
-        TreeView1->SetLevel(1, kRegionCount, QString(), QStringLiteral("C"), QString(), 0);
+        tree->SetLevel(1, kRegionCount, QString(), QStringLiteral("C"), QString(), 0);
 }
 
-void TSelectTreeForm::setRegionLevels(QTreeWidgetItem *node, bool restricted)
+void SetRegionTreeLevels(TKQTreeView *tree, QTreeWidgetItem *node, bool restricted)
 {
-    clearLevels();
+    ClearRegionTreeLevels(tree);
     const int level = TKQTreeView::nodeLevel(node);
     if (level == 0)
-        setProjectLevel(restricted);
+        SetProjectTreeLevel(tree, restricted);
     else if (level <= 4)
-        setRegionChildLevel(level <= 3);
+        SetRegionChildTreeLevel(tree, level <= 3);
+}
+
+void TSelectTreeForm::clearLevels() { ClearRegionTreeLevels(TreeView1); }
+void TSelectTreeForm::setProjectLevel(bool restricted) { SetProjectTreeLevel(TreeView1, restricted); }
+void TSelectTreeForm::setRegionChildLevel(bool withCount) { SetRegionChildTreeLevel(TreeView1, withCount); }
+void TSelectTreeForm::setRegionLevels(QTreeWidgetItem *node, bool restricted)
+{
+    SetRegionTreeLevels(TreeView1, node, restricted);
 }
 
 void TSelectTreeForm::regionNodeChanged(QTreeWidgetItem *node)

@@ -11,6 +11,15 @@ namespace velmora {
 
 class TKQTreeView;
 
+// The region tree's levels on any tree of regions: the projects below the root
+// (only those granted to the user when `restricted`) with their count, the
+// children of projects, buildings and units with their count, the children of a
+// fourth-level node without (they show as leaves).
+void ClearRegionTreeLevels(TKQTreeView *tree);
+void SetProjectTreeLevel(TKQTreeView *tree, bool restricted);
+void SetRegionChildTreeLevel(TKQTreeView *tree, bool withCount);
+void SetRegionTreeLevels(TKQTreeView *tree, QTreeWidgetItem *node, bool restricted);
+
 class TSelectTreeForm : public TKQBasePopForm {
     Q_OBJECT
 public:

@@ -1,0 +1,138 @@
+// The property register opened on a building of 10,000 rooms and its room grid
+// scrolled end to end offscreen, a page at a time with every page painted; the
+// same room statement read through raw sqlite3 calls. Prints the time to the
+// first painted page and the ratio of the register's open to the raw read.
+#include "Database.h"
+#include "EdificeFormUnit.h"
+#include "KQGlobalUnit.h"
+#include "KQNDBGridUnit.h"
+#include "KQQueryUnit.h"
+#include "KQTreeViewUnit.h"
+#include "SchemaUnit.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSqlDriver>
+#include <QTemporaryDir>
+#include <QTreeWidgetItemIterator>
+#include <cstdio>
+#include <sqlite3.h>
+
+using namespace velmora;
+
+namespace {
+
+constexpr int kRooms = 10000;
+const QString kDb = QString::fromLatin1(kMainDatabaseName);
+const QByteArray kRawSelect = "SELECT  B.* FROM KQ_ROOM_TABLE B WHERE SUBSTR(B.REGION_RECORD_ID,1,6) = '001001' "
+                              "ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID";
+
+void createData()
+{
+    const Dialect &dialect = DbRegistry::dialect(kDb);
+    for (const QString &sql : schema::creationStatements(dialect))
+        runSql(kDb, sql);
+    runSql(kDb, "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD, SYS_USER) VALUES ('U01', '管理员', '-', '是')");
+    runSql(kDb, "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, BROWSE_RIGHT, PRINT_RIGHT) "
+                "VALUES ('U01', 1, 1, '是', '是', '是')");
+    runSql(kDb, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID, REGION_TYPE) "
+                "VALUES ('001', 'G001', '河畔花园', 1, '项目')");
+    runSql(kDb, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID, REGION_TYPE) "
+                "VALUES ('001001', '001', '一号楼', 1, '楼宇')");
+    const QStringList statuses{"SS2007000001", "SS2007000002", "SS2007000003"};
+    inTransaction(kDb, [&] {
+        for (int i = 0; i < kRooms; ++i)
+            runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (ROOM_RECORD_ID, REGION_RECORD_ID, ROOM_ID, HOUSE_ADD, HOUSE_ORDER_ID, "
+                        "ROOM_STATUS_ID, BUILD_AREA, REAL_SELL_PRICE, REAL_ROOM_MONEY, CLIENT_NAME) "
+                        "VALUES (?, '001001', ?, '河畔花园一号楼', '001001', ?, 91.2468, 8800.00, 803011.84, ?)",
+                   {QStringLiteral("O%1").arg(i, 11, 10, QLatin1Char('0')), QStringLiteral("%1").arg(10000 + i),
+                    statuses[i % 3], QStringLiteral("客户%1").arg(i)});
+    });
+}
+
+double rawSqliteMs()
+{
+    sqlite3 *h = *static_cast<sqlite3 *const *>(DbRegistry::database(kDb).driver()->handle().constData());
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(h, kRawSelect.constData(), -1, &st, nullptr);
+    const int cols = sqlite3_column_count(st);
+    long long cells = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int i = 0; i < cols; ++i)
+            if (sqlite3_column_type(st, i) == SQLITE_TEXT)
+                cells += sqlite3_column_bytes(st, i) > 0;
+            else if (sqlite3_column_type(st, i) != SQLITE_NULL)
+                cells += sqlite3_column_double(st, i) != 0;
+    sqlite3_finalize(st);
+    std::printf("raw sqlite3: %lld cells\n", cells);
+    return t.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    ConnectionParams conn;
+    conn.backend = Backend::SQLite;
+    conn.filePath = dir.filePath("bench.sqlite");
+    conn.mustExist = false;
+    DbRegistry::open(kDb, conn);
+    createData();
+    G().CurrentUserID = QStringLiteral("U01");
+    G().CurrentUserName = QStringLiteral("管理员");
+    G().IsSystemUser = true;
+
+    double raw = rawSqliteMs();
+    raw = std::min(raw, rawSqliteMs()); // the page cache warm, as for the register
+
+    {
+        TEdificeForm form;
+        form.show();
+        QApplication::processEvents();
+        TKQTreeView *tree = form.KQTreeView;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            (*it)->setExpanded(true);
+        QTreeWidgetItem *building = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if (tree->GetNodeID(*it) == QLatin1String("001001"))
+                building = *it;
+        tree->setCurrentItem(building);
+
+        QElapsedTimer t;
+        t.start();
+        form.RadioButton2->click(); // the rooms mode: the building's rooms are read and laid out
+        const double openMs = t.nsecsElapsed() / 1e6;
+        QPixmap screen(form.DBGrid1->size());
+        form.DBGrid1->render(&screen);
+        const double firstPaintMs = t.nsecsElapsed() / 1e6;
+
+        QScrollBar *bar = form.DBGrid1->verticalScrollBar();
+        QElapsedTimer s;
+        s.start();
+        int pages = 0;
+        for (int v = 0;; v += std::max(1, bar->pageStep())) {
+            bar->setValue(std::min(v, bar->maximum()));
+            form.DBGrid1->render(&screen);
+            ++pages;
+            if (v >= bar->maximum())
+                break;
+        }
+        const double scrollMs = s.nsecsElapsed() / 1e6;
+        std::printf("rooms in the grid: %d\n", form.Query->recordCount());
+        std::printf("raw sqlite3 read: %.1f ms\n", raw);
+        std::printf("register rooms mode open: %.1f ms (ratio to raw sqlite3: %.1f)\n", openMs, openMs / raw);
+        std::printf("time to first paint: %.1f ms\n", firstPaintMs);
+        std::printf("scrolled end to end: %d pages in %.1f ms\n", pages, scrollMs);
+    }
+    DbRegistry::close(kDb);
+    return 0;
+}

@@ -1,0 +1,1294 @@
+#include "EdificeFormUnit.h"
+
+#include "DataSource.h"
+#include "DbError.h"
+#include "FindFormDialogUnit.h"
+#include "KQ3DLABELUnit.h"
+#include "KQDataSourceUnit.h"
+#include "KQFun.h"
+#include "KQFunMoney.h"
+#include "KQGlobalUnit.h"
+#include "KQGridCanvas.h"
+#include "KQNDBGridUnit.h"
+#include "KQQueryUnit.h"
+#include "KQTreeViewUnit.h"
+#include "Prompt.h"
+#include "RoomFooterTotal.h"
+#include "SelectEmployeeFormUnit.h"
+#include "SelectItemUnit.h"
+#include "SelectRegionFormUnit.h"
+#include "SelectRegionRoomFormUnit.h"
+#include "SelectTreeFormUnit.h"
+#include "TableStatements.h"
+#include "WindowRegistry.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+const QString kDb = QString::fromLatin1(kMainDatabaseName);
+const QString kRoomTable = QStringLiteral("KQ_ROOM_TABLE");
+const QString kRootCaption = QStringLiteral("房产项目");
+const QString kAllRooms = QStringLiteral("SELECT  B.* FROM KQ_ROOM_TABLE B");
+const QString kFindCaption = QStringLiteral("查找条件：");
+const QString kFindCaptionStatus = QStringLiteral("查找条件(没有房屋状态权限的房屋将不显示)：");
+const QString kSellAreaDefault = QStringLiteral("按建筑面积");
+const QString kFinalStatus = QStringLiteral("完成状态");
+const QString kInitialStatus = QStringLiteral("初始状态");
+const QString kRegionText = QStringLiteral("SELECT  *  FROM  KQ_REGION_TEXT_TABLE WHERE REGION_RECORD_ID = :REGION_RECORD_ID");
+
+QString quoted(const QString &s) { return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+
+// A column of the room table, or the room model looked up by its id.
+bool isRoomColumn(const QString &name)
+{
+    if (name == QLatin1String("ROOM_MODEL"))
+        return true;
+    const schema::TableDef *t = schema::findTable(kRoomTable);
+    return t && schema::findColumn(*t, name);
+}
+
+Decimal money(const Field *f) { return StrToMoney(f->asString()); }
+
+// The figures of a region row with their units; a zero or empty value shows blank.
+QString figureText(const QString &value, const QString &unit)
+{
+    if (value.trimmed().isEmpty() || StrToMoney(value).isZero())
+        return QString();
+    return value + unit;
+}
+
+const char *const kFigureFields[] = {"REGION_HOLD_AREA", "BUILD_HOLD_AREA", "SUM_ROOM_NUMBER", "SUM_CAR_NUMBER",
+                                     "SUM_PUBLIC_AREA",  "SUM_INSIDE_AREA", "SUM_BUILD_AREA"};
+const char *const kFigureCaptions[] = {"占地面积", "建筑占地面积", "房产套数", "车位数量", "公摊面积", "套内面积", "建筑面积"};
+const char *const kFigureUnits[] = {" 平方米", " 平方米", " 套", " 个", " 平方米", " 平方米", " 平方米"};
+
+TFieldsDataArray regionDescriptors()
+{
+    return {
+        {.FieldName = "REGION_NAME", .Caption = "房产名称", .DataType = "C", .Required = true, .FindKind = "T"},
+        {.FieldName = "REGION_HOLD_AREA", .Caption = "占地面积", .DataType = "N", .FindKind = "T"},
+        {.FieldName = "BUILD_HOLD_AREA", .Caption = "建筑占地面积", .DataType = "N", .FindKind = "T"},
+        {.FieldName = "SUM_ROOM_NUMBER", .Caption = "房产套数", .DataType = "N", .FindKind = "T"},
+        {.FieldName = "SUM_CAR_NUMBER", .Caption = "车位数量", .DataType = "N", .FindKind = "T"},
+        {.FieldName = "SUM_PUBLIC_AREA", .Caption = "公摊面积", .DataType = "N", .FindKind = "T"},
+        {.FieldName = "SUM_INSIDE_AREA", .Caption = "套内面积", .DataType = "N", .FindKind = "T"},
+        {.FieldName = "SUM_BUILD_AREA", .Caption = "建筑面积", .DataType = "N", .FindKind = "T"},
+        {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .FindKind = "T"},
+        {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .FindKind = "D"},
+        {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .FindKind = "T"},
+        {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .FindKind = "D"},
+        {.FieldName = "REGION_RECORD_ID", .Caption = "纪录编号", .DataType = "C", .Required = true, .Visible = false},
+        {.FieldName = "PRIOR_ID", .Caption = "PRIOR_ID", .DataType = "C", .Required = true, .Visible = false},
+        {.FieldName = "ORDER_ID", .Caption = "序号", .DataType = "C", .Required = true, .Visible = false},
+    };
+}
+
+TCheckData uniqueCheck(const QString &prefix, std::initializer_list<TCheckFieldsData> keys, const QString &focus,
+                       const QString &message)
+{
+    TCheckData c{.SQLPrefix = prefix, .FocusField = focus, .Message = message, .Unique = true};
+    int i = 0;
+    for (const TCheckFieldsData &k : keys)
+        c.Keys[i++] = k;
+    return c;
+}
+
+} // namespace
+
+const QList<RoomFieldDefault> &RoomFieldDefaults()
+{
+    static const QList<RoomFieldDefault> rows = {
+        {"ROOM_ID", "房号", "String", "T", 20, 13, 1, true},
+        {"ROOM_MODEL", "户型", "String", "ES", 20, 20, 2, true},
+        {"PUBLIC_AREA", "公摊面积", "Float", "T", 0, 10, 3, false},
+        {"INSIDE_AREA", "套内面积", "Float", "T", 0, 10, 4, false},
+        {"BUILD_AREA", "建筑面积", "Float", "T", 0, 10, 5, false},
+        {"SELL_AREA", "销售面积", "String", "DT", 12, 10, 6, false},
+        {"REAL_SELL_PRICE", "销售单价", "Float", "T", 0, 10, 7, false},
+        {"REAL_ROOM_MONEY", "销售金额", "Float", "T", 0, 10, 8, false},
+        {"REAL_PERTAIN_ROOM_MONEY", "附属房产金额", "Float", "T", 0, 10, 9, false},
+        {"REAL_PERTAIN_FACILITY_MONEY", "附属设施金额", "Float", "T", 0, 10, 10, false},
+        {"REAL_ROOM_SUM_MONEY", "房产金额合计", "Float", "T", 0, 10, 11, false},
+        {"ROOM_FIRST_PAY_MONEY", "首付房款", "Float", "T", 0, 10, 12, false},
+        {"ROOM_PAY_MONEY", "累计付款", "Float", "T", 0, 10, 13, false},
+        {"ROOM_OWE_MONEY", "未付房款", "Float", "T", 0, 10, 14, false},
+        {"SELL_DATE", "购房日期", "String", "D", 10, 10, 15, false},
+        {"ROOM_TEXT_FIELD1", "合同编号", "String", "T", 50, 20, 16, false},
+        {"CLIENT_NAME", "客户名称", "String", "T", 30, 20, 17, false},
+        {"ROOM_TEXT_FIELD2", "身份证号", "String", "T", 50, 20, 18, false},
+        {"ROOM_TEXT_FIELD3", "联系电话", "String", "T", 50, 20, 19, false},
+        {"ROOM_TEXT_FIELD4", "邮编", "String", "T", 10, 10, 20, false},
+        {"ROOM_TEXT_FIELD9", "联系地址", "String", "T", 160, 50, 21, false},
+        {"COMMISSION_MONEY", "代办费用", "Float", "T", 0, 10, 25, false},
+        {"COMMISSION_PAY_MONEY", "已付代办费用", "Float", "T", 0, 10, 26, false},
+        {"COMMISSION_OWE_MONEY", "未付代办费用", "Float", "T", 0, 10, 27, false},
+        {"SELL_EMPLOYEE_NAME", "销售代表", "String", "DT", 20, 20, 28, false},
+        {"ROOM_TEXT_NOTE", "备注", "String", "T", 160, 80, 33, false},
+    };
+    return rows;
+}
+
+void SeedRoomFieldTable(TKQQuery *fields)
+{
+    fields->OpenQuery();
+    if (!fields->isEmpty())
+        return;
+    try {
+        for (const RoomFieldDefault &r : RoomFieldDefaults()) {
+            fields->AppendRecord();
+            fields->fieldByName(QStringLiteral("FIELD_NAME"))->setAsString(QString::fromUtf8(r.name));
+            fields->fieldByName(QStringLiteral("FIELD_DISPLAY_NAME"))->setAsString(QString::fromUtf8(r.caption));
+            fields->fieldByName(QStringLiteral("FIELD_TYPE"))->setAsString(QString::fromUtf8(r.type));
+            fields->fieldByName(QStringLiteral("FIELD_FIND_TYPE"))->setAsString(QString::fromUtf8(r.findType));
+            fields->fieldByName(QStringLiteral("FIELD_WIDTH"))->setAsString(QString::number(r.width));
+            fields->fieldByName(QStringLiteral("FIELD_DISPLAY_WIDTH"))->setAsString(QString::number(r.displayWidth));
+            fields->fieldByName(QStringLiteral("FIELD_ORDER"))->setAsString(QString::number(r.order));
+            fields->fieldByName(QStringLiteral("FIELD_ORDER_TYPE"))->setAsString(r.sortable ? kYes : QString());
+            fields->SaveRecord();
+        }
+    } catch (...) {
+        if (fields->isEditing())
+            fields->cancel();
+        throw;
+    }
+    if (fields->isEditing())
+        fields->cancel();
+}
+
+// ---------------------------------------------------------------- creation
+
+TEdificeForm::TEdificeForm(QWidget *owner) : TKQDForm(owner)
+{
+    setObjectName(QStringLiteral("EdificeForm"));
+    setWindowTitle(QStringLiteral("房产和客户资料录入编辑窗口"));
+    if (G().MainClientHeight > 35 && G().MainClientWidth > 10)
+        setFixedSize(G().MainClientWidth - 10, G().MainClientHeight - 35);
+    else
+        resize(1100, 680);
+    G().ShowAgentRooms = ReadIdFlag(kShowAgentRoomsSetting);
+
+    buildDatasets();
+    buildLayout();
+
+    QyStatusColor->OpenQuery();
+    const DecimalSetting moneySetting = ReadDecimalSetting(kMoneyDecimalForm);
+    const DecimalSetting priceSetting = ReadDecimalSetting(kPriceDecimalForm);
+    MoneyDecimals = moneySetting.Decimals;
+    MoneyRoundMode = moneySetting.RoundMode;
+    PriceDecimals = priceSetting.Decimals;
+    PriceRoundMode = priceSetting.RoundMode;
+
+    ComposeName = QStringLiteral("房产销售管理");
+    ProgramName = QStringLiteral("房产和客户资料录入编辑");
+    setUpStatusRights();
+
+    LabelAllTitle->setText(G().CompanyName + QStringLiteral("房产项目数据"));
+    Panes->setCurrentWidget(PanelAllProjects);
+
+    DBGrid1->FormName = objectName();
+    DBGrid1->TableName = QStringLiteral("SYS_EDIFICE_TABLE");
+    DBGrid1->UserID = G().CurrentUserID;
+    DBGrid3->FormName = objectName();
+    DBGrid3->TableName = QStringLiteral("SYS_EDIFICE_AWAKE_TABLE");
+    DBGrid3->UserID = G().CurrentUserID;
+
+    m_roomFindCaption = m_statusCondition.isEmpty() ? kFindCaption : kFindCaptionStatus;
+    m_roomCondition = m_statusCondition;
+    m_awakeFindCaption = kFindCaption;
+    m_loading = true;
+
+    SeedRoomFieldTable(QyFieldName);
+    BuildRoomColumns();
+
+    KQTreeView->DataBaseName = kDb;
+    KQTreeView->RootID = kRootRegionID;
+    KQTreeView->RootName = kRootCaption;
+    KQTreeView->OnExpanding = [this](TKQTreeView *, QTreeWidgetItem *node, bool &) { KQTreeViewExpanding(node); };
+    KQTreeView->OnChange = [this](TKQTreeView *, QTreeWidgetItem *node) { KQTreeViewChange(node); };
+    KQTreeView->HookEvents();
+    KQTreeView->SetLevel(1, QString(), QString(), QStringLiteral("A"), QString(), 0);
+    m_loading = false;
+}
+
+TEdificeForm::~TEdificeForm()
+{
+    delete m_regionPicker;
+    delete m_employeePicker;
+    delete m_regionRoomPicker;
+}
+
+void TEdificeForm::buildDatasets()
+{
+    setTable(kRoomTable);
+    Query->setObjectName(QStringLiteral("Query"));
+    UpdateSQL1->setObjectName(QStringLiteral("UpdateSQL1"));
+    UpRoomStatus = new UpdateSql(this);
+    UpRoomStatus->setObjectName(QStringLiteral("UpRoomStatus"));
+    deriveUpdateSql(*UpRoomStatus, kRoomTable,
+                    {QStringLiteral("REGION_RECORD_ID"), QStringLiteral("ROOM_RECORD_ID"), QStringLiteral("ROOM_STATUS_ID"),
+                     QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")});
+
+    auto makeQuery = [this](const char *name, const QString &table, UpdateSql **update) {
+        auto *q = new TKQQuery(this);
+        q->setObjectName(QLatin1String(name));
+        q->setDatabaseName(kDb);
+        q->SqlType = G().CurrentSqlType;
+        if (!table.isEmpty()) {
+            *update = new UpdateSql(this);
+            q->setCachedUpdates(true);
+            q->UseTable(table, *update);
+        }
+        return q;
+    };
+    UpdateSql *none = nullptr;
+    QyStatusColor = makeQuery("QyStatusColor", QStringLiteral("KQ_ROOM_STATUS_TABLE"), &UPStatusColor);
+    QyStatusColor->setSql({QStringLiteral("SELECT  *  FROM  KQ_ROOM_STATUS_TABLE ORDER BY STATUS_TYPE")});
+    QyRoomModel = makeQuery("QyRoomModel", QString(), &none);
+    QyRoomModel->setSql({QStringLiteral("SELECT MODEL_RECORD_ID,ROOM_MODEL FROM KQ_ROOM_MODEL_TABLE")});
+    QyFieldName = makeQuery("QyFieldName", QStringLiteral("SYS_ROOM_FIELD_TABLE"), &UPFieldName);
+    QyFieldName->setSql({QStringLiteral("SELECT  *  FROM  SYS_ROOM_FIELD_TABLE ORDER BY FIELD_ORDER")});
+    QyEdifice = makeQuery("QyEdifice", QStringLiteral("KQ_REGION_TABLE"), &UPEdifice);
+    QyRegion = makeQuery("QyRegion", QString(), &none);
+    QyText = makeQuery("QyText", QString(), &none);
+    QyText->setSql({kRegionText});
+    UpdateSql *intoUpdate = nullptr;
+    QyInto = makeQuery("QyInto", kRoomTable, &intoUpdate);
+    UpdateSql *awakeUpdate = nullptr;
+    QyAwake = makeQuery("QyAwake", QStringLiteral("KQ_ROOM_AWAKE_TABLE"), &awakeUpdate);
+
+    // The room rows: the status and model looked up, the address with the number.
+    Query->addLookupField(QStringLiteral("STATUS"), FieldType::String, 10, QyStatusColor, QStringLiteral("ROOM_STATUS_ID"),
+                          QStringLiteral("ROOM_STATUS_ID"), QStringLiteral("ROOM_STATUS"));
+    Query->addLookupField(QStringLiteral("ROOM_MODEL"), FieldType::String, 20, QyRoomModel,
+                          QStringLiteral("MODEL_RECORD_ID"), QStringLiteral("MODEL_RECORD_ID"), QStringLiteral("ROOM_MODEL"));
+    Query->addCalculatedField(QStringLiteral("ROOM_ADD"), FieldType::String, 120);
+    Query->setHandler(DatasetEvent::CalcFields, [this](Dataset *) { QueryCalcFields(); });
+    Query->setHandler(DatasetEvent::AfterInsert, [this](Dataset *) { QueryAfterInsert(); });
+    Query->setHandler(DatasetEvent::BeforePost, [this](Dataset *ds) { QueryBeforePost(ds); });
+    Query->setHandler(DatasetEvent::AfterOpen, [this](Dataset *) { ArrangeRoomFieldOrder(); });
+    Query->ActiveStatus = true;
+
+    const QString roomPrefix = QStringLiteral("SELECT ROOM_ID FROM KQ_ROOM_TABLE WHERE ");
+    const QString recordPrefix = QStringLiteral("SELECT ROOM_RECORD_ID FROM KQ_ROOM_TABLE WHERE ");
+    Query->SetCheckData({uniqueCheck(roomPrefix,
+                                     {{.FieldName = "ROOM_ID", .KeyName = "ROOM_ID", .DataType = "C"},
+                                      {.FieldName = "REGION_RECORD_ID", .KeyName = "REGION_RECORD_ID", .DataType = "C"}},
+                                     QStringLiteral("ROOM_ID"), QStringLiteral("房号重复")),
+                         uniqueCheck(recordPrefix, {{.FieldName = "ROOM_RECORD_ID", .KeyName = "ROOM_RECORD_ID", .DataType = "C"}},
+                                     QString(), QStringLiteral("纪录编号重复"))});
+    QyInto->SetCheckData({uniqueCheck(recordPrefix, {{.FieldName = "ROOM_RECORD_ID", .KeyName = "ROOM_RECORD_ID", .DataType = "C"}},
+                                      QString(), QStringLiteral("纪录编号重复"))});
+    QyInto->setHandler(DatasetEvent::AfterInsert, [this](Dataset *) {
+        QyInto->fieldByName(QStringLiteral("ROOM_STATUS_ID"))->setAsString(G().InitialStatusID);
+    });
+    QyInto->setHandler(DatasetEvent::BeforePost, [this](Dataset *) {
+        const QString region = QyInto->fieldByName(QStringLiteral("REGION_RECORD_ID"))->asString();
+        m_houseOrderId = MakeHouseOrderID(region);
+        m_houseAddress = MakeHouseAddress(region);
+        QyInto->fieldByName(QStringLiteral("HOUSE_ORDER_ID"))->setAsString(m_houseOrderId);
+        QyInto->fieldByName(QStringLiteral("HOUSE_ADD"))->setAsString(m_houseAddress);
+    });
+
+    // The region rows.
+    m_regionColumns = MakeFieldsData(regionDescriptors());
+    QyEdifice->SetFieldsData(m_regionColumns);
+    const QString regionPrefix = QStringLiteral("SELECT REGION_RECORD_ID FROM KQ_REGION_TABLE WHERE ");
+    QyEdifice->SetCheckData({uniqueCheck(regionPrefix,
+                                         {{.FieldName = "PRIOR_ID", .KeyName = "PRIOR_ID", .DataType = "C"},
+                                          {.FieldName = "ORDER_ID", .KeyName = "ORDER_ID", .DataType = "N"}},
+                                         QStringLiteral("ORDER_ID"), QStringLiteral("序号重复")),
+                             uniqueCheck(regionPrefix, {{.FieldName = "REGION_RECORD_ID", .KeyName = "REGION_RECORD_ID", .DataType = "C"}},
+                                         QString(), QStringLiteral("纪录编号重复"))});
+    QyEdifice->setHandler(DatasetEvent::AfterInsert, [this](Dataset *) { QyEdificeAfterInsert(); });
+    QyEdifice->setHandler(DatasetEvent::AfterScroll, [this](Dataset *) { LoadRegionText(); });
+}
+
+void TEdificeForm::buildLayout()
+{
+    button_save->setText(QStringLiteral("批处理"));
+    button_cancel->setText(QStringLiteral("设置F9"));
+    Button_Other->setText(QStringLiteral("移动"));
+    setButtonVisible(Button_Other, true);
+    setButtonVisible(button_check, true);
+    button_check->setText(QStringLiteral("审核"));
+    for (QToolButton *b : {button_First, button_Prior, button_next, button_Last})
+        setButtonVisible(b, true);
+    setClickHandler(Button_Other, [this](QObject *s) { Button_OtherClick(s); });
+    setClickHandler(button_find, [this](QObject *s) { button_findClick(s); });
+    FindFormDialog = new TFindFormDialog(this);
+    FindFormDialog->setObjectName(QStringLiteral("FindFormDialog"));
+    FindFormDialog->Caption = QStringLiteral("房产资料");
+    FindFormDialog->Color = G().EditColor;
+    FindFormDialog->ColorOnFocus = G().FocusColor;
+    FindFormDialog->ColorNotOnFocus = G().EditColor;
+    setClickHandler(button_save, [](QObject *) {});
+    setClickHandler(button_check, [](QObject *) {});
+    DS->ButtonSave = nullptr;   // 批处理 follows 增加F5
+    DS->ButtonCancel = nullptr; // 设置F9 is always enabled
+    button_cancel->setEnabled(true);
+
+    KQTreeView = new TKQTreeView(Panel1);
+    KQTreeView->setObjectName(QStringLiteral("KQTreeView"));
+
+    Panel2 = new QFrame(Panel1);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFrameShape(QFrame::StyledPanel);
+    KQ3DLabel1 = new TKQ3DLabel(Panel2);
+    KQ3DLabel1->setObjectName(QStringLiteral("KQ3DLabel1"));
+    KQ3DLabel1->setAlignment(Qt::AlignCenter);
+    auto *strip = new QHBoxLayout(Panel2);
+    strip->setContentsMargins(4, 2, 4, 2);
+    strip->addWidget(KQ3DLabel1);
+    Panel2->setFixedHeight(24);
+    Panel2->setVisible(false);
+
+    Panes = new QStackedWidget(Panel1);
+    Panes->setObjectName(QStringLiteral("Panes"));
+
+    auto figurePanel = [this](const char *name, QLabel *&title, QList<QLabel *> &labels, bool withCount) {
+        auto *panel = new QFrame(Panes);
+        panel->setObjectName(QLatin1String(name));
+        auto *outer = new QVBoxLayout(panel);
+        title = new QLabel(panel);
+        title->setObjectName(QLatin1String(name) + QStringLiteral("Title"));
+        QFont f = title->font();
+        f.setPointSize(f.pointSize() + 6);
+        f.setBold(true);
+        title->setFont(f);
+        title->setAlignment(Qt::AlignCenter);
+        outer->addWidget(title);
+        auto *grid = new QGridLayout;
+        int row = 0;
+        auto add = [&](const QString &caption, const QString &objName) {
+            auto *cap = new QLabel(caption + QStringLiteral("："), panel);
+            cap->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            auto *value = new QLabel(panel);
+            value->setObjectName(objName);
+            value->setMinimumWidth(160);
+            value->setFrameShape(QFrame::Panel);
+            value->setFrameShadow(QFrame::Sunken);
+            grid->addWidget(cap, row, 0);
+            grid->addWidget(value, row, 1);
+            ++row;
+            labels << value;
+        };
+        if (withCount)
+            add(QStringLiteral("房产项目"), QLatin1String(name) + QStringLiteral("_EDIFICE_NUMBER"));
+        for (int i = 0; i < 7; ++i)
+            add(QString::fromUtf8(kFigureCaptions[i]), QLatin1String(name) + QLatin1Char('_') + QLatin1String(kFigureFields[i]));
+        auto *centre = new QHBoxLayout;
+        centre->addStretch(1);
+        centre->addLayout(grid);
+        centre->addStretch(1);
+        outer->addLayout(centre);
+        return std::make_pair(panel, outer);
+    };
+    auto all = figurePanel("PanelAllProjects", LabelAllTitle, AllFigures, true);
+    PanelAllProjects = all.first;
+    all.second->addStretch(1);
+    auto region = figurePanel("PanelRegion", LabelRegionTitle, RegionFigures, false);
+    PanelRegion = region.first;
+    RegionEditor = new QTextEdit(PanelRegion);
+    RegionEditor->setObjectName(QStringLiteral("RegionEditor"));
+    RegionEditor->setReadOnly(true);
+    region.second->addWidget(RegionEditor, 1);
+
+    PanelRooms = new QFrame(Panes);
+    PanelRooms->setObjectName(QStringLiteral("PanelRooms"));
+    DBGrid1 = new TKQNDBGrid(PanelRooms);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataSource(DS);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->OnApplyCellAttr = [this](TKQNDBGrid *, Field *f, TCellCanvas &c, const TGridDrawState &s) {
+        DBGrid1ApplyCellAttr(f, c, s);
+    };
+    Query->DBNGride = DBGrid1;
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] {
+        if (WindowRegistry::has(kEditRoomFormKind) && Query->active() && !Query->isEmpty())
+            OpenRoomForm(false, false);
+    });
+    auto *roomButtons = new QFrame(PanelRooms);
+    roomButtons->setObjectName(QStringLiteral("PanelRoomButtons"));
+    auto *roomButtonsLayout = new QHBoxLayout(roomButtons);
+    roomButtonsLayout->setContentsMargins(2, 2, 2, 2);
+    PertainButton = new QToolButton(roomButtons);
+    PertainButton->setObjectName(QStringLiteral("PertainButton"));
+    PertainButton->setText(QStringLiteral("附属房产设施"));
+    setClickHandler(PertainButton, [this](QObject *s) { PertainButtonClick(s); });
+    roomButtonsLayout->addStretch(1);
+    roomButtonsLayout->addWidget(PertainButton);
+    roomButtonsLayout->addStretch(1);
+    auto *roomLayout = new QVBoxLayout(PanelRooms);
+    roomLayout->setContentsMargins(0, 0, 0, 0);
+    roomLayout->addWidget(DBGrid1, 1);
+    roomLayout->addWidget(roomButtons);
+
+    PanelAwake = new QFrame(Panes);
+    PanelAwake->setObjectName(QStringLiteral("PanelAwake"));
+    DBGrid3 = new TKQNDBGrid(PanelAwake);
+    DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
+    auto *awakeLayout = new QVBoxLayout(PanelAwake);
+    awakeLayout->setContentsMargins(0, 0, 0, 0);
+    awakeLayout->addWidget(DBGrid3);
+
+    for (QWidget *p : {static_cast<QWidget *>(PanelAllProjects), static_cast<QWidget *>(PanelRegion),
+                       static_cast<QWidget *>(PanelRooms), static_cast<QWidget *>(PanelAwake)})
+        Panes->addWidget(p);
+
+    auto *modes = new QFrame(Panel1);
+    modes->setObjectName(QStringLiteral("PanelModes"));
+    auto *modeLayout = new QHBoxLayout(modes);
+    RadioButton1 = new QRadioButton(QStringLiteral("显示编辑房产项目资料"), modes);
+    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    RadioButton2 = new QRadioButton(QStringLiteral("显示编辑房屋和客户资料"), modes);
+    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    RadioButton4 = new QRadioButton(QStringLiteral("显示编辑事务提醒资料"), modes);
+    RadioButton4->setObjectName(QStringLiteral("RadioButton4"));
+    RadioButton1->setChecked(true);
+    modeLayout->addStretch(1);
+    for (QRadioButton *r : {RadioButton1, RadioButton2, RadioButton4})
+        modeLayout->addWidget(r);
+    modeLayout->addStretch(1);
+    connect(RadioButton1, &QRadioButton::clicked, this, [this] { SetMode(ProjectsMode); });
+    connect(RadioButton2, &QRadioButton::clicked, this, [this] { SetMode(RoomsMode); });
+    connect(RadioButton4, &QRadioButton::clicked, this, [this] { SetMode(RemindersMode); });
+
+    auto *right = new QWidget(Panel1);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(2);
+    rightLayout->addWidget(Panel2);
+    rightLayout->addWidget(Panes, 1);
+    auto *split = new QSplitter(Qt::Horizontal, Panel1);
+    split->addWidget(KQTreeView);
+    split->addWidget(right);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 4);
+    split->setSizes({220, 880});
+    auto *body = new QVBoxLayout(Panel1);
+    body->setContentsMargins(2, 2, 2, 2);
+    body->addWidget(split, 1);
+    body->addWidget(modes);
+}
+
+void TEdificeForm::setUpStatusRights()
+{
+    TUserRights own;
+    bool manage = false;
+    if (!G().IsSystemUser) {
+        KQChild->GetUserRights(ComposeName, ProgramName, own, G().CurrentUserID);
+        manage = own.Currency;
+    }
+    if (!G().IsSystemUser && !manage)
+        G().StatusRightsEnabled = ReadIdFlag(kStatusRightsSetting);
+    m_statusCondition.clear();
+    if (!G().StatusRightsEnabled)
+        return;
+    QStringList ids;
+    auto q = OpenSQLQuery(kDb, QStringLiteral("SELECT ROOM_STATUS_ID FROM SYS_USER_STATUS_RIGHT_TABLE WHERE USE_ID = ?"),
+                          {G().CurrentUserID});
+    while (q->next())
+        ids << quoted(q->value(0).toString());
+    if (ids.isEmpty())
+        return;
+    QStringList terms;
+    for (const QString &id : ids)
+        terms << QStringLiteral("ROOM_STATUS_ID = ") + id;
+    m_statusCondition = QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+TSelectRegionForm *TEdificeForm::RegionPicker()
+{
+    if (!m_regionPicker)
+        m_regionPicker = new TSelectRegionForm(this);
+    return m_regionPicker;
+}
+
+TSelectEmployeeForm *TEdificeForm::EmployeePicker()
+{
+    if (!m_employeePicker)
+        m_employeePicker = new TSelectEmployeeForm(this);
+    return m_employeePicker;
+}
+
+TSelectRegionRoomForm *TEdificeForm::RegionRoomPicker()
+{
+    if (!m_regionRoomPicker) {
+        m_regionRoomPicker = new TSelectRegionRoomForm(this);
+        m_regionRoomPicker->AllowRegionPick = true;
+    }
+    return m_regionRoomPicker;
+}
+
+// ---------------------------------------------------------------- showing and modes
+
+void TEdificeForm::FormShow()
+{
+    TKQDForm::FormShow();
+    KQ3DLabel1->setFixedWidth(qMax(10, Panel2->width() - 10));
+    Query->SetInsertData({{.FieldName = "ROOM_RECORD_ID", .Kind = "T", .Prefix = "O", .Length = 12}});
+    QyInto->SetInsertData({{.FieldName = "ROOM_RECORD_ID", .Kind = "T", .Prefix = "O", .Length = 12}});
+    ReadInitialStatus();
+    for (TKQQuery *q : {QyStatusColor, QyEdifice, QyRegion, QyAwake, QyInto})
+        InitQueryInfo(q);
+    updateRoomButtons();
+    KQTreeView->LoadTree();
+    if (QTreeWidgetItem *root = KQTreeView->rootNode()) {
+        root->setExpanded(true);
+        KQTreeView->setCurrentItem(root);
+        KQTreeViewChange(root);
+        LoadRegionPanel(false);
+    }
+    for (QToolButton *b : {button_find, Button_Other, button_check, button_print, button_save, button_First,
+                           button_Prior, button_next, button_Last})
+        b->setEnabled(false);
+    button_cancel->setEnabled(true);
+}
+
+bool TEdificeForm::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        G().HelpContextID = 22;
+    return TKQDForm::event(e);
+}
+
+void TEdificeForm::ReadInitialStatus()
+{
+    if (!QyStatusColor->active())
+        QyStatusColor->OpenQuery();
+    for (QyStatusColor->first(); !QyStatusColor->eof(); QyStatusColor->next()) {
+        const QString type = QyStatusColor->fieldByName(QStringLiteral("STATUS_TYPE"))->asString().trimmed();
+        const QString name = QyStatusColor->fieldByName(QStringLiteral("ROOM_STATUS"))->asString();
+        if (type == kFinalStatus) {
+            Query->setStatusEditEndValue(name);
+            Query->setStatusEditValue(QString());
+        } else if (type == kInitialStatus && G().InitialStatusID.isEmpty()) {
+            G().InitialStatusID = QyStatusColor->fieldByName(QStringLiteral("ROOM_STATUS_ID"))->asString();
+            m_initialStatusName = name;
+        }
+    }
+    QyStatusColor->first();
+}
+
+void TEdificeForm::FollowState()
+{
+    TKQDForm::FollowState();
+    updateRoomButtons();
+}
+
+void TEdificeForm::updateRoomButtons()
+{
+    // The room entry form opens only once its folder has registered it.
+    if (m_mode == RoomsMode && !WindowRegistry::has(kEditRoomFormKind)) {
+        button_add->setEnabled(false);
+        button_edit->setEnabled(false);
+    }
+    if (m_mode == RoomsMode)
+        button_save->setEnabled(button_add->isEnabled());
+    DBGrid1->viewport()->update();
+}
+
+void TEdificeForm::SetMode(Mode mode)
+{
+    m_mode = mode;
+    const QList<QToolButton *> nav{button_First, button_Prior, button_next, button_Last};
+    switch (mode) {
+    case ProjectsMode:
+        RadioButton1->setChecked(true);
+        for (QToolButton *b : nav)
+            b->setEnabled(false);
+        for (QToolButton *b : {button_find, button_save, Button_Other, button_check, button_print})
+            b->setEnabled(false);
+        button_add->setEnabled(Rights.Add);
+        button_edit->setEnabled(Rights.Add);
+        button_delete->setEnabled(Rights.Add);
+        Panel2->setVisible(false);
+        ActiveQuery = QyEdifice;
+        NavQuery = QyEdifice;
+        LoadRegionPanel(false);
+        break;
+    case RoomsMode:
+        RadioButton2->setChecked(true);
+        Panes->setCurrentWidget(PanelRooms);
+        ActiveQuery = Query;
+        NavQuery = Query;
+        button_find->setEnabled(true);
+        for (QToolButton *b : nav)
+            b->setEnabled(true);
+        button_add->setEnabled(Rights.Add);
+        button_edit->setEnabled(Rights.Add);
+        button_delete->setEnabled(Rights.Add);
+        Button_Other->setEnabled(Rights.Add);
+        button_check->setEnabled(Rights.Verify);
+        button_print->setEnabled(Rights.Print);
+        Panel2->setVisible(true);
+        KQ3DLabel1->setCaption(m_roomFindCaption);
+        BuildEdificeRoomQuery();
+        updateRoomButtons();
+        break;
+    case RemindersMode:
+        RadioButton4->setChecked(true);
+        Panes->setCurrentWidget(PanelAwake);
+        ActiveQuery = QyAwake;
+        NavQuery = QyAwake;
+        button_find->setEnabled(true);
+        Button_Other->setEnabled(false);
+        button_save->setEnabled(false);
+        Panel2->setVisible(true);
+        KQ3DLabel1->setCaption(m_awakeFindCaption);
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- region tree
+
+bool TEdificeForm::regionRightsApply() const
+{
+    return G().RegionRightsEnabled && !G().IsSystemUser && !Rights.Currency;
+}
+
+void TEdificeForm::KQTreeViewExpanding(QTreeWidgetItem *node)
+{
+    SetRegionTreeLevels(KQTreeView, node, regionRightsApply());
+}
+
+void TEdificeForm::KQTreeViewChange(QTreeWidgetItem *node)
+{
+    if (!node || TKQTreeView::isPlaceholder(node)) {
+        m_node = nullptr;
+        QyEdifice->CloseQuery();
+        m_regionId = kRootRegionID;
+        m_regionName = kRootCaption;
+        return;
+    }
+    m_node = node;
+    m_regionId = KQTreeView->GetNodeID(node);
+    m_regionName = KQTreeView->GetNodeName(node);
+    m_houseOrderId.clear();
+    m_houseAddress.clear();
+    if (m_firstSelection) {
+        // From the first selection on, a record number is unique within its region.
+        m_firstSelection = false;
+        TCheckDataArray checks = Query->CheckData;
+        if (checks.size() > 1)
+            checks[1].Keys[1] = {.FieldName = "REGION_RECORD_ID", .KeyName = "REGION_RECORD_ID", .DataType = "C"};
+        Query->SetCheckData(checks);
+    }
+    if (m_loading)
+        return;
+    LoadRegionPanel(false);
+    BuildEdificeRoomQuery();
+}
+
+void TEdificeForm::LoadRegionPanel(bool force)
+{
+    if (!m_node) {
+        QyEdifice->CloseQuery();
+        QyRegion->CloseQuery();
+        Panes->setCurrentWidget(PanelAllProjects);
+        return;
+    }
+    if (m_mode != ProjectsMode)
+        return;
+    ActiveQuery = QyEdifice;
+    NavQuery = QyEdifice;
+    const bool root = m_node == KQTreeView->rootNode();
+    if (!root || force) {
+        if (!force)
+            QyRegion->CloseQuery();
+        QyEdifice->CloseQuery();
+        QyEdifice->setSql({QStringLiteral("SELECT * FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = :REGION_RECORD_ID")});
+        QyEdifice->setParam(QStringLiteral("REGION_RECORD_ID"), m_regionId);
+        QyEdifice->OpenQuery();
+        LoadRegionText();
+    } else {
+        RefreshProjectSummary();
+        return;
+    }
+    if (root)
+        ShowProjectSummary();
+    else
+        ShowRegionFigures();
+}
+
+void TEdificeForm::RefreshProjectSummary()
+{
+    if (!m_node) {
+        QyRegion->CloseQuery();
+        return;
+    }
+    QString sql = QStringLiteral(
+        "SELECT COUNT(REGION_NAME) AS EDIFICE_NUMBER,SUM(COALESCE(REGION_HOLD_AREA,0)) AS REGION_HOLD_AREA,"
+        "SUM(COALESCE(BUILD_HOLD_AREA,0)) AS BUILD_HOLD_AREA,SUM(COALESCE(SUM_ROOM_NUMBER,0)) AS SUM_ROOM_NUMBER,"
+        "SUM(COALESCE(SUM_CAR_NUMBER,0)) AS SUM_CAR_NUMBER,SUM(COALESCE(SUM_PUBLIC_AREA,0)) AS SUM_PUBLIC_AREA,"
+        "SUM(COALESCE(SUM_INSIDE_AREA,0)) AS SUM_INSIDE_AREA,SUM(COALESCE(SUM_BUILD_AREA,0)) AS SUM_BUILD_AREA  "
+        "FROM KQ_REGION_TABLE   WHERE  PRIOR_ID = 'G001'");
+    QyRegion->CloseQuery();
+    if (regionRightsApply()) {
+        sql += QStringLiteral(" AND REGION_RECORD_ID IN (SELECT REGION_RECORD_ID FROM SYS_USER_REGION_RIGHT_TABLE WHERE USE_ID = :USE_ID)");
+        QyRegion->setSql({sql});
+        QyRegion->setParam(QStringLiteral("USE_ID"), G().CurrentUserID);
+    } else {
+        QyRegion->setSql({sql});
+    }
+    QyRegion->OpenQuery();
+    ShowProjectSummary();
+}
+
+void TEdificeForm::LoadRegionText()
+{
+    if (!QyEdifice->active() || QyEdifice->isEmpty())
+        return;
+    const QString id = QyEdifice->fieldByName(QStringLiteral("REGION_RECORD_ID"))->asString();
+    const bool same = QyText->active() && !QyText->isEmpty()
+                      && QyText->fieldByName(QStringLiteral("REGION_RECORD_ID"))->asString() == id;
+    if (!same) {
+        QyText->CloseQuery();
+        QyText->setParam(QStringLiteral("REGION_RECORD_ID"), id);
+        QyText->OpenQuery();
+    }
+    if (m_mode != ProjectsMode)
+        return;
+    LabelRegionTitle->setText(m_regionName);
+    const QString html = QyText->isEmpty() ? QString()
+                                           : QString::fromUtf8(QyText->fieldByName(QStringLiteral("REGION_TEXT"))->value().toByteArray());
+    RegionEditor->setHtml(html);
+}
+
+void TEdificeForm::figures(SqlQuery *q, const QList<QLabel *> &labels, bool withCount)
+{
+    const bool empty = !q->active() || q->isEmpty();
+    int i = 0;
+    if (withCount) {
+        const QString n = empty ? QString() : q->fieldByName(QStringLiteral("EDIFICE_NUMBER"))->asString();
+        labels[i++]->setText(n.isEmpty() || n == QLatin1String("0") ? QString() : n + QStringLiteral(" 个房产项目"));
+    }
+    for (int f = 0; f < 7; ++f, ++i)
+        labels[i]->setText(empty ? QString()
+                                 : figureText(q->fieldByName(QLatin1String(kFigureFields[f]))->asString(),
+                                              QString::fromUtf8(kFigureUnits[f])));
+}
+
+void TEdificeForm::ShowProjectSummary()
+{
+    if (m_mode == RoomsMode)
+        return;
+    figures(QyRegion, AllFigures, true);
+    Panes->setCurrentWidget(PanelAllProjects);
+}
+
+void TEdificeForm::ShowRegionFigures()
+{
+    if (m_mode == RoomsMode)
+        return;
+    figures(QyEdifice, RegionFigures, false);
+    LabelRegionTitle->setText(m_regionName);
+    Panes->setCurrentWidget(PanelRegion);
+}
+
+void TEdificeForm::QyEdificeAfterInsert()
+{
+    QyEdifice->fieldByName(QStringLiteral("PRIOR_ID"))->setAsString(m_regionId);
+}
+
+void TEdificeForm::setRegionInsertRules()
+{
+    const QString parent = m_regionId;
+    const QString where = QStringLiteral("PRIOR_ID = ") + quoted(parent);
+    QyEdifice->SetInsertData({{.FieldName = "REGION_RECORD_ID", .Kind = "C",
+                               .Prefix = parent == kRootRegionID ? QString() : parent, .Length = 3,
+                               .ExtraWhere = QStringLiteral("  ") + where},
+                              {.FieldName = "ORDER_ID", .Kind = "C", .Length = 0, .ExtraWhere = where}});
+}
+
+void TEdificeForm::restoreRegionDescriptors()
+{
+    QyEdifice->SetFieldsData(m_regionColumns);
+    if (QyEdifice->isEditing())
+        QyEdifice->CancelRecord();
+}
+
+void TEdificeForm::openRegionEditor(const QString &kind, bool addMode, bool flag, const char *flagName)
+{
+    QWidget *w = WindowRegistry::create(kind, this);
+    if (!w) {
+        ShowPromptMsg(QStringLiteral("区域编辑窗口尚未安装"));
+        return;
+    }
+    w->setProperty("Rights", QVariant::fromValue(Rights));
+    w->setProperty("EditQuery", QVariant::fromValue<QObject *>(QyEdifice));
+    w->setProperty("RegionTree", QVariant::fromValue<QObject *>(KQTreeView));
+    w->setProperty("OpenInAddMode", addMode);
+    w->setProperty("OpenInEditMode", !addMode);
+    w->setProperty(flagName, flag);
+    if (auto *d = qobject_cast<QDialog *>(w))
+        DialogRunner::exec(d);
+    delete w;
+}
+
+void TEdificeForm::addRegion()
+{
+    if (!m_node) {
+        ShowPromptMsg(QStringLiteral("必须选择一个房产节点"));
+        return;
+    }
+    const int level = TKQTreeView::nodeLevel(m_node);
+    if (level >= 4) {
+        ShowPromptMsg(QStringLiteral("房产资料只能有四级节点"));
+        return;
+    }
+    setRegionInsertRules();
+    enum What { None, Project, Building, Floor, Unit } what = None;
+    const QString chooseCaption = QStringLiteral("操作选择窗口");
+    const QString addBuilding = QStringLiteral("增加一个楼宇资料");
+    const QString addFloor = QStringLiteral("增加楼层资料");
+    const QString addUnit = QStringLiteral("增加单元资料");
+    if (level == 0) {
+        const int c = SelectOneOfTwo(QStringLiteral("增加一个房产项目"), addBuilding, chooseCaption);
+        what = c == 1 ? Project : c == 2 ? Building : None;
+    } else {
+        const QString type = GetSQLValueStr(kDb, QStringLiteral("SELECT REGION_TYPE FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = ?"),
+                                            {m_regionId}).trimmed();
+        if (level == 1 && type == QStringLiteral("项目")) {
+            what = Building;
+        } else if (level <= 2 && type == QStringLiteral("楼宇")) {
+            const int c = SelectOneOfTwo(addFloor, addUnit, chooseCaption);
+            what = c == 1 ? Floor : c == 2 ? Unit : None;
+        } else if (type == QStringLiteral("楼层")) {
+            what = Unit;
+        } else if (type == QStringLiteral("单元")) {
+            what = Floor;
+        } else if (level <= 2) {
+            const int c = SelectOneOfThreeNoDefault(addBuilding, addFloor, addUnit, chooseCaption);
+            what = c == 1 ? Building : c == 2 ? Floor : c == 3 ? Unit : None;
+        } else {
+            const int c = SelectOneOfTwo(addFloor, addUnit, chooseCaption);
+            what = c == 1 ? Floor : c == 2 ? Unit : None;
+        }
+    }
+    if (what == None)
+        return;
+    LoadRegionPanel(true);
+    if (what == Project || what == Building) {
+        openRegionEditor(kRegionEditFormKind, true, what == Project, "IsProject");
+        RegionEditor->clear();
+    } else {
+        openRegionEditor(kEditFloorFormKind, true, what == Floor, "IsFloor");
+    }
+    if (m_node == KQTreeView->rootNode())
+        RefreshProjectSummary();
+    restoreRegionDescriptors();
+}
+
+void TEdificeForm::editRegion()
+{
+    if (!m_node || m_node == KQTreeView->rootNode()) {
+        ShowPromptMsg(QStringLiteral("必须选择一个房产项目或楼宇资料节点"));
+        return;
+    }
+    if (!QyEdifice->active() || QyEdifice->isEmpty())
+        return;
+    LoadRegionPanel(true);
+    const QString type = QyEdifice->fieldByName(QStringLiteral("REGION_TYPE"))->asString().trimmed();
+    if (type == QStringLiteral("项目") || type == QStringLiteral("楼宇"))
+        openRegionEditor(kRegionEditFormKind, false, type == QStringLiteral("项目"), "IsProject");
+    else
+        openRegionEditor(kEditFloorFormKind, false, type == QStringLiteral("楼层"), "IsFloor");
+    // The editor keeps the description; the pane shows it as stored now.
+    QyText->CloseQuery();
+    LoadRegionText();
+    ShowRegionFigures();
+    if (QyEdifice->active() && !QyEdifice->isEmpty())
+        KQTreeView->SetNodeName(m_node, QyEdifice->fieldByName(QStringLiteral("REGION_NAME"))->asString());
+    restoreRegionDescriptors();
+}
+
+// ---------------------------------------------------------------- room grid
+
+void TEdificeForm::BuildRoomColumns()
+{
+    TFieldsDataArray cols;
+    m_sortCaptions.clear();
+    m_sortFields.clear();
+    cols.append({.FieldName = "STATUS", .Caption = "状态", .DataType = "C", .Width = 8, .Required = true,
+                 .FindKind = "ES", .FindField = "ROOM_STATUS_ID", .Footer = "合计"});
+    cols.append({.FieldName = "ROOM_ADD", .Caption = "房产位置", .DataType = "C", .Width = 30, .Required = true, .Footer = "@Count"});
+    cols.append({.FieldName = "HOUSE_ADD", .Caption = "房产地址", .DataType = "C", .Visible = false, .FindKind = "T"});
+    const QString alias = QStringLiteral("B");
+    bool sellEmployee = false;
+    if (!QyFieldName->active())
+        QyFieldName->OpenQuery();
+    for (QyFieldName->first(); !QyFieldName->eof(); QyFieldName->next()) {
+        const QString name = QyFieldName->fieldByName(QStringLiteral("FIELD_NAME"))->asString().trimmed().toUpper();
+        if (!isRoomColumn(name))
+            continue; // a name that is not a room column never reaches a statement
+        const QString caption = QyFieldName->fieldByName(QStringLiteral("FIELD_DISPLAY_NAME"))->asString().trimmed();
+        const QString kind = FieldTypeLetter(QyFieldName->fieldByName(QStringLiteral("FIELD_TYPE"))->asString().trimmed());
+        TFieldsData d{.FieldName = name, .Caption = caption, .DataType = kind,
+                      .Width = int(std::lround(QyFieldName->fieldByName(QStringLiteral("FIELD_DISPLAY_WIDTH"))->asString().toDouble())),
+                      .FindKind = QyFieldName->fieldByName(QStringLiteral("FIELD_FIND_TYPE"))->asString().trimmed(),
+                      .FindTable = alias};
+        if (kind == QLatin1String("N"))
+            d.Footer = QStringLiteral("@Sum");
+        if (name == QLatin1String("ROOM_ID")) {
+            d.FindKind.clear();
+            d.Visible = false;
+        } else if (name == QLatin1String("ROOM_MODEL")) {
+            d.FindField = QStringLiteral("MODEL_RECORD_ID");
+        } else if (name == QLatin1String("CLIENT_PHONE")) {
+            d.FindKind = QStringLiteral("BS");
+        } else if (name == QLatin1String("SELL_AREA")) {
+            d.FindKind = QStringLiteral("B");
+            d.FindField = QStringLiteral("按建筑面积;按套内面积;按房屋销售");
+        }
+        if (G().AccountingMoneyFormat && (name == QLatin1String("REAL_SELL_PRICE") || name.contains(QLatin1String("_MONEY"))))
+            d.Footer = QStringLiteral("@Sum");
+        cols.append(d);
+        G().RoomFieldCaption.insert(name, caption);
+        if (QyFieldName->fieldByName(QStringLiteral("FIELD_ORDER_TYPE"))->asString().trimmed() == kYes) {
+            m_sortCaptions << caption;
+            m_sortFields << QStringLiteral("HOUSE_ORDER_ID,B.") + name;
+        }
+        if (name == QLatin1String("SELL_EMPLOYEE_NAME")) {
+            sellEmployee = true;
+            cols.append({.FieldName = "SELL_EMPLOYEE_MONEY", .Caption = "销售佣金", .DataType = "N", .Width = 10,
+                         .FindKind = "T", .FindTable = alias});
+        }
+    }
+    QyFieldName->first();
+    if (!sellEmployee)
+        cols.append({.FieldName = "SELL_EMPLOYEE_MONEY", .Caption = "销售佣金", .DataType = "C", .FindKind = "T", .FindTable = alias});
+    if (G().ShowAgentRooms) {
+        const char *const contract[][2] = {{"CONTRACT_PRICE", "合同底价"},     {"CONTRACT_RATE", "佣金比例"},
+                                           {"CONTRACT_SELL_MONEY", "合同金额"}, {"CONTRACT_MONEY", "底价佣金"},
+                                           {"CONTRACT_REAL_MONEY", "实售佣金"}, {"CONTRACT_OUT_MONEY", "溢价佣金"}};
+        for (const auto &c : contract)
+            cols.append({.FieldName = QLatin1String(c[0]), .Caption = QString::fromUtf8(c[1]), .DataType = "N", .FindKind = "T",
+                         .FindTable = alias,
+                         .Footer = QLatin1String(c[0]) == QLatin1String("CONTRACT_RATE") ? QString() : QStringLiteral("@Sum")});
+    }
+    cols.append({.FieldName = "VERIFY_NAME", .Caption = "审核人员", .DataType = "C", .FindKind = "T", .FindTable = alias});
+    cols.append({.FieldName = "VERIFY_DATE", .Caption = "审核日期", .DataType = "D", .FindKind = "D", .FindTable = alias});
+    cols.append({.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .FindKind = "T", .FindTable = alias});
+    cols.append({.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .FindKind = "D", .FindTable = alias});
+    cols.append({.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .FindKind = "T", .FindTable = alias});
+    cols.append({.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .FindKind = "D", .FindTable = alias});
+    cols.append({.FieldName = "REGION_RECORD_ID", .Caption = "REGION_RECORD_ID", .DataType = "C", .Required = true,
+                 .Visible = false, .FindTable = alias});
+    m_roomColumns = MakeFieldsData(cols);
+    Query->SetFieldsData(m_roomColumns);
+    DBGrid1->SetFieldsData(m_roomColumns);
+}
+
+void TEdificeForm::ArrangeRoomFieldOrder()
+{
+    // The fields follow the column list, so the grid shows them in that order.
+    int pos = 0;
+    for (const TFieldsData &d : *m_roomColumns)
+        if (Field *f = Query->findField(d.FieldName))
+            Query->moveField(f, pos++);
+    for (const char *name : {"REAL_SELL_PRICE", "REAL_ROOM_MONEY", "REAL_PERTAIN_ROOM_MONEY", "REAL_PERTAIN_FACILITY_MONEY",
+                             "REAL_ROOM_SUM_MONEY", "ROOM_FIRST_PAY_MONEY", "ROOM_PAY_MONEY", "ROOM_OWE_MONEY",
+                             "COMMISSION_MONEY", "COMMISSION_PAY_MONEY", "COMMISSION_OWE_MONEY"})
+        if (Field *f = Query->findField(QLatin1String(name))) {
+            f->setDisplayFormat(QStringLiteral("###,###.##"));
+            f->setEditFormat(QStringLiteral("######.##"));
+        }
+}
+
+void TEdificeForm::BuildEdificeRoomQuery()
+{
+    if (m_mode != RoomsMode)
+        return;
+    if (Query->active() && m_roomLoaded && m_roomLoadedFor == m_regionId)
+        return;
+    QString regionCondition;
+    QVariantList params;
+    if (m_regionId != kRootRegionID) {
+        regionCondition = QStringLiteral("SUBSTR(B.REGION_RECORD_ID,1,%1) = :KQ_REGION").arg(m_regionId.size());
+        params << m_regionId;
+    } else if (regionRightsApply()) {
+        regionCondition = QStringLiteral("(SUBSTR(B.REGION_RECORD_ID,1,3)) IN  (SELECT REGION_RECORD_ID FROM "
+                                         "SYS_USER_REGION_RIGHT_TABLE WHERE USE_ID = :KQ_REGION)");
+        params << G().CurrentUserID;
+    }
+    QString sql;
+    if (regionCondition.isEmpty() && m_roomCondition.isEmpty())
+        sql = kAllRooms + QLatin1Char(' ');
+    else if (regionCondition.isEmpty() || m_roomCondition.isEmpty())
+        sql = kAllRooms + QStringLiteral(" WHERE ") + regionCondition + m_roomCondition;
+    else
+        sql = kAllRooms + QStringLiteral(" WHERE ") + regionCondition + QStringLiteral(" AND ") + m_roomCondition;
+    if (m_orderClause.isEmpty() && regionCondition.isEmpty() && m_sortCaptions.size() > 1) {
+        QString order;
+        SelectSortField(m_sortCaptions, m_sortFields, QStringLiteral("B"), order, QStringLiteral("排序方式选择"));
+        const int model = order.indexOf(QLatin1String("ROOM_MODEL"));
+        if (model >= 0)
+            order.replace(model, 10, QStringLiteral("MODEL_RECORD_ID"));
+        m_orderClause = order;
+    }
+    if (m_orderClause.isEmpty())
+        m_orderClause = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID");
+    m_roomStatement = sql;
+    Query->CloseQuery();
+    Query->setSql({sql, m_orderClause});
+    if (!params.isEmpty())
+        Query->setParam(QStringLiteral("KQ_REGION"), params.first());
+    Query->OpenQuery();
+    m_roomLoaded = true;
+    m_roomLoadedFor = m_regionId;
+}
+
+void TEdificeForm::QueryCalcFields()
+{
+    Query->fieldByName(QStringLiteral("ROOM_ADD"))
+        ->setAsString(Query->fieldByName(QStringLiteral("HOUSE_ADD"))->asString()
+                      + Query->fieldByName(QStringLiteral("ROOM_ID"))->asString());
+}
+
+void TEdificeForm::DBGrid1ApplyCellAttr(Field *, TCellCanvas &canvas, const TGridDrawState &state)
+{
+    if (!QyStatusColor->active())
+        return;
+    const Field *statusField = Query->fieldByName(QStringLiteral("ROOM_STATUS_ID"));
+    const QVariant status = state.row >= 0 ? Query->valueAt(state.row, statusField) : statusField->value();
+    const QVariant colour = QyStatusColor->lookup(QStringLiteral("ROOM_STATUS_ID"), {status}, QStringLiteral("STATUS_COLOR"));
+    const QString text = colour.toString().trimmed();
+    if (text.isEmpty())
+        return;
+    const std::optional<QColor> c = ColorFromText(text);
+    if (!c)
+        return;
+    if (state.selected) {
+        canvas.fontColor = *c;
+    } else {
+        canvas.brushColor = *c;
+        canvas.fontColor = QColor(Qt::black);
+    }
+}
+
+// ---------------------------------------------------------------- rooms
+
+void TEdificeForm::QueryAfterInsert()
+{
+    Query->fieldByName(QStringLiteral("ROOM_STATUS_ID"))->setAsString(G().InitialStatusID);
+    Query->fieldByName(QStringLiteral("REGION_RECORD_ID"))->setAsString(m_regionId);
+    if (m_houseOrderId.isEmpty()) {
+        m_houseOrderId = MakeHouseOrderID(m_regionId);
+        m_houseAddress = MakeHouseAddress(m_regionId);
+    }
+    Query->fieldByName(QStringLiteral("HOUSE_ADD"))->setAsString(m_houseAddress);
+    Query->fieldByName(QStringLiteral("HOUSE_ORDER_ID"))->setAsString(m_houseOrderId);
+}
+
+void TEdificeForm::QueryBeforePost(Dataset *ds)
+{
+    auto f = [ds](const char *name) { return ds->fieldByName(QLatin1String(name)); };
+    Field *roomId = f("ROOM_ID");
+    if (!roomId->isNull() && roomId->asString() != roomId->asString().trimmed())
+        roomId->setAsString(roomId->asString().trimmed());
+    const Decimal sum = money(f("REAL_ROOM_MONEY")) + money(f("REAL_PERTAIN_ROOM_MONEY")) + money(f("REAL_PERTAIN_FACILITY_MONEY"));
+    f("REAL_ROOM_SUM_MONEY")->setValue(sum.toString());
+    f("ROOM_OWE_MONEY")->setValue((money(f("REAL_ROOM_SUM_MONEY")) - money(f("ROOM_PAY_MONEY"))).toString());
+    f("COMMISSION_OWE_MONEY")->setValue((money(f("COMMISSION_MONEY")) - money(f("COMMISSION_PAY_MONEY"))).toString());
+    const QString region = f("REGION_RECORD_ID")->asString();
+    f("HOUSE_ADD")->setAsString(MakeHouseAddress(region));
+    f("HOUSE_ORDER_ID")->setAsString(MakeHouseOrderID(region));
+    if (f("SELL_AREA")->asString().trimmed().isEmpty())
+        f("SELL_AREA")->setAsString(kSellAreaDefault);
+}
+
+void TEdificeForm::OpenRoomForm(bool addMode, bool editMode)
+{
+    QWidget *w = WindowRegistry::create(kEditRoomFormKind, this);
+    if (!w)
+        return;
+    w->setProperty("RegionPicker", QVariant::fromValue<QObject *>(RegionPicker()));
+    w->setProperty("EmployeePicker", QVariant::fromValue<QObject *>(EmployeePicker()));
+    w->setProperty("FieldSettingsQuery", QVariant::fromValue<QObject *>(QyFieldName));
+    w->setProperty("StatusColorQuery", QVariant::fromValue<QObject *>(QyStatusColor));
+    w->setProperty("PriceRoundMode", PriceRoundMode);
+    w->setProperty("PriceDecimals", PriceDecimals);
+    w->setProperty("MoneyRoundMode", MoneyRoundMode);
+    w->setProperty("MoneyDecimals", MoneyDecimals);
+    w->setProperty("CurrentRegionId", m_regionId);
+    w->setProperty("CurrentHouseOrderId", MakeHouseOrderID(m_regionId));
+    w->setProperty("CurrentHouseAddress", MakeHouseAddress(m_regionId));
+    w->setProperty("Rights", QVariant::fromValue(Rights));
+    w->setProperty("RoomUpdateSQL", QVariant::fromValue<QObject *>(UpdateSQL1));
+    w->setProperty("StatusUpdateSQL", QVariant::fromValue<QObject *>(UpRoomStatus));
+    w->setProperty("MasterDataSetPath", QStringLiteral("M,EdificeForm.Query"));
+    w->setProperty("OpenInAddMode", addMode);
+    w->setProperty("OpenInEditMode", editMode);
+    w->setProperty("EditQuery", QVariant::fromValue<QObject *>(Query));
+    w->setProperty("RoomModelQuery", QVariant::fromValue<QObject *>(QyRoomModel));
+    ForceFocus(w);
+    if (auto *d = qobject_cast<QDialog *>(w))
+        DialogRunner::exec(d);
+    delete w;
+}
+
+void TEdificeForm::button_addClick(QObject *sender)
+{
+    if (m_mode == ProjectsMode) {
+        addRegion();
+        return;
+    }
+    if (m_mode != RoomsMode) {
+        TKQDForm::button_addClick(sender);
+        return;
+    }
+    if (KQTreeView->rootNode() && KQTreeView->rootNode()->childCount() == 0) {
+        ShowPromptMsg(QStringLiteral("请先用鼠标点击\"显示编辑房产项目资料\"，录入房产项目和楼宇资料"));
+        return;
+    }
+    if (!m_node || m_node == KQTreeView->rootNode()) {
+        ShowPromptMsg(QStringLiteral("必须选择一个房产项目或楼宇资料节点"));
+        return;
+    }
+    OpenRoomForm(true, false);
+}
+
+void TEdificeForm::button_editClick(QObject *sender)
+{
+    if (m_mode == ProjectsMode) {
+        editRegion();
+        return;
+    }
+    if (m_mode != RoomsMode) {
+        TKQDForm::button_editClick(sender);
+        return;
+    }
+    if (Query->active() && !Query->isEmpty())
+        OpenRoomForm(false, true);
+}
+
+void TEdificeForm::Button_OtherClick(QObject *)
+{
+    if (!Query->active() || Query->fieldByName(QStringLiteral("REGION_RECORD_ID"))->asString().isEmpty()) {
+        ShowPromptMsg(QStringLiteral("没有房屋记录"));
+        return;
+    }
+    TSelectRegionForm *picker = RegionPicker();
+    picker->AllProjects = Rights.Currency;
+    if (DialogRunner::exec(picker) != QDialog::Accepted)
+        return;
+    const QString target = picker->SelectedID;
+    if (target == Query->fieldByName(QStringLiteral("REGION_RECORD_ID"))->asString())
+        return;
+    Query->Verifying = true;
+    Query->EditRecord();
+    Query->fieldByName(QStringLiteral("REGION_RECORD_ID"))->setAsString(target);
+    Query->SaveRecord();
+}
+
+void TEdificeForm::button_findClick(QObject *)
+{
+    if (!m_node) {
+        ShowPromptMsg(QStringLiteral("必须选择一个房产项目(节点)"));
+        return;
+    }
+    if (m_mode != RoomsMode)
+        return;
+    FindFormDialog->SetFieldsData(m_roomColumns);
+    FindFormDialog->Caption = QStringLiteral("房产资料");
+    FindFormDialog->AllDataSQL = m_roomStatement;
+    if (!FindFormDialog->Execute())
+        return;
+    QString condition;
+    if (!FindFormDialog->GetAllData()) {
+        const QStringList parts = FindFormDialog->GetSQLList();
+        if (!parts.isEmpty())
+            condition = QLatin1Char('(') + parts.join(QString()) + QLatin1Char(')');
+    }
+    QString text;
+    if (!FindFormDialog->GetAllData())
+        FindFormDialog->GetFindText(text);
+    m_roomFindCaption = (m_statusCondition.isEmpty() ? kFindCaption : kFindCaptionStatus) + text;
+    KQ3DLabel1->setCaption(m_roomFindCaption);
+    if (m_statusCondition.isEmpty())
+        m_roomCondition = condition;
+    else
+        m_roomCondition = condition.isEmpty() ? m_statusCondition : m_statusCondition + QStringLiteral(" AND ") + condition;
+    m_roomLoaded = false;
+    m_orderClause.clear();
+    BuildEdificeRoomQuery();
+}
+
+void TEdificeForm::PertainButtonClick(QObject *)
+{
+    if (!Query->active() || (Query->isEmpty() && !Query->isEditing()))
+        return;
+    const int choice = SelectOneOfTwoDefault(1, QStringLiteral("附属房产资料"), QStringLiteral("附属设施资料"),
+                                             QStringLiteral("操作选择"));
+    if (choice < 1)
+        return;
+    const QString kind = choice == 1 ? QStringLiteral("SelectClientRoomPertainRoomForm")
+                                     : QStringLiteral("SelectClientRoomPertainFacilityForm");
+    const QString total = choice == 1 ? QStringLiteral("REAL_PERTAIN_ROOM_MONEY") : QStringLiteral("REAL_PERTAIN_FACILITY_MONEY");
+    QWidget *w = WindowRegistry::create(kind, this);
+    if (!w)
+        return;
+    w->setProperty("RoomDataSet", QVariant::fromValue<QObject *>(Query));
+    w->setProperty("Rights", QVariant::fromValue(Rights));
+    ForceFocus(w);
+    if (auto *d = qobject_cast<QDialog *>(w))
+        DialogRunner::exec(d);
+    std::unique_ptr<QWidget> owned(w);
+    if (auto *grid = w->findChild<TKQNDBGrid *>())
+        StoreFooterTotal(grid, total, Query, total);
+    DS->SetControlsState();
+}
+
+void TEdificeForm::rebuildRoomFields()
+{
+    QyFieldName->CloseQuery();
+    QyFieldName->OpenQuery();
+    Query->CloseQuery();
+    DBGrid1->RestoreDefaultLayoutAll();
+    ExecSQL(kDb, QStringLiteral("DELETE FROM SYS_EDIFICE_TABLE"));
+    DBGrid1->LaidOut = false;
+    BuildRoomColumns();
+    m_roomLoaded = false;
+    BuildEdificeRoomQuery();
+}
+
+void TEdificeForm::button_cancelClick(QObject *)
+{
+    int choice = 2;
+    if (G().IsSystemUser)
+        choice = SelectOneOfTwoDefault(1, QStringLiteral("设置房产字段"), QStringLiteral("设置付款计划提醒"),
+                                       QStringLiteral("操作选择窗口"));
+    const QString kind = choice == 1 ? kSetRoomFieldFormKind : choice == 2 ? QStringLiteral("SetPayDatePromptForm") : QString();
+    if (kind.isEmpty())
+        return;
+    QWidget *w = WindowRegistry::create(kind, nullptr);
+    if (!w)
+        return;
+    if (choice == 1)
+        w->setProperty("FieldSettingsQuery", QVariant::fromValue<QObject *>(QyFieldName));
+    ForceFocus(w);
+    if (auto *d = qobject_cast<QDialog *>(w))
+        DialogRunner::exec(d);
+    const bool modified = choice == 1 && w->property("Modified").toBool();
+    delete w;
+    if (modified)
+        rebuildRoomFields();
+}
+
+VELMORA_REGISTER_WINDOW("EdificeForm", TEdificeForm);
+
+} // namespace velmora
