@@ -102,7 +102,7 @@ TSlotGeometry LayoutSlots(const QList<TSlotFieldRow> &rows, const TSlotLayoutOpt
 
     if (o.WidenOverFree) {
         const int step = o.EditorLefts.value(1) - o.EditorLefts.value(0);
-        for (int k = 2; k <= o.slots(); ++k) {
+        for (int k = 2; k <= o.slotCount(); ++k) {
             const int c = (k - 1) % o.Columns;
             if (c == o.Columns - 1 || g.SlotEditor[k].isEmpty())
                 continue;

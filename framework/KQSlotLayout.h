@@ -62,8 +62,8 @@ struct TSlotLayoutOptions {
     bool MoveNoteUp = true;                // the note line moves up under the last used row
     bool SetWidthOnPlace = false;          // every placement sets EditorWidth
     bool BlueCaptions = true;              // rules' Blue honoured
-    int slots() const { return Columns * Rows; }
-    int noteSlot() const { return slots() + 1; }
+    int slotCount() const { return Columns * Rows; }
+    int noteSlot() const { return slotCount() + 1; }
 };
 
 // Where one editor ends. An editor the rows never named is absent from the geometry.
@@ -94,7 +94,7 @@ struct TSlotGeometry {
     bool isFree(int slot) const;
 };
 
-// Editor Top-left of a slot 1 .. slots(); the note slot is at the note line.
+// Editor Top-left of a slot 1 .. slotCount(); the note slot is at the note line.
 QPoint SlotEditorPos(const TSlotLayoutOptions &o, int slot);
 // The slot number of an order text, 0 when it is no whole number.
 int SlotOfOrder(const QString &order);

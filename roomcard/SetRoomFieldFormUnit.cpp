@@ -7,6 +7,7 @@
 #include "KQEditUnit.h"
 #include "KQEditorFactory.h"
 #include "KQFun.h"
+#include "Prompt.h"
 #include "SelectRoomFieldFormUnit.h"
 #include "WindowRegistry.h"
 
@@ -165,7 +166,7 @@ void TSetRoomFieldForm::SpeedButtonClick(int slot)
     dlg.FieldOrder = QString::number(slot);
     dlg.CheckBox1->setChecked(v.sort);
     ForceFocus(&dlg);
-    if (dlg.exec() != QDialog::Accepted)
+    if (DialogRunner::exec(&dlg) != QDialog::Accepted)
         return; // nothing written: the opener keeps its layouts
     // Emptying a slot that held no column writes nothing either.
     if (!(v.name.isEmpty() && dlg.FieldName.isEmpty()))

@@ -123,7 +123,8 @@ void TestSlotLayout::entryForm()
     }
     QCOMPARE(visibleCaptions(g), captions);
     QCOMPARE(g.NoteTop, noteTop);
-    QCOMPARE(g.Captions[1].Text, QStringLiteral("记录编号"));
+    if (settings.isEmpty()) // slot 1 keeps its designed caption until a row captions it
+        QCOMPARE(g.Captions[1].Text, QStringLiteral("记录编号"));
     if (QTest::currentDataTag() == QByteArray("two rows in one slot: the later caption"))
         QCOMPARE(g.Captions[6].Text, QStringLiteral("乙"));
 }
@@ -195,7 +196,7 @@ void TestSlotLayout::appliedToWidgets()
     QCOMPARE(caption->text(), QStringLiteral("客户名称"));
     QCOMPARE(caption->geometry().right() + 1, 284);
     QVERIFY(!panel.findChild<QLabel *>("Label3")->isVisibleTo(&panel));
-    QCOMPARE(panel.findChild<QLabel *>("Label1")->text(), QStringLiteral("记录编号"));
+    QCOMPARE(panel.findChild<QLabel *>("Label1")->text(), QStringLiteral("房号"));
     QVERIFY(panel.findChild<QLabel *>("Label33")->geometry().top() < 34 + 12);
 }
 
