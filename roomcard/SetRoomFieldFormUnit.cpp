@@ -49,6 +49,11 @@ TSetRoomFieldForm::TSetRoomFieldForm(QWidget *owner) : QDialog(owner), m_options
         b->setFocusPolicy(Qt::NoFocus);
         b->setCursor(Qt::PointingHandCursor);
         b->setAutoRaise(true);
+        // Six-character captions fit the designed button widths at 12 pixels without padding.
+        QFont bf = b->font();
+        bf.setPixelSize(12);
+        b->setFont(bf);
+        b->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; }"));
         const int c = n == 33 ? 0 : (n - 1) % 4;
         const QPoint p = SlotEditorPos(m_options, n);
         b->setGeometry(kButtonLefts[c], p.y(), kButtonWidths[c], 20);
