@@ -21,12 +21,13 @@ namespace {
 
 const QString kDb = QString::fromLatin1(kMainDatabaseName);
 
-void addRow(const QString &name, const QString &caption, const QString &type, const QString &findType, int order)
+void addRow(const QString &name, const QString &caption, const QString &type, const QString &findType, int order,
+            int width = 0, int displayWidth = 10, const QString &sort = {})
 {
     QVERIFY(ExecSQL(kDb,
                     "INSERT INTO SYS_ROOM_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_FIND_TYPE, "
-                    "FIELD_WIDTH, FIELD_DISPLAY_WIDTH, FIELD_ORDER_TYPE, FIELD_ORDER) VALUES (?, ?, ?, ?, 0, 10, '', ?)",
-                    {name, caption, type, findType, order}));
+                    "FIELD_WIDTH, FIELD_DISPLAY_WIDTH, FIELD_ORDER_TYPE, FIELD_ORDER) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                    {name, caption, type, findType, width, displayWidth, sort, order}));
 }
 
 // A few slots: the room number, an area, the client and the note.
@@ -41,11 +42,8 @@ void addSomeRows()
 void addDefaultRows()
 {
     for (const RoomFieldDefault &d : RoomFieldDefaults())
-        QVERIFY(ExecSQL(kDb,
-                        "INSERT INTO SYS_ROOM_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_FIND_TYPE, "
-                        "FIELD_WIDTH, FIELD_DISPLAY_WIDTH, FIELD_ORDER_TYPE, FIELD_ORDER) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                        {d.name, d.caption, d.type, d.findType, d.width, d.displayWidth,
-                         d.sortable ? QStringLiteral("是") : QString(), d.order}));
+        addRow(d.name, d.caption, d.type, d.findType, d.order, d.width, d.displayWidth,
+               d.sortable ? QStringLiteral("是") : QString());
 }
 
 // Every row as "NAME caption findtype order sort widths", sorted.
@@ -63,6 +61,27 @@ QStringList table()
     }
     return rows;
 }
+
+// The settings query as the register hands it over.
+struct SettingsQuery : SqlQuery {
+    SettingsQuery()
+    {
+        setDatabaseName(kDb);
+        setSqlText("SELECT  *  FROM  SYS_ROOM_FIELD_TABLE ORDER BY FIELD_ORDER");
+        open();
+    }
+};
+
+// The designer shown on the stored rows.
+struct Designer {
+    SettingsQuery q;
+    TSetRoomFieldForm f;
+    Designer()
+    {
+        f.FieldSettingsQuery = &q;
+        showWindow(&f);
+    }
+};
 
 // The slot editor opened as the designer opens it on a stored slot.
 struct SlotEditor {
@@ -270,10 +289,7 @@ void TestRoomFieldDesigner::designerPreview()
 {
     WindowDb db(currentBackend());
     addDefaultRows();
-    SqlQuery q;
-    q.setDatabaseName(kDb);
-    q.setSqlText("SELECT  *  FROM  SYS_ROOM_FIELD_TABLE ORDER BY FIELD_ORDER");
-    q.open();
+    SettingsQuery q;
     std::unique_ptr<QWidget> w(WindowRegistry::create("SetRoomFieldForm", nullptr));
     QVERIFY(w);
     w->setProperty("FieldSettingsQuery", QVariant::fromValue<QObject *>(&q));
@@ -300,13 +316,8 @@ void TestRoomFieldDesigner::designerCancelled()
     WindowDb db(currentBackend());
     addSomeRows();
     const QStringList before = table();
-    SqlQuery q;
-    q.setDatabaseName(kDb);
-    q.setSqlText("SELECT  *  FROM  SYS_ROOM_FIELD_TABLE ORDER BY FIELD_ORDER");
-    q.open();
-    TSetRoomFieldForm f;
-    f.FieldSettingsQuery = &q;
-    showWindow(&f);
+    Designer d;
+    TSetRoomFieldForm &f = d.f;
     QString shown;
     DialogRunner::push([&shown](QDialog *d) {
         showWindow(d);
@@ -328,13 +339,8 @@ void TestRoomFieldDesigner::designerSlotWrite()
 {
     WindowDb db(currentBackend());
     addSomeRows();
-    SqlQuery q;
-    q.setDatabaseName(kDb);
-    q.setSqlText("SELECT  *  FROM  SYS_ROOM_FIELD_TABLE ORDER BY FIELD_ORDER");
-    q.open();
-    TSetRoomFieldForm f;
-    f.FieldSettingsQuery = &q;
-    showWindow(&f);
+    Designer d;
+    TSetRoomFieldForm &f = d.f;
     DialogRunner::push([](QDialog *d) {
         showWindow(d);
         run(d, {step::type("KQEdit1", "电话"), step::choose("KQComboBox1", "3字符字段"),
