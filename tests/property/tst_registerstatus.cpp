@@ -44,6 +44,18 @@ void logInAs(const QString &id, const QString &name, bool admin, bool manage)
     logIn(kDb, id);
 }
 
+// A scratch database with the room, a second workstation on it, and the user logged in.
+struct TwoWorkstations {
+    TwoWorkstations(const QString &id, const QString &name, bool admin, bool manage)
+        : db(currentBackend()), other(db, kSecond)
+    {
+        logInAs(id, name, admin, manage);
+        seedRoom();
+    }
+    WindowDb db;
+    SecondConnection other;
+};
+
 // The one stored value of a statement, or "<null>".
 QString stored(const QString &sql)
 {
@@ -148,10 +160,7 @@ private slots:
         QFETCH(QString, verifier);
         QFETCH(QString, money);
         QFETCH(QStringList, told);
-        WindowDb db(currentBackend());
-        SecondConnection other(db, kSecond);
-        logInAs("U01", "管理员", true, true);
-        seedRoom();
+        TwoWorkstations stations("U01", "管理员", true, true);
         TEdificeForm form;
         showWindow(&form);
         DialogRunner::push([](QDialog *) { return int(QDialog::Rejected); }); // the sort dialog closed
@@ -172,8 +181,10 @@ private slots:
         QVERIFY(!form.Query->isEditing());
         QVERIFY(form.DS->enabled());
         QVERIFY(!form.Query->Verifying);
-        if (told.isEmpty() && verifier == "管理员")
+        if (told.isEmpty() && verifier == "管理员") {
             QCOMPARE(form.Query->fieldByName("ROOM_STATUS_ID")->asString().trimmed(), status);
+            QCOMPARE(form.Query->fieldByName("STATUS")->asString(), QString("已售"));
+        }
     }
 
     // A reminder's status from the reminders mode: the manage right, whose reminder
@@ -212,10 +223,7 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QString, verifier);
         QFETCH(QStringList, told);
-        WindowDb db(currentBackend());
-        SecondConnection other(db, kSecond);
-        logInAs("U02", "甲", false, manage);
-        seedRoom();
+        TwoWorkstations stations("U02", "甲", false, manage);
         runSql(kDb, "INSERT INTO KQ_ROOM_AWAKE_TABLE (AWAKE_ID, ROOM_RECORD_ID, REGION_RECORD_ID, ROOT_REGION_RECORD_ID, "
                     "AWAKE_NAME, STATUS, CREATE_NAME) VALUES ('2007000001', 'O1', '001', '001', '交房', '有效提醒', ?)",
                {creator});
