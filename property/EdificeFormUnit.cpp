@@ -1,4 +1,5 @@
 #include "EdificeFormUnit.h"
+#include "RoomStatusChangeUnit.h"
 
 #include "DataSource.h"
 #include "DbError.h"
@@ -339,7 +340,10 @@ void TEdificeForm::buildLayout()
     FindFormDialog->ColorOnFocus = G().FocusColor;
     FindFormDialog->ColorNotOnFocus = G().EditColor;
     setClickHandler(button_save, [](QObject *) {});
-    setClickHandler(button_check, [](QObject *) {});
+    setClickHandler(button_check, [this](QObject *s) {
+        TKQDForm::button_checkClick(s);
+        ChangeRegisterStatus(this);
+    });
     DS->ButtonSave = nullptr;   // 批处理 follows 增加F5
     DS->ButtonCancel = nullptr; // 设置F9 is always enabled
     button_cancel->setEnabled(true);

@@ -1,0 +1,115 @@
+#pragma once
+// The layout of the settings-driven field grids (the room forms' 32 slots and
+// their note line, and any other grid of the same shape): one pure function from
+// the settings rows to slot geometry, and a thin part applying that geometry to
+// the named captions and editors of a panel. The windows differ only by the
+// options they pass: which editor a column and find type get, the slots each
+// editor may take, whether free captions are hidden, text editors widened over
+// free slots and the note line moved up.
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QWidget;
+
+namespace velmora {
+
+// One settings row: the column, its caption, find type and slot (FIELD_ORDER as text).
+struct TSlotFieldRow {
+    QString FieldName;
+    QString DisplayName;
+    QString FindType;
+    QString Order;
+};
+
+// Which editor shows a column under which find types and in which slots.
+struct TSlotEditorRule {
+    QString FieldName;
+    QStringList FindTypes;  // accepted find types; empty: any
+    QString Editor;         // object name of the editor
+    QString Parked;         // the column's other editor, parked out of sight when this one is used
+    int FirstSlot = 1;
+    int LastSlot = 32;
+    bool Blue = false;      // the slot's caption is blue
+    bool Widen = false;     // a text editor that may widen over the free slots to its right
+    int FixedSlot = 0;      // placed in this slot whatever the row's order (0: by the order)
+    bool NoteLine = false;  // placed in the note line whatever the row's order
+};
+
+struct TSlotLayoutOptions {
+    QList<TSlotEditorRule> Rules;          // tried in order; the first accepting the row places it
+    int Columns = 4;
+    int Rows = 8;
+    int EditorTop = 10, RowStep = 20;      // editor Top of row r (1-based): EditorTop + RowStep*(r-1)
+    QVector<int> EditorLefts = {75, 286, 497, 708};
+    int EditorWidth = 135, EditorHeight = 20, NoteWidth = 768;
+    int CaptionDrop = 4;                   // caption Top below its editor's Top
+    int CaptionGap = 2;                    // caption right edge left of its editor
+    int ParkTop = 1000;
+    QString FreeCaption = QStringLiteral("未定义");
+    QString FirstCaption;                  // designed text of slot 1's caption; empty: FreeCaption
+    QList<QPair<QString, QString>> Twins;  // (editor, browse-mode twin): the twin is laid over its editor
+    QString NoteField;                     // column of the note line; its row sets the note caption
+    bool NoteInWalk = true;                // the note row places the note editor in the note line
+    QString NoteEditor;                    // object name of the note editor
+    bool HideFreeCaptions = true;          // captions of free slots (but slot 1) hidden
+    bool WidenOverFree = true;             // Widen editors grow over following free slots
+    bool MoveNoteUp = true;                // the note line moves up under the last used row
+    bool SetWidthOnPlace = false;          // every placement sets EditorWidth
+    bool BlueCaptions = true;              // rules' Blue honoured
+    int slotCount() const { return Columns * Rows; }
+    int noteSlot() const { return slotCount() + 1; }
+};
+
+// Where one editor ends. An editor the rows never named is absent from the geometry.
+struct TSlotEditorPlace {
+    QString FieldName;     // the column it is bound to
+    bool Moved = false;    // Rect holds its place; otherwise it stays where it was designed
+    QRect Rect;
+    int TabOrder = 0;      // 0: unchanged
+    bool Parked = false;   // moved to ParkTop, out of sight
+    int Raise = 0;         // > 0: raised above its siblings, in this order
+};
+
+struct TSlotCaption {
+    QString Text;          // the free caption text when no row filled it
+    bool Visible = true;
+    bool Blue = false;
+    int Top = 0;           // caption Top
+    int Right = 0;         // caption right edge (right-aligned text)
+};
+
+struct TSlotGeometry {
+    QVector<TSlotCaption> Captions;      // index 1 .. noteSlot(); index 0 unused
+    QMap<QString, TSlotEditorPlace> Editors;
+    QVector<QString> SlotEditor;         // per slot, the Widen editor placed there
+    int NoteTop = 0;                     // editor Top of the note line
+    QString FreeCaption;
+    // A slot is free when no row wrote its caption (a caption reading the free text counts as free).
+    bool isFree(int slot) const;
+};
+
+// Editor Top-left of a slot 1 .. slotCount(); the note slot is at the note line.
+QPoint SlotEditorPos(const TSlotLayoutOptions &o, int slot);
+// The slot number of an order text, 0 when it is no whole number.
+int SlotOfOrder(const QString &order);
+
+TSlotGeometry LayoutSlots(const QList<TSlotFieldRow> &rows, const TSlotLayoutOptions &o);
+
+// Applies the geometry to the children of `panel` named by the geometry's editors
+// and by `captionName` (%1: the slot number). Tab order follows the slot numbers.
+// With `freeCaptions` false the captions no row wrote are left as they stand.
+void ApplySlotGeometry(const TSlotGeometry &g, const TSlotLayoutOptions &o, QWidget *panel,
+                       const QString &captionName, bool freeCaptions = true);
+
+// The room forms' grids: the room entry form (its editors, captions Label1 .. Label33)
+// and the designer's preview (its editors, captions SpeedButton1 .. SpeedButton33).
+TSlotLayoutOptions RoomEntrySlotOptions();
+TSlotLayoutOptions RoomDesignerSlotOptions();
+
+} // namespace velmora

@@ -1,0 +1,57 @@
+#pragma once
+// The room field designer: 33 slot buttons over a preview of the room form's
+// grid; each button opens the slot editor on its slot. The opener hands in the
+// open settings query and reads `Modified` afterwards: True only when a slot's
+// rows were written, so that the opener rebuilds its room columns only then.
+#include "KQSlotLayout.h"
+
+#include <QDialog>
+#include <QList>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace velmora {
+
+class Dataset;
+
+class TSetRoomFieldForm : public QDialog {
+    Q_OBJECT
+    // Reached by name from openers that cannot include this header (the property register).
+    Q_PROPERTY(QObject *FieldSettingsQuery READ fieldSettingsObject WRITE setFieldSettingsObject)
+    Q_PROPERTY(bool Modified READ isModified)
+public:
+    explicit TSetRoomFieldForm(QWidget *owner = nullptr);
+
+    Dataset *FieldSettingsQuery = nullptr;
+    bool Modified = false;
+
+    QFrame *Panel3;
+    QFrame *Panel1;
+    QLabel *Label10;
+    QPushButton *Button_Close;
+    QToolButton *SpeedButton(int slot) const { return m_buttons.value(slot - 1); }
+
+    // The preview walk over FieldSettingsQuery, run when the window is shown.
+    void ArrangeRoomFields();
+    // Places one column's preview editor in slot `order` (and captions it).
+    void PlaceFieldEditor(const QString &fieldName, const QString &findType, int order, const QString &displayName);
+    // The click of slot button `slot` (1 .. 33).
+    void SpeedButtonClick(int slot);
+
+    QObject *fieldSettingsObject() const;
+    void setFieldSettingsObject(QObject *q);
+    bool isModified() const { return Modified; }
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    QList<QToolButton *> m_buttons;
+    TSlotLayoutOptions m_options;
+    bool FieldsLoaded = false;
+};
+
+} // namespace velmora
