@@ -15,6 +15,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace velmora::test {
 
@@ -173,12 +175,27 @@ void clickRow(QWidget *window, const QString &view, int row)
     clickIndex(v, i);
 }
 
+void openAllBranches(QTreeWidget *tree)
+{
+    for (bool opened = true; opened;) {
+        opened = false;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->childCount() > 0 && !(*it)->isExpanded()) {
+                (*it)->setExpanded(true);
+                opened = true;
+                break;
+            }
+    }
+}
+
 void clickItem(QWidget *window, const QString &view, const QString &text)
 {
     auto *v = control<QAbstractItemView>(window, view);
     if (!v)
         return;
     showWindow(window);
+    if (auto *tree = qobject_cast<QTreeWidget *>(v))
+        openAllBranches(tree);
     const QModelIndex i = findItem(v->model(), text);
     if (!i.isValid())
         return fail(QStringLiteral("%1 shows no %2").arg(view, text));

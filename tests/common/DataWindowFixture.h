@@ -17,6 +17,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QTreeWidget;
 
 namespace velmora::test {
 
@@ -73,6 +74,8 @@ void choose(QWidget *window, const QString &combo, const QString &item);
 // text in the first column is `text` (trees: at any depth, its branch opened).
 void clickRow(QWidget *window, const QString &view, int row);
 void clickItem(QWidget *window, const QString &view, const QString &text);
+// Opens every branch of a tree, loading the children of trees that fill on expand.
+void openAllBranches(QTreeWidget *tree);
 // Clicks the named button or check box.
 void click(QWidget *window, const QString &button);
 // Clicks the tab of the named page control with that caption.

@@ -55,25 +55,7 @@ void seedRegions()
     addRegion("002001", "002", "二号楼", 1, "楼宇");
 }
 
-void openAllBranches(TKQTreeView *tree)
-{
-    for (bool opened = true; opened;) {
-        opened = false;
-        QTreeWidgetItemIterator it(tree);
-        for (; *it; ++it)
-            if ((*it)->childCount() > 0 && !(*it)->isExpanded()) {
-                (*it)->setExpanded(true);
-                opened = true;
-                break;
-            }
-    }
-}
-
-void clickNode(TEdificeForm *form, const QString &name)
-{
-    openAllBranches(form->KQTreeView);
-    clickItem(form, "KQTreeView", name);
-}
+void clickNode(TEdificeForm *form, const QString &name) { clickItem(form, "KQTreeView", name); }
 
 // The next choice dialog is answered with its item of that number (from 1), as
 // a user clicks the radio item and OK.

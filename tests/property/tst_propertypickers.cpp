@@ -81,23 +81,8 @@ QTreeWidgetItem *findNode(TKQTreeView *tree, const QString &name)
     return nullptr;
 }
 
-// Opens every branch of the window's tree, as a user opens them one by one,
-// then clicks the node with that text.
-void clickNode(QWidget *window, const QString &text)
-{
-    auto *tree = control<TKQTreeView>(window, "TreeView1");
-    for (bool opened = true; opened;) {
-        opened = false;
-        QTreeWidgetItemIterator it(tree);
-        for (; *it; ++it)
-            if ((*it)->childCount() > 0 && !(*it)->isExpanded()) {
-                (*it)->setExpanded(true);
-                opened = true;
-                break;
-            }
-    }
-    clickItem(window, "TreeView1", text);
-}
+// Clicks the node with that text in the window's tree (its branches opened).
+void clickNode(QWidget *window, const QString &text) { clickItem(window, "TreeView1", text); }
 
 QStringList column(SqlQuery *q, const QString &field)
 {
