@@ -69,9 +69,9 @@ TKQDForm::TKQDForm(QWidget *owner) : TKQAppForm(owner)
     setClickHandler(button_Last, [this](QObject *s) { button_LastClick(s); });
 }
 
-void TKQDForm::setTable(const QString &table, const QStringList &columns)
+void TKQDForm::setTable(const QString &table, const QStringList &columns, const QStringList &modifyColumns)
 {
-    Query->UseTable(table, UpdateSQL1, columns);
+    Query->UseTable(table, UpdateSQL1, columns, modifyColumns);
     m_table = table;
 }
 

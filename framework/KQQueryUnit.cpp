@@ -730,12 +730,15 @@ void TKQQuery::EditRecord()
     }
 }
 
-void TKQQuery::UseTable(const QString &table, UpdateSql *update, const QStringList &columns)
+void TKQQuery::UseTable(const QString &table, UpdateSql *update, const QStringList &columns,
+                        const QStringList &modifyColumns)
 {
     const schema::TableDef *t = schema::findTable(table);
     if (!t)
         throw DatasetError(QStringLiteral("表 %1 不在数据库结构中").arg(table));
     deriveUpdateSql(*update, table, columns);
+    if (!modifyColumns.isEmpty())
+        update->setModifySql({deriveStatements(table, modifyColumns).modifySql});
     setUpdateObject(update);
     AuditStamps = schema::auditColumns(*t);
     setTableName(table);

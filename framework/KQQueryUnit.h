@@ -96,8 +96,11 @@ public:
     schema::AuditColumns AuditStamps;
     // Names the query's table (of the schema): `update` gets its derived statements
     // (writing `columns`, or every column) and becomes the update object, and the
-    // audit stamps of the table are switched on. Throws DatasetError for an unknown table.
-    void UseTable(const QString &table, UpdateSql *update, const QStringList &columns = {});
+    // audit stamps of the table are switched on; `modifyColumns`, when given, are all an
+    // edit writes (columns an edit must never overwrite are left out). Throws
+    // DatasetError for an unknown table.
+    void UseTable(const QString &table, UpdateSql *update, const QStringList &columns = {},
+                  const QStringList &modifyColumns = {});
     TFieldsDataRef FieldsData;     // shared with the form's list grid
     TCheckDataArray CheckData;
     TInsertDataArray InsertData;

@@ -1,4 +1,5 @@
 #include "EdificeFormUnit.h"
+#include "RegionEditFormUnit.h"
 #include "RoomStatusChangeUnit.h"
 
 #include "DataSource.h"
@@ -77,25 +78,15 @@ const char *const kFigureFields[] = {"REGION_HOLD_AREA", "BUILD_HOLD_AREA", "SUM
 const char *const kFigureCaptions[] = {"占地面积", "建筑占地面积", "房产套数", "车位数量", "公摊面积", "套内面积", "建筑面积"};
 const char *const kFigureUnits[] = {" 平方米", " 平方米", " 套", " 个", " 平方米", " 平方米", " 平方米"};
 
+// The register's region columns: the region editors' columns less the sale counts
+// the register does not list.
 TFieldsDataArray regionDescriptors()
 {
-    return {
-        {.FieldName = "REGION_NAME", .Caption = "房产名称", .DataType = "C", .Required = true, .FindKind = "T"},
-        {.FieldName = "REGION_HOLD_AREA", .Caption = "占地面积", .DataType = "N", .FindKind = "T"},
-        {.FieldName = "BUILD_HOLD_AREA", .Caption = "建筑占地面积", .DataType = "N", .FindKind = "T"},
-        {.FieldName = "SUM_ROOM_NUMBER", .Caption = "房产套数", .DataType = "N", .FindKind = "T"},
-        {.FieldName = "SUM_CAR_NUMBER", .Caption = "车位数量", .DataType = "N", .FindKind = "T"},
-        {.FieldName = "SUM_PUBLIC_AREA", .Caption = "公摊面积", .DataType = "N", .FindKind = "T"},
-        {.FieldName = "SUM_INSIDE_AREA", .Caption = "套内面积", .DataType = "N", .FindKind = "T"},
-        {.FieldName = "SUM_BUILD_AREA", .Caption = "建筑面积", .DataType = "N", .FindKind = "T"},
-        {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .FindKind = "T"},
-        {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .FindKind = "D"},
-        {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .FindKind = "T"},
-        {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .FindKind = "D"},
-        {.FieldName = "REGION_RECORD_ID", .Caption = "纪录编号", .DataType = "C", .Required = true, .Visible = false},
-        {.FieldName = "PRIOR_ID", .Caption = "PRIOR_ID", .DataType = "C", .Required = true, .Visible = false},
-        {.FieldName = "ORDER_ID", .Caption = "序号", .DataType = "C", .Required = true, .Visible = false},
-    };
+    static const QStringList saleCounts{"SAVE_ROOM_NUMBER", "FORSALE_ROOM_NUMBER", "SALE_ROOM_NUMBER",
+                                        "SALE_ROOM_MONEY", "BOOK_ROOM_NUMBER"};
+    TFieldsDataArray columns = RegionEditFieldsData();
+    columns.removeIf([](const TFieldsData &d) { return saleCounts.contains(d.FieldName); });
+    return columns;
 }
 
 TCheckData uniqueCheck(const QString &prefix, std::initializer_list<TCheckFieldsData> keys, const QString &focus,

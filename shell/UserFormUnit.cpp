@@ -241,9 +241,8 @@ QWidget *TUserForm::buildUsersPage()
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("TabSheet1"));
     Query->setDatabaseName(kDb);
-    setTable(kUserTable);
+    setTable(kUserTable, {}, kUserModifyColumns);
     Query->setSql({QStringLiteral("SELECT * FROM SYS_USER_TABLE"), QStringLiteral(" ORDER BY USE_ID")});
-    UpdateSQL1->setModifySql({deriveStatements(kUserTable, kUserModifyColumns).modifySql});
     Query->setRequestLive(true);
     Query->SetFieldsData(kUserColumns);
     Query->SetCheckData({uniqueUser("USE_ID", "用户编号重复"), uniqueUser("USE_NAME", "用户名称重复")});
