@@ -508,6 +508,49 @@ QVariant Dataset::oldValueAt(int row, const Field *f) const
     return storedValue(m_view[size_t(row)], f);
 }
 
+void Dataset::setStoredValues(int row, const QHash<QString, QVariant> &values)
+{
+    if (row < 0 || row >= int(m_view.size()))
+        return;
+    const Handle h = m_view[size_t(row)];
+    Row &r = m_pool[h];
+    const bool open = isEditing() && m_editRow == h;
+    // Columns are only appended to: the row's read values move to a new stored row.
+    std::vector<QVariant> stored;
+    if (r.stored >= 0) {
+        stored.resize(m_columns.size());
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            stored[i] = m_columns[i].variant(quint32(r.stored));
+    }
+    bool changed = false;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        Field *f = fieldByName(it.key());
+        if (f->kind() != FieldKind::Data || f->m_fieldNo < 0)
+            continue;
+        const size_t slot = size_t(f->m_fieldNo);
+        const QVariant v = f->convert(it.value());
+        if (slot < stored.size())
+            stored[slot] = v;
+        if (r.values && slot < r.values->size())
+            (*r.values)[slot] = v;
+        if (open && slot < m_buffer.size())
+            m_buffer[slot] = v;
+        changed = true;
+        if (row == m_cur)
+            emit fieldChanged(f);
+    }
+    if (!changed)
+        return;
+    if (!stored.empty()) {
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            m_columns[i].append(stored[i]);
+        r.stored = m_storedRows++;
+    }
+    if (open)
+        calculateValues(m_buffer);
+    emit recordChanged(row);
+}
+
 // ---------------------------------------------------------------- calculated and lookup fields
 
 bool Dataset::hasComputedFields() const

@@ -142,6 +142,11 @@ public:
     // Values of any row, without moving (the open record's edits show in its row).
     QVariant valueAt(int row, const Field *f) const;
     QVariant oldValueAt(int row, const Field *f) const;
+    // Values another writer has stored for a row (by field name): they become the
+    // row's current and read values alike, so that the row's next save is not
+    // refused as stale and its pending edits of other fields stay as they are.
+    // Works in any state; the row being edited takes them into its open record.
+    void setStoredValues(int row, const QHash<QString, QVariant> &values);
 
     // Event handlers of the form; each runs after the dataset's own rules.
     void setHandler(DatasetEvent e, Handler h);

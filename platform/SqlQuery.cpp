@@ -739,8 +739,13 @@ int SqlQuery::execSql()
 
 void SqlQuery::applyRow(UpdateKind kind)
 {
-    if (m_update)
-        m_update->apply(*this, m_dbName, kind);
+    if (!m_update)
+        return;
+    if (m_hooks.Before)
+        m_hooks.Before(kind);
+    m_update->apply(*this, m_dbName, kind);
+    if (m_hooks.After)
+        m_hooks.After(kind);
 }
 
 // The rows of one apply go in one transaction, unless the caller runs one already.
@@ -755,19 +760,21 @@ void SqlQuery::startApply()
 
 void SqlQuery::finishApply(bool ok)
 {
-    if (!m_ownTransaction)
-        return;
-    m_ownTransaction = false;
-    if (!ok) {
-        rollbackTransaction(m_dbName);
-        return;
+    if (m_ownTransaction) {
+        m_ownTransaction = false;
+        if (!ok) {
+            rollbackTransaction(m_dbName);
+            return;
+        }
+        try {
+            commitTransaction(m_dbName);
+        } catch (...) {
+            rollbackTransaction(m_dbName);
+            throw;
+        }
     }
-    try {
-        commitTransaction(m_dbName);
-    } catch (...) {
-        rollbackTransaction(m_dbName);
-        throw;
-    }
+    if (ok && m_hooks.Finished)
+        m_hooks.Finished();
 }
 
 } // namespace velmora

@@ -2,6 +2,7 @@
 #include "DataSource.h"
 
 #include <QPointer>
+#include <functional>
 
 namespace velmora {
 
@@ -79,6 +80,16 @@ public:
     bool requestLive() const { return m_requestLive; }
     void setRequestLive(bool on) { m_requestLive = on; }
 
+    // Statements that belong with each row this query writes: Before and After run
+    // in the row's transaction around its own statement (a throw undoes the row
+    // and leaves it as it was being edited); Finished runs once the writing went through.
+    struct ApplyHooks {
+        std::function<void(UpdateKind)> Before;
+        std::function<void(UpdateKind)> After;
+        std::function<void()> Finished;
+    };
+    void setApplyHooks(ApplyHooks hooks) { m_hooks = std::move(hooks); }
+
     // Runs a statement that returns no rows; returns the rows it changed.
     int execSql();
     int rowsAffected() const { return m_rowsAffected; }
@@ -112,6 +123,7 @@ private:
     bool m_requestLive = false;
     int m_rowsAffected = 0;
     bool m_ownTransaction = false;
+    ApplyHooks m_hooks;
     QVariantList m_lastValues;
 };
 
