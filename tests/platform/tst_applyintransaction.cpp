@@ -1,8 +1,11 @@
 // A dataset applying its cached updates inside a caller's transaction writes as
-// part of it: the caller's rollback takes the rows back too.
+// part of it: the caller's rollback takes the rows back too. Statements hooked
+// around a row's own one share its transaction; values another writer stored are
+// taken into a row without losing its pending edits.
 #include "TestSupport.h"
 #include "DataSource.h"
 #include "SqlQuery.h"
+#include "Decimal.h"
 
 #include <QSqlQuery>
 #include <stdexcept>
@@ -53,6 +56,86 @@ private slots:
         auto r2 = runSql(db.name(), "SELECT COUNT(*) FROM T_A");
         QVERIFY(r2.next());
         QCOMPARE(r2.value(0).toInt(), 1);
+    }
+
+    // A hook that fails after the row's own statement undoes the row, and the
+    // record stays open with what was typed; a hook that goes through has its
+    // statement written with the row, and Finished runs once.
+    void hooksShareTheRowsTransaction_data() { addBackendRows(); }
+    void hooksShareTheRowsTransaction()
+    {
+        ScratchDb db(currentBackend());
+        runSql(db.name(), "CREATE TABLE T_D (ID VARCHAR(8) NOT NULL, CONSTRAINT PK_T_D PRIMARY KEY (ID))");
+        runSql(db.name(), "CREATE TABLE T_N (N INTEGER)");
+        runSql(db.name(), "INSERT INTO T_N (N) VALUES (0)");
+        SqlQuery q;
+        q.setDatabaseName(db.name());
+        q.setSql({"SELECT * FROM T_D"});
+        UpdateSql u;
+        u.setInsertSql({"INSERT INTO T_D (ID) VALUES (:ID)"});
+        q.setUpdateObject(&u);
+        bool fail = true;
+        int finished = 0;
+        q.setApplyHooks({.Before = {},
+                         .After = [&](UpdateKind) {
+                             runSql(db.name(), "UPDATE T_N SET N = N + 1");
+                             if (fail)
+                                 throw std::runtime_error("total failed");
+                         },
+                         .Finished = [&] { ++finished; }});
+        q.open();
+        q.append();
+        q["ID"]->setAsString("a");
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, q.post());
+        QCOMPARE(q.state(), DatasetState::Insert);
+        QCOMPARE(q["ID"]->asString(), QString("a"));
+        QCOMPARE(finished, 0);
+        auto count = [&](const char *sql) {
+            auto r = runSql(db.name(), sql);
+            r.next();
+            return r.value(0).toInt();
+        };
+        QCOMPARE(count("SELECT COUNT(*) FROM T_D"), 0);
+        QCOMPARE(count("SELECT N FROM T_N"), 0);
+        fail = false;
+        q.post();
+        QCOMPARE(q.state(), DatasetState::Browse);
+        QCOMPARE(finished, 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM T_D"), 1);
+        QCOMPARE(count("SELECT N FROM T_N"), 1);
+    }
+
+    // Stored values set into a row being edited: its other typed values stay, the
+    // stored ones become current and read alike, so the save's stale-row check passes.
+    void storedValuesKeepPendingEdits()
+    {
+        Dataset d;
+        d.defineField("K", FieldType::String, 8);
+        d.defineField("NOTE", FieldType::String, 20);
+        d.defineField("PAID", FieldType::Decimal, 20, 2);
+        d.open();
+        d.append();
+        d["K"]->setAsString("r1");
+        d["PAID"]->setValue(QVariant::fromValue(*Decimal::parse(QStringLiteral("1.00"))));
+        d.post();
+        d.edit();
+        d["NOTE"]->setAsString("typed");
+        d.setStoredValues(0, {{"PAID", QVariant::fromValue(*Decimal::parse(QStringLiteral("1234.56")))}});
+        QCOMPARE(d.state(), DatasetState::Edit);
+        QCOMPARE(d["NOTE"]->asString(), QString("typed"));
+        QCOMPARE(d["PAID"]->asDecimal().toString(2), QString("1234.56"));
+        QCOMPARE(d["PAID"]->oldValue().value<Decimal>().toString(2), QString("1234.56"));
+        d.post();
+        QCOMPARE(d["NOTE"]->asString(), QString("typed"));
+        QCOMPARE(d["PAID"]->asDecimal().toString(2), QString("1234.56"));
+        // In browse state too, and a row elsewhere than the cursor.
+        d.append();
+        d["K"]->setAsString("r2");
+        d.post();
+        d.setStoredValues(0, {{"PAID", QVariant::fromValue(*Decimal::parse(QStringLiteral("7.50")))}});
+        QCOMPARE(d["K"]->asString(), QString("r2"));
+        QCOMPARE(d.valueAt(0, d["PAID"]).value<Decimal>().toString(2), QString("7.50"));
+        QCOMPARE(d.oldValueAt(0, d["PAID"]).value<Decimal>().toString(2), QString("7.50"));
     }
 };
 
