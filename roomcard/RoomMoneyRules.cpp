@@ -98,9 +98,16 @@ private:
     }
 
     // A rule runs only while the row is being edited; its errors go where a control's go.
+    // The dataset handed over, else the one the opener set as the form's "EditQuery".
+    Dataset *room() const
+    {
+        return m_room ? m_room.data() : qobject_cast<Dataset *>(m_form->property("EditQuery").value<QObject *>());
+    }
+
     void run(const std::function<void()> &rule)
     {
-        if (!m_room || !m_room->active() || !m_room->isEditing())
+        Dataset *r = room();
+        if (!r || !r->active() || !r->isEditing())
             return;
         guardControl(m_form, rule);
     }
@@ -120,7 +127,7 @@ private:
 
     Field *column(const char *name) const
     {
-        Field *f = m_room->findField(QLatin1String(name));
+        Field *f = room()->findField(QLatin1String(name));
         return f && f->kind() == FieldKind::Data ? f : nullptr;
     }
     Decimal stored(const char *name) const

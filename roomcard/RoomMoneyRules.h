@@ -52,7 +52,10 @@ TRoomMoneySettings ReadRoomMoneySettings();
 // The switches of the combined room card, keeping the decimal settings of `s`.
 TRoomMoneySettings WithRoomCardRules(TRoomMoneySettings s);
 
-// Hangs the rules on form's editors; the returned object is owned by form.
+// Hangs the rules on form's editors; the returned object is owned by form. A null
+// `room` is read at each run from the form's "EditQuery" property, as its opener set
+// it. The settings are kept as given: attach once the opener's decimal settings are
+// known (at show).
 QObject *AttachRoomMoneyRules(QWidget *form, Dataset *room, const TRoomMoneySettings &settings);
 
 } // namespace velmora

@@ -72,7 +72,13 @@ private:
         return e;
     }
 
-    bool editing() const { return m_room && m_room->active() && m_room->isEditing(); }
+    // The dataset handed over, else the one the opener set as the form's "EditQuery".
+    Dataset *room() const { return m_room ? m_room.data() : qobject_cast<Dataset *>(formObject("EditQuery")); }
+    bool editing() const
+    {
+        Dataset *r = room();
+        return r && r->active() && r->isEditing();
+    }
 
     // The opener's objects: the context's, else the form's property of that name.
     QObject *formObject(const char *name) const { return m_c.Form->property(name).value<QObject *>(); }
@@ -93,7 +99,7 @@ private:
     {
         if (!editing())
             return;
-        if (Field *f = m_room->findField(column); f && f->kind() == FieldKind::Data)
+        if (Field *f = room()->findField(column); f && f->kind() == FieldKind::Data)
             f->setAsString(text);
     }
 
@@ -146,7 +152,7 @@ private:
         if (!WindowRegistry::has(kRoomModelEditFormKind))
             return;
         guarded([&] {
-            const QString region = m_room->fieldByName(QStringLiteral("REGION_RECORD_ID"))->asString();
+            const QString region = room()->fieldByName(QStringLiteral("REGION_RECORD_ID"))->asString();
             const QString project = GetRootRegionID(region);
             if (project.isEmpty()) {
                 ShowPromptMsg(QStringLiteral("必须选择一个房产项目"));
@@ -184,15 +190,15 @@ private:
         Dataset *names = roomModelQuery();
         if (!names)
             return;
-        m_room->disableControls();
+        room()->disableControls();
         try {
             names->close();
             names->open();
         } catch (...) {
-            m_room->enableControls();
+            room()->enableControls();
             throw;
         }
-        m_room->enableControls();
+        room()->enableControls();
     }
 
     // The calendar from the editor's date, or from the server's today when it is empty;

@@ -34,8 +34,8 @@ struct TRoomPickerContext {
     Dataset *RoomModelQuery = nullptr;
     // Rights handed to the value lists and the model chooser.
     const TUserRights *Rights = nullptr;
-    // Null members are read, at each use, from the form's properties of the same
-    // name ("EmployeePicker", "RoomModelQuery", "Rights") as its opener set them.
+    // Null members are read, at each use, from the form's properties as its opener
+    // set them: "EditQuery" for Room, and "EmployeePicker", "RoomModelQuery", "Rights".
 };
 
 // Connects the pickers; the returned object is owned by the form.

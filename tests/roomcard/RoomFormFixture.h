@@ -11,6 +11,7 @@
 #include "KQDataSourceUnit.h"
 #include "KQEditUnit.h"
 #include "KQEditorFactory.h"
+#include "KQGlobalUnit.h"
 #include "KQLEditUnit.h"
 #include "KQQueryUnit.h"
 #include "RoomMoneyRules.h"
@@ -62,6 +63,22 @@ inline QString storedRoomValue(const QString &recordId, const QString &column)
     if (v.metaType() == QMetaType::fromType<Decimal>())
         return v.value<Decimal>().normalized().toString();
     return v.toString().trimmed();
+}
+
+// Each test starts with no message, no dialog script and the globals of user 张三.
+inline void startRoomFormTest()
+{
+    prompts().clear();
+    DialogRunner::clear();
+    resetGlobals();
+    G().CurrentUserName = QStringLiteral("张三");
+}
+
+// Clicks the button of the named button editor.
+inline void clickEditButton(QWidget *form, const QString &editor)
+{
+    if (auto *e = control<TKQDBComboEdit>(form, editor))
+        QTest::mouseClick(e->button(), Qt::LeftButton);
 }
 
 // The room rows in room number order, with the model name looked up as the register does.
@@ -174,7 +191,8 @@ public:
         button("ROOM_DATE_FIELD2")->setEditType(etDate);
 
         AttachRoomMoneyRules(this, room, settings);
-        AttachRoomValuePickers({.Form = this, .Room = room, .EmployeePicker = employeePicker});
+        // The pickers find the room dataset as the form's EditQuery.
+        AttachRoomValuePickers({.Form = this, .EmployeePicker = employeePicker});
         resize(1100, 560);
     }
 

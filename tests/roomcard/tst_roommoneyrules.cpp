@@ -38,11 +38,7 @@ QString exact(const QString &t)
 
 Step clickButtonOf(const QString &editor)
 {
-    return [editor](QWidget *w) {
-        auto *e = control<TKQDBComboEdit>(w, editor);
-        if (e)
-            QTest::mouseClick(e->button(), Qt::LeftButton);
-    };
+    return [editor](QWidget *w) { clickEditButton(w, editor); };
 }
 
 const QString PUB = "KQDBEdit_PUBLIC_AREA", INS = "KQDBEdit_INSIDE_AREA", BLD = "KQDBEdit_BUILD_AREA",
@@ -56,13 +52,7 @@ const QString std2 = "2 四舍五入";
 class TestRoomMoneyRules : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
-        G().CurrentUserName = "张三";
-    }
+    void init() { startRoomFormTest(); }
 
     void typedInputs_data();
     void typedInputs();

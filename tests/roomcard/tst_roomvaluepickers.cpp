@@ -44,12 +44,6 @@ void addModel(const QString &id, const QString &project, const QString &name, co
            {id, project, name, pub, inside, build});
 }
 
-void clickButtonOf(QWidget *form, const QString &editor)
-{
-    if (auto *e = control<TKQDBComboEdit>(form, editor))
-        QTest::mouseClick(e->button(), Qt::LeftButton);
-}
-
 // Presses Enter in the named editor.
 void enterIn(QWidget *form, const QString &editor)
 {
@@ -89,10 +83,7 @@ class TestRoomValuePickers : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
-        G().CurrentUserName = "张三";
+        startRoomFormTest();
         G().ServerDate = "2026-12-26";
         G().CompanyName = "维尔莫拉公司";
         WindowRegistry::add(kRoomModelEditFormKind, [](QWidget *o) -> QWidget * { return new ModelChooserStandIn(o); });
@@ -132,7 +123,7 @@ void TestRoomValuePickers::valueLists()
 
     // Browsing: neither the button nor Enter opens the list; Enter moves on.
     DialogRunner::push(counted(lists, rejected));
-    clickButtonOf(&form, kField3);
+    clickEditButton(&form, kField3);
     enterIn(&form, kField3);
     QCOMPARE(lists, 0);
     QVERIFY(form.focusWidget() != editor);
@@ -142,7 +133,7 @@ void TestRoomValuePickers::valueLists()
     // The button: the list under the column's caption; the value chosen is the row's.
     QString title;
     DialogRunner::push(counted(lists, pickValue(1, &title)));
-    clickButtonOf(&form, kField3);
+    clickEditButton(&form, kField3);
     QCOMPARE(lists, 1);
     QCOMPARE(title, QString("联系电话数据选择编辑窗口"));
     QCOMPARE(editor->text(), QString("13900000002"));
@@ -165,7 +156,7 @@ void TestRoomValuePickers::valueLists()
         title = d->windowTitle();
         return int(QDialog::Rejected);
     }));
-    clickButtonOf(&form, "KQDBComboEdit_ROOM_TEXT_FIELD5");
+    clickEditButton(&form, "KQDBComboEdit_ROOM_TEXT_FIELD5");
     QCOMPARE(lists, 4);
     QCOMPARE(title, QString("数据选择编辑窗口"));
 
@@ -199,19 +190,19 @@ void TestRoomValuePickers::salesperson()
     };
 
     DialogRunner::push(counted(shown, chooseEmployee));
-    clickButtonOf(&form, "KQDBComboEdit_SELL_EMPLOYEE_NAME");
+    clickEditButton(&form, "KQDBComboEdit_SELL_EMPLOYEE_NAME");
     QCOMPARE(shown, 0);
     DialogRunner::clear();
 
     click(&form, "button_edit");
     DialogRunner::push(counted(shown, chooseEmployee));
-    clickButtonOf(&form, "KQDBComboEdit_SELL_EMPLOYEE_NAME");
+    clickEditButton(&form, "KQDBComboEdit_SELL_EMPLOYEE_NAME");
     QCOMPARE(shown, 1);
     QVERIFY(!picker.DepartmentMode);
     QCOMPARE(prompts().texts(), QStringList());
     // Closed without a choice: the name stays.
     DialogRunner::push(counted(shown, rejected));
-    clickButtonOf(&form, "KQDBComboEdit_SELL_EMPLOYEE_NAME");
+    clickEditButton(&form, "KQDBComboEdit_SELL_EMPLOYEE_NAME");
     QCOMPARE(shown, 2);
     click(&form, "button_save");
     QCOMPARE(prompts().texts(), QStringList());
@@ -256,7 +247,7 @@ void TestRoomValuePickers::roomModel()
         chooser->Query->locate("MODEL_RECORD_ID", "M2");
         return int(QDialog::Accepted);
     }));
-    clickButtonOf(&form, "KQDBComboEdit_ROOM_MODEL");
+    clickEditButton(&form, "KQDBComboEdit_ROOM_MODEL");
     QCOMPARE(shown, 1);
     QCOMPARE(project, QString("001"));
     QCOMPARE(projectName, QString("一期"));
@@ -296,14 +287,14 @@ void TestRoomValuePickers::roomModelRefusals()
     };
 
     DialogRunner::push(counted(shown, renameAndCancel));
-    clickButtonOf(&form, "KQDBComboEdit_ROOM_MODEL");
+    clickEditButton(&form, "KQDBComboEdit_ROOM_MODEL");
     QCOMPARE(shown, 0);
     DialogRunner::clear();
 
     click(&form, "button_edit");
     WindowRegistry::remove(kRoomModelEditFormKind);
     DialogRunner::push(counted(shown, renameAndCancel));
-    clickButtonOf(&form, "KQDBComboEdit_ROOM_MODEL");
+    clickEditButton(&form, "KQDBComboEdit_ROOM_MODEL");
     QCOMPARE(shown, 0);
     QCOMPARE(prompts().texts(), QStringList());
     DialogRunner::clear();
@@ -311,7 +302,7 @@ void TestRoomValuePickers::roomModelRefusals()
     // Cancelled after a model was changed: the model names are read again, the room stays.
     WindowRegistry::add(kRoomModelEditFormKind, [](QWidget *o) -> QWidget * { return new ModelChooserStandIn(o); });
     DialogRunner::push(counted(shown, renameAndCancel));
-    clickButtonOf(&form, "KQDBComboEdit_ROOM_MODEL");
+    clickEditButton(&form, "KQDBComboEdit_ROOM_MODEL");
     QCOMPARE(shown, 1);
     QVERIFY(rooms.models.locate("MODEL_RECORD_ID", "M1"));
     QCOMPARE(rooms.models.fieldByName("ROOM_MODEL")->asString(), QString("大两房"));
@@ -322,7 +313,7 @@ void TestRoomValuePickers::roomModelRefusals()
     QCOMPARE(rooms.query.fieldByName("ROOM_RECORD_ID")->asString(), QString("R2"));
     click(&form, "button_edit");
     DialogRunner::push(counted(shown, rejected));
-    clickButtonOf(&form, "KQDBComboEdit_ROOM_MODEL");
+    clickEditButton(&form, "KQDBComboEdit_ROOM_MODEL");
     QCOMPARE(shown, 1);
     QCOMPARE(prompts().texts(), QStringList{"必须选择一个房产项目"});
     click(&form, "button_cancel");
@@ -369,15 +360,15 @@ void TestRoomValuePickers::dates()
 
     // The buttons open the calendar once, at the editor's own date.
     answer = QDate(2025, 6, 2);
-    clickButtonOf(&form, "KQDBComboEdit_SELL_DATE");
+    clickEditButton(&form, "KQDBComboEdit_SELL_DATE");
     QCOMPARE(starts.size(), 3);
     QCOMPARE(starts.last(), QDate(2025, 5, 1));
     answer = QDate(2026, 4, 30);
-    clickButtonOf(&form, "KQDBComboEdit_ROOM_DATE_FIELD2");
+    clickEditButton(&form, "KQDBComboEdit_ROOM_DATE_FIELD2");
     QCOMPARE(starts.size(), 4);
     QCOMPARE(starts.last(), QDate(2026, 3, 15));
     answer.reset();
-    clickButtonOf(&form, "KQDBComboEdit_ROOM_DATE_FIELD1");
+    clickEditButton(&form, "KQDBComboEdit_ROOM_DATE_FIELD1");
     QCOMPARE(starts.size(), 5);
     QCOMPARE(starts.last(), QDate(2024, 1, 2));
 
