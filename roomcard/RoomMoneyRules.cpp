@@ -97,13 +97,13 @@ private:
             connect(e, &QLineEdit::textChanged, this, [this, rule = std::move(rule)] { run(rule); });
     }
 
-    // A rule runs only while the row is being edited; its errors go where a control's go.
     // The dataset handed over, else the one the opener set as the form's "EditQuery".
     Dataset *room() const
     {
         return m_room ? m_room.data() : qobject_cast<Dataset *>(m_form->property("EditQuery").value<QObject *>());
     }
 
+    // A rule runs only while the row is being edited; its errors go where a control's go.
     void run(const std::function<void()> &rule)
     {
         Dataset *r = room();

@@ -64,6 +64,7 @@ public:
     }
 
 private:
+    // The button editor of a column, given the pickers' button width.
     TKQDBComboEdit *editor(const QString &column) const
     {
         auto *e = m_c.Form->findChild<TKQDBComboEdit *>(QStringLiteral("KQDBComboEdit_") + column);
