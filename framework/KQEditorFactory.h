@@ -22,6 +22,9 @@ class DBEdit;
 
 enum class TEditorKind { Auto, Text, Number, Date, ValueList, Check, Memo, Picture };
 
+// Property set on the date editors made here: their button opens the date picker.
+inline constexpr char kDatePickerButton[] = "DatePickerButton";
+
 // One editor of a window, written {.FieldName = "FORM_NAME", .Name = "DBEdit1"}.
 struct TEditorData {
     QString FieldName;

@@ -481,8 +481,19 @@ void Dataset::writeValue(Field *f, const QVariant &v)
     }
     slot = v;
     m_modified = true;
+    // Looked-up and calculated values that follow this one are told to their controls too.
+    std::vector<std::pair<Field *, QVariant>> computed;
+    if (hasComputedFields())
+        for (auto &fp : m_fields)
+            if (fp->kind() != FieldKind::Data && fp->m_fieldNo >= 0 && size_t(fp->m_fieldNo) < m_buffer.size())
+                computed.emplace_back(fp.get(), m_buffer[size_t(fp->m_fieldNo)]);
     calculateValues(m_buffer);
     emit fieldChanged(f);
+    for (const auto &[cf, before] : computed) {
+        const QVariant &now = m_buffer[size_t(cf->m_fieldNo)];
+        if (!(sameValue(before, now) && before.typeId() == now.typeId()))
+            emit fieldChanged(cf);
+    }
     if (m_cur >= 0)
         emit recordChanged(m_cur);
     if (f->onChange)

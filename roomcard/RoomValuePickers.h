@@ -4,7 +4,15 @@
 // form's button editor of its column, found by object name
 // (KQDBComboEdit_ROOM_TEXT_FIELD1, KQDBComboEdit_SELL_EMPLOYEE_NAME, ...); an
 // editor the form lacks is skipped. The chosen value is written into the current
-// row of the room dataset.
+// row of the room dataset. Every picker acts only while that row is being edited
+// or inserted; while browsing a button does nothing and Enter moves on.
+//
+// Enter (the form's TKQChild calls the editor's select handler) opens the value
+// lists always and a date's calendar when the editor is empty; a closed chooser
+// keeps the focus in the editor, a choice lets it move on. The salesperson and the
+// room model are chosen by their buttons only.
+#include "KQChildUnit.h"
+
 #include <QString>
 
 class QObject;
@@ -14,10 +22,20 @@ namespace velmora {
 
 class Dataset;
 
+// The room model chooser, opened by kind name (registered by its own folder).
+inline const QString kRoomModelEditFormKind = QStringLiteral("RoomModelEditForm");
+
 struct TRoomPickerContext {
     QWidget *Form = nullptr;
     Dataset *Room = nullptr;
     QWidget *EmployeePicker = nullptr; // the opener's shared salesperson picker
+    // The model names the room's ROOM_MODEL is looked up in, opened again when the
+    // model chooser saved models.
+    Dataset *RoomModelQuery = nullptr;
+    // Rights handed to the value lists and the model chooser.
+    const TUserRights *Rights = nullptr;
+    // Null members are read, at each use, from the form's properties as its opener
+    // set them: "EditQuery" for Room, and "EmployeePicker", "RoomModelQuery", "Rights".
 };
 
 // Connects the pickers; the returned object is owned by the form.

@@ -815,7 +815,13 @@ private slots:
         rooms.append();
         rooms["ROOM_ID"]->setText("101");
         rooms["HOUSE_ADD"]->setText("一栋");
+        // The controls of a looked-up value hear of it when its key changes, and only then.
+        QStringList changed;
+        connect(&rooms, &Dataset::fieldChanged, this, [&changed](Field *f) { changed << f->fieldName(); });
         rooms["STATUS_ID"]->setText("2");
+        QCOMPARE(changed, (QStringList{"STATUS_ID", "STATUS"}));
+        rooms["STATUS_ID"]->setText("2");
+        QCOMPARE(changed.size(), 2);
         QCOMPARE(rooms["STATUS"]->asString(), QString("已售"));
         QCOMPARE(rooms["ROOM_ADD"]->asString(), QString("一栋101"));
         rooms.post();
