@@ -162,7 +162,7 @@ TEditRoomForm::TEditRoomForm(QWidget *owner) : TKQBasePopEditShowForm(owner), m_
     setClickHandler(SpeedButton2, [this](QObject *) { SpeedButton2Click(); });
     setClickHandler(SpeedButton3, [this](QObject *) { openPertain(SpeedButton3, true); });
     setClickHandler(SpeedButton5, [this](QObject *) { openPertain(SpeedButton5, false); });
-    setClickHandler(SpeedButton4, [this](QObject *) { openReceipts(SpeedButton4); });
+    setClickHandler(SpeedButton4, [this](QObject *) { openMoneyWindow(SpeedButton4, kReceipts); });
     setClickHandler(SpeedButton8, [this](QObject *) { SpeedButton8Click(); });
     setClickHandler(SpeedButton6, [this](QObject *) { SpeedButton6Click(); });
     setClickHandler(SpeedButton7, [this](QObject *) { SpeedButton7Click(); });
@@ -170,12 +170,12 @@ TEditRoomForm::TEditRoomForm(QWidget *owner) : TKQBasePopEditShowForm(owner), m_
 
     // The buttons of the money editors open the column's window.
     const QList<std::pair<const char *, std::function<void()>>> moneyButtons{
-        {"KQDBComboEdit_ROOM_FIRST_PAY_MONEY", [this] { openReceipts(nullptr); }},
-        {"KQDBComboEdit_ROOM_PAY_MONEY", [this] { openReceipts(nullptr); }},
+        {"KQDBComboEdit_ROOM_FIRST_PAY_MONEY", [this] { openMoneyWindow(nullptr, kReceipts); }},
+        {"KQDBComboEdit_ROOM_PAY_MONEY", [this] { openMoneyWindow(nullptr, kReceipts); }},
         {"KQDBComboEdit_REAL_PERTAIN_ROOM_MONEY", [this] { openPertain(nullptr, true); }},
         {"KQDBComboEdit_REAL_PERTAIN_FACILITY_MONEY", [this] { openPertain(nullptr, false); }},
         {"KQDBComboEdit_COMMISSION_MONEY", [this] { openCommissionDue(nullptr); }},
-        {"KQDBComboEdit_COMMISSION_PAY_MONEY", [this] { openCommissionPay(nullptr); }}};
+        {"KQDBComboEdit_COMMISSION_PAY_MONEY", [this] { openMoneyWindow(nullptr, kCommissionPay); }}};
     for (const auto &[name, open] : moneyButtons)
         if (auto *e = Panel1->findChild<TKQDBComboEdit *>(QLatin1String(name)))
             connect(e, &TKQCustomComboEdit::OnButtonClick, this, [this, e, open] {
@@ -706,6 +706,23 @@ void TEditRoomForm::PrintRoomRecord()
 
 // ---------------------------------------------------------------- sub-windows
 
+namespace {
+// The speed button that opened a window is disabled while it is open.
+struct ButtonLock {
+    QToolButton *b;
+    explicit ButtonLock(QToolButton *button) : b(button)
+    {
+        if (b)
+            b->setEnabled(false);
+    }
+    ~ButtonLock()
+    {
+        if (b)
+            b->setEnabled(true);
+    }
+};
+} // namespace
+
 bool TEditRoomForm::hasRoomRow() const { return EditQuery && EditQuery->active() && !EditQuery->isEmpty(); }
 
 // Nothing to open on: neither a room being entered nor a row.
@@ -756,6 +773,18 @@ QVariantHash TEditRoomForm::roomWindowProperties(const TUserRights &rights, bool
     return p;
 }
 
+// The money windows that print their lines: the room window's fields, the print
+// path and field list, and the decimal settings of amounts.
+QVariantHash TEditRoomForm::listWindowProperties(const TUserRights &rights) const
+{
+    QVariantHash p = roomWindowProperties(rights, true);
+    p.insert(QStringLiteral("MasterDataSetPath"), QStringLiteral("M,EdificeForm.Query"));
+    p.insert(QStringLiteral("FieldDescriptors"), printFieldList());
+    p.insert(QStringLiteral("MoneyDecimals"), MoneyDecimals);
+    p.insert(QStringLiteral("MoneyRoundMode"), MoneyRoundMode);
+    return p;
+}
+
 // Creates the window of `kind`, hands it `properties`, shows it modally and frees
 // it. With `footerField` the footer sum of that column of the window's grid goes
 // back into the room row when it differs.
@@ -779,39 +808,16 @@ void TEditRoomForm::openWindow(const QString &kind, const QVariantHash &properti
     }
 }
 
-namespace {
-// The speed button that opened a window is disabled while it is open.
-struct ButtonLock {
-    QToolButton *b;
-    explicit ButtonLock(QToolButton *button) : b(button)
-    {
-        if (b)
-            b->setEnabled(false);
-    }
-    ~ButtonLock()
-    {
-        if (b)
-            b->setEnabled(true);
-    }
-};
-} // namespace
 
-void TEditRoomForm::openReceipts(QToolButton *lock)
+// Receipts and fee collections: the receipts program's browse right, then the room
+// posted when new; the window keeps the room's totals itself.
+void TEditRoomForm::openMoneyWindow(QToolButton *lock, const QString &kind)
 {
     TUserRights rights;
     if (emptyGuard() || !browseRight(kReceiptProgram, kReceiptRightMsg, rights) || !postNewRoom())
         return;
     ButtonLock locked(lock);
-    openWindow(kReceipts, roomWindowProperties(rights, true), false);
-}
-
-void TEditRoomForm::openCommissionPay(QToolButton *lock)
-{
-    TUserRights rights;
-    if (emptyGuard() || !browseRight(kReceiptProgram, kReceiptRightMsg, rights) || !postNewRoom())
-        return;
-    ButtonLock locked(lock);
-    openWindow(kCommissionPay, roomWindowProperties(rights, true), false);
+    openWindow(kind, roomWindowProperties(rights, true), false);
 }
 
 void TEditRoomForm::openCommissionDue(QToolButton *lock)
@@ -837,12 +843,7 @@ void TEditRoomForm::SpeedButton8Click()
     if (emptyGuard() || !browseRight(kPlanProgram, kPlanRightMsg, rights) || !postNewRoom())
         return;
     ButtonLock locked(SpeedButton8);
-    QVariantHash p = roomWindowProperties(rights, true);
-    p.insert(QStringLiteral("MasterDataSetPath"), QStringLiteral("M,EdificeForm.Query"));
-    p.insert(QStringLiteral("FieldDescriptors"), printFieldList());
-    p.insert(QStringLiteral("MoneyRoundMode"), MoneyRoundMode);
-    p.insert(QStringLiteral("MoneyDecimals"), MoneyDecimals);
-    openWindow(kPayPlan, p, false);
+    openWindow(kPayPlan, listWindowProperties(rights), false);
     followRecord(); // the plan window may have moved to another room
 }
 
@@ -861,12 +862,7 @@ void TEditRoomForm::SpeedButton7Click()
     if (!browseRight(kSellerProgram, kSellerRightMsg, rights))
         return;
     ButtonLock locked(SpeedButton7);
-    QVariantHash p = roomWindowProperties(rights, true);
-    p.insert(QStringLiteral("MasterDataSetPath"), QStringLiteral("M,EdificeForm.Query"));
-    p.insert(QStringLiteral("FieldDescriptors"), printFieldList());
-    p.insert(QStringLiteral("MoneyDecimals"), MoneyDecimals);
-    p.insert(QStringLiteral("MoneyRoundMode"), MoneyRoundMode);
-    openWindow(kSellerMoney, p, true);
+    openWindow(kSellerMoney, listWindowProperties(rights), true);
 }
 
 void TEditRoomForm::SpeedButton6Click()
@@ -878,7 +874,7 @@ void TEditRoomForm::SpeedButton6Click()
     if (choice == 1)
         openCommissionDue(SpeedButton6);
     else if (choice == 2)
-        openCommissionPay(SpeedButton6);
+        openMoneyWindow(SpeedButton6, kCommissionPay);
 }
 
 void TEditRoomForm::SpeedButton2Click()

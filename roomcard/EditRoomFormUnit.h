@@ -138,8 +138,8 @@ private:
                     const QString &footerField = QString());
     QVariantHash roomWindowProperties(const TUserRights &rights, bool withPicker) const;
     QVariantList printFieldList() const;
-    void openReceipts(QToolButton *lock);
-    void openCommissionPay(QToolButton *lock);
+    QVariantHash listWindowProperties(const TUserRights &rights) const;
+    void openMoneyWindow(QToolButton *lock, const QString &kind);
     void openCommissionDue(QToolButton *lock);
     void openPertain(QToolButton *lock, bool rooms);
     void SpeedButton1Click();

@@ -29,21 +29,9 @@ using namespace velmora::test;
 namespace {
 
 const QString kDb = QString::fromLatin1(kMainDatabaseName);
+using registerRows::addRegion;
+using registerRows::addRoom;
 const QString kSecond = QStringLiteral("SECOND_WORKSTATION");
-
-void addRegion(const QString &id, const QString &prior, const QString &name, int order, const QString &type)
-{
-    runSql(kDb, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID, REGION_TYPE) "
-                "VALUES (?, ?, ?, ?, ?)",
-           {id, prior, name, order, type});
-}
-
-void addRoom(const QString &id, const QString &region, const QString &roomId, const QString &status = "SS2007000001")
-{
-    runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (ROOM_RECORD_ID, REGION_RECORD_ID, ROOM_ID, HOUSE_ADD, HOUSE_ORDER_ID, "
-                "ROOM_STATUS_ID, CREATE_NAME) VALUES (?, ?, ?, ?, ?, ?, '建档员')",
-           {id, region, roomId, MakeHouseAddress(region), MakeHouseOrderID(region), status});
-}
 
 // 东区 with 一号楼 (room 101 in it), 西区 with 二号楼.
 void seed()
@@ -52,13 +40,14 @@ void seed()
     addRegion("002", "G001", "西区", 2, "项目");
     addRegion("001001", "001", "一号楼", 1, "楼宇");
     addRegion("002001", "002", "二号楼", 1, "楼宇");
-    addRoom("O1", "001001", "101");
+    addRoom("O1", "001001", "101", "SS2007000001");
 }
 
 // A sold room: buyer, areas, prices, receipts, fees, a commission and an agency contract.
 void sell(const QString &id)
 {
     runSql(kDb, "UPDATE KQ_ROOM_TABLE SET ROOM_STATUS_ID = 'SS2007000003', CLIENT_NAME = '张三丰', SELL_DATE = ?, "
+                "CREATE_NAME = '建档员', "
                 "PUBLIC_AREA = 12.3456, INSIDE_AREA = 76.5432, BUILD_AREA = 88.8888, SELL_AREA = '按建筑面积', "
                 "REAL_SELL_PRICE = 8500.00, REAL_ROOM_MONEY = 755554.80, REAL_PERTAIN_ROOM_MONEY = 30000.10, "
                 "REAL_PERTAIN_FACILITY_MONEY = 0.20, REAL_ROOM_SUM_MONEY = 785555.10, ROOM_FIRST_PAY_MONEY = 200000, "
@@ -115,25 +104,6 @@ std::unique_ptr<TEdificeForm> openRegister(const QString &node = QStringLiteral(
     clickItem(form.get(), "KQTreeView", node);
     click(form.get(), "RadioButton2");
     return form;
-}
-
-// The next status chooser takes the status of that id with a double click on its row.
-void chooseRoomStatus(const QString &id)
-{
-    DialogRunner::push([id](QDialog *d) {
-        auto *f = qobject_cast<TSelectRoomStatusForm *>(d);
-        if (!f)
-            return int(QDialog::Rejected);
-        for (int row = 0; row < f->DBGrid1->model()->rowCount(); ++row) {
-            clickRow(f, "DBGrid1", row);
-            if (f->Query->fieldByName("ROOM_STATUS_ID")->asString().trimmed() != id)
-                continue;
-            QTest::mouseDClick(f->DBGrid1->viewport(), Qt::LeftButton, {},
-                               f->DBGrid1->visualRect(f->DBGrid1->model()->index(row, 0)).center());
-            return f->result();
-        }
-        return int(QDialog::Rejected);
-    });
 }
 
 // The next region picker takes the named node.
@@ -354,6 +324,7 @@ private slots:
         QCOMPARE(stored("SELECT ROOM_STATUS_ID FROM KQ_ROOM_TABLE WHERE ROOM_RECORD_ID = ?", {copyId}),
                  QString("SS2007000002"));
         QCOMPARE(stored("SELECT CLIENT_NAME FROM KQ_ROOM_TABLE WHERE ROOM_RECORD_ID = 'O1'"), QString("张三丰"));
+        QCOMPARE(stored("SELECT CREATE_NAME FROM KQ_ROOM_TABLE WHERE ROOM_RECORD_ID = 'O1'"), QString("建档员"));
     }
 
     // 项目选择 moves the room being edited to another project's building; a room
@@ -432,7 +403,7 @@ private slots:
         if (!otherFirst.isEmpty())
             runSql(kSecond, "UPDATE KQ_ROOM_TABLE SET ROOM_STATUS_ID = ? WHERE ROOM_RECORD_ID = 'O1'", {otherFirst});
         onRoomForm([&](TEditRoomForm *f) {
-            chooseRoomStatus(chosen);
+            chooseListRow("DBGrid1", "ROOM_STATUS_ID", chosen);
             click(f, "button_Ok");
             QCOMPARE(prompts().texts(), message.isEmpty() ? QStringList() : QStringList{message});
             QCOMPARE(f->EditQuery->state(), DatasetState::Browse);
