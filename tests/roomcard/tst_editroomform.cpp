@@ -169,7 +169,7 @@ private slots:
 
     // 增加F5 of the register opens the form on a new row of its dataset; the save
     // refuses a blank number and a number the building has, and stores the others.
-    void addRoom_data()
+    void newRoom_data()
     {
         addBackendColumn();
         QTest::addColumn<QString>("number");
@@ -182,7 +182,7 @@ private slots:
             QTest::newRow(n + " with a trailing blank") << int(b) << "101 " << "房号重复";
         }
     }
-    void addRoom()
+    void newRoom()
     {
         QFETCH(QString, number);
         QFETCH(QString, message);
@@ -517,6 +517,61 @@ private slots:
         click(reg.get(), "button_add");
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_ROOM_TABLE WHERE ROOM_ID = '301'"), 0);
+    }
+
+    // 删除 asks and deletes the room with the register's cascade; 打印 hands the
+    // print entry form the room template and the configured columns as master fields.
+    void deleteAndPrint_data()
+    {
+        addBackendColumn();
+        for (Backend b : backends())
+            QTest::newRow(backendName(b).toLatin1()) << int(b);
+    }
+    void deleteAndPrint()
+    {
+        WindowDb db(currentBackend());
+        logInUser();
+        seed();
+        addRoom("O2", "001001", "102", "SS2007000001");
+        runSql(kDb, "INSERT INTO KQ_REAL_PERTAIN_ROOM_TABLE (ROOM_RECORD_ID, PERTAIN_ROOM_NAME, REAL_PERTAIN_ROOM_MONEY) "
+                    "VALUES ('O1', '车库', 100)");
+        WindowRegistry::add("SelectPrintTableForm", [](QWidget *o) -> QWidget * { return new QDialog(o); });
+        QVariantHash handed;
+        DialogRunner::clear();
+        auto reg = openRegister();
+        onRoomForm([&](TEditRoomForm *f) {
+            QVERIFY(f->Button_Print->isEnabled());
+            DialogRunner::push([&](QDialog *d) {
+                for (const char *p : {"PrintIndex", "TemplateKind", "DesignCaption", "MasterFields", "MasterDataSetPath",
+                                      "TemplateTable", "TemplateFolder"})
+                    handed.insert(QLatin1String(p), d->property(p));
+                return int(QDialog::Accepted);
+            });
+            click(f, "Button_Print");
+            QCOMPARE(value(f, "ROOM_RECORD_ID"), QString("O1"));
+            answerNext(true);
+            click(f, "button_delete");
+            QCOMPARE(prompts().texts(), QStringList{"请确认是否删除 ?"});
+            QCOMPARE(f->EditQuery->recordCount(), 1);
+            QCOMPARE(f->Label240->Caption(), QString("东区一号楼"));
+        });
+        reg->OpenRoomForm(false, false);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_ROOM_TABLE WHERE ROOM_RECORD_ID = 'O1'"), 0);
+        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_REAL_PERTAIN_ROOM_TABLE"), 0);
+        QCOMPARE(handed.value("PrintIndex").toString(), QString("EditRoomForm"));
+        QCOMPARE(handed.value("TemplateKind").toInt(), 1);
+        QCOMPARE(handed.value("DesignCaption").toString(), QString("设置房产资料报表(单表报表模版)"));
+        QCOMPARE(handed.value("MasterDataSetPath").toString(), QString("M,EdificeForm.Query"));
+        QCOMPARE(handed.value("TemplateTable").toString(), QString("SYS_PRINT_ROOM_TABLE"));
+        QVERIFY(handed.value("TemplateFolder").toString().isEmpty());
+        const QVariantList fields = handed.value("MasterFields").toList();
+        QCOMPARE(fields.size(), 26); // the default room columns
+        const QVariantMap first = fields.first().toMap();
+        QCOMPARE(first.value("FieldName").toString(), QString("ROOM_ID"));
+        QCOMPARE(first.value("Caption").toString(), QString("房号"));
+        QVERIFY(first.value("MasterList").toBool());
+        QVERIFY(!first.value("DetailList").toBool());
     }
 
     // The default field layout with a sold room: every caption and editor inside
