@@ -491,6 +491,9 @@ void TEditRoomForm::ShowRoomStatus()
         return;
     const QString id = text(EditQuery, "ROOM_STATUS_ID");
     if (StatusColorQuery && StatusColorQuery->active()) {
+        // The opener's status rows are walked and left on the row they stood on.
+        const Bookmark mark = StatusColorQuery->bookmark();
+        const auto back = qScopeGuard([this, mark] { StatusColorQuery->gotoBookmark(mark); });
         for (StatusColorQuery->first(); !StatusColorQuery->eof(); StatusColorQuery->next()) {
             if (text(StatusColorQuery, "ROOM_STATUS_ID") != id)
                 continue;
