@@ -12,6 +12,7 @@
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "KQTreeViewUnit.h"
+#include "SelectClientRoomPertainRoomFormUnit.h"
 #include "SelectRegionFormUnit.h"
 #include "SelectRoomStatusFormUnit.h"
 #include "WindowRegistry.h"
@@ -476,6 +477,71 @@ private slots:
         QCOMPARE(StandIn::roomRecordId, recordId);
         QVERIFY(StandIn::roomEditing);
         QCOMPARE(stored("SELECT ROOM_ID FROM KQ_ROOM_TABLE WHERE ROOM_RECORD_ID = ?", {recordId}), number);
+    }
+
+    // The attached rooms' footer total goes back into the room row, from the strip
+    // on a browsed room (saved, browsing again) and from the money editor on a room
+    // being edited (saved, editing again); an unchanged total saves nothing.
+    void attachedRoomsTotal_data()
+    {
+        addBackendColumn();
+        QTest::addColumn<bool>("editing");
+        for (Backend b : backends()) {
+            const QByteArray n = backendName(b).toLatin1();
+            QTest::newRow(n + " browsed") << int(b) << false;
+            QTest::newRow(n + " edited") << int(b) << true;
+        }
+    }
+    void attachedRoomsTotal()
+    {
+        QFETCH(bool, editing);
+        QVERIFY(TSelectClientRoomPertainRoomForm::staticMetaObject.className()); // the real window, registered by its folder
+        WindowRegistry::add("SelectClientRoomPertainRoomForm",
+                            [](QWidget *o) -> QWidget * { return new TSelectClientRoomPertainRoomForm(o); });
+        WindowDb db(currentBackend());
+        logInUser();
+        seed();
+        runSql(kDb, "UPDATE KQ_ROOM_TABLE SET REAL_ROOM_MONEY = 100.10 WHERE ROOM_RECORD_ID = 'O1'");
+        auto reg = openRegister();
+        auto attach = [](const QList<std::pair<QString, QString>> &rows) {
+            DialogRunner::push([rows](QDialog *d) {
+                for (const auto &r : rows)
+                    runSql(kDb, "INSERT INTO KQ_REAL_PERTAIN_ROOM_TABLE (ROOM_RECORD_ID, PERTAIN_ROOM_NAME, "
+                                "REAL_PERTAIN_ROOM_MONEY) VALUES ('O1', ?, ?)",
+                           {r.first, r.second});
+                showWindow(d); // the room's list with its footer sum
+                return int(QDialog::Accepted);
+            });
+        };
+        onRoomForm([&](TEditRoomForm *f) {
+            const QString entry = editing ? "KQDBComboEdit_REAL_PERTAIN_ROOM_MONEY" : "SpeedButton3";
+            attach({{"储藏室", "0.10"}, {"车库", "0.20"}});
+            if (editing)
+                f->findChild<TKQDBComboEdit *>(entry)->ButtonClick();
+            else
+                click(f, entry);
+            QCOMPARE(prompts().texts(), QStringList());
+            QCOMPARE(f->EditQuery->state(), editing ? DatasetState::Edit : DatasetState::Browse);
+            QCOMPARE(Decimal::fromVariant(value(f, "REAL_ROOM_SUM_MONEY")).toString(2), QString("100.40"));
+            runSql(kDb, "UPDATE KQ_ROOM_TABLE SET EDIT_NAME = 'X' WHERE ROOM_RECORD_ID = 'O1'");
+            attach({});
+            if (editing)
+                f->findChild<TKQDBComboEdit *>(entry)->ButtonClick();
+            else
+                click(f, entry);
+            if (editing)
+                click(f, "button_cancel");
+        });
+        if (editing)
+            click(reg.get(), "button_edit");
+        else
+            reg->OpenRoomForm(false, false);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(Decimal::fromVariant(stored("SELECT REAL_PERTAIN_ROOM_MONEY FROM KQ_ROOM_TABLE")).toString(2),
+                 QString("0.30"));
+        QCOMPARE(Decimal::fromVariant(stored("SELECT REAL_ROOM_SUM_MONEY FROM KQ_ROOM_TABLE")).toString(2),
+                 QString("100.40"));
+        QCOMPARE(stored("SELECT EDIT_NAME FROM KQ_ROOM_TABLE"), QString("X"));
     }
 
     // The money windows' buttons wait for their windows; the browse right of the
