@@ -34,18 +34,28 @@ void ChangeRegisterStatus(TEdificeForm *form)
 
 void ChangeRoomStatus(TEdificeForm *form)
 {
-    TKQQuery *query = form->Query;
-    if (!query->active() || query->isEmpty())
-        return;
-    TSelectRoomStatusForm chooser(form);
+    ChangeRoomStatusOf(form, form->Query, form->UpdateSQL1, form->UpRoomStatus, [form](bool paused) {
+        form->DS->setEnabled(!paused);
+        if (!paused)
+            form->DBGrid1->viewport()->update();
+    });
+}
+
+TRoomStatusChange ChangeRoomStatusOf(QWidget *owner, TKQQuery *query, UpdateSql *roomUpdate, UpdateSql *statusUpdate,
+                                     const std::function<void(bool paused)> &pause)
+{
+    if (!query || !query->active() || query->isEmpty())
+        return TRoomStatusChange::Cancelled;
+    TSelectRoomStatusForm chooser(owner);
     // Whatever ends the change, the room query goes back to its own statements and
-    // the grid shows the row as it now is.
+    // the controls follow the row as it now is.
     struct CleanUp {
-        TEdificeForm *form;
+        TKQQuery *q;
+        UpdateSql *roomUpdate;
+        const std::function<void(bool)> &pause;
         ~CleanUp()
         {
-            TKQQuery *q = form->Query;
-            q->setUpdateObject(form->UpdateSQL1);
+            q->setUpdateObject(roomUpdate);
             q->Verifying = false;
             try {
                 if (q->isEditing())
@@ -53,17 +63,17 @@ void ChangeRoomStatus(TEdificeForm *form)
             } catch (...) {
                 // the refusal that brought us here has been reported already
             }
-            form->DS->setEnabled(true);
-            form->DBGrid1->viewport()->update();
+            if (pause)
+                pause(false);
         }
-    } cleanUp{form};
+    } cleanUp{query, roomUpdate, pause};
 
     ForceFocus(&chooser);
     if (DialogRunner::exec(&chooser) != QDialog::Accepted)
-        return;
+        return TRoomStatusChange::Cancelled;
     const QString statusId = text(chooser.Query, "ROOM_STATUS_ID");
     if (statusId.isEmpty() || statusId == text(query, "ROOM_STATUS_ID"))
-        return;
+        return TRoomStatusChange::Same;
     const QString stored = GetSQLValueStr(kDb,
                                           QStringLiteral("SELECT B.ROOM_STATUS FROM KQ_ROOM_TABLE A,KQ_ROOM_STATUS_TABLE B "
                                                          "WHERE A.ROOM_STATUS_ID = B.ROOM_STATUS_ID AND A.ROOM_RECORD_ID = ?"),
@@ -71,18 +81,20 @@ void ChangeRoomStatus(TEdificeForm *form)
                                .trimmed();
     if (!stored.isEmpty() && stored != text(query, "STATUS")) {
         ShowPromptMsg(QStringLiteral("该房产的状态已经被其他用户审核成 ") + stored + kRefusalTail);
-        return;
+        return TRoomStatusChange::Refused;
     }
     ReadServerDateTime();
-    query->setUpdateObject(form->UpRoomStatus);
-    form->DS->setEnabled(false);
+    query->setUpdateObject(statusUpdate);
+    if (pause)
+        pause(true);
     query->Verifying = true;
     query->EditRecord();
-    // STATUS is looked up from the id, so the grid shows the new name and colour.
+    // STATUS is looked up from the id, so the views show the new name and colour.
     query->fieldByName(QStringLiteral("ROOM_STATUS_ID"))->setAsString(statusId);
     query->fieldByName(QStringLiteral("VERIFY_NAME"))->setAsString(G().CurrentUserName);
     query->fieldByName(QStringLiteral("VERIFY_DATE"))->setAsString(G().ServerDate);
     query->SaveRecord();
+    return TRoomStatusChange::Written;
 }
 
 void ChangeAwakeStatus(TEdificeForm *form)

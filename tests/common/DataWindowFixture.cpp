@@ -1,6 +1,9 @@
 #include "DataWindowFixture.h"
 #include "KQFun.h"
+#include "KQBasePopFormUnit.h"
 #include "KQGlobalUnit.h"
+#include "KQNDBGridUnit.h"
+#include "KQQueryUnit.h"
 #include "PasswordHash.h"
 #include "SchemaUnit.h"
 
@@ -85,6 +88,22 @@ void logIn(const QString &db, const QString &userId)
 int countRows(const QString &db, const QString &sql, const QVariantList &params)
 {
     return int(GetSQLValueFloat(db, sql, params).toLongLong());
+}
+
+void registerRows::addRegion(const QString &id, const QString &prior, const QString &name, int order, const QString &type)
+{
+    runSql(QString::fromLatin1(kMainDatabaseName),
+           "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID, REGION_TYPE) "
+           "VALUES (?, ?, ?, ?, ?)",
+           {id, prior, name, order, type});
+}
+
+void registerRows::addRoom(const QString &id, const QString &region, const QString &roomId, const QString &status)
+{
+    runSql(QString::fromLatin1(kMainDatabaseName),
+           "INSERT INTO KQ_ROOM_TABLE (ROOM_RECORD_ID, REGION_RECORD_ID, ROOM_ID, HOUSE_ADD, HOUSE_ORDER_ID, "
+           "ROOM_STATUS_ID) VALUES (?, ?, ?, ?, ?, ?)",
+           {id, region, roomId, MakeHouseAddress(region), MakeHouseOrderID(region), status});
 }
 
 // ---- steps ----
@@ -219,6 +238,25 @@ void clickTab(QWidget *window, const QString &tabs, const QString &caption)
         if (bar->tabText(i) == caption)
             return QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(i).center());
     fail(QStringLiteral("%1 has no page %2").arg(tabs, caption));
+}
+
+void chooseListRow(const QString &grid, const QString &field, const QString &value)
+{
+    DialogRunner::push([grid, field, value](QDialog *d) {
+        auto *f = qobject_cast<TKQBasePopForm *>(d);
+        auto *view = d->findChild<TKQNDBGrid *>(grid);
+        if (!f || !view || value.isEmpty())
+            return int(QDialog::Rejected);
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            clickRow(f, grid, row);
+            if (f->Query->fieldByName(field)->asString().trimmed() != value)
+                continue;
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                               view->visualRect(view->model()->index(row, 0)).center());
+            return f->result();
+        }
+        return int(QDialog::Rejected);
+    });
 }
 
 void answerNext(bool yes) { prompts().answer(yes); }

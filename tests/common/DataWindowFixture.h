@@ -50,6 +50,14 @@ void logIn(const QString &db, const QString &userId);
 
 int countRows(const QString &db, const QString &sql, const QVariantList &params = {});
 
+// Rows of the register's tables in the main database (brought in by name where used).
+namespace registerRows {
+// A region row.
+void addRegion(const QString &id, const QString &prior, const QString &name, int order, const QString &type);
+// A room row, with the house address and order key of its region.
+void addRoom(const QString &id, const QString &region, const QString &roomId, const QString &status);
+} // namespace registerRows
+
 // ---- steps a user takes ----
 
 // The named control of a window (a failure of the test when missing or of another type).
@@ -80,6 +88,9 @@ void openAllBranches(QTreeWidget *tree);
 void click(QWidget *window, const QString &button);
 // Clicks the tab of the named page control with that caption.
 void clickTab(QWidget *window, const QString &tabs, const QString &caption);
+// The next popup list (a TKQBasePopForm) takes the row whose `field` holds `value`
+// with a double click on it in the named grid; it is closed when no row holds it.
+void chooseListRow(const QString &grid, const QString &field, const QString &value);
 // The next question box is answered Yes or No.
 void answerNext(bool yes);
 

@@ -28,20 +28,8 @@ using namespace velmora::test;
 namespace {
 
 const QString kDb = QString::fromLatin1(kMainDatabaseName);
-
-void addRegion(const QString &id, const QString &prior, const QString &name, int order, const QString &type)
-{
-    runSql(kDb, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID, REGION_TYPE) "
-                "VALUES (?, ?, ?, ?, ?)",
-           {id, prior, name, order, type});
-}
-
-void addRoom(const QString &id, const QString &region, const QString &roomId, const QString &status)
-{
-    runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (ROOM_RECORD_ID, REGION_RECORD_ID, ROOM_ID, HOUSE_ADD, HOUSE_ORDER_ID, "
-                "ROOM_STATUS_ID) VALUES (?, ?, ?, ?, ?, ?)",
-           {id, region, roomId, MakeHouseAddress(region), MakeHouseOrderID(region), status});
-}
+using registerRows::addRegion;
+using registerRows::addRoom;
 
 // 东区 (a project) with 一号楼 (a building), its 一单元 and the unit's 一层;
 // 西区 with 二号楼.

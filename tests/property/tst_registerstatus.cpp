@@ -65,26 +65,6 @@ QString stored(const QString &sql)
     return q.value(0).toString().trimmed();
 }
 
-// The next status chooser takes the status of that id with a double click on its
-// row; an empty id closes it.
-void chooseRoomStatus(const QString &id)
-{
-    DialogRunner::push([id](QDialog *d) {
-        auto *f = qobject_cast<TSelectRoomStatusForm *>(d);
-        if (!f || id.isEmpty())
-            return int(QDialog::Rejected);
-        for (int row = 0; row < f->DBGrid1->model()->rowCount(); ++row) {
-            clickRow(f, "DBGrid1", row);
-            if (f->Query->fieldByName("ROOM_STATUS_ID")->asString().trimmed() != id)
-                continue;
-            QTest::mouseDClick(f->DBGrid1->viewport(), Qt::LeftButton, {},
-                               f->DBGrid1->visualRect(f->DBGrid1->model()->index(row, 0)).center());
-            return f->result();
-        }
-        return int(QDialog::Rejected);
-    });
-}
-
 // The next reminder status chooser: the choices it offers and the one it proposes, then OK.
 QStringList offered;
 QString proposed;
@@ -169,7 +149,7 @@ private slots:
         if (!before.isEmpty())
             runSql(kSecond, before);
 
-        chooseRoomStatus(chosen);
+        chooseListRow("DBGrid1", "ROOM_STATUS_ID", chosen);
         click(&form, "button_check");
         QCOMPARE(prompts().texts(), told);
         QCOMPARE(stored("SELECT ROOM_STATUS_ID FROM KQ_ROOM_TABLE"), status);

@@ -1,0 +1,931 @@
+#include "EditRoomFormUnit.h"
+
+#include "DBControls.h"
+#include "Dataset.h"
+#include "DbError.h"
+#include "Field.h"
+#include "KQ3DLABELUnit.h"
+#include "KQDataSourceUnit.h"
+#include "KQEditUnit.h"
+#include "KQEditorFactory.h"
+#include "KQFun.h"
+#include "KQFunMoney.h"
+#include "KQGlobalUnit.h"
+#include "KQLEditUnit.h"
+#include "KQNDBGridUnit.h"
+#include "KQPanelUnit.h"
+#include "KQQueryUnit.h"
+#include "Prompt.h"
+#include "RoomFooterTotal.h"
+#include "RoomMoneyRules.h"
+#include "RoomStatusChangeUnit.h"
+#include "RoomValuePickers.h"
+#include "SelectItemUnit.h"
+#include "SelectRegionFormUnit.h"
+#include "SelectRoomStatusFormUnit.h"
+#include "WindowRegistry.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace velmora {
+
+namespace {
+
+const QString kDb = QString::fromLatin1(kMainDatabaseName);
+const QString kRoomTable = QStringLiteral("KQ_ROOM_TABLE");
+const QString kSalesGroup = QStringLiteral("房产销售管理");
+const QString kFinalStatus = QStringLiteral("完成状态");
+
+// The window kinds opened from the form, by the class names of their windows.
+const QString kReceipts = QStringLiteral("SelectRoomIntoMneyEditForm");
+const QString kCommissionPay = QStringLiteral("SelectRoomClientCommissionPayMoneyForm");
+const QString kCommissionDue = QStringLiteral("SelectRoomClientCommissionForm");
+const QString kSellerMoney = QStringLiteral("SelectRoomEmployeeMoneyForm");
+const QString kPayPlan = QStringLiteral("SelectClientOughtChargeItemEditForm");
+const QString kPertainRooms = QStringLiteral("SelectClientRoomPertainRoomForm");
+const QString kPertainFacilities = QStringLiteral("SelectClientRoomPertainFacilityForm");
+const QString kRoomPictures = QStringLiteral("SelectRoomPictureForm");
+const QString kModelPictures = QStringLiteral("SelectRoomModelPictureForm");
+const QString kRoomFiles = QStringLiteral("SelectRoomFileForm");
+const QString kPrintEntry = QStringLiteral("SelectPrintTableForm");
+
+// The rights programs of the money windows.
+const QString kReceiptProgram = QStringLiteral("房产销售收款资料管理");
+const QString kReceiptRightMsg = QStringLiteral("您没有房产销售收付款资料的浏览权限");
+const QString kSellerProgram = QStringLiteral("销售人员销售佣金管理");
+const QString kSellerRightMsg = QStringLiteral("您没有房产销售人员佣金管理的浏览权限");
+const QString kPlanProgram = QStringLiteral("房产销售付款计划管理");
+const QString kPlanRightMsg = QStringLiteral("您没有房产付款计划资料的浏览权限");
+
+// Area, price and money columns shown with their unit at the right edge.
+const QStringList kAreaColumns{"PUBLIC_AREA", "INSIDE_AREA", "BUILD_AREA"};
+const QStringList kPriceColumns{"REAL_SELL_PRICE", "REAL_ROOM_MONEY"};
+const QStringList kDerivedColumns{"REAL_ROOM_SUM_MONEY", "ROOM_OWE_MONEY", "COMMISSION_OWE_MONEY"};
+// Columns a sub-window fills: an editor with a button while editing, a display twin while browsing.
+const QStringList kSubWindowColumns{"ROOM_PAY_MONEY", "REAL_PERTAIN_ROOM_MONEY", "REAL_PERTAIN_FACILITY_MONEY",
+                                    "COMMISSION_PAY_MONEY", "COMMISSION_MONEY", "ROOM_FIRST_PAY_MONEY"};
+
+constexpr int kPanelWidth = 849;
+constexpr int kFieldPanelHeight = 227;
+constexpr int kDesignTop = 240; // below the field panel's bottom edge: designed editors are out of sight
+
+QString columnOf(const QString &editorName)
+{
+    const int cut = editorName.indexOf(QLatin1Char('_'));
+    return cut < 0 ? editorName : editorName.mid(cut + 1);
+}
+
+void bindEditor(QWidget *w, DataSource *source, const QString &field)
+{
+    if (auto *e = qobject_cast<TKQDBComboEdit *>(w)) {
+        e->setDataSource(source);
+        e->setDataField(field);
+    } else if (auto *e = qobject_cast<TKQLDBComboEdit *>(w)) {
+        e->setDataSource(source);
+        e->setDataField(field);
+    } else if (auto *e = dynamic_cast<DataBound *>(w)) {
+        e->setDataSource(source);
+        e->setDataField(field);
+    }
+}
+
+DataSource *sourceOf(QWidget *w)
+{
+    if (auto *e = qobject_cast<TKQDBComboEdit *>(w))
+        return e->dataSource();
+    if (auto *e = qobject_cast<TKQLDBComboEdit *>(w))
+        return e->dataSource();
+    if (auto *e = dynamic_cast<DataBound *>(w))
+        return e->dataSource();
+    return nullptr;
+}
+
+TCheckData uniqueCheck(const QString &prefix, std::initializer_list<TCheckFieldsData> keys, const QString &focus,
+                       const QString &message)
+{
+    TCheckData c{.SQLPrefix = prefix, .FocusField = focus, .Message = message, .Unique = true};
+    int i = 0;
+    for (const TCheckFieldsData &k : keys)
+        c.Keys[i++] = k;
+    return c;
+}
+
+QString text(const Dataset *q, const char *field)
+{
+    const Field *f = q ? q->findField(QLatin1String(field)) : nullptr;
+    return f ? f->asString() : QString();
+}
+
+void setText(Dataset *q, const char *field, const QString &value)
+{
+    if (Field *f = q->findField(QLatin1String(field)))
+        f->setAsString(value);
+}
+
+} // namespace
+
+const QStringList &TEditRoomForm::SubWindowKinds()
+{
+    static const QStringList kinds{kReceipts,     kCommissionPay,     kCommissionDue, kSellerMoney,
+                                   kPayPlan,      kPertainRooms,      kPertainFacilities,
+                                   kRoomPictures, kModelPictures,     kRoomFiles,     kPrintEntry};
+    return kinds;
+}
+
+// ---------------------------------------------------------------- creation
+
+TEditRoomForm::TEditRoomForm(QWidget *owner) : TKQBasePopEditShowForm(owner), m_options(RoomEntrySlotOptions())
+{
+    setObjectName(QStringLiteral("EditRoomForm"));
+    setWindowTitle(QStringLiteral("房产和客户资料录入编辑窗口"));
+    QFont f(QStringLiteral("宋体"));
+    f.setPixelSize(12);
+    setFont(f);
+    buildPanels();
+    buildEditors();
+
+    DS->Button_Check = button_Ok;
+    DS->Button_Close = button_close;
+    DS->SpeedButton1 = SpeedButton1;
+    DS->SpeedButton2 = SpeedButton2;
+    DS->setOnStateChange([this](DataSource *) { DSStateChange(); });
+
+    setClickHandler(Button_Copy, [this](QObject *) { Button_CopyClick(); });
+    setClickHandler(Button_Item, [this](QObject *) { Button_ItemClick(); });
+    setClickHandler(SpeedButton1, [this](QObject *) { SpeedButton1Click(); });
+    setClickHandler(SpeedButton2, [this](QObject *) { SpeedButton2Click(); });
+    setClickHandler(SpeedButton3, [this](QObject *) { openPertain(SpeedButton3, true); });
+    setClickHandler(SpeedButton5, [this](QObject *) { openPertain(SpeedButton5, false); });
+    setClickHandler(SpeedButton4, [this](QObject *) { openMoneyWindow(SpeedButton4, kReceipts); });
+    setClickHandler(SpeedButton8, [this](QObject *) { SpeedButton8Click(); });
+    setClickHandler(SpeedButton6, [this](QObject *) { SpeedButton6Click(); });
+    setClickHandler(SpeedButton7, [this](QObject *) { SpeedButton7Click(); });
+    setClickHandler(Button_Print, [this](QObject *) { PrintRoomRecord(); });
+
+    // The buttons of the money editors open the column's window.
+    const QList<std::pair<const char *, std::function<void()>>> moneyButtons{
+        {"KQDBComboEdit_ROOM_FIRST_PAY_MONEY", [this] { openMoneyWindow(nullptr, kReceipts); }},
+        {"KQDBComboEdit_ROOM_PAY_MONEY", [this] { openMoneyWindow(nullptr, kReceipts); }},
+        {"KQDBComboEdit_REAL_PERTAIN_ROOM_MONEY", [this] { openPertain(nullptr, true); }},
+        {"KQDBComboEdit_REAL_PERTAIN_FACILITY_MONEY", [this] { openPertain(nullptr, false); }},
+        {"KQDBComboEdit_COMMISSION_MONEY", [this] { openCommissionDue(nullptr); }},
+        {"KQDBComboEdit_COMMISSION_PAY_MONEY", [this] { openMoneyWindow(nullptr, kCommissionPay); }}};
+    for (const auto &[name, open] : moneyButtons)
+        if (auto *e = Panel1->findChild<TKQDBComboEdit *>(QLatin1String(name)))
+            connect(e, &TKQCustomComboEdit::OnButtonClick, this, [this, e, open] {
+                guardControl(e, open);
+                requestFollowState();
+            });
+}
+
+void TEditRoomForm::buildPanels()
+{
+    setFixedSize(kPanelWidth, 349);
+    auto *main = qobject_cast<QVBoxLayout *>(layout());
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(0);
+
+    Panel4 = new QFrame(this);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setFixedHeight(32);
+    KQPanel1 = new TKQPanel(Panel4);
+    KQPanel1->setObjectName(QStringLiteral("KQPanel1"));
+    KQPanel1->setFaceColor(QColor(bgrColor(0x00FFC246)));
+    KQPanel1->setBorderLine(blNone);
+    KQPanel1->setTextStyle(txNone);
+    KQPanel1->setShadowWidth(0);
+    KQPanel1->setGeometry(0, 0, kPanelWidth, 32);
+    Label240 = new TKQ3DLabel(KQPanel1);
+    Label240->setObjectName(QStringLiteral("Label240"));
+    Label240->setTransparent(true);
+    Label240->setDrawType(dtLightInsert);
+    Label240->setLightColor(Qt::white);
+    Label240->setDarkColor(Qt::black);
+    QFont tf(QStringLiteral("宋体"));
+    tf.setPixelSize(16);
+    tf.setBold(true);
+    Label240->setFont(tf);
+    Label240->setGeometry(4, 7, 840, 20);
+    main->insertWidget(0, Panel4);
+
+    Panel1->setFixedSize(kPanelWidth, kFieldPanelHeight);
+    Panel3 = new QLabel(Panel1);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setGeometry(0, kFieldPanelHeight - 24, kPanelWidth, 24);
+    Panel3->setFrameShape(QFrame::Panel);
+    Panel3->setFrameShadow(QFrame::Sunken);
+    Panel3->setAlignment(Qt::AlignCenter);
+    Panel3->setAutoFillBackground(true);
+    QFont sf(QStringLiteral("宋体"));
+    sf.setPixelSize(16);
+    Panel3->setFont(sf);
+    QPalette sp = Panel3->palette();
+    sp.setColor(QPalette::Window, QColor(bgrColor(0x00F0FFE1)));
+    Panel3->setPalette(sp);
+
+    for (int k = 1; k <= m_options.noteSlot(); ++k) {
+        auto *l = new QLabel(k == 1 ? m_options.FirstCaption : m_options.FreeCaption, Panel1);
+        l->setObjectName(QStringLiteral("Label%1").arg(k));
+        const QPoint p = SlotEditorPos(m_options, k);
+        const int width = k == 1 ? 48 : 36;
+        l->setGeometry(p.x() - m_options.CaptionGap - width, p.y() + m_options.CaptionDrop, width, 12);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_labels.append(l);
+    }
+
+    // The button bar: the tool strip, the record buttons, the navigation under them.
+    delete Panel2->layout();
+    Panel2->setFixedSize(kPanelWidth, 90);
+    Panel5 = new QFrame(Panel2);
+    Panel5->setObjectName(QStringLiteral("Panel5"));
+    Panel5->setFrameShape(QFrame::Panel);
+    Panel5->setFrameShadow(QFrame::Sunken);
+    Panel5->setGeometry(0, 0, kPanelWidth, 25);
+    const QList<std::pair<QToolButton **, const char *>> strip{
+        {&SpeedButton1, "相关文档资料"}, {&SpeedButton2, "相关房产图片"}, {&SpeedButton3, "附属房产资料"},
+        {&SpeedButton5, "附属设施资料"}, {&SpeedButton4, "房产销售收款"}, {&SpeedButton8, "房产付款计划"},
+        {&SpeedButton6, "代办费用资料"}, {&SpeedButton7, "销售人员资料"}};
+    const char *stripNames[] = {"SpeedButton1", "SpeedButton2", "SpeedButton3", "SpeedButton5",
+                                "SpeedButton4", "SpeedButton8", "SpeedButton6", "SpeedButton7"};
+    for (int i = 0; i < strip.size(); ++i) {
+        auto *b = new QToolButton(Panel5);
+        b->setObjectName(QLatin1String(stripNames[i]));
+        b->setText(QString::fromUtf8(strip[i].second));
+        b->setCursor(Qt::PointingHandCursor);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setGeometry(3 + 105 * i, 1, 105, 23);
+        *strip[i].first = b;
+    }
+
+    Button_Copy = KQBarButton(Panel2, "Button_Copy", QStringLiteral("房产复制"));
+    Button_Item = KQBarButton(Panel2, "Button_Item", QStringLiteral("项目选择"));
+    button_Ok->setText(QStringLiteral("审核[F3]"));
+    const QList<QPushButton *> row{Button_add, button_edit, button_delete, button_save, button_cancel,
+                                   Button_Copy, Button_Item, button_Ok, Button_Print, button_close};
+    constexpr int width = 80, gap = 4, left = (kPanelWidth - 10 * width - 9 * gap) / 2;
+    for (int i = 0; i < row.size(); ++i)
+        row[i]->setGeometry(left + i * (width + gap), 30, width, 25);
+    const QList<QPushButton *> nav{button1_first, button1_prior, button1_next, button1_last};
+    for (int i = 0; i < nav.size(); ++i)
+        nav[i]->setGeometry(left + (3 + i) * (width + gap), 60, width, 25);
+}
+
+// Every editor a settings row can place, with the browse-mode twins, designed out
+// of sight below the field panel; the layout moves the placed ones into their slots.
+void TEditRoomForm::buildEditors()
+{
+    const TKQEditorFactory factory(nullptr, kRoomTable);
+    QStringList names;
+    for (const TSlotEditorRule &r : m_options.Rules)
+        for (const QString &n : {r.Editor, r.Parked})
+            if (!n.isEmpty() && !names.contains(n))
+                names << n;
+    for (const auto &[editor, twin] : m_options.Twins)
+        if (!names.contains(twin))
+            names << twin;
+
+    int top = kDesignTop;
+    for (const QString &name : names) {
+        const QString column = columnOf(name);
+        QWidget *w = nullptr;
+        if (name.startsWith(QLatin1String("KQDBComboBox_"))) {
+            // The pricing basis: designed bound to the form's data source.
+            w = factory.makeEditor({.FieldName = column, .Name = name,
+                                    .Items = {QStringLiteral("按建筑面积"), QStringLiteral("按套内面积"),
+                                              QStringLiteral("按房屋销售")}},
+                                   Panel1);
+            bindEditor(w, DS, column);
+        } else if (name.startsWith(QLatin1String("KQDBComboEdit_"))) {
+            auto *e = new TKQDBComboEdit(Panel1);
+            e->setDataField(column);
+            e->setGlyphKind(gkEllipsis);
+            if (kSubWindowColumns.contains(column)) {
+                // Filled by its window only: read-only, the button stays usable.
+                setControlTag(e, 2);
+                e->setEditType(etFloat);
+                e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
+            w = e;
+        } else if (kAreaColumns.contains(column) || kPriceColumns.contains(column) || kDerivedColumns.contains(column)
+                   || kSubWindowColumns.contains(column)) {
+            auto *e = new TKQLDBComboEdit(Panel1);
+            e->setDataField(column);
+            e->setButtonCaption(kAreaColumns.contains(column) ? QStringLiteral("平米") : QStringLiteral("元"));
+            e->setEditType(etFloat);
+            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            setEditMaxLength(e, 12);
+            if (kDerivedColumns.contains(column) || kSubWindowColumns.contains(column))
+                setControlTag(e, 2); // always read-only
+            w = e;
+        } else {
+            w = factory.makeEditor({.FieldName = column, .Name = name, .Kind = TEditorKind::Text}, Panel1);
+            if (column.startsWith(QLatin1String("ROOM_NUMBER_FIELD"))) {
+                if (auto *e = qobject_cast<TKQDBEdit *>(w)) {
+                    e->setEditType(etFloat);
+                    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                }
+            }
+            if (name == QLatin1String("KQDBEdit_SELL_AREA"))
+                setControlTag(w, 2);
+            bindEditor(w, nullptr, column);
+        }
+        w->setObjectName(name);
+        w->setFocusPolicy(Qt::StrongFocus);
+        w->setGeometry(m_options.EditorLefts[0], top, name == m_options.NoteEditor ? m_options.NoteWidth
+                                                                                     : m_options.EditorWidth,
+                       m_options.EditorHeight);
+        top += 2;
+    }
+}
+
+// ---------------------------------------------------------------- properties
+
+QObject *TEditRoomForm::fieldSettingsObject() const { return FieldSettingsQuery.data(); }
+void TEditRoomForm::setFieldSettingsObject(QObject *o) { FieldSettingsQuery = qobject_cast<Dataset *>(o); }
+QObject *TEditRoomForm::statusColorObject() const { return StatusColorQuery.data(); }
+void TEditRoomForm::setStatusColorObject(QObject *o) { StatusColorQuery = qobject_cast<Dataset *>(o); }
+QObject *TEditRoomForm::roomUpdateObject() const { return RoomUpdateSQL.data(); }
+void TEditRoomForm::setRoomUpdateObject(QObject *o) { RoomUpdateSQL = qobject_cast<UpdateSql *>(o); }
+QObject *TEditRoomForm::statusUpdateObject() const { return StatusUpdateSQL.data(); }
+void TEditRoomForm::setStatusUpdateObject(QObject *o) { StatusUpdateSQL = qobject_cast<UpdateSql *>(o); }
+QObject *TEditRoomForm::roomModelObject() const { return RoomModelQuery.data(); }
+void TEditRoomForm::setRoomModelObject(QObject *o) { RoomModelQuery = qobject_cast<Dataset *>(o); }
+QObject *TEditRoomForm::regionPickerObject() const { return RegionPicker.data(); }
+void TEditRoomForm::setRegionPickerObject(QObject *o) { RegionPicker = qobject_cast<TSelectRegionForm *>(o); }
+QObject *TEditRoomForm::employeePickerObject() const { return EmployeePicker.data(); }
+void TEditRoomForm::setEmployeePickerObject(QObject *o) { EmployeePicker = qobject_cast<QWidget *>(o); }
+
+// ---------------------------------------------------------------- set-up
+
+void TEditRoomForm::FormShow()
+{
+    TKQBasePopEditShowForm::FormShow();
+    Label240->setCaption(QString());
+    move(x(), 50);
+    if (EditQuery) {
+        const QString roomPrefix = QStringLiteral("SELECT ROOM_ID FROM KQ_ROOM_TABLE WHERE ");
+        const QString recordPrefix = QStringLiteral("SELECT ROOM_RECORD_ID FROM KQ_ROOM_TABLE WHERE ");
+        EditQuery->SetCheckData(
+            {uniqueCheck(roomPrefix,
+                         {{.FieldName = "ROOM_ID", .KeyName = "ROOM_ID", .DataType = "C"},
+                          {.FieldName = "REGION_RECORD_ID", .KeyName = "REGION_RECORD_ID", .DataType = "C"}},
+                         QStringLiteral("ROOM_ID"), QStringLiteral("房号重复")),
+             uniqueCheck(recordPrefix, {{.FieldName = "ROOM_RECORD_ID", .KeyName = "ROOM_RECORD_ID", .DataType = "C"}},
+                         QStringLiteral("ROOM_RECORD_ID"), QStringLiteral("纪录编号重复"))});
+        EditQuery->SetInsertData({{.FieldName = "ROOM_RECORD_ID", .Kind = "T", .Length = 12},
+                                  {.FieldName = "CREATE_NAME", .Kind = "A", .Value = G().CurrentUserName},
+                                  {.FieldName = "CREATE_DATE", .Kind = "A", .Value = G().ServerDate}});
+        if (RoomUpdateSQL)
+            EditQuery->setUpdateObject(RoomUpdateSQL);
+    }
+    ArrangeRoomFields();
+    AttachRoomMoneyRules(this, EditQuery, {.MoneyDecimals = MoneyDecimals, .MoneyRoundMode = MoneyRoundMode,
+                                           .PriceDecimals = PriceDecimals, .PriceRoundMode = PriceRoundMode});
+    AttachRoomValuePickers({.Form = this, .Room = EditQuery, .EmployeePicker = EmployeePicker});
+    try {
+        if (OpenInAddMode)
+            Button_addClick(this);
+        else if (OpenInEditMode)
+            button_editClick(this);
+    } catch (const AbortError &) {
+    }
+    if (!OpenInAddMode)
+        ShowHouseAddress();
+    ShowRoomStatus();
+    Button_Copy->setEnabled(Button_add->isEnabled());
+    enableSubWindowButtons();
+}
+
+void TEditRoomForm::ArrangeRoomFields()
+{
+    QList<TSlotFieldRow> rows;
+    if (FieldSettingsQuery && FieldSettingsQuery->active()) {
+        const int count = FieldSettingsQuery->recordCount();
+        FieldSettingsQuery->first();
+        for (int i = 0; i < count && !FieldSettingsQuery->eof(); ++i) {
+            rows.append({text(FieldSettingsQuery, "FIELD_NAME"), text(FieldSettingsQuery, "FIELD_DISPLAY_NAME"),
+                         text(FieldSettingsQuery, "FIELD_FIND_TYPE"), text(FieldSettingsQuery, "FIELD_ORDER")});
+            FieldSettingsQuery->next();
+        }
+    }
+    m_geometry = LayoutSlots(rows, m_options);
+    // Each editor a row placed is bound to the form's data source and its column.
+    for (auto it = m_geometry.Editors.cbegin(); it != m_geometry.Editors.cend(); ++it)
+        if (!it->FieldName.isEmpty())
+            if (QWidget *w = Panel1->findChild<QWidget *>(it.key()))
+                bindEditor(w, DS, it->FieldName);
+    ApplySlotGeometry(m_geometry, m_options, Panel1, QStringLiteral("Label%1"));
+    // The twins take their editor's data source: an unplaced money picker leaves its twin unbound.
+    for (const auto &[editor, twin] : m_options.Twins) {
+        QWidget *e = Panel1->findChild<QWidget *>(editor);
+        QWidget *t = Panel1->findChild<QWidget *>(twin);
+        if (e && t)
+            bindEditor(t, sourceOf(e), columnOf(twin));
+    }
+    Panel3->raise();
+    m_arranged = true;
+}
+
+// ---------------------------------------------------------------- state
+
+void TEditRoomForm::DSStateChange()
+{
+    const bool editing = EditQuery && EditQuery->isEditing();
+    Button_Item->setEnabled(editing);
+    for (const auto &[editor, twin] : m_options.Twins)
+        if (QWidget *w = Panel1->findChild<QWidget *>(editing ? editor : twin))
+            w->raise();
+    Panel3->raise();
+    Button_Copy->setEnabled(Button_add->isEnabled());
+    ShowRoomStatus();
+    enableSubWindowButtons();
+}
+
+// A button whose window no folder has registered stays disabled.
+void TEditRoomForm::enableSubWindowButtons()
+{
+    auto limit = [](QWidget *b, bool available) {
+        if (b && !available)
+            b->setEnabled(false);
+    };
+    limit(SpeedButton1, WindowRegistry::has(kRoomFiles));
+    limit(SpeedButton2, WindowRegistry::has(kRoomPictures) || WindowRegistry::has(kModelPictures));
+    limit(SpeedButton3, WindowRegistry::has(kPertainRooms));
+    limit(SpeedButton5, WindowRegistry::has(kPertainFacilities));
+    limit(SpeedButton4, WindowRegistry::has(kReceipts));
+    limit(SpeedButton8, WindowRegistry::has(kPayPlan));
+    limit(SpeedButton6, WindowRegistry::has(kCommissionDue) || WindowRegistry::has(kCommissionPay));
+    limit(SpeedButton7, WindowRegistry::has(kSellerMoney));
+    limit(Button_Print, WindowRegistry::has(kPrintEntry));
+    const QList<std::pair<const char *, QString>> editors{
+        {"KQDBComboEdit_ROOM_FIRST_PAY_MONEY", kReceipts}, {"KQDBComboEdit_ROOM_PAY_MONEY", kReceipts},
+        {"KQDBComboEdit_REAL_PERTAIN_ROOM_MONEY", kPertainRooms},
+        {"KQDBComboEdit_REAL_PERTAIN_FACILITY_MONEY", kPertainFacilities},
+        {"KQDBComboEdit_COMMISSION_MONEY", kCommissionDue}, {"KQDBComboEdit_COMMISSION_PAY_MONEY", kCommissionPay}};
+    for (const auto &[name, kind] : editors)
+        if (auto *e = Panel1->findChild<TKQDBComboEdit *>(QLatin1String(name)))
+            if (!WindowRegistry::has(kind))
+                e->setButtonEnabled(false);
+}
+
+void TEditRoomForm::ShowHouseAddress()
+{
+    QString address = EditQuery && EditQuery->active() ? text(EditQuery, "HOUSE_ADD") : QString();
+    if (address.isEmpty())
+        address = CurrentHouseAddress;
+    Label240->setCaption(address);
+    Label240->resize(840, Label240->height());
+    Label240->setAlignment(Qt::AlignCenter);
+}
+
+void TEditRoomForm::ShowRoomStatus()
+{
+    if (!EditQuery || !EditQuery->active())
+        return;
+    const QString id = text(EditQuery, "ROOM_STATUS_ID");
+    if (StatusColorQuery && StatusColorQuery->active()) {
+        // The opener's status rows are walked and left on the row they stood on.
+        const Bookmark mark = StatusColorQuery->bookmark();
+        const auto back = qScopeGuard([this, mark] { StatusColorQuery->gotoBookmark(mark); });
+        for (StatusColorQuery->first(); !StatusColorQuery->eof(); StatusColorQuery->next()) {
+            if (text(StatusColorQuery, "ROOM_STATUS_ID") != id)
+                continue;
+            const QString colour = text(StatusColorQuery, "STATUS_COLOR").trimmed();
+            QColor c = colour.isEmpty() ? G().BrowseColor : RoomStatusColor(colour);
+            if (c.isValid()) {
+                QPalette p = Panel3->palette();
+                p.setColor(QPalette::Window, c);
+                Panel3->setPalette(p);
+            }
+            break;
+        }
+    }
+    Panel3->setText(text(EditQuery, "STATUS"));
+    QPalette p = Panel3->palette();
+    p.setColor(QPalette::WindowText, Qt::red);
+    Panel3->setPalette(p);
+}
+
+void TEditRoomForm::followRecord()
+{
+    ShowRoomStatus();
+    ShowHouseAddress();
+}
+
+// ---------------------------------------------------------------- record operations
+
+void TEditRoomForm::Button_addClick(QObject *sender)
+{
+    TKQBasePopEditShowForm::Button_addClick(sender);
+    setText(EditQuery, "REGION_RECORD_ID", CurrentRegionId);
+    setText(EditQuery, "HOUSE_ORDER_ID", CurrentHouseOrderId);
+    setText(EditQuery, "HOUSE_ADD", CurrentHouseAddress);
+    if (QWidget *w = Panel1->findChild<QWidget *>(QStringLiteral("KQDBEdit_ROOM_ID")))
+        w->setFocus();
+    ShowHouseAddress();
+}
+
+void TEditRoomForm::button_editClick(QObject *sender)
+{
+    TKQBasePopEditShowForm::button_editClick(sender);
+    if (QWidget *w = Panel1->findChild<QWidget *>(QStringLiteral("KQDBEdit_ROOM_ID")))
+        w->setFocus();
+}
+
+void TEditRoomForm::button_saveClick(QObject *sender)
+{
+    if (!EditQuery || !EditQuery->active() || !EditQuery->isEditing()) {
+        TKQBasePopEditShowForm::button_saveClick(sender);
+        return;
+    }
+    auto *roomId = Panel1->findChild<QLineEdit *>(QStringLiteral("KQDBEdit_ROOM_ID"));
+    if (!roomId || roomId->text().trimmed().isEmpty()) {
+        ShowPromptMsg(QStringLiteral("房号字段必须输入"));
+        return;
+    }
+    if (text(EditQuery, "REGION_RECORD_ID").isEmpty()) {
+        ShowPromptMsg(QStringLiteral("必须选择一个房产项目"));
+        return;
+    }
+    if (EditQuery->state() == DatasetState::Edit) {
+        const QString category =
+            GetSQLValueStr(kDb,
+                           QStringLiteral("SELECT B.STATUS_TYPE FROM KQ_ROOM_TABLE A,KQ_ROOM_STATUS_TABLE B "
+                                          "WHERE A.ROOM_STATUS_ID = B.ROOM_STATUS_ID AND A.ROOM_RECORD_ID = ?"),
+                           {text(EditQuery, "ROOM_RECORD_ID")})
+                .trimmed();
+        if (category == kFinalStatus) {
+            ShowPromptMsg(QStringLiteral("该房产的状态类别已经被其他用户修改成 完成状态，不能保存您修改后的数据"));
+            return;
+        }
+    }
+    TKQBasePopEditShowForm::button_saveClick(sender);
+    ShowHouseAddress();
+}
+
+void TEditRoomForm::button_cancelClick(QObject *sender)
+{
+    TKQBasePopEditShowForm::button_cancelClick(sender);
+    followRecord();
+}
+
+void TEditRoomForm::button_deleteClick(QObject *sender)
+{
+    TKQBasePopEditShowForm::button_deleteClick(sender);
+    followRecord();
+}
+
+void TEditRoomForm::button1_firstClick(QObject *sender)
+{
+    TKQBasePopEditShowForm::button1_firstClick(sender);
+    followRecord();
+}
+
+void TEditRoomForm::button1_priorClick(QObject *sender)
+{
+    TKQBasePopEditShowForm::button1_priorClick(sender);
+    followRecord();
+}
+
+void TEditRoomForm::button1_nextClick(QObject *sender)
+{
+    TKQBasePopEditShowForm::button1_nextClick(sender);
+    followRecord();
+}
+
+void TEditRoomForm::button1_lastClick(QObject *sender)
+{
+    TKQBasePopEditShowForm::button1_lastClick(sender);
+    followRecord();
+}
+
+// A copy takes the room and its fittings, not its sale: no buyer, money received,
+// fees, commissions or agency contract; the copier is its creator.
+void TEditRoomForm::Button_CopyClick()
+{
+    if (!EditQuery || !EditQuery->active() || EditQuery->isEditing() || EditQuery->isEmpty())
+        return;
+    QList<std::pair<QString, QString>> held;
+    for (Field *f : EditQuery->fields())
+        if (f->kind() == FieldKind::Data)
+            held.append({f->fieldName(), f->asString()});
+    ReadServerDateTime();
+    EditQuery->AppendRecord();
+    for (const auto &[name, value] : held)
+        if (name != QLatin1String("ROOM_RECORD_ID"))
+            EditQuery->fieldByName(name)->setAsString(value);
+    setText(EditQuery, "REAL_ROOM_SUM_MONEY", text(EditQuery, "REAL_ROOM_MONEY"));
+    for (const char *f : {"REAL_PERTAIN_ROOM_MONEY", "REAL_PERTAIN_FACILITY_MONEY", "ROOM_FIRST_PAY_MONEY",
+                          "ROOM_PAY_MONEY", "ROOM_OWE_MONEY", "COMMISSION_MONEY", "COMMISSION_PAY_MONEY",
+                          "COMMISSION_OWE_MONEY", "SELL_EMPLOYEE_MONEY"})
+        setText(EditQuery, f, QStringLiteral("0"));
+    for (const char *f : {"SELL_DATE", "CLIENT_NAME", "SELL_EMPLOYEE_NAME", "CONTRACT_PRICE", "CONTRACT_RATE",
+                          "CONTRACT_SELL_MONEY", "CONTRACT_MONEY", "CONTRACT_REAL_MONEY", "CONTRACT_OUT_MONEY"})
+        setText(EditQuery, f, QString());
+    setText(EditQuery, "CREATE_NAME", G().CurrentUserName);
+    setText(EditQuery, "CREATE_DATE", G().ServerDate);
+    followRecord();
+}
+
+void TEditRoomForm::Button_ItemClick()
+{
+    if (!EditQuery || !EditQuery->isEditing() || !RegionPicker)
+        return;
+    Button_Item->setEnabled(false);
+    const auto enable = qScopeGuard([this] { Button_Item->setEnabled(EditQuery && EditQuery->isEditing()); });
+    ForceFocus(RegionPicker);
+    if (DialogRunner::exec(RegionPicker) != QDialog::Accepted)
+        return;
+    CurrentRegionId = RegionPicker->SelectedID;
+    CurrentHouseOrderId = MakeHouseOrderID(CurrentRegionId);
+    CurrentHouseAddress = MakeHouseAddress(CurrentRegionId);
+    setText(EditQuery, "REGION_RECORD_ID", CurrentRegionId);
+    setText(EditQuery, "HOUSE_ORDER_ID", CurrentHouseOrderId);
+    setText(EditQuery, "HOUSE_ADD", CurrentHouseAddress);
+    ShowHouseAddress();
+}
+
+void TEditRoomForm::button_OkClick(QObject *)
+{
+    if (!EditQuery || !EditQuery->active() || EditQuery->isEmpty())
+        return;
+    const TRoomStatusChange result =
+        ChangeRoomStatusOf(this, EditQuery, RoomUpdateSQL, StatusUpdateSQL, [this](bool paused) { DS->ActiveColor = !paused; });
+    if (result == TRoomStatusChange::Same || result == TRoomStatusChange::Written)
+        ShowRoomStatus();
+}
+
+QVariantList TEditRoomForm::printFieldList() const
+{
+    if (!PrintFields.isEmpty() || !FieldSettingsQuery || !FieldSettingsQuery->active())
+        return PrintFields;
+    // Without a list of the opener's: the configured room columns.
+    QVariantList list;
+    const Bookmark mark = FieldSettingsQuery->bookmark();
+    for (FieldSettingsQuery->first(); !FieldSettingsQuery->eof(); FieldSettingsQuery->next())
+        list.append(QVariantMap{{"FieldName", text(FieldSettingsQuery, "FIELD_NAME")},
+                                {"Caption", text(FieldSettingsQuery, "FIELD_DISPLAY_NAME")},
+                                {"DataSet", QStringLiteral("M")},
+                                {"MasterList", true},
+                                {"DetailList", true}});
+    FieldSettingsQuery->gotoBookmark(mark);
+    return list;
+}
+
+void TEditRoomForm::PrintRoomRecord()
+{
+    if (!EditQuery || !EditQuery->active())
+        return;
+    // The template designer offers the room columns as master fields only.
+    QVariantList master = printFieldList();
+    for (QVariant &v : master) {
+        QVariantMap m = v.toMap();
+        m.insert(QStringLiteral("DetailList"), false);
+        v = m;
+    }
+    std::unique_ptr<QWidget> w(WindowRegistry::create(kPrintEntry, this));
+    if (!w)
+        return;
+    w->setProperty("PrintIndex", QStringLiteral("EditRoomForm"));
+    w->setProperty("TemplateKind", 1);
+    w->setProperty("DesignCaption", QStringLiteral("设置房产资料报表(单表报表模版)"));
+    w->setProperty("MasterFields", master);
+    w->setProperty("MasterDataSetPath", MasterDataSetPath);
+    w->setProperty("TemplateTable", QStringLiteral("SYS_PRINT_ROOM_TABLE"));
+    w->setProperty("TemplateFolder", QString());
+    EditQuery->disableControls();
+    const auto enable = qScopeGuard([this] { EditQuery->enableControls(); });
+    ForceFocus(w.get());
+    if (auto *d = qobject_cast<QDialog *>(w.get()))
+        DialogRunner::exec(d);
+}
+
+// ---------------------------------------------------------------- sub-windows
+
+namespace {
+// The speed button that opened a window is disabled while it is open.
+struct ButtonLock {
+    QToolButton *b;
+    explicit ButtonLock(QToolButton *button) : b(button)
+    {
+        if (b)
+            b->setEnabled(false);
+    }
+    ~ButtonLock()
+    {
+        if (b)
+            b->setEnabled(true);
+    }
+};
+} // namespace
+
+bool TEditRoomForm::hasRoomRow() const { return EditQuery && EditQuery->active() && !EditQuery->isEmpty(); }
+
+// Nothing to open on: neither a room being entered nor a row.
+bool TEditRoomForm::emptyGuard() const
+{
+    return !EditQuery || !EditQuery->active() || (!EditQuery->isEditing() && EditQuery->isEmpty());
+}
+
+bool TEditRoomForm::browseRight(const QString &program, const QString &message, TUserRights &rights)
+{
+    KQChild->GetUserRights(kSalesGroup, program, rights, G().CurrentUserID);
+    if (rights.Browse)
+        return true;
+    ShowPromptMsg(message);
+    return false;
+}
+
+// A room still being added is posted first, so that the window's rows can refer to
+// its record id; the room number and record id checks run on that post too. The
+// room is back in edit state afterwards. False when nothing was posted.
+bool TEditRoomForm::postNewRoom()
+{
+    if (!EditQuery || EditQuery->state() != DatasetState::Insert)
+        return true;
+    auto *roomId = Panel1->findChild<QLineEdit *>(QStringLiteral("KQDBEdit_ROOM_ID"));
+    const QString number = roomId ? roomId->text().trimmed() : text(EditQuery, "ROOM_ID").trimmed();
+    if (number.isEmpty()) {
+        ShowPromptMsg(QStringLiteral("房产编号字段里必须输入房号"));
+        return false;
+    }
+    const auto rights = qScopeGuard([this] { DS->UpdateButtonRights(); });
+    Panel2->setFocus(); // the focused editor hands its text to the row
+    EditQuery->updateRecord();
+    EditQuery->fieldByName(QStringLiteral("ROOM_ID"))->setAsString(number);
+    EditQuery->SaveRecord();
+    if (EditQuery->isEditing())
+        return false; // refused by a check (its message is shown)
+    EditQuery->EditRecord();
+    return true;
+}
+
+QVariantHash TEditRoomForm::roomWindowProperties(const TUserRights &rights, bool withPicker) const
+{
+    QVariantHash p{{QStringLiteral("RoomDataSet"), QVariant::fromValue<QObject *>(EditQuery.data())},
+                   {QStringLiteral("Rights"), QVariant::fromValue(rights)}};
+    if (withPicker)
+        p.insert(QStringLiteral("EmployeePicker"), QVariant::fromValue<QObject *>(EmployeePicker.data()));
+    return p;
+}
+
+// The money windows that print their lines: the room window's fields, the print
+// path and field list, and the decimal settings of amounts.
+QVariantHash TEditRoomForm::listWindowProperties(const TUserRights &rights) const
+{
+    QVariantHash p = roomWindowProperties(rights, true);
+    p.insert(QStringLiteral("MasterDataSetPath"), QStringLiteral("M,EdificeForm.Query"));
+    p.insert(QStringLiteral("FieldDescriptors"), printFieldList());
+    p.insert(QStringLiteral("MoneyDecimals"), MoneyDecimals);
+    p.insert(QStringLiteral("MoneyRoundMode"), MoneyRoundMode);
+    return p;
+}
+
+// Creates the window of `kind`, hands it `properties`, shows it modally and frees
+// it. With `footerField` the footer sum of that column of the window's grid goes
+// back into the room row when it differs.
+void TEditRoomForm::openWindow(const QString &kind, const QVariantHash &properties, bool foreground,
+                               const QString &footerField)
+{
+    std::unique_ptr<QWidget> w(WindowRegistry::create(kind, this));
+    if (!w)
+        return;
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+        w->setProperty(it.key().toLatin1().constData(), it.value());
+    if (foreground)
+        ForceFocus(w.get());
+    if (auto *d = qobject_cast<QDialog *>(w.get()))
+        DialogRunner::exec(d);
+    if (footerField.isEmpty() || !EditQuery)
+        return;
+    if (auto *grid = w->findChild<TKQNDBGrid *>()) {
+        const auto rights = qScopeGuard([this] { DS->UpdateButtonRights(); });
+        StoreFooterTotal(grid, footerField, EditQuery, footerField);
+    }
+}
+
+
+// Receipts and fee collections: the receipts program's browse right, then the room
+// posted when new; the window keeps the room's totals itself.
+void TEditRoomForm::openMoneyWindow(QToolButton *lock, const QString &kind)
+{
+    TUserRights rights;
+    if (emptyGuard() || !browseRight(kReceiptProgram, kReceiptRightMsg, rights) || !postNewRoom())
+        return;
+    ButtonLock locked(lock);
+    openWindow(kind, roomWindowProperties(rights, true), false);
+}
+
+void TEditRoomForm::openCommissionDue(QToolButton *lock)
+{
+    if (emptyGuard() || !postNewRoom())
+        return;
+    ButtonLock locked(lock);
+    openWindow(kCommissionDue, roomWindowProperties(Rights, false), true, QStringLiteral("COMMISSION_MONEY"));
+}
+
+void TEditRoomForm::openPertain(QToolButton *lock, bool rooms)
+{
+    if (emptyGuard() || !postNewRoom())
+        return;
+    ButtonLock locked(lock);
+    openWindow(rooms ? kPertainRooms : kPertainFacilities, roomWindowProperties(Rights, false), true,
+               rooms ? QStringLiteral("REAL_PERTAIN_ROOM_MONEY") : QStringLiteral("REAL_PERTAIN_FACILITY_MONEY"));
+}
+
+void TEditRoomForm::SpeedButton8Click()
+{
+    TUserRights rights;
+    if (emptyGuard() || !browseRight(kPlanProgram, kPlanRightMsg, rights) || !postNewRoom())
+        return;
+    ButtonLock locked(SpeedButton8);
+    openWindow(kPayPlan, listWindowProperties(rights), false);
+    followRecord(); // the plan window may have moved to another room
+}
+
+void TEditRoomForm::SpeedButton7Click()
+{
+    if (!EditQuery || !EditQuery->active())
+        return;
+    // A room being added is posted before the right is read; without any room there is nothing to act on.
+    if (!EditQuery->isEditing() && EditQuery->isEmpty()) {
+        ShowPromptMsg(QStringLiteral("没有房产记录"));
+        return;
+    }
+    if (!postNewRoom())
+        return;
+    TUserRights rights;
+    if (!browseRight(kSellerProgram, kSellerRightMsg, rights))
+        return;
+    ButtonLock locked(SpeedButton7);
+    openWindow(kSellerMoney, listWindowProperties(rights), true);
+}
+
+void TEditRoomForm::SpeedButton6Click()
+{
+    if (emptyGuard())
+        return;
+    const int choice = SelectOneOfTwoDefault(1, QStringLiteral("应收代办费用资料"), QStringLiteral("已收代办费用资料"),
+                                             QStringLiteral("操作选择"));
+    if (choice == 1)
+        openCommissionDue(SpeedButton6);
+    else if (choice == 2)
+        openMoneyWindow(SpeedButton6, kCommissionPay);
+}
+
+void TEditRoomForm::SpeedButton2Click()
+{
+    if (!hasRoomRow())
+        return;
+    const int choice =
+        SelectOneOfTwo(QStringLiteral("浏览编辑房屋图片"), QStringLiteral("浏览编辑户型图片"), QStringLiteral("操作选择窗口"));
+    if (choice == 1) {
+        ButtonLock locked(SpeedButton2);
+        openWindow(kRoomPictures,
+                   {{QStringLiteral("CaptionText"), text(EditQuery, "ROOM_ADD")},
+                    {QStringLiteral("OwnerRecordId"), text(EditQuery, "ROOM_RECORD_ID")},
+                    {QStringLiteral("Rights"), QVariant::fromValue(Rights)}},
+                   true);
+    } else if (choice == 2) {
+        const QString model = text(EditQuery, "MODEL_RECORD_ID");
+        if (model.isEmpty()) {
+            ShowPromptMsg(QStringLiteral("该房产没有选择一个户型"));
+            return;
+        }
+        ButtonLock locked(SpeedButton2);
+        const QString project =
+            GetSQLValueStr(kDb, QStringLiteral("SELECT REGION_NAME FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = ?"),
+                           {GetRootRegionID(text(EditQuery, "REGION_RECORD_ID"))});
+        openWindow(kModelPictures,
+                   {{QStringLiteral("OwnerRecordId"), model},
+                    {QStringLiteral("ProjectName"), project},
+                    {QStringLiteral("ModelName"), text(EditQuery, "ROOM_MODEL")},
+                    {QStringLiteral("Rights"), QVariant::fromValue(Rights)}},
+                   true);
+    }
+}
+
+void TEditRoomForm::SpeedButton1Click()
+{
+    if (!hasRoomRow()) {
+        ShowPromptMsg(QStringLiteral("没有房产记录，不能有房产电子文档"));
+        return;
+    }
+    ButtonLock locked(SpeedButton1);
+    openWindow(kRoomFiles,
+               {{QStringLiteral("CaptionText"), text(EditQuery, "ROOM_ADD")},
+                {QStringLiteral("OwnerRecordId"), text(EditQuery, "ROOM_RECORD_ID")},
+                {QStringLiteral("Rights"), QVariant::fromValue(Rights)}},
+               true);
+}
+
+VELMORA_REGISTER_WINDOW("EditRoomForm", TEditRoomForm);
+
+} // namespace velmora

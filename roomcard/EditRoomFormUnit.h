@@ -1,0 +1,157 @@
+#pragma once
+// The room entry form: adds, edits, copies, verifies, deletes and prints rows of
+// KQ_ROOM_TABLE on the opener's own room dataset (the register's), so a saved row
+// is at once in the opener's grid. Its editors are laid out from the room field
+// settings each time it is shown; the money rules and value pickers hang on them;
+// the lists that hang on the room open from its tool strip and money editors.
+#include "KQBasePopFormUnit.h"
+#include "KQSlotLayout.h"
+
+#include <QPointer>
+#include <QVariantList>
+
+class QFrame;
+class QLabel;
+class QToolButton;
+
+namespace velmora {
+
+class Dataset;
+class TKQ3DLabel;
+class TKQPanel;
+class TKQQuery;
+class TSelectRegionForm;
+class UpdateSql;
+
+class TEditRoomForm : public TKQBasePopEditShowForm {
+    Q_OBJECT
+    // The opener (the register) knows the window by its kind name only and hands
+    // these over by name before showing it.
+    Q_PROPERTY(bool OpenInAddMode MEMBER OpenInAddMode)
+    Q_PROPERTY(bool OpenInEditMode MEMBER OpenInEditMode)
+    Q_PROPERTY(QString CurrentRegionId MEMBER CurrentRegionId)
+    Q_PROPERTY(QString CurrentHouseOrderId MEMBER CurrentHouseOrderId)
+    Q_PROPERTY(QString CurrentHouseAddress MEMBER CurrentHouseAddress)
+    Q_PROPERTY(QObject *FieldSettingsQuery READ fieldSettingsObject WRITE setFieldSettingsObject)
+    Q_PROPERTY(QObject *StatusColorQuery READ statusColorObject WRITE setStatusColorObject)
+    Q_PROPERTY(QObject *RoomUpdateSQL READ roomUpdateObject WRITE setRoomUpdateObject)
+    Q_PROPERTY(QObject *StatusUpdateSQL READ statusUpdateObject WRITE setStatusUpdateObject)
+    Q_PROPERTY(QObject *RoomModelQuery READ roomModelObject WRITE setRoomModelObject)
+    Q_PROPERTY(QObject *RegionPicker READ regionPickerObject WRITE setRegionPickerObject)
+    Q_PROPERTY(QObject *EmployeePicker READ employeePickerObject WRITE setEmployeePickerObject)
+    Q_PROPERTY(int MoneyDecimals MEMBER MoneyDecimals)
+    Q_PROPERTY(QString MoneyRoundMode MEMBER MoneyRoundMode)
+    Q_PROPERTY(int PriceDecimals MEMBER PriceDecimals)
+    Q_PROPERTY(QString PriceRoundMode MEMBER PriceRoundMode)
+    Q_PROPERTY(QString MasterDataSetPath MEMBER MasterDataSetPath)
+    Q_PROPERTY(QVariantList PrintFields MEMBER PrintFields)
+public:
+    explicit TEditRoomForm(QWidget *owner = nullptr);
+
+    // ---- set by the opener before the form is shown
+    bool OpenInAddMode = false;
+    bool OpenInEditMode = false;
+    QString CurrentRegionId;
+    QString CurrentHouseOrderId;
+    QString CurrentHouseAddress;
+    QPointer<Dataset> FieldSettingsQuery;  // "SELECT  *  FROM  SYS_ROOM_FIELD_TABLE ORDER BY FIELD_ORDER", open
+    QPointer<Dataset> StatusColorQuery;    // the rows of KQ_ROOM_STATUS_TABLE
+    QPointer<UpdateSql> RoomUpdateSQL;     // writes the whole room row
+    QPointer<UpdateSql> StatusUpdateSQL;   // writes the status and verifier columns only
+    QPointer<Dataset> RoomModelQuery;
+    QPointer<TSelectRegionForm> RegionPicker;
+    QPointer<QWidget> EmployeePicker;
+    int MoneyDecimals = 0;
+    QString MoneyRoundMode;
+    int PriceDecimals = 0;
+    QString PriceRoundMode;
+    QString MasterDataSetPath;
+    // The printable room columns: maps of FieldName, Caption, DataSet ("M"),
+    // MasterList and DetailList. Empty: the configured room columns.
+    QVariantList PrintFields;
+
+    // ---- components
+    QFrame *Panel4 = nullptr;   // title strip
+    TKQPanel *KQPanel1 = nullptr;
+    TKQ3DLabel *Label240 = nullptr;
+    QLabel *Panel3 = nullptr;   // status strip
+    QFrame *Panel5 = nullptr;   // tool strip of the sub-windows
+    QToolButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr, *SpeedButton4 = nullptr,
+                *SpeedButton5 = nullptr, *SpeedButton6 = nullptr, *SpeedButton7 = nullptr, *SpeedButton8 = nullptr;
+    QPushButton *Button_Copy = nullptr;
+    QPushButton *Button_Item = nullptr;
+    QLabel *Label(int slot) const { return m_labels.value(slot - 1); }
+
+    // The layout of the editors from FieldSettingsQuery (run once, at show).
+    void ArrangeRoomFields();
+    const TSlotGeometry &Geometry() const { return m_geometry; }
+    void ShowHouseAddress();
+    void ShowRoomStatus();
+    void PrintRoomRecord();
+
+    // Window kinds the form opens (registered by the folders that build them).
+    static const QStringList &SubWindowKinds();
+
+    QObject *fieldSettingsObject() const;
+    void setFieldSettingsObject(QObject *o);
+    QObject *statusColorObject() const;
+    void setStatusColorObject(QObject *o);
+    QObject *roomUpdateObject() const;
+    void setRoomUpdateObject(QObject *o);
+    QObject *statusUpdateObject() const;
+    void setStatusUpdateObject(QObject *o);
+    QObject *roomModelObject() const;
+    void setRoomModelObject(QObject *o);
+    QObject *regionPickerObject() const;
+    void setRegionPickerObject(QObject *o);
+    QObject *employeePickerObject() const;
+    void setEmployeePickerObject(QObject *o);
+
+protected:
+    void FormShow() override;
+    void Button_addClick(QObject *sender) override;
+    void button_editClick(QObject *sender) override;
+    void button_deleteClick(QObject *sender) override;
+    void button_saveClick(QObject *sender) override;
+    void button_cancelClick(QObject *sender) override;
+    void button_OkClick(QObject *sender) override;
+    void button1_firstClick(QObject *sender) override;
+    void button1_priorClick(QObject *sender) override;
+    void button1_nextClick(QObject *sender) override;
+    void button1_lastClick(QObject *sender) override;
+
+private:
+    void buildPanels();
+    void buildEditors();
+    void Button_CopyClick();
+    void Button_ItemClick();
+    void DSStateChange();
+    void followRecord();
+    void enableSubWindowButtons();
+
+    // The sub-windows.
+    bool hasRoomRow() const;
+    bool emptyGuard() const;
+    bool browseRight(const QString &program, const QString &message, TUserRights &rights);
+    bool postNewRoom();
+    void openWindow(const QString &kind, const QVariantHash &properties, bool foreground,
+                    const QString &footerField = QString());
+    QVariantHash roomWindowProperties(const TUserRights &rights, bool withPicker) const;
+    QVariantList printFieldList() const;
+    QVariantHash listWindowProperties(const TUserRights &rights) const;
+    void openMoneyWindow(QToolButton *lock, const QString &kind);
+    void openCommissionDue(QToolButton *lock);
+    void openPertain(QToolButton *lock, bool rooms);
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton6Click();
+    void SpeedButton7Click();
+    void SpeedButton8Click();
+
+    QList<QLabel *> m_labels;
+    TSlotLayoutOptions m_options;
+    TSlotGeometry m_geometry;
+    bool m_arranged = false;
+};
+
+} // namespace velmora
