@@ -9,6 +9,7 @@
 #include "KQEditUnit.h"
 #include "KQFunMoney.h"
 #include "KQLEditUnit.h"
+#include "KQListPreview.h"
 #include "KQQueryUnit.h"
 #include "KQSlotLayout.h"
 #include "RoomFieldEditors.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 using namespace velmora;
@@ -101,7 +103,7 @@ void seed()
 {
     runSql(kDb, "DELETE FROM SYS_ROOM_FIELD_TABLE");
     runSql(kDb, "INSERT INTO KQ_ROOM_STATUS_TABLE (ROOM_STATUS_ID, ROOM_STATUS, STATUS_TYPE, STATUS_COLOR) "
-                "VALUES ('S901', '已售', '完成状态', '$000000FF')");
+                "VALUES ('S901', '已售', '完成状态', '$0080FF80')");
     runSql(kDb, "INSERT INTO KQ_ROOM_STATUS_TABLE (ROOM_STATUS_ID, ROOM_STATUS, STATUS_TYPE, STATUS_COLOR) "
                 "VALUES ('S902', '待售', '初始状态', '')");
     addSetting("ROOM_ID", "房号", "String", "T", 1);
@@ -269,7 +271,7 @@ private slots:
         click(card.get(), "button1_first");
         QCOMPARE(shown(card.get(), "ROOM_ID"), QString("101"));
         QCOMPARE(card->Panel3->text(), QString("已售"));
-        QCOMPARE(card->Panel3->palette().color(QPalette::Window), QColor(Qt::red));
+        QCOMPARE(card->Panel3->palette().color(QPalette::Window), QColor(bgrColor(0x0080FF80)));
         screenshot(card.get(), "ShowRoomForm");
         card->close();
         QCOMPARE(o.current(), QString("R0001"));
@@ -405,6 +407,78 @@ private slots:
         // Every button is usable again after its window closed.
         for (int n = 1; n <= 8; ++n)
             QVERIFY2(card->SpeedButton(n)->isEnabled(), qPrintable(QString::number(n)));
+    }
+
+    // Printing needs the print right of the room records. The room and its receipts
+    // go to the print entry form once it is there, else to the list report.
+    void printing()
+    {
+        WindowDb db(Backend::SQLite);
+        seed();
+        runSql(kDb, "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_TYPE, PAY_ROOM_DATE, PAY_ROOM_MONEY) "
+                    "VALUES ('R0001', 'P1', '首付款', '2026-03-01', 100000), ('R0001', 'P2', '按揭款', '2026-04-01', 50000.5)");
+        addUser(kDb, "U01", "张三", "pw", false);
+        logIn(kDb, "U01");
+        {
+            Opener o;
+            auto card = openCard(o);
+            QVERIFY(card);
+            QVERIFY(!card->Button_Print->isEnabled());
+        }
+        grant(kDb, "U01", 1, 1, Grant{.print = true});
+        Opener o;
+        auto card = openCard(o);
+        QVERIFY(card);
+        QVERIFY(card->Button_Print->isEnabled());
+
+        // The list report while no report templates can be used.
+        QStringList titles;
+        QList<QStringList> owed;
+        setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &rows) {
+            titles << report.Title;
+            QStringList column;
+            const int c = rows.columnIndex("OWE_ROOM_MONEY");
+            for (int r = 0; c >= 0 && r < rows.rowCount(); ++r)
+                column << rows.decimal(r, c).toString(2);
+            owed << column;
+        });
+        const auto unhook = qScopeGuard([] { setListPreviewHook({}); });
+        chooseNext(1);
+        press(card.get(), Qt::Key_F11);
+        chooseNext(2);
+        press(card.get(), Qt::Key_F11);
+        QCOMPARE(titles, (QStringList{"一期1栋101", "一期1栋101房产销售收款单据"}));
+        QCOMPARE(owed.value(1), (QStringList{"200000.00", "149999.50"}));
+
+        // The print entry form, once registered, gets the templates' keys, the fields and the room query's path.
+        WindowRegistry::add("SelectPrintTableForm", [](QWidget *owner) -> QWidget * { return new StandIn("SelectPrintTableForm", owner); });
+        const auto unregister = qScopeGuard([] { WindowRegistry::remove("SelectPrintTableForm"); });
+        chooseNext(1);
+        nextWindow();
+        press(card.get(), Qt::Key_F11);
+        chooseNext(2);
+        int buffered = -1;
+        nextWindow([&](QDialog *d) {
+            buffered = qobject_cast<Dataset *>(d->property("BookmarkDataSet").value<QObject *>())->recordCount();
+        });
+        press(card.get(), Qt::Key_F11);
+        QCOMPARE(opened().size(), 2);
+        const QVariantMap room = opened()[0].props, pay = opened()[1].props;
+        QCOMPARE(room.value("PrintIndex").toString(), QString("EditRoomForm"));
+        QCOMPARE(room.value("TemplateTable").toString(), QString("SYS_PRINT_ROOM_TABLE"));
+        QCOMPARE(room.value("TemplateKind").toInt(), 1);
+        QCOMPARE(room.value("MasterDataSetPath").toString(), QString("M,ShowRoomForm.QyShow"));
+        const TPrintFieldsArray master = room.value("MasterFields").value<TPrintFieldsArray>();
+        QCOMPARE(master.size(), card->PrintFields.size());
+        for (const TPrintFields &f : master)
+            QVERIFY(!f.DetailList);
+        QCOMPARE(pay.value("PrintIndex").toString(), QString("EditRoomPayForm"));
+        QCOMPARE(pay.value("TemplateTable").toString(), QString("SYS_PRINT_MONEY_TABLE"));
+        QCOMPARE(pay.value("TemplateKind").toInt(), 2);
+        QCOMPARE(pay.value("DetailFields").value<TPrintFieldsArray>().size(), 16 + card->PrintFields.size());
+        QCOMPARE(buffered, 2);
+        QVERIFY(!card->QyPay->active()); // the buffer is gone with the print entry form
+        QCOMPARE(prompts().texts(), QStringList());
     }
 
     // A receipt written by the receipts window reaches the room row and the card;
