@@ -549,28 +549,24 @@ void TShowRoomForm::SpeedButton2Click(QObject *)
     }
 }
 
-void TShowRoomForm::SpeedButton3Click(QObject *)
+void TShowRoomForm::openAttached(int button, const QString &kind, const QString &column, const TUserRights &rights)
 {
     if (roomEmpty())
         return;
-    openWindow(3, QStringLiteral("SelectClientRoomPertainRoomForm"),
-               {{"RoomDataSet", objectValue(QyShow)}, {"Rights", rightsValue(without(Rights, false, true))}}, true,
-               [this](QWidget *w) {
-                   StoreFooterTotal(w->findChild<TKQNDBGrid *>(), QStringLiteral("REAL_PERTAIN_ROOM_MONEY"), QyShow,
-                                    QStringLiteral("REAL_PERTAIN_ROOM_MONEY"));
-               });
+    openWindow(button, kind, {{"RoomDataSet", objectValue(QyShow)}, {"Rights", rightsValue(rights)}}, true,
+               [this, column](QWidget *w) { StoreFooterTotal(w->findChild<TKQNDBGrid *>(), column, QyShow, column); });
+}
+
+void TShowRoomForm::SpeedButton3Click(QObject *)
+{
+    openAttached(3, QStringLiteral("SelectClientRoomPertainRoomForm"), QStringLiteral("REAL_PERTAIN_ROOM_MONEY"),
+                 without(Rights, false, true));
 }
 
 void TShowRoomForm::SpeedButton5Click(QObject *)
 {
-    if (roomEmpty())
-        return;
-    openWindow(5, QStringLiteral("SelectClientRoomPertainFacilityForm"),
-               {{"RoomDataSet", objectValue(QyShow)}, {"Rights", rightsValue(without(Rights, true, true))}}, true,
-               [this](QWidget *w) {
-                   StoreFooterTotal(w->findChild<TKQNDBGrid *>(), QStringLiteral("REAL_PERTAIN_FACILITY_MONEY"), QyShow,
-                                    QStringLiteral("REAL_PERTAIN_FACILITY_MONEY"));
-               });
+    openAttached(5, QStringLiteral("SelectClientRoomPertainFacilityForm"), QStringLiteral("REAL_PERTAIN_FACILITY_MONEY"),
+                 without(Rights, true, true));
 }
 
 void TShowRoomForm::SpeedButton4Click(QObject *)

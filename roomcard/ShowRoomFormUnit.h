@@ -99,6 +99,8 @@ private:
     // disabled until it closes; `after` runs before the window goes.
     void openWindow(int button, const QString &kind, const QList<Prop> &props, bool foreground,
                     const std::function<void(QWidget *)> &after = {});
+    // An attached rooms or facilities window; its footer total of `column` is stored in the room row.
+    void openAttached(int button, const QString &kind, const QString &column, const TUserRights &rights);
     // The user's rights of a money program; false (and its message) without the browse right.
     bool moneyRights(const QString &program, const QString &message, TUserRights &rights);
     bool roomEmpty() const;

@@ -68,19 +68,6 @@ void nextWindow(std::function<void(QDialog *)> act = {})
     });
 }
 
-// The next choice dialog is answered with its item of that number (from 1).
-void chooseNext(int item)
-{
-    DialogRunner::push([item](QDialog *d) {
-        auto *f = qobject_cast<TSelectItemForm *>(d);
-        if (!f)
-            return int(QDialog::Rejected);
-        QTest::mouseClick(f->item(item - 1), Qt::LeftButton);
-        QTest::mouseClick(f->Button_ok, Qt::LeftButton);
-        return f->result();
-    });
-}
-
 void addRoom(const QString &id, const QString &roomNo, const QString &status, const QString &model = QString())
 {
     runSql(kDb,
