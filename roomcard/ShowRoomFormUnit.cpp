@@ -454,29 +454,17 @@ void TShowRoomForm::DSStateChange()
             t->raise();
 }
 
-void TShowRoomForm::button1_firstClick(QObject *)
+// The opener's list moves, and the card shows the room of its new row (also after the end messages).
+void TShowRoomForm::moveAndLoad(KQMove move)
 {
-    KQMoveRecord(EditQuery, KQMove::First);
+    KQMoveRecord(EditQuery, move);
     LoadRoomRecord();
 }
 
-void TShowRoomForm::button1_priorClick(QObject *)
-{
-    KQMoveRecord(EditQuery, KQMove::Prior);
-    LoadRoomRecord();
-}
-
-void TShowRoomForm::button1_nextClick(QObject *)
-{
-    KQMoveRecord(EditQuery, KQMove::Next);
-    LoadRoomRecord();
-}
-
-void TShowRoomForm::button1_lastClick(QObject *)
-{
-    KQMoveRecord(EditQuery, KQMove::Last);
-    LoadRoomRecord();
-}
+void TShowRoomForm::button1_firstClick(QObject *) { moveAndLoad(KQMove::First); }
+void TShowRoomForm::button1_priorClick(QObject *) { moveAndLoad(KQMove::Prior); }
+void TShowRoomForm::button1_nextClick(QObject *) { moveAndLoad(KQMove::Next); }
+void TShowRoomForm::button1_lastClick(QObject *) { moveAndLoad(KQMove::Last); }
 
 // ---------------------------------------------------------------- the tool strip
 

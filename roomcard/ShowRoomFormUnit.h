@@ -104,6 +104,7 @@ private:
     // The user's rights of a money program; false (and its message) without the browse right.
     bool moneyRights(const QString &program, const QString &message, TUserRights &rights);
     bool roomEmpty() const;
+    void moveAndLoad(KQMove move);
     QString room(const char *field) const;
     void DSStateChange();
     void enableToolStrip();

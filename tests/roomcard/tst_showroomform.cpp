@@ -468,6 +468,33 @@ private slots:
         QCOMPARE(prompts().texts(), QStringList());
     }
 
+    // A total returned while another workstation changed the room's sums meanwhile
+    // is refused: the row keeps what the other one stored, the card goes on browsing.
+    void staleTotalRefused_data() { addBackendRows(); }
+    void staleTotalRefused()
+    {
+        WindowDb db(currentBackend());
+        SecondConnection other(db, "OtherWorkstation");
+        seed();
+        Opener o;
+        auto card = openCard(o);
+        QVERIFY(card);
+        runSql(kDb, "INSERT INTO KQ_REAL_PERTAIN_ROOM_TABLE (ROOM_RECORD_ID, PERTAIN_ROOM_NAME, REAL_PERTAIN_ROOM_MONEY) "
+                    "VALUES ('R0001', '车库', 1200)");
+        runSql(other.name(), "UPDATE KQ_ROOM_TABLE SET ROOM_PAY_MONEY = 5000, ROOM_OWE_MONEY = 295000 "
+                             "WHERE ROOM_RECORD_ID = 'R0001'");
+        DialogRunner::push([](QDialog *d) {
+            showWindow(d);
+            return int(QDialog::Rejected);
+        });
+        click(card.get(), "SpeedButton3");
+        QCOMPARE(prompts().texts(), QStringList{"数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"});
+        QCOMPARE(stored("R0001", "REAL_PERTAIN_ROOM_MONEY"), QString("0.00"));
+        QCOMPARE(stored("R0001", "ROOM_OWE_MONEY"), QString("295000.00"));
+        QCOMPARE(card->QyShow->state(), DatasetState::Browse);
+        QVERIFY(card->SpeedButton(3)->isEnabled());
+    }
+
     // A receipt written by the receipts window reaches the room row and the card;
     // then the attached rooms' footer total is stored in the row with the sums that
     // follow from it, not refused as stale.
