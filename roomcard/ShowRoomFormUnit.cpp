@@ -286,10 +286,11 @@ void TShowRoomForm::FormShow()
     // The card reads no rights of its own but the print right of the room records,
     // so that a room is printed by who may print rooms.
     TKQBaseForm::FormShow();
-    TUserRights roomRights;
+    // The windows of the tool strip still get the card's own rights.
+    TUserRights roomRights, sourceRights = Rights;
     KQChild->GetUserRights(kSalesGroup, kRoomProgram, roomRights, G().CurrentUserID);
-    Rights.Print = Rights.Print || roomRights.Print;
-    InitDataSourceInfo(DS);
+    sourceRights.Print = Rights.Print || roomRights.Print;
+    KQInitDataSourceInfo(DS, sourceRights);
     DS->ActiveColor = false;
     InitQueryInfo(QyShow);
     QyStatusColor->OpenQuery();
@@ -393,10 +394,7 @@ void TShowRoomForm::LoadRoomRecord()
         if (const Field *f = EditQuery->findField(kRoomKey))
             roomId = f->asString();
     QyShow->CloseQuery();
-    QStringList select;
-    for (const QString &c : kRoomColumns)
-        select << c;
-    QyShow->setSql({QStringLiteral("SELECT ") + select.join(QLatin1Char(',')),
+    QyShow->setSql({QStringLiteral("SELECT ") + kRoomColumns.join(QLatin1Char(',')),
                     QStringLiteral("FROM KQ_ROOM_TABLE WHERE ROOM_RECORD_ID = :ROOM_RECORD_ID")});
     QyShow->setParam(kRoomKey, roomId);
     if (!QyRoomModel->active())
