@@ -110,3 +110,16 @@ struct TExcelFieldName {
     QString Caption;
 };
 using TExcelFieldArray = QList<TExcelFieldName>;
+
+// One column a report template may show: offered in the template designer's master
+// field list, its detail field list, or both; DataSet "M" master, "D" detail.
+struct TPrintFields {
+    QString FieldName;
+    QString Caption;
+    QString DataSet;
+    bool MasterList = false;
+    bool DetailList = false;
+    bool operator==(const TPrintFields &) const = default;
+};
+using TPrintFieldsArray = QList<TPrintFields>;
+Q_DECLARE_METATYPE(TPrintFieldsArray)

@@ -1,5 +1,8 @@
 #include "KQSlotLayout.h"
 
+#include "Dataset.h"
+#include "Field.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QWidget>
@@ -40,6 +43,23 @@ const TSlotEditorRule *ruleOf(const TSlotLayoutOptions &o, const TSlotFieldRow &
 }
 
 } // namespace
+
+QList<TSlotFieldRow> SlotFieldRows(Dataset *settings)
+{
+    QList<TSlotFieldRow> rows;
+    if (!settings || !settings->active())
+        return rows;
+    auto text = [settings](const char *name) {
+        const Field *f = settings->findField(QLatin1String(name));
+        return f ? f->asString() : QString();
+    };
+    settings->first();
+    for (int i = settings->recordCount(); i > 0; --i) {
+        rows.append({text("FIELD_NAME"), text("FIELD_DISPLAY_NAME"), text("FIELD_FIND_TYPE"), text("FIELD_ORDER")});
+        settings->next();
+    }
+    return rows;
+}
 
 TSlotGeometry LayoutSlots(const QList<TSlotFieldRow> &rows, const TSlotLayoutOptions &o)
 {
@@ -250,6 +270,15 @@ TSlotLayoutOptions RoomEntrySlotOptions()
                {"KQDBComboEdit_COMMISSION_PAY_MONEY", "KQDBEdit_COMMISSION_PAY_MONEY"},
                {"KQDBComboEdit_COMMISSION_MONEY", "KQDBEdit_COMMISSION_MONEY"},
                {"KQDBComboEdit_ROOM_FIRST_PAY_MONEY", "KQDBEdit_ROOM_FIRST_PAY_MONEY"}};
+    return o;
+}
+
+TSlotLayoutOptions RoomCardSlotOptions()
+{
+    TSlotLayoutOptions o = RoomEntrySlotOptions();
+    for (TSlotEditorRule &r : o.Rules)
+        if (r.FieldName == QLatin1String("ROOM_MODEL"))
+            r.Blue = false;
     return o;
 }
 

@@ -19,6 +19,8 @@ class QWidget;
 
 namespace velmora {
 
+class Dataset;
+
 // One settings row: the column, its caption, find type and slot (FIELD_ORDER as text).
 struct TSlotFieldRow {
     QString FieldName;
@@ -99,6 +101,11 @@ QPoint SlotEditorPos(const TSlotLayoutOptions &o, int slot);
 // The slot number of an order text, 0 when it is no whole number.
 int SlotOfOrder(const QString &order);
 
+// The rows of an open settings dataset (FIELD_NAME, FIELD_DISPLAY_NAME,
+// FIELD_FIND_TYPE, FIELD_ORDER), walked from its first row; none when it is
+// missing or closed. The dataset is left on its last row.
+QList<TSlotFieldRow> SlotFieldRows(Dataset *settings);
+
 TSlotGeometry LayoutSlots(const QList<TSlotFieldRow> &rows, const TSlotLayoutOptions &o);
 
 // Applies the geometry to the children of `panel` named by the geometry's editors
@@ -107,9 +114,11 @@ TSlotGeometry LayoutSlots(const QList<TSlotFieldRow> &rows, const TSlotLayoutOpt
 void ApplySlotGeometry(const TSlotGeometry &g, const TSlotLayoutOptions &o, QWidget *panel,
                        const QString &captionName, bool freeCaptions = true);
 
-// The room forms' grids: the room entry form (its editors, captions Label1 .. Label33)
-// and the designer's preview (its editors, captions SpeedButton1 .. SpeedButton33).
+// The room forms' grids: the room entry form (its editors, captions Label1 .. Label33),
+// the read-only room card (the entry form's, but the room model caption keeps its
+// colour) and the designer's preview (its editors, captions SpeedButton1 .. SpeedButton33).
 TSlotLayoutOptions RoomEntrySlotOptions();
+TSlotLayoutOptions RoomCardSlotOptions();
 TSlotLayoutOptions RoomDesignerSlotOptions();
 
 } // namespace velmora

@@ -63,8 +63,6 @@ bool isRoomColumn(const QString &name)
     return t && schema::findColumn(*t, name);
 }
 
-Decimal money(const Field *f) { return StrToMoney(f->asString()); }
-
 // The figures of a region row with their units; a zero or empty value shows blank.
 QString figureText(const QString &value, const QString &unit)
 {
@@ -1110,10 +1108,7 @@ void TEdificeForm::QueryBeforePost(Dataset *ds)
     Field *roomId = f("ROOM_ID");
     if (!roomId->isNull() && roomId->asString() != roomId->asString().trimmed())
         roomId->setAsString(roomId->asString().trimmed());
-    const Decimal sum = money(f("REAL_ROOM_MONEY")) + money(f("REAL_PERTAIN_ROOM_MONEY")) + money(f("REAL_PERTAIN_FACILITY_MONEY"));
-    f("REAL_ROOM_SUM_MONEY")->setValue(sum.toString());
-    f("ROOM_OWE_MONEY")->setValue((money(f("REAL_ROOM_SUM_MONEY")) - money(f("ROOM_PAY_MONEY"))).toString());
-    f("COMMISSION_OWE_MONEY")->setValue((money(f("COMMISSION_MONEY")) - money(f("COMMISSION_PAY_MONEY"))).toString());
+    KeepRoomSaleSums(ds);
     const QString region = f("REGION_RECORD_ID")->asString();
     f("HOUSE_ADD")->setAsString(MakeHouseAddress(region));
     f("HOUSE_ORDER_ID")->setAsString(MakeHouseOrderID(region));

@@ -9,6 +9,17 @@
 
 namespace velmora {
 
+void KeepRoomSaleSums(Dataset *room)
+{
+    auto f = [room](const char *name) { return room->fieldByName(QLatin1String(name)); };
+    auto money = [&f](const char *name) { return StrToMoney(f(name)->asString()); };
+    f("REAL_ROOM_SUM_MONEY")
+        ->setValue((money("REAL_ROOM_MONEY") + money("REAL_PERTAIN_ROOM_MONEY") + money("REAL_PERTAIN_FACILITY_MONEY"))
+                       .toString());
+    f("ROOM_OWE_MONEY")->setValue((money("REAL_ROOM_SUM_MONEY") - money("ROOM_PAY_MONEY")).toString());
+    f("COMMISSION_OWE_MONEY")->setValue((money("COMMISSION_MONEY") - money("COMMISSION_PAY_MONEY")).toString());
+}
+
 bool StoreFooterTotal(TKQNDBGrid *grid, const QString &gridField, TKQQuery *room, const QString &roomField)
 {
     if (!grid || !room || !room->active() || room->isEmpty())

@@ -8,6 +8,7 @@
 
 namespace velmora {
 
+class Dataset;
 class TKQNDBGrid;
 class TKQQuery;
 
@@ -16,6 +17,10 @@ class TKQQuery;
 // left browsing; a room being edited is saved and put back into edit. True when
 // the room was written; an unchanged total writes nothing. A refused save leaves
 // the room as it was and ends with the silent stop (AbortError).
+// The sums of the room row being posted: the total sale money of its parts, what
+// is still owed of it and of the agency fees, from the row's columns, unrounded.
+void KeepRoomSaleSums(Dataset *room);
+
 bool StoreFooterTotal(TKQNDBGrid *grid, const QString &gridField, TKQQuery *room, const QString &roomField);
 
 } // namespace velmora

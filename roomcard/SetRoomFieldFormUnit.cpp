@@ -115,14 +115,8 @@ void TSetRoomFieldForm::ArrangeRoomFields()
     if (!FieldSettingsQuery || FieldSettingsQuery->recordCount() <= 0)
         return;
     FieldsLoaded = true;
-    QList<TSlotFieldRow> rows;
-    auto text = [this](const char *name) { return FieldSettingsQuery->fieldByName(QLatin1String(name))->asString(); };
-    FieldSettingsQuery->first();
-    for (int i = FieldSettingsQuery->recordCount(); i > 0; --i) {
-        rows.append({text("FIELD_NAME"), text("FIELD_DISPLAY_NAME"), text("FIELD_FIND_TYPE"), text("FIELD_ORDER")});
-        FieldSettingsQuery->next();
-    }
-    ApplySlotGeometry(LayoutSlots(rows, m_options), m_options, Panel3, QStringLiteral("SpeedButton%1"));
+    ApplySlotGeometry(LayoutSlots(SlotFieldRows(FieldSettingsQuery), m_options), m_options, Panel3,
+                      QStringLiteral("SpeedButton%1"));
 }
 
 void TSetRoomFieldForm::PlaceFieldEditor(const QString &fieldName, const QString &findType, int order,

@@ -1,4 +1,6 @@
 #include "DataWindowFixture.h"
+
+#include "SelectItemUnit.h"
 #include "KQFun.h"
 #include "KQBasePopFormUnit.h"
 #include "KQGlobalUnit.h"
@@ -6,8 +8,11 @@
 #include "KQQueryUnit.h"
 #include "PasswordHash.h"
 #include "SchemaUnit.h"
+#include "SelectItemUnit.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -260,6 +265,18 @@ void chooseListRow(const QString &grid, const QString &field, const QString &val
 }
 
 void answerNext(bool yes) { prompts().answer(yes); }
+
+void chooseNext(int item)
+{
+    DialogRunner::push([item](QDialog *d) {
+        auto *f = qobject_cast<TSelectItemForm *>(d);
+        if (!f)
+            return int(QDialog::Rejected);
+        QTest::mouseClick(f->item(item - 1), Qt::LeftButton);
+        QTest::mouseClick(f->Button_ok, Qt::LeftButton);
+        return f->result();
+    });
+}
 
 void screenshot(QWidget *window, const QString &name)
 {

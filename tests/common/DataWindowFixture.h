@@ -93,6 +93,9 @@ void clickTab(QWidget *window, const QString &tabs, const QString &caption);
 void chooseListRow(const QString &grid, const QString &field, const QString &value);
 // The next question box is answered Yes or No.
 void answerNext(bool yes);
+// The next choice dialog (SelectOneOfTwo and its kin) is answered with its item of
+// that number (from 1), as a user clicks the radio item and OK.
+void chooseNext(int item);
 
 // Writes the window's picture as NAME.png into VELMORA_SCREENSHOT_DIR, only when it is set.
 void screenshot(QWidget *window, const QString &name);

@@ -1,0 +1,737 @@
+#include "ShowRoomFormUnit.h"
+
+#include "Database.h"
+#include "DbError.h"
+#include "Field.h"
+#include "KQ3DLABELUnit.h"
+#include "KQDataSourceUnit.h"
+#include "KQDatasetRows.h"
+#include "KQEditUnit.h"
+#include "KQFun.h"
+#include "KQFunMoney.h"
+#include "KQListPreview.h"
+#include "KQNDBGridUnit.h"
+#include "KQPanelUnit.h"
+#include "KQQueryUnit.h"
+#include "Prompt.h"
+#include "RoomFieldEditors.h"
+#include "RoomFooterTotal.h"
+#include "SelectItemUnit.h"
+#include "WindowRegistry.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+#include <memory>
+
+namespace velmora {
+
+namespace {
+
+const QString kDb = QString::fromLatin1(kMainDatabaseName);
+const QString kRoomTable = QStringLiteral("KQ_ROOM_TABLE");
+const QString kRoomKey = QStringLiteral("ROOM_RECORD_ID");
+const QString kSalesGroup = QStringLiteral("房产销售管理");
+const QString kRoomProgram = QStringLiteral("房产和客户资料录入编辑");
+const QString kPayProgram = QStringLiteral("房产销售收款资料管理");
+const QString kPlanProgram = QStringLiteral("房产销售付款计划管理");
+const QString kEmployeeProgram = QStringLiteral("销售人员销售佣金管理");
+const QString kPrintFormKind = QStringLiteral("SelectPrintTableForm");
+
+// The stored columns of the card's row, in field order after STATUS and ROOM_ADD.
+const QStringList kRoomColumns{
+    "HOUSE_ADD", "ROOM_ID", "PUBLIC_AREA", "INSIDE_AREA", "BUILD_AREA", "SELL_AREA", "REAL_SELL_PRICE",
+    "REAL_ROOM_MONEY", "REAL_PERTAIN_ROOM_MONEY", "REAL_PERTAIN_FACILITY_MONEY", "REAL_ROOM_SUM_MONEY",
+    "ROOM_FIRST_PAY_MONEY", "ROOM_PAY_MONEY", "ROOM_OWE_MONEY", "COMMISSION_MONEY", "COMMISSION_PAY_MONEY",
+    "COMMISSION_OWE_MONEY", "SELL_DATE", "CLIENT_NAME", "SELL_EMPLOYEE_NAME", "ROOM_DATE_FIELD1", "ROOM_DATE_FIELD2",
+    "ROOM_TEXT_FIELD1", "ROOM_TEXT_FIELD2", "ROOM_TEXT_FIELD3", "ROOM_TEXT_FIELD4", "ROOM_TEXT_FIELD5",
+    "ROOM_TEXT_FIELD6", "ROOM_TEXT_FIELD7", "ROOM_TEXT_FIELD8", "ROOM_TEXT_FIELD9", "ROOM_TEXT_NOTE",
+    "ROOM_NUMBER_FIELD1", "ROOM_NUMBER_FIELD2", "VERIFY_NAME", "VERIFY_DATE", "EDIT_NAME", "EDIT_DATE",
+    "CREATE_NAME", "CREATE_DATE", "MODEL_RECORD_ID", "REGION_RECORD_ID", "ROOM_RECORD_ID", "ROOM_STATUS_ID",
+    "HOUSE_ORDER_ID"};
+
+// What the card itself writes into the room row: the attached totals it stores and
+// the sums that follow from them. The money windows keep their own totals.
+const QStringList kWrittenColumns{"REAL_PERTAIN_ROOM_MONEY", "REAL_PERTAIN_FACILITY_MONEY", "REAL_ROOM_SUM_MONEY",
+                                  "ROOM_OWE_MONEY", "COMMISSION_OWE_MONEY"};
+
+// The columns whose program-wide caption follows the field settings.
+const QSet<QString> kCaptionColumns{
+    "PUBLIC_AREA", "INSIDE_AREA", "BUILD_AREA", "REAL_SELL_PRICE", "REAL_ROOM_MONEY", "REAL_PERTAIN_ROOM_MONEY",
+    "REAL_PERTAIN_FACILITY_MONEY", "REAL_ROOM_SUM_MONEY", "ROOM_FIRST_PAY_MONEY", "ROOM_PAY_MONEY", "ROOM_OWE_MONEY",
+    "SELL_AREA", "CLIENT_PHONE", "SELL_EMPLOYEE_NAME", "ROOM_TEXT_FIELD1", "ROOM_TEXT_FIELD2", "ROOM_TEXT_FIELD3",
+    "ROOM_TEXT_FIELD4", "ROOM_TEXT_FIELD5", "ROOM_TEXT_FIELD6", "ROOM_TEXT_FIELD7", "ROOM_TEXT_FIELD8",
+    "ROOM_TEXT_FIELD9"};
+
+// The money columns shown with thousands separators.
+const QStringList kMoneyColumns{"REAL_ROOM_MONEY",      "REAL_PERTAIN_ROOM_MONEY", "REAL_PERTAIN_FACILITY_MONEY",
+                                "REAL_ROOM_SUM_MONEY",  "ROOM_FIRST_PAY_MONEY",    "ROOM_PAY_MONEY",
+                                "ROOM_OWE_MONEY",       "COMMISSION_MONEY",        "COMMISSION_PAY_MONEY",
+                                "COMMISSION_OWE_MONEY"};
+
+// The tool strip: component number, left, caption, the window kinds it opens.
+struct StripButton {
+    int number;
+    int left;
+    const char *caption;
+    QStringList kinds;
+};
+const QList<StripButton> kStrip{
+    {1, 3, "相关文档资料", {"SelectRoomFileForm"}},
+    {2, 108, "相关房产图片", {"SelectRoomPictureForm", "SelectRoomModelPictureForm"}},
+    {3, 213, "附属房产资料", {"SelectClientRoomPertainRoomForm"}},
+    {5, 318, "附属设施资料", {"SelectClientRoomPertainFacilityForm"}},
+    {4, 423, "房产销售收款", {"SelectRoomIntoMneyEditForm"}},
+    {6, 528, "房产付款计划", {"SelectClientOughtChargeItemForm"}},
+    {7, 633, "代办费用资料", {"SelectRoomClientCommissionForm", "SelectRoomClientCommissionPayMoneyForm"}},
+    {8, 738, "销售人员资料", {"ShowRoomEmployeeMoneyForm"}},
+};
+
+// The receipt columns of the receipts printout, with their captions.
+const QList<QPair<QString, QString>> kPayColumns{
+    {"STATUS", "状态"},           {"ROOM_ADD", "房产位置"},       {"PAY_ROOM_DATE", "付款日期"},
+    {"PAY_TYPE", "付款类别"},     {"PAY_ROOM_NAME", "帐款名称"},  {"PAY_ROOM_MONEY", "付款金额"},
+    {"OWE_ROOM_MONEY", "未付金额"}, {"PAY_ROOM_ID", "票据编号"},  {"PAY_EMPLOYEE_NAME", "经办人员"},
+    {"NOTE", "备注"},             {"VERIFY_DATE", "审核日期"},    {"VERIFY_NAME", "审核人员"},
+    {"CREATE_DATE", "建档日期"},  {"CREATE_NAME", "建档人员"},    {"EDIT_DATE", "修改日期"},
+    {"EDIT_NAME", "修改人员"}};
+
+TKQQuery *makeQuery(QObject *owner, const char *name)
+{
+    auto *q = new TKQQuery(owner);
+    q->setObjectName(QLatin1String(name));
+    q->setDatabaseName(kDb);
+    q->SqlType = G().CurrentSqlType;
+    return q;
+}
+
+TUserRights without(TUserRights r, bool add, bool verify)
+{
+    if (add)
+        r.Add = false;
+    if (verify)
+        r.Verify = false;
+    return r;
+}
+
+QVariant rightsValue(const TUserRights &r) { return QVariant::fromValue(r); }
+QVariant objectValue(QObject *o) { return QVariant::fromValue<QObject *>(o); }
+
+} // namespace
+
+TShowRoomForm::TShowRoomForm(QWidget *owner) : TKQBasePopEditShowForm(owner), m_options(RoomCardSlotOptions())
+{
+    setObjectName(QStringLiteral("ShowRoomForm"));
+    setWindowTitle(QStringLiteral("房产和客户资料显示窗口"));
+    setFixedSize(849, 346);
+
+    // The window's bands: title, field panel, button bar.
+    auto *main = qobject_cast<QVBoxLayout *>(layout());
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(0);
+    Panel4 = new QFrame(this);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setFixedHeight(32);
+    main->insertWidget(0, Panel4);
+    KQPanel1 = new TKQPanel(Panel4);
+    KQPanel1->setObjectName(QStringLiteral("KQPanel1"));
+    KQPanel1->setGeometry(0, 0, 849, 32);
+    KQPanel1->setFaceColor(QColor(bgrColor(0x00FFC246)));
+    KQPanel1->setColor_High(Qt::red);
+    KQPanel1->setColor_Low(Qt::red);
+    KQPanel1->setBorderLine(blNone);
+    KQPanel1->setTextStyle(txNone);
+    KQPanel1->setShadowWidth(0);
+    Label240 = new TKQ3DLabel(KQPanel1);
+    Label240->setObjectName(QStringLiteral("Label240"));
+    Label240->setTransparent(true);
+    Label240->setDrawType(dtLightInsert);
+    Label240->setLightColor(Qt::white);
+    Label240->setDarkColor(Qt::black);
+    QFont titleFont = Label240->font();
+    titleFont.setPixelSize(16);
+    titleFont.setBold(true);
+    Label240->setFont(titleFont);
+    Label240->setCaption(QStringLiteral("查找条件："));
+    Label240->move(4, 8);
+
+    Panel1->setFixedHeight(224);
+    Panel2->setFixedHeight(90);
+    for (int k = 1; k <= m_options.noteSlot(); ++k) {
+        auto *l = new QLabel(k == 1 ? m_options.FirstCaption : m_options.FreeCaption, Panel1);
+        l->setObjectName(QStringLiteral("Label%1").arg(k));
+        const QPoint p = SlotEditorPos(m_options, k);
+        l->setGeometry(p.x() - m_options.CaptionGap - 36, p.y() + m_options.CaptionDrop, 36, 12);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    MakeRoomFieldEditors(Panel1, m_options, 344);
+    Panel3 = new QLabel(Panel1);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setGeometry(0, 200, 849, 24);
+    Panel3->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel3->setAlignment(Qt::AlignCenter);
+    Panel3->setAutoFillBackground(true);
+    QFont stripFont(QStringLiteral("宋体"));
+    stripFont.setPixelSize(16);
+    Panel3->setFont(stripFont);
+
+    // The button bar: the tool strip on top, the navigation, print and close below;
+    // the base's record buttons are not part of the card.
+    delete Panel2->layout();
+    Panel5 = new QFrame(Panel2);
+    Panel5->setObjectName(QStringLiteral("Panel5"));
+    Panel5->setGeometry(0, 0, 849, 25);
+    Panel5->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_speed.resize(8);
+    for (const StripButton &s : kStrip) {
+        auto *b = new QToolButton(Panel5);
+        b->setObjectName(QStringLiteral("SpeedButton%1").arg(s.number));
+        b->setText(QString::fromUtf8(s.caption));
+        b->setGeometry(s.left, 1, 105, 23);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        m_speed[s.number - 1] = b;
+    }
+    const QList<ClickHandler> handlers{
+        [this](QObject *s) { SpeedButton1Click(s); }, [this](QObject *s) { SpeedButton2Click(s); },
+        [this](QObject *s) { SpeedButton3Click(s); }, [this](QObject *s) { SpeedButton4Click(s); },
+        [this](QObject *s) { SpeedButton5Click(s); }, [this](QObject *s) { SpeedButton6Click(s); },
+        [this](QObject *s) { SpeedButton7Click(s); }, [this](QObject *s) { SpeedButton8Click(s); }};
+    for (int n = 1; n <= 8; ++n)
+        setClickHandler(SpeedButton(n), handlers[n - 1]);
+
+    int left = 196;
+    for (QPushButton *b : {button1_first, button1_prior, button1_next, button1_last, Button_Print, button_close}) {
+        b->setGeometry(left, 25 + 8, 75, 25);
+        left += 76;
+    }
+    for (QPushButton *b : {Button_add, button_edit, button_delete, button_save, button_cancel, button_Ok})
+        b->hide();
+    button_Ok->setText(QStringLiteral("审核[F3]"));
+    setClickHandler(Button_Print, [this](QObject *) {
+        const int choice = SelectOneOfTwo(QStringLiteral("打印房产资料"), QStringLiteral("打印房产销售收款资料"),
+                                          QStringLiteral("操作选择窗口"));
+        if (choice == 1)
+            PrintRoomRecord();
+        else if (choice == 2)
+            PrintRoomPayMoney();
+    });
+
+    // The room row: its own live query, shown by DS; the status and model looked up.
+    QyStatusColor = makeQuery(this, "QyStatusColor");
+    QyStatusColor->setSql({QStringLiteral("SELECT  *  FROM  KQ_ROOM_STATUS_TABLE ORDER BY STATUS_TYPE")});
+    QyRoomModel = makeQuery(this, "QyRoomModel");
+    QyRoomModel->setSql({QStringLiteral("SELECT MODEL_RECORD_ID,ROOM_MODEL FROM KQ_ROOM_MODEL_TABLE")});
+    QyShow = makeQuery(this, "QyShow");
+    UpdateShow = new UpdateSql(this);
+    UpdateShow->setObjectName(QStringLiteral("UpdateShow"));
+    QyShow->setCachedUpdates(true);
+    QyShow->UseTable(kRoomTable, UpdateShow, kRoomColumns, kWrittenColumns);
+    QyShow->addLookupField(QStringLiteral("STATUS"), FieldType::String, 10, QyStatusColor, QStringLiteral("ROOM_STATUS_ID"),
+                           QStringLiteral("ROOM_STATUS_ID"), QStringLiteral("ROOM_STATUS"));
+    QyShow->addCalculatedField(QStringLiteral("ROOM_ADD"), FieldType::String, 120);
+    QyShow->addLookupField(QStringLiteral("ROOM_MODEL"), FieldType::String, 20, QyRoomModel,
+                           QStringLiteral("MODEL_RECORD_ID"), QStringLiteral("MODEL_RECORD_ID"), QStringLiteral("ROOM_MODEL"));
+    QyShow->setHandler(DatasetEvent::CalcFields, [](Dataset *ds) {
+        ds->fieldByName(QStringLiteral("ROOM_ADD"))
+            ->setAsString(ds->fieldByName(QStringLiteral("HOUSE_ADD"))->asString() +
+                          ds->fieldByName(QStringLiteral("ROOM_ID"))->asString());
+    });
+    // A stored attached total brings the sums of the row along, as every post of a room does.
+    QyShow->setHandler(DatasetEvent::BeforePost, [](Dataset *ds) { KeepRoomSaleSums(ds); });
+    QyShow->setHandler(DatasetEvent::AfterOpen, [this](Dataset *) { ArrangeDatasetFields(); });
+    QyShow->KQDS = DS;
+    DS->ActiveColor = false;
+    DS->setDataset(QyShow);
+    connect(QyShow, &Dataset::stateChanged, this, [this] { DSStateChange(); });
+
+    QyPay = new Dataset(this);
+    QyPay->setObjectName(QStringLiteral("QyPay"));
+    for (const auto &[name, caption] : kPayColumns) {
+        const bool money = name.endsWith(QLatin1String("_MONEY"));
+        const bool date = name.endsWith(QLatin1String("_DATE"));
+        Field *f = QyPay->defineField(name, money ? FieldType::Decimal : date ? FieldType::DateTime : FieldType::String,
+                                      money ? 20 : name == QLatin1String("ROOM_ADD") ? 120 : 160, money ? 2 : 0);
+        f->setDisplayLabel(caption);
+    }
+}
+
+TShowRoomForm::~TShowRoomForm()
+{
+    // The base closes the datasets as it goes: no state handler of the card may run by then.
+    QyShow->disconnect(this);
+    QyShow->setHandler(DatasetEvent::AfterOpen, {});
+}
+
+QString TShowRoomForm::RoomDataSetPath() { return QStringLiteral("M,ShowRoomForm.QyShow"); }
+
+QObject *TShowRoomForm::fieldSettingsObject() const { return FieldSettingsQuery.data(); }
+void TShowRoomForm::setFieldSettingsObject(QObject *q) { FieldSettingsQuery = qobject_cast<Dataset *>(q); }
+
+QLabel *TShowRoomForm::SlotLabel(int slot) const
+{
+    return Panel1->findChild<QLabel *>(QStringLiteral("Label%1").arg(slot));
+}
+
+void TShowRoomForm::FormShow()
+{
+    // The card reads no rights of its own but the print right of the room records,
+    // so that a room is printed by who may print rooms.
+    TKQBaseForm::FormShow();
+    // The windows of the tool strip still get the card's own rights.
+    TUserRights roomRights, sourceRights = Rights;
+    KQChild->GetUserRights(kSalesGroup, kRoomProgram, roomRights, G().CurrentUserID);
+    sourceRights.Print = Rights.Print || roomRights.Print;
+    KQInitDataSourceInfo(DS, sourceRights);
+    DS->ActiveColor = false;
+    InitQueryInfo(QyShow);
+    QyStatusColor->OpenQuery();
+    DS->SetControlsState();
+    Label240->setCaption(QString());
+    move(x(), 50);
+    ArrangeRoomFields();
+    InitRoomFieldDescriptors();
+    LoadRoomRecord();
+    enableToolStrip();
+    DS->SetControlsState();
+    DS->UpdateButtonRights();
+}
+
+void TShowRoomForm::enableToolStrip()
+{
+    for (const StripButton &s : kStrip) {
+        bool registered = false;
+        for (const QString &kind : s.kinds)
+            registered = registered || WindowRegistry::has(kind);
+        SpeedButton(s.number)->setEnabled(registered);
+    }
+}
+
+void TShowRoomForm::ArrangeRoomFields()
+{
+    if (auto *list = Panel1->findChild<TKQDBComboBox *>(QStringLiteral("KQDBComboBox_SELL_AREA"))) {
+        list->setDataSource(DS);
+        list->setDataField(QStringLiteral("SELL_AREA"));
+    }
+    const TSlotGeometry g = LayoutSlots(SlotFieldRows(FieldSettingsQuery), m_options);
+    BindRoomFieldEditors(Panel1, g, m_options, DS);
+    ApplySlotGeometry(g, m_options, Panel1, QStringLiteral("Label%1"));
+    if (FieldSettingsQuery && FieldSettingsQuery->active())
+        FieldSettingsQuery->first();
+}
+
+void TShowRoomForm::ArrangeDatasetFields()
+{
+    // The configured columns follow the status, in the order of the settings.
+    if (!FieldSettingsQuery || !FieldSettingsQuery->active())
+        return;
+    int position = 1;
+    for (const TSlotFieldRow &row : SlotFieldRows(FieldSettingsQuery))
+        if (Field *f = QyShow->findField(row.FieldName); f && position < QyShow->fieldCount())
+            QyShow->moveField(f, position++);
+    FieldSettingsQuery->first();
+}
+
+void TShowRoomForm::SetRoomFieldCaption(const QString &fieldName, const QString &displayName)
+{
+    if (kCaptionColumns.contains(fieldName))
+        G().RoomFieldCaption.insert(fieldName, displayName);
+}
+
+void TShowRoomForm::InitRoomFieldDescriptors()
+{
+    FieldDescriptors.clear();
+    PrintFields.clear();
+    auto both = [this](const QString &name, const QString &caption, const QString &type, bool visible = true) {
+        FieldDescriptors.append({.FieldName = name, .Caption = caption, .DataType = type, .Visible = visible});
+        PrintFields.append({name, caption, QStringLiteral("M"), true, true});
+    };
+    both(QStringLiteral("STATUS"), QStringLiteral("状态"), QStringLiteral("C"));
+    both(QStringLiteral("ROOM_ADD"), QStringLiteral("房产位置"), QStringLiteral("C"));
+    both(QStringLiteral("HOUSE_ADD"), QStringLiteral("房产地址"), QStringLiteral("C"));
+    if (FieldSettingsQuery && FieldSettingsQuery->active() && FieldSettingsQuery->recordCount() > 0) {
+        auto text = [this](const char *name) {
+            const Field *f = FieldSettingsQuery->findField(QLatin1String(name));
+            return f ? f->asString() : QString();
+        };
+        for (FieldSettingsQuery->first(); !FieldSettingsQuery->eof(); FieldSettingsQuery->next()) {
+            const QString name = text("FIELD_NAME");
+            const QString caption = text("FIELD_DISPLAY_NAME");
+            FieldDescriptors.append({.FieldName = name, .Caption = caption, .DataType = FieldTypeLetter(text("FIELD_TYPE")),
+                                     .Width = int(std::lround(StrToMoney(text("FIELD_DISPLAY_WIDTH")).toDouble())),
+                                     .Visible = name != QLatin1String("ROOM_ID")});
+            SetRoomFieldCaption(name, caption);
+            PrintFields.append({name, caption, QStringLiteral("M"), true, true});
+        }
+        FieldSettingsQuery->first();
+        // One empty entry closes the configured columns.
+        FieldDescriptors.append(TFieldsData{});
+        PrintFields.append(TPrintFields{});
+        const char *const audit[][3] = {{"VERIFY_NAME", "审核人员", "C"}, {"VERIFY_DATE", "审核日期", "D"},
+                                        {"CREATE_NAME", "建档人员", "C"}, {"CREATE_DATE", "建档日期", "D"},
+                                        {"EDIT_NAME", "修改人员", "C"},   {"EDIT_DATE", "修改日期", "D"}};
+        for (const auto &a : audit)
+            both(QLatin1String(a[0]), QString::fromUtf8(a[1]), QLatin1String(a[2]));
+        FieldDescriptors.append({.FieldName = "CLIENT_RECORD_ID", .Caption = "纪录编号", .DataType = "C", .Visible = false});
+        for (const char *name : {"REGION_RECORD_ID", "CLIENT_PHONE_NEW"})
+            FieldDescriptors.append({.FieldName = name, .Caption = name, .DataType = "C", .Visible = false});
+    }
+    QyShow->SetFieldsData(FieldDescriptors);
+}
+
+void TShowRoomForm::LoadRoomRecord()
+{
+    QString roomId;
+    if (EditQuery && EditQuery->active() && !EditQuery->isEmpty())
+        if (const Field *f = EditQuery->findField(kRoomKey))
+            roomId = f->asString();
+    QyShow->CloseQuery();
+    QyShow->setSql({QStringLiteral("SELECT ") + kRoomColumns.join(QLatin1Char(',')),
+                    QStringLiteral("FROM KQ_ROOM_TABLE WHERE ROOM_RECORD_ID = :ROOM_RECORD_ID")});
+    QyShow->setParam(kRoomKey, roomId);
+    if (!QyRoomModel->active())
+        QyRoomModel->OpenQuery();
+    QyShow->OpenQuery();
+    for (const QString &c : kMoneyColumns)
+        if (Field *f = QyShow->findField(c)) {
+            f->setDisplayFormat(QStringLiteral("###,###.##"));
+            f->setEditFormat(QStringLiteral("######.##"));
+        }
+    ShowRoomStatus();
+    ShowHouseAddress();
+}
+
+QString TShowRoomForm::room(const char *field) const
+{
+    const Field *f = QyShow->findField(QLatin1String(field));
+    return f && QyShow->active() && !QyShow->isEmpty() ? f->asString() : QString();
+}
+
+void TShowRoomForm::ShowRoomStatus()
+{
+    const QString status = room("ROOM_STATUS_ID");
+    if (status.isEmpty() || !QyStatusColor->active())
+        return; // no status row matches: the strip keeps its colour and shows nothing
+    const int row = QyStatusColor->findRow(QStringLiteral("ROOM_STATUS_ID"), {status});
+    if (row < 0) {
+        Panel3->clear();
+        return;
+    }
+    const QString colour =
+        QyStatusColor->valueAt(row, QyStatusColor->fieldByName(QStringLiteral("STATUS_COLOR"))).toString().trimmed();
+    QPalette p = Panel3->palette();
+    if (colour.isEmpty())
+        p.setColor(QPalette::Window, G().BrowseColor);
+    else if (const std::optional<QColor> c = ColorFromText(colour))
+        p.setColor(QPalette::Window, *c);
+    p.setColor(QPalette::WindowText, QColor(bgrColor(0x000000FF)));
+    Panel3->setPalette(p);
+    Panel3->setText(room("STATUS"));
+}
+
+void TShowRoomForm::ShowHouseAddress()
+{
+    Label240->setCaption(room("HOUSE_ADD"));
+    Label240->setAutoSize(false);
+    Label240->setGeometry(4, 8, 840, Label240->textSize().height() + 2);
+    Label240->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+}
+
+void TShowRoomForm::DSStateChange()
+{
+    for (const auto &[editor, twin] : m_options.Twins)
+        if (QWidget *t = Panel1->findChild<QWidget *>(twin))
+            t->raise();
+}
+
+// The opener's list moves, and the card shows the room of its new row (also after the end messages).
+void TShowRoomForm::moveAndLoad(KQMove move)
+{
+    KQMoveRecord(EditQuery, move);
+    LoadRoomRecord();
+}
+
+void TShowRoomForm::button1_firstClick(QObject *) { moveAndLoad(KQMove::First); }
+void TShowRoomForm::button1_priorClick(QObject *) { moveAndLoad(KQMove::Prior); }
+void TShowRoomForm::button1_nextClick(QObject *) { moveAndLoad(KQMove::Next); }
+void TShowRoomForm::button1_lastClick(QObject *) { moveAndLoad(KQMove::Last); }
+
+// ---------------------------------------------------------------- the tool strip
+
+bool TShowRoomForm::roomEmpty() const { return !QyShow->isEditing() && (!QyShow->active() || QyShow->isEmpty()); }
+
+bool TShowRoomForm::moneyRights(const QString &program, const QString &message, TUserRights &rights)
+{
+    rights = {};
+    KQChild->GetUserRights(kSalesGroup, program, rights, G().CurrentUserID);
+    if (!rights.Browse) {
+        ShowPromptMsg(message);
+        return false;
+    }
+    return true;
+}
+
+void TShowRoomForm::openWindow(int button, const QString &kind, const QList<Prop> &props, bool foreground,
+                               const std::function<void(QWidget *)> &after)
+{
+    QToolButton *b = SpeedButton(button);
+    b->setEnabled(false);
+    const auto unlock = qScopeGuard([this] { enableToolStrip(); });
+    std::unique_ptr<QWidget> w(WindowRegistry::create(kind, this));
+    if (!w)
+        return;
+    for (const Prop &p : props)
+        w->setProperty(p.name, p.value);
+    if (foreground)
+        ForceFocus(w.get());
+    if (auto *d = qobject_cast<QDialog *>(w.get()))
+        DialogRunner::exec(d);
+    if (after)
+        after(w.get());
+}
+
+void TShowRoomForm::SpeedButton1Click(QObject *)
+{
+    if (!QyShow->active() || QyShow->isEmpty()) {
+        ShowPromptMsg(QStringLiteral("没有房产记录，不能有房产电子文档"));
+        return;
+    }
+    openWindow(1, QStringLiteral("SelectRoomFileForm"),
+               {{"CaptionText", room("ROOM_ADD")}, {"OwnerRecordId", room("ROOM_RECORD_ID")},
+                {"Rights", rightsValue(without(Rights, true, true))}},
+               true);
+}
+
+void TShowRoomForm::SpeedButton2Click(QObject *)
+{
+    if (!QyShow->active() || QyShow->isEmpty())
+        return;
+    const int choice = SelectOneOfTwo(QStringLiteral("浏览编辑房屋图片"), QStringLiteral("浏览编辑户型图片"),
+                                      QStringLiteral("操作选择窗口"));
+    const QVariant rights = rightsValue(without(Rights, true, true));
+    if (choice == 1) {
+        openWindow(2, QStringLiteral("SelectRoomPictureForm"),
+                   {{"CaptionText", room("ROOM_ADD")}, {"OwnerRecordId", room("ROOM_RECORD_ID")}, {"Rights", rights}},
+                   true);
+    } else if (choice == 2) {
+        if (room("MODEL_RECORD_ID").isEmpty()) {
+            ShowPromptMsg(QStringLiteral("该房产没有选择一个户型"));
+            return;
+        }
+        const QString project = GetSQLValueStr(kDb, QStringLiteral("SELECT REGION_NAME FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = ?"),
+                                               {GetRootRegionID(room("REGION_RECORD_ID"))});
+        openWindow(2, QStringLiteral("SelectRoomModelPictureForm"),
+                   {{"OwnerRecordId", room("MODEL_RECORD_ID")}, {"CaptionText", project},
+                    {"ModelName", room("ROOM_MODEL")}, {"Rights", rights}},
+                   true);
+    }
+}
+
+void TShowRoomForm::openAttached(int button, const QString &kind, const QString &column, const TUserRights &rights)
+{
+    if (roomEmpty())
+        return;
+    openWindow(button, kind, {{"RoomDataSet", objectValue(QyShow)}, {"Rights", rightsValue(rights)}}, true,
+               [this, column](QWidget *w) { StoreFooterTotal(w->findChild<TKQNDBGrid *>(), column, QyShow, column); });
+}
+
+void TShowRoomForm::SpeedButton3Click(QObject *)
+{
+    openAttached(3, QStringLiteral("SelectClientRoomPertainRoomForm"), QStringLiteral("REAL_PERTAIN_ROOM_MONEY"),
+                 without(Rights, false, true));
+}
+
+void TShowRoomForm::SpeedButton5Click(QObject *)
+{
+    openAttached(5, QStringLiteral("SelectClientRoomPertainFacilityForm"), QStringLiteral("REAL_PERTAIN_FACILITY_MONEY"),
+                 without(Rights, true, true));
+}
+
+void TShowRoomForm::SpeedButton4Click(QObject *)
+{
+    TUserRights rights;
+    if (roomEmpty() || !moneyRights(kPayProgram, QStringLiteral("您没有房产销售收付款资料的浏览权限"), rights))
+        return;
+    openWindow(4, QStringLiteral("SelectRoomIntoMneyEditForm"),
+               {{"EmployeePicker", objectValue(EmployeePicker)}, {"RoomDataSet", objectValue(QyShow)},
+                {"Rights", rightsValue(without(rights, true, false))}},
+               false);
+}
+
+void TShowRoomForm::SpeedButton6Click(QObject *)
+{
+    // The plan browses the opener's list of rooms, not the card's one row.
+    if (!EditQuery || (!EditQuery->isEditing() && (!EditQuery->active() || EditQuery->isEmpty())))
+        return;
+    TUserRights rights;
+    if (!moneyRights(kPlanProgram, QStringLiteral("您没有房产付款计划资料的浏览权限"), rights))
+        return;
+    openWindow(6, QStringLiteral("SelectClientOughtChargeItemForm"),
+               {{"EmployeePicker", objectValue(EmployeePicker)}, {"RoomDataSet", objectValue(EditQuery)},
+                {"Rights", rightsValue(rights)}, {"MasterDataSetPath", RoomDataSetPath()},
+                {"FieldDescriptors", QVariant::fromValue(PrintFields)}, {"MoneyRoundMode", MoneyRoundMode},
+                {"MoneyDecimals", MoneyDecimals}},
+               false);
+}
+
+void TShowRoomForm::SpeedButton7Click(QObject *)
+{
+    if (roomEmpty())
+        return;
+    const int choice = SelectOneOfTwoDefault(1, QStringLiteral("应收代办费用资料"), QStringLiteral("已收代办费用资料"),
+                                             QStringLiteral("操作选择"));
+    if (choice == 1) {
+        openWindow(7, QStringLiteral("SelectRoomClientCommissionForm"),
+                   {{"RoomDataSet", objectValue(QyShow)}, {"Rights", rightsValue(without(Rights, true, false))}}, true);
+    } else if (choice == 2) {
+        TUserRights rights;
+        if (!moneyRights(kPayProgram, QStringLiteral("您没有房产销售收付款资料的浏览权限"), rights))
+            return;
+        openWindow(7, QStringLiteral("SelectRoomClientCommissionPayMoneyForm"),
+                   {{"EmployeePicker", objectValue(EmployeePicker)}, {"RoomDataSet", objectValue(QyShow)},
+                    {"Rights", rightsValue(without(rights, true, false))}},
+                   false);
+    }
+}
+
+void TShowRoomForm::SpeedButton8Click(QObject *)
+{
+    TUserRights rights;
+    if (roomEmpty() || !moneyRights(kEmployeeProgram, QStringLiteral("您没有房产销售人员佣金资料的浏览权限"), rights))
+        return;
+    openWindow(8, QStringLiteral("ShowRoomEmployeeMoneyForm"),
+               {{"EmployeePicker", objectValue(EmployeePicker)}, {"RoomDataSet", objectValue(QyShow)},
+                {"MasterDataSetPath", RoomDataSetPath()}, {"FieldDescriptors", QVariant::fromValue(PrintFields)},
+                {"Rights", rightsValue(rights)}},
+               true);
+}
+
+// ---------------------------------------------------------------- printing
+
+void TShowRoomForm::printThroughTemplates(const QList<Prop> &props)
+{
+    std::unique_ptr<QWidget> w(WindowRegistry::create(kPrintFormKind, this));
+    if (!w)
+        return;
+    for (const Prop &p : props)
+        w->setProperty(p.name, p.value);
+    QyShow->disableControls();
+    const auto restore = qScopeGuard([this] { QyShow->enableControls(); });
+    ForceFocus(w.get());
+    if (auto *d = qobject_cast<QDialog *>(w.get()))
+        DialogRunner::exec(d);
+}
+
+void TShowRoomForm::PrintRoomRecord()
+{
+    TPrintFieldsArray master = PrintFields;
+    for (TPrintFields &f : master)
+        f.DetailList = false;
+    if (WindowRegistry::has(kPrintFormKind)) {
+        printThroughTemplates({{"PrintIndex", QStringLiteral("EditRoomForm")},
+                               {"TemplateTable", QStringLiteral("SYS_PRINT_ROOM_TABLE")},
+                               {"TemplateKind", 1},
+                               {"DesignCaption", QStringLiteral("设置房产资料报表(单表报表模版)")},
+                               {"TemplateFolder", QString()},
+                               {"MasterFields", QVariant::fromValue(master)},
+                               {"MasterDataSetPath", RoomDataSetPath()}});
+        return;
+    }
+    // Until report templates can be used: the room row as a list of its shown columns.
+    if (!QyShow->active() || QyShow->isEmpty()) {
+        ShowPromptMsg(QStringLiteral("没有数据，不能打印"));
+        return;
+    }
+    auto rows = std::make_unique<TKQDatasetRows>(QyShow, true);
+    QList<TKQListReport::Column> columns;
+    for (const TKQRowSource::Column &c : rows->columns())
+        columns.append({.fieldName = c.name, .caption = c.caption});
+    ShowListPreview(this, objectName() + QStringLiteral(".QuickRep1"), G().CompanyName, room("ROOM_ADD"), columns,
+                    std::move(rows));
+}
+
+void TShowRoomForm::PrintRoomPayMoney()
+{
+    // The room's receipts with what was still owed after each, as printed.
+    QyPay->close();
+    QyPay->open();
+    const Decimal total = StrToMoney(room("REAL_ROOM_SUM_MONEY"));
+    Decimal paid;
+    QSqlQuery q = runSql(kDb,
+                         QStringLiteral("SELECT * FROM KQ_ROOM_PAY_MONEY_TABLE WHERE ROOM_RECORD_ID = ? "
+                                        "ORDER BY PAY_ROOM_DATE, PAY_ROOM_MONEY DESC, PAY_ROOM_ID, PAY_TYPE"),
+                         {room("ROOM_RECORD_ID")});
+    while (q.next()) {
+        try {
+            QyPay->append();
+            for (Field *f : QyPay->fields()) {
+                const int column = q.record().indexOf(f->fieldName());
+                if (column >= 0)
+                    f->setValue(q.value(column));
+            }
+            paid = paid + StrToMoney(q.value(QStringLiteral("PAY_ROOM_MONEY")).toString());
+            QyPay->fieldByName(QStringLiteral("ROOM_ADD"))->setAsString(room("ROOM_ADD"));
+            QyPay->fieldByName(QStringLiteral("OWE_ROOM_MONEY"))->setValue(QVariant::fromValue(total - paid));
+            QyPay->post();
+        } catch (const std::exception &) {
+            if (QyPay->isEditing())
+                QyPay->cancel(); // a row that cannot be added is left out
+        }
+    }
+    QyPay->first();
+
+    if (WindowRegistry::has(kPrintFormKind)) {
+        const auto closeBuffer = qScopeGuard([this] { QyPay->close(); });
+        TPrintFieldsArray detail;
+        for (const auto &[name, caption] : kPayColumns)
+            detail.append({name, caption, QStringLiteral("D"), false, true});
+        for (TPrintFields f : PrintFields) {
+            f.DetailList = false;
+            detail.append(f);
+        }
+        QStringList exportFields;
+        for (const char *name : {"STATUS", "PAY_ROOM_DATE", "PAY_TYPE", "PAY_ROOM_NAME", "PAY_ROOM_MONEY",
+                                 "OWE_ROOM_MONEY", "PAY_ROOM_ID", "PAY_EMPLOYEE_NAME", "NOTE"})
+            exportFields << QLatin1String(name);
+        printThroughTemplates({{"PrintIndex", QStringLiteral("EditRoomPayForm")},
+                               {"TemplateTable", QStringLiteral("SYS_PRINT_MONEY_TABLE")},
+                               {"TemplateKind", 2},
+                               {"DesignCaption", QStringLiteral("设置房产销售收款资料报表(单表报表模版)")},
+                               {"TemplateFolder", QString()},
+                               {"DetailFields", QVariant::fromValue(detail)},
+                               {"MasterDataSetPath", RoomDataSetPath()},
+                               {"BookmarkDataSet", objectValue(QyPay)},
+                               {"ExportEnabled", true},
+                               {"ExportDataSet", objectValue(QyPay)},
+                               {"ExportCaption", room("ROOM_ADD") + QStringLiteral("房产销售收款单据")},
+                               {"ExportTitles", QStringList{room("ROOM_ADD")}},
+                               {"ExportFields", exportFields}});
+        return;
+    }
+    if (QyPay->isEmpty()) {
+        ShowPromptMsg(QStringLiteral("没有数据，不能打印"));
+        return;
+    }
+    QList<TKQListReport::Column> columns;
+    for (const auto &[name, caption] : kPayColumns)
+        if (name != QLatin1String("ROOM_ADD") && !name.startsWith(QLatin1String("EDIT_")) &&
+            !name.startsWith(QLatin1String("CREATE_")) && !name.startsWith(QLatin1String("VERIFY_")))
+            columns.append({.fieldName = name, .caption = caption,
+                            .summary = name == QLatin1String("PAY_ROOM_MONEY") ? QStringLiteral("@Sum") : QString()});
+    ShowListPreview(this, objectName() + QStringLiteral(".QuickRep2"), G().CompanyName,
+                    room("ROOM_ADD") + QStringLiteral("房产销售收款单据"), columns,
+                    std::make_unique<TKQDatasetRows>(QyPay));
+}
+
+} // namespace velmora
+
+using velmora::TShowRoomForm;
+VELMORA_REGISTER_WINDOW("ShowRoomForm", TShowRoomForm);

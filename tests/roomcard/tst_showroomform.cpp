@@ -1,0 +1,564 @@
+// The read-only room card, opened by kind name as the register's reminder list
+// opens it, on a list of rooms of a scratch database: the room of the list's row
+// laid out from the field settings, the status strip and title, stepping through
+// the list, the refusals of its tool strip, and the totals that its windows
+// return reaching the room row and the card.
+#include "DataWindowFixture.h"
+#include "KQ3DLABELUnit.h"
+#include "KQDataSourceUnit.h"
+#include "KQEditUnit.h"
+#include "KQFunMoney.h"
+#include "KQLEditUnit.h"
+#include "KQListPreview.h"
+#include "KQQueryUnit.h"
+#include "KQSlotLayout.h"
+#include "RoomFieldEditors.h"
+#include "RoomTotalsUnit.h"
+#include "SelectClientRoomPertainFacilityFormUnit.h"
+#include "SelectClientRoomPertainRoomFormUnit.h"
+#include "SelectItemUnit.h"
+#include "ShowRoomFormUnit.h"
+#include "WindowRegistry.h"
+
+#include <QLabel>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QToolButton>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+const QString kDb = QString::fromLatin1(kMainDatabaseName);
+
+// The windows of other folders the card opens, as stand-ins that keep what they were handed.
+struct Opened {
+    QString kind;
+    QVariantMap props;
+};
+QList<Opened> &opened()
+{
+    static QList<Opened> list;
+    return list;
+}
+
+class StandIn : public QDialog {
+public:
+    explicit StandIn(const QString &kind, QWidget *owner) : QDialog(owner) { setObjectName(kind); }
+};
+
+const QStringList kStandIns{"SelectRoomFileForm",           "SelectRoomPictureForm",
+                            "SelectRoomModelPictureForm",   "SelectRoomIntoMneyEditForm",
+                            "SelectClientOughtChargeItemForm", "SelectRoomClientCommissionForm",
+                            "SelectRoomClientCommissionPayMoneyForm", "ShowRoomEmployeeMoneyForm"};
+
+// The next dialog is a stand-in: its properties are kept, then `act` runs on it.
+void nextWindow(std::function<void(QDialog *)> act = {})
+{
+    DialogRunner::push([act](QDialog *d) {
+        Opened o{d->objectName(), {}};
+        for (const QByteArray &name : d->dynamicPropertyNames())
+            o.props.insert(QString::fromLatin1(name), d->property(name));
+        opened().append(o);
+        if (act)
+            act(d);
+        return int(QDialog::Rejected);
+    });
+}
+
+void addRoom(const QString &id, const QString &roomNo, const QString &status, const QString &model = QString())
+{
+    runSql(kDb,
+           "INSERT INTO KQ_ROOM_TABLE (REGION_RECORD_ID, ROOM_RECORD_ID, ROOM_ID, HOUSE_ADD, ROOM_STATUS_ID, "
+           "MODEL_RECORD_ID, REAL_ROOM_MONEY, REAL_ROOM_SUM_MONEY, ROOM_OWE_MONEY, CLIENT_NAME, ROOM_TEXT_FIELD3) "
+           "VALUES ('001002', ?, ?, '一期1栋', ?, ?, 300000, 300000, 300000, '李四', '13900000000')",
+           {id, roomNo, status, model.isEmpty() ? QVariant() : QVariant(model)});
+}
+
+void addSetting(const QString &field, const QString &caption, const QString &type, const QString &findType, int order)
+{
+    runSql(kDb,
+           "INSERT INTO SYS_ROOM_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_FIND_TYPE, "
+           "FIELD_WIDTH, FIELD_DISPLAY_WIDTH, FIELD_ORDER) VALUES (?, ?, ?, ?, 20, 12, ?)",
+           {field, caption, type, findType, order});
+}
+
+// The room field settings and the rooms of a building, with two statuses.
+void seed()
+{
+    runSql(kDb, "DELETE FROM SYS_ROOM_FIELD_TABLE");
+    runSql(kDb, "INSERT INTO KQ_ROOM_STATUS_TABLE (ROOM_STATUS_ID, ROOM_STATUS, STATUS_TYPE, STATUS_COLOR) "
+                "VALUES ('S901', '已售', '完成状态', '$0080FF80')");
+    runSql(kDb, "INSERT INTO KQ_ROOM_STATUS_TABLE (ROOM_STATUS_ID, ROOM_STATUS, STATUS_TYPE, STATUS_COLOR) "
+                "VALUES ('S902', '待售', '初始状态', '')");
+    addSetting("ROOM_ID", "房号", "String", "T", 1);
+    addSetting("CLIENT_NAME", "客户名称", "String", "T", 2);
+    addSetting("ROOM_MODEL", "户型", "String", "DT", 6);
+    addSetting("ROOM_PAY_MONEY", "累计付款", "Float", "T", 9);
+    addSetting("REAL_PERTAIN_ROOM_MONEY", "附属房产金额", "Float", "T", 10);
+    addSetting("REAL_ROOM_SUM_MONEY", "房产金额合计", "Float", "T", 11);
+    addSetting("ROOM_OWE_MONEY", "未付房款", "Float", "T", 12);
+    addSetting("ROOM_TEXT_FIELD3", "手机号码", "String", "T", 13);
+    addSetting("ROOM_TEXT_NOTE", "备注", "String", "T", 33);
+    addRoom("R0001", "101", "S901");
+    addRoom("R0002", "102", "S902");
+    addRoom("R0003", "103", "S999");
+}
+
+// What an opener holds: its list of rows naming rooms and its open field settings.
+struct Opener {
+    TKQQuery list;
+    TKQQuery settings;
+    explicit Opener(const QString &listSql = "SELECT ROOM_RECORD_ID, ROOM_ID FROM KQ_ROOM_TABLE ORDER BY ROOM_RECORD_ID")
+    {
+        for (TKQQuery *q : {&list, &settings})
+            q->setDatabaseName(kDb);
+        list.setSql({listSql});
+        list.OpenQuery();
+        settings.setSql({"SELECT  *  FROM  SYS_ROOM_FIELD_TABLE ORDER BY FIELD_ORDER"});
+        settings.OpenQuery();
+    }
+    QString current() { return list.fieldByName("ROOM_RECORD_ID")->asString(); }
+};
+
+// The card as the reminder list opens it: by kind name, its inputs as properties.
+std::unique_ptr<TShowRoomForm> openCard(Opener &o)
+{
+    QWidget *w = WindowRegistry::create("ShowRoomForm", nullptr);
+    auto *card = qobject_cast<TShowRoomForm *>(w);
+    if (!card) {
+        delete w;
+        return nullptr;
+    }
+    TUserRights rights; // add and verify cleared, nothing else handed
+    card->setProperty("Rights", QVariant::fromValue(rights));
+    card->setProperty("FieldSettingsQuery", QVariant::fromValue<QObject *>(&o.settings));
+    card->setProperty("MoneyRoundMode", QStringLiteral("四舍五入"));
+    card->setProperty("MoneyDecimals", 2);
+    card->setProperty("EditQuery", QVariant::fromValue<QObject *>(&o.list));
+    showWindow(card);
+    return std::unique_ptr<TShowRoomForm>(card);
+}
+
+QString shown(TShowRoomForm *card, const QString &field) { return card->QyShow->fieldByName(field)->asString(); }
+// A stored amount with two decimals, whatever the backend reads it as.
+QString stored(const QString &id, const QString &column)
+{
+    return Decimal::fromVariant(storedValue(kDb, "KQ_ROOM_TABLE", "ROOM_RECORD_ID = ?", {id}, column)).toString(2);
+}
+
+} // namespace
+
+class TestShowRoomForm : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        // The attached rooms and facilities windows are the register's own, linked in by use.
+        QVERIFY(TSelectClientRoomPertainRoomForm::staticMetaObject.className());
+        QVERIFY(TSelectClientRoomPertainFacilityForm::staticMetaObject.className());
+        for (const QString &kind : kStandIns)
+            if (!WindowRegistry::has(kind))
+                WindowRegistry::add(kind, [kind](QWidget *owner) -> QWidget * { return new StandIn(kind, owner); });
+    }
+
+    void init()
+    {
+        prompts().clear();
+        DialogRunner::clear();
+        opened().clear();
+        resetGlobals();
+        G().CurrentUserID = "U01";
+        G().CurrentUserName = "张三";
+    }
+
+    // The card and the entry form lay the same rows out alike; only the room model's caption keeps its colour.
+    void layoutAsTheEntryForm()
+    {
+        const QList<TSlotFieldRow> rows{{"ROOM_ID", "房号", "T", "1"},         {"ROOM_MODEL", "户型", "DT", "6"},
+                                        {"CLIENT_NAME", "客户", "T", "5"},    {"ROOM_PAY_MONEY", "累计", "T", "9"},
+                                        {"ROOM_TEXT_FIELD1", "合同", "ES", "14"}, {"ROOM_TEXT_NOTE", "备注", "T", "33"}};
+        const TSlotGeometry card = LayoutSlots(rows, RoomCardSlotOptions());
+        const TSlotGeometry entry = LayoutSlots(rows, RoomEntrySlotOptions());
+        QCOMPARE(card.Editors.keys(), entry.Editors.keys());
+        for (const QString &e : card.Editors.keys()) {
+            QCOMPARE(card.Editors[e].Rect, entry.Editors[e].Rect);
+            QCOMPARE(card.Editors[e].TabOrder, entry.Editors[e].TabOrder);
+        }
+        QCOMPARE(card.NoteTop, entry.NoteTop);
+        for (int k = 1; k <= 33; ++k) {
+            QCOMPARE(card.Captions[k].Text, entry.Captions[k].Text);
+            QCOMPARE(card.Captions[k].Visible, entry.Captions[k].Visible);
+            QCOMPARE(card.Captions[k].Blue, entry.Captions[k].Blue && k != 6);
+        }
+        QVERIFY(entry.Captions[6].Blue);
+        QVERIFY(card.Captions[9].Blue);
+    }
+
+    // A room of the list shown read-only, laid out from the settings, and the list
+    // stepped through; the opener's list stands on the room shown last.
+    void showAndStep_data() { addBackendRows(); }
+    void showAndStep()
+    {
+        WindowDb db(currentBackend());
+        seed();
+        Opener o;
+        o.list.next(); // the opener's current row: the second room
+        auto card = openCard(o);
+        QVERIFY(card);
+        QCOMPARE(card->windowTitle(), QString("房产和客户资料显示窗口"));
+        QCOMPARE(shown(card.get(), "ROOM_RECORD_ID"), QString("R0002"));
+        QCOMPARE(control<TKQDBEdit>(card.get(), "KQDBEdit_ROOM_ID")->text(), QString("102"));
+        QCOMPARE(card->Label240->Caption(), QString("一期1栋"));
+        QCOMPARE(shown(card.get(), "ROOM_ADD"), QString("一期1栋102"));
+        // An empty status colour: the browse colour, the name in red.
+        QCOMPARE(card->Panel3->text(), QString("待售"));
+        QCOMPARE(card->Panel3->palette().color(QPalette::Window), G().BrowseColor);
+        QCOMPARE(card->Panel3->palette().color(QPalette::WindowText), QColor(Qt::red));
+
+        // The layout: the model in slot 6 in black, the payments in slot 9 in blue under their display twin.
+        auto *model = control<TKQDBComboEdit>(card.get(), "KQDBComboEdit_ROOM_MODEL");
+        QCOMPARE(model->pos(), QPoint(286, 30));
+        QCOMPARE(card->SlotLabel(6)->text(), QString("户型"));
+        QVERIFY(card->SlotLabel(6)->palette().color(QPalette::WindowText) != QColor(Qt::blue));
+        QCOMPARE(card->SlotLabel(9)->palette().color(QPalette::WindowText), QColor(Qt::blue));
+        auto *payTwin = control<TKQLDBComboEdit>(card.get(), "KQDBEdit_ROOM_PAY_MONEY");
+        QCOMPARE(payTwin->pos(), QPoint(75, 50));
+        QCOMPARE(EditorLink(payTwin)->dataSource(), static_cast<DataSource *>(card->DS));
+        QCOMPARE(EditorLink(control<TKQLDBComboEdit>(card.get(), "KQDBEdit_ROOM_FIRST_PAY_MONEY"))->dataSource(),
+                 nullptr);
+        QVERIFY(!card->SlotLabel(3)->isVisible());
+        // The client widens over the free slots 3 and 4.
+        QCOMPARE(control<TKQDBEdit>(card.get(), "KQDBEdit_CLIENT_NAME")->width(), 557);
+
+        // The descriptors and print fields, and the program-wide caption of a configured column.
+        QCOMPARE(card->PrintFields.size(), 9 + 10);
+        QCOMPARE(card->FieldDescriptors.size(), 9 + 13);
+        QCOMPARE(G().RoomFieldCaption.value("ROOM_TEXT_FIELD3"), QString("手机号码"));
+        QCOMPARE(card->QyShow->fieldByName("ROOM_TEXT_FIELD3")->displayLabel(), QString("手机号码"));
+
+        // Nothing can be typed, and no record key does anything.
+        typeInto(card.get(), "KQDBEdit_CLIENT_NAME", "王五");
+        for (Qt::Key k : {Qt::Key_F3, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9})
+            press(card.get(), k);
+        QCOMPARE(card->QyShow->state(), DatasetState::Browse);
+        QCOMPARE(storedValue(kDb, "KQ_ROOM_TABLE", "ROOM_RECORD_ID = 'R0002'", {}, "CLIENT_NAME").toString(), QString("李四"));
+        QVERIFY(!card->Button_Print->isEnabled());
+        QCOMPARE(prompts().texts(), QStringList());
+
+        // Stepping: the list moves, the card follows; at the last row the message and the same room.
+        click(card.get(), "button1_next");
+        QCOMPARE(shown(card.get(), "ROOM_ID"), QString("103"));
+        QCOMPARE(card->Panel3->text(), QString()); // a status the table does not hold
+        click(card.get(), "button1_next");
+        QCOMPARE(prompts().texts(), QStringList{"已到最后一个纪录"});
+        QCOMPARE(shown(card.get(), "ROOM_ID"), QString("103"));
+        click(card.get(), "button1_first");
+        QCOMPARE(shown(card.get(), "ROOM_ID"), QString("101"));
+        QCOMPARE(card->Panel3->text(), QString("已售"));
+        QCOMPARE(card->Panel3->palette().color(QPalette::Window), QColor(bgrColor(0x0080FF80)));
+        screenshot(card.get(), "ShowRoomForm");
+        card->close();
+        QCOMPARE(o.current(), QString("R0001"));
+    }
+
+    // A list row that names no room: empty editors, no title, no status.
+    void rowWithoutRoom_data() { addBackendRows(); }
+    void rowWithoutRoom()
+    {
+        WindowDb db(currentBackend());
+        seed();
+        runSql(kDb, "INSERT INTO KQ_ROOM_AWAKE_TABLE (AWAKE_ID, ROOM_RECORD_ID, REGION_RECORD_ID, ROOT_REGION_RECORD_ID) "
+                    "VALUES ('A1', 'G001', 'G001', 'G001')");
+        Opener o("SELECT ROOM_RECORD_ID FROM KQ_ROOM_AWAKE_TABLE");
+        auto card = openCard(o);
+        QVERIFY(card);
+        QVERIFY(card->QyShow->isEmpty());
+        QCOMPARE(control<TKQDBEdit>(card.get(), "KQDBEdit_ROOM_ID")->text(), QString());
+        QCOMPARE(card->Label240->Caption(), QString());
+        QCOMPARE(card->Panel3->text(), QString());
+        QCOMPARE(prompts().texts(), QStringList());
+    }
+
+    // The refusals of the card: each as a user meets it, with the one message shown.
+    void refusals_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<bool>("emptyList");
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<Steps>("steps");
+        QTest::addColumn<QString>("message");
+        const auto choose = [](int item) { return Step([item](QWidget *) { chooseNext(item); }); };
+        struct Case {
+            const char *name;
+            bool emptyList;
+            const char *room;
+            Steps steps;
+            const char *message;
+        };
+        const QList<Case> cases{
+            {"documents of an empty list", true, "R0001", {step::click("SpeedButton1")}, "没有房产记录，不能有房产电子文档"},
+            {"model pictures of a room without a model", false, "R0001", {choose(2), step::click("SpeedButton2")},
+             "该房产没有选择一个户型"},
+            {"receipts without the browse right", false, "R0001", {step::click("SpeedButton4")},
+             "您没有房产销售收付款资料的浏览权限"},
+            {"fee collections without the browse right", false, "R0001", {choose(2), step::click("SpeedButton7")},
+             "您没有房产销售收付款资料的浏览权限"},
+            {"payment plan without the browse right", false, "R0001", {step::click("SpeedButton6")},
+             "您没有房产付款计划资料的浏览权限"},
+            {"commissions without the browse right", false, "R0001", {step::click("SpeedButton8")},
+             "您没有房产销售人员佣金资料的浏览权限"},
+            {"prior at the first room", false, "R0001", {step::click("button1_prior")}, "已到第一个纪录"},
+            {"next at the last room", false, "R0003", {step::click("button1_next")}, "已到最后一个纪录"},
+        };
+        for (Backend b : backends())
+            for (const Case &c : cases)
+                QTest::newRow(qPrintable(backendName(b) + " " + c.name))
+                    << int(b) << c.emptyList << QString(c.room) << c.steps << QString(c.message);
+    }
+    void refusals()
+    {
+        QFETCH(bool, emptyList);
+        QFETCH(QString, room);
+        WindowDb db(currentBackend());
+        seed();
+        addUser(kDb, "U01", "张三", "pw", false);
+        logIn(kDb, "U01");
+        Opener o(emptyList ? "SELECT ROOM_RECORD_ID FROM KQ_ROOM_TABLE WHERE 1 = 0"
+                           : "SELECT ROOM_RECORD_ID FROM KQ_ROOM_TABLE ORDER BY ROOM_RECORD_ID");
+        if (!emptyList)
+            QVERIFY(o.list.locate("ROOM_RECORD_ID", room));
+        auto card = openCard(o);
+        QVERIFY(card);
+        checkRefusal(card.get());
+        QCOMPARE(opened().size(), 0);
+    }
+
+    // On an empty list the windows of a room open nothing and say nothing.
+    void emptyListOpensNothing()
+    {
+        WindowDb db(Backend::SQLite);
+        seed();
+        Opener o("SELECT ROOM_RECORD_ID FROM KQ_ROOM_TABLE WHERE 1 = 0");
+        auto card = openCard(o);
+        QVERIFY(card);
+        for (int n : {2, 3, 4, 5, 6, 7, 8})
+            QTest::mouseClick(card->SpeedButton(n), Qt::LeftButton);
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(opened().size(), 0);
+    }
+
+    // The windows get the room and the rights the card hands them: the add right
+    // is off but in the plan and the commissions, which get their program's rights.
+    void windowsGetRoomAndRights()
+    {
+        WindowDb db(Backend::SQLite);
+        seed();
+        addUser(kDb, "U01", "张三", "pw", false);
+        for (int program : {2, 3, 4})
+            grant(kDb, "U01", 1, program, Grant{.add = true, .browse = true});
+        logIn(kDb, "U01");
+        Opener o;
+        auto card = openCard(o);
+        QVERIFY(card);
+        nextWindow();
+        click(card.get(), "SpeedButton4");
+        nextWindow();
+        click(card.get(), "SpeedButton6");
+        chooseNext(2);
+        nextWindow();
+        click(card.get(), "SpeedButton7");
+        nextWindow();
+        click(card.get(), "SpeedButton8");
+        nextWindow();
+        click(card.get(), "SpeedButton1");
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(opened().size(), 5);
+        const QMap<QString, bool> add{{"SelectRoomIntoMneyEditForm", false},
+                                      {"SelectClientOughtChargeItemForm", true},
+                                      {"SelectRoomClientCommissionPayMoneyForm", false},
+                                      {"ShowRoomEmployeeMoneyForm", true},
+                                      {"SelectRoomFileForm", false}};
+        for (const Opened &w : opened()) {
+            QVERIFY2(add.contains(w.kind), qPrintable(w.kind));
+            QCOMPARE(w.props.value("Rights").value<TUserRights>().Add, add.value(w.kind));
+        }
+        QCOMPARE(opened()[0].props.value("RoomDataSet").value<QObject *>(), card->QyShow);
+        QCOMPARE(opened()[1].props.value("RoomDataSet").value<QObject *>(), &o.list);
+        QCOMPARE(opened()[1].props.value("MasterDataSetPath").toString(), QString("M,ShowRoomForm.QyShow"));
+        QCOMPARE(opened()[1].props.value("FieldDescriptors").value<TPrintFieldsArray>(), card->PrintFields);
+        QCOMPARE(opened()[4].props.value("CaptionText").toString(), QString("一期1栋101"));
+        QCOMPARE(opened()[4].props.value("OwnerRecordId").toString(), QString("R0001"));
+        // Every button is usable again after its window closed.
+        for (int n = 1; n <= 8; ++n)
+            QVERIFY2(card->SpeedButton(n)->isEnabled(), qPrintable(QString::number(n)));
+    }
+
+    // Printing needs the print right of the room records. The room and its receipts
+    // go to the print entry form once it is there, else to the list report.
+    void printing()
+    {
+        WindowDb db(Backend::SQLite);
+        seed();
+        runSql(kDb, "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_TYPE, PAY_ROOM_DATE, PAY_ROOM_MONEY) "
+                    "VALUES ('R0001', 'P1', '首付款', '2026-03-01', 100000), ('R0001', 'P2', '按揭款', '2026-04-01', 50000.5)");
+        addUser(kDb, "U01", "张三", "pw", false);
+        logIn(kDb, "U01");
+        {
+            Opener o;
+            auto card = openCard(o);
+            QVERIFY(card);
+            QVERIFY(!card->Button_Print->isEnabled());
+        }
+        grant(kDb, "U01", 1, 1, Grant{.print = true});
+        Opener o;
+        auto card = openCard(o);
+        QVERIFY(card);
+        QVERIFY(card->Button_Print->isEnabled());
+
+        // The list report while no report templates can be used.
+        QStringList titles;
+        QList<QStringList> owed;
+        setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &rows) {
+            titles << report.Title;
+            QStringList column;
+            const int c = rows.columnIndex("OWE_ROOM_MONEY");
+            for (int r = 0; c >= 0 && r < rows.rowCount(); ++r)
+                column << rows.decimal(r, c).toString(2);
+            owed << column;
+        });
+        const auto unhook = qScopeGuard([] { setListPreviewHook({}); });
+        chooseNext(1);
+        press(card.get(), Qt::Key_F11);
+        chooseNext(2);
+        press(card.get(), Qt::Key_F11);
+        QCOMPARE(titles, (QStringList{"一期1栋101", "一期1栋101房产销售收款单据"}));
+        QCOMPARE(owed.value(1), (QStringList{"200000.00", "149999.50"}));
+
+        // The print entry form, once registered, gets the templates' keys, the fields and the room query's path.
+        WindowRegistry::add("SelectPrintTableForm", [](QWidget *owner) -> QWidget * { return new StandIn("SelectPrintTableForm", owner); });
+        const auto unregister = qScopeGuard([] { WindowRegistry::remove("SelectPrintTableForm"); });
+        chooseNext(1);
+        nextWindow();
+        press(card.get(), Qt::Key_F11);
+        chooseNext(2);
+        int buffered = -1;
+        nextWindow([&](QDialog *d) {
+            buffered = qobject_cast<Dataset *>(d->property("BookmarkDataSet").value<QObject *>())->recordCount();
+        });
+        press(card.get(), Qt::Key_F11);
+        QCOMPARE(opened().size(), 2);
+        const QVariantMap room = opened()[0].props, pay = opened()[1].props;
+        QCOMPARE(room.value("PrintIndex").toString(), QString("EditRoomForm"));
+        QCOMPARE(room.value("TemplateTable").toString(), QString("SYS_PRINT_ROOM_TABLE"));
+        QCOMPARE(room.value("TemplateKind").toInt(), 1);
+        QCOMPARE(room.value("MasterDataSetPath").toString(), QString("M,ShowRoomForm.QyShow"));
+        const TPrintFieldsArray master = room.value("MasterFields").value<TPrintFieldsArray>();
+        QCOMPARE(master.size(), card->PrintFields.size());
+        for (const TPrintFields &f : master)
+            QVERIFY(!f.DetailList);
+        QCOMPARE(pay.value("PrintIndex").toString(), QString("EditRoomPayForm"));
+        QCOMPARE(pay.value("TemplateTable").toString(), QString("SYS_PRINT_MONEY_TABLE"));
+        QCOMPARE(pay.value("TemplateKind").toInt(), 2);
+        QCOMPARE(pay.value("DetailFields").value<TPrintFieldsArray>().size(), 16 + card->PrintFields.size());
+        QCOMPARE(buffered, 2);
+        QVERIFY(!card->QyPay->active()); // the buffer is gone with the print entry form
+        QCOMPARE(prompts().texts(), QStringList());
+    }
+
+    // A total returned while another workstation changed the room's sums meanwhile
+    // is refused: the row keeps what the other one stored, the card goes on browsing.
+    void staleTotalRefused_data() { addBackendRows(); }
+    void staleTotalRefused()
+    {
+        WindowDb db(currentBackend());
+        SecondConnection other(db, "OtherWorkstation");
+        seed();
+        Opener o;
+        auto card = openCard(o);
+        QVERIFY(card);
+        runSql(kDb, "INSERT INTO KQ_REAL_PERTAIN_ROOM_TABLE (ROOM_RECORD_ID, PERTAIN_ROOM_NAME, REAL_PERTAIN_ROOM_MONEY) "
+                    "VALUES ('R0001', '车库', 1200)");
+        runSql(other.name(), "UPDATE KQ_ROOM_TABLE SET ROOM_PAY_MONEY = 5000, ROOM_OWE_MONEY = 295000 "
+                             "WHERE ROOM_RECORD_ID = 'R0001'");
+        DialogRunner::push([](QDialog *d) {
+            showWindow(d);
+            return int(QDialog::Rejected);
+        });
+        click(card.get(), "SpeedButton3");
+        QCOMPARE(prompts().texts(), QStringList{"数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"});
+        QCOMPARE(stored("R0001", "REAL_PERTAIN_ROOM_MONEY"), QString("0.00"));
+        QCOMPARE(stored("R0001", "ROOM_OWE_MONEY"), QString("295000.00"));
+        QCOMPARE(card->QyShow->state(), DatasetState::Browse);
+        QVERIFY(card->SpeedButton(3)->isEnabled());
+    }
+
+    // A receipt written by the receipts window reaches the room row and the card;
+    // then the attached rooms' footer total is stored in the row with the sums that
+    // follow from it, not refused as stale.
+    void totalsReachRowAndCard_data() { addBackendRows(); }
+    void totalsReachRowAndCard()
+    {
+        WindowDb db(currentBackend());
+        seed();
+        addUser(kDb, "U01", "张三", "pw", false);
+        grant(kDb, "U01", 1, 2, true);
+        logIn(kDb, "U01");
+        Opener o;
+        auto card = openCard(o);
+        QVERIFY(card);
+
+        nextWindow([](QDialog *d) {
+            auto *room = qobject_cast<Dataset *>(d->property("RoomDataSet").value<QObject *>());
+            QVERIFY(room);
+            const RoomTotalsFn totals = [](const QString &id) {
+                const Decimal paid = StoredSum("KQ_ROOM_PAY_MONEY_TABLE", "PAY_ROOM_MONEY", "ROOM_RECORD_ID = ?", {id});
+                const Decimal sum = StoredSum("KQ_ROOM_TABLE", "REAL_ROOM_SUM_MONEY", "ROOM_RECORD_ID = ?", {id});
+                return QHash<QString, QVariant>{{"ROOM_PAY_MONEY", paid.toString()},
+                                                {"ROOM_OWE_MONEY", (sum - paid).toString()}};
+            };
+            WriteWithRoomTotals(room, totals, [] {
+                runSql(kDb, "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_TYPE, PAY_ROOM_MONEY) "
+                            "VALUES ('R0001', 'P1', '首付款', 1000.10)");
+            });
+        });
+        click(card.get(), "SpeedButton4");
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(stored("R0001", "ROOM_PAY_MONEY"), QString("1000.10"));
+        QCOMPARE(StrToMoney(shown(card.get(), "ROOM_PAY_MONEY")).toString(2), QString("1000.10"));
+        QCOMPARE(StrToMoney(control<TKQLDBComboEdit>(card.get(), "KQDBEdit_ROOM_PAY_MONEY")->text()).toString(2),
+                 QString("1000.10"));
+        QCOMPARE(card->QyShow->state(), DatasetState::Browse);
+
+        // The attached rooms of the room, summed in the window's footer and stored by the card.
+        runSql(kDb, "INSERT INTO KQ_REAL_PERTAIN_ROOM_TABLE (ROOM_RECORD_ID, PERTAIN_ROOM_NAME, REAL_PERTAIN_ROOM_MONEY) "
+                    "VALUES ('R0001', '车库', 1200), ('R0001', '储藏室', 500.5)");
+        DialogRunner::push([](QDialog *d) {
+            showWindow(d);
+            return int(QDialog::Rejected);
+        });
+        click(card.get(), "SpeedButton3");
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(stored("R0001", "REAL_PERTAIN_ROOM_MONEY"), QString("1700.50"));
+        QCOMPARE(stored("R0001", "REAL_ROOM_SUM_MONEY"), QString("301700.50"));
+        QCOMPARE(stored("R0001", "ROOM_OWE_MONEY"), QString("300700.40"));
+        QCOMPARE(stored("R0001", "ROOM_PAY_MONEY"), QString("1000.10"));
+        QCOMPARE(StrToMoney(shown(card.get(), "REAL_PERTAIN_ROOM_MONEY")).toString(2), QString("1700.50"));
+        QCOMPARE(card->QyShow->state(), DatasetState::Browse);
+
+        // An unchanged total writes nothing.
+        runSql(kDb, "UPDATE KQ_ROOM_TABLE SET EDIT_NAME = 'X' WHERE ROOM_RECORD_ID = 'R0001'");
+        DialogRunner::push([](QDialog *d) {
+            showWindow(d);
+            return int(QDialog::Rejected);
+        });
+        click(card.get(), "SpeedButton3");
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(storedValue(kDb, "KQ_ROOM_TABLE", "ROOM_RECORD_ID = ?", {"R0001"}, "EDIT_NAME").toString(), QString("X"));
+    }
+};
+
+VELMORA_TEST_MAIN(TestShowRoomForm)
+#include "tst_showroomform.moc"
