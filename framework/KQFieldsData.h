@@ -110,3 +110,16 @@ struct TExcelFieldName {
     QString Caption;
 };
 using TExcelFieldArray = QList<TExcelFieldName>;
+
+// One caption-to-field entry that a printing window hands to the print entry form:
+// the field, its caption in the templates, the dataset alias ("M", "D"), and
+// whether it is offered among the master and among the detail fields.
+struct TPrintFields {
+    QString FieldName;
+    QString Caption;
+    QString Alias;
+    bool MasterList = false;
+    bool DetailList = false;
+};
+using TPrintFieldsArray = QList<TPrintFields>;
+Q_DECLARE_METATYPE(TPrintFieldsArray)
