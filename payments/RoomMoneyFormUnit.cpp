@@ -34,8 +34,15 @@ QString db() { return QString::fromLatin1(kMainDatabaseName); }
 
 QString RoomCaption(const QString &column)
 {
+    // Until the room cards have read the configured captions.
+    static const QHash<QString, QString> fallback = {
+        {QStringLiteral("REAL_ROOM_SUM_MONEY"), QStringLiteral("房款总金额")},
+        {QStringLiteral("ROOM_FIRST_PAY_MONEY"), QStringLiteral("首付房款")},
+        {QStringLiteral("ROOM_PAY_MONEY"), QStringLiteral("已付房款")},
+        {QStringLiteral("ROOM_OWE_MONEY"), QStringLiteral("未付房款")},
+    };
     const QString c = G().RoomFieldCaption.value(column);
-    return c.isEmpty() ? column : c;
+    return !c.isEmpty() ? c : fallback.value(column, column);
 }
 
 TRoomMoneyForm::TRoomMoneyForm(QWidget *owner, const QString &formName, const QString &caption) : TKQAppPopForm(owner)
@@ -227,6 +234,16 @@ void TRoomMoneyForm::ColourRows(RowColour rule)
         canvas.brushColor = c.background;
         canvas.fontColor = grid->palette().color(QPalette::Text);
     };
+}
+
+void TRoomMoneyForm::ArrangeFields()
+{
+    if (!Query->FieldsData)
+        return;
+    int index = 0;
+    for (const TFieldsData &d : *Query->FieldsData)
+        if (Field *f = Query->findField(d.FieldName))
+            f->setIndex(index++);
 }
 
 QColor TRoomMoneyForm::Bgr(unsigned value) { return QColor(bgrColor(value)); }

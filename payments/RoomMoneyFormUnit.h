@@ -99,6 +99,8 @@ protected:
     // The focus moves on from `w` as Enter would move it.
     void FocusNext(QWidget *w);
 
+    // The query's fields in the order of its descriptors (after each open).
+    void ArrangeFields();
     // Makes the OK button the verify button ("审核[F3]").
     void UseVerifyButton();
 

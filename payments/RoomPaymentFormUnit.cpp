@@ -69,13 +69,13 @@ TRoomPaymentForm::TRoomPaymentForm(QWidget *owner, const TPaymentMember &member,
         amount.Width = 21;
     }
     TFieldsDataArray cols{
-        {.FieldName = "STATUS", .Caption = "状态", .DataType = "C", .Width = 6, .Required = true, .FindKind = "B",
+        {.FieldName = "STATUS", .Caption = "状态", .DataType = "C", .Width = 8, .Required = true, .FindKind = "B",
          .FindField = "已审核;未审核", .Footer = "合计:"},
-        {.FieldName = field(member.dateField), .Caption = "付款日期", .DataType = "D", .Width = 10, .Required = true,
+        {.FieldName = field(member.dateField), .Caption = "付款日期", .DataType = "D", .Width = 12, .Required = true,
          .FindKind = "D", .Footer = "@Count"},
     };
     if (member.payKinds)
-        cols.append({.FieldName = "PAY_TYPE", .Caption = "付款类别", .DataType = "C", .Width = 10, .Required = true,
+        cols.append({.FieldName = "PAY_TYPE", .Caption = "付款类别", .DataType = "C", .Width = 12, .Required = true,
                      .FindKind = "B", .FindField = kPayKinds.join(QLatin1Char(';'))});
     cols.append({.FieldName = field(member.nameField), .Caption = "帐款名称", .DataType = "C", .Width = 14, .FindKind = "DT"});
     cols.append(amount);
@@ -84,11 +84,11 @@ TRoomPaymentForm::TRoomPaymentForm(QWidget *owner, const TPaymentMember &member,
              {.FieldName = "PAY_EMPLOYEE_NAME", .Caption = "经办人员", .DataType = "C", .Width = 8, .FindKind = "DT"},
              {.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Width = 20, .FindKind = "T"},
              {.FieldName = "VERIFY_NAME", .Caption = "审核人员", .DataType = "C", .Width = 8, .FindKind = "T"},
-             {.FieldName = "VERIFY_DATE", .Caption = "审核日期", .DataType = "D", .Width = 10, .FindKind = "D"},
+             {.FieldName = "VERIFY_DATE", .Caption = "审核日期", .DataType = "D", .Width = 12, .FindKind = "D"},
              {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Width = 8, .FindKind = "T"},
-             {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 10, .FindKind = "D"},
+             {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 12, .FindKind = "D"},
              {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .Width = 8, .FindKind = "T"},
-             {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 10, .FindKind = "D"},
+             {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 12, .FindKind = "D"},
              {.FieldName = "ROOM_RECORD_ID", .Caption = "ROOM_RECORD_ID", .DataType = "C", .Required = true, .Visible = false},
              {.FieldName = "PAY_RECORD_ID", .Caption = "纪录编号", .DataType = "C", .Required = true, .Visible = false},
          })
@@ -114,6 +114,7 @@ TRoomPaymentForm::TRoomPaymentForm(QWidget *owner, const TPaymentMember &member,
         Query->fieldByName(QStringLiteral("ROOM_ADD"))->setAsString(roomAdd());
     });
     Query->setHandler(DatasetEvent::AfterOpen, [this](Dataset *) {
+        ArrangeFields();
         if (Field *f = Query->findField(field(m_member.moneyField))) {
             f->setDisplayFormat(QStringLiteral("###,###.##"));
             f->setEditFormat(QStringLiteral("######.##"));
@@ -155,6 +156,7 @@ TRoomPaymentForm::TRoomPaymentForm(QWidget *owner, const TPaymentMember &member,
     auto *bar = static_cast<QHBoxLayout *>(Panel2->layout());
     if (receiptsOfRoom()) {
         Button_Plan = KQBarButton(Panel2, "Button_Plan", QStringLiteral("房产付款计划"));
+        bar->setSpacing(2); // nine buttons on the window's fixed width
         setClickHandler(Button_Plan, [this](QObject *) { openPlanLine(); });
         // Only while browsing, and once the plan-line view exists.
         connect(Query, &Dataset::stateChanged, Button_Plan, [this](DatasetState st) {

@@ -37,18 +37,18 @@ TSelectRoomClientCommissionForm::TSelectRoomClientCommissionForm(QWidget *owner)
     if (G().AccountingMoneyFormat)
         money.Width = 21;
     m_fields = MakeFieldsData({
-        {.FieldName = "STATUS", .Caption = "状态", .DataType = "C", .Width = 6, .Required = true, .FindKind = "B",
+        {.FieldName = "STATUS", .Caption = "状态", .DataType = "C", .Width = 8, .Required = true, .FindKind = "B",
          .FindField = "已审核;未审核", .Footer = "合计:"},
         {.FieldName = "COMMISSION_NAME", .Caption = "费用名称", .DataType = "C", .Width = 16, .Required = true,
          .Footer = "@Count"},
         money,
         {.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Width = 20},
         {.FieldName = "VERIFY_NAME", .Caption = "审核人员", .DataType = "C", .Width = 8, .FindKind = "T"},
-        {.FieldName = "VERIFY_DATE", .Caption = "审核日期", .DataType = "D", .Width = 10, .FindKind = "D"},
+        {.FieldName = "VERIFY_DATE", .Caption = "审核日期", .DataType = "D", .Width = 12, .FindKind = "D"},
         {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Width = 8},
-        {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 10},
+        {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 12},
         {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .Width = 8},
-        {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 10},
+        {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 12},
         {.FieldName = "ROOM_RECORD_ID", .Caption = "ROOM_RECORD_ID", .DataType = "C", .Required = true, .Visible = false},
         {.FieldName = "ROOM_ADD", .Caption = "房产位置", .DataType = "C", .Visible = false},
     });
@@ -70,6 +70,7 @@ TSelectRoomClientCommissionForm::TSelectRoomClientCommissionForm(QWidget *owner)
                           RowText(RoomDataSet, QStringLiteral("CLIENT_NAME")));
     });
     Query->setHandler(DatasetEvent::AfterOpen, [this](Dataset *) {
+        ArrangeFields();
         if (Field *f = Query->findField(QStringLiteral("COMMISSION_MONEY"))) {
             f->setDisplayFormat(QStringLiteral("###,###.##"));
             f->setEditFormat(QStringLiteral("######.##"));

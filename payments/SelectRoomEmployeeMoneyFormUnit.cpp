@@ -76,9 +76,9 @@ TSelectRoomEmployeeMoneyForm::TSelectRoomEmployeeMoneyForm(QWidget *owner, bool 
     cols += {money,
              {.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Width = 20},
              {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Width = 8},
-             {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 10},
+             {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 12},
              {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .Width = 8},
-             {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 10},
+             {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 12},
              {.FieldName = "ROOM_RECORD_ID", .Caption = "ROOM_RECORD_ID", .DataType = "C", .Required = true,
               .Visible = false}};
     m_fields = MakeFieldsData(cols);
@@ -108,6 +108,15 @@ TSelectRoomEmployeeMoneyForm::TSelectRoomEmployeeMoneyForm(QWidget *owner, bool 
         Query->fieldByName(QStringLiteral("ROOM_ADD"))->setAsString(house + room);
         Query->fieldByName(QStringLiteral("HOUSE_ADD"))->setAsString(house);
         Query->fieldByName(QStringLiteral("ROOM_ID"))->setAsString(room);
+    });
+
+    Query->setHandler(DatasetEvent::AfterOpen, [this](Dataset *) {
+        ArrangeFields();
+        for (const QString &name : {kPayMoney, kMoney})
+            if (Field *f = Query->findField(name)) {
+                f->setDisplayFormat(QStringLiteral("###,###.##"));
+                f->setEditFormat(QStringLiteral("######.##"));
+            }
     });
 
     // Header: the room, its buyer and four of its amounts.

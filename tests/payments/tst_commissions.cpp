@@ -101,7 +101,7 @@ private slots:
         typeInto(f.get(), "KQDBEdit_SELL_EMPLOYEE_RATE", "2");
         press(f.get(), Qt::Key_F8);
         QCOMPARE(roomMoney("SELL_EMPLOYEE_MONEY"), QString("5000.00"));
-        QCOMPARE(f->DBGrid->FooterText("SELL_EMPLOYEE_MONEY"), QString("5000.00"));
+        QCOMPARE(f->DBGrid->FooterText("SELL_EMPLOYEE_MONEY"), QString("5,000"));
         screenshot(f.get(), "SelectRoomEmployeeMoneyForm");
 
         for (int n = 2; n > 0; --n) {

@@ -137,10 +137,11 @@ private slots:
                      steps[i].totals);
             QCOMPARE(StrToMoney(label(f.get(), "Label_ROOM_PAY_MONEY")), *Decimal::parse(steps[i].totals[0]));
             QCOMPARE(room->query.state(), DatasetState::Browse);
+            if (i == 4)
+                screenshot(f.get(), "SelectRoomIntoMneyEditForm");
         }
         // The room row was never edited: no stamps of an edit.
         QCOMPARE(storedValue(kDb, "KQ_ROOM_TABLE", "ROOM_RECORD_ID = 'R0001'", {}, "EDIT_NAME").toString(), QString());
-        screenshot(f.get(), "SelectRoomIntoMneyEditForm");
     }
 
     // The opener is editing the room: a receipt's totals reach its row (current and
