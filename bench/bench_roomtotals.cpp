@@ -69,22 +69,23 @@ void createRooms(const QString &db, int rooms)
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
 }
 
-// One receipt and its room's totals in one transaction, as a window writes it; the median in microseconds.
-double singleReceipts(const QString &db, int rooms)
+// One receipt and its room's totals in one transaction, as a window writes it
+// (`write`), or the room's totals alone; the time in microseconds.
+double singleReceipt(const QString &db, int rooms, int i, bool write)
 {
-    const TotalsTarget totals = ReceiptRoomTotals(nullptr);
-    std::vector<double> times;
-    for (int i = 0; i < kWrites; ++i) {
-        const QString room = roomId(int((quint64(i) * 2654435761u) % quint64(rooms)));
-        times.push_back(1000 * millisecondsOf([&] {
-            WriteWithTotals(db, {totals}, {{room}}, [&] {
-                runSql(db, QStringLiteral("INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_TYPE, "
-                                          "PAY_ROOM_MONEY) VALUES (?, ?, ?, 10.01)"),
-                       {room, QStringLiteral("B%1").arg(i), QStringLiteral("按揭付款")});
-            });
-        }));
-    }
-    return median(times);
+    static const TotalsTarget totals = ReceiptRoomTotals(nullptr);
+    const QString room = roomId(int((quint64(i) * 2654435761u) % quint64(rooms)));
+    return 1000 * millisecondsOf([&] {
+        if (!write) {
+            benchmark::DoNotOptimize(totals.Totals(db, {room}));
+            return;
+        }
+        WriteWithTotals(db, {totals}, {{room}}, [&] {
+            runSql(db, QStringLiteral("INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_TYPE, "
+                                      "PAY_ROOM_MONEY) VALUES (?, ?, ?, 10.01)"),
+                   {room, QStringLiteral("B%1").arg(i), QStringLiteral("按揭付款")});
+        });
+    });
 }
 
 QString groupedSql(const QString &paid, const QString &first)
@@ -145,12 +146,22 @@ int main(int argc, char **argv)
     const QString bigFile = openScratchSqlite(big, bigDir);
     createRooms(small, 1000);
     createRooms(big, 10000);
-    const double tSmall = singleReceipts(small, 1000);
-    const double tBig = singleReceipts(big, 10000);
-    std::printf("one receipt with its room's totals, in one transaction (median of %d):\n", kWrites);
-    std::printf("  1,000 rooms, 100,000 receipts: %.1f us\n", tSmall);
-    std::printf("  10,000 rooms, 1,000,000 receipts: %.1f us\n", tBig);
-    std::printf("  10,000 rooms / 1,000 rooms = %.2f (constant time: about 1)\n", tBig / tSmall);
+    // The disk's flush at each commit is not what is measured: both files skip it.
+    for (const QString &db : {small, big})
+        runSql(db, QStringLiteral("PRAGMA synchronous = OFF"));
+    // In turn on the two databases, so that neither has the warmer start.
+    std::vector<double> writeSmall, writeBig, sumSmall, sumBig;
+    for (int i = 0; i < kWrites; ++i) {
+        writeSmall.push_back(singleReceipt(small, 1000, i, true));
+        writeBig.push_back(singleReceipt(big, 10000, i, true));
+        sumSmall.push_back(singleReceipt(small, 1000, i, false));
+        sumBig.push_back(singleReceipt(big, 10000, i, false));
+    }
+    std::printf("one receipt (medians of %d):                 with its room's totals   the totals alone\n", kWrites);
+    std::printf("  1,000 rooms, 100,000 receipts:            %8.1f us            %8.1f us\n", median(writeSmall), median(sumSmall));
+    std::printf("  10,000 rooms, 1,000,000 receipts:         %8.1f us            %8.1f us\n", median(writeBig), median(sumBig));
+    std::printf("  10,000 rooms / 1,000 rooms:               %8.2f               %8.2f   (constant time: about 1)\n",
+                median(writeBig) / median(writeSmall), median(sumBig) / median(sumSmall));
     DbRegistry::close(small);
 
     std::vector<double> grouped, roomByRoom, theirs, ratioGrouped, ratioRooms;

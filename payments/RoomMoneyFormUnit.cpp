@@ -1,5 +1,6 @@
 #include "RoomMoneyFormUnit.h"
 
+#include "DBControls.h"
 #include "DbError.h"
 #include "KQDataSourceUnit.h"
 #include "KQDatasetRows.h"
@@ -116,6 +117,61 @@ QLabel *TRoomMoneyForm::addHeader(int row, int column, const QString &caption, c
     m_header->addWidget(c, row, column * 2);
     m_header->addWidget(v, row, column * 2 + 1, 1, span * 2 - 1);
     return v;
+}
+
+Dataset *TRoomMoneyForm::OwnerRows() const { return RoomDataSet.data(); }
+
+void TRoomMoneyForm::AddAmounts(int row, const QList<QPair<QString, QString>> &amounts)
+{
+    for (int i = 0; i < amounts.size(); ++i)
+        m_amounts.append({amounts[i].first, addHeader(row, i, amounts[i].second, QStringLiteral("Label_") + amounts[i].first)});
+}
+
+void TRoomMoneyForm::ShowAmounts()
+{
+    for (const auto &a : m_amounts) {
+        const QString text = RowText(OwnerRows(), a.first);
+        a.second->setText(a.first.endsWith(QLatin1String("_DATE")) ? text.left(10) : PlainMoney(text));
+    }
+}
+
+TKQDBComboEdit *TRoomMoneyForm::MakePickEditor(const QString &name, const QString &field, bool readOnly)
+{
+    auto *e = new TKQDBComboEdit(Panel3);
+    e->setObjectName(name);
+    e->setDataSource(DS);
+    e->setDataField(field);
+    e->setGlyphKind(gkEllipsis);
+    if (readOnly)
+        setControlTag(e, 2);
+    return e;
+}
+
+void TRoomMoneyForm::OpenOwnedRows(const QString &table, const QString &order)
+{
+    QString sql = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ROOM_RECORD_ID = :ROOM_RECORD_ID");
+    if (OfPlanLine())
+        sql += QStringLiteral(" AND CHARGE_OUGHT_ID = :CHARGE_OUGHT_ID");
+    Query->CloseQuery();
+    Query->setSqlText(sql + QStringLiteral(" ORDER BY ") + order);
+    Query->setParam(QStringLiteral("ROOM_RECORD_ID"), RowText(OwnerRows(), QStringLiteral("ROOM_RECORD_ID")));
+    if (OfPlanLine())
+        Query->setParam(QStringLiteral("CHARGE_OUGHT_ID"), RowText(OwnerRows(), QStringLiteral("CHARGE_OUGHT_ID")));
+    Query->OpenQuery();
+}
+
+void TRoomMoneyForm::button_addClick(QObject *sender)
+{
+    const QString room = RowText(OwnerRows(), QStringLiteral("ROOM_RECORD_ID"));
+    const QString line = OfPlanLine() ? RowText(OwnerRows(), QStringLiteral("CHARGE_OUGHT_ID")) : QString();
+    if (room.isEmpty() || (OfPlanLine() && line.isEmpty())) {
+        ShowPromptMsg(QStringLiteral("主数据库页面没有数据纪录，从数据页面不能有新的纪录"));
+        throw AbortError();
+    }
+    TKQAppPopForm::button_addClick(sender);
+    Query->fieldByName(QStringLiteral("ROOM_RECORD_ID"))->setAsString(room);
+    if (OfPlanLine())
+        Query->fieldByName(QStringLiteral("CHARGE_OUGHT_ID"))->setAsString(line);
 }
 
 void TRoomMoneyForm::UseVerifyButton()

@@ -68,6 +68,19 @@ public:
 protected:
     void FormShow() override;
     void button_OkClick(QObject *sender) override;
+    // A new row belongs to the owner row (the room, or the plan line with its room).
+    void button_addClick(QObject *sender) override;
+
+    // The rows the window lists and the new rows belong to; plan-line windows: the line.
+    virtual Dataset *OwnerRows() const;
+    virtual bool OfPlanLine() const { return false; }
+    // Opens Query on the rows of `table` that belong to the owner row, in `order`.
+    void OpenOwnedRows(const QString &table, const QString &order);
+    // A button editor of `field` in the header panel; read-only ones are filled by their picker only.
+    TKQDBComboEdit *MakePickEditor(const QString &name, const QString &field, bool readOnly);
+    // Amount labels in header row `row`: (column of the owner row, caption); ShowAmounts fills them.
+    void AddAmounts(int row, const QList<QPair<QString, QString>> &amounts);
+    void ShowAmounts();
 
     // The header: a row of caption and value labels (value named `name`).
     QLabel *addHeader(int row, int column, const QString &caption, const QString &name, int span = 1);
@@ -119,6 +132,7 @@ private:
     QPointer<TSelectEmployeeForm> m_picker;
     TSelectEmployeeForm *m_ownPicker = nullptr;
     QGridLayout *m_header = nullptr;
+    QList<QPair<QString, QLabel *>> m_amounts;
     bool m_verifyButton = false;
 };
 

@@ -138,8 +138,7 @@ TRoomPaymentForm::TRoomPaymentForm(QWidget *owner, const TPaymentMember &member,
         amounts = {{QStringLiteral("COMMISSION_MONEY"), QStringLiteral("代办金额:")},
                    {QStringLiteral("COMMISSION_PAY_MONEY"), QStringLiteral("已收代办费用:")},
                    {QStringLiteral("COMMISSION_OWE_MONEY"), QStringLiteral("未收代办费用:")}};
-    for (int i = 0; i < amounts.size(); ++i)
-        m_amounts.append({amounts[i].first, addHeader(1, i, amounts[i].second, QStringLiteral("Label_") + amounts[i].first)});
+    AddAmounts(1, amounts);
 
     makeEditors();
     UseVerifyButton();
@@ -220,21 +219,12 @@ void TRoomPaymentForm::makeEditors()
         KQDBComboBox_PAY_TYPE = static_cast<TKQDBComboBox *>(factory.makeEditor(
             {.FieldName = "PAY_TYPE", .Name = "KQDBComboBox_PAY_TYPE", .Kind = TEditorKind::ValueList, .Items = kPayKinds},
             Panel3));
-    KQDBComboEdit_Name = new TKQDBComboEdit(Panel3);
-    KQDBComboEdit_Name->setObjectName(QStringLiteral("KQDBComboEdit_Name"));
-    KQDBComboEdit_Name->setDataSource(DS);
-    KQDBComboEdit_Name->setDataField(field(m_member.nameField));
-    KQDBComboEdit_Name->setGlyphKind(gkEllipsis);
-    setControlTag(KQDBComboEdit_Name, 2);
+    KQDBComboEdit_Name = MakePickEditor(QStringLiteral("KQDBComboEdit_Name"), field(m_member.nameField), true);
     KQDBEdit_Money = factory.makeEditor({.FieldName = field(m_member.moneyField), .Name = "KQDBEdit_Money"}, Panel3);
     if (auto *e = qobject_cast<QLineEdit *>(KQDBEdit_Money))
         e->setMaxLength(10);
-    KQDBComboEdit_PAY_EMPLOYEE_NAME = new TKQDBComboEdit(Panel3);
-    KQDBComboEdit_PAY_EMPLOYEE_NAME->setObjectName(QStringLiteral("KQDBComboEdit_PAY_EMPLOYEE_NAME"));
-    KQDBComboEdit_PAY_EMPLOYEE_NAME->setDataSource(DS);
-    KQDBComboEdit_PAY_EMPLOYEE_NAME->setDataField(QStringLiteral("PAY_EMPLOYEE_NAME"));
-    KQDBComboEdit_PAY_EMPLOYEE_NAME->setGlyphKind(gkEllipsis);
-    setControlTag(KQDBComboEdit_PAY_EMPLOYEE_NAME, 2);
+    KQDBComboEdit_PAY_EMPLOYEE_NAME =
+        MakePickEditor(QStringLiteral("KQDBComboEdit_PAY_EMPLOYEE_NAME"), QStringLiteral("PAY_EMPLOYEE_NAME"), true);
     KQDBEdit_Bill = factory.makeEditor({.FieldName = field(m_member.billField), .Name = "KQDBEdit_Bill"}, Panel3);
     KQDBEdit_NOTE = factory.makeEditor({.FieldName = "NOTE", .Name = "KQDBEdit_NOTE"}, Panel3);
     Query->ActiveControl = KQDBComboEdit_Date->objectName();
@@ -295,11 +285,11 @@ void TRoomPaymentForm::makeEditors()
 
 QString TRoomPaymentForm::roomAdd() const
 {
-    Dataset *src = headerSource();
+    Dataset *src = OwnerRows();
     return (RowText(src, QStringLiteral("ROOM_ADD")) + QLatin1Char(' ') + RowText(src, QStringLiteral("CLIENT_NAME")));
 }
 
-Dataset *TRoomPaymentForm::headerSource() const { return planWindow() ? PlanLineDataSet.data() : RoomDataSet.data(); }
+Dataset *TRoomPaymentForm::OwnerRows() const { return planWindow() ? PlanLineDataSet.data() : RoomDataSet.data(); }
 
 void TRoomPaymentForm::FormShow()
 {
@@ -324,43 +314,13 @@ void TRoomPaymentForm::FormShow()
     }
     ShowTotals();
 
-    Dataset *src = headerSource();
-    QString sql = QStringLiteral("SELECT * FROM ") + field(m_member.table) + QStringLiteral(" WHERE ROOM_RECORD_ID = :ROOM_RECORD_ID");
-    if (planWindow())
-        sql += QStringLiteral(" AND CHARGE_OUGHT_ID = :CHARGE_OUGHT_ID");
-    sql += m_member.payKinds ? QStringLiteral(" ORDER BY PAY_ROOM_DATE,PAY_TYPE,PAY_ROOM_ID")
-                             : QStringLiteral(" ORDER BY PAY_COMMISSION_DATE,PAY_COMMISSION_ID");
-    Query->CloseQuery();
-    Query->setSqlText(sql);
-    Query->setParam(kRoomKey, RowText(src, kRoomKey));
-    if (planWindow())
-        Query->setParam(kPlanKey, RowText(src, kPlanKey));
-    Query->OpenQuery();
+    OpenOwnedRows(field(m_member.table), m_member.payKinds ? QStringLiteral("PAY_ROOM_DATE,PAY_TYPE,PAY_ROOM_ID")
+                                                          : QStringLiteral("PAY_COMMISSION_DATE,PAY_COMMISSION_ID"));
     if (Button_Plan)
         Button_Plan->setEnabled(WindowRegistry::has(QStringLiteral("ShowClientOughtChargeItemForm")));
 }
 
-void TRoomPaymentForm::ShowTotals()
-{
-    Dataset *src = headerSource();
-    for (const auto &a : m_amounts) {
-        const QString text = RowText(src, a.first);
-        a.second->setText(a.first.endsWith(QLatin1String("_DATE")) ? text.left(10) : PlainMoney(text));
-    }
-}
-
-void TRoomPaymentForm::button_addClick(QObject *sender)
-{
-    Dataset *src = headerSource();
-    if (RowText(src, kRoomKey).isEmpty() || (planWindow() && RowText(src, kPlanKey).isEmpty())) {
-        ShowPromptMsg(QStringLiteral("主数据库页面没有数据纪录，从数据页面不能有新的纪录"));
-        throw AbortError();
-    }
-    TRoomMoneyForm::button_addClick(sender);
-    Query->fieldByName(kRoomKey)->setAsString(RowText(src, kRoomKey));
-    if (planWindow())
-        Query->fieldByName(kPlanKey)->setAsString(RowText(src, kPlanKey));
-}
+void TRoomPaymentForm::ShowTotals() { ShowAmounts(); }
 
 void TRoomPaymentForm::button_editClick(QObject *sender)
 {

@@ -57,16 +57,16 @@ public:
 
 protected:
     void FormShow() override;
-    void button_addClick(QObject *sender) override;
     void button_editClick(QObject *sender) override;
     void button_deleteClick(QObject *sender) override;
     void button_saveClick(QObject *sender) override;
     void button_OkClick(QObject *sender) override;
+    Dataset *OwnerRows() const override;
+    bool OfPlanLine() const override { return planWindow(); }
 
 private:
     bool planWindow() const { return m_mode != TPaymentMode::Room; }
     bool receiptsOfRoom() const { return m_mode == TPaymentMode::Room && m_member.payKinds; }
-    Dataset *headerSource() const;
     QString field(const char *name) const { return QString::fromLatin1(name); }
     void makeEditors();
     void openPlanLine();
@@ -75,7 +75,6 @@ private:
     TPaymentMember m_member;
     TPaymentMode m_mode;
     TFieldsDataRef m_fields;
-    QList<QPair<QString, QLabel *>> m_amounts; // header values: column, label
 };
 
 class TSelectRoomIntoMneyEditForm : public TRoomPaymentForm {

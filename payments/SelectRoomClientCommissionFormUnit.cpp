@@ -87,11 +87,7 @@ TSelectRoomClientCommissionForm::TSelectRoomClientCommissionForm(QWidget *owner)
     Label1->setFont(bold);
     header()->addWidget(Label1, 0, 0, 1, 6, Qt::AlignHCenter);
     TKQEditorFactory factory(DS, kTable, m_fields);
-    KQDBComboEdit_COMMISSION_NAME = new TKQDBComboEdit(Panel3);
-    KQDBComboEdit_COMMISSION_NAME->setObjectName(QStringLiteral("KQDBComboEdit_COMMISSION_NAME"));
-    KQDBComboEdit_COMMISSION_NAME->setDataSource(DS);
-    KQDBComboEdit_COMMISSION_NAME->setDataField(kName);
-    KQDBComboEdit_COMMISSION_NAME->setGlyphKind(gkEllipsis);
+    KQDBComboEdit_COMMISSION_NAME = MakePickEditor(QStringLiteral("KQDBComboEdit_COMMISSION_NAME"), kName, false);
     limitBytes(KQDBComboEdit_COMMISSION_NAME, factory.byteLimit(kName));
     (*m_fields)[1].EditControl = KQDBComboEdit_COMMISSION_NAME;
     KQDBEdit_COMMISSION_MONEY = factory.makeEditor({.FieldName = "COMMISSION_MONEY", .Name = "KQDBEdit_COMMISSION_MONEY"}, Panel3);
@@ -144,22 +140,7 @@ void TSelectRoomClientCommissionForm::FormShow()
     Query->SetInsertData({{.FieldName = "STATUS", .Kind = "A", .Value = QStringLiteral("未审核")}});
     KeepTotals(Query, {AgencyFeeTotals(RoomDataSet)});
     Label1->setText(RowText(RoomDataSet, QStringLiteral("HOUSE_ADD")) + RowText(RoomDataSet, QStringLiteral("ROOM_ID")));
-    Query->CloseQuery();
-    Query->setSqlText(QStringLiteral("SELECT * FROM ") + kTable +
-                      QStringLiteral(" WHERE ROOM_RECORD_ID = :ROOM_RECORD_ID ORDER BY COMMISSION_MONEY DESC"));
-    Query->setParam(QStringLiteral("ROOM_RECORD_ID"), RowText(RoomDataSet, QStringLiteral("ROOM_RECORD_ID")));
-    Query->OpenQuery();
-}
-
-void TSelectRoomClientCommissionForm::button_addClick(QObject *sender)
-{
-    const QString room = RowText(RoomDataSet, QStringLiteral("ROOM_RECORD_ID"));
-    if (room.isEmpty()) {
-        ShowPromptMsg(QStringLiteral("主数据库页面没有数据纪录，从数据页面不能有新的纪录"));
-        throw AbortError();
-    }
-    TRoomMoneyForm::button_addClick(sender);
-    Query->fieldByName(QStringLiteral("ROOM_RECORD_ID"))->setAsString(room);
+    OpenOwnedRows(kTable, QStringLiteral("COMMISSION_MONEY DESC"));
 }
 
 void TSelectRoomClientCommissionForm::button_saveClick(QObject *sender)

@@ -21,7 +21,6 @@ public:
 
 protected:
     void FormShow() override;
-    void button_addClick(QObject *sender) override;
     void button_saveClick(QObject *sender) override;
     void button_OkClick(QObject *sender) override;
 

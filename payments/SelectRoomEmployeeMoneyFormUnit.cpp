@@ -122,17 +122,15 @@ TSelectRoomEmployeeMoneyForm::TSelectRoomEmployeeMoneyForm(QWidget *owner, bool 
     // Header: the room, its buyer and four of its amounts.
     addHeader(0, 0, QStringLiteral("房产名称:"), QStringLiteral("LabelRoomAdd"), 2);
     addHeader(0, 2, QStringLiteral("客户名称:"), QStringLiteral("LabelClientName"), 2);
-    int column = 0;
+    QList<QPair<QString, QString>> amounts;
     for (const char *c : {"REAL_ROOM_SUM_MONEY", "ROOM_FIRST_PAY_MONEY", "ROOM_PAY_MONEY", "ROOM_OWE_MONEY"})
-        addHeader(1, column++, RoomCaption(q(c)) + QLatin1Char(':'), QStringLiteral("Label_") + q(c));
+        amounts.append({q(c), RoomCaption(q(c)) + QLatin1Char(':')});
+    AddAmounts(1, amounts);
 
     // The line's editors.
     TKQEditorFactory factory(DS, kTable, m_fields);
-    KQDBComboEdit_SELL_EMPLOYEE_NAME = new TKQDBComboEdit(Panel3);
-    KQDBComboEdit_SELL_EMPLOYEE_NAME->setObjectName(QStringLiteral("KQDBComboEdit_SELL_EMPLOYEE_NAME"));
-    KQDBComboEdit_SELL_EMPLOYEE_NAME->setDataSource(DS);
-    KQDBComboEdit_SELL_EMPLOYEE_NAME->setDataField(QStringLiteral("SELL_EMPLOYEE_NAME"));
-    KQDBComboEdit_SELL_EMPLOYEE_NAME->setGlyphKind(gkEllipsis);
+    KQDBComboEdit_SELL_EMPLOYEE_NAME =
+        MakePickEditor(QStringLiteral("KQDBComboEdit_SELL_EMPLOYEE_NAME"), QStringLiteral("SELL_EMPLOYEE_NAME"), false);
     (*m_fields)[0].EditControl = KQDBComboEdit_SELL_EMPLOYEE_NAME;
     auto amountEdit = [this](const QString &field, const char *name, const QString &unit, int length) {
         auto *e = new TKQLDBComboEdit(Panel3);
@@ -212,30 +210,8 @@ void TSelectRoomEmployeeMoneyForm::FormShow()
     KeepTotals(Query, {CommissionTotals(RoomDataSet)});
     findChild<QLabel *>(QStringLiteral("LabelRoomAdd"))->setText(RowText(RoomDataSet, QStringLiteral("ROOM_ADD")));
     findChild<QLabel *>(QStringLiteral("LabelClientName"))->setText(RowText(RoomDataSet, QStringLiteral("CLIENT_NAME")));
-    for (const char *c : {"REAL_ROOM_SUM_MONEY", "ROOM_FIRST_PAY_MONEY", "ROOM_PAY_MONEY", "ROOM_OWE_MONEY"})
-        findChild<QLabel *>(QStringLiteral("Label_") + q(c))->setText(PlainMoney(RowText(RoomDataSet, q(c))));
-    Query->CloseQuery();
-    Query->setSqlText(QStringLiteral("SELECT * FROM ") + kTable +
-                      QStringLiteral(" WHERE ROOM_RECORD_ID = :ROOM_RECORD_ID ORDER BY SELL_EMPLOYEE_MONEY"));
-    Query->setParam(QStringLiteral("ROOM_RECORD_ID"), RowText(RoomDataSet, QStringLiteral("ROOM_RECORD_ID")));
-    Query->OpenQuery();
-}
-
-void TSelectRoomEmployeeMoneyForm::button_addClick(QObject *sender)
-{
-    const QString room = RowText(RoomDataSet, QStringLiteral("ROOM_RECORD_ID"));
-    if (room.isEmpty()) {
-        ShowPromptMsg(QStringLiteral("主数据库页面没有数据纪录，从数据页面不能有新的纪录"));
-        throw AbortError();
-    }
-    TRoomMoneyForm::button_addClick(sender);
-    Query->fieldByName(QStringLiteral("ROOM_RECORD_ID"))->setAsString(room);
-}
-
-void TSelectRoomEmployeeMoneyForm::button_saveClick(QObject *sender)
-{
-    Panel2->setFocus(); // the editor with the focus writes its text back first
-    TRoomMoneyForm::button_saveClick(sender);
+    ShowAmounts();
+    OpenOwnedRows(kTable, QStringLiteral("SELL_EMPLOYEE_MONEY"));
 }
 
 void TSelectRoomEmployeeMoneyForm::RecalcCommission(const QString &amount, const QString &rate)

@@ -37,8 +37,6 @@ public:
 protected:
     TSelectRoomEmployeeMoneyForm(QWidget *owner, bool viewOnly);
     void FormShow() override;
-    void button_addClick(QObject *sender) override;
-    void button_saveClick(QObject *sender) override;
 
 private:
     bool m_viewOnly;
