@@ -182,6 +182,7 @@ private slots:
         refuseRoomTotals(currentBackend());
         addReceipt(f.get(), "首付款", "1000");
         QCOMPARE(prompts().texts().size(), 1);
+        QVERIFY(prompts().last().contains("refused"));
         QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_ROOM_PAY_MONEY_TABLE"), 0);
         QCOMPARE(roomTotals(), (QStringList{"0.00", "0.00", "0.00"}));
         QVERIFY(f->Query->isEditing());
@@ -230,7 +231,20 @@ private slots:
         QCOMPARE(v->Query->recordCount(), 2);
         for (QPushButton *b : {v->button_add, v->button_edit, v->button_delete, v->button_save, v->button_cancel})
             QVERIFY(b->isHidden());
-        QVERIFY(WindowRegistry::has("SelectOughtIntoMneyForm"));
+        v.reset();
+
+        // From the plan query: its one dataset is room and line; the line buttons move
+        // it while the header and the list keep the line the window was opened on.
+        addPlanLine("R0001", "P0002", "3000");
+        OpenerQuery planQuery("KQ_CLIENT_OUGHT_MONEY_TABLE", {{"ROOM_RECORD_ID", "R0001"}});
+        auto pq = openMoneyWindow<Form>("SelectOughtIntoMneyForm", &planQuery.query, &planQuery.query);
+        QCOMPARE(planQuery.query.fieldByName("CHARGE_OUGHT_ID")->asString(), QString("P0001"));
+        click(pq.get(), "button1_next");
+        QCOMPARE(planQuery.query.fieldByName("CHARGE_OUGHT_ID")->asString(), QString("P0002"));
+        click(pq.get(), "button1_next");
+        QCOMPARE(prompts().last(), QString("已到最后一个纪录"));
+        QCOMPARE(pq->Query->recordCount(), 2);
+        QCOMPARE(label(pq.get(), "Label_CHARGE_SUM_MONEY"), QString("2000"));
     }
 
     // Rows verified by another workstation after they were listed.
