@@ -214,6 +214,7 @@ private slots:
         QCOMPARE(label(f.get(), "Label_CHARGE_OWE_MONEY"), QString("1049.5"));
         QCOMPARE(roomTotals(), (QStringList{"950.50", "0.00", "4049.50"}));
         QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_ROOM_PAY_MONEY_TABLE WHERE CHARGE_OUGHT_ID = 'P0001'"), 2);
+        screenshot(f.get(), "SelectOughtIntoMneyEditForm");
         f.reset();
 
         auto r = openMoneyWindow<Form>("SelectRoomIntoMneyEditForm", &room->query);
@@ -245,6 +246,7 @@ private slots:
         QCOMPARE(prompts().last(), QString("已到最后一个纪录"));
         QCOMPARE(pq->Query->recordCount(), 2);
         QCOMPARE(label(pq.get(), "Label_CHARGE_SUM_MONEY"), QString("2000"));
+        screenshot(pq.get(), "SelectOughtIntoMneyForm");
     }
 
     // Rows verified by another workstation after they were listed.
