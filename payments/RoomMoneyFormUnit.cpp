@@ -1,0 +1,360 @@
+#include "RoomMoneyFormUnit.h"
+
+#include "DBControls.h"
+#include "DbError.h"
+#include "KQDataSourceUnit.h"
+#include "KQDatasetRows.h"
+#include "KQEditUnit.h"
+#include "KQFun.h"
+#include "KQFunMoney.h"
+#include "KQGlobalUnit.h"
+#include "KQListPreview.h"
+#include "KQNDBGridUnit.h"
+#include "KQQueryUnit.h"
+#include "Prompt.h"
+#include "SelectEditFormUnit.h"
+#include "SelectEmployeeFormUnit.h"
+#include "SetStatusFormUnit.h"
+#include "WindowRegistry.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace velmora {
+
+namespace {
+
+const QString kUnverified = QStringLiteral("未审核");
+const QString kVerified = QStringLiteral("已审核");
+const QString kPrintFormKind = QStringLiteral("SelectPrintTableForm");
+
+QString db() { return QString::fromLatin1(kMainDatabaseName); }
+
+} // namespace
+
+QString RoomCaption(const QString &column)
+{
+    // Until the room cards have read the configured captions.
+    static const QHash<QString, QString> fallback = {
+        {QStringLiteral("REAL_ROOM_SUM_MONEY"), QStringLiteral("房款总金额")},
+        {QStringLiteral("ROOM_FIRST_PAY_MONEY"), QStringLiteral("首付房款")},
+        {QStringLiteral("ROOM_PAY_MONEY"), QStringLiteral("已付房款")},
+        {QStringLiteral("ROOM_OWE_MONEY"), QStringLiteral("未付房款")},
+    };
+    const QString c = G().RoomFieldCaption.value(column);
+    return !c.isEmpty() ? c : fallback.value(column, column);
+}
+
+TRoomMoneyForm::TRoomMoneyForm(QWidget *owner, const QString &formName, const QString &caption) : TKQAppPopForm(owner)
+{
+    setObjectName(formName);
+    setWindowTitle(caption);
+    setFixedSize(680, 400);
+    // The opener hands the rights over; without them the window has none.
+    Rights = TUserRights();
+    ComposeName = QStringLiteral("房产销售管理");
+    Query->setDatabaseName(db());
+    Query->SqlType = G().CurrentSqlType;
+    DBGrid->UserID = G().CurrentUserID;
+
+    m_header = new QGridLayout(Panel3);
+    m_header->setContentsMargins(0, 0, 0, 4);
+    m_header->setHorizontalSpacing(6);
+    m_header->setVerticalSpacing(3);
+
+    // No search in these windows.
+    button_find->hide();
+    StandardButtons.Find = nullptr;
+    DS->Button_Find = nullptr;
+}
+
+TRoomMoneyForm::~TRoomMoneyForm()
+{
+    if (Query->isEditing())
+        Query->cancel();
+    Query->close();
+    delete m_ownPicker;
+}
+
+QObject *TRoomMoneyForm::roomDataSetObject() const { return RoomDataSet.data(); }
+void TRoomMoneyForm::setRoomDataSetObject(QObject *o) { RoomDataSet = qobject_cast<Dataset *>(o); }
+QObject *TRoomMoneyForm::planLineDataSetObject() const { return PlanLineDataSet.data(); }
+void TRoomMoneyForm::setPlanLineDataSetObject(QObject *o) { PlanLineDataSet = qobject_cast<Dataset *>(o); }
+QObject *TRoomMoneyForm::employeePickerObject() const { return m_picker.data(); }
+void TRoomMoneyForm::setEmployeePickerObject(QObject *o) { m_picker = qobject_cast<TSelectEmployeeForm *>(o); }
+
+TSelectEmployeeForm *TRoomMoneyForm::Employees()
+{
+    if (m_picker)
+        return m_picker;
+    if (!m_ownPicker)
+        m_ownPicker = new TSelectEmployeeForm(this);
+    return m_ownPicker;
+}
+
+QString TRoomMoneyForm::RowText(Dataset *ds, const QString &field)
+{
+    if (!ds || !ds->active() || (ds->isEmpty() && !ds->isEditing()))
+        return QString();
+    const Field *f = ds->findField(field);
+    return f ? f->asString().trimmed() : QString();
+}
+
+QString TRoomMoneyForm::PlainMoney(const QString &text) { return StrToMoney(text).toString(); }
+
+QLabel *TRoomMoneyForm::addHeader(int row, int column, const QString &caption, const QString &name, int span)
+{
+    auto *c = new QLabel(caption, Panel3);
+    c->setObjectName(name + QStringLiteral("Caption"));
+    c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *v = new QLabel(Panel3);
+    v->setObjectName(name);
+    v->setMinimumWidth(70);
+    QFont bold = v->font();
+    bold.setBold(true);
+    v->setFont(bold);
+    m_header->addWidget(c, row, column * 2);
+    m_header->addWidget(v, row, column * 2 + 1, 1, span * 2 - 1);
+    return v;
+}
+
+Dataset *TRoomMoneyForm::OwnerRows() const { return RoomDataSet.data(); }
+
+void TRoomMoneyForm::AddAmounts(int row, const QList<QPair<QString, QString>> &amounts)
+{
+    for (int i = 0; i < amounts.size(); ++i)
+        m_amounts.append({amounts[i].first, addHeader(row, i, amounts[i].second, QStringLiteral("Label_") + amounts[i].first)});
+}
+
+void TRoomMoneyForm::ShowAmounts()
+{
+    for (const auto &a : m_amounts) {
+        const QString text = RowText(OwnerRows(), a.first);
+        a.second->setText(a.first.endsWith(QLatin1String("_DATE")) ? text.left(10) : PlainMoney(text));
+    }
+}
+
+TKQDBComboEdit *TRoomMoneyForm::MakePickEditor(const QString &name, const QString &field, bool readOnly)
+{
+    auto *e = new TKQDBComboEdit(Panel3);
+    e->setObjectName(name);
+    e->setDataSource(DS);
+    e->setDataField(field);
+    e->setGlyphKind(gkEllipsis);
+    if (readOnly)
+        setControlTag(e, 2);
+    return e;
+}
+
+void TRoomMoneyForm::OpenOwnedRows(const QString &table, const QString &order)
+{
+    QString sql = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ROOM_RECORD_ID = :ROOM_RECORD_ID");
+    if (OfPlanLine())
+        sql += QStringLiteral(" AND CHARGE_OUGHT_ID = :CHARGE_OUGHT_ID");
+    Query->CloseQuery();
+    Query->setSqlText(sql + QStringLiteral(" ORDER BY ") + order);
+    Query->setParam(QStringLiteral("ROOM_RECORD_ID"), RowText(OwnerRows(), QStringLiteral("ROOM_RECORD_ID")));
+    if (OfPlanLine())
+        Query->setParam(QStringLiteral("CHARGE_OUGHT_ID"), RowText(OwnerRows(), QStringLiteral("CHARGE_OUGHT_ID")));
+    Query->OpenQuery();
+}
+
+void TRoomMoneyForm::button_addClick(QObject *sender)
+{
+    const QString room = RowText(OwnerRows(), QStringLiteral("ROOM_RECORD_ID"));
+    const QString line = OfPlanLine() ? RowText(OwnerRows(), QStringLiteral("CHARGE_OUGHT_ID")) : QString();
+    if (room.isEmpty() || (OfPlanLine() && line.isEmpty())) {
+        ShowPromptMsg(QStringLiteral("主数据库页面没有数据纪录，从数据页面不能有新的纪录"));
+        throw AbortError();
+    }
+    TKQAppPopForm::button_addClick(sender);
+    Query->fieldByName(QStringLiteral("ROOM_RECORD_ID"))->setAsString(room);
+    if (OfPlanLine())
+        Query->fieldByName(QStringLiteral("CHARGE_OUGHT_ID"))->setAsString(line);
+}
+
+void TRoomMoneyForm::UseVerifyButton()
+{
+    m_verifyButton = true;
+    button_Ok->setText(QStringLiteral("审核[F3]"));
+    DS->Button_Check = button_Ok;
+    StandardButtons.Check = button_Ok;
+}
+
+void TRoomMoneyForm::FormShow()
+{
+    ReadServerDateTime();
+    TKQAppPopForm::FormShow();
+    if (m_verifyButton)
+        button_Ok->setEnabled(Rights.Verify && !DS->isEditing());
+}
+
+void TRoomMoneyForm::button_OkClick(QObject *sender)
+{
+    if (!m_verifyButton)
+        TKQAppPopForm::button_OkClick(sender);
+}
+
+QString TRoomMoneyForm::StoredStatus(const QString &table, const QStringList &keyFields) const
+{
+    QStringList terms;
+    QVariantList params;
+    for (const QString &k : keyFields) {
+        terms << k + QStringLiteral(" = ?");
+        const Field *f = Query->fieldByName(k);
+        params << (Query->state() == DatasetState::Insert ? f->value() : f->oldValue());
+    }
+    return GetSQLValueStr(db(), QStringLiteral("SELECT STATUS FROM %1 WHERE %2").arg(table, terms.join(QStringLiteral(" AND "))),
+                          params)
+        .trimmed();
+}
+
+void TRoomMoneyForm::RefuseIfVerified(const QString &table, const QStringList &keyFields, const QString &message) const
+{
+    if (StoredStatus(table, keyFields) == kVerified) {
+        ShowPromptMsg(message);
+        throw AbortError();
+    }
+}
+
+void TRoomMoneyForm::VerifyCurrent(const QString &table, const QStringList &keyFields, bool reRead)
+{
+    if (!Query->active() || Query->isEmpty())
+        return;
+    const QString current = Query->fieldByName(QStringLiteral("STATUS"))->asString().trimmed();
+    TSetStatusForm chooser(this);
+    chooser.KQComboBox1->addItems({kUnverified, kVerified});
+    chooser.CurrentStatus = current;
+    if (DialogRunner::exec(&chooser) != QDialog::Accepted)
+        return;
+    const QString chosen = chooser.KQComboBox1->currentText();
+    if (chosen == current)
+        return;
+    if (reRead) {
+        const QString stored = StoredStatus(table, keyFields);
+        if (stored != current) {
+            ShowPromptMsg(QStringLiteral("该记录的状态已经被其他用户审核成 ") + stored +
+                          QStringLiteral("，请重新打开窗口刷新数据后再审核"));
+            return;
+        }
+    }
+    Query->VerifyName = G().CurrentUserName;
+    Query->VerifyDate = G().ServerDate;
+    Query->VerifyRecord(chosen);
+}
+
+bool TRoomMoneyForm::PickValue(const QString &field, const QString &caption, const QString &table)
+{
+    if (!Query->isEditing())
+        return false;
+    TSelectEditForm picker(this);
+    picker.SetEditTable(field, caption, table);
+    picker.Rights = Rights;
+    picker.Query->OpenQuery();
+    if (DialogRunner::exec(&picker) != QDialog::Accepted || !Query->isEditing())
+        return false;
+    Field *chosen = picker.Query->findField(picker.fieldName());
+    if (!chosen || picker.Query->isEmpty())
+        return false;
+    Query->fieldByName(field)->setAsString(chosen->asString().trimmed());
+    return true;
+}
+
+bool TRoomMoneyForm::PickEmployee(const QString &field)
+{
+    if (!Query->isEditing())
+        return false;
+    TSelectEmployeeForm *picker = Employees();
+    picker->DepartmentMode = false;
+    ForceFocus(picker);
+    if (DialogRunner::exec(picker) != QDialog::Accepted || !Query->isEditing())
+        return false;
+    if (!picker->Query_Select->active() || picker->Query_Select->isEmpty())
+        return false;
+    Query->fieldByName(field)->setAsString(
+        picker->Query_Select->fieldByName(QStringLiteral("EMPLOYEE_NAME"))->asString().trimmed());
+    return true;
+}
+
+void TRoomMoneyForm::ColourRows(RowColour rule)
+{
+    DBGrid->OnApplyCellAttr = [rule](TKQNDBGrid *grid, Field *, TCellCanvas &canvas, const TGridDrawState &state) {
+        const RowColours c = rule(state.row);
+        if (!c.background.isValid())
+            return;
+        if (state.selected) {
+            canvas.fontColor = c.selectedText;
+            return;
+        }
+        canvas.brushColor = c.background;
+        canvas.fontColor = grid->palette().color(QPalette::Text);
+    };
+}
+
+void TRoomMoneyForm::ArrangeFields()
+{
+    if (!Query->FieldsData)
+        return;
+    int index = 0;
+    for (const TFieldsData &d : *Query->FieldsData)
+        if (Field *f = Query->findField(d.FieldName))
+            f->setIndex(index++);
+}
+
+QColor TRoomMoneyForm::Bgr(unsigned value) { return QColor(bgrColor(value)); }
+
+void TRoomMoneyForm::FocusNext(QWidget *w)
+{
+    if (w)
+        w->nextInFocusChain()->setFocus();
+}
+
+void TRoomMoneyForm::PrintMoney(const TMoneyPrint &p)
+{
+    if (!Query->active())
+        throw AbortError();
+    Query->disableControls();
+    struct Enable {
+        TKQQuery *q;
+        ~Enable() { q->enableControls(); }
+    } enable{Query};
+    if (WindowRegistry::has(kPrintFormKind)) {
+        std::unique_ptr<QWidget> w(WindowRegistry::create(kPrintFormKind, this));
+        w->setProperty("PrintIndex", p.PrintIndex);
+        w->setProperty("TemplateTable", p.TemplateTable);
+        w->setProperty("TemplateKind", p.TemplateKind);
+        w->setProperty("MasterFields", QVariant::fromValue(p.MasterFields));
+        w->setProperty("DetailFields", QVariant::fromValue(p.DetailFields));
+        w->setProperty("MasterDataSetPath", p.MasterDataSetPath);
+        if (p.Bookmark)
+            w->setProperty("BookmarkDataSet", QVariant::fromValue<QObject *>(Query));
+        w->setProperty("ExportEnabled", true);
+        w->setProperty("ExportSerialColumn", true);
+        w->setProperty("ExportDataSet", QVariant::fromValue<QObject *>(Query));
+        w->setProperty("ExportReportName", p.ReportName);
+        w->setProperty("ExportTitle", p.ExportTitle);
+        QStringList columns, captions;
+        for (const TExcelFieldName &c : p.ExportColumns) {
+            columns << c.FieldName;
+            captions << c.Caption;
+        }
+        w->setProperty("ExportColumns", columns);
+        w->setProperty("ExportCaptions", captions);
+        w->setProperty("ExportSums", p.ExportSums);
+        ForceFocus(w.get());
+        if (auto *d = qobject_cast<QDialog *>(w.get()))
+            DialogRunner::exec(d);
+        return;
+    }
+    // No print entry form yet: the export's columns and totals as a list.
+    QList<TKQListReport::Column> columns;
+    for (int i = 0; i < p.ExportColumns.size(); ++i)
+        columns.append({.fieldName = p.ExportColumns[i].FieldName, .caption = p.ExportColumns[i].Caption,
+                        .summary = p.ExportSums.value(i)});
+    const QString title = p.ExportTitle.isEmpty() ? p.ReportName : p.ExportTitle.first() + QLatin1Char(' ') + p.ReportName;
+    ShowListPreview(this, objectName() + QStringLiteral(".QuickRep1"), G().CompanyName, title.trimmed(), columns,
+                    std::make_unique<TKQDatasetRows>(Query));
+}
+
+} // namespace velmora

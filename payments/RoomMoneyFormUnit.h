@@ -1,0 +1,142 @@
+#pragma once
+// What the money windows of one room share (receipts, agency fees and their
+// collections, salespeople's commissions): the opener's room dataset (and plan
+// line), the shared employee picker, the rights and money settings handed over as
+// properties, a header of captions and values, the stored-status re-reads that
+// guard saves, deletes and verifications against other workstations, the status
+// chooser, the value-list and employee pickers of the editors, and printing.
+// A window opened without rights handed to it has none.
+#include "KQAppPopFormUnit.h"
+#include "KQFieldsData.h"
+
+#include <QPointer>
+
+class QGridLayout;
+class QLabel;
+
+namespace velmora {
+
+class Dataset;
+class TKQDBComboEdit;
+class TSelectEmployeeForm;
+
+// What a money window hands to the print entry form.
+struct TMoneyPrint {
+    QString PrintIndex;
+    QString TemplateTable;
+    int TemplateKind = 1;
+    TPrintFieldsArray MasterFields;
+    TPrintFieldsArray DetailFields;
+    QString MasterDataSetPath;
+    bool Bookmark = false;          // the window's query is the bookmark dataset
+    QString ReportName;             // spreadsheet export: sheet title
+    QStringList ExportTitle;        // heading lines
+    TExcelFieldArray ExportColumns; // (field, -, caption)
+    QStringList ExportSums;         // totals row, by column position
+};
+
+class TRoomMoneyForm : public TKQAppPopForm {
+    Q_OBJECT
+    Q_PROPERTY(QObject *RoomDataSet READ roomDataSetObject WRITE setRoomDataSetObject)
+    Q_PROPERTY(QObject *PlanLineDataSet READ planLineDataSetObject WRITE setPlanLineDataSetObject)
+    Q_PROPERTY(QObject *PlanDataSet READ planLineDataSetObject WRITE setPlanLineDataSetObject)
+    Q_PROPERTY(QObject *EmployeePicker READ employeePickerObject WRITE setEmployeePickerObject)
+    Q_PROPERTY(velmora::TUserRights Rights READ rights WRITE setRights)
+    Q_PROPERTY(int MoneyDecimals MEMBER MoneyDecimals)
+    Q_PROPERTY(QString MoneyRoundMode MEMBER MoneyRoundMode)
+    Q_PROPERTY(QString MasterDataSetPath MEMBER MasterDataSetPath)
+    Q_PROPERTY(TPrintFieldsArray FieldDescriptors READ fieldDescriptors WRITE setFieldDescriptors)
+public:
+    TRoomMoneyForm(QWidget *owner, const QString &formName, const QString &caption);
+    ~TRoomMoneyForm() override;
+
+    QPointer<Dataset> RoomDataSet;     // the opener's room row
+    QPointer<Dataset> PlanLineDataSet; // the opener's plan line (plan-line windows)
+    int MoneyDecimals = 0;
+    QString MoneyRoundMode;
+    QString MasterDataSetPath;
+    TPrintFieldsArray FieldDescriptors; // the room's print fields
+
+    // The shared picker, or (none handed over) one of the window's own.
+    TSelectEmployeeForm *Employees();
+
+    // Text of a field of a dataset's current row ('' without one).
+    static QString RowText(Dataset *ds, const QString &field);
+    // An amount as the header shows it: read as money, written plainly.
+    static QString PlainMoney(const QString &text);
+
+protected:
+    void FormShow() override;
+    void button_OkClick(QObject *sender) override;
+    // A new row belongs to the owner row (the room, or the plan line with its room).
+    void button_addClick(QObject *sender) override;
+
+    // The rows the window lists and the new rows belong to; plan-line windows: the line.
+    virtual Dataset *OwnerRows() const;
+    virtual bool OfPlanLine() const { return false; }
+    // Opens Query on the rows of `table` that belong to the owner row, in `order`.
+    void OpenOwnedRows(const QString &table, const QString &order);
+    // A button editor of `field` in the header panel; read-only ones are filled by their picker only.
+    TKQDBComboEdit *MakePickEditor(const QString &name, const QString &field, bool readOnly);
+    // Amount labels in header row `row`: (column of the owner row, caption); ShowAmounts fills them.
+    void AddAmounts(int row, const QList<QPair<QString, QString>> &amounts);
+    void ShowAmounts();
+
+    // The header: a row of caption and value labels (value named `name`).
+    QLabel *addHeader(int row, int column, const QString &caption, const QString &name, int span = 1);
+    QGridLayout *header() const { return m_header; }
+
+    // The stored STATUS of the current row of Query in `table`, by the key fields as read.
+    QString StoredStatus(const QString &table, const QStringList &keyFields) const;
+    // Refuses (message, silent stop) when the current row's stored status is 已审核.
+    void RefuseIfVerified(const QString &table, const QStringList &keyFields, const QString &message) const;
+    // The status chooser on the current row; with `reRead` the stored status must
+    // still be the one read. Verifying never recomputes totals.
+    void VerifyCurrent(const QString &table, const QStringList &keyFields, bool reRead);
+    // Value-list picker on `field` of Query (caption, value table); true when picked.
+    bool PickValue(const QString &field, const QString &caption, const QString &table);
+    // The employee picker into `field` of Query; true when picked.
+    bool PickEmployee(const QString &field);
+    // The colours of a row: its background, and the text of its selected cell
+    // (which keeps the highlight); invalid: the grid's own.
+    struct RowColours {
+        QColor background;
+        QColor selectedText;
+    };
+    using RowColour = std::function<RowColours(int row)>;
+    void ColourRows(RowColour rule);
+    // A row colour as the settings write it ($00BBGGRR).
+    static QColor Bgr(unsigned value);
+    // Prints through the print entry form, or, while there is none, as a list.
+    void PrintMoney(const TMoneyPrint &print);
+    // The focus moves on from `w` as Enter would move it.
+    void FocusNext(QWidget *w);
+
+    // The query's fields in the order of its descriptors (after each open).
+    void ArrangeFields();
+    // Makes the OK button the verify button ("审核[F3]").
+    void UseVerifyButton();
+
+private:
+    QObject *roomDataSetObject() const;
+    void setRoomDataSetObject(QObject *o);
+    QObject *planLineDataSetObject() const;
+    void setPlanLineDataSetObject(QObject *o);
+    QObject *employeePickerObject() const;
+    void setEmployeePickerObject(QObject *o);
+    TPrintFieldsArray fieldDescriptors() const { return FieldDescriptors; }
+    void setFieldDescriptors(const TPrintFieldsArray &f) { FieldDescriptors = f; }
+    TUserRights rights() const { return Rights; }
+    void setRights(const TUserRights &r) { Rights = r; }
+
+    QPointer<TSelectEmployeeForm> m_picker;
+    TSelectEmployeeForm *m_ownPicker = nullptr;
+    QGridLayout *m_header = nullptr;
+    QList<QPair<QString, QLabel *>> m_amounts;
+    bool m_verifyButton = false;
+};
+
+// The caption of a room column as configured (its column name when none is).
+QString RoomCaption(const QString &column);
+
+} // namespace velmora
