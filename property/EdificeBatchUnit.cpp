@@ -43,8 +43,8 @@ void flush(TKQQuery *q)
 }
 
 // What every row-by-row run restores however it ends: the room query writes its
-// own statements again, pending rows are written (or, after a failure, dropped
-// back to what is stored), a row left open is cancelled, the controls and the
+// own statements again, after a failure the rows not written go back to what is
+// stored, a row left open is cancelled, the controls and the
 // data source's state handling are on, the grid is repainted.
 class RoomRun {
 public:
@@ -58,12 +58,6 @@ public:
     ~RoomRun()
     {
         TKQQuery *q = m_form->Query;
-        try {
-            if (m_flush && std::uncaught_exceptions() == 0)
-                flush(q);
-        } catch (...) {
-            m_failed = true;
-        }
         try {
             if (q->isEditing() || (m_failed && q->updatesPending()))
                 q->CancelRecord();
@@ -89,15 +83,13 @@ public:
         m_form->Query->first();
     }
     TKQThread &progress() { return m_progress; }
-    // Pending rows are written at the end (not after a failure).
-    void flushAtEnd() { m_flush = true; }
-    void failed() { m_failed = true; m_flush = false; }
+    // After a failure the rows not yet written go back to what is stored.
+    void failed() { m_failed = true; }
 
 private:
     TEdificeForm *m_form;
     TKQThread m_progress;
     bool m_disabled = false;
-    bool m_flush = false;
     bool m_failed = false;
 };
 
@@ -108,7 +100,6 @@ void changeRows(TEdificeForm *form, RoomRun &run, const std::function<bool()> &w
                 const std::function<void()> &change)
 {
     TKQQuery *q = form->Query;
-    run.flushAtEnd();
     try {
         int done = 0;
         while (!q->eof() && !q->isEmpty()) {
@@ -127,6 +118,7 @@ void changeRows(TEdificeForm *form, RoomRun &run, const std::function<bool()> &w
                 flush(q);
             q->next();
         }
+        flush(q);
     } catch (...) {
         run.failed();
         throw;
