@@ -165,6 +165,7 @@ private slots:
         auto q = roomQuery(&form);
         form.TargetRoomQuery = q.get();
         showWindow(&form);
+        screenshot(&form, "MoveRoomPriceForm");
         if (!radio.isEmpty()) {
             click(&form, radio);
             const bool amount = radio == "RadioButton1" || radio == "RadioButton2";
