@@ -2,6 +2,7 @@
 // default room fields and sort choices, the region ids of the tree, the room
 // rules before every post, room numbers per region, and region descriptions.
 #include "DataWindowFixture.h"
+#include "RegisterTestSteps.h"
 #include "Decimal.h"
 #include "EdificeFormUnit.h"
 #include "KQ3DLABELUnit.h"
@@ -29,13 +30,6 @@ namespace {
 
 const QString kDb = QString::fromLatin1(kMainDatabaseName);
 
-void addRegion(const QString &id, const QString &prior, const QString &name, int order, const QString &type)
-{
-    runSql(kDb, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID, REGION_TYPE) "
-                "VALUES (?, ?, ?, ?, ?)",
-           {id, prior, name, order, type});
-}
-
 void addRoom(const QString &id, const QString &region, const QString &roomId, const QString &status)
 {
     runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (ROOM_RECORD_ID, REGION_RECORD_ID, ROOM_ID, HOUSE_ADD, HOUSE_ORDER_ID, "
@@ -56,20 +50,6 @@ void seedRegions()
 }
 
 void clickNode(TEdificeForm *form, const QString &name) { clickItem(form, "KQTreeView", name); }
-
-// The next choice dialog is answered with its item of that number (from 1), as
-// a user clicks the radio item and OK.
-void chooseNext(int item)
-{
-    DialogRunner::push([item](QDialog *d) {
-        auto *f = qobject_cast<TSelectItemForm *>(d);
-        if (!f)
-            return int(QDialog::Rejected);
-        QTest::mouseClick(f->item(item - 1), Qt::LeftButton);
-        QTest::mouseClick(f->Button_ok, Qt::LeftButton);
-        return f->result();
-    });
-}
 
 // A stand-in of a region editor: it appends a row to the register's region query
 // (or edits its row), names it and saves it.
@@ -416,17 +396,7 @@ private slots:
         auto form = openRegister();
         clickNode(form.get(), "一号楼");
         click(form.get(), "RadioButton2");
-        DialogRunner::push([](QDialog *d) {
-            showWindow(d);
-            auto *tree = d->findChild<TKQTreeView *>("TreeView1");
-            openAllBranches(tree);
-            QTreeWidgetItemIterator it(tree);
-            for (; *it; ++it)
-                if (tree->GetNodeName(*it) == "二号楼")
-                    tree->setCurrentItem(*it);
-            QTest::mouseClick(d->findChild<QAbstractButton *>("button_Ok"), Qt::LeftButton);
-            return d->result();
-        });
+        pickRegion("二号楼");
         click(form.get(), "Button_Other");
         QCOMPARE(prompts().texts(), QStringList());
         QCOMPARE(GetSQLValueStr(kDb, "SELECT REGION_RECORD_ID FROM KQ_ROOM_TABLE WHERE ROOM_RECORD_ID = 'O1'"), QString("002001"));

@@ -3,6 +3,7 @@
 // them, deleting the free ones, copying a building with its floors and rooms
 // under another project, and handing the import its region and room dataset.
 #include "DataWindowFixture.h"
+#include "RegisterTestSteps.h"
 #include "Database.h"
 #include "Decimal.h"
 #include "EdificeBatchUnit.h"
@@ -34,13 +35,6 @@ const QString kOpen = QStringLiteral("SS2007000001");
 const QString kPre = QStringLiteral("SS2007000002");
 const QString kSold = QStringLiteral("SS2007000003");
 const QString kNull = QStringLiteral("<null>");
-
-void addRegion(const QString &id, const QString &prior, const QString &name, int order, const QString &type)
-{
-    runSql(kDb, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID, REGION_TYPE) "
-                "VALUES (?, ?, ?, ?, ?)",
-           {id, prior, name, order, type});
-}
 
 void addRoom(const QString &id, const QString &region, const QString &roomId, const QString &status,
              const QString &money = "1000")
@@ -99,34 +93,6 @@ void selectNode(TEdificeForm *form, const QString &name)
 {
     openAllBranches(form->KQTreeView);
     clickItem(form, "KQTreeView", name);
-}
-
-// The next choice dialog answered with its item of that number (from 1).
-void chooseNext(int item)
-{
-    DialogRunner::push([item](QDialog *d) {
-        auto *f = qobject_cast<TSelectItemForm *>(d);
-        if (!f)
-            return int(QDialog::Rejected);
-        QTest::mouseClick(f->item(item - 1), Qt::LeftButton);
-        QTest::mouseClick(f->Button_ok, Qt::LeftButton);
-        return f->result();
-    });
-}
-
-// The next region tree picker takes the node of that name, then OK.
-void pickRegion(const QString &name)
-{
-    DialogRunner::push([name](QDialog *d) {
-        showWindow(d);
-        auto *tree = d->findChild<TKQTreeView *>("TreeView1");
-        openAllBranches(tree);
-        for (QTreeWidgetItemIterator it(tree); *it; ++it)
-            if (tree->GetNodeName(*it) == name)
-                tree->setCurrentItem(*it);
-        QTest::mouseClick(d->findChild<QAbstractButton *>("button_Ok"), Qt::LeftButton);
-        return d->result();
-    });
 }
 
 // The next status chooser takes the status of that id.

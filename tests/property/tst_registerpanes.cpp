@@ -5,6 +5,7 @@
 // entry form when registered and through the list report until then. Also the
 // search dialog's pickers, the reminder search and the contract columns.
 #include "DataWindowFixture.h"
+#include "RegisterTestSteps.h"
 #include "Decimal.h"
 #include "EdificeFindPopupUnit.h"
 #include "EdificeFormUnit.h"
@@ -33,13 +34,6 @@ namespace {
 
 const QString kDb = QString::fromLatin1(kMainDatabaseName);
 const QStringList kStandIns{"SelectRoomIntoMneyEditForm", "RoomModelEditForm", kPrintEntryFormKind};
-
-void addRegion(const QString &id, const QString &prior, const QString &name, int order, const QString &type)
-{
-    runSql(kDb, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID, REGION_TYPE) "
-                "VALUES (?, ?, ?, ?, ?)",
-           {id, prior, name, order, type});
-}
 
 void seed()
 {
@@ -216,12 +210,7 @@ private slots:
                 captions << c.caption;
             rows = data.rowCount();
         });
-        DialogRunner::push([](QDialog *d) {
-            auto *f = qobject_cast<TSelectItemForm *>(d);
-            QTest::mouseClick(f->item(0), Qt::LeftButton);
-            QTest::mouseClick(f->Button_ok, Qt::LeftButton);
-            return f->result();
-        });
+        chooseNext(1);
         click(form.get(), "button_print");
         QCOMPARE(title, QString("东区一号楼房产资料"));
         QCOMPARE(captions.mid(0, 3), (QStringList{"状态", "房产位置", "房产地址"}));
@@ -245,12 +234,7 @@ private slots:
         auto form = openRegister("一号楼", true);
         QStringList staged;
         QVariantMap fields;
-        DialogRunner::push([](QDialog *d) {
-            auto *f = qobject_cast<TSelectItemForm *>(d);
-            QTest::mouseClick(f->item(1), Qt::LeftButton);
-            QTest::mouseClick(f->Button_ok, Qt::LeftButton);
-            return f->result();
-        });
+        chooseNext(2);
         DialogRunner::push([&](QDialog *d) {
             for (const char *p : {"DesignCaption", "MasterDataSetPath", "TemplateTable", "PrintIndex", "TemplateKind", "ExportTitle"})
                 fields.insert(p, d->property(p));

@@ -1,0 +1,52 @@
+#pragma once
+// Steps the register's tests share: a region row, the answer of the next choice
+// dialog, and the node picked in the next region tree picker.
+#include "DataWindowFixture.h"
+#include "KQTreeViewUnit.h"
+#include "SelectItemUnit.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidgetItemIterator>
+
+namespace velmora::test {
+
+inline void addRegion(const QString &id, const QString &prior, const QString &name, int order, const QString &type)
+{
+    runSql(QString::fromLatin1(kMainDatabaseName),
+           "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID, REGION_TYPE) VALUES (?, ?, ?, ?, ?)",
+           {id, prior, name, order, type});
+}
+
+// The next choice dialog is answered with its item of that number (from 1), as
+// a user clicks the radio item and OK.
+inline void chooseNext(int item)
+{
+    DialogRunner::push([item](QDialog *d) {
+        auto *f = qobject_cast<TSelectItemForm *>(d);
+        if (!f)
+            return int(QDialog::Rejected);
+        QTest::mouseClick(f->item(item - 1), Qt::LeftButton);
+        QTest::mouseClick(f->Button_ok, Qt::LeftButton);
+        return f->result();
+    });
+}
+
+// The next region tree picker takes the node of that name, then OK.
+inline void pickRegion(const QString &name)
+{
+    DialogRunner::push([name](QDialog *d) {
+        showWindow(d);
+        auto *tree = d->findChild<TKQTreeView *>("TreeView1");
+        openAllBranches(tree);
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if (tree->GetNodeName(*it) == name)
+                tree->setCurrentItem(*it);
+        QTest::mouseClick(d->findChild<QAbstractButton *>("button_Ok"), Qt::LeftButton);
+        return d->result();
+    });
+}
+
+} // namespace velmora::test
