@@ -207,6 +207,33 @@ private slots:
         QVERIFY(form->DS->enabled());
     }
 
+    // The rows are written in groups of 100: a room another workstation changed in
+    // the second group refuses that group only.
+    void verifyGroups()
+    {
+        WindowDb db(currentBackend());
+        SecondConnection other(db, kSecond);
+        logInUser();
+        seedRegions();
+        inTransaction(kDb, [] {
+            for (int i = 1; i <= 150; ++i)
+                addRoom(QString("O%1").arg(i, 3, 10, QChar('0')), "001001001", QString::number(1000 + i), kOpen);
+        });
+        auto form = openRooms("一层");
+        QCOMPARE(form->Query->recordCount(), 150);
+        runSql(kSecond, "UPDATE KQ_ROOM_TABLE SET VERIFY_NAME = '乙' WHERE ROOM_RECORD_ID = 'O120'");
+        chooseNext(1);
+        chooseStatus(kPre);
+        click(form.get(), "button_save");
+        QCOMPARE(prompts().texts(), QStringList{"数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"});
+        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_ROOM_TABLE WHERE ROOM_STATUS_ID = ?", {kPre}), kBatchFlushRows);
+        QCOMPARE(roomValue("O100", "ROOM_STATUS_ID"), kPre);
+        QCOMPARE(roomValue("O101", "ROOM_STATUS_ID"), kOpen);
+        QVERIFY(!form->Query->updatesPending());
+        QVERIFY(!form->Query->controlsDisabled());
+    }
+    void verifyGroups_data() { addBackendRows(); }
+
     // Without the verify right, or without rooms, nothing opens.
     void verifyRefused()
     {
