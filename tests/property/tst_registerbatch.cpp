@@ -11,12 +11,16 @@
 #include "KQDataSourceUnit.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
+#include "KQThreadUnit.h"
 #include "KQTreeViewUnit.h"
 #include "SelectItemUnit.h"
 #include "SelectRoomStatusFormUnit.h"
 #include "WindowRegistry.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QProgressBar>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -233,6 +237,38 @@ private slots:
         QVERIFY(!form->Query->controlsDisabled());
     }
     void verifyGroups_data() { addBackendRows(); }
+
+    // The stop button of the progress window ends a move between rooms: the rooms
+    // before it are moved and written, the others stay.
+    void moveStopped()
+    {
+        WindowDb db(Backend::SQLite);
+        logInUser();
+        seedRegions();
+        inTransaction(kDb, [] {
+            for (int i = 1; i <= 80; ++i)
+                addRoom(QString("O%1").arg(i, 3, 10, QChar('0')), "001001001", QString::number(1000 + i), kOpen);
+        });
+        auto form = openRooms("一层");
+        // The user presses 停止 when the bar shows the 50th room.
+        QTimer stopper;
+        QObject::connect(&stopper, &QTimer::timeout, [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *progress = qobject_cast<TThreadForm *>(w))
+                    if (progress->isVisible() && progress->ProgressBar1->value() >= 50 && !progress->Stopped)
+                        progress->button_close->click();
+        });
+        stopper.start(0);
+        chooseNext(5);
+        pickRegion("二号楼");
+        click(form.get(), "button_save");
+        stopper.stop();
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_ROOM_TABLE WHERE REGION_RECORD_ID = '002001'"), 49);
+        QCOMPARE(roomValue("O049", "HOUSE_ADD"), QString("西区二号楼"));
+        QCOMPARE(roomValue("O050", "REGION_RECORD_ID"), QString("001001001"));
+        QCOMPARE(form->Query->recordCount(), 31);
+    }
 
     // Without the verify right, or without rooms, nothing opens.
     void verifyRefused()
