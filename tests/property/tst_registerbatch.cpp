@@ -99,25 +99,6 @@ void selectNode(TEdificeForm *form, const QString &name)
     clickItem(form, "KQTreeView", name);
 }
 
-// The next status chooser takes the status of that id.
-void chooseStatus(const QString &id)
-{
-    DialogRunner::push([id](QDialog *d) {
-        auto *f = qobject_cast<TSelectRoomStatusForm *>(d);
-        if (!f)
-            return int(QDialog::Rejected);
-        for (int row = 0; row < f->DBGrid1->model()->rowCount(); ++row) {
-            clickRow(f, "DBGrid1", row);
-            if (f->Query->fieldByName("ROOM_STATUS_ID")->asString().trimmed() != id)
-                continue;
-            QTest::mouseDClick(f->DBGrid1->viewport(), Qt::LeftButton, {},
-                               f->DBGrid1->visualRect(f->DBGrid1->model()->index(row, 0)).center());
-            return f->result();
-        }
-        return int(QDialog::Rejected);
-    });
-}
-
 // The register open on the rooms of `node`.
 std::unique_ptr<TEdificeForm> openRooms(const QString &node)
 {
@@ -187,7 +168,7 @@ private slots:
         if (changedElsewhere)
             runSql(kSecond, "UPDATE KQ_ROOM_TABLE SET VERIFY_NAME = '乙' WHERE ROOM_RECORD_ID = 'O3'");
         chooseNext(1);
-        chooseStatus(kPre);
+        chooseRoomStatus(kPre);
         click(form.get(), "button_save");
         if (changedElsewhere) {
             QCOMPARE(prompts().texts(), QStringList{"数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"});
@@ -227,7 +208,7 @@ private slots:
         QCOMPARE(form->Query->recordCount(), 150);
         runSql(kSecond, "UPDATE KQ_ROOM_TABLE SET VERIFY_NAME = '乙' WHERE ROOM_RECORD_ID = 'O120'");
         chooseNext(1);
-        chooseStatus(kPre);
+        chooseRoomStatus(kPre);
         click(form.get(), "button_save");
         QCOMPARE(prompts().texts(), QStringList{"数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"});
         QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_ROOM_TABLE WHERE ROOM_STATUS_ID = ?", {kPre}), kBatchFlushRows);

@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(paneButton(form.get(), "SpeedButton12")->isVisible(), agency);
         QVERIFY(paneButton(form.get(), "SpeedButton4")->isVisible());
         // The contract figures stand just before the verifier, shown only with agency data.
-        Query(form.get(), agency);
+        checkContractColumns(form.get(), agency);
     }
 
     // Printing the rooms without the print entry form: the list report of the
@@ -329,7 +329,7 @@ private slots:
     }
 
 private:
-    static void Query(TEdificeForm *form, bool agency)
+    static void checkContractColumns(TEdificeForm *form, bool agency)
     {
         Dataset *q = form->Query;
         const int verifier = q->fieldByName("VERIFY_NAME")->index();

@@ -2,6 +2,7 @@
 // status chooser and a reminder's status chosen in the status chooser, each
 // refused when another workstation (a second connection) changed the row first.
 #include "DataWindowFixture.h"
+#include "RegisterTestSteps.h"
 #include "Database.h"
 #include "Decimal.h"
 #include "EdificeFormUnit.h"
@@ -63,26 +64,6 @@ QString stored(const QString &sql)
     if (!q.next() || q.value(0).isNull())
         return kNull;
     return q.value(0).toString().trimmed();
-}
-
-// The next status chooser takes the status of that id with a double click on its
-// row; an empty id closes it.
-void chooseRoomStatus(const QString &id)
-{
-    DialogRunner::push([id](QDialog *d) {
-        auto *f = qobject_cast<TSelectRoomStatusForm *>(d);
-        if (!f || id.isEmpty())
-            return int(QDialog::Rejected);
-        for (int row = 0; row < f->DBGrid1->model()->rowCount(); ++row) {
-            clickRow(f, "DBGrid1", row);
-            if (f->Query->fieldByName("ROOM_STATUS_ID")->asString().trimmed() != id)
-                continue;
-            QTest::mouseDClick(f->DBGrid1->viewport(), Qt::LeftButton, {},
-                               f->DBGrid1->visualRect(f->DBGrid1->model()->index(row, 0)).center());
-            return f->result();
-        }
-        return int(QDialog::Rejected);
-    });
 }
 
 // The next reminder status chooser: the choices it offers and the one it proposes, then OK.
