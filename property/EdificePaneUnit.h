@@ -15,8 +15,18 @@ namespace velmora {
 
 class TEdificeForm;
 
+// The print entry form is handed: DesignCaption, MasterFields and DetailFields
+// (lists of maps FieldName, Caption, Kind "M"/"D"), MasterDataSetPath,
+// TemplateTable, TemplateFolder, PrintIndex, TemplateKind, ExportEnabled,
+// ExportDataSet (the dataset), ExportTitle, ExportTitleLines and ExportColumns
+// (maps FieldName, Caption and, for summed columns, Sum: the grid's footer text).
 inline const QString kPrintEntryFormKind = QStringLiteral("SelectPrintTableForm");
 
+// The pane windows are handed, as each needs: Rights, RoomDataSet (Query),
+// EmployeePicker, ProjectID, ProjectName, RegionID, RoomAdd, RoomRecordID, RoomID,
+// HouseAdd, RoomModel, ModelRecordID, AwakeQuery (QyAwake), EditQuery and
+// CaptionText (the project agency form), PrintFields, MasterDataSetPath and the
+// money and unit-price decimals and rounding modes.
 // Adds the project pane's strip under the panes (into `right`) and the room
 // pane's buttons around 附属房产设施 (into `roomButtons`).
 void BuildRegisterPaneButtons(TEdificeForm *form, QBoxLayout *right, QHBoxLayout *roomButtons);
