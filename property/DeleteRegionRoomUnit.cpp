@@ -64,6 +64,11 @@ void DeleteRoomDependents(const QString &db, const QString &roomId)
                 roomId) > 0)
         refuse(QStringLiteral("有该房屋的代办费用收取资料，不能删除该房产"));
 
+    DeleteRoomRows(db, roomId, false);
+}
+
+void DeleteRoomRows(const QString &db, const QString &roomId, bool quiet)
+{
     auto ofRoom = [](const char *table) {
         return QStringLiteral("DELETE FROM ") + QLatin1String(table) + QStringLiteral(" WHERE ROOM_RECORD_ID = ?");
     };
@@ -79,18 +84,29 @@ void DeleteRoomDependents(const QString &db, const QString &roomId)
         try {
             run(db, s, roomId);
         } catch (const DbError &) {
-            ShowErrorMsg(s.message);
+            if (!quiet)
+                ShowErrorMsg(s.message);
             throw AbortError(); // the room's transaction undoes the rows already gone
         }
     }
-    // Pictures and documents: a failure is reported and the room still goes. Each
-    // statement runs under a savepoint so a failed one leaves the transaction usable.
     const QList<Step> attachments{
         {ofRoom("KQ_ROOM_MASTER_PICTURE_TABLE"), true, {}},
         {kRoomOrphanPictures, false, {}},
         {ofRoom("KQ_ROOM_MASTER_FILE_TABLE"), true, {}},
         {kRoomOrphanFiles, false, {}},
     };
+    if (quiet) {
+        for (const Step &s : attachments) {
+            try {
+                run(db, s, roomId);
+            } catch (const DbError &) {
+                throw AbortError();
+            }
+        }
+        return;
+    }
+    // Pictures and documents: a failure is reported and the room still goes. Each
+    // statement runs under a savepoint so a failed one leaves the transaction usable.
     const bool savepoint = transactionActive(db);
     for (const Step &s : attachments) {
         try {

@@ -17,6 +17,9 @@ class TKQTreeView;
 // throws AbortError, so the transaction undoes everything. A failed picture or
 // document delete is shown and the room's delete goes on.
 void DeleteRoomDependents(const QString &db, const QString &roomId);
+// The deletes of DeleteRoomDependents without its refusals. `quiet`: any failed
+// delete, attachments included, throws AbortError without a message.
+void DeleteRoomRows(const QString &db, const QString &roomId, bool quiet);
 
 // Deletes the region of `node` after its checks and the user's confirmation: its
 // room models, documents, pictures, description and reminders go with it, all in

@@ -1,4 +1,7 @@
 #include "EdificeFormUnit.h"
+#include "EdificeBatchUnit.h"
+#include "EdificeFindPopupUnit.h"
+#include "EdificePaneUnit.h"
 #include "RegionEditFormUnit.h"
 #include "RoomStatusChangeUnit.h"
 
@@ -269,8 +272,12 @@ void TEdificeForm::buildDatasets()
     Query->setHandler(DatasetEvent::CalcFields, [this](Dataset *) { QueryCalcFields(); });
     Query->setHandler(DatasetEvent::AfterInsert, [this](Dataset *) { QueryAfterInsert(); });
     Query->setHandler(DatasetEvent::BeforePost, [this](Dataset *ds) { QueryBeforePost(ds); });
-    Query->setHandler(DatasetEvent::BeforeDelete, [](Dataset *ds) {
-        DeleteRoomDependents(kDb, ds->fieldByName(QStringLiteral("ROOM_RECORD_ID"))->asString());
+    Query->setHandler(DatasetEvent::BeforeDelete, [this](Dataset *ds) {
+        const QString room = ds->fieldByName(QStringLiteral("ROOM_RECORD_ID"))->asString();
+        if (SkipDeleteChecks)
+            DeleteRoomRows(kDb, room, true);
+        else
+            DeleteRoomDependents(kDb, room);
     });
     Query->setHandler(DatasetEvent::AfterOpen, [this](Dataset *) { ArrangeRoomFieldOrder(); });
     Query->ActiveStatus = true;
@@ -328,7 +335,9 @@ void TEdificeForm::buildLayout()
     FindFormDialog->Color = G().EditColor;
     FindFormDialog->ColorOnFocus = G().FocusColor;
     FindFormDialog->ColorNotOnFocus = G().EditColor;
-    setClickHandler(button_save, [](QObject *) {});
+    FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &field) { EdificeFindPopup(this, value, id, field); };
+    setClickHandler(button_save, [this](QObject *) { RunRegisterBatch(this); });
+    setClickHandler(button_print, [this](QObject *) { PrintRegister(this); });
     setClickHandler(button_check, [this](QObject *s) {
         TKQDForm::button_checkClick(s);
         ChangeRegisterStatus(this);
@@ -479,6 +488,7 @@ void TEdificeForm::buildLayout()
     body->setContentsMargins(2, 2, 2, 2);
     body->addWidget(split, 1);
     body->addWidget(modes);
+    BuildRegisterPaneButtons(this, rightLayout, roomButtonsLayout);
 }
 
 void TEdificeForm::setUpStatusRights()
@@ -584,6 +594,7 @@ void TEdificeForm::FollowState()
 {
     TKQDForm::FollowState();
     updateRoomButtons();
+    RefreshRegisterPaneButtons(this);
 }
 
 void TEdificeForm::updateRoomButtons()
@@ -648,6 +659,7 @@ void TEdificeForm::SetMode(Mode mode)
         KQ3DLabel1->setCaption(m_awakeFindCaption);
         break;
     }
+    RefreshRegisterPaneButtons(this);
 }
 
 // ---------------------------------------------------------------- region tree
@@ -1008,6 +1020,19 @@ void TEdificeForm::ArrangeRoomFieldOrder()
     for (const TFieldsData &d : *m_roomColumns)
         if (Field *f = Query->findField(d.FieldName))
             Query->moveField(f, pos++);
+    // The contract figures stand just before the verifier, shown only with agency data.
+    const int verifier = Query->findField(QStringLiteral("VERIFY_NAME")) ? Query->fieldByName(QStringLiteral("VERIFY_NAME"))->index() : pos;
+    int contractPos = verifier;
+    for (const char *name : {"CONTRACT_PRICE", "CONTRACT_RATE", "CONTRACT_SELL_MONEY", "CONTRACT_MONEY",
+                             "CONTRACT_REAL_MONEY", "CONTRACT_OUT_MONEY"})
+        if (Field *f = Query->findField(QLatin1String(name))) {
+            if (f->index() > contractPos)
+                Query->moveField(f, contractPos);
+            else if (f->index() < contractPos)
+                Query->moveField(f, --contractPos);
+            ++contractPos;
+            f->setVisible(G().ShowAgentRooms);
+        }
     for (const char *name : {"REAL_SELL_PRICE", "REAL_ROOM_MONEY", "REAL_PERTAIN_ROOM_MONEY", "REAL_PERTAIN_FACILITY_MONEY",
                              "REAL_ROOM_SUM_MONEY", "ROOM_FIRST_PAY_MONEY", "ROOM_PAY_MONEY", "ROOM_OWE_MONEY",
                              "COMMISSION_MONEY", "COMMISSION_PAY_MONEY", "COMMISSION_OWE_MONEY"})
@@ -1206,22 +1231,36 @@ void TEdificeForm::button_findClick(QObject *)
         ShowPromptMsg(QStringLiteral("必须选择一个房产项目(节点)"));
         return;
     }
-    if (m_mode != RoomsMode)
+    if (m_mode == ProjectsMode)
         return;
-    FindFormDialog->SetFieldsData(m_roomColumns);
-    FindFormDialog->Caption = QStringLiteral("房产资料");
-    FindFormDialog->AllDataSQL = m_roomStatement;
+    const bool rooms = m_mode == RoomsMode;
+    // The dialog searches the columns of the grid of this mode.
+    const QString table = rooms ? kRoomTable : QStringLiteral("KQ_ROOM_AWAKE_TABLE");
+    if (!FindFormDialog->AllDataSQL.contains(table) || FindFormDialog->Caption.isEmpty()) {
+        FindFormDialog->SetFieldsData(rooms ? m_roomColumns : QyAwake->FieldsData);
+        FindFormDialog->Caption = rooms ? QStringLiteral("房产资料") : QStringLiteral("房产事务提醒资料");
+    }
+    FindFormDialog->AllDataSQL = rooms ? m_roomStatement : QyAwake->sqlText();
+    if (FindFormDialog->AllDataSQL.isEmpty())
+        FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM ") + table;
     if (!FindFormDialog->Execute())
         return;
     QString condition;
+    QString text;
     if (!FindFormDialog->GetAllData()) {
         const QStringList parts = FindFormDialog->GetSQLList();
         if (!parts.isEmpty())
             condition = QLatin1Char('(') + parts.join(QString()) + QLatin1Char(')');
-    }
-    QString text;
-    if (!FindFormDialog->GetAllData())
         FindFormDialog->GetFindText(text);
+    }
+    if (!rooms) {
+        m_awakeFindCaption = kFindCaption + text;
+        KQ3DLabel1->setCaption(m_awakeFindCaption);
+        m_awakeCondition = condition;
+        if (OnAwakeSearch)
+            OnAwakeSearch();
+        return;
+    }
     m_roomFindCaption = (m_statusCondition.isEmpty() ? kFindCaption : kFindCaptionStatus) + text;
     KQ3DLabel1->setCaption(m_roomFindCaption);
     if (m_statusCondition.isEmpty())
@@ -1231,6 +1270,28 @@ void TEdificeForm::button_findClick(QObject *)
     m_roomLoaded = false;
     m_orderClause.clear();
     BuildEdificeRoomQuery();
+}
+
+void TEdificeForm::PrintListOf(TKQQuery *dataset, const QString &title, const QList<TKQListReport::Column> &columns)
+{
+    TKQQuery *active = ActiveQuery;
+    const QString keptTitle = PrintTitle;
+    const QList<TKQListReport::Column> keptColumns = PrintColumns;
+    ActiveQuery = dataset;
+    PrintTitle = title;
+    PrintColumns = columns;
+    auto restore = [&] {
+        ActiveQuery = active;
+        PrintTitle = keptTitle;
+        PrintColumns = keptColumns;
+    };
+    try {
+        Print();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
 }
 
 void TEdificeForm::PertainButtonClick(QObject *)

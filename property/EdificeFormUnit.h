@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 
 class QFrame;
 class QLabel;
@@ -109,6 +110,7 @@ public:
 
     // ---- state read by the windows it opens and by tests
     Mode mode() const { return m_mode; }
+    QTreeWidgetItem *CurrentNode() const { return m_node; }
     QString CurrentRegionID() const { return m_regionId; }
     QString CurrentRegionName() const { return m_regionName; }
     QString CurrentHouseOrderID() const { return m_houseOrderId; }
@@ -120,6 +122,12 @@ public:
     QStringList SortFields() const { return m_sortFields; }
     QString InitialStatusName() const { return m_initialStatusName; }
     TFieldsDataRef RoomColumns() const { return m_roomColumns; }
+    QString AwakeCondition() const { return m_awakeCondition; }
+    // Set by the reminder pane: reloads the reminder grid after a search.
+    std::function<void()> OnAwakeSearch;
+    // While on, deleting a room through Query deletes its dependent rows without
+    // the single delete's refusals (the batch delete checked the room first).
+    bool SkipDeleteChecks = false;
     int MoneyDecimals = 2;
     QString MoneyRoundMode;
     int PriceDecimals = 2;
@@ -144,6 +152,10 @@ public:
     void button_findClick(QObject *sender);
     // The attached rooms or facilities of the current room; their total is written back.
     void PertainButtonClick(QObject *sender);
+    // The insert rules of QyEdifice for a child of the current region.
+    void setRegionInsertRules();
+    // The kit's list report of one of the register's datasets.
+    void PrintListOf(TKQQuery *dataset, const QString &title, const QList<TKQListReport::Column> &columns);
 
 protected:
     void FormShow() override;
@@ -170,7 +182,6 @@ private:
     void addRegion();
     void editRegion();
     void openRegionEditor(const QString &kind, bool addMode, bool flag, const char *flagName);
-    void setRegionInsertRules();
     void restoreRegionDescriptors();
     void figures(SqlQuery *q, const QList<QLabel *> &labels, bool withCount);
     bool regionRightsApply() const;
@@ -187,6 +198,7 @@ private:
     QString m_roomCondition;    // search condition of the rooms (starts as the status condition)
     QString m_roomFindCaption;
     QString m_awakeFindCaption;
+    QString m_awakeCondition;   // search condition of the reminders
     QString m_orderClause;
     QString m_roomStatement;    // the room statement without its order
     QString m_roomLoadedFor;    // region for which the room grid was last loaded

@@ -2,6 +2,7 @@
 // default room fields and sort choices, the region ids of the tree, the room
 // rules before every post, room numbers per region, and region descriptions.
 #include "DataWindowFixture.h"
+#include "RegisterTestSteps.h"
 #include "Decimal.h"
 #include "EdificeFormUnit.h"
 #include "KQ3DLABELUnit.h"
@@ -390,17 +391,7 @@ private slots:
         auto form = openRegister();
         clickNode(form.get(), "一号楼");
         click(form.get(), "RadioButton2");
-        DialogRunner::push([](QDialog *d) {
-            showWindow(d);
-            auto *tree = d->findChild<TKQTreeView *>("TreeView1");
-            openAllBranches(tree);
-            QTreeWidgetItemIterator it(tree);
-            for (; *it; ++it)
-                if (tree->GetNodeName(*it) == "二号楼")
-                    tree->setCurrentItem(*it);
-            QTest::mouseClick(d->findChild<QAbstractButton *>("button_Ok"), Qt::LeftButton);
-            return d->result();
-        });
+        pickRegion("二号楼");
         click(form.get(), "Button_Other");
         QCOMPARE(prompts().texts(), QStringList());
         QCOMPARE(GetSQLValueStr(kDb, "SELECT REGION_RECORD_ID FROM KQ_ROOM_TABLE WHERE ROOM_RECORD_ID = 'O1'"), QString("002001"));

@@ -2,6 +2,7 @@
 // status chooser and a reminder's status chosen in the status chooser, each
 // refused when another workstation (a second connection) changed the row first.
 #include "DataWindowFixture.h"
+#include "RegisterTestSteps.h"
 #include "Database.h"
 #include "Decimal.h"
 #include "EdificeFormUnit.h"

@@ -1,0 +1,29 @@
+#pragma once
+// 批处理 of the register: one operation on every room the room grid shows (set a
+// status, re-price, move, delete), a copy of a region with its sub-regions and
+// rooms, or rooms imported from a spreadsheet. Long runs show the progress window;
+// the status and move runs write their rows in groups of 100.
+#include <QString>
+
+namespace velmora {
+
+class TEdificeForm;
+
+// The window kind of the spreadsheet import the batch opens. It is handed the
+// properties "RegionID", "RegionName" and "RoomDataSet" (the register's Query).
+inline const QString kRoomExcelImportKind = QStringLiteral("SelectRoomExcelIntoForm");
+
+// Rows written per group by the status and move runs.
+inline constexpr int kBatchFlushRows = 100;
+
+// The six-way choice of 批处理 (rooms mode only), then the chosen operation.
+void RunRegisterBatch(TEdificeForm *form);
+
+void BatchVerifyRooms(TEdificeForm *form);
+void BatchAdjustPrices(TEdificeForm *form);
+void BatchCopyRegion(TEdificeForm *form);
+void BatchImportRooms(TEdificeForm *form);
+void BatchMoveRooms(TEdificeForm *form);
+void BatchDeleteRooms(TEdificeForm *form);
+
+} // namespace velmora

@@ -1,0 +1,347 @@
+// The register's pane buttons and 打印F11 on either backend: each button opens
+// its window through the registry with what the register hands over, stays
+// disabled until that window kind is registered and while its window is open,
+// checks the browse right its program needs; printing goes through the print
+// entry form when registered and through the list report until then. Also the
+// search dialog's pickers, the reminder search and the contract columns.
+#include "DataWindowFixture.h"
+#include "RegisterTestSteps.h"
+#include "Decimal.h"
+#include "EdificeFindPopupUnit.h"
+#include "EdificeFormUnit.h"
+#include "EdificePaneUnit.h"
+#include "FindFormDialogUnit.h"
+#include "KQ3DLABELUnit.h"
+#include "KQListPreview.h"
+#include "KQNDBGridUnit.h"
+#include "KQQueryUnit.h"
+#include "KQTreeViewUnit.h"
+#include "SelectEmployeeFormUnit.h"
+#include "SelectFormUnit.h"
+#include "SelectItemUnit.h"
+#include "WindowRegistry.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+const QString kDb = QString::fromLatin1(kMainDatabaseName);
+const QStringList kStandIns{"SelectRoomIntoMneyEditForm", "RoomModelEditForm", kPrintEntryFormKind};
+
+void seed()
+{
+    addRegion("001", "G001", "东区", 1, "项目");
+    addRegion("001001", "001", "一号楼", 1, "楼宇");
+    runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (ROOM_RECORD_ID, REGION_RECORD_ID, ROOM_ID, HOUSE_ADD, HOUSE_ORDER_ID, "
+                "ROOM_STATUS_ID, REAL_ROOM_MONEY, REAL_ROOM_SUM_MONEY, BUILD_AREA) "
+                "VALUES ('O1', '001001', '101', '东区一号楼', '001001', 'SS2007000001', 100000, 100000, 80)");
+}
+
+// An administrator with the register's rights; `payBrowse`: the browse right of the receipts.
+void logInUser(bool payBrowse)
+{
+    addUser(kDb, "U01", "管理员", "1", true);
+    grant(kDb, "U01", 1, 1, Grant{.add = true, .browse = true, .print = true, .verify = true});
+    grant(kDb, "U01", 1, 2, Grant{.browse = payBrowse, .print = true});
+    logIn(kDb, "U01");
+}
+
+void registerStandIn(const QString &kind)
+{
+    WindowRegistry::add(kind, [](QWidget *o) -> QWidget * { return new QDialog(o); });
+}
+
+std::unique_ptr<TEdificeForm> openRegister(const QString &node, bool rooms)
+{
+    auto form = std::make_unique<TEdificeForm>();
+    showWindow(form.get());
+    openAllBranches(form->KQTreeView);
+    clickItem(form.get(), "KQTreeView", node);
+    if (rooms)
+        click(form.get(), "RadioButton2");
+    return form;
+}
+
+QToolButton *paneButton(TEdificeForm *form, const char *name) { return control<QToolButton>(form, name); }
+
+} // namespace
+
+class TestRegisterPanes : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        prompts().clear();
+        DialogRunner::clear();
+        resetGlobals();
+        for (const QString &k : kStandIns)
+            WindowRegistry::remove(k);
+    }
+    void cleanup()
+    {
+        DialogRunner::clear();
+        setListPreviewHook({});
+    }
+
+    // 房产销售收款: disabled until registered, the browse right of its program,
+    // what it is handed, and disabled while its window is open.
+    void receiptsButton_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<bool>("payBrowse");
+        for (Backend b : backends()) {
+            QTest::newRow(backendName(b).toLatin1() + " may browse") << int(b) << true;
+            QTest::newRow(backendName(b).toLatin1() + " may not browse") << int(b) << false;
+        }
+    }
+    void receiptsButton()
+    {
+        QFETCH(bool, payBrowse);
+        WindowDb db(currentBackend());
+        logInUser(payBrowse);
+        seed();
+        auto form = openRegister("一号楼", true);
+        QToolButton *b = paneButton(form.get(), "SpeedButton7");
+        QVERIFY(b->isVisible());
+        QVERIFY(!b->isEnabled());
+        registerStandIn("SelectRoomIntoMneyEditForm");
+        click(form.get(), "RadioButton1");
+        click(form.get(), "RadioButton2");
+        QVERIFY(b->isEnabled());
+        bool disabledMeanwhile = false;
+        QObject *rooms = nullptr, *picker = nullptr;
+        TUserRights rights;
+        bool opened = false;
+        DialogRunner::push([&](QDialog *d) {
+            opened = true;
+            disabledMeanwhile = !b->isEnabled();
+            rooms = d->property("RoomDataSet").value<QObject *>();
+            picker = d->property("EmployeePicker").value<QObject *>();
+            rights = d->property("Rights").value<TUserRights>();
+            return int(QDialog::Accepted);
+        });
+        click(form.get(), "SpeedButton7");
+        QCOMPARE(opened, payBrowse);
+        if (payBrowse) {
+            QCOMPARE(prompts().texts(), QStringList());
+            QVERIFY(disabledMeanwhile);
+            QCOMPARE(rooms, form->Query);
+            QCOMPARE(picker, form->EmployeePicker());
+            QVERIFY(rights.Browse && rights.Print && !rights.Add);
+        } else {
+            DialogRunner::clear();
+            QCOMPARE(prompts().texts(), QStringList{"您没有房产销售收付款资料的浏览权限"});
+        }
+        QVERIFY(b->isEnabled());
+    }
+
+    // The project pane: its buttons at their places without agency data (and one
+    // place more with it), the agency buttons of both panes only with agency data,
+    // and the project handed over.
+    void projectPane_data()
+    {
+        QTest::addColumn<bool>("agency");
+        QTest::newRow("agency data hidden") << false;
+        QTest::newRow("agency data shown") << true;
+    }
+    void projectPane()
+    {
+        QFETCH(bool, agency);
+        WindowDb db(Backend::SQLite);
+        logInUser(true);
+        seed();
+        if (agency)
+            WriteIdValue(kShowAgentRoomsSetting, "是");
+        registerStandIn("RoomModelEditForm");
+        auto form = openRegister("房产项目", false);
+        QList<int> lefts;
+        for (const char *name : {"SpeedButton13", "SpeedButton3", "SpeedButton2", "SpeedButton1", "SpeedButton5"}) {
+            QToolButton *b = paneButton(form.get(), name);
+            if (b->isVisible())
+                lefts << b->x();
+        }
+        QCOMPARE(lefts, agency ? (QList<int>{133, 262, 391, 520, 649}) : (QList<int>{133, 262, 391, 520}));
+        QCOMPARE(paneButton(form.get(), "SpeedButton3")->text(), QString("相关户型资料"));
+        QVERIFY(paneButton(form.get(), "SpeedButton3")->isEnabled());
+        QVERIFY(!paneButton(form.get(), "SpeedButton1")->isEnabled()); // region documents not registered
+        click(form.get(), "SpeedButton3");
+        QCOMPARE(prompts().texts(), QStringList{"没有房产项目"});
+        prompts().clear();
+
+        clickItem(form.get(), "KQTreeView", "一号楼");
+        QString project;
+        DialogRunner::push([&](QDialog *d) {
+            project = d->property("ProjectID").toString() + "/" + d->property("ProjectName").toString();
+            return int(QDialog::Accepted);
+        });
+        click(form.get(), "SpeedButton3");
+        QCOMPARE(project, QString("001/东区"));
+
+        click(form.get(), "RadioButton2");
+        QVERIFY(!form->findChild<QFrame *>("PanelProjectButtons")->isVisible());
+        QCOMPARE(paneButton(form.get(), "SpeedButton11")->isVisible(), agency);
+        QCOMPARE(paneButton(form.get(), "SpeedButton12")->isVisible(), agency);
+        QVERIFY(paneButton(form.get(), "SpeedButton4")->isVisible());
+        // The contract figures stand just before the verifier, shown only with agency data.
+        checkContractColumns(form.get(), agency);
+    }
+
+    // Printing the rooms without the print entry form: the list report of the
+    // room grid under the region's full name.
+    void printRoomsFallback()
+    {
+        WindowDb db(Backend::SQLite);
+        logInUser(true);
+        seed();
+        auto form = openRegister("一号楼", true);
+        QString title;
+        QStringList captions;
+        int rows = 0;
+        setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &data) {
+            title = report.Title;
+            for (const auto &c : report.Columns)
+                captions << c.caption;
+            rows = data.rowCount();
+        });
+        chooseNext(1);
+        click(form.get(), "button_print");
+        QCOMPARE(title, QString("东区一号楼房产资料"));
+        QCOMPARE(captions.mid(0, 3), (QStringList{"状态", "房产位置", "房产地址"}));
+        QVERIFY(captions.contains("建档人员"));
+        QCOMPARE(rows, 1);
+        QCOMPARE(form->ActiveQuery, form->Query);
+    }
+
+    // The receipts staged for the print entry form in date order, each with the
+    // balance left after it; nothing of them is written.
+    void printReceipts()
+    {
+        WindowDb db(currentBackend());
+        logInUser(true);
+        seed();
+        runSql(kDb, "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_TYPE, PAY_ROOM_DATE, PAY_ROOM_MONEY) "
+                    "VALUES ('O1', 'P2', '房款', '2026-03-01', 20000)");
+        runSql(kDb, "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_TYPE, PAY_ROOM_DATE, PAY_ROOM_MONEY) "
+                    "VALUES ('O1', 'P1', '定金', '2026-01-01', 30000)");
+        registerStandIn(kPrintEntryFormKind);
+        auto form = openRegister("一号楼", true);
+        QStringList staged;
+        QVariantMap fields;
+        chooseNext(2);
+        DialogRunner::push([&](QDialog *d) {
+            for (const char *p : {"DesignCaption", "MasterDataSetPath", "TemplateTable", "PrintIndex", "TemplateKind", "ExportTitle"})
+                fields.insert(p, d->property(p));
+            fields.insert("details", d->property("DetailFields").toList().size());
+            auto *pay = qobject_cast<Dataset *>(d->property("ExportDataSet").value<QObject *>());
+            fields.insert("controlsDisabled", pay && pay->controlsDisabled());
+            for (pay->first(); pay && !pay->eof(); pay->next())
+                staged << pay->fieldByName("PAY_RECORD_ID")->asString().trimmed() + ":" +
+                              Decimal::fromVariant(pay->fieldByName("OWE_ROOM_MONEY")->value()).normalized().toString() + ":" +
+                              pay->fieldByName("ROOM_ADD")->asString();
+            return int(QDialog::Accepted);
+        });
+        click(form.get(), "button_print");
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(staged, (QStringList{"P1:70000:东区一号楼101", "P2:50000:东区一号楼101"}));
+        QCOMPARE(fields.value("DesignCaption").toString(), QString("设置房产销售收款资料报表(单表报表模版)"));
+        QCOMPARE(fields.value("MasterDataSetPath").toString(), QString("M,EdificeForm.Query"));
+        QCOMPARE(fields.value("TemplateTable").toString(), QString("SYS_PRINT_MONEY_TABLE"));
+        QCOMPARE(fields.value("PrintIndex").toString(), QString("EditRoomPayForm"));
+        QCOMPARE(fields.value("TemplateKind").toInt(), 2);
+        QCOMPARE(fields.value("ExportTitle").toString(), QString("东区一号楼101房产销售收款单据"));
+        QCOMPARE(fields.value("details").toInt(), 16);
+        QVERIFY(fields.value("controlsDisabled").toBool());
+        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_PRINT_PAY_MONEY_TABLE"), 0);
+        auto *pay = form->findChild<Dataset *>("QyPay");
+        QVERIFY(pay && !pay->active());
+    }
+    void printReceipts_data() { addBackendRows(); }
+
+    // The search dialog's pickers: the status look-up gives the name and its id;
+    // a field without a picker leaves both as they were.
+    void searchPickers()
+    {
+        WindowDb db(Backend::SQLite);
+        logInUser(true);
+        seed();
+        auto form = openRegister("一号楼", true);
+        DialogRunner::push([](QDialog *d) {
+            auto *f = qobject_cast<TSelectForm *>(d);
+            if (!f)
+                return int(QDialog::Rejected);
+            showWindow(f);
+            for (int row = 0; row < f->DBGrid->model()->rowCount(); ++row) {
+                clickRow(f, "DBGrid", row);
+                if (f->Query_Select->fieldByName("ROOM_STATUS")->asString().trimmed() == "已售")
+                    break;
+            }
+            click(f, "Button_OK");
+            return f->result();
+        });
+        QString value = "x", id = "y";
+        EdificeFindPopup(form.get(), value, id, "STATUS");
+        QCOMPARE(value + "/" + id, QString("已售/SS2007000003"));
+        value = "x";
+        id = "y";
+        EdificeFindPopup(form.get(), value, id, "ROOM_ID");
+        QCOMPARE(value + "/" + id, QString("x/y"));
+        QVERIFY(form->FindFormDialog->PopupWindow);
+    }
+
+    // In the reminders mode the search runs over the reminder columns and hands its
+    // condition to the reminder pane.
+    void reminderSearch()
+    {
+        WindowDb db(Backend::SQLite);
+        logInUser(true);
+        seed();
+        auto form = openRegister("一号楼", false);
+        click(form.get(), "RadioButton4");
+        form->QyAwake->SetFieldsData(TFieldsDataArray{{.FieldName = "AWAKE_NAME", .Caption = "提醒内容", .DataType = "C",
+                                                        .FindKind = "T"}});
+        form->QyAwake->setSql({"SELECT * FROM KQ_ROOM_AWAKE_TABLE"});
+        int reloads = 0;
+        form->OnAwakeSearch = [&] { ++reloads; };
+        form->button_find->setEnabled(true);
+        QString caption;
+        QStringList offered;
+        DialogRunner::push([&](QDialog *d) {
+            caption = d->windowTitle();
+            auto *box = d->findChild<QComboBox *>("ComboBox1");
+            for (int i = 0; box && i < box->count(); ++i)
+                offered << box->itemText(i);
+            click(d, "AllDataButton");
+            return d->result();
+        });
+        click(form.get(), "button_find");
+        QCOMPARE(caption, QString("房产事务提醒资料查找窗口"));
+        QCOMPARE(offered, QStringList{"提醒内容"});
+        QCOMPARE(reloads, 1);
+        QCOMPARE(form->AwakeCondition(), QString());
+        QCOMPARE(form->KQ3DLabel1->Caption(), QString("查找条件："));
+    }
+
+private:
+    static void checkContractColumns(TEdificeForm *form, bool agency)
+    {
+        Dataset *q = form->Query;
+        const int verifier = q->fieldByName("VERIFY_NAME")->index();
+        QStringList before;
+        for (int i = verifier - 6; i < verifier; ++i)
+            before << q->field(i)->fieldName();
+        QCOMPARE(before, (QStringList{"CONTRACT_PRICE", "CONTRACT_RATE", "CONTRACT_SELL_MONEY", "CONTRACT_MONEY",
+                                      "CONTRACT_REAL_MONEY", "CONTRACT_OUT_MONEY"}));
+        for (const QString &name : before)
+            QCOMPARE(q->fieldByName(name)->visible(), agency);
+    }
+};
+
+VELMORA_TEST_MAIN(TestRegisterPanes)
+#include "tst_registerpanes.moc"
