@@ -1,4 +1,5 @@
 #include "EdificeFormUnit.h"
+#include "EdificeAwakeUnit.h"
 #include "RegionEditFormUnit.h"
 #include "RoomStatusChangeUnit.h"
 
@@ -175,6 +176,7 @@ TEdificeForm::TEdificeForm(QWidget *owner) : TKQDForm(owner)
 
     buildDatasets();
     buildLayout();
+    AwakePane = new TEdificeAwakePane(this);
 
     QyStatusColor->OpenQuery();
     const DecimalSetting moneySetting = ReadDecimalSetting(kMoneyDecimalForm);
@@ -541,6 +543,7 @@ void TEdificeForm::FormShow()
     Query->SetInsertData({{.FieldName = "ROOM_RECORD_ID", .Kind = "T", .Prefix = "O", .Length = 12}});
     QyInto->SetInsertData({{.FieldName = "ROOM_RECORD_ID", .Kind = "T", .Prefix = "O", .Length = 12}});
     ReadInitialStatus();
+    AwakePane->FormShow();
     for (TKQQuery *q : {QyStatusColor, QyEdifice, QyRegion, QyAwake, QyInto})
         InitQueryInfo(q);
     updateRoomButtons();
@@ -586,6 +589,7 @@ void TEdificeForm::FollowState()
 {
     TKQDForm::FollowState();
     updateRoomButtons();
+    AwakePane->FollowButtons();
 }
 
 void TEdificeForm::updateRoomButtons()
@@ -648,6 +652,7 @@ void TEdificeForm::SetMode(Mode mode)
         button_save->setEnabled(false);
         Panel2->setVisible(true);
         KQ3DLabel1->setCaption(m_awakeFindCaption);
+        AwakePane->EnterMode();
         break;
     }
 }
@@ -690,6 +695,8 @@ void TEdificeForm::KQTreeViewChange(QTreeWidgetItem *node)
         return;
     LoadRegionPanel(false);
     BuildEdificeRoomQuery();
+    if (m_mode == RemindersMode)
+        AwakePane->BuildEdificeAwakeQuery();
 }
 
 void TEdificeForm::LoadRegionPanel(bool force)
@@ -894,6 +901,10 @@ void TEdificeForm::addRegion()
 
 void TEdificeForm::button_deleteClick(QObject *sender)
 {
+    if (m_mode == RemindersMode) {
+        AwakePane->button_deleteClick();
+        return;
+    }
     if (m_mode != ProjectsMode) {
         TKQDForm::button_deleteClick(sender);
         return;
@@ -1151,14 +1162,14 @@ void TEdificeForm::OpenRoomForm(bool addMode, bool editMode)
     delete w;
 }
 
-void TEdificeForm::button_addClick(QObject *sender)
+void TEdificeForm::button_addClick(QObject *)
 {
     if (m_mode == ProjectsMode) {
         addRegion();
         return;
     }
     if (m_mode != RoomsMode) {
-        TKQDForm::button_addClick(sender);
+        AwakePane->button_addClick();
         return;
     }
     if (KQTreeView->rootNode() && KQTreeView->rootNode()->childCount() == 0) {
@@ -1172,14 +1183,14 @@ void TEdificeForm::button_addClick(QObject *sender)
     OpenRoomForm(true, false);
 }
 
-void TEdificeForm::button_editClick(QObject *sender)
+void TEdificeForm::button_editClick(QObject *)
 {
     if (m_mode == ProjectsMode) {
         editRegion();
         return;
     }
     if (m_mode != RoomsMode) {
-        TKQDForm::button_editClick(sender);
+        AwakePane->button_editClick();
         return;
     }
     if (Query->active() && !Query->isEmpty())

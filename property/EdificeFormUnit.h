@@ -30,6 +30,7 @@ class TKQ3DLabel;
 class TKQNDBGrid;
 class TKQQuery;
 class TKQTreeView;
+class TEdificeAwakePane;
 class TSelectEmployeeForm;
 class TSelectRegionForm;
 class TSelectRegionRoomForm;
@@ -101,6 +102,7 @@ public:
     TKQQuery *QyInto = nullptr;
     TKQQuery *QyAwake = nullptr;
     TFindFormDialog *FindFormDialog = nullptr; // 房产资料
+    TEdificeAwakePane *AwakePane = nullptr;    // the reminders mode
 
     // ---- shared pickers: made on first use, kept, freed with the register
     TSelectRegionForm *RegionPicker();
@@ -144,6 +146,8 @@ public:
     void button_findClick(QObject *sender);
     // The attached rooms or facilities of the current room; their total is written back.
     void PertainButtonClick(QObject *sender);
+    // Projects are limited by the user's project rights.
+    bool regionRightsApply() const;
 
 protected:
     void FormShow() override;
@@ -173,7 +177,6 @@ private:
     void setRegionInsertRules();
     void restoreRegionDescriptors();
     void figures(SqlQuery *q, const QList<QLabel *> &labels, bool withCount);
-    bool regionRightsApply() const;
     void updateRoomButtons();
     void rebuildRoomFields();
 
