@@ -85,7 +85,6 @@ TEdificeAwakePane::TEdificeAwakePane(TEdificeForm *form) : QObject(form), m_form
     DSAwake->setObjectName(QStringLiteral("DSAwake"));
     DSAwake->setOwnerForm(form);
     DSAwake->setDataset(q);
-    DSAwake->ActiveColor = true;
     q->KQDS = DSAwake;
     TKQNDBGrid *grid = form->DBGrid3;
     grid->setDataSource(DSAwake);
@@ -112,17 +111,8 @@ TEdificeAwakePane::TEdificeAwakePane(TEdificeForm *form) : QObject(form), m_form
         lay->addWidget(strip);
     form->setClickHandler(SpeedButton10, [this](QObject *) { SpeedButton10Click(); });
 
-    // The tool buttons follow the reminders while they are shown.
-    DSAwake->ButtonAdd = form->button_add;
-    DSAwake->ButtonEdit = form->button_edit;
-    DSAwake->ButtonDelete = form->button_delete;
-    DSAwake->ButtonPrint = form->button_print;
-    DSAwake->ButtonOther = form->button_check;
-    DSAwake->ButtonFirst = form->button_First;
-    DSAwake->ButtonPrior = form->button_Prior;
-    DSAwake->ButtonNext = form->button_next;
-    DSAwake->ButtonLast = form->button_Last;
-    DSAwake->SpeedButton1 = SpeedButton10;
+    // The tool buttons are the room grid's too: they follow the reminders only while
+    // those are shown (FollowButtons), never from the reminders' data source.
     connect(DSAwake, &DataSource::stateChanged, form, [form] { form->requestFollowState(); });
     SpeedButton10->setEnabled(WindowRegistry::has(kShowRoomFormKind));
 }
@@ -135,19 +125,12 @@ void TEdificeAwakePane::FormShow()
     DSAwake->EditColor = G().EditColor;
     DSAwake->BrowseColor = G().BrowseColor;
     DSAwake->ColorOnFocus = G().FocusColor;
-    DSAwake->HookStateChange();
     m_form->QyAwake->SetInsertData({{.FieldName = "AWAKE_ID", .Kind = "Y", .Length = 10},
                                     {.FieldName = "STATUS", .Kind = "A", .Value = kValid}});
 }
 
 void TEdificeAwakePane::EnterMode()
 {
-    TEdificeForm *f = m_form;
-    const bool add = AwakeRights.Add;
-    for (QToolButton *b : {f->button_add, f->button_edit, f->button_delete, f->button_check})
-        b->setEnabled(add);
-    f->button_print->setEnabled(AwakeRights.Print);
-    f->button_find->setEnabled(true);
     BuildEdificeAwakeQuery();
     FollowButtons();
 }
@@ -158,10 +141,15 @@ void TEdificeAwakePane::FollowButtons()
         return;
     TEdificeForm *f = m_form;
     const bool browsing = !f->QyAwake->isEditing();
-    if (!WindowRegistry::has(kShowEditRoomAwakeFormKind)) {
-        f->button_add->setEnabled(false);
-        f->button_edit->setEnabled(false);
-    }
+    const bool editor = WindowRegistry::has(kShowEditRoomAwakeFormKind);
+    f->button_add->setEnabled(browsing && AwakeRights.Add && editor);
+    f->button_edit->setEnabled(browsing && AwakeRights.Add && editor);
+    f->button_delete->setEnabled(browsing && AwakeRights.Add);
+    f->button_check->setEnabled(browsing && AwakeRights.Add);
+    f->button_print->setEnabled(browsing && AwakeRights.Print);
+    f->button_find->setEnabled(browsing);
+    for (QToolButton *b : {f->button_First, f->button_Prior, f->button_next, f->button_Last})
+        b->setEnabled(browsing);
     f->Button_Other->setEnabled(false);
     f->button_save->setEnabled(false);
     SpeedButton10->setEnabled(browsing && WindowRegistry::has(kShowRoomFormKind));
