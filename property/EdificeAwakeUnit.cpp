@@ -80,6 +80,13 @@ TEdificeAwakePane::TEdificeAwakePane(TEdificeForm *form) : QObject(form), m_form
                       .Message = "提醒编号重复",
                       .Unique = true}});
     q->setHandler(DatasetEvent::AfterInsert, [this](Dataset *) { QyAwakeAfterInsert(); });
+    // The grid shows the columns in the order of the descriptors.
+    q->setHandler(DatasetEvent::AfterOpen, [this](Dataset *ds) {
+        int pos = 0;
+        for (const TFieldsData &d : *m_fields)
+            if (Field *f = ds->findField(d.FieldName))
+                ds->moveField(f, pos++);
+    });
 
     DSAwake = new TKQDataSource(form);
     DSAwake->setObjectName(QStringLiteral("DSAwake"));
