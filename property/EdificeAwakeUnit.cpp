@@ -42,21 +42,21 @@ void showModal(QWidget *w)
 TFieldsDataArray AwakeFieldsData()
 {
     const TFieldsDataArray columns = {
-        {.FieldName = "STATUS", .Caption = "提醒状态", .DataType = "C", .Width = 8, .FindKind = "B",
+        {.FieldName = "STATUS", .Caption = "提醒状态", .DataType = "C", .Width = 10, .FindKind = "B",
          .FindField = "有效提醒;作废提醒"},
-        {.FieldName = "AWAKE_ID", .Caption = "提醒编号", .DataType = "C", .Width = 10, .Required = true, .FindKind = "T"},
-        {.FieldName = "AWAKE_DATE", .Caption = "提醒日期", .DataType = "D", .Width = 10, .Required = true, .FindKind = "D"},
+        {.FieldName = "AWAKE_ID", .Caption = "提醒编号", .DataType = "C", .Width = 13, .Required = true, .FindKind = "T"},
+        {.FieldName = "AWAKE_DATE", .Caption = "提醒日期", .DataType = "D", .Width = 12, .Required = true, .FindKind = "D"},
         {.FieldName = "AWAKE_NAME", .Caption = "提醒内容", .DataType = "C", .Width = 30, .Required = true, .FindKind = "DT"},
         {.FieldName = "AWAKE_RESULT", .Caption = "处理结果", .DataType = "C", .Width = 20, .FindKind = "DT"},
         {.FieldName = "AWAKE_EMPLOYEE_NAME", .Caption = "提醒人员", .DataType = "C", .Width = 10, .Required = true,
          .FindKind = "T"},
         {.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Width = 20, .FindKind = "T"},
         {.FieldName = "VERIFY_NAME", .Caption = "审核人员", .DataType = "C", .Width = 10, .FindKind = "T"},
-        {.FieldName = "VERIFY_DATE", .Caption = "审核日期", .DataType = "D", .Width = 10, .FindKind = "D"},
+        {.FieldName = "VERIFY_DATE", .Caption = "审核日期", .DataType = "D", .Width = 12, .FindKind = "D"},
         {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Width = 10, .FindKind = "T"},
-        {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 10, .FindKind = "D"},
+        {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 12, .FindKind = "D"},
         {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .Width = 10, .FindKind = "T"},
-        {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 10, .FindKind = "D"},
+        {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 12, .FindKind = "D"},
         {.FieldName = "ROOM_RECORD_ID", .Caption = "ROOM_RECORD_ID", .DataType = "C", .Visible = false},
         {.FieldName = "REGION_RECORD_ID", .Caption = "REGION_RECORD_ID", .DataType = "C", .Visible = false},
     };

@@ -239,6 +239,7 @@ private slots:
             pickFileNext(path);
             QTest::mouseClick(editor->EditTitle->button(), Qt::LeftButton);
             QCOMPARE(editor->EditTitle->text(), QFileInfo(path).fileName());
+            screenshot(editor, QString::fromUtf8(m.editForm));
             press(editor, Qt::Key_F8);
             QVERIFY(!list->Query->isEditing());
         });
@@ -252,6 +253,7 @@ private slots:
         QCOMPARE(storedText("SELECT CREATE_NAME" + where, {title}), QString("张三"));
         QVERIFY(storedText("SELECT " + m.idField() + where, {title}).startsWith("A"));
         QCOMPARE(list->Query->recordCount(), 2);
+        screenshot(list.get(), QString::fromUtf8(m.listForm));
 
         // Exported back: the same bytes, and the place is told.
         list->Query->last();
