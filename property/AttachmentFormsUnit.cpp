@@ -10,6 +10,7 @@
 #include "KQGlobalUnit.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
+#include "PopupParts.h"
 #include "Prompt.h"
 #include "SelectItemUnit.h"
 #include "ShowPictureFormUnit.h"
@@ -251,31 +252,14 @@ TSelectAttachmentForm::TSelectAttachmentForm(QWidget *owner, const TAttachmentMe
     Query->KeyValue = member.idField();
     Query->DetailDError = w8(words(member.pictures).deleteSubject);
 
-    Label1 = new QLabel(Panel3);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setMinimumWidth(769);
-    QFont big = Label1->font();
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    big.setBold(true);
-    Label1->setFont(big);
+    Label1 = MakeTitleLabel(Panel3, QStringLiteral("Label1"), 769);
     auto *top = new QHBoxLayout(Panel3);
     top->setContentsMargins(0, 0, 0, 4);
     top->addWidget(Label1, 1);
 
     // The bar: add, edit, delete, the view button and close; the list edits only through its editor.
     button_view = KQBarButton(Panel2, "button_view", w8(words(member.pictures).view));
-    for (QPushButton *b : {button_find, Button_Print, button_Ok, button_save, button_cancel})
-        b->hide();
-    StandardButtons.Find = nullptr;
-    StandardButtons.Print = nullptr;
-    StandardButtons.Ok = nullptr;
-    StandardButtons.Save = nullptr;
-    StandardButtons.Cancel = nullptr;
-    DS->Button_Find = nullptr;
-    DS->Button_Print = nullptr;
-    DS->Button_Save = nullptr;
-    DS->Button_Cancel = nullptr;
+    KQLeaveOutButtons(this, DS, {button_find, Button_Print, button_Ok, button_save, button_cancel});
     auto *bar = static_cast<QHBoxLayout *>(Panel2->layout());
     for (QPushButton *b : {button_add, button_edit, button_delete, button_view, button_close})
         bar->addWidget(b);
@@ -397,22 +381,9 @@ TEditAttachmentForm::TEditAttachmentForm(QWidget *owner, const TAttachmentMember
 {
     setObjectName(w8(member.editForm));
     setWindowTitle(w8(member.editCaption));
-    for (QPushButton *b : {button_delete, Button_Print, button_Ok})
-        b->hide();
-    StandardButtons.Delete = nullptr;
-    StandardButtons.Print = nullptr;
-    StandardButtons.Ok = nullptr;
-    DS->Button_Delete = nullptr;
-    DS->Button_Print = nullptr;
+    KQLeaveOutButtons(this, DS, {button_delete, Button_Print, button_Ok});
 
-    Label1 = new QLabel(Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setMinimumWidth(793);
-    QFont big = Label1->font();
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    big.setBold(true);
-    Label1->setFont(big);
+    Label1 = MakeTitleLabel(Panel1, QStringLiteral("Label1"), 793);
 
     const QString table = w8(member.masterTable);
     TKQEditorFactory factory(DS, table);

@@ -9,7 +9,7 @@
 #include "KQGlobalUnit.h"
 #include "KQLEditUnit.h"
 #include "KQQueryUnit.h"
-#include "UnitEdit.h"
+#include "PopupParts.h"
 #include "WindowRegistry.h"
 
 #include <QGridLayout>
@@ -43,23 +43,9 @@ TEditContractRoomForm::TEditContractRoomForm(QWidget *owner) : TKQBasePopEditSho
 {
     setObjectName(QStringLiteral("EditContractRoomForm"));
     setWindowTitle(QStringLiteral("房产代理资料录入编辑窗口"));
-    for (QPushButton *b : {Button_add, button_delete, Button_Print, button_Ok})
-        b->hide();
-    StandardButtons.Add = nullptr;
-    StandardButtons.Delete = nullptr;
-    StandardButtons.Print = nullptr;
-    StandardButtons.Ok = nullptr;
-    DS->Button_Add = nullptr;
-    DS->Button_Delete = nullptr;
-    DS->Button_Print = nullptr;
+    KQLeaveOutButtons(this, DS, {Button_add, button_delete, Button_Print, button_Ok});
 
-    LabelTitle = new QLabel(Panel1);
-    LabelTitle->setObjectName(QStringLiteral("LabelTitle"));
-    LabelTitle->setAlignment(Qt::AlignCenter);
-    QFont big = LabelTitle->font();
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    big.setBold(true);
-    LabelTitle->setFont(big);
+    LabelTitle = MakeTitleLabel(Panel1, QStringLiteral("LabelTitle"));
 
     auto box = [this](const char *field, const char *name, const char *unit, int width) {
         return MakeUnitEdit(Panel1, DS, QLatin1String(field), QLatin1String(name), QString::fromUtf8(unit), width);

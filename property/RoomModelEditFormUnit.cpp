@@ -16,7 +16,7 @@
 #include "Prompt.h"
 #include "SelectEditFormUnit.h"
 #include "SelectItemUnit.h"
-#include "UnitEdit.h"
+#include "PopupParts.h"
 #include "WindowRegistry.h"
 
 #include <QGridLayout>
@@ -84,14 +84,7 @@ TRoomModelEditForm::TRoomModelEditForm(QWidget *owner) : TKQBasePopForm(owner)
     Query->setHandler(DatasetEvent::BeforeDelete, [this](Dataset *) { BeforeDelete(); });
 
     // The editors above the list of the project's models.
-    Label1 = new QLabel(Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setMinimumWidth(726);
-    QFont big = Label1->font();
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    big.setBold(true);
-    Label1->setFont(big);
+    Label1 = MakeTitleLabel(Panel1, QStringLiteral("Label1"), 726);
     const TKQEditorFactory factory(DS, kTable, m_fields);
     DBEditModel = factory.makeEditor({.FieldName = "ROOM_MODEL", .Name = "DBEditModel"}, Panel1);
     DBEditFormat = new TKQDBComboEdit(Panel1);
@@ -127,12 +120,7 @@ TRoomModelEditForm::TRoomModelEditForm(QWidget *owner) : TKQBasePopForm(owner)
     // The bar: add, edit, delete, pictures, save, cancel, OK and close.
     Button_add->setText(QStringLiteral("新增[F5]"));
     button_picture = KQBarButton(Panel2, "button_picture", QStringLiteral("户型图片"));
-    for (QPushButton *b : {button_find, Button_Print})
-        b->hide();
-    StandardButtons.Find = nullptr;
-    StandardButtons.Print = nullptr;
-    DS->Button_Find = nullptr;
-    DS->Button_Print = nullptr;
+    KQLeaveOutButtons(this, DS, {button_find, Button_Print});
     auto *bar = static_cast<QHBoxLayout *>(Panel2->layout());
     for (QPushButton *b : {Button_add, button_edit, button_delete, button_picture, button_save, button_cancel, button_Ok,
                            button_close})

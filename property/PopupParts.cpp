@@ -1,6 +1,8 @@
-#include "UnitEdit.h"
+#include "PopupParts.h"
 
 #include "KQLEditUnit.h"
+
+#include <QLabel>
 
 namespace velmora {
 
@@ -16,6 +18,19 @@ TKQLDBComboEdit *MakeUnitEdit(QWidget *parent, DataSource *source, const QString
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setEditMaxLength(e, maxLength);
     return e;
+}
+
+QLabel *MakeTitleLabel(QWidget *parent, const QString &name, int minWidth)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setAlignment(Qt::AlignCenter);
+    l->setMinimumWidth(minWidth);
+    QFont big = l->font();
+    big.setPointSizeF(big.pointSizeF() * 1.3);
+    big.setBold(true);
+    l->setFont(big);
+    return l;
 }
 
 } // namespace velmora
