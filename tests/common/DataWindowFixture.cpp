@@ -3,6 +3,7 @@
 #include "KQGlobalUnit.h"
 #include "PasswordHash.h"
 #include "SchemaUnit.h"
+#include "SelectItemUnit.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -12,6 +13,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
@@ -222,6 +225,18 @@ void clickTab(QWidget *window, const QString &tabs, const QString &caption)
 }
 
 void answerNext(bool yes) { prompts().answer(yes); }
+
+void chooseNext(int item)
+{
+    DialogRunner::push([item](QDialog *d) {
+        auto *f = qobject_cast<TSelectItemForm *>(d);
+        if (!f)
+            return int(QDialog::Rejected);
+        QTest::mouseClick(f->item(item - 1), Qt::LeftButton);
+        QTest::mouseClick(f->Button_ok, Qt::LeftButton);
+        return f->result();
+    });
+}
 
 void screenshot(QWidget *window, const QString &name)
 {

@@ -82,6 +82,9 @@ void click(QWidget *window, const QString &button);
 void clickTab(QWidget *window, const QString &tabs, const QString &caption);
 // The next question box is answered Yes or No.
 void answerNext(bool yes);
+// The next choice dialog (TSelectItemForm) is answered with its item of that
+// number (from 1), as a user clicks the radio item and OK.
+void chooseNext(int item);
 
 // Writes the window's picture as NAME.png into VELMORA_SCREENSHOT_DIR, only when it is set.
 void screenshot(QWidget *window, const QString &name);

@@ -87,17 +87,6 @@ void onNextDialog(std::function<void(QDialog *)> act, int result = QDialog::Acce
         return result;
     });
 }
-void chooseNext(int item)
-{
-    DialogRunner::push([item](QDialog *d) {
-        auto *f = qobject_cast<TSelectItemForm *>(d);
-        if (!f)
-            return int(QDialog::Rejected);
-        QTest::mouseClick(f->item(item - 1), Qt::LeftButton);
-        QTest::mouseClick(f->Button_ok, Qt::LeftButton);
-        return f->result();
-    });
-}
 void pickFileNext(const QString &path)
 {
     DialogRunner::push([path](QDialog *d) {

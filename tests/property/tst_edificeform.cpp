@@ -57,20 +57,6 @@ void seedRegions()
 
 void clickNode(TEdificeForm *form, const QString &name) { clickItem(form, "KQTreeView", name); }
 
-// The next choice dialog is answered with its item of that number (from 1), as
-// a user clicks the radio item and OK.
-void chooseNext(int item)
-{
-    DialogRunner::push([item](QDialog *d) {
-        auto *f = qobject_cast<TSelectItemForm *>(d);
-        if (!f)
-            return int(QDialog::Rejected);
-        QTest::mouseClick(f->item(item - 1), Qt::LeftButton);
-        QTest::mouseClick(f->Button_ok, Qt::LeftButton);
-        return f->result();
-    });
-}
-
 // A stand-in of a region editor: it appends a row to the register's region query
 // (or edits its row), names it and saves it.
 struct RegionEditorStandIn {
