@@ -448,15 +448,7 @@ private slots:
 
     // A list row goes with its content row; when the content cannot be deleted the
     // kind's message is shown and both rows stay.
-    void deleteWithContent_data()
-    {
-        QTest::addColumn<int>("backend");
-        QTest::addColumn<bool>("fails");
-        for (Backend b : backends()) {
-            QTest::newRow(qPrintable(backendName(b) + " deleted")) << int(b) << false;
-            QTest::newRow(qPrintable(backendName(b) + " content delete fails")) << int(b) << true;
-        }
-    }
+    void deleteWithContent_data() { addBackendRows("fails", {{"deleted", false}, {"content delete fails", true}}); }
     void deleteWithContent()
     {
         QFETCH(bool, fails);

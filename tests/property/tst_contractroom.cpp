@@ -186,12 +186,7 @@ private slots:
     // A sold room is edited only with the manage right; without a room nothing is.
     void lockedRoom_data()
     {
-        QTest::addColumn<int>("backend");
-        QTest::addColumn<bool>("manage");
-        for (Backend b : backends()) {
-            QTest::newRow(qPrintable(backendName(b) + " without the manage right")) << int(b) << false;
-            QTest::newRow(qPrintable(backendName(b) + " with the manage right")) << int(b) << true;
-        }
+        addBackendRows("manage", {{"without the manage right", false}, {"with the manage right", true}});
     }
     void lockedRoom()
     {

@@ -207,15 +207,7 @@ private slots:
 
     // A model a room uses stays; one no room uses goes with its pictures and their
     // contents, and every picture content left without its picture row goes too.
-    void deleteModel_data()
-    {
-        QTest::addColumn<int>("backend");
-        QTest::addColumn<bool>("used");
-        for (Backend b : backends()) {
-            QTest::newRow(qPrintable(backendName(b) + " used by a room")) << int(b) << true;
-            QTest::newRow(qPrintable(backendName(b) + " unused")) << int(b) << false;
-        }
-    }
+    void deleteModel_data() { addBackendRows("used", {{"used by a room", true}, {"unused", false}}); }
     void deleteModel()
     {
         QFETCH(bool, used);
