@@ -141,6 +141,23 @@ void KQMoveRecord(Dataset *q, KQMove move)
     }
 }
 
+void KQLeaveOutButtons(TKQForm *form, TKQDataSource *source, std::initializer_list<QPushButton *> buttons)
+{
+    KQStandardButtons &keys = form->StandardButtons;
+    for (QPushButton *b : buttons) {
+        b->hide();
+        for (QPointer<QAbstractButton> *k : {&keys.Ok, &keys.Add, &keys.Edit, &keys.Delete, &keys.Save, &keys.Cancel,
+                                             &keys.Find, &keys.Print, &keys.Close, &keys.Check})
+            if (k->data() == b)
+                *k = nullptr;
+        for (QPointer<QObject> *o : {&source->Button_Add, &source->Button_New, &source->Button_Edit, &source->Button_Delete,
+                                     &source->Button_Find, &source->Button_Check, &source->Button_Print,
+                                     &source->Button_Save, &source->Button_Cancel, &source->Button_Close})
+            if (o->data() == b)
+                *o = nullptr;
+    }
+}
+
 // ---------------------------------------------------------------------------
 
 TKQBasePopForm::TKQBasePopForm(QWidget *owner) : TKQBaseForm(owner)

@@ -21,6 +21,9 @@ QPushButton *KQBarButton(QWidget *bar, const char *name, const QString &caption)
 // "已到第一个纪录" and "已到最后一个纪录" at the ends.
 enum class KQMove { First, Prior, Next, Last };
 void KQMoveRecord(Dataset *query, KQMove move);
+// Leaves buttons out of a popup's bar: hidden, and neither a function key nor
+// the data source reaches them any more.
+void KQLeaveOutButtons(TKQForm *form, TKQDataSource *source, std::initializer_list<QPushButton *> buttons);
 
 class TKQBasePopForm : public TKQBaseForm {
     Q_OBJECT

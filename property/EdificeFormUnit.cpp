@@ -2,6 +2,7 @@
 #include "EdificeBatchUnit.h"
 #include "EdificeFindPopupUnit.h"
 #include "EdificePaneUnit.h"
+#include "EdificeAwakeUnit.h"
 #include "RegionEditFormUnit.h"
 #include "RoomStatusChangeUnit.h"
 
@@ -176,6 +177,7 @@ TEdificeForm::TEdificeForm(QWidget *owner) : TKQDForm(owner)
 
     buildDatasets();
     buildLayout();
+    AwakePane = new TEdificeAwakePane(this);
 
     QyStatusColor->OpenQuery();
     const DecimalSetting moneySetting = ReadDecimalSetting(kMoneyDecimalForm);
@@ -549,6 +551,7 @@ void TEdificeForm::FormShow()
     Query->SetInsertData({{.FieldName = "ROOM_RECORD_ID", .Kind = "T", .Prefix = "O", .Length = 12}});
     QyInto->SetInsertData({{.FieldName = "ROOM_RECORD_ID", .Kind = "T", .Prefix = "O", .Length = 12}});
     ReadInitialStatus();
+    AwakePane->FormShow();
     for (TKQQuery *q : {QyStatusColor, QyEdifice, QyRegion, QyAwake, QyInto})
         InitQueryInfo(q);
     updateRoomButtons();
@@ -595,6 +598,7 @@ void TEdificeForm::FollowState()
     TKQDForm::FollowState();
     updateRoomButtons();
     RefreshRegisterPaneButtons(this);
+    AwakePane->FollowButtons();
 }
 
 void TEdificeForm::updateRoomButtons()
@@ -657,6 +661,7 @@ void TEdificeForm::SetMode(Mode mode)
         button_save->setEnabled(false);
         Panel2->setVisible(true);
         KQ3DLabel1->setCaption(m_awakeFindCaption);
+        AwakePane->EnterMode();
         break;
     }
     RefreshRegisterPaneButtons(this);
@@ -700,6 +705,8 @@ void TEdificeForm::KQTreeViewChange(QTreeWidgetItem *node)
         return;
     LoadRegionPanel(false);
     BuildEdificeRoomQuery();
+    if (m_mode == RemindersMode)
+        AwakePane->BuildEdificeAwakeQuery();
 }
 
 void TEdificeForm::LoadRegionPanel(bool force)
@@ -904,6 +911,10 @@ void TEdificeForm::addRegion()
 
 void TEdificeForm::button_deleteClick(QObject *sender)
 {
+    if (m_mode == RemindersMode) {
+        AwakePane->button_deleteClick();
+        return;
+    }
     if (m_mode != ProjectsMode) {
         TKQDForm::button_deleteClick(sender);
         return;
@@ -1171,14 +1182,14 @@ void TEdificeForm::OpenRoomForm(bool addMode, bool editMode)
     delete w;
 }
 
-void TEdificeForm::button_addClick(QObject *sender)
+void TEdificeForm::button_addClick(QObject *)
 {
     if (m_mode == ProjectsMode) {
         addRegion();
         return;
     }
     if (m_mode != RoomsMode) {
-        TKQDForm::button_addClick(sender);
+        AwakePane->button_addClick();
         return;
     }
     if (KQTreeView->rootNode() && KQTreeView->rootNode()->childCount() == 0) {
@@ -1192,14 +1203,14 @@ void TEdificeForm::button_addClick(QObject *sender)
     OpenRoomForm(true, false);
 }
 
-void TEdificeForm::button_editClick(QObject *sender)
+void TEdificeForm::button_editClick(QObject *)
 {
     if (m_mode == ProjectsMode) {
         editRegion();
         return;
     }
     if (m_mode != RoomsMode) {
-        TKQDForm::button_editClick(sender);
+        AwakePane->button_editClick();
         return;
     }
     if (Query->active() && !Query->isEmpty())

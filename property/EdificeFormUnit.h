@@ -31,6 +31,7 @@ class TKQ3DLabel;
 class TKQNDBGrid;
 class TKQQuery;
 class TKQTreeView;
+class TEdificeAwakePane;
 class TSelectEmployeeForm;
 class TSelectRegionForm;
 class TSelectRegionRoomForm;
@@ -102,6 +103,7 @@ public:
     TKQQuery *QyInto = nullptr;
     TKQQuery *QyAwake = nullptr;
     TFindFormDialog *FindFormDialog = nullptr; // 房产资料
+    TEdificeAwakePane *AwakePane = nullptr;    // the reminders mode
 
     // ---- shared pickers: made on first use, kept, freed with the register
     TSelectRegionForm *RegionPicker();
@@ -156,6 +158,8 @@ public:
     void setRegionInsertRules();
     // The kit's list report of one of the register's datasets.
     void PrintListOf(TKQQuery *dataset, const QString &title, const QList<TKQListReport::Column> &columns);
+    // Projects are limited by the user's project rights.
+    bool regionRightsApply() const;
 
 protected:
     void FormShow() override;
@@ -184,7 +188,6 @@ private:
     void openRegionEditor(const QString &kind, bool addMode, bool flag, const char *flagName);
     void restoreRegionDescriptors();
     void figures(SqlQuery *q, const QList<QLabel *> &labels, bool withCount);
-    bool regionRightsApply() const;
     void updateRoomButtons();
     void rebuildRoomFields();
 

@@ -61,6 +61,15 @@ void addBackendRows()
         QTest::newRow(qPrintable(backendName(b))) << int(b);
 }
 
+void addBackendRows(const char *column, const QList<QPair<QString, bool>> &cases)
+{
+    QTest::addColumn<int>("backend");
+    QTest::addColumn<bool>(column);
+    for (Backend b : backends())
+        for (const auto &[name, value] : cases)
+            QTest::newRow(qPrintable(backendName(b) + QLatin1Char(' ') + name)) << int(b) << value;
+}
+
 Backend currentBackend()
 {
     QFETCH(int, backend);

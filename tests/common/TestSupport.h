@@ -21,6 +21,8 @@ QList<Backend> backends();
 QString backendName(Backend b);
 // Adds a "backend" column and one row per backend to a data-driven test.
 void addBackendRows();
+// The same with a bool column `column`: one row per backend and case (name, value).
+void addBackendRows(const char *column, const QList<QPair<QString, bool>> &cases);
 Backend currentBackend(); // inside a test function that used addBackendRows()
 // addBackendRows() and a "mixedCase" column, with one more PostgreSQL row whose
 // database is named in mixed case, as the program's own is (the server keeps

@@ -160,6 +160,7 @@ private slots:
         if (agency)
             WriteIdValue(kShowAgentRoomsSetting, "是");
         registerStandIn("RoomModelEditForm");
+        WindowRegistry::remove("SelectRegionFileForm");
         auto form = openRegister("房产项目", false);
         QList<int> lefts;
         for (const char *name : {"SpeedButton13", "SpeedButton3", "SpeedButton2", "SpeedButton1", "SpeedButton5"}) {

@@ -159,9 +159,9 @@ private slots:
         // The attached rooms and facilities windows are the register's own, linked in by use.
         QVERIFY(TSelectClientRoomPertainRoomForm::staticMetaObject.className());
         QVERIFY(TSelectClientRoomPertainFacilityForm::staticMetaObject.className());
+        // Stand-ins take the place of the real windows, linked or not.
         for (const QString &kind : kStandIns)
-            if (!WindowRegistry::has(kind))
-                WindowRegistry::add(kind, [kind](QWidget *owner) -> QWidget * { return new StandIn(kind, owner); });
+            WindowRegistry::add(kind, [kind](QWidget *owner) -> QWidget * { return new StandIn(kind, owner); });
     }
 
     void init()

@@ -1,0 +1,305 @@
+#include "EdificeAwakeUnit.h"
+
+#include "ColorCodec.h"
+#include "DBControls.h"
+#include "DbError.h"
+#include "EdificeFormUnit.h"
+#include "KQDataSourceUnit.h"
+#include "KQFun.h"
+#include "KQFunMoney.h"
+#include "KQGlobalUnit.h"
+#include "KQGridCanvas.h"
+#include "KQNDBGridUnit.h"
+#include "KQQueryUnit.h"
+#include "Prompt.h"
+#include "SelectEmployeeFormUnit.h"
+#include "SelectRegionRoomFormUnit.h"
+#include "WindowRegistry.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+const QString kValid = QStringLiteral("有效提醒");
+const QString kAwakeStatement = QStringLiteral("SELECT  B.* FROM KQ_ROOM_AWAKE_TABLE B ");
+const QString kAwakeOrder = QStringLiteral(" ORDER BY B.AWAKE_DATE,B.AWAKE_ID");
+
+void showModal(QWidget *w)
+{
+    ForceFocus(w);
+    if (auto *d = qobject_cast<QDialog *>(w))
+        DialogRunner::exec(d);
+}
+
+} // namespace
+
+TFieldsDataArray AwakeFieldsData()
+{
+    const TFieldsDataArray columns = {
+        {.FieldName = "STATUS", .Caption = "提醒状态", .DataType = "C", .Width = 10, .FindKind = "B",
+         .FindField = "有效提醒;作废提醒"},
+        {.FieldName = "AWAKE_ID", .Caption = "提醒编号", .DataType = "C", .Width = 13, .Required = true, .FindKind = "T"},
+        {.FieldName = "AWAKE_DATE", .Caption = "提醒日期", .DataType = "D", .Width = 12, .Required = true, .FindKind = "D"},
+        {.FieldName = "AWAKE_NAME", .Caption = "提醒内容", .DataType = "C", .Width = 30, .Required = true, .FindKind = "DT"},
+        {.FieldName = "AWAKE_RESULT", .Caption = "处理结果", .DataType = "C", .Width = 20, .FindKind = "DT"},
+        {.FieldName = "AWAKE_EMPLOYEE_NAME", .Caption = "提醒人员", .DataType = "C", .Width = 10, .Required = true,
+         .FindKind = "T"},
+        {.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Width = 20, .FindKind = "T"},
+        {.FieldName = "VERIFY_NAME", .Caption = "审核人员", .DataType = "C", .Width = 10, .FindKind = "T"},
+        {.FieldName = "VERIFY_DATE", .Caption = "审核日期", .DataType = "D", .Width = 12, .FindKind = "D"},
+        {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Width = 10, .FindKind = "T"},
+        {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 12, .FindKind = "D"},
+        {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .Width = 10, .FindKind = "T"},
+        {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 12, .FindKind = "D"},
+        {.FieldName = "ROOM_RECORD_ID", .Caption = "ROOM_RECORD_ID", .DataType = "C", .Visible = false},
+        {.FieldName = "REGION_RECORD_ID", .Caption = "REGION_RECORD_ID", .DataType = "C", .Visible = false},
+    };
+    TFieldsDataArray out;
+    for (TFieldsData d : columns) {
+        d.FindTable = QStringLiteral("B");
+        out.append(d);
+    }
+    return out;
+}
+
+TEdificeAwakePane::TEdificeAwakePane(TEdificeForm *form) : QObject(form), m_form(form)
+{
+    setObjectName(QStringLiteral("AwakePane"));
+    TKQQuery *q = form->QyAwake;
+    m_fields = MakeFieldsData(AwakeFieldsData());
+    q->SetFieldsData(m_fields);
+    q->SetCheckData({{.SQLPrefix = "SELECT AWAKE_ID FROM KQ_ROOM_AWAKE_TABLE WHERE ",
+                      .Keys = {{{.FieldName = "AWAKE_ID", .KeyName = "AWAKE_ID", .DataType = "C"}}},
+                      .FocusField = "AWAKE_ID",
+                      .Message = "提醒编号重复",
+                      .Unique = true}});
+    q->setHandler(DatasetEvent::AfterInsert, [this](Dataset *) { QyAwakeAfterInsert(); });
+    // The grid shows the columns in the order of the descriptors.
+    q->setHandler(DatasetEvent::AfterOpen, [this](Dataset *ds) {
+        int pos = 0;
+        for (const TFieldsData &d : *m_fields)
+            if (Field *f = ds->findField(d.FieldName))
+                ds->moveField(f, pos++);
+    });
+
+    DSAwake = new TKQDataSource(form);
+    DSAwake->setObjectName(QStringLiteral("DSAwake"));
+    DSAwake->setOwnerForm(form);
+    DSAwake->setDataset(q);
+    q->KQDS = DSAwake;
+    TKQNDBGrid *grid = form->DBGrid3;
+    grid->setDataSource(DSAwake);
+    grid->SetFieldsData(m_fields);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    q->DBNGride = grid;
+    grid->OnApplyCellAttr = [this](TKQNDBGrid *, Field *f, TCellCanvas &c, const TGridDrawState &s) {
+        DBGrid3ApplyCellAttr(f, c, s);
+    };
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this] { guardControl(m_form, [this] { DBGrid3DblClick(); }); });
+
+    // The pane's button strip below the grid.
+    auto *strip = new QFrame(form->PanelAwake);
+    strip->setObjectName(QStringLiteral("PanelAwakeButtons"));
+    auto *stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(2, 2, 2, 2);
+    SpeedButton10 = new QToolButton(strip);
+    SpeedButton10->setObjectName(QStringLiteral("SpeedButton10"));
+    SpeedButton10->setText(QStringLiteral("相关房产和客户资料"));
+    stripLayout->addStretch(1);
+    stripLayout->addWidget(SpeedButton10);
+    stripLayout->addStretch(1);
+    if (auto *lay = qobject_cast<QVBoxLayout *>(form->PanelAwake->layout()))
+        lay->addWidget(strip);
+    form->setClickHandler(SpeedButton10, [this](QObject *) { SpeedButton10Click(); });
+
+    // The tool buttons are the room grid's too: they follow the reminders only while
+    // those are shown (FollowButtons), never from the reminders' data source.
+    connect(DSAwake, &DataSource::stateChanged, form, [form] { form->requestFollowState(); });
+    SpeedButton10->setEnabled(WindowRegistry::has(kShowRoomFormKind));
+}
+
+void TEdificeAwakePane::FormShow()
+{
+    m_form->KQChild->GetUserRights(m_form->ComposeName, kAwakeProgram, AwakeRights, G().CurrentUserID);
+    DSAwake->RightAdd = DSAwake->RightEdit = DSAwake->RightDelete = DSAwake->RightCheck = AwakeRights.Add;
+    DSAwake->RightPrint = AwakeRights.Print;
+    DSAwake->EditColor = G().EditColor;
+    DSAwake->BrowseColor = G().BrowseColor;
+    DSAwake->ColorOnFocus = G().FocusColor;
+    m_form->QyAwake->SetInsertData({{.FieldName = "AWAKE_ID", .Kind = "Y", .Length = 10},
+                                    {.FieldName = "STATUS", .Kind = "A", .Value = kValid}});
+}
+
+void TEdificeAwakePane::EnterMode()
+{
+    BuildEdificeAwakeQuery();
+    FollowButtons();
+}
+
+void TEdificeAwakePane::FollowButtons()
+{
+    if (m_form->mode() != TEdificeForm::RemindersMode)
+        return;
+    TEdificeForm *f = m_form;
+    const bool browsing = !f->QyAwake->isEditing();
+    const bool editor = WindowRegistry::has(kShowEditRoomAwakeFormKind);
+    f->button_add->setEnabled(browsing && AwakeRights.Add && editor);
+    f->button_edit->setEnabled(browsing && AwakeRights.Add && editor);
+    f->button_delete->setEnabled(browsing && AwakeRights.Add);
+    f->button_check->setEnabled(browsing && AwakeRights.Add);
+    f->button_print->setEnabled(browsing && AwakeRights.Print);
+    f->button_find->setEnabled(browsing);
+    for (QToolButton *b : {f->button_First, f->button_Prior, f->button_next, f->button_Last})
+        b->setEnabled(browsing);
+    f->Button_Other->setEnabled(false);
+    f->button_save->setEnabled(false);
+    SpeedButton10->setEnabled(browsing && WindowRegistry::has(kShowRoomFormKind));
+    f->DBGrid3->viewport()->update();
+}
+
+void TEdificeAwakePane::BuildEdificeAwakeQuery()
+{
+    TKQQuery *q = m_form->QyAwake;
+    const QString region = m_form->CurrentRegionID();
+    if (q->active() && m_loaded && m_loadedFor == region)
+        return;
+    QString regionCondition;
+    QVariantList params;
+    if (region != kRootRegionID) {
+        regionCondition = QStringLiteral("SUBSTR(REGION_RECORD_ID,1,%1) = :KQ_REGION").arg(region.size());
+        params << region;
+    } else if (m_form->regionRightsApply()) {
+        regionCondition = QStringLiteral("(SUBSTR(REGION_RECORD_ID,1,3)) IN  (SELECT REGION_RECORD_ID FROM "
+                                         "SYS_USER_REGION_RIGHT_TABLE WHERE USE_ID = :KQ_REGION)");
+        params << G().CurrentUserID;
+    }
+    QString sql = kAwakeStatement;
+    if (!regionCondition.isEmpty() && !m_findCondition.isEmpty())
+        sql += QStringLiteral("WHERE ") + regionCondition + QStringLiteral(" AND ") + m_findCondition;
+    else if (!regionCondition.isEmpty() || !m_findCondition.isEmpty())
+        sql += QStringLiteral("WHERE ") + regionCondition + m_findCondition;
+    q->CloseQuery();
+    q->setSql({sql, kAwakeOrder});
+    if (!params.isEmpty())
+        q->setParam(QStringLiteral("KQ_REGION"), params.first());
+    q->OpenQuery();
+    m_loaded = true;
+    m_loadedFor = region;
+}
+
+void TEdificeAwakePane::SetFindCondition(const QString &condition)
+{
+    m_findCondition = condition;
+    m_loaded = false;
+    BuildEdificeAwakeQuery();
+}
+
+void TEdificeAwakePane::QyAwakeAfterInsert()
+{
+    TKQQuery *q = m_form->QyAwake;
+    const QString region = m_form->CurrentRegionID();
+    q->fieldByName(QStringLiteral("REGION_RECORD_ID"))->setAsString(region);
+    q->fieldByName(QStringLiteral("ROOM_RECORD_ID"))->setAsString(kRootRegionID);
+    // The project the reminder belongs to (the column takes no empty value).
+    const QString project = GetRootRegionID(region);
+    q->fieldByName(QStringLiteral("ROOT_REGION_RECORD_ID"))->setAsString(project.isEmpty() ? region : project);
+}
+
+void TEdificeAwakePane::DBGrid3ApplyCellAttr(Field *, TCellCanvas &canvas, const TGridDrawState &state)
+{
+    TKQQuery *q = m_form->QyAwake;
+    if (!q->active() || q->isEmpty())
+        return;
+    Field *status = q->fieldByName(QStringLiteral("STATUS"));
+    Field *date = q->fieldByName(QStringLiteral("AWAKE_DATE"));
+    const QVariant s = state.row >= 0 ? q->valueAt(state.row, status) : status->value();
+    if (s.toString().trimmed() != kValid)
+        return;
+    const QVariant d = state.row >= 0 ? q->valueAt(state.row, date) : date->value();
+    const QDate due = d.toDate().isValid() ? d.toDate() : DateFromText(d.toString().left(10));
+    const QDate today = G().ServerDateValue.isValid() ? G().ServerDateValue : QDate::currentDate();
+    const QColor colour = QColor(bgrColor(due.isValid() && due < today ? 0xD9D9FF : 0xD7FFEB));
+    if (state.selected) {
+        canvas.fontColor = colour;
+    } else {
+        canvas.brushColor = colour;
+        canvas.fontColor = QColor(Qt::black);
+    }
+}
+
+void TEdificeAwakePane::openEditor(bool addMode, bool editMode)
+{
+    QWidget *w = WindowRegistry::create(kShowEditRoomAwakeFormKind, m_form);
+    if (!w)
+        return;
+    std::unique_ptr<QWidget> owned(w);
+    w->setProperty("EmployeePicker", QVariant::fromValue<QObject *>(m_form->EmployeePicker()));
+    w->setProperty("RegionRoomPicker", QVariant::fromValue<QObject *>(m_form->RegionRoomPicker()));
+    w->setProperty("CurrentRegionId", m_form->CurrentRegionID());
+    w->setProperty("Rights", QVariant::fromValue(AwakeRights));
+    w->setProperty("EditQuery", QVariant::fromValue<QObject *>(m_form->QyAwake));
+    w->setProperty("OpenInAddMode", addMode);
+    w->setProperty("OpenInEditMode", editMode);
+    w->setProperty("MasterDataSetPath", QStringLiteral("M,EdificeForm.QyAwake"));
+    showModal(w);
+    owned.reset();
+    m_form->QyAwake->SetFieldsData(m_fields);
+}
+
+void TEdificeAwakePane::button_addClick() { openEditor(true, false); }
+
+void TEdificeAwakePane::button_editClick() { openEditor(false, true); }
+
+void TEdificeAwakePane::DBGrid3DblClick()
+{
+    TKQQuery *q = m_form->QyAwake;
+    if (q->active() && !q->isEmpty())
+        openEditor(false, false);
+}
+
+void TEdificeAwakePane::button_deleteClick()
+{
+    TKQQuery *q = m_form->QyAwake;
+    if (!q->active() || q->isEmpty())
+        return;
+    if (!AwakeRights.Currency &&
+        q->fieldByName(QStringLiteral("CREATE_NAME"))->asString().trimmed() != G().CurrentUserName.trimmed()) {
+        ShowPromptMsg(QStringLiteral("您没有管理权限，不能删除其他用户录入的事务提醒资料"));
+        return;
+    }
+    q->DeleteRecord();
+}
+
+void TEdificeAwakePane::SpeedButton10Click()
+{
+    TKQQuery *q = m_form->QyAwake;
+    if (!q->active() || q->isEmpty()) {
+        ShowPromptMsg(QStringLiteral("没有事务提醒资料,不能有相关房产资料"));
+        return;
+    }
+    QWidget *card = WindowRegistry::create(kShowRoomFormKind, m_form);
+    if (!card)
+        return;
+    std::unique_ptr<QWidget> owned(card);
+    SpeedButton10->setEnabled(false);
+    card->setProperty("EmployeePicker", QVariant::fromValue<QObject *>(m_form->EmployeePicker()));
+    card->setProperty("FieldSettingsQuery", QVariant::fromValue<QObject *>(m_form->QyFieldName));
+    card->setProperty("MoneyRoundMode", m_form->MoneyRoundMode);
+    card->setProperty("MoneyDecimals", m_form->MoneyDecimals);
+    // The card shows the room of the reminder's row; the two names for that list are the same.
+    card->setProperty("EditQuery", QVariant::fromValue<QObject *>(q));
+    card->setProperty("SourceDataSet", QVariant::fromValue<QObject *>(q));
+    TUserRights none;
+    card->setProperty("Rights", QVariant::fromValue(none));
+    showModal(card);
+    owned.reset();
+    SpeedButton10->setEnabled(WindowRegistry::has(kShowRoomFormKind));
+}
+
+} // namespace velmora

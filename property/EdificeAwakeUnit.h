@@ -1,0 +1,67 @@
+#pragma once
+// The reminder pane of the property register: the reminders of the selected
+// region and of every region below it, coloured by state and due date, with the
+// reminder rights of their own program; the single-reminder editor and the room
+// card open through the window registry, their buttons disabled until they are
+// registered.
+#include "KQChildUnit.h"
+#include "KQFieldsData.h"
+
+#include <QObject>
+
+class QToolButton;
+
+namespace velmora {
+
+class Field;
+class TEdificeForm;
+class TKQDataSource;
+struct TCellCanvas;
+struct TGridDrawState;
+
+inline const QString kShowEditRoomAwakeFormKind = QStringLiteral("ShowEditRoomAwakeForm");
+inline const QString kShowRoomFormKind = QStringLiteral("ShowRoomForm");
+inline const QString kAwakeProgram = QStringLiteral("房产事务提醒资料管理");
+
+// The reminder columns of the pane's query, grid and search.
+TFieldsDataArray AwakeFieldsData();
+
+class TEdificeAwakePane : public QObject {
+    Q_OBJECT
+public:
+    explicit TEdificeAwakePane(TEdificeForm *form);
+
+    TKQDataSource *DSAwake = nullptr;
+    QToolButton *SpeedButton10 = nullptr; // 相关房产和客户资料
+    TUserRights AwakeRights;
+
+    // FormShow: the reminder rights, automatic values and query settings.
+    void FormShow();
+    // The reminders mode was entered: buttons by the reminder rights, the grid loaded.
+    void EnterMode();
+    // The reminders of the selected region, unless they are shown already.
+    void BuildEdificeAwakeQuery();
+    // The search condition of the reminders (empty: none); the grid is loaded again.
+    void SetFindCondition(const QString &condition);
+    // The buttons whose windows are not registered stay disabled.
+    void FollowButtons();
+
+    void button_addClick();
+    void button_editClick();
+    void button_deleteClick();
+    void DBGrid3DblClick();
+    void SpeedButton10Click();
+    void DBGrid3ApplyCellAttr(Field *field, TCellCanvas &canvas, const TGridDrawState &state);
+
+private:
+    void openEditor(bool addMode, bool editMode);
+    void QyAwakeAfterInsert();
+
+    TEdificeForm *m_form;
+    TFieldsDataRef m_fields;
+    QString m_findCondition;
+    QString m_loadedFor;
+    bool m_loaded = false;
+};
+
+} // namespace velmora

@@ -1,0 +1,214 @@
+#include "EditContractRoomFormUnit.h"
+
+#include "DBControls.h"
+#include "DbError.h"
+#include "KQDataSourceUnit.h"
+#include "KQEditUnit.h"
+#include "KQFun.h"
+#include "KQFunMoney.h"
+#include "KQGlobalUnit.h"
+#include "KQLEditUnit.h"
+#include "KQQueryUnit.h"
+#include "PopupParts.h"
+#include "WindowRegistry.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+const Decimal kHundred(100);
+
+} // namespace
+
+Decimal ContractCommission(const Decimal &amount, const Decimal &ratePercent, int moneyDecimals,
+                           const QString &moneyRoundMode)
+{
+    const Decimal product = (amount * ratePercent).divided(kHundred, Decimal::kMaxScale - 2).value_or(Decimal());
+    return RoundMoney(moneyDecimals, moneyRoundMode, product);
+}
+
+std::optional<Decimal> ContractRate(const Decimal &commission, const Decimal &amount)
+{
+    if (amount.isZero())
+        return std::nullopt;
+    return (commission * kHundred).divided(amount, 2);
+}
+
+TEditContractRoomForm::TEditContractRoomForm(QWidget *owner) : TKQBasePopEditShowForm(owner)
+{
+    setObjectName(QStringLiteral("EditContractRoomForm"));
+    setWindowTitle(QStringLiteral("房产代理资料录入编辑窗口"));
+    KQLeaveOutButtons(this, DS, {Button_add, button_delete, Button_Print, button_Ok});
+
+    LabelTitle = MakeTitleLabel(Panel1, QStringLiteral("LabelTitle"));
+
+    auto box = [this](const char *field, const char *name, const char *unit, int width) {
+        return MakeUnitEdit(Panel1, DS, QLatin1String(field), QLatin1String(name), QString::fromUtf8(unit), width);
+    };
+    EditPrice = box("CONTRACT_PRICE", "EditPrice", "元", 15);
+    EditSellMoney = box("CONTRACT_SELL_MONEY", "EditSellMoney", "元", 15);
+    // A percentage with two places ("12.50", "100.00").
+    EditRate = box("CONTRACT_RATE", "EditRate", "%", 6);
+    EditMoney = box("CONTRACT_MONEY", "EditMoney", "元", 15);
+    EditRealMoney = box("CONTRACT_REAL_MONEY", "EditRealMoney", "元", 15);
+    EditOutMoney = box("CONTRACT_OUT_MONEY", "EditOutMoney", "元", 15);
+    for (TKQLDBComboEdit *e : {EditRealMoney, EditOutMoney}) {
+        setControlTag(e, 3); // read-only in every state
+        e->setFocusPolicy(Qt::ClickFocus);
+    }
+    auto *grid = new QGridLayout;
+    const QList<QPair<const char *, QWidget *>> rows = {{"合同底价", EditPrice},     {"合同金额", EditSellMoney},
+                                                       {"佣金比例", EditRate},      {"底价佣金", EditMoney},
+                                                       {"实售佣金", EditRealMoney}, {"溢价佣金", EditOutMoney}};
+    for (int i = 0; i < rows.size(); ++i) {
+        auto *label = new QLabel(QString::fromUtf8(rows[i].first), Panel1);
+        label->setObjectName(QStringLiteral("Label_") + rows[i].second->objectName());
+        grid->addWidget(label, i / 2, (i % 2) * 2);
+        grid->addWidget(rows[i].second, i / 2, (i % 2) * 2 + 1);
+    }
+    auto *notes = new QGridLayout;
+    const char *const noteTexts[] = {"合同金额=合同底价×销售面积", "底价佣金=合同金额×佣金比例 ",
+                                     "实际佣金=实售金额×佣金比例 ", "溢价佣金=实际佣金－底价佣金"};
+    for (int i = 0; i < 4; ++i) {
+        auto *note = new QLabel(QString::fromUtf8(noteTexts[i]), Panel1);
+        note->setObjectName(QStringLiteral("LabelNote%1").arg(i + 1));
+        notes->addWidget(note, i / 2, i % 2);
+    }
+    auto *lay = new QVBoxLayout(Panel1);
+    lay->addWidget(LabelTitle);
+    lay->addLayout(grid);
+    lay->addLayout(notes);
+    lay->addStretch(1);
+    resize(640, 260);
+
+    for (TKQLDBComboEdit *e : {EditPrice, EditSellMoney, EditRate, EditMoney})
+        connect(e, &QLineEdit::textEdited, this, [this, e] { guardControl(this, [this, e] { Typed(e); }); });
+}
+
+void TEditContractRoomForm::FormShow()
+{
+    TKQBasePopEditShowForm::FormShow();
+    ShowTitle();
+}
+
+void TEditContractRoomForm::ShowTitle()
+{
+    Field *f = EditQuery && EditQuery->active() ? EditQuery->findField(QStringLiteral("ROOM_ADD")) : nullptr;
+    LabelTitle->setText(f && !EditQuery->isEmpty() ? f->asString() : QString());
+    LabelTitle->setFixedWidth(qMax(10, Panel1->width() - 5));
+}
+
+void TEditContractRoomForm::button_editClick(QObject *sender)
+{
+    if (!EditQuery || !EditQuery->active() || EditQuery->isEmpty()) {
+        ShowPromptMsg(QStringLiteral("要先录入房屋"));
+        return;
+    }
+    // The manage right edits a room in a locked status too.
+    if (Rights.Currency)
+        EditQuery->Verifying = true;
+    TKQBasePopEditShowForm::button_editClick(sender);
+}
+
+void TEditContractRoomForm::button1_firstClick(QObject *sender)
+{
+    TKQBasePopEditShowForm::button1_firstClick(sender);
+    ShowTitle();
+}
+
+void TEditContractRoomForm::button1_priorClick(QObject *sender)
+{
+    TKQBasePopEditShowForm::button1_priorClick(sender);
+    ShowTitle();
+}
+
+void TEditContractRoomForm::button1_nextClick(QObject *sender)
+{
+    TKQBasePopEditShowForm::button1_nextClick(sender);
+    ShowTitle();
+}
+
+void TEditContractRoomForm::button1_lastClick(QObject *sender)
+{
+    TKQBasePopEditShowForm::button1_lastClick(sender);
+    ShowTitle();
+}
+
+Decimal TEditContractRoomForm::number(TKQLDBComboEdit *box) const
+{
+    // The box being typed in holds what its field gets only when it is left.
+    if (box->hasFocus())
+        return StrToMoney(box->text());
+    return StrToMoney(box->field() ? box->field()->asString() : box->text());
+}
+
+Decimal TEditContractRoomForm::column(const char *field) const
+{
+    return StrToMoney(EditQuery->fieldByName(QLatin1String(field))->asString());
+}
+
+void TEditContractRoomForm::setMoney(const char *field, const Decimal &value)
+{
+    EditQuery->fieldByName(QLatin1String(field))->setAsString(value.toString());
+}
+
+void TEditContractRoomForm::Premium()
+{
+    const Decimal real = column("CONTRACT_REAL_MONEY");
+    const Decimal base = number(EditMoney);
+    Field *out = EditQuery->fieldByName(QStringLiteral("CONTRACT_OUT_MONEY"));
+    if (real.isZero() || base.isZero())
+        out->clear();
+    else
+        out->setAsString(RoundMoney(MoneyDecimals, MoneyRoundMode, real - base).toString());
+}
+
+void TEditContractRoomForm::Typed(TKQLDBComboEdit *box)
+{
+    if (!EditQuery || !EditQuery->isEditing() || !box->hasFocus())
+        return;
+    const QString basis = EditQuery->fieldByName(QStringLiteral("SELL_AREA"))->asString().trimmed();
+    const char *areaField = basis == QStringLiteral("按建筑面积")   ? "BUILD_AREA"
+                            : basis == QStringLiteral("按套内面积") ? "INSIDE_AREA"
+                                                                    : nullptr;
+    auto commission = [this](const Decimal &amount) {
+        return ContractCommission(amount, number(EditRate), MoneyDecimals, MoneyRoundMode);
+    };
+    if (box == EditPrice) {
+        if (areaField)
+            setMoney("CONTRACT_SELL_MONEY", RoundMoney(MoneyDecimals, MoneyRoundMode, number(EditPrice) * column(areaField)));
+        setMoney("CONTRACT_MONEY", commission(column("CONTRACT_SELL_MONEY")));
+    } else if (box == EditSellMoney) {
+        const Decimal amount = number(EditSellMoney);
+        Field *price = EditQuery->fieldByName(QStringLiteral("CONTRACT_PRICE"));
+        if (!areaField) {
+            price->clear();
+        } else if (const Decimal area = column(areaField); !area.isZero()) {
+            const Decimal unit = amount.divided(area, Decimal::kMaxScale - 2).value_or(Decimal());
+            price->setAsString(RoundMoney(PriceDecimals, PriceRoundMode, unit).toString());
+        }
+        // The amount as typed: its field takes the text only when the box is left.
+        setMoney("CONTRACT_MONEY", commission(amount));
+    } else if (box == EditRate) {
+        setMoney("CONTRACT_MONEY", commission(column("CONTRACT_SELL_MONEY")));
+        setMoney("CONTRACT_REAL_MONEY", commission(column("REAL_ROOM_SUM_MONEY")));
+    } else if (box == EditMoney) {
+        Field *rate = EditQuery->fieldByName(QStringLiteral("CONTRACT_RATE"));
+        const std::optional<Decimal> r = ContractRate(number(EditMoney), number(EditSellMoney));
+        if (r)
+            rate->setAsString(r->toString());
+        else
+            rate->clear();
+        setMoney("CONTRACT_REAL_MONEY", commission(column("REAL_ROOM_SUM_MONEY")));
+    }
+    Premium();
+}
+
+VELMORA_REGISTER_WINDOW("EditContractRoomForm", TEditContractRoomForm);
+
+} // namespace velmora

@@ -1,0 +1,63 @@
+#pragma once
+// The agency-contract figures of the rooms the register shows, one room at a time
+// on the register's room dataset: the contract base price and amount, the
+// commission rate in percent and the commissions that follow from them, kept in
+// step while the user types.
+#include "KQBasePopFormUnit.h"
+
+#include "Decimal.h"
+
+class QLabel;
+
+namespace velmora {
+
+class TKQLDBComboEdit;
+
+// The commission of `amount` at `ratePercent` per cent (CONTRACT_RATE holds a
+// percentage: every product with it is divided by 100), rounded by the money
+// settings. Every window that computes with CONTRACT_RATE uses this.
+Decimal ContractCommission(const Decimal &amount, const Decimal &ratePercent, int moneyDecimals,
+                           const QString &moneyRoundMode);
+// The rate in percent, to two places, that gives `commission` on `amount`; nullopt for an amount of 0.
+std::optional<Decimal> ContractRate(const Decimal &commission, const Decimal &amount);
+
+class TEditContractRoomForm : public TKQBasePopEditShowForm {
+    Q_OBJECT
+    Q_PROPERTY(int MoneyDecimals MEMBER MoneyDecimals)
+    Q_PROPERTY(QString MoneyRoundMode MEMBER MoneyRoundMode)
+    Q_PROPERTY(int PriceDecimals MEMBER PriceDecimals)
+    Q_PROPERTY(QString PriceRoundMode MEMBER PriceRoundMode)
+public:
+    explicit TEditContractRoomForm(QWidget *owner = nullptr);
+
+    int MoneyDecimals = 2;
+    QString MoneyRoundMode = QStringLiteral("四舍五入");
+    int PriceDecimals = 2;
+    QString PriceRoundMode = QStringLiteral("四舍五入");
+
+    QLabel *LabelTitle = nullptr; // the room's address
+    TKQLDBComboEdit *EditPrice = nullptr;     // 合同底价
+    TKQLDBComboEdit *EditSellMoney = nullptr; // 合同金额
+    TKQLDBComboEdit *EditRate = nullptr;      // 佣金比例
+    TKQLDBComboEdit *EditMoney = nullptr;     // 底价佣金
+    TKQLDBComboEdit *EditRealMoney = nullptr; // 实售佣金, read-only
+    TKQLDBComboEdit *EditOutMoney = nullptr;  // 溢价佣金, read-only
+
+protected:
+    void FormShow() override;
+    void button_editClick(QObject *sender) override;
+    void button1_firstClick(QObject *sender) override;
+    void button1_priorClick(QObject *sender) override;
+    void button1_nextClick(QObject *sender) override;
+    void button1_lastClick(QObject *sender) override;
+
+private:
+    void ShowTitle();
+    void Typed(TKQLDBComboEdit *box);
+    Decimal number(TKQLDBComboEdit *box) const;
+    Decimal column(const char *field) const;
+    void setMoney(const char *field, const Decimal &value);
+    void Premium();
+};
+
+} // namespace velmora

@@ -1,0 +1,60 @@
+#pragma once
+// The room models (house types) of one project: their name, room structure and
+// three areas, listed and edited in one pop-up; OK (or a double click) returns
+// the current model to an opener that wants a choice, which then reads
+// MODEL_RECORD_ID, ROOM_MODEL, PUBLIC_AREA, INSIDE_AREA and BUILD_AREA of `Query`.
+#include "KQBasePopFormUnit.h"
+#include "KQFieldsData.h"
+
+class QLabel;
+
+namespace velmora {
+
+class TKQDBComboEdit;
+class TKQLDBComboEdit;
+class TKQNDBGrid;
+
+// The order of the model list chosen at the first showing in a run of the program
+// (" ORDER BY ROOM_MODEL" or " ORDER BY BUILD_AREA"; empty until chosen).
+QString &RoomModelOrder();
+
+class TRoomModelEditForm : public TKQBasePopForm {
+    Q_OBJECT
+    Q_PROPERTY(QString ProjectRecordId MEMBER ProjectRecordId)
+    Q_PROPERTY(QString ProjectName MEMBER ProjectName)
+    Q_PROPERTY(bool ModelsChanged READ modelsChanged)
+    Q_PROPERTY(bool Modified READ modelsChanged)
+public:
+    explicit TRoomModelEditForm(QWidget *owner = nullptr);
+    ~TRoomModelEditForm() override;
+
+    QString ProjectRecordId;
+    QString ProjectName;
+    // A model was saved in the window (the opener refreshes its own copy of the list).
+    bool ModelsChanged = false;
+    bool modelsChanged() const { return ModelsChanged; }
+
+    QLabel *Label1 = nullptr;
+    QWidget *DBEditModel = nullptr;
+    TKQDBComboEdit *DBEditFormat = nullptr;
+    TKQLDBComboEdit *DBEditPublic = nullptr;
+    TKQLDBComboEdit *DBEditInside = nullptr;
+    TKQLDBComboEdit *DBEditBuild = nullptr;
+    QWidget *DBEditNote = nullptr;
+    TKQNDBGrid *DBGrid1 = nullptr;
+    QPushButton *button_picture = nullptr; // 户型图片
+
+protected:
+    void FormShow() override;
+    void button_saveClick(QObject *sender) override;
+
+private:
+    void PickFormat();
+    void AreaTyped(TKQLDBComboEdit *box);
+    void ShowPictures();
+    void BeforeDelete();
+
+    TFieldsDataRef m_fields;
+};
+
+} // namespace velmora
