@@ -34,7 +34,7 @@ const QString kMethod2 = QStringLiteral("按月递减还款方式(等额本金�
 
 TFieldsDataArray scheduleColumns()
 {
-    return {{.FieldName = "CREDIT_MONTH_NUMBER", .Caption = "期号", .DataType = "C", .Footer = "合计"},
+    return {{.FieldName = "CREDIT_MONTH_NUMBER", .Caption = "期号", .DataType = "C", .Width = 5, .Footer = "合计"},
             {.FieldName = "CREDIT_CORPUS_MONEY", .Caption = "应还本金", .DataType = "N", .Width = 16, .Footer = "@Sum",
              .MoneyCells = 1, .MoneyCellCount = 9},
             {.FieldName = "CREDIT_ACCRUAL_MONEY", .Caption = "应还利息", .DataType = "N", .Width = 14, .Footer = "@Sum",

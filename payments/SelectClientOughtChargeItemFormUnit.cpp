@@ -52,7 +52,7 @@ TFieldsDataArray planColumns()
          .FindField = "未审核;已审核", .Footer = "合计"},
         {.FieldName = "CHARGE_ITEM_NAME", .Caption = "款项名称", .DataType = "C", .Width = 20, .Required = true,
          .FindKind = "T", .Footer = "@Count"},
-        {.FieldName = "CHARGE_LIMIT_DATE", .Caption = "付款期限", .DataType = "D", .Required = true, .FindKind = "D"},
+        {.FieldName = "CHARGE_LIMIT_DATE", .Caption = "付款期限", .DataType = "D", .Width = 11, .Required = true, .FindKind = "D"},
     };
     const QStringList captions = {QStringLiteral("应付本金"), QStringLiteral("应付利息"), QStringLiteral("应付合计"),
                                   QStringLiteral("已付金额"), QStringLiteral("未付金额")};
@@ -204,13 +204,19 @@ TSelectClientOughtChargeItemForm::TSelectClientOughtChargeItemForm(QWidget *owne
     FindFormDialog->Color = G().EditColor;
     FindFormDialog->ColorOnFocus = G().FocusColor;
 
-    // The bar: record buttons, verify, room moves, receipts, instalments, print, close.
-    button_check = barButton(Panel2, "button_check", "审核");
-    button1_first = barButton(Panel2, "button1_first", "首条");
-    button1_prior = barButton(Panel2, "button1_prior", "前条");
-    button1_next = barButton(Panel2, "button1_next", "下条");
-    button1_last = barButton(Panel2, "button1_last", "末条");
-    button_pay = barButton(Panel2, "button_pay", "收款明细");
+    // Two bars: verify, the room moves, receipts and instalments above the record
+    // buttons, find, print and close.
+    Panel4 = new QWidget(this);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    auto *upper = new QHBoxLayout(Panel4);
+    upper->setContentsMargins(0, 0, 0, 0);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(3, Panel4);
+    button_check = barButton(Panel4, "button_check", "审核");
+    button1_first = barButton(Panel4, "button1_first", "首条");
+    button1_prior = barButton(Panel4, "button1_prior", "前条");
+    button1_next = barButton(Panel4, "button1_next", "下条");
+    button1_last = barButton(Panel4, "button1_last", "末条");
+    button_pay = barButton(Panel4, "button_pay", "收款明细");
     button_Ok->hide();
     StandardButtons.Ok = button_check; // F3 verifies
     DS->Button_Check = button_check;
@@ -218,20 +224,19 @@ TSelectClientOughtChargeItemForm::TSelectClientOughtChargeItemForm(QWidget *owne
     DS->Button_Prior = button1_prior;
     DS->Button_Next = button1_next;
     DS->Button_Last = button1_last;
-    auto *bar = static_cast<QHBoxLayout *>(Panel2->layout());
-    QList<QPushButton *> order;
+    upper->addStretch();
+    for (QPushButton *b : {button_check, button1_first, button1_prior, button1_next, button1_last, button_pay})
+        upper->addWidget(b);
     if (editor) {
-        button_calculate = barButton(Panel2, "button_calculate", "分期付款计算");
-        order = {button_add, button_edit, button_delete, button_save, button_cancel};
+        button_calculate = barButton(Panel4, "button_calculate", "分期付款计算");
+        upper->addWidget(button_calculate);
     } else {
         for (QPushButton *b : {button_add, button_edit, button_delete, button_save, button_cancel})
             b->hide();
     }
-    order << button_check << button_find << button1_first << button1_prior << button1_next << button1_last << button_pay;
-    if (button_calculate)
-        order << button_calculate;
-    order << Button_Print << button_close;
-    for (QPushButton *b : order)
+    auto *bar = static_cast<QHBoxLayout *>(Panel2->layout());
+    for (QPushButton *b : {button_add, button_edit, button_delete, button_save, button_cancel, button_find,
+                           Button_Print, button_close})
         bar->addWidget(b);
 
     setClickHandler(button_find, [this](QObject *) { findClick(); });
@@ -473,6 +478,9 @@ void TSelectClientOughtChargeItemForm::checkClick()
             return;
         }
     }
+    ReadServerDateTime();
+    Query->VerifyName = G().CurrentUserName;
+    Query->VerifyDate = G().ServerDate;
     Query->VerifyRecord(chosen);
 }
 

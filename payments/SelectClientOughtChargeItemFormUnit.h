@@ -43,6 +43,7 @@ public:
     QWidget *KQDBEdit_CHARGE_PAY_MONEY = nullptr;
     QWidget *KQDBEdit_CHARGE_OWE_MONEY = nullptr;
     QWidget *KQDBEdit_NOTE = nullptr;
+    QWidget *Panel4 = nullptr; // the upper bar
     QPushButton *button_check = nullptr;
     QPushButton *button1_first = nullptr;
     QPushButton *button1_prior = nullptr;

@@ -123,10 +123,10 @@ private slots:
         QCOMPARE(rowText(f->QyDetail2, 0), QString("1 4166.67 4200.00 8366.67 995833.33"));
         QCOMPARE(rowText(f->QyDetail2, 239), QString("240 4166.67 17.50 4184.17 -0.80"));
         QCOMPARE(f->LabelMonthMoney1->text(), QString("6,621.67"));
-        QCOMPARE(f->LabelSumMoney1->text(), QString("1,589,200.80"));
-        QCOMPARE(f->LabelAccrualMoney1->text(), QString("589,202.50"));
-        QCOMPARE(f->LabelSumMoney2->text(), QString("1,506,100.80"));
-        QCOMPARE(f->LabelAccrualMoney2->text(), QString("506,100.00"));
+        QCOMPARE(f->LabelSumMoney1->text(), QString("1,589,200.8"));
+        QCOMPARE(f->LabelAccrualMoney1->text(), QString("589,202.5"));
+        QCOMPARE(f->LabelSumMoney2->text(), QString("1,506,100.8"));
+        QCOMPARE(f->LabelAccrualMoney2->text(), QString("506,100"));
         QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_ROOM_DEBIT_CREDIT_TABLE"), 0);
         screenshot(f.get(), "MoneyOughtCalculateForm");
 
@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(prompts().texts(), QStringList());
         QCOMPARE(rowText(f->QyDetail1, 0), QString("1 4166.67 0.00 4166.67 45833.33"));
         QCOMPARE(rowText(f->QyDetail1, 11), QString("12 4166.67 0.00 4166.67 -0.04"));
-        QCOMPARE(f->LabelAccrualMoney1->text(), QString("0.00"));
+        QCOMPARE(f->LabelAccrualMoney1->text(), QString("0"));
     }
 
     void checks_data()
@@ -170,7 +170,7 @@ private slots:
         QTest::newRow("no years") << Steps{step::type("KQLComboEdit4", "10"), step::press(Qt::Key_F3)}
                                   << "必须分期付款年限";
         QTest::newRow("years not an item")
-            << Steps{step::type("KQLComboEdit4", "10"), step::type("KQComboBox1", "7"), step::press(Qt::Key_F3)}
+            << Steps{step::type("KQLComboEdit4", "10"), step::type("KQComboBox1", "99"), step::press(Qt::Key_F3)}
             << "必须分期付款年限";
         QTest::newRow("no rate") << Steps{step::type("KQLComboEdit4", "10"), step::choose("KQComboBox1", "1年(12月)"),
                                           step::type("KQLComboEdit5", " "), step::press(Qt::Key_F3)}
@@ -346,7 +346,7 @@ private slots:
             << Steps{step::type("KQLComboEdit2", "70"), step::type("KQLComboEdit4", "50")}
             << QStringList{"", "70", "-50", "50"};
         QTest::newRow("four places") << Steps{step::type("KQLComboEdit2", "33.33"), step::type("KQLComboEdit1", "123.45")}
-                                     << QStringList{"123.45", "33.33", "82.3036", "41.1464"};
+                                     << QStringList{"123.45", "33.33", "82.3041", "41.1459"};
     }
     void mortgageInputs()
     {

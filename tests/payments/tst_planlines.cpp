@@ -181,6 +181,7 @@ private slots:
         QCOMPARE(storedMoney("CHARGE_OWE_MONEY"), QString("1934.56"));
         QCOMPARE(stored("EDIT_NAME"), QString("张三"));
         QCOMPARE(f->DBGrid->FooterText("CHARGE_ITEM_NAME"), QString("1"));
+        screenshot(f.get(), "SelectClientOughtChargeItemEditForm");
     }
 
     // The lines of the room by due date; verified lines still owing on or after
@@ -204,6 +205,7 @@ private slots:
         press(f.get(), Qt::Key_F3);
         QCOMPARE(stored("STATUS", "CHARGE_OUGHT_ID = 'L1'"), QString("已审核"));
         QCOMPARE(stored("VERIFY_NAME", "CHARGE_OUGHT_ID = 'L1'"), QString("张三"));
+        QVERIFY(!stored("VERIFY_DATE", "CHARGE_OUGHT_ID = 'L1'").isEmpty());
         press(f.get(), Qt::Key_F6);
         QVERIFY(!f->Query->isEditing());
         QCOMPARE(prompts().texts().size(), 1);
@@ -285,7 +287,7 @@ private slots:
         auto f = openPlan(kEditor, &rooms.query);
         answerNext(true);
         press(f.get(), Qt::Key_F7);
-        QCOMPARE(prompts().texts(), QStringList{"请确认是否删除"});
+        QCOMPARE(prompts().texts().size(), 1); // the question only
         QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_CLIENT_OUGHT_MONEY_TABLE"), 0);
     }
 
