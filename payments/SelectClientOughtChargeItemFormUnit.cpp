@@ -40,6 +40,8 @@ const QString kUnverified = QStringLiteral("未审核");
 const QString kVerified = QStringLiteral("已审核");
 const QString kCompose = QStringLiteral("房产销售管理");
 const QString kReceiptsProgram = QStringLiteral("房产销售收款资料管理");
+// The read-only receipts of one plan line.
+const QString kReceiptsShowKind = QStringLiteral("SelectOughtIntoMneyShowForm");
 
 const QStringList kMoneyColumns = {QStringLiteral("CHARGE_CORPUS_MONEY"), QStringLiteral("CHARGE_ACCRUAL_MONEY"),
                                    QStringLiteral("CHARGE_SUM_MONEY"), QStringLiteral("CHARGE_PAY_MONEY"),
@@ -606,8 +608,146 @@ bool TSelectClientOughtChargeItemForm::pickDueDate()
     return true;
 }
 
+// ---------------------------------------------------------------------------
+
+TShowClientOughtChargeItemForm::TShowClientOughtChargeItemForm(QWidget *owner) : TKQAppPopShowForm(owner)
+{
+    setObjectName(QStringLiteral("ShowClientOughtChargeItemForm"));
+    setWindowTitle(QStringLiteral("房产销售付款计划显示窗口"));
+    setFixedSize(790, 271);
+    // The plan's columns, with the room's address and client among the hidden ones.
+    TFieldsDataArray columns = planColumns();
+    columns.insert(3, {.FieldName = "ROOM_ADD", .Caption = "房产位置", .DataType = "C", .Visible = false});
+    columns.insert(4, {.FieldName = "CLIENT_NAME",
+                       .Caption = G().RoomFieldCaption.value(QStringLiteral("CLIENT_NAME")),
+                       .DataType = "C",
+                       .Visible = false});
+    for (TFieldsData &c : columns)
+        if (c.FieldName == QLatin1String("CHARGE_PAY_MONEY"))
+            c.Footer.clear();
+    TFieldsDataRef fields = MakeFieldsData(columns);
+    Query->setDatabaseName(kDb);
+    Query->SetFieldsData(fields);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+    PanelStatus = new QLabel(this);
+    PanelStatus->setObjectName(QStringLiteral("PanelStatus"));
+    PanelStatus->setAlignment(Qt::AlignCenter);
+    PanelStatus->setAutoFillBackground(true);
+    PanelStatus->setMinimumWidth(90);
+    TKQEditorFactory factory(DS, kTable, fields);
+    auto *grid = new QGridLayout;
+    const QStringList shownColumns = {QStringLiteral("CHARGE_ITEM_NAME"),    QStringLiteral("CHARGE_LIMIT_DATE"),
+                                      QStringLiteral("CHARGE_CORPUS_MONEY"), QStringLiteral("CHARGE_ACCRUAL_MONEY"),
+                                      QStringLiteral("CHARGE_SUM_MONEY"),    QStringLiteral("CHARGE_PAY_MONEY"),
+                                      QStringLiteral("CHARGE_OWE_MONEY"),    QStringLiteral("NOTE")};
+    for (int i = 0; i < shownColumns.size(); ++i) {
+        const TEditorData d{.FieldName = shownColumns[i], .Name = QStringLiteral("KQDBEdit_") + shownColumns[i],
+                            .Kind = TEditorKind::Text};
+        QWidget *e = factory.makeEditor(d, this);
+        setControlTag(e, 2); // read-only in every state
+        Editors.append(e);
+        grid->addWidget(factory.makeLabel(d, this), i / 4, (i % 4) * 2, Qt::AlignRight);
+        grid->addWidget(e, i / 4, (i % 4) * 2 + 1);
+    }
+    auto *top = new QHBoxLayout;
+    top->addWidget(Label1, 1);
+    top->addWidget(PanelStatus);
+    auto *content = new QVBoxLayout;
+    content->addLayout(top);
+    content->addLayout(grid);
+    static_cast<QVBoxLayout *>(layout())->insertLayout(0, content);
+
+    button_pay = new QPushButton(QStringLiteral("付款明细"), Panel1);
+    button_pay->setObjectName(QStringLiteral("button_pay"));
+    button_pay->setAutoDefault(false);
+    auto *bar = static_cast<QHBoxLayout *>(Panel1->layout());
+    bar->insertWidget(bar->indexOf(button_close), button_pay);
+    setClickHandler(button_pay, [this](QObject *) { payClick(); });
+}
+
+QObject *TShowClientOughtChargeItemForm::roomDataSetObject() const { return RoomDataSet.data(); }
+void TShowClientOughtChargeItemForm::setRoomDataSetObject(QObject *o) { RoomDataSet = qobject_cast<Dataset *>(o); }
+QObject *TShowClientOughtChargeItemForm::receiptDataSetObject() const { return ReceiptDataSet.data(); }
+void TShowClientOughtChargeItemForm::setReceiptDataSetObject(QObject *o) { ReceiptDataSet = qobject_cast<Dataset *>(o); }
+
+QString TShowClientOughtChargeItemForm::text(Dataset *ds, const char *field) const
+{
+    if (!ds || !ds->active() || ds->isEmpty())
+        return QString();
+    Field *f = ds->findField(QLatin1String(field));
+    if (!f && ds == RoomDataSet && qstrcmp(field, "ROOM_ADD") == 0)
+        return text(ds, "HOUSE_ADD");
+    return f ? f->asString().trimmed() : QString();
+}
+
+void TShowClientOughtChargeItemForm::OpenClientOughtItem()
+{
+    Query->CloseQuery();
+    Query->setSqlText(QStringLiteral("SELECT * FROM KQ_CLIENT_OUGHT_MONEY_TABLE WHERE ROOM_RECORD_ID = :ROOM AND "
+                                     "CHARGE_OUGHT_ID = :LINE ORDER BY CHARGE_ITEM_NAME"));
+    Query->setParam(QStringLiteral("ROOM"), text(RoomDataSet, "ROOM_RECORD_ID"));
+    Query->setParam(QStringLiteral("LINE"), text(ReceiptDataSet, "CHARGE_OUGHT_ID"));
+    Query->OpenQuery();
+}
+
+void TShowClientOughtChargeItemForm::ShowLineStatus()
+{
+    const QString status = Query->active() && !Query->isEmpty()
+                               ? Query->fieldByName(QStringLiteral("STATUS"))->asString().trimmed()
+                               : QString();
+    PanelStatus->setText(status);
+    QPalette pal = PanelStatus->palette();
+    pal.setColor(QPalette::Window, status == kUnverified ? QColor(Qt::red) : palette().color(QPalette::Button));
+    PanelStatus->setPalette(pal);
+}
+
+void TShowClientOughtChargeItemForm::showEvent(QShowEvent *e)
+{
+    TKQAppPopShowForm::showEvent(e);
+    if (m_shown)
+        return;
+    m_shown = true;
+    Label1->setText(text(RoomDataSet, "ROOM_ADD") + QLatin1Char(' ') + text(RoomDataSet, "ROOM_ID"));
+    OpenClientOughtItem();
+    ShowLineStatus();
+    button_pay->setEnabled(WindowRegistry::has(kReceiptsShowKind));
+}
+
+void TShowClientOughtChargeItemForm::payClick()
+{
+    if (!Query->active() || Query->isEmpty())
+        return;
+    TUserRights rights;
+    KQChild->GetUserRights(kCompose, kReceiptsProgram, rights, G().CurrentUserID);
+    if (!rights.Browse) {
+        ShowPromptMsg(QStringLiteral("您没有房产销售收付款资料的浏览权限"));
+        return;
+    }
+    // Read-only: printing and verifying stay.
+    rights.Add = rights.Edit = rights.Delete = rights.Browse = false;
+    std::unique_ptr<QWidget> w(WindowRegistry::create(kReceiptsShowKind, this));
+    if (!w)
+        return;
+    w->setProperty("RoomDataSet", QVariant::fromValue<QObject *>(RoomDataSet.data()));
+    w->setProperty("PlanLineDataSet", QVariant::fromValue<QObject *>(Query));
+    w->setProperty("Rights", QVariant::fromValue(rights));
+    button_pay->setEnabled(false);
+    ForceFocus(w.get());
+    if (auto *d = qobject_cast<QDialog *>(w.get()))
+        DialogRunner::exec(d);
+    button_pay->setEnabled(true);
+}
+
 } // namespace velmora
 
+using velmora::TShowClientOughtChargeItemForm;
+VELMORA_REGISTER_WINDOW("ShowClientOughtChargeItemForm", TShowClientOughtChargeItemForm);
 using velmora::TSelectClientOughtChargeItemEditForm;
 using velmora::TSelectClientOughtChargeItemForm;
 VELMORA_REGISTER_WINDOW("SelectClientOughtChargeItemEditForm", TSelectClientOughtChargeItemEditForm);

@@ -109,4 +109,38 @@ public:
     explicit TSelectClientOughtChargeItemEditForm(QWidget *owner = nullptr) : TSelectClientOughtChargeItemForm(owner, true) {}
 };
 
+// One plan line, shown from a receipt entered against it: the line of the room
+// ("RoomDataSet") that the receipt ("ReceiptDataSet") names, its status, and the
+// receipts of that line, read-only.
+class TShowClientOughtChargeItemForm : public TKQAppPopShowForm {
+    Q_OBJECT
+    Q_PROPERTY(QObject *RoomDataSet READ roomDataSetObject WRITE setRoomDataSetObject)
+    Q_PROPERTY(QObject *ReceiptDataSet READ receiptDataSetObject WRITE setReceiptDataSetObject)
+public:
+    explicit TShowClientOughtChargeItemForm(QWidget *owner = nullptr);
+
+    QLabel *Label1 = nullptr;      // the room
+    QLabel *PanelStatus = nullptr; // the line's status
+    QPushButton *button_pay = nullptr; // 付款明细
+    QList<QWidget *> Editors;      // the line's columns, read-only
+
+    QPointer<Dataset> RoomDataSet;
+    QPointer<Dataset> ReceiptDataSet;
+
+    void OpenClientOughtItem();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    QObject *roomDataSetObject() const;
+    void setRoomDataSetObject(QObject *o);
+    QObject *receiptDataSetObject() const;
+    void setReceiptDataSetObject(QObject *o);
+    QString text(Dataset *ds, const char *field) const;
+    void ShowLineStatus();
+    void payClick();
+    bool m_shown = false;
+};
+
 } // namespace velmora

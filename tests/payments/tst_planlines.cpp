@@ -458,6 +458,53 @@ private slots:
         QCOMPARE(f->Query->fieldByName("CHARGE_SUM_MONEY")->asDecimal().toString(2), QString("10364.00"));
         press(f.get(), Qt::Key_F9);
     }
+
+    // One line shown from a receipt: the line the receipt names, its status on red
+    // while unverified, and the line's receipts read-only.
+    void oneLineView()
+    {
+        WindowDb db(Backend::SQLite);
+        addRoom("R0001", "101", "王五");
+        addLine("L1", "R0001", "首期款", "2026-01-01", "1000");
+        addLine("L2", "R0001", "二期款", "2026-02-01", "700", "已审核");
+        RoomList rooms;
+        Dataset receipt;
+        receipt.defineField("CHARGE_OUGHT_ID", FieldType::String, 16);
+        receipt.open();
+        receipt.append();
+        receipt.fieldByName("CHARGE_OUGHT_ID")->setAsString("L2");
+        receipt.post();
+        const QString showKind = "SelectOughtIntoMneyShowForm";
+        WindowRegistry::add(showKind, [](QWidget *owner) -> QWidget * {
+            auto *d = new QDialog(owner);
+            DialogRunner::push([d](QDialog *shownDialog) {
+                if (shownDialog == d) {
+                    seen().line = d->property("PlanLineDataSet").value<QObject *>();
+                    seen().rights = d->property("Rights").value<TUserRights>();
+                    ++seen().opened;
+                }
+                return int(QDialog::Rejected);
+            });
+            return d;
+        });
+        std::unique_ptr<QWidget> w(WindowRegistry::create("ShowClientOughtChargeItemForm", nullptr));
+        auto *f = qobject_cast<TShowClientOughtChargeItemForm *>(w.get());
+        QVERIFY(f);
+        f->setProperty("RoomDataSet", QVariant::fromValue<QObject *>(&rooms.query));
+        f->setProperty("ReceiptDataSet", QVariant::fromValue<QObject *>(&receipt));
+        showWindow(f);
+        QCOMPARE(f->Label1->text(), QString("一期1栋101 101"));
+        QCOMPARE(f->PanelStatus->text(), QString("已审核"));
+        screenshot(f, "ShowClientOughtChargeItemForm");
+        QCOMPARE(control<QLineEdit>(f, "KQDBEdit_CHARGE_ITEM_NAME")->text(), QString("二期款"));
+        QVERIFY(control<QLineEdit>(f, "KQDBEdit_CHARGE_ACCRUAL_MONEY")->isReadOnly());
+        grant(kDb, "U01", 1, 2, Grant{.add = true, .browse = true, .print = true, .verify = true});
+        click(f, "button_pay");
+        QCOMPARE(seen().opened, 1);
+        QCOMPARE(seen().line, f->Query);
+        QVERIFY(!seen().rights.Add && !seen().rights.Browse && seen().rights.Print && seen().rights.Verify);
+        WindowRegistry::remove(showKind);
+    }
 };
 
 VELMORA_TEST_MAIN(TestPlanLines)
