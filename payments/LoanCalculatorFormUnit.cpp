@@ -243,15 +243,12 @@ void TLoanCalculatorForm::showEvent(QShowEvent *e)
                     Query->fieldByName(g.prefix + QString::number(k))
                         ->setValue((k <= 5 ? g.seedShort : g.seedLong).toVariant());
             Query->Verifying = true;
-            Query->SaveRecord();
-        } catch (const AbortError &) {
+        } catch (...) {
             if (Query->isEditing())
                 Query->CancelRecord();
-        } catch (const std::exception &err) {
-            if (Query->isEditing())
-                Query->CancelRecord();
-            ShowPromptMsg(m_rateSaveError + QLatin1Char('\n') + QString::fromUtf8(err.what()));
         }
+        if (Query->isEditing())
+            saveRates();
     }
     for (TKQQuery *set : {QyDetail1, QyDetail2})
         KQInitQueryInfo(set, false, false);
@@ -422,6 +419,11 @@ void TLoanCalculatorForm::SavePendingRates()
         return;
     Panel1->setFocus(); // the focused rate edit writes its text first
     Query->updateRecord();
+    saveRates();
+}
+
+void TLoanCalculatorForm::saveRates()
+{
     try {
         Query->SaveRecord();
     } catch (const AbortError &) {

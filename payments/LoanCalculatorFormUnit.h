@@ -105,6 +105,8 @@ protected:
 
 private:
     void openRates();
+    // Saves the rate row being edited; a failure is shown and the edit cancelled.
+    void saveRates();
     void showPage(bool rates);
     void fill(TKQQuery *set, const LoanSchedule &schedule);
     TKQQuery *makeScheduleSet(const char *name, TKQDataSource *&source, TKQNDBGrid *&grid, const char *gridName);

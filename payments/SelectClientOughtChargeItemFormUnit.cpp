@@ -82,6 +82,18 @@ TFieldsDataArray planColumns()
     return a;
 }
 
+// The room over the line: bold and centred.
+QLabel *titleLabel(QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QStringLiteral("Label1"));
+    l->setAlignment(Qt::AlignCenter);
+    QFont bold = l->font();
+    bold.setBold(true);
+    l->setFont(bold);
+    return l;
+}
+
 QPushButton *barButton(QWidget *bar, const char *name, const char *caption)
 {
     return KQBarButton(bar, name, QString::fromUtf8(caption));
@@ -125,12 +137,7 @@ TSelectClientOughtChargeItemForm::TSelectClientOughtChargeItemForm(QWidget *owne
     Query->setStatusEditValue(kUnverified);
 
     // The room, then the line's editors.
-    Label1 = new QLabel(Panel3);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignCenter);
-    QFont bold = Label1->font();
-    bold.setBold(true);
-    Label1->setFont(bold);
+    Label1 = titleLabel(Panel3);
     TKQEditorFactory factory(DS, kTable, m_fields);
     auto comboEdit = [&](const QString &field, TGlyphKind glyph) {
         auto *e = new TKQDBComboEdit(Panel3);
@@ -629,12 +636,7 @@ TShowClientOughtChargeItemForm::TShowClientOughtChargeItemForm(QWidget *owner) :
     Query->setDatabaseName(kDb);
     Query->SetFieldsData(fields);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignCenter);
-    QFont bold = Label1->font();
-    bold.setBold(true);
-    Label1->setFont(bold);
+    Label1 = titleLabel(this);
     PanelStatus = new QLabel(this);
     PanelStatus->setObjectName(QStringLiteral("PanelStatus"));
     PanelStatus->setAlignment(Qt::AlignCenter);
