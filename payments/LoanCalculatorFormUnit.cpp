@@ -231,6 +231,8 @@ void TLoanCalculatorForm::showEvent(QShowEvent *e)
         return;
     m_shown = true;
     ReadServerDateTime();
+    KQChild->GetUserRights(QStringLiteral("房产销售管理"), QStringLiteral("房产销售付款计划管理"), m_rights,
+                           G().CurrentUserID);
     Query->OpenQuery();
     if (Query->isEmpty()) {
         // The seed row of an empty rate table.
@@ -403,7 +405,8 @@ void TLoanCalculatorForm::PrintSchedules()
 
 void TLoanCalculatorForm::openRates()
 {
-    if (Query->isEditing())
+    // The rates are shared by every user: only the edit right of the payment plans changes them.
+    if (Query->isEditing() || !m_rights.Edit)
         return;
     if (!hasRateRow()) {
         Query->AppendRecord();

@@ -111,6 +111,7 @@ private:
     void fill(TKQQuery *set, const LoanSchedule &schedule);
     TKQQuery *makeScheduleSet(const char *name, TKQDataSource *&source, TKQNDBGrid *&grid, const char *gridName);
     bool m_shown = false;
+    TUserRights m_rights; // the user's rights in the payment plans
 };
 
 // "6,621.67": the two-place display of the totals.

@@ -291,12 +291,21 @@ private slots:
         QCOMPARE(f.QyDetail2->recordCount(), 12);
     }
 
-    // The rates page edits the stored rates; the years then propose the new one.
+    // The rates page edits the stored rates (with the edit right); the years then propose the new one.
     void ratesPage_data() { addBackendRows(); }
     void ratesPage()
     {
         WindowDb db(currentBackend());
+        // Without the edit right of the payment plans the rates are only shown.
+        grant(kDb, "U01", 1, 3, Grant{.add = true, .browse = true});
         auto f = openCalculator<TMoneyOughtCalculateForm>("MoneyOughtCalculateForm");
+        click(f.get(), "RadioButton2");
+        QVERIFY(!f->Query->isEditing());
+        QVERIFY(f->RateEdits.first()->isReadOnly());
+        click(f.get(), "RadioButton1");
+        f.reset();
+        runSql(kDb, "UPDATE SYS_RIGHT_TABLE SET EDIT_RIGHT = '是'");
+        f = openCalculator<TMoneyOughtCalculateForm>("MoneyOughtCalculateForm");
         QVERIFY(f->RateEdits.first()->isReadOnly());
         click(f.get(), "RadioButton2");
         QVERIFY(f->Query->isEditing());
@@ -375,6 +384,11 @@ private slots:
         QCOMPARE(StrToMoney(f->KQLComboEdit5->text()).toString(2), QString("4.05"));
         click(f.get(), "RadioButton3");
         QCOMPARE(StrToMoney(f->KQLComboEdit5->text()).toString(2), QString("5.04"));
+        // No rights: the rates page only shows the rates.
+        click(f.get(), "RadioButton2");
+        QVERIFY(!f->Query->isEditing());
+        QCOMPARE(f->RateEdits.size(), 60);
+        click(f.get(), "RadioButton1");
 
         press(f.get(), Qt::Key_F3);
         QCOMPARE(prompts().texts(), QStringList{"必须有贷款金额"});
