@@ -308,15 +308,16 @@ TSelectClientOughtChargeItemForm::TSelectClientOughtChargeItemForm(QWidget *owne
     };
 
     // The item from its value list; the due date from the date picker.
-    connect(KQDBComboEdit_CHARGE_ITEM_NAME, &TKQCustomComboEdit::OnButtonClick, this,
-            [this] { guardControl(this, [this] { pickItemName(); }); });
+    connect(KQDBComboEdit_CHARGE_ITEM_NAME, &TKQCustomComboEdit::OnButtonClick, this, [this] {
+        guardControl(this, [this] {
+            if (pickItemName())
+                KQDBComboEdit_CHARGE_LIMIT_DATE->setFocus();
+        });
+    });
+    // Enter picks a name and moves on; without a choice the focus stays.
     KQDBComboEdit_CHARGE_ITEM_NAME->OnSelect = [this](bool &keepFocus) {
-        if (!Query->isEditing())
-            return;
-        const QString before = Query->fieldByName(QStringLiteral("CHARGE_ITEM_NAME"))->asString();
-        pickItemName();
-        keepFocus = Query->fieldByName(QStringLiteral("CHARGE_ITEM_NAME"))->asString() == before &&
-                    KQDBComboEdit_CHARGE_ITEM_NAME->hasFocus();
+        if (Query->isEditing())
+            keepFocus = !pickItemName();
     };
     connect(KQDBComboEdit_CHARGE_LIMIT_DATE, &TKQCustomComboEdit::OnButtonClick, this, [this] {
         guardControl(this, [this] {
@@ -588,22 +589,22 @@ void TSelectClientOughtChargeItemForm::interestClick()
         ->setValue(StrToMoney(calculator.KQEdit_ACCRUAL_MONEY->text()).toVariant());
 }
 
-void TSelectClientOughtChargeItemForm::pickItemName()
+bool TSelectClientOughtChargeItemForm::pickItemName()
 {
     if (!Query->isEditing())
-        return;
+        return false;
     TSelectEditForm picker(this);
     picker.SetEditTable(QStringLiteral("CHARGE_ITEM_NAME"), QStringLiteral("款项名称"),
                         QStringLiteral("KQ_CHARGE_ITEM_NAME_TABLE"));
     picker.Rights = Rights;
     picker.Query->OpenQuery();
     if (DialogRunner::exec(&picker) != QDialog::Accepted || !Query->isEditing())
-        return;
+        return false;
     Field *chosen = picker.Query->findField(picker.fieldName());
     if (!chosen || picker.Query->isEmpty())
-        return;
+        return false;
     Query->fieldByName(QStringLiteral("CHARGE_ITEM_NAME"))->setAsString(chosen->asString().trimmed());
-    KQDBComboEdit_CHARGE_LIMIT_DATE->setFocus();
+    return true;
 }
 
 bool TSelectClientOughtChargeItemForm::pickDueDate()

@@ -92,7 +92,7 @@ private:
     void payClick();
     void calculateClick();
     void interestClick();
-    void pickItemName();
+    bool pickItemName(); // true when a name was picked
     bool pickDueDate();
     void followButtons();
 

@@ -505,6 +505,38 @@ private slots:
         QVERIFY(!seen().rights.Add && !seen().rights.Browse && seen().rights.Print && seen().rights.Verify);
         WindowRegistry::remove(showKind);
     }
+
+    // Enter in an empty due date opens the date picker: no date keeps the focus
+    // there, a date is written and Enter moves on; a filled due date just moves on.
+    void dueDateEnter()
+    {
+        WindowDb db(Backend::SQLite);
+        addRoom("R0001", "101", "王五");
+        RoomList rooms;
+        auto f = openPlan(kEditor, &rooms.query);
+        int asked = 0;
+        std::optional<QDate> answer;
+        SetDatePickerHook([&](const QDate &) {
+            ++asked;
+            return answer;
+        });
+        press(f.get(), Qt::Key_F5);
+        f->KQDBComboEdit_CHARGE_LIMIT_DATE->setFocus();
+        press(f.get(), Qt::Key_Return);
+        QCOMPARE(asked, 1);
+        QCOMPARE(QApplication::focusWidget(), f->KQDBComboEdit_CHARGE_LIMIT_DATE);
+        answer = QDate(2026, 3, 1);
+        press(f.get(), Qt::Key_Return);
+        QCOMPARE(asked, 2);
+        QCOMPARE(f->Query->fieldByName("CHARGE_LIMIT_DATE")->asDate(), QDate(2026, 3, 1));
+        QCOMPARE(QApplication::focusWidget(), f->KQDBEdit_CHARGE_CORPUS_MONEY);
+        f->KQDBComboEdit_CHARGE_LIMIT_DATE->setFocus();
+        press(f.get(), Qt::Key_Return);
+        QCOMPARE(asked, 2);
+        QCOMPARE(QApplication::focusWidget(), f->KQDBEdit_CHARGE_CORPUS_MONEY);
+        SetDatePickerHook({});
+        press(f.get(), Qt::Key_F9);
+    }
 };
 
 VELMORA_TEST_MAIN(TestPlanLines)
