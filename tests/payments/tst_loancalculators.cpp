@@ -85,6 +85,25 @@ void failOnItem(const QString &prefix)
     }
 }
 
+// The plan window of room R0001, open with the add right: where a schedule is saved.
+struct RoomPlan {
+    TKQQuery rooms;
+    UpdateSql roomUpdate;
+    TSelectClientOughtChargeItemEditForm plan;
+    RoomPlan()
+    {
+        rooms.setDatabaseName(kDb);
+        rooms.UseTable("KQ_ROOM_TABLE", &roomUpdate);
+        rooms.setSql({"SELECT * FROM KQ_ROOM_TABLE"});
+        rooms.OpenQuery();
+        TUserRights r;
+        r.Add = true;
+        plan.setProperty("Rights", QVariant::fromValue(r));
+        plan.RoomDataSet = &rooms;
+        showWindow(&plan);
+    }
+};
+
 } // namespace
 
 class TestLoanCalculators : public QObject {
@@ -198,21 +217,9 @@ private slots:
         WindowDb db(currentBackend());
         runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (REGION_RECORD_ID, ROOM_RECORD_ID, ROOM_ID, HOUSE_ADD) "
                     "VALUES ('001002', 'R0001', '101', '一期1栋')");
-        TKQQuery rooms;
-        UpdateSql roomUpdate;
-        rooms.setDatabaseName(kDb);
-        rooms.UseTable("KQ_ROOM_TABLE", &roomUpdate);
-        rooms.setSql({"SELECT * FROM KQ_ROOM_TABLE"});
-        rooms.OpenQuery();
-        TSelectClientOughtChargeItemEditForm plan;
-        TUserRights r;
-        r.Add = true;
-        plan.setProperty("Rights", QVariant::fromValue(r));
-        plan.RoomDataSet = &rooms;
-        showWindow(&plan);
-
+        RoomPlan room;
         TMoneyOughtCalculateForm f;
-        f.PlanLineQuery = plan.Query;
+        f.PlanLineQuery = room.plan.Query;
         f.MoneyDecimals = 2;
         showWindow(&f);
         typeInto(&f, "KQLComboEdit4", "10");
@@ -247,7 +254,7 @@ private slots:
         QCOMPARE(lines[2], QString("3期付款2009年1月 2009-01-30 8550.21 0.00 8550.21 未审核 R0001"));
         QCOMPARE(lines[3], QString("4期付款2009年2月 2009-02-28 8550.21 0.00 8550.21 未审核 R0001"));
         QCOMPARE(lines[11], QString("12期付款2009年10月 2009-10-28 8550.21 0.00 8550.21 未审核 R0001"));
-        QCOMPARE(plan.Query->recordCount(), 12);
+        QCOMPARE(room.plan.Query->recordCount(), 12);
     }
 
     // A line that fails halfway leaves the plan as it was, and the window open.
@@ -260,21 +267,9 @@ private slots:
         runSql(kDb, "INSERT INTO KQ_CLIENT_OUGHT_MONEY_TABLE (CHARGE_OUGHT_ID, ROOM_RECORD_ID, CHARGE_ITEM_NAME, "
                     "STATUS) VALUES ('OLD1', 'R0001', '定金', '未审核')");
         failOnItem("7期");
-        TKQQuery rooms;
-        UpdateSql roomUpdate;
-        rooms.setDatabaseName(kDb);
-        rooms.UseTable("KQ_ROOM_TABLE", &roomUpdate);
-        rooms.setSql({"SELECT * FROM KQ_ROOM_TABLE"});
-        rooms.OpenQuery();
-        TSelectClientOughtChargeItemEditForm plan;
-        TUserRights r;
-        r.Add = true;
-        plan.setProperty("Rights", QVariant::fromValue(r));
-        plan.RoomDataSet = &rooms;
-        showWindow(&plan);
-
+        RoomPlan room;
         TMoneyOughtCalculateForm f;
-        f.PlanLineQuery = plan.Query;
+        f.PlanLineQuery = room.plan.Query;
         showWindow(&f);
         typeInto(&f, "KQLComboEdit4", "10");
         choose(&f, "KQComboBox1", "1年(12月)");
@@ -285,8 +280,8 @@ private slots:
         QVERIFY(prompts().texts().contains("分期付款计划保存过程发生错误"));
         QVERIFY(!prompts().texts().contains("分期付款计划保存完成"));
         QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_CLIENT_OUGHT_MONEY_TABLE"), 1);
-        QCOMPARE(plan.Query->recordCount(), 1);
-        QVERIFY(!plan.Query->isEditing());
+        QCOMPARE(room.plan.Query->recordCount(), 1);
+        QVERIFY(!room.plan.Query->isEditing());
         QVERIFY(f.isVisible());
         QCOMPARE(f.QyDetail2->recordCount(), 12);
     }

@@ -125,6 +125,25 @@ ReceiptsSeen &seen()
     return s;
 }
 
+// A stand-in of the receipts windows under `kind`: it notes what it was handed and closes.
+void registerStandIn(const QString &kind)
+{
+    WindowRegistry::add(kind, [](QWidget *owner) -> QWidget * {
+        auto *d = new QDialog(owner);
+        DialogRunner::push([d](QDialog *shownDialog) {
+            if (shownDialog == d) {
+                seen().room = d->property("RoomDataSet").value<QObject *>();
+                seen().line = d->property("PlanLineDataSet").value<QObject *>();
+                seen().picker = d->property("EmployeePicker").value<QObject *>();
+                seen().rights = d->property("Rights").value<TUserRights>();
+                ++seen().opened;
+            }
+            return int(QDialog::Rejected);
+        });
+        return d;
+    });
+}
+
 } // namespace
 
 class TestPlanLines : public QObject {
@@ -356,20 +375,7 @@ private slots:
         QVERIFY(!f->button_pay->isEnabled());
         f.reset();
 
-        WindowRegistry::add(receiptsKind, [](QWidget *owner) -> QWidget * {
-            auto *d = new QDialog(owner);
-            DialogRunner::push([d](QDialog *shownDialog) {
-                if (shownDialog == d) {
-                    seen().room = d->property("RoomDataSet").value<QObject *>();
-                    seen().line = d->property("PlanLineDataSet").value<QObject *>();
-                    seen().picker = d->property("EmployeePicker").value<QObject *>();
-                    seen().rights = d->property("Rights").value<TUserRights>();
-                    ++seen().opened;
-                }
-                return int(QDialog::Rejected);
-            });
-            return d;
-        });
+        registerStandIn(receiptsKind);
         f = openPlan(kind, &rooms.query, allRights(), &picker);
         QVERIFY(f->button_pay->isEnabled());
         click(f.get(), "button_pay");
@@ -475,18 +481,7 @@ private slots:
         receipt.fieldByName("CHARGE_OUGHT_ID")->setAsString("L2");
         receipt.post();
         const QString showKind = "SelectOughtIntoMneyShowForm";
-        WindowRegistry::add(showKind, [](QWidget *owner) -> QWidget * {
-            auto *d = new QDialog(owner);
-            DialogRunner::push([d](QDialog *shownDialog) {
-                if (shownDialog == d) {
-                    seen().line = d->property("PlanLineDataSet").value<QObject *>();
-                    seen().rights = d->property("Rights").value<TUserRights>();
-                    ++seen().opened;
-                }
-                return int(QDialog::Rejected);
-            });
-            return d;
-        });
+        registerStandIn(showKind);
         std::unique_ptr<QWidget> w(WindowRegistry::create("ShowClientOughtChargeItemForm", nullptr));
         auto *f = qobject_cast<TShowClientOughtChargeItemForm *>(w.get());
         QVERIFY(f);
