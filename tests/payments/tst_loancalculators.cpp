@@ -8,7 +8,9 @@
 #include "KQEditUnit.h"
 #include "KQLEditUnit.h"
 #include "KQNDBGridUnit.h"
+#include "KQMainUnit.h"
 #include "KQQueryUnit.h"
+#include "MainFormUnit.h"
 #include "MoneyAccrualCalculateFormUnit.h"
 #include "MoneyOughtCalculateFormUnit.h"
 #include "SelectClientOughtChargeItemFormUnit.h"
@@ -405,6 +407,22 @@ private slots:
         f = openCalculator<TMoneyAccrualCalculateForm>("MoneyAccrualCalculateForm");
         QCOMPARE(f->KQLComboEdit2->text(), QString("65"));
         QCOMPARE(f->KQLComboEdit4->text(), QString());
+    }
+
+    // The main menu's command opens the mortgage calculator as a child window, without a rights check.
+    void fromMainMenu()
+    {
+        WindowDb db(Backend::SQLite);
+        TKQMain::setInstanceFolder(tempRoot());
+        G().CurrentUserID = "U9";
+        TMainForm main;
+        main.show();
+        main.runCommand("按揭贷款月供计算");
+        QCOMPARE(prompts().texts(), QStringList());
+        QWidget *w = main.manager()->openWindow("MoneyAccrualCalculateForm");
+        QVERIFY(qobject_cast<TMoneyAccrualCalculateForm *>(w));
+        QVERIFY(w->isVisible());
+        w->close();
     }
 };
 
