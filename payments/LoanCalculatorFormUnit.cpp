@@ -400,7 +400,7 @@ void TLoanCalculatorForm::PrintSchedules()
         rows.addRow(row);
     }
     ShowListPreview(this, objectName() + QStringLiteral(".RepSumMoney"), G().CompanyName,
-                    m_reportTitle + QStringLiteral("  ") + parameterLine(), columns, rows);
+                    m_reportTitle + QLatin1Char('\n') + parameterLine(), columns, rows);
 }
 
 void TLoanCalculatorForm::openRates()

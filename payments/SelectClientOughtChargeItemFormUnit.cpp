@@ -506,7 +506,7 @@ void TSelectClientOughtChargeItemForm::printClick()
             columns.append({.fieldName = f.FieldName,
                             .caption = f.Caption,
                             .summary = kMoneyColumns.contains(f.FieldName) ? QStringLiteral("@Sum") : QString()});
-    const QString title = QStringLiteral("房产销售付款计划 ") + roomText("ROOM_ADD") + roomText("ROOM_ID") +
+    const QString title = QStringLiteral("房产销售付款计划\n") + roomText("ROOM_ADD") + roomText("ROOM_ID") +
                           QLatin1Char(' ') + roomText("CLIENT_NAME");
     Query->disableControls();
     ShowListPreview(this, objectName() + QStringLiteral(".QuickRep1"), G().CompanyName, title.trimmed(), columns,

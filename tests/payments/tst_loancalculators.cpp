@@ -7,6 +7,7 @@
 #include "DbError.h"
 #include "KQEditUnit.h"
 #include "KQLEditUnit.h"
+#include "KQListPreview.h"
 #include "KQNDBGridUnit.h"
 #include "KQMainUnit.h"
 #include "KQQueryUnit.h"
@@ -423,6 +424,40 @@ private slots:
         QVERIFY(qobject_cast<TMoneyAccrualCalculateForm *>(w));
         QVERIFY(w->isVisible());
         w->close();
+    }
+
+    // The printout: both schedules side by side, the sums of principal, interest and payment.
+    void print()
+    {
+        WindowDb db(Backend::SQLite);
+        auto f = openCalculator<TMoneyOughtCalculateForm>("MoneyOughtCalculateForm");
+        int printed = 0;
+        setListPreviewHook([&](const TKQListReport &, const TKQRowSource &) { ++printed; });
+        click(f.get(), "BitBtn1");
+        QCOMPARE(printed, 0); // nothing worked out yet
+        typeInto(f.get(), "KQLComboEdit4", "10");
+        choose(f.get(), "KQComboBox1", "1年(12月)");
+        press(f.get(), Qt::Key_F3);
+        QString title;
+        QStringList sums;
+        QStringList lastRow;
+        setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &rows) {
+            title = report.Title;
+            for (const TKQListReport::Column &c : report.Columns)
+                if (c.summary == "@Sum")
+                    sums << c.fieldName;
+            for (int c = 0; c < rows.columns().size(); ++c)
+                lastRow << rows.text(rows.rowCount() - 1, c);
+        });
+        click(f.get(), "BitBtn1");
+        setListPreviewHook({});
+        QVERIFY(title.startsWith("购房分期付款明细\n分期付款金额:10万元 分期付款年限:1年(12月) 分期付款年利率:"));
+        QCOMPARE(sums, (QStringList{"CREDIT_CORPUS_MONEY1", "CREDIT_ACCRUAL_MONEY1", "CREDIT_MONTH_MONEY1",
+                                    "CREDIT_CORPUS_MONEY2", "CREDIT_ACCRUAL_MONEY2", "CREDIT_MONTH_MONEY2"}));
+        QCOMPARE(lastRow.size(), 9);
+        QCOMPARE(lastRow.first(), QString("12"));
+        QCOMPARE(StrToMoney(lastRow[3]).toString(2), QString("8550.21"));
+        QCOMPARE(StrToMoney(lastRow[7]).toString(2), QString("8366.46"));
     }
 };
 
