@@ -1,0 +1,69 @@
+#pragma once
+// Monthly repayment schedules of a loan, by equal instalments (the same payment
+// every month) and by equal principal (the same principal every month, the payment
+// falling with the interest). Every figure is an exact decimal: the instalment's
+// power of (1 + monthly rate) is taken in decimals of 18 significant digits, the
+// principal, interest and balance of each month are rounded to the fen. No month
+// absorbs the rounding: the last balance is what the rounded instalments leave.
+#include "Decimal.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace velmora {
+
+struct LoanTerms {
+    Decimal Principal;   // yuan
+    Decimal AnnualRate;  // percent a year (5.04 is 5.04 %)
+    int Months = 0;
+};
+
+struct LoanRow {
+    int Month = 0;
+    Decimal Corpus;   // principal repaid in the month
+    Decimal Accrual;  // interest of the month
+    Decimal Payment;  // payment of the month
+    Decimal Balance;  // balance left after the month
+};
+
+struct LoanSchedule {
+    QList<LoanRow> Rows;
+    Decimal Monthly;  // the equal instalment (equal-principal schedules: 0)
+    Decimal Total;    // sum of what is paid
+    Decimal Interest; // sum of the interest
+};
+
+// The payment column of a row from its unrounded figure (the money settings of the
+// plan, or the fen as it stands).
+using PaymentRounding = std::function<Decimal(const Decimal &)>;
+
+// base^n, every step kept to `digits` significant digits (n >= 0).
+Decimal DecimalPower(const Decimal &base, int n, int digits = 18);
+
+// The monthly rate: annual percent / 1200, to 18 places.
+Decimal MonthlyRate(const Decimal &annualRate);
+
+// The equal instalment, to the fen: P i / (1 - (1 + i)^-n); at a rate of 0 the
+// principal in n equal parts.
+Decimal EqualInstalment(const LoanTerms &terms);
+
+// Both schedules; an empty schedule when there are no months.
+LoanSchedule EqualInstalmentSchedule(const LoanTerms &terms, const PaymentRounding &payment);
+LoanSchedule EqualPrincipalSchedule(const LoanTerms &terms, const PaymentRounding &payment);
+
+// The due dates of `count` instalments from the first month, on day `day` (1..31)
+// of each month; a month shorter than the day moves it to its last day, and every
+// later month keeps that day.
+QList<QDate> InstalmentDueDates(int year, int month, int day, int count);
+
+// The plan line name of an instalment: "3期付款2009年1月".
+QString InstalmentName(int number, const QDate &due);
+
+// The months of a years item "k年(12k月)" (k 1..30); 0 for any other text.
+int LoanMonthsOfItem(const QString &item);
+// The 30 items of the years list.
+QStringList LoanYearItems();
+
+} // namespace velmora

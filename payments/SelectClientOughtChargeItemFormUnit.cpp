@@ -1,0 +1,757 @@
+#include "SelectClientOughtChargeItemFormUnit.h"
+
+#include "MoneyOughtCalculateFormUnit.h"
+#include "SetClientOughtFormUnit.h"
+
+#include "ByteWidth.h"
+#include "DBControls.h"
+#include "Database.h"
+#include "DbError.h"
+#include "FindFormDialogUnit.h"
+#include "KQBasePopFormUnit.h"
+#include "KQDataSourceUnit.h"
+#include "KQDatasetRows.h"
+#include "KQEditUnit.h"
+#include "KQEditorFactory.h"
+#include "KQFun.h"
+#include "KQFunMoney.h"
+#include "KQGlobalUnit.h"
+#include "KQListPreview.h"
+#include "KQNDBGridUnit.h"
+#include "KQQueryUnit.h"
+#include "Prompt.h"
+#include "SelectEditFormUnit.h"
+#include "SetStatusFormUnit.h"
+#include "WindowRegistry.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+const QString kDb = QString::fromLatin1(kMainDatabaseName);
+const QString kTable = QStringLiteral("KQ_CLIENT_OUGHT_MONEY_TABLE");
+const QString kUnverified = QStringLiteral("未审核");
+const QString kVerified = QStringLiteral("已审核");
+const QString kCompose = QStringLiteral("房产销售管理");
+const QString kReceiptsProgram = QStringLiteral("房产销售收款资料管理");
+// The read-only receipts of one plan line.
+const QString kReceiptsShowKind = QStringLiteral("SelectOughtIntoMneyShowForm");
+
+const QStringList kMoneyColumns = {QStringLiteral("CHARGE_CORPUS_MONEY"), QStringLiteral("CHARGE_ACCRUAL_MONEY"),
+                                   QStringLiteral("CHARGE_SUM_MONEY"), QStringLiteral("CHARGE_PAY_MONEY"),
+                                   QStringLiteral("CHARGE_OWE_MONEY")};
+
+TFieldsDataArray planColumns()
+{
+    TFieldsDataArray a{
+        {.FieldName = "STATUS", .Caption = "状态", .DataType = "C", .Width = 8, .Required = true, .FindKind = "B",
+         .FindField = "未审核;已审核", .Footer = "合计"},
+        {.FieldName = "CHARGE_ITEM_NAME", .Caption = "款项名称", .DataType = "C", .Width = 20, .Required = true,
+         .FindKind = "T", .Footer = "@Count"},
+        {.FieldName = "CHARGE_LIMIT_DATE", .Caption = "付款期限", .DataType = "D", .Width = 11, .Required = true, .FindKind = "D"},
+    };
+    const QStringList captions = {QStringLiteral("应付本金"), QStringLiteral("应付利息"), QStringLiteral("应付合计"),
+                                  QStringLiteral("已付金额"), QStringLiteral("未付金额")};
+    for (int i = 0; i < kMoneyColumns.size(); ++i) {
+        TFieldsData money{.FieldName = kMoneyColumns[i], .Caption = captions[i], .DataType = "N", .FindKind = "T",
+                          .Footer = "@Sum"};
+        if (G().AccountingMoneyFormat) {
+            money.MoneyCells = 1;
+            money.MoneyCellCount = 8;
+            money.Width = 15;
+        }
+        a.append(money);
+    }
+    a.append({.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .FindKind = "T"});
+    const char *audit[][2] = {{"CREATE_NAME", "建档人员"}, {"CREATE_DATE", "建档日期"}, {"EDIT_NAME", "修改人员"},
+                              {"EDIT_DATE", "修改日期"}, {"VERIFY_NAME", "审核人员"}, {"VERIFY_DATE", "审核日期"}};
+    for (const auto &c : audit) {
+        const bool date = QByteArray(c[0]).endsWith("_DATE");
+        a.append({.FieldName = QString::fromLatin1(c[0]), .Caption = QString::fromUtf8(c[1]),
+                  .DataType = date ? QStringLiteral("D") : QStringLiteral("C"),
+                  .FindKind = date ? QStringLiteral("D") : QStringLiteral("T")});
+    }
+    a.append({.FieldName = "ROOM_RECORD_ID", .Caption = "ROOM_RECORD_ID", .DataType = "C", .Visible = false});
+    a.append({.FieldName = "CHARGE_OUGHT_ID", .Caption = "序号", .DataType = "C", .Visible = false});
+    return a;
+}
+
+// The room over the line: bold and centred.
+QLabel *titleLabel(QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QStringLiteral("Label1"));
+    l->setAlignment(Qt::AlignCenter);
+    QFont bold = l->font();
+    bold.setBold(true);
+    l->setFont(bold);
+    return l;
+}
+
+QPushButton *barButton(QWidget *bar, const char *name, const char *caption)
+{
+    return KQBarButton(bar, name, QString::fromUtf8(caption));
+}
+
+} // namespace
+
+QString TSelectClientOughtChargeItemForm::ReceiptsKind() { return QStringLiteral("SelectOughtIntoMneyEditForm"); }
+
+TSelectClientOughtChargeItemForm::TSelectClientOughtChargeItemForm(QWidget *owner, bool editor)
+    : TKQAppPopForm(owner), m_editor(editor)
+{
+    setObjectName(editor ? QStringLiteral("SelectClientOughtChargeItemEditForm")
+                         : QStringLiteral("SelectClientOughtChargeItemForm"));
+    setWindowTitle(editor ? QStringLiteral("房产销售付款计划录入编辑窗口") : QStringLiteral("房产销售付款计划显示窗口"));
+    setFixedSize(790, 500);
+    // No rights until the opener hands its own over.
+    Rights = TUserRights{};
+    ComposeName = kCompose;
+
+    m_fields = MakeFieldsData(planColumns());
+    Query->setObjectName(QStringLiteral("Query"));
+    Query->setDatabaseName(kDb);
+    Query->SqlType = G().CurrentSqlType;
+    // An edit is refused when a receipt changed the line's paid or owed amount meanwhile.
+    Query->UseTable(kTable, UpdateSQL1);
+    Query->SetFieldsData(m_fields);
+    DBGrid->SetFieldsData(m_fields);
+    DBGrid->FormName = QStringLiteral("SelectClientOughtCharge");
+    DBGrid->TableName = QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE");
+    DBGrid->UserID = G().CurrentUserID;
+    Query->SetInsertData({{.FieldName = "CHARGE_OUGHT_ID", .Kind = "T", .Length = 12},
+                          {.FieldName = "STATUS", .Kind = "A", .Value = kUnverified}});
+    Query->SetCheckData({{.SQLPrefix = QStringLiteral("SELECT CHARGE_OUGHT_ID FROM KQ_CLIENT_OUGHT_MONEY_TABLE WHERE "),
+                          .Keys = {{{.FieldName = "CHARGE_OUGHT_ID", .KeyName = "CHARGE_OUGHT_ID", .DataType = "C"}}},
+                          .FocusField = "CHARGE_OUGHT_ID",
+                          .Message = QStringLiteral("纪录编号重复"),
+                          .Unique = true,
+                          .CheckWhenVerifying = true}});
+    Query->ActiveStatus = true;
+    Query->setStatusEditValue(kUnverified);
+
+    // The room, then the line's editors.
+    Label1 = titleLabel(Panel3);
+    TKQEditorFactory factory(DS, kTable, m_fields);
+    auto comboEdit = [&](const QString &field, TGlyphKind glyph) {
+        auto *e = new TKQDBComboEdit(Panel3);
+        e->setObjectName(QStringLiteral("KQDBComboEdit_") + field);
+        e->setDataSource(DS);
+        e->setDataField(field);
+        e->setGlyphKind(glyph);
+        return e;
+    };
+    KQDBComboEdit_CHARGE_ITEM_NAME = comboEdit(QStringLiteral("CHARGE_ITEM_NAME"), gkEllipsis);
+    limitBytes(KQDBComboEdit_CHARGE_ITEM_NAME, factory.byteLimit(QStringLiteral("CHARGE_ITEM_NAME")));
+    (*m_fields)[1].EditControl = KQDBComboEdit_CHARGE_ITEM_NAME;
+    KQDBComboEdit_CHARGE_LIMIT_DATE = comboEdit(QStringLiteral("CHARGE_LIMIT_DATE"), gkDropDown);
+    KQDBComboEdit_CHARGE_LIMIT_DATE->setEditType(etDate);
+    KQDBComboEdit_CHARGE_LIMIT_DATE->setMaxLength(10);
+    (*m_fields)[2].EditControl = KQDBComboEdit_CHARGE_LIMIT_DATE;
+    auto number = [&](const char *field, const char *name, int length) {
+        QWidget *w = factory.makeEditor({.FieldName = QString::fromLatin1(field), .Name = QString::fromLatin1(name)}, Panel3);
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->setMaxLength(length);
+        return w;
+    };
+    KQDBEdit_CHARGE_CORPUS_MONEY = number("CHARGE_CORPUS_MONEY", "KQDBEdit_CHARGE_CORPUS_MONEY", 15);
+    if (editor) {
+        // The interest: a decimal amount (a late-payment interest has fen), its button the calculator.
+        auto *e = comboEdit(QStringLiteral("CHARGE_ACCRUAL_MONEY"), gkEllipsis);
+        e->setObjectName(QStringLiteral("KQDBEdit_CHARGE_ACCRUAL_MONEY"));
+        e->setEditType(etFloat);
+        e->setMaxLength(15);
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        e->setButtonHint(QStringLiteral("利息计算"));
+        connect(e, &TKQCustomComboEdit::OnButtonClick, this, [this] { guardControl(this, [this] { interestClick(); }); });
+        KQDBEdit_CHARGE_ACCRUAL_MONEY = e;
+    } else {
+        KQDBEdit_CHARGE_ACCRUAL_MONEY = number("CHARGE_ACCRUAL_MONEY", "KQDBEdit_CHARGE_ACCRUAL_MONEY", 15);
+        setControlTag(KQDBEdit_CHARGE_ACCRUAL_MONEY, 2); // read-only in every state
+    }
+    KQDBEdit_CHARGE_SUM_MONEY = number("CHARGE_SUM_MONEY", "KQDBEdit_CHARGE_SUM_MONEY", 15);
+    KQDBEdit_CHARGE_SUM_MONEY->setFocusPolicy(Qt::ClickFocus);
+    KQDBEdit_CHARGE_PAY_MONEY = number("CHARGE_PAY_MONEY", "KQDBEdit_CHARGE_PAY_MONEY", 15);
+    KQDBEdit_CHARGE_OWE_MONEY = number("CHARGE_OWE_MONEY", "KQDBEdit_CHARGE_OWE_MONEY", 15);
+    KQDBEdit_NOTE = factory.makeEditor({.FieldName = "NOTE", .Name = "KQDBEdit_NOTE"}, Panel3);
+
+    auto *top = new QGridLayout(Panel3);
+    top->setContentsMargins(0, 0, 0, 4);
+    top->addWidget(Label1, 0, 0, 1, 8);
+    const QList<QPair<QString, QWidget *>> editors = {
+        {QStringLiteral("CHARGE_ITEM_NAME"), KQDBComboEdit_CHARGE_ITEM_NAME},
+        {QStringLiteral("CHARGE_LIMIT_DATE"), KQDBComboEdit_CHARGE_LIMIT_DATE},
+        {QStringLiteral("CHARGE_CORPUS_MONEY"), KQDBEdit_CHARGE_CORPUS_MONEY},
+        {QStringLiteral("CHARGE_ACCRUAL_MONEY"), KQDBEdit_CHARGE_ACCRUAL_MONEY},
+        {QStringLiteral("CHARGE_SUM_MONEY"), KQDBEdit_CHARGE_SUM_MONEY},
+        {QStringLiteral("CHARGE_PAY_MONEY"), KQDBEdit_CHARGE_PAY_MONEY},
+        {QStringLiteral("CHARGE_OWE_MONEY"), KQDBEdit_CHARGE_OWE_MONEY},
+        {QStringLiteral("NOTE"), KQDBEdit_NOTE}};
+    for (int i = 0; i < editors.size(); ++i) {
+        QLabel *label = factory.makeLabel({.FieldName = editors[i].first, .Name = editors[i].second->objectName()}, Panel3);
+        if (i >= 4 && i <= 6) // total, paid and owed
+            label->setStyleSheet(QStringLiteral("color: blue"));
+        top->addWidget(label, 1 + i / 4, (i % 4) * 2, Qt::AlignRight);
+        top->addWidget(editors[i].second, 1 + i / 4, (i % 4) * 2 + 1);
+    }
+    Query->ActiveControl = KQDBComboEdit_CHARGE_ITEM_NAME->objectName();
+
+    // The search condition under the grid.
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setAlignment(Qt::AlignCenter);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(2, Label2);
+    FindFormDialog = new TFindFormDialog(this);
+    FindFormDialog->setObjectName(QStringLiteral("FindFormDialog"));
+    FindFormDialog->Caption = QStringLiteral("物业应收费用");
+    FindFormDialog->Color = G().EditColor;
+    FindFormDialog->ColorOnFocus = G().FocusColor;
+
+    // Two bars: verify, the room moves, receipts and instalments above the record
+    // buttons, find, print and close.
+    Panel4 = new QWidget(this);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    auto *upper = new QHBoxLayout(Panel4);
+    upper->setContentsMargins(0, 0, 0, 0);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(3, Panel4);
+    button_check = barButton(Panel4, "button_check", "审核");
+    button1_first = barButton(Panel4, "button1_first", "首条");
+    button1_prior = barButton(Panel4, "button1_prior", "前条");
+    button1_next = barButton(Panel4, "button1_next", "下条");
+    button1_last = barButton(Panel4, "button1_last", "末条");
+    button_pay = barButton(Panel4, "button_pay", "收款明细");
+    button_Ok->hide();
+    StandardButtons.Ok = button_check; // F3 verifies
+    DS->Button_Check = button_check;
+    DS->Button_First = button1_first;
+    DS->Button_Prior = button1_prior;
+    DS->Button_Next = button1_next;
+    DS->Button_Last = button1_last;
+    upper->addStretch();
+    for (QPushButton *b : {button_check, button1_first, button1_prior, button1_next, button1_last, button_pay})
+        upper->addWidget(b);
+    if (editor) {
+        button_calculate = barButton(Panel4, "button_calculate", "分期付款计算");
+        upper->addWidget(button_calculate);
+    } else {
+        for (QPushButton *b : {button_add, button_edit, button_delete, button_save, button_cancel})
+            b->hide();
+    }
+    auto *bar = static_cast<QHBoxLayout *>(Panel2->layout());
+    for (QPushButton *b : {button_add, button_edit, button_delete, button_save, button_cancel, button_find,
+                           Button_Print, button_close})
+        bar->addWidget(b);
+
+    setClickHandler(button_find, [this](QObject *) { findClick(); });
+    setClickHandler(button_check, [this](QObject *) { checkClick(); });
+    setClickHandler(Button_Print, [this](QObject *) { printClick(); });
+    setClickHandler(button1_first, [this](QObject *) { moveRoom(-2); });
+    setClickHandler(button1_prior, [this](QObject *) { moveRoom(-1); });
+    setClickHandler(button1_next, [this](QObject *) { moveRoom(1); });
+    setClickHandler(button1_last, [this](QObject *) { moveRoom(2); });
+    setClickHandler(button_pay, [this](QObject *) { payClick(); });
+    if (button_calculate)
+        setClickHandler(button_calculate, [this](QObject *) { calculateClick(); });
+
+    // A new line belongs to the room; the amounts follow each other while editing.
+    Query->setHandler(DatasetEvent::AfterInsert, [this](Dataset *) {
+        Query->fieldByName(QStringLiteral("ROOM_RECORD_ID"))->setAsString(roomText("ROOM_RECORD_ID"));
+    });
+    connect(Query, &Dataset::fieldChanged, this, [this](Field *f) { fieldChanged(f); });
+    Query->setHandler(DatasetEvent::BeforePost, [this](Dataset *) {
+        if (!m_editor)
+            return;
+        Field *paid = Query->fieldByName(QStringLiteral("CHARGE_PAY_MONEY"));
+        if (paid->isNull())
+            paid->setValue(Decimal().toVariant());
+    });
+    Query->setHandler(DatasetEvent::BeforeDelete, [this](Dataset *) { beforeDelete(); });
+    Query->setHandler(DatasetEvent::AfterOpen, [this](Dataset *) {
+        for (const QString &c : kMoneyColumns)
+            if (Field *f = Query->findField(c)) {
+                f->setDisplayFormat(QStringLiteral("###,###.##"));
+                f->setEditFormat(QStringLiteral("######.##"));
+            }
+    });
+    connect(Query, &Dataset::stateChanged, this, [this] { followButtons(); });
+
+    // Verified lines with money still owed on or after their due date stand out;
+    // lines not yet verified have a colour of their own.
+    DBGrid->OnApplyCellAttr = [this](TKQNDBGrid *grid, Field *, TCellCanvas &canvas, const TGridDrawState &state) {
+        Dataset *ds = grid->dataset();
+        if (!ds || state.row < 0)
+            return;
+        auto value = [&](const char *name) { return ds->valueAt(state.row, ds->fieldByName(QLatin1String(name))); };
+        QColor c;
+        if (value("STATUS").toString().trimmed() == kUnverified) {
+            c = QColor(255, 210, 255);
+        } else {
+            const QVariant due = value("CHARGE_LIMIT_DATE");
+            const Decimal owed = Decimal::fromVariant(value("CHARGE_OWE_MONEY"));
+            if (!due.isNull() && owed > Decimal() && due.toDate() <= G().ServerDateValue)
+                c = QColor(254, 211, 203);
+        }
+        if (!c.isValid())
+            return;
+        if (state.selected) {
+            canvas.fontColor = c;
+            return;
+        }
+        canvas.brushColor = c;
+        canvas.fontColor = grid->palette().color(QPalette::WindowText);
+    };
+
+    // The item from its value list; the due date from the date picker.
+    connect(KQDBComboEdit_CHARGE_ITEM_NAME, &TKQCustomComboEdit::OnButtonClick, this, [this] {
+        guardControl(this, [this] {
+            if (pickItemName())
+                KQDBComboEdit_CHARGE_LIMIT_DATE->setFocus();
+        });
+    });
+    // Enter picks a name and moves on; without a choice the focus stays.
+    KQDBComboEdit_CHARGE_ITEM_NAME->OnSelect = [this](bool &keepFocus) {
+        if (Query->isEditing())
+            keepFocus = !pickItemName();
+    };
+    connect(KQDBComboEdit_CHARGE_LIMIT_DATE, &TKQCustomComboEdit::OnButtonClick, this, [this] {
+        guardControl(this, [this] {
+            if (!Query->isEditing())
+                return;
+            pickDueDate();
+            KQDBEdit_CHARGE_CORPUS_MONEY->setFocus();
+        });
+    });
+    KQDBComboEdit_CHARGE_LIMIT_DATE->OnSelect = [this](bool &keepFocus) {
+        if (!Query->isEditing() || !KQDBComboEdit_CHARGE_LIMIT_DATE->text().trimmed().isEmpty())
+            return;
+        keepFocus = !pickDueDate();
+    };
+}
+
+TSelectClientOughtChargeItemForm::~TSelectClientOughtChargeItemForm()
+{
+    if (Query->isEditing())
+        Query->cancel();
+    Query->close();
+}
+
+QObject *TSelectClientOughtChargeItemForm::roomDataSetObject() const { return RoomDataSet.data(); }
+void TSelectClientOughtChargeItemForm::setRoomDataSetObject(QObject *o) { RoomDataSet = qobject_cast<Dataset *>(o); }
+
+QString TSelectClientOughtChargeItemForm::roomText(const char *field) const
+{
+    if (!RoomDataSet || !RoomDataSet->active() || RoomDataSet->isEmpty())
+        return QString();
+    Field *f = RoomDataSet->findField(QLatin1String(field));
+    if (!f && qstrcmp(field, "ROOM_ADD") == 0) // a room list without the address column
+        return roomText("HOUSE_ADD") + roomText("ROOM_ID");
+    return f ? f->asString().trimmed() : QString();
+}
+
+QString TSelectClientOughtChargeItemForm::storedStatus() const
+{
+    return GetSQLValueStr(kDb,
+                          QStringLiteral("SELECT STATUS FROM KQ_CLIENT_OUGHT_MONEY_TABLE WHERE ROOM_RECORD_ID = ? AND "
+                                         "CHARGE_OUGHT_ID = ?"),
+                          {Query->fieldByName(QStringLiteral("ROOM_RECORD_ID"))->oldValue(),
+                           Query->fieldByName(QStringLiteral("CHARGE_OUGHT_ID"))->oldValue()})
+        .trimmed();
+}
+
+void TSelectClientOughtChargeItemForm::FormShow()
+{
+    ReadServerDateTime();
+    TKQAppPopForm::FormShow();
+    Label1->setText(roomText("ROOM_ADD") + QLatin1Char(' ') + roomText("CLIENT_NAME"));
+    FindClientOughtItems();
+    followButtons();
+}
+
+void TSelectClientOughtChargeItemForm::FindClientOughtItems()
+{
+    Query->CloseQuery();
+    QString sql = QStringLiteral("SELECT * FROM KQ_CLIENT_OUGHT_MONEY_TABLE WHERE ROOM_RECORD_ID = :ROOM_RECORD_ID");
+    if (!m_condition.isEmpty())
+        sql += QStringLiteral(" AND ") + m_condition;
+    sql += QStringLiteral(" ORDER BY CHARGE_LIMIT_DATE,CHARGE_ITEM_NAME");
+    Query->setSqlText(sql);
+    Query->setParam(QStringLiteral("ROOM_RECORD_ID"), roomText("ROOM_RECORD_ID"));
+    Query->OpenQuery();
+    Label2->setText(QStringLiteral("查找条件：") + m_findText);
+}
+
+void TSelectClientOughtChargeItemForm::followButtons()
+{
+    const bool browsing = !Query->isEditing();
+    const bool rooms = RoomDataSet && RoomDataSet->active() && !RoomDataSet->isEmpty();
+    for (QPushButton *b : {button1_first, button1_prior, button1_next, button1_last})
+        b->setEnabled(browsing && rooms);
+    button_pay->setEnabled(button1_first->isEnabled() && WindowRegistry::has(ReceiptsKind()));
+    if (button_calculate)
+        button_calculate->setEnabled(button_add->isEnabled());
+    Button_Print->setEnabled(browsing && Rights.Print);
+    button_check->setEnabled(browsing && Rights.Verify);
+}
+
+void TSelectClientOughtChargeItemForm::fieldChanged(Field *f)
+{
+    if (!m_editor || m_recalculating || !Query->isEditing())
+        return;
+    const QString name = f->fieldName().toUpper();
+    auto amount = [this](const char *field) { return StrToMoney(Query->fieldByName(QLatin1String(field))->asString()); };
+    auto write = [this](const char *field, const Decimal &value) {
+        Field *target = Query->fieldByName(QLatin1String(field));
+        const QString text = RoundMoneyStr(MoneyDecimals, MoneyRoundMode, value);
+        if (target->isNull() || target->asDecimal() != StrToMoney(text))
+            target->setValue(StrToMoney(text).toVariant());
+    };
+    // principal or interest -> total -> owed; the owed amount always shows total - paid.
+    if (name == QLatin1String("CHARGE_CORPUS_MONEY") || name == QLatin1String("CHARGE_ACCRUAL_MONEY")) {
+        write("CHARGE_SUM_MONEY", amount("CHARGE_CORPUS_MONEY") + amount("CHARGE_ACCRUAL_MONEY"));
+    } else if (name == QLatin1String("CHARGE_SUM_MONEY") || name == QLatin1String("CHARGE_PAY_MONEY") ||
+               name == QLatin1String("CHARGE_OWE_MONEY")) {
+        m_recalculating = name == QLatin1String("CHARGE_OWE_MONEY");
+        write("CHARGE_OWE_MONEY", amount("CHARGE_SUM_MONEY") - amount("CHARGE_PAY_MONEY"));
+        m_recalculating = false;
+    }
+}
+
+void TSelectClientOughtChargeItemForm::button_saveClick(QObject *sender)
+{
+    Panel2->setFocus(); // the focused editor writes its text first
+    if (Query->isEditing()) {
+        Query->updateRecord();
+        if (Query->state() == DatasetState::Edit && storedStatus() == kVerified) {
+            ShowPromptMsg(QStringLiteral("该记录的状态已经被其他用户修改成 已审核，不能保存您修改后的数据"));
+            throw AbortError();
+        }
+    }
+    TKQAppPopForm::button_saveClick(sender);
+}
+
+void TSelectClientOughtChargeItemForm::beforeDelete()
+{
+    if (storedStatus() == kVerified) {
+        ShowPromptMsg(QStringLiteral("该付款计划的状态已经被其他用户修改成 已审核，该付款计划不能删除"));
+        throw AbortError();
+    }
+    const QString receipts = GetSQLValueStr(
+        kDb, QStringLiteral("SELECT COUNT(CHARGE_OUGHT_ID) FROM KQ_ROOM_PAY_MONEY_TABLE WHERE CHARGE_OUGHT_ID = ?"),
+        {Query->fieldByName(QStringLiteral("CHARGE_OUGHT_ID"))->oldValue()});
+    if (receipts.toLongLong() > 0) {
+        ShowPromptMsg(QStringLiteral("有该付款计划的收款记录，该付款计划不能删除"));
+        throw AbortError();
+    }
+}
+
+void TSelectClientOughtChargeItemForm::findClick()
+{
+    FindFormDialog->SetFieldsData(m_fields);
+    if (!FindFormDialog->Execute())
+        return;
+    if (FindFormDialog->GetAllData()) {
+        m_condition.clear();
+        m_findText.clear();
+    } else {
+        const QStringList parts = FindFormDialog->GetSQLList();
+        m_condition = parts.isEmpty() ? QString() : QLatin1Char('(') + parts.join(QString()) + QLatin1Char(')');
+        FindFormDialog->GetFindText(m_findText);
+    }
+    FindClientOughtItems();
+}
+
+void TSelectClientOughtChargeItemForm::checkClick()
+{
+    if (!Query->active() || Query->isEmpty())
+        return;
+    const QString current = Query->fieldByName(QStringLiteral("STATUS"))->asString().trimmed();
+    TSetStatusForm chooser(this);
+    chooser.KQComboBox1->addItems({kUnverified, kVerified});
+    chooser.CurrentStatus = current;
+    ForceFocus(&chooser);
+    if (DialogRunner::exec(&chooser) != QDialog::Accepted)
+        return;
+    const QString chosen = chooser.KQComboBox1->currentText().trimmed();
+    if (chosen == current)
+        return;
+    if (m_editor) {
+        const QString stored = storedStatus();
+        if (stored != current) {
+            ShowPromptMsg(QStringLiteral("该记录的状态已经被其他用户审核成 ") + stored +
+                          QStringLiteral("，请重新打开窗口刷新数据后再审核"));
+            return;
+        }
+    }
+    ReadServerDateTime();
+    Query->VerifyName = G().CurrentUserName;
+    Query->VerifyDate = G().ServerDate;
+    Query->VerifyRecord(chosen);
+}
+
+void TSelectClientOughtChargeItemForm::printClick()
+{
+    if (!Query->active() || Query->isEmpty()) {
+        ShowPromptMsg(QStringLiteral("没有数据，不能打印"));
+        return;
+    }
+    QList<TKQListReport::Column> columns;
+    for (const TFieldsData &f : *m_fields)
+        if (f.Visible)
+            columns.append({.fieldName = f.FieldName,
+                            .caption = f.Caption,
+                            .summary = kMoneyColumns.contains(f.FieldName) ? QStringLiteral("@Sum") : QString()});
+    const QString title = QStringLiteral("房产销售付款计划\n") + roomText("ROOM_ADD") + roomText("ROOM_ID") +
+                          QLatin1Char(' ') + roomText("CLIENT_NAME");
+    Query->disableControls();
+    ShowListPreview(this, objectName() + QStringLiteral(".QuickRep1"), G().CompanyName, title.trimmed(), columns,
+                    std::make_unique<TKQDatasetRows>(Query, true));
+    Query->enableControls();
+}
+
+void TSelectClientOughtChargeItemForm::moveRoom(int step)
+{
+    if (!RoomDataSet || !RoomDataSet->active() || RoomDataSet->isEmpty())
+        return;
+    switch (step) {
+    case -2: RoomDataSet->first(); break;
+    case 2: RoomDataSet->last(); break;
+    case -1:
+        RoomDataSet->prior();
+        if (RoomDataSet->bof())
+            ShowPromptMsg(QStringLiteral("已到第一个纪录"));
+        break;
+    default:
+        RoomDataSet->next();
+        if (RoomDataSet->eof())
+            ShowPromptMsg(QStringLiteral("已到最后一个纪录"));
+        break;
+    }
+    Label1->setText(roomText("ROOM_ADD") + roomText("ROOM_ID"));
+    FindClientOughtItems();
+}
+
+void TSelectClientOughtChargeItemForm::payClick()
+{
+    if (!Query->active() || Query->isEmpty())
+        return;
+    TUserRights receiptRights;
+    KQChild->GetUserRights(kCompose, kReceiptsProgram, receiptRights, G().CurrentUserID);
+    if (!receiptRights.Browse) {
+        ShowPromptMsg(QStringLiteral("您没有房产销售收付款资料的浏览权限"));
+        return;
+    }
+    std::unique_ptr<QWidget> w(WindowRegistry::create(ReceiptsKind(), this));
+    if (!w)
+        return;
+    w->setProperty("EmployeePicker", QVariant::fromValue<QObject *>(EmployeePicker.data()));
+    w->setProperty("RoomDataSet", QVariant::fromValue<QObject *>(RoomDataSet.data()));
+    w->setProperty("PlanLineDataSet", QVariant::fromValue<QObject *>(Query));
+    w->setProperty("Rights", QVariant::fromValue(receiptRights));
+    w->setProperty("MoneyDecimals", MoneyDecimals);
+    w->setProperty("MoneyRoundMode", MoneyRoundMode);
+    button_pay->setEnabled(false);
+    ForceFocus(w.get());
+    if (auto *d = qobject_cast<QDialog *>(w.get()))
+        DialogRunner::exec(d);
+    followButtons();
+}
+
+void TSelectClientOughtChargeItemForm::calculateClick()
+{
+    TMoneyOughtCalculateForm calculator(this);
+    calculator.PlanLineQuery = Query;
+    calculator.MoneyDecimals = MoneyDecimals;
+    calculator.MoneyRoundMode = MoneyRoundMode;
+    button_calculate->setEnabled(false);
+    ForceFocus(&calculator);
+    DialogRunner::exec(&calculator);
+    followButtons();
+}
+
+void TSelectClientOughtChargeItemForm::interestClick()
+{
+    if (!Query->isEditing())
+        return;
+    TSetClientOughtForm calculator(this);
+    calculator.KQEdit_CORPUS_MONEY->setText(static_cast<QLineEdit *>(KQDBEdit_CHARGE_CORPUS_MONEY)->text());
+    ForceFocus(&calculator);
+    if (DialogRunner::exec(&calculator) != QDialog::Accepted || !Query->isEditing())
+        return;
+    Query->fieldByName(QStringLiteral("CHARGE_CORPUS_MONEY"))
+        ->setValue(StrToMoney(calculator.KQEdit_CORPUS_MONEY->text()).toVariant());
+    Query->fieldByName(QStringLiteral("CHARGE_ACCRUAL_MONEY"))
+        ->setValue(StrToMoney(calculator.KQEdit_ACCRUAL_MONEY->text()).toVariant());
+}
+
+bool TSelectClientOughtChargeItemForm::pickItemName()
+{
+    if (!Query->isEditing())
+        return false;
+    TSelectEditForm picker(this);
+    picker.SetEditTable(QStringLiteral("CHARGE_ITEM_NAME"), QStringLiteral("款项名称"),
+                        QStringLiteral("KQ_CHARGE_ITEM_NAME_TABLE"));
+    picker.Rights = Rights;
+    picker.Query->OpenQuery();
+    if (DialogRunner::exec(&picker) != QDialog::Accepted || !Query->isEditing())
+        return false;
+    Field *chosen = picker.Query->findField(picker.fieldName());
+    if (!chosen || picker.Query->isEmpty())
+        return false;
+    Query->fieldByName(QStringLiteral("CHARGE_ITEM_NAME"))->setAsString(chosen->asString().trimmed());
+    return true;
+}
+
+bool TSelectClientOughtChargeItemForm::pickDueDate()
+{
+    const QString chosen = SelectDateDialog(KQDBComboEdit_CHARGE_LIMIT_DATE->text(), G().ServerDate);
+    if (chosen.isEmpty() || !Query->isEditing())
+        return false;
+    Query->fieldByName(QStringLiteral("CHARGE_LIMIT_DATE"))->setValue(DateFromText(chosen));
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+TShowClientOughtChargeItemForm::TShowClientOughtChargeItemForm(QWidget *owner) : TKQAppPopShowForm(owner)
+{
+    setObjectName(QStringLiteral("ShowClientOughtChargeItemForm"));
+    setWindowTitle(QStringLiteral("房产销售付款计划显示窗口"));
+    setFixedSize(790, 271);
+    // The plan's columns, with the room's address and client among the hidden ones.
+    TFieldsDataArray columns = planColumns();
+    columns.insert(3, {.FieldName = "ROOM_ADD", .Caption = "房产位置", .DataType = "C", .Visible = false});
+    columns.insert(4, {.FieldName = "CLIENT_NAME",
+                       .Caption = G().RoomFieldCaption.value(QStringLiteral("CLIENT_NAME")),
+                       .DataType = "C",
+                       .Visible = false});
+    for (TFieldsData &c : columns)
+        if (c.FieldName == QLatin1String("CHARGE_PAY_MONEY"))
+            c.Footer.clear();
+    TFieldsDataRef fields = MakeFieldsData(columns);
+    Query->setDatabaseName(kDb);
+    Query->SetFieldsData(fields);
+
+    Label1 = titleLabel(this);
+    PanelStatus = new QLabel(this);
+    PanelStatus->setObjectName(QStringLiteral("PanelStatus"));
+    PanelStatus->setAlignment(Qt::AlignCenter);
+    PanelStatus->setAutoFillBackground(true);
+    PanelStatus->setMinimumWidth(90);
+    TKQEditorFactory factory(DS, kTable, fields);
+    auto *grid = new QGridLayout;
+    const QStringList shownColumns = {QStringLiteral("CHARGE_ITEM_NAME"),    QStringLiteral("CHARGE_LIMIT_DATE"),
+                                      QStringLiteral("CHARGE_CORPUS_MONEY"), QStringLiteral("CHARGE_ACCRUAL_MONEY"),
+                                      QStringLiteral("CHARGE_SUM_MONEY"),    QStringLiteral("CHARGE_PAY_MONEY"),
+                                      QStringLiteral("CHARGE_OWE_MONEY"),    QStringLiteral("NOTE")};
+    for (int i = 0; i < shownColumns.size(); ++i) {
+        const TEditorData d{.FieldName = shownColumns[i], .Name = QStringLiteral("KQDBEdit_") + shownColumns[i],
+                            .Kind = TEditorKind::Text};
+        QWidget *e = factory.makeEditor(d, this);
+        setControlTag(e, 2); // read-only in every state
+        Editors.append(e);
+        grid->addWidget(factory.makeLabel(d, this), i / 4, (i % 4) * 2, Qt::AlignRight);
+        grid->addWidget(e, i / 4, (i % 4) * 2 + 1);
+    }
+    auto *top = new QHBoxLayout;
+    top->addWidget(Label1, 1);
+    top->addWidget(PanelStatus);
+    auto *content = new QVBoxLayout;
+    content->addLayout(top);
+    content->addLayout(grid);
+    static_cast<QVBoxLayout *>(layout())->insertLayout(0, content);
+
+    button_pay = new QPushButton(QStringLiteral("付款明细"), Panel1);
+    button_pay->setObjectName(QStringLiteral("button_pay"));
+    button_pay->setAutoDefault(false);
+    auto *bar = static_cast<QHBoxLayout *>(Panel1->layout());
+    bar->insertWidget(bar->indexOf(button_close), button_pay);
+    setClickHandler(button_pay, [this](QObject *) { payClick(); });
+}
+
+QObject *TShowClientOughtChargeItemForm::roomDataSetObject() const { return RoomDataSet.data(); }
+void TShowClientOughtChargeItemForm::setRoomDataSetObject(QObject *o) { RoomDataSet = qobject_cast<Dataset *>(o); }
+QObject *TShowClientOughtChargeItemForm::receiptDataSetObject() const { return ReceiptDataSet.data(); }
+void TShowClientOughtChargeItemForm::setReceiptDataSetObject(QObject *o) { ReceiptDataSet = qobject_cast<Dataset *>(o); }
+
+QString TShowClientOughtChargeItemForm::text(Dataset *ds, const char *field) const
+{
+    if (!ds || !ds->active() || ds->isEmpty())
+        return QString();
+    Field *f = ds->findField(QLatin1String(field));
+    if (!f && ds == RoomDataSet && qstrcmp(field, "ROOM_ADD") == 0)
+        return text(ds, "HOUSE_ADD");
+    return f ? f->asString().trimmed() : QString();
+}
+
+void TShowClientOughtChargeItemForm::OpenClientOughtItem()
+{
+    Query->CloseQuery();
+    Query->setSqlText(QStringLiteral("SELECT * FROM KQ_CLIENT_OUGHT_MONEY_TABLE WHERE ROOM_RECORD_ID = :ROOM AND "
+                                     "CHARGE_OUGHT_ID = :LINE ORDER BY CHARGE_ITEM_NAME"));
+    Query->setParam(QStringLiteral("ROOM"), text(RoomDataSet, "ROOM_RECORD_ID"));
+    Query->setParam(QStringLiteral("LINE"), text(ReceiptDataSet, "CHARGE_OUGHT_ID"));
+    Query->OpenQuery();
+}
+
+void TShowClientOughtChargeItemForm::ShowLineStatus()
+{
+    const QString status = Query->active() && !Query->isEmpty()
+                               ? Query->fieldByName(QStringLiteral("STATUS"))->asString().trimmed()
+                               : QString();
+    PanelStatus->setText(status);
+    QPalette pal = PanelStatus->palette();
+    pal.setColor(QPalette::Window, status == kUnverified ? QColor(Qt::red) : palette().color(QPalette::Button));
+    PanelStatus->setPalette(pal);
+}
+
+void TShowClientOughtChargeItemForm::showEvent(QShowEvent *e)
+{
+    TKQAppPopShowForm::showEvent(e);
+    if (m_shown)
+        return;
+    m_shown = true;
+    Label1->setText(text(RoomDataSet, "ROOM_ADD") + QLatin1Char(' ') + text(RoomDataSet, "ROOM_ID"));
+    OpenClientOughtItem();
+    ShowLineStatus();
+    button_pay->setEnabled(WindowRegistry::has(kReceiptsShowKind));
+}
+
+void TShowClientOughtChargeItemForm::payClick()
+{
+    if (!Query->active() || Query->isEmpty())
+        return;
+    TUserRights rights;
+    KQChild->GetUserRights(kCompose, kReceiptsProgram, rights, G().CurrentUserID);
+    if (!rights.Browse) {
+        ShowPromptMsg(QStringLiteral("您没有房产销售收付款资料的浏览权限"));
+        return;
+    }
+    // Read-only: printing and verifying stay.
+    rights.Add = rights.Edit = rights.Delete = rights.Browse = false;
+    std::unique_ptr<QWidget> w(WindowRegistry::create(kReceiptsShowKind, this));
+    if (!w)
+        return;
+    w->setProperty("RoomDataSet", QVariant::fromValue<QObject *>(RoomDataSet.data()));
+    w->setProperty("PlanLineDataSet", QVariant::fromValue<QObject *>(Query));
+    w->setProperty("Rights", QVariant::fromValue(rights));
+    button_pay->setEnabled(false);
+    ForceFocus(w.get());
+    if (auto *d = qobject_cast<QDialog *>(w.get()))
+        DialogRunner::exec(d);
+    button_pay->setEnabled(true);
+}
+
+} // namespace velmora
+
+using velmora::TShowClientOughtChargeItemForm;
+VELMORA_REGISTER_WINDOW("ShowClientOughtChargeItemForm", TShowClientOughtChargeItemForm);
+using velmora::TSelectClientOughtChargeItemEditForm;
+using velmora::TSelectClientOughtChargeItemForm;
+VELMORA_REGISTER_WINDOW("SelectClientOughtChargeItemEditForm", TSelectClientOughtChargeItemEditForm);
+VELMORA_REGISTER_WINDOW("SelectClientOughtChargeItemForm", TSelectClientOughtChargeItemForm);
