@@ -149,6 +149,12 @@ int main(int argc, char **argv)
         std::printf("xlsx2csv or sqlite3 not found: install the Debian packages xlsx2csv and sqlite3 for the baseline\n");
         return 0;
     }
+    // What the baseline stored, to be sure it did the whole work.
+    QProcess count;
+    count.start(QStandardPaths::findExecutable(QStringLiteral("sqlite3")),
+                {dir.filePath(QStringLiteral("fresh0.sqlite")), QStringLiteral("SELECT COUNT(*) FROM rooms")});
+    count.waitForFinished();
+    std::printf("rows stored by sqlite3 .import: %s", count.readAllStandardOutput().constData());
     std::printf("xlsx2csv + sqlite3 .import: %.1f ms\n", base);
     std::printf("ratio: %.2f (aim: 2 or less)\n", mine / base);
     DbRegistry::close(kDb);

@@ -5,10 +5,12 @@
 #include "DbError.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
+#include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "Prompt.h"
 #include "SchemaUnit.h"
 #include "SheetReader.h"
+#include "SqlQuery.h"
 #include "TableStatements.h"
 
 #include <QHash>
@@ -105,6 +107,12 @@ RoomImportReport ImportSheetRooms(TKQQuery *rooms, const QString &regionId, cons
     int counter = 0;
     int blankRun = 0;
     int blankFrom = 0;
+    // The rows share one region and one insert statement: both are looked up once.
+    const HouseKeyMemo houseKeys;
+    const PreparedUpdatesScope prepared(db);
+    // The grid is locked and its footers summed once at the end, not at every row.
+    const QPointer<TKQNDBGrid> grid = rooms->DBNGride;
+    rooms->DBNGride = nullptr;
     beginTransaction(db);
     rooms->disableControls();
     try {
@@ -167,7 +175,10 @@ RoomImportReport ImportSheetRooms(TKQQuery *rooms, const QString &regionId, cons
         rooms->CloseQuery();
         rooms->OpenQuery();
     }
+    rooms->DBNGride = grid;
     rooms->enableControls();
+    if (grid)
+        grid->RecalcFooters();
     return report;
 }
 

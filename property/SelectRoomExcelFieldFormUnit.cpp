@@ -9,6 +9,7 @@
 #include "WindowRegistry.h"
 
 #include <QGridLayout>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -59,6 +60,8 @@ TSelectRoomExcelFieldForm::TSelectRoomExcelFieldForm(QWidget *owner)
     note->setObjectName(QStringLiteral("LabelNote"));
     grid->addWidget(note, 4, 0, 1, 2);
     setBody(grid);
+    // The lists take the window's height, not the spacing around them.
+    static_cast<QBoxLayout *>(layout())->setStretch(1, 1);
     resize(560, 460);
 }
 

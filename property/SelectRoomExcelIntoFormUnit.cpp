@@ -18,6 +18,7 @@
 #include <QAbstractTableModel>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -87,6 +88,7 @@ TSelectRoomExcelIntoForm::TSelectRoomExcelIntoForm(QWidget *owner)
     EditFile = new TKQComboEdit(this);
     EditFile->setObjectName(QStringLiteral("EditFile"));
     EditFile->setReadOnly(true);
+    EditFile->setGlyphKind(gkEllipsis);
     connect(EditFile, &TKQCustomComboEdit::OnButtonClick, this, [this] { chooseFile(); });
 
     m_showSource = new DataSource(this);
@@ -113,6 +115,8 @@ TSelectRoomExcelIntoForm::TSelectRoomExcelIntoForm(QWidget *owner)
     body->addWidget(Pages, 1);
     body->addWidget(ProgressBar1);
     setBody(body);
+    // The lists take the window's height, not the spacing around them.
+    static_cast<QBoxLayout *>(layout())->setStretch(1, 1);
     resize(760, 520);
 }
 

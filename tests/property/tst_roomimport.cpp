@@ -124,6 +124,7 @@ void pairingNext(const QString &sheetColumn, const QString &roomCaption, const Q
             choose(f, "ComboBoxRoom", roomCaption);
             click(f, "Button_Add");
         }
+        screenshot(f, "SelectRoomExcelFieldForm");
         click(f, button);
         return f->result();
     });
@@ -204,6 +205,7 @@ private slots:
             QCOMPARE(f->Pages->currentWidget(), static_cast<QWidget *>(f->DBGridSheet));
             QCOMPARE(f->DBGridSheet->model()->rowCount(), 5);
             QCOMPARE(f->DBGridSheet->model()->headerData(3, Qt::Horizontal).toString(), QString("客户名称 "));
+            screenshot(f, "SelectRoomExcelIntoForm");
             pairingNext("购房日期", "购房日期");
             answerNext(true);
             errorListNext();
@@ -444,6 +446,8 @@ private slots:
         WindowDb db(Backend::SQLite);
         setUpData();
         auto form = openBuilding();
+        QVERIFY(form->ImportButton->isEnabled());
+        screenshot(form.get(), "EdificeFormRooms");
         QVERIFY(!ImportRoomsIntoRegion(form.get(), form->Query, kRootRegionID, "房产项目"));
         QCOMPARE(prompts().texts(), QStringList({"必须选择一个房产项目节点"}));
         storePairs({{"ROOM_ID", "房号"}, {"ROOM_RECORD_ID", "编号"}, {"HOUSE_ADD;DROP", "地址"}});
