@@ -66,16 +66,7 @@ void writeWorkbook(const QString &path)
 
 void createData()
 {
-    const Dialect &dialect = DbRegistry::dialect(kDb);
-    for (const QString &sql : schema::creationStatements(dialect))
-        runSql(kDb, sql);
-    runSql(kDb, "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD, SYS_USER) VALUES ('U01', '管理员', '-', '是')");
-    runSql(kDb, "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, BROWSE_RIGHT, PRINT_RIGHT) "
-                "VALUES ('U01', 1, 1, '是', '是', '是')");
-    runSql(kDb, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID, REGION_TYPE) "
-                "VALUES ('001', 'G001', '河畔花园', 1, '项目')");
-    runSql(kDb, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID, REGION_TYPE) "
-                "VALUES ('001001', '001', '一号楼', 1, '楼宇')");
+    bench::seedRegisterBuilding(kDb);
     int order = 0;
     for (const auto &col : kColumns)
         runSql(kDb, "INSERT INTO KQ_INTO_ROOM_FIELD_TABLE (TABLE_FIELD_NAME, EXCEL_FIELD_NAME, FIELD_ORDER) VALUES (?, ?, ?)",

@@ -615,36 +615,23 @@ void readXls(const QString &path, const SheetLimits &limits, Sheet &out)
                 throw Failure{SheetError::Corrupt, QStringLiteral("cell %1,%2").arg(r).arg(c)};
             SheetCell cell;
             cell.numFmt = QStringLiteral("General");
-            switch (v.type) {
-            case FREEXL_CELL_INT:
+            // FreeXL gives dates and times as text already; the format says which.
+            const char *dateFormat = v.type == FREEXL_CELL_DATE       ? "yyyy-mm-dd"
+                                     : v.type == FREEXL_CELL_DATETIME ? "yyyy-mm-dd hh:mm:ss"
+                                     : v.type == FREEXL_CELL_TIME     ? "hh:mm:ss"
+                                                                      : nullptr;
+            if (v.type == FREEXL_CELL_INT) {
                 cell.kind = SheetCell::Kind::Number;
                 cell.text = QString::number(v.value.int_value);
-                break;
-            case FREEXL_CELL_DOUBLE:
+            } else if (v.type == FREEXL_CELL_DOUBLE) {
                 cell.kind = SheetCell::Kind::Number;
                 cell.text = sheet::plainDecimal(QString::number(v.value.double_value, 'g', 17));
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-                cell.kind = SheetCell::Kind::Text;
+            } else if (v.type == FREEXL_CELL_TEXT || v.type == FREEXL_CELL_SST_TEXT || dateFormat) {
+                cell.kind = dateFormat ? SheetCell::Kind::Date : SheetCell::Kind::Text;
+                if (dateFormat)
+                    cell.numFmt = QString::fromLatin1(dateFormat);
                 cell.text = QString::fromUtf8(v.value.text_value ? v.value.text_value : "");
-                break;
-            case FREEXL_CELL_DATE:
-                cell.kind = SheetCell::Kind::Date;
-                cell.numFmt = QStringLiteral("yyyy-mm-dd");
-                cell.text = QString::fromUtf8(v.value.text_value ? v.value.text_value : "");
-                break;
-            case FREEXL_CELL_DATETIME:
-                cell.kind = SheetCell::Kind::Date;
-                cell.numFmt = QStringLiteral("yyyy-mm-dd hh:mm:ss");
-                cell.text = QString::fromUtf8(v.value.text_value ? v.value.text_value : "");
-                break;
-            case FREEXL_CELL_TIME:
-                cell.kind = SheetCell::Kind::Date;
-                cell.numFmt = QStringLiteral("hh:mm:ss");
-                cell.text = QString::fromUtf8(v.value.text_value ? v.value.text_value : "");
-                break;
-            default:
+            } else {
                 continue;
             }
             out.setCell(int(r), int(c), std::move(cell));
