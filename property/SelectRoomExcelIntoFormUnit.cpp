@@ -21,6 +21,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -143,6 +144,11 @@ void TSelectRoomExcelIntoForm::FormShow()
     EditFile->setFocus();
 }
 
+void TSelectRoomExcelIntoForm::FormClose(TCloseAction &action)
+{
+    action = m_importing ? caNone : caHide;
+}
+
 void TSelectRoomExcelIntoForm::closeSheet()
 {
     if (QAbstractItemModel *old = DBGridSheet->model()) {
@@ -233,6 +239,14 @@ void TSelectRoomExcelIntoForm::OkClick()
     progress.Start();
     TErrorMsgForm errors(this);
     errors.setObjectName(QStringLiteral("ErrorMsgForm"));
+    // The progress window's polls run the event loop: the window's own controls wait meanwhile.
+    auto controlsEnabled = [this](bool on) {
+        m_importing = !on;
+        Button_Ok->setEnabled(on);
+        Button_Close->setEnabled(on);
+        EditFile->setEnabled(on);
+    };
+    controlsEnabled(false);
     const RoomImportReport report = ImportSheetRooms(
         TargetRoomQuery, TargetRegionId, *m_sheet, ReadRoomImportPairs(TargetRoomQuery->databaseName()), [&](int row) {
             // The bars and the stop button are looked at every few rows: each look runs the event loop.
@@ -243,6 +257,7 @@ void TSelectRoomExcelIntoForm::OkClick()
             return progress.IsStopped();
         });
     progress.Stop();
+    controlsEnabled(true);
     ProgressBar1->setValue(0);
     ImportedRooms = report.imported;
     for (const QString &line : report.errorLines)

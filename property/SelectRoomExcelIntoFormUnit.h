@@ -57,6 +57,8 @@ public:
 protected:
     void FormShow() override;
     void OkClick() override;
+    // Not while rows are being imported.
+    void FormClose(TCloseAction &action) override;
 
 private:
     void chooseFile();
@@ -65,6 +67,7 @@ private:
     std::unique_ptr<Sheet> m_sheet;
     DataSource *m_showSource = nullptr;
     UpdateSql *m_fieldUpdate = nullptr;
+    bool m_importing = false;
 };
 
 } // namespace velmora

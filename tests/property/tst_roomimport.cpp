@@ -305,11 +305,14 @@ private slots:
             pickFile(f);
             pairingNext({}, {});
             answerNext(true);
-            // The stop button is pressed once the progress window is up, while the rows go in.
+            // Once the progress window is up, while the rows go in, closing the import
+            // window does nothing and the stop button is pressed.
             auto *stopper = new QTimer(f);
-            QObject::connect(stopper, &QTimer::timeout, stopper, [stopper] {
+            QObject::connect(stopper, &QTimer::timeout, stopper, [stopper, f] {
                 for (QWidget *w : QApplication::topLevelWidgets())
                     if (auto *t = qobject_cast<TThreadForm *>(w); t && t->isVisible()) {
+                        QVERIFY(!f->Button_Ok->isEnabled());
+                        f->close();
                         t->button_close->click();
                         stopper->stop();
                     }
