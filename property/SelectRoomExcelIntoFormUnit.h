@@ -27,6 +27,10 @@ class TSelectRoomExcelIntoForm : public TOkCloseDialog {
     Q_PROPERTY(QObject *TargetRoomQuery READ targetRoomQuery WRITE setTargetRoomQuery)
     Q_PROPERTY(QString TargetRegionId MEMBER TargetRegionId)
     Q_PROPERTY(QString TargetRegionName MEMBER TargetRegionName)
+    // The same under the names the register's batch operations hand over.
+    Q_PROPERTY(QObject *RoomDataSet READ targetRoomQuery WRITE setTargetRoomQuery)
+    Q_PROPERTY(QString RegionID MEMBER TargetRegionId)
+    Q_PROPERTY(QString RegionName MEMBER TargetRegionName)
 public:
     explicit TSelectRoomExcelIntoForm(QWidget *owner = nullptr);
     ~TSelectRoomExcelIntoForm() override;

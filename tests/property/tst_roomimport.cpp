@@ -453,6 +453,17 @@ private slots:
         screenshot(form.get(), "EdificeFormRooms");
         QVERIFY(!ImportRoomsIntoRegion(form.get(), form->Query, kRootRegionID, "房产项目"));
         QCOMPARE(prompts().texts(), QStringList({"必须选择一个房产项目节点"}));
+        // Both windows open by kind; the import window takes its inputs by name.
+        QVERIFY(WindowRegistry::has("SelectRoomExcelFieldForm"));
+        std::unique_ptr<QWidget> w(WindowRegistry::create("SelectRoomExcelIntoForm", form.get()));
+        auto *window = qobject_cast<TSelectRoomExcelIntoForm *>(w.get());
+        QVERIFY(window);
+        w->setProperty("RoomDataSet", QVariant::fromValue<QObject *>(form->Query));
+        w->setProperty("RegionID", kBuilding);
+        w->setProperty("RegionName", "一号楼");
+        QCOMPARE(window->TargetRoomQuery.data(), form->Query);
+        QCOMPARE(window->TargetRegionId, kBuilding);
+        QCOMPARE(window->TargetRegionName, QString("一号楼"));
         storePairs({{"ROOM_ID", "房号"}, {"ROOM_RECORD_ID", "编号"}, {"HOUSE_ADD;DROP", "地址"}});
         const QList<RoomImportPair> pairs = ReadRoomImportPairs(kDb);
         QCOMPARE(pairs.size(), 1);
