@@ -2,7 +2,7 @@
 // scrolled end to end offscreen, a page at a time with every page painted; the
 // same room statement read through raw sqlite3 calls. Prints the time to the
 // first painted page and the ratio of the register's open to the raw read.
-#include "Database.h"
+#include "BenchSupport.h"
 #include "EdificeFormUnit.h"
 #include "KQGlobalUnit.h"
 #include "KQNDBGridUnit.h"
@@ -32,16 +32,7 @@ const QByteArray kRawSelect = "SELECT  B.* FROM KQ_ROOM_TABLE B WHERE SUBSTR(B.R
 
 void createData()
 {
-    const Dialect &dialect = DbRegistry::dialect(kDb);
-    for (const QString &sql : schema::creationStatements(dialect))
-        runSql(kDb, sql);
-    runSql(kDb, "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD, SYS_USER) VALUES ('U01', '管理员', '-', '是')");
-    runSql(kDb, "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, BROWSE_RIGHT, PRINT_RIGHT) "
-                "VALUES ('U01', 1, 1, '是', '是', '是')");
-    runSql(kDb, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID, REGION_TYPE) "
-                "VALUES ('001', 'G001', '河畔花园', 1, '项目')");
-    runSql(kDb, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID, REGION_TYPE) "
-                "VALUES ('001001', '001', '一号楼', 1, '楼宇')");
+    bench::seedRegisterBuilding(kDb);
     const QStringList statuses{"SS2007000001", "SS2007000002", "SS2007000003"};
     inTransaction(kDb, [&] {
         for (int i = 0; i < kRooms; ++i)

@@ -1,11 +1,14 @@
 #include "KQGlobalUnit.h"
 
+#include <QHash>
+
 #include "KQFun.h"
 #include "Prompt.h"
 #include "Settings.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QSettings>
 #include <QSqlQuery>
@@ -282,24 +285,61 @@ QString MakeRegionFullName(const QString &regionId)
         .join(QString());
 }
 
+namespace {
+struct HouseKeys {
+    int depth = 0;
+    QHash<QString, QString> address;
+    QHash<QString, QString> order;
+};
+HouseKeys &houseKeys()
+{
+    static HouseKeys keys;
+    return keys;
+}
+// The memo's value of `id`, made by `make` once while a memo lives.
+template <typename Make> QString remembered(QHash<QString, QString> &memo, const QString &id, Make &&make)
+{
+    if (houseKeys().depth == 0)
+        return make();
+    auto it = memo.constFind(id);
+    if (it == memo.constEnd())
+        it = memo.insert(id, make());
+    return *it;
+}
+} // namespace
+
+HouseKeyMemo::HouseKeyMemo() { ++houseKeys().depth; }
+
+HouseKeyMemo::~HouseKeyMemo()
+{
+    if (--houseKeys().depth == 0) {
+        houseKeys().address.clear();
+        houseKeys().order.clear();
+    }
+}
+
 QString MakeHouseAddress(const QString &regionId)
 {
     if (regionId == kRootRegionID)
         return G().CompanyName;
-    return chainDown(QStringLiteral("KQ_REGION_TABLE"), QStringLiteral("REGION_RECORD_ID"), QStringLiteral("REGION_NAME"),
-                     regionId, true)
-        .join(QString());
+    return remembered(houseKeys().address, regionId, [&] {
+        return chainDown(QStringLiteral("KQ_REGION_TABLE"), QStringLiteral("REGION_RECORD_ID"), QStringLiteral("REGION_NAME"),
+                         regionId, true)
+            .join(QString());
+    });
 }
 
 QString MakeHouseOrderID(const QString &regionId)
 {
     if (regionId == kRootRegionID)
         return QString();
-    QString key;
-    for (const QString &order : chainDown(QStringLiteral("KQ_REGION_TABLE"), QStringLiteral("REGION_RECORD_ID"),
-                                          QStringLiteral("ORDER_ID"), regionId, true))
-        key += RightZeroPad(order, 3);
-    return key;
+    return remembered(houseKeys().order, regionId, [&] {
+        QString key;
+        for (const QString &order : chainDown(QStringLiteral("KQ_REGION_TABLE"), QStringLiteral("REGION_RECORD_ID"),
+                                              QStringLiteral("ORDER_ID"), regionId, true))
+            key += RightZeroPad(order, 3);
+        return key;
+    });
 }
 
 QString GetRoomAddress(const QString &roomRecordId)

@@ -130,6 +130,15 @@ QString GetRootRegionID(const QString &regionId);    // the top-level project; '
 QString MakeRegionFullName(const QString &regionId); // names of all ancestors, then its own
 QString MakeHouseAddress(const QString &regionId);   // names from the project down; CompanyName for the root
 QString MakeHouseOrderID(const QString &regionId);   // ORDER_IDs from the project down, 3 digits each
+// While one lives, MakeHouseAddress and MakeHouseOrderID read each region once: for
+// a run that saves many rooms while no region can be renamed or moved.
+class HouseKeyMemo {
+public:
+    HouseKeyMemo();
+    ~HouseKeyMemo();
+    HouseKeyMemo(const HouseKeyMemo &) = delete;
+    HouseKeyMemo &operator=(const HouseKeyMemo &) = delete;
+};
 QString GetRoomAddress(const QString &roomRecordId); // HOUSE_ADD + ROOM_ID of the room; '' when none
 QString MakeDeptFullName(const QString &companyId);  // department names below the company, joined
 

@@ -14,6 +14,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <optional>
+#include <unordered_map>
 #include <sqlite3.h>
 
 namespace velmora {
@@ -21,6 +24,35 @@ namespace velmora {
 namespace {
 
 bool isParamChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// The statements kept prepared by the live PreparedUpdatesScope of each connection.
+struct PreparedUpdates {
+    int depth = 0;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> statements;
+};
+std::unordered_map<QString, PreparedUpdates> &preparedUpdates()
+{
+    static std::unordered_map<QString, PreparedUpdates> all;
+    return all;
+}
+
+// The kept statement `sql` on the connection, prepared on first use; nullptr when
+// no scope is live or it does not prepare (the caller then runs it on its own).
+QSqlQuery *preparedUpdate(const QString &dbName, const QString &sql)
+{
+    auto it = preparedUpdates().find(dbName);
+    if (it == preparedUpdates().end() || it->second.depth == 0)
+        return nullptr;
+    auto &slot = it->second.statements[sql];
+    if (!slot) {
+        auto q = std::make_unique<QSqlQuery>(DbRegistry::database(dbName));
+        q->setForwardOnly(true);
+        if (!q->prepare(sql))
+            return nullptr;
+        slot = std::move(q);
+    }
+    return slot.get();
+}
 
 // Decimal from ASCII digits "-123.4500"; false when the text is in another form.
 bool parseAsciiDecimal(const char *s, int n, int scale, Decimal *out)
@@ -321,25 +353,31 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     const bool savepoint = transactionActive(databaseName);
     if (savepoint)
         runSql(databaseName, QStringLiteral("SAVEPOINT VELMORA_APPLY_ROW"));
-    QSqlDatabase db = DbRegistry::database(databaseName);
     const Dialect &d = DbRegistry::dialect(databaseName);
     int n = -1;
     {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        bool ok = q.prepare(stmt);
+        std::optional<QSqlQuery> own;
+        QSqlQuery *q = preparedUpdate(databaseName, stmt);
+        bool ok = q != nullptr;
+        if (!q) {
+            own.emplace(DbRegistry::database(databaseName));
+            q = &*own;
+            q->setForwardOnly(true);
+            ok = q->prepare(stmt);
+        }
         if (ok) {
-            for (const QVariant &v : values)
-                q.addBindValue(d.bindable(v));
-            ok = q.exec();
+            for (int i = 0; i < values.size(); ++i)
+                q->bindValue(i, d.bindable(values[i]));
+            ok = q->exec();
         }
         if (!ok) {
-            const DbError err = makeDbError(q.lastError(), stmt);
+            const DbError err = makeDbError(q->lastError(), stmt);
             if (savepoint)
                 runSql(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
             throw err;
         }
-        n = q.numRowsAffected();
+        n = q->numRowsAffected();
+        q->finish();
     }
     if (n != 1) {
         if (savepoint)
@@ -349,6 +387,18 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     }
     if (savepoint)
         runSql(databaseName, QStringLiteral("RELEASE SAVEPOINT VELMORA_APPLY_ROW"));
+}
+
+PreparedUpdatesScope::PreparedUpdatesScope(const QString &databaseName) : m_db(databaseName)
+{
+    ++preparedUpdates()[m_db].depth;
+}
+
+PreparedUpdatesScope::~PreparedUpdatesScope()
+{
+    auto it = preparedUpdates().find(m_db);
+    if (it != preparedUpdates().end() && --it->second.depth == 0)
+        preparedUpdates().erase(it);
 }
 
 // ---------------------------------------------------------------- query

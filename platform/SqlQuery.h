@@ -41,6 +41,20 @@ private:
     QStringList m_sql[3];
 };
 
+// While one lives, the update statements run on `databaseName` are prepared once
+// and then run again with new values: for a run that writes many rows through
+// the same statements.
+class PreparedUpdatesScope {
+public:
+    explicit PreparedUpdatesScope(const QString &databaseName);
+    ~PreparedUpdatesScope();
+    PreparedUpdatesScope(const PreparedUpdatesScope &) = delete;
+    PreparedUpdatesScope &operator=(const PreparedUpdatesScope &) = delete;
+
+private:
+    QString m_db;
+};
+
 // A dataset read by a statement. The statement's named parameters (:NAME) are
 // bound by name; with a master data source, a parameter without a value of its own
 // takes the master's field of the same name, and the query opens again whenever

@@ -10,6 +10,7 @@
 #include "DbError.h"
 #include "DeleteRegionRoomUnit.h"
 #include "FindFormDialogUnit.h"
+#include "ImportRoomUnit.h"
 #include "KQ3DLABELUnit.h"
 #include "KQDataSourceUnit.h"
 #include "KQFun.h"
@@ -438,6 +439,11 @@ void TEdificeForm::buildLayout()
     setClickHandler(PertainButton, [this](QObject *s) { PertainButtonClick(s); });
     roomButtonsLayout->addStretch(1);
     roomButtonsLayout->addWidget(PertainButton);
+    ImportButton = new QToolButton(roomButtons);
+    ImportButton->setObjectName(QStringLiteral("ImportButton"));
+    ImportButton->setText(QStringLiteral("批量导入"));
+    setClickHandler(ImportButton, [this](QObject *) { ImportRoomsIntoRegion(this, Query, m_regionId, m_regionName); });
+    roomButtonsLayout->addWidget(ImportButton);
     roomButtonsLayout->addStretch(1);
     auto *roomLayout = new QVBoxLayout(PanelRooms);
     roomLayout->setContentsMargins(0, 0, 0, 0);
@@ -610,6 +616,7 @@ void TEdificeForm::updateRoomButtons()
     }
     if (m_mode == RoomsMode)
         button_save->setEnabled(button_add->isEnabled());
+    ImportButton->setEnabled(Rights.Add);
     DBGrid1->viewport()->update();
 }
 

@@ -88,6 +88,7 @@ public:
     TKQNDBGrid *DBGrid1 = nullptr;        // rooms
     TKQNDBGrid *DBGrid3 = nullptr;        // reminders
     QToolButton *PertainButton = nullptr; // 附属房产设施
+    QToolButton *ImportButton = nullptr;  // 批量导入: rooms from a spreadsheet
 
     // ---- datasets (Query, UpdateSQL1 and DS come from the base)
     UpdateSql *UpRoomStatus = nullptr;

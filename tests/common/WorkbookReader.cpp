@@ -1,8 +1,8 @@
 #include "WorkbookReader.h"
+#include "SheetReader.h"
 
 #include <QFile>
 #include <QList>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QXmlStreamReader>
 
@@ -30,19 +30,7 @@ QByteArray zipEntry(const QString &path, const char *entry)
 
 } // namespace
 
-QString decodeXlsxText(const QString &stored)
-{
-    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
-    QString out;
-    qsizetype from = 0;
-    for (auto it = escape.globalMatch(stored); it.hasNext();) {
-        const auto m = it.next();
-        out += QStringView(stored).mid(from, m.capturedStart() - from);
-        out += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
-        from = m.capturedEnd();
-    }
-    return out + stored.mid(from);
-}
+QString decodeXlsxText(const QString &stored) { return sheet::decodeXlsxText(stored); }
 
 Workbook Workbook::read(const QString &path)
 {

@@ -1,0 +1,153 @@
+// The spreadsheet import of 10,000 rooms into a building of the register: a
+// workbook written here with libxlsxwriter is read and every row goes through
+// the register's room query (automatic values, its rules before posting, one
+// transaction), as the import window does it. Against it: xlsx2csv (Debian
+// package xlsx2csv) turning the same sheet into CSV, then sqlite3's .import of
+// that CSV into a fresh table. Prints both times and their ratio (aim: 2 or less).
+#include "BenchSupport.h"
+#include "EdificeFormUnit.h"
+#include "ImportRoomUnit.h"
+#include "KQGlobalUnit.h"
+#include "KQQueryUnit.h"
+#include "KQTreeViewUnit.h"
+#include "SchemaUnit.h"
+#include "SheetReader.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTreeWidgetItemIterator>
+#include <cstdio>
+#include <xlsxwriter.h>
+
+using namespace velmora;
+
+namespace {
+
+constexpr int kRooms = 10000;
+constexpr int kRounds = 3;
+const QString kDb = QString::fromLatin1(kMainDatabaseName);
+
+// Columns of the sheet and the room columns they are paired with.
+const char *const kColumns[][2] = {
+    {"房号", "ROOM_ID"},           {"公摊面积", "PUBLIC_AREA"},    {"套内面积", "INSIDE_AREA"},
+    {"建筑面积", "BUILD_AREA"},     {"销售单价", "REAL_SELL_PRICE"}, {"销售金额", "REAL_ROOM_MONEY"},
+    {"购房日期", "SELL_DATE"},      {"客户名称", "CLIENT_NAME"},     {"联系电话", "ROOM_TEXT_FIELD3"},
+    {"备注", "ROOM_TEXT_NOTE"},
+};
+
+void writeWorkbook(const QString &path)
+{
+    lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet *ws = workbook_add_worksheet(book, "房源");
+    lxw_format *date = workbook_add_format(book);
+    format_set_num_format(date, "yyyy-mm-dd");
+    int c = 0;
+    for (const auto &col : kColumns)
+        worksheet_write_string(ws, 0, lxw_col_t(c++), col[0], nullptr);
+    for (int i = 0; i < kRooms; ++i) {
+        const lxw_row_t r = lxw_row_t(i + 1);
+        worksheet_write_string(ws, r, 0, QByteArray::number(10000 + i).constData(), nullptr);
+        worksheet_write_number(ws, r, 1, 12.5 + (i % 7), nullptr);
+        worksheet_write_number(ws, r, 2, 78.7468, nullptr);
+        worksheet_write_number(ws, r, 3, 91.2468 + (i % 7), nullptr);
+        worksheet_write_number(ws, r, 4, 8800 + i % 50, nullptr);
+        worksheet_write_number(ws, r, 5, 803011.84 + i, nullptr);
+        lxw_datetime when = {2024, 1 + i % 12, 1 + i % 28, 0, 0, 0};
+        worksheet_write_datetime(ws, r, 6, &when, date);
+        worksheet_write_string(ws, r, 7, QStringLiteral("客户%1").arg(i % 500).toUtf8().constData(), nullptr);
+        worksheet_write_string(ws, r, 8, QByteArray::number(13800000000LL + i).constData(), nullptr);
+        worksheet_write_string(ws, r, 9, i % 3 ? "南向" : "北向 靠近电梯", nullptr);
+    }
+    workbook_close(book);
+}
+
+void createData()
+{
+    bench::seedRegisterBuilding(kDb);
+    int order = 0;
+    for (const auto &col : kColumns)
+        runSql(kDb, "INSERT INTO KQ_INTO_ROOM_FIELD_TABLE (TABLE_FIELD_NAME, EXCEL_FIELD_NAME, FIELD_ORDER) VALUES (?, ?, ?)",
+               {QString::fromUtf8(col[1]), QString::fromUtf8(col[0]), order++});
+}
+
+// The baseline once: xlsx2csv, then sqlite3 .import into a fresh database; -1 when a tool is missing.
+double baselineMs(const QTemporaryDir &dir, const QString &xlsx, int round)
+{
+    const QString xlsx2csv = QStandardPaths::findExecutable(QStringLiteral("xlsx2csv"));
+    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (xlsx2csv.isEmpty() || sqlite3.isEmpty())
+        return -1;
+    const QString csv = dir.filePath(QStringLiteral("rooms%1.csv").arg(round));
+    const QString fresh = dir.filePath(QStringLiteral("fresh%1.sqlite").arg(round));
+    return bench::millisecondsOf([&] {
+        QProcess::execute(xlsx2csv, {QStringLiteral("-d"), QStringLiteral(","), xlsx, csv});
+        QProcess::execute(sqlite3, {fresh, QStringLiteral(".import --csv %1 rooms").arg(csv)});
+    });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    bench::openScratchSqlite(kDb, dir);
+    createData();
+    G().CurrentUserID = QStringLiteral("U01");
+    G().CurrentUserName = QStringLiteral("管理员");
+    G().IsSystemUser = true;
+    const QString xlsx = dir.filePath(QStringLiteral("rooms.xlsx"));
+    writeWorkbook(xlsx);
+
+    std::vector<double> ours;
+    int imported = 0;
+    {
+        TEdificeForm form;
+        form.show();
+        QApplication::processEvents();
+        TKQTreeView *tree = form.KQTreeView;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            (*it)->setExpanded(true);
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if (tree->GetNodeID(*it) == QLatin1String("001001"))
+                tree->setCurrentItem(*it);
+        form.RadioButton2->click();
+        for (int round = 0; round < kRounds; ++round) {
+            runSql(kDb, "DELETE FROM KQ_ROOM_TABLE");
+            form.Query->CloseQuery();
+            form.Query->OpenQuery();
+            ours.push_back(bench::millisecondsOf([&] {
+                const SheetReadResult read = ReadFirstSheet(xlsx);
+                const RoomImportReport report =
+                    ImportSheetRooms(form.Query, QStringLiteral("001001"), read.sheet, ReadRoomImportPairs(kDb));
+                imported = report.imported;
+            }));
+        }
+    }
+    std::vector<double> theirs;
+    for (int round = 0; round < kRounds; ++round)
+        theirs.push_back(baselineMs(dir, xlsx, round));
+    const double mine = bench::median(ours);
+    const double base = bench::median(theirs);
+    std::printf("rooms imported: %d\n", imported);
+    std::printf("import through the register: %.1f ms\n", mine);
+    if (base < 0) {
+        std::printf("xlsx2csv or sqlite3 not found: install the Debian packages xlsx2csv and sqlite3 for the baseline\n");
+        return 0;
+    }
+    // What the baseline stored, to be sure it did the whole work.
+    QProcess count;
+    count.start(QStandardPaths::findExecutable(QStringLiteral("sqlite3")),
+                {dir.filePath(QStringLiteral("fresh0.sqlite")), QStringLiteral("SELECT COUNT(*) FROM rooms")});
+    count.waitForFinished();
+    std::printf("rows stored by sqlite3 .import: %s", count.readAllStandardOutput().constData());
+    std::printf("xlsx2csv + sqlite3 .import: %.1f ms\n", base);
+    std::printf("ratio: %.2f (aim: 2 or less)\n", mine / base);
+    DbRegistry::close(kDb);
+    return 0;
+}

@@ -1,0 +1,217 @@
+#include "ImportRoomUnit.h"
+#include "SelectRoomExcelIntoFormUnit.h"
+
+#include "Database.h"
+#include "DbError.h"
+#include "KQFun.h"
+#include "KQGlobalUnit.h"
+#include "KQNDBGridUnit.h"
+#include "KQQueryUnit.h"
+#include "Prompt.h"
+#include "SchemaUnit.h"
+#include "SheetReader.h"
+#include "SqlQuery.h"
+#include "TableStatements.h"
+
+#include <QHash>
+
+namespace velmora {
+
+namespace {
+
+const QString kRoomTable = QStringLiteral("KQ_ROOM_TABLE");
+const QString kRecordId = QStringLiteral("ROOM_RECORD_ID");
+const QString kRegionId = QStringLiteral("REGION_RECORD_ID");
+
+bool rowIsBlank(const Sheet &sheet, int row)
+{
+    for (const auto &c : sheet.rowCells(row))
+        if (!c.second.text.trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+QString rowErrorLine(const Sheet &sheet, int row)
+{
+    return QStringLiteral("房产资料:") + sheet.text(row, 1) + QLatin1Char('\n')
+           + QStringLiteral("该房产资料导入过程发生错误，没能导入到房产资料库中");
+}
+
+} // namespace
+
+bool IsImportableRoomColumn(const QString &name)
+{
+    const QString n = name.trimmed().toUpper();
+    // The record and region ids are the import's own.
+    if (n.isEmpty() || n == kRecordId || n == kRegionId)
+        return false;
+    const schema::TableDef *t = schema::findTable(kRoomTable);
+    return t && schema::findColumn(*t, n);
+}
+
+QList<RoomImportPair> ReadRoomImportPairs(const QString &db)
+{
+    QList<RoomImportPair> pairs;
+    auto q = OpenSQLQuery(db, QStringLiteral("SELECT TABLE_FIELD_NAME, EXCEL_FIELD_NAME FROM KQ_INTO_ROOM_FIELD_TABLE "
+                                             "ORDER BY FIELD_ORDER"));
+    while (q->next()) {
+        const QString field = q->value(0).toString().trimmed().toUpper();
+        if (IsImportableRoomColumn(field))
+            pairs.append({field, q->value(1).toString()});
+    }
+    return pairs;
+}
+
+QString ImportedRoomRecordId(const QString &generated, int counter, int width)
+{
+    const int room = width - int(generated.size());
+    if (room <= 0)
+        return generated.left(width);
+    qint64 span = 1;
+    for (int i = 0; i < room && span < (qint64(1) << 40); ++i)
+        span *= 36;
+    qint64 n = qint64(counter) % span;
+    QString suffix;
+    do {
+        suffix.prepend(QLatin1Char("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[n % 36]));
+        n /= 36;
+    } while (n > 0);
+    return generated + suffix;
+}
+
+RoomImportReport ImportSheetRooms(TKQQuery *rooms, const QString &regionId, const Sheet &sheet,
+                                  const QList<RoomImportPair> &pairs, const std::function<bool(int row)> &poll)
+{
+    RoomImportReport report;
+    const QString db = rooms->databaseName();
+    const int idWidth = schema::columnByteWidth(kRoomTable, kRecordId);
+
+    // The room field of each sheet column that has a pair (names compared trimmed).
+    QHash<QString, QString> fieldOfColumn;
+    for (const RoomImportPair &p : pairs)
+        if (IsImportableRoomColumn(p.roomField))
+            fieldOfColumn.insert(p.sheetColumn.trimmed(), p.roomField.trimmed().toUpper());
+    const QStringList names = sheet.columnNames();
+    QList<QPair<int, Field *>> targets;
+    if (!rooms->active())
+        rooms->OpenQuery();
+    for (int c = 0; c < names.size(); ++c) {
+        const auto it = fieldOfColumn.constFind(names[c].trimmed());
+        if (it == fieldOfColumn.constEnd())
+            continue;
+        if (Field *f = rooms->findField(*it); f && f->kind() == FieldKind::Data)
+            targets.append({c, f});
+    }
+
+    const QString separator(50, QLatin1Char('-'));
+    int counter = 0;
+    int blankRun = 0;
+    int blankFrom = 0;
+    // The rows share one region and one insert statement: both are looked up once.
+    const HouseKeyMemo houseKeys;
+    const PreparedUpdatesScope prepared(db);
+    // The grid is locked and its footers summed once at the end, not at every row.
+    const QPointer<TKQNDBGrid> grid = rooms->DBNGride;
+    rooms->DBNGride = nullptr;
+    beginTransaction(db);
+    rooms->disableControls();
+    try {
+        for (int row = 1; row < sheet.rowCount(); ++row) {
+            if (poll && poll(row)) {
+                report.stopped = true;
+                break;
+            }
+            if (rowIsBlank(sheet, row)) {
+                if (blankRun++ == 0)
+                    blankFrom = row;
+                if (blankRun >= kImportBlankRowLimit) {
+                    for (int rest = row + 1; rest < sheet.rowCount(); ++rest)
+                        report.rowsAfterBlankStop += rowIsBlank(sheet, rest) ? 0 : 1;
+                    if (report.rowsAfterBlankStop > 0)
+                        report.errorLines << QStringLiteral("Excel文件从第%1行起连续%2行没有资料，导入到此结束，其后的%3行房产资料没有导入")
+                                                 .arg(blankFrom + 1)
+                                                 .arg(kImportBlankRowLimit)
+                                                 .arg(report.rowsAfterBlankStop)
+                                          << separator;
+                    break;
+                }
+                continue;
+            }
+            blankRun = 0;
+            try {
+                rooms->Verifying = true;
+                rooms->AppendRecord();
+                Field *id = rooms->fieldByName(kRecordId);
+                id->setAsString(ImportedRoomRecordId(id->asString(), counter, idWidth));
+                rooms->fieldByName(kRegionId)->setAsString(regionId);
+                for (const auto &t : targets)
+                    t.second->setAsString(sheet.text(row, t.first));
+                ++counter;
+                rooms->SaveRecord();
+                ++report.imported;
+            } catch (const std::exception &) {
+                ++counter;
+                rooms->Verifying = false;
+                if (rooms->isEditing())
+                    rooms->CancelRecord();
+                report.errorLines << rowErrorLine(sheet, row) << separator;
+            }
+        }
+        if (report.stopped) {
+            rollbackTransaction(db);
+        } else {
+            commitTransaction(db);
+            report.committed = true;
+        }
+    } catch (...) {
+        if (transactionActive(db))
+            rollbackTransaction(db);
+        report.committed = false;
+        report.errorLines << QStringLiteral("房产资料导入过程发生错误，没有导入房产资料") << separator;
+    }
+    if (!report.committed) {
+        // The rolled-back rows leave the room query too.
+        report.imported = 0;
+        rooms->CloseQuery();
+        rooms->OpenQuery();
+    }
+    rooms->DBNGride = grid;
+    rooms->enableControls();
+    if (grid)
+        grid->RecalcFooters();
+    return report;
+}
+
+bool ImportRoomsIntoRegion(QWidget *owner, TKQQuery *rooms, const QString &regionId, const QString &regionName)
+{
+    if (regionId.isEmpty() || regionId == kRootRegionID) {
+        ShowPromptMsg(QStringLiteral("必须选择一个房产项目节点"));
+        return false;
+    }
+    // Only the record-number check runs meanwhile: one number may come twice in a region.
+    const TCheckDataArray checks = rooms->CheckData;
+    TCheckData recordCheck{.SQLPrefix = QStringLiteral("SELECT ROOM_RECORD_ID FROM KQ_ROOM_TABLE WHERE "),
+                           .Message = QStringLiteral("纪录编号重复"), .Unique = true};
+    recordCheck.Keys[0] = {.FieldName = "ROOM_RECORD_ID", .KeyName = "ROOM_RECORD_ID", .DataType = "C"};
+    rooms->SetCheckData({recordCheck});
+    QObject *source = rooms->KQDS;
+    const QVariant colouring = source ? source->property("ActiveColor") : QVariant();
+    if (source)
+        source->setProperty("ActiveColor", false);
+    bool imported = false;
+    {
+        TSelectRoomExcelIntoForm form(owner);
+        form.TargetRoomQuery = rooms;
+        form.TargetRegionId = regionId;
+        form.TargetRegionName = regionName;
+        ForceFocus(&form);
+        DialogRunner::exec(&form);
+        imported = form.ImportedRooms > 0;
+    }
+    rooms->SetCheckData(checks);
+    if (source)
+        source->setProperty("ActiveColor", colouring);
+    return imported;
+}
+
+} // namespace velmora

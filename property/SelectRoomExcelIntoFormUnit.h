@@ -1,0 +1,77 @@
+#pragma once
+// The spreadsheet import of rooms: the user chooses a .xls or .xlsx file, sees
+// its first sheet, pairs its columns with room columns and imports every
+// non-blank row as a new room of the target region, through the target room
+// query (the register's), with the progress window and its stop button.
+#include "OkCloseDialogUnit.h"
+
+#include <QPointer>
+#include <memory>
+
+class QProgressBar;
+class QStackedWidget;
+class QTableView;
+
+namespace velmora {
+
+class DataSource;
+class Sheet;
+class TKQComboEdit;
+class TKQNDBGrid;
+class TKQQuery;
+class UpdateSql;
+
+class TSelectRoomExcelIntoForm : public TOkCloseDialog {
+    Q_OBJECT
+    // The opener's inputs, also by name for openers that know only the window's kind.
+    Q_PROPERTY(QObject *TargetRoomQuery READ targetRoomQuery WRITE setTargetRoomQuery)
+    Q_PROPERTY(QString TargetRegionId MEMBER TargetRegionId)
+    Q_PROPERTY(QString TargetRegionName MEMBER TargetRegionName)
+    // The same under the names the register's batch operations hand over.
+    Q_PROPERTY(QObject *RoomDataSet READ targetRoomQuery WRITE setTargetRoomQuery)
+    Q_PROPERTY(QString RegionID MEMBER TargetRegionId)
+    Q_PROPERTY(QString RegionName MEMBER TargetRegionName)
+public:
+    explicit TSelectRoomExcelIntoForm(QWidget *owner = nullptr);
+    ~TSelectRoomExcelIntoForm() override;
+
+    QPointer<TKQQuery> TargetRoomQuery;
+    QString TargetRegionId;
+    QString TargetRegionName;
+    int ImportedRooms = 0; // rooms the last import stored
+
+    TKQComboEdit *EditFile = nullptr;   // the chosen file (read only; its button chooses)
+    QStackedWidget *Pages = nullptr;
+    TKQNDBGrid *DBGridShow = nullptr;   // the empty preview, while no sheet is open
+    QTableView *DBGridSheet = nullptr;  // the open sheet
+    QProgressBar *ProgressBar1 = nullptr;
+    TKQQuery *QyField = nullptr;        // KQ_INTO_ROOM_FIELD_TABLE
+    TKQQuery *QyRoomField = nullptr;    // SYS_ROOM_FIELD_TABLE
+    TKQQuery *QyShow = nullptr;         // KQ_INTO_ROOM_SHOW_TABLE, opened empty
+
+    QObject *targetRoomQuery() const;
+    void setTargetRoomQuery(QObject *q);
+    // The open sheet, or nullptr.
+    const Sheet *sheet() const { return m_sheet.get(); }
+
+    // Opens the file's first sheet into the sheet grid; a failure shows the
+    // open-failure message and the empty preview.
+    bool OpenSheetFile(const QString &path);
+
+protected:
+    void FormShow() override;
+    void OkClick() override;
+    // Not while rows are being imported.
+    void FormClose(TCloseAction &action) override;
+
+private:
+    void chooseFile();
+    void closeSheet();
+
+    std::unique_ptr<Sheet> m_sheet;
+    DataSource *m_showSource = nullptr;
+    UpdateSql *m_fieldUpdate = nullptr;
+    bool m_importing = false;
+};
+
+} // namespace velmora

@@ -1,0 +1,499 @@
+// Rooms imported from a spreadsheet into a building of the register, driven on
+// the named controls of the import and pairing windows, on either backend: the
+// register's rules on every row, the saved pairing, the error list, the
+// blank-row limit, stopping (nothing stays), files that do not open, and the
+// record ids within the column's width.
+#include "DataWindowFixture.h"
+#include "EdificeFormUnit.h"
+#include "ErrorMsgUnit.h"
+#include "ImportRoomUnit.h"
+#include "KQEditUnit.h"
+#include "KQNDBGridUnit.h"
+#include "KQQueryUnit.h"
+#include "SelectRoomExcelFieldFormUnit.h"
+#include "SelectRoomExcelIntoFormUnit.h"
+#include "SheetReader.h"
+#include "TKQThreadFormUnit.h"
+#include "WindowRegistry.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+// libxlsxwriter's C header is past moc's preprocessor.
+#ifndef Q_MOC_RUN
+#include <xlsxwriter.h>
+#endif
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+const QString kDb = QString::fromLatin1(kMainDatabaseName);
+const QString kBuilding = QStringLiteral("001001");
+
+void addRegion(const QString &id, const QString &prior, const QString &name, int order, const QString &type)
+{
+    runSql(kDb, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID, REGION_TYPE) "
+                "VALUES (?, ?, ?, ?, ?)",
+           {id, prior, name, order, type});
+}
+
+void setUpData()
+{
+    addUser(kDb, "U01", "管理员", "1", true);
+    grant(kDb, "U01", 1, 1, Grant{.add = true, .browse = true, .print = true, .verify = true});
+    logIn(kDb, "U01");
+    addRegion("001", "G001", "东区", 1, "项目");
+    addRegion("001001", "001", "一号楼", 2, "楼宇");
+}
+
+// A sheet cell: text, a number, or a date written with a date format.
+using Row = QVariantList;
+
+// An .xlsx of one sheet written by libxlsxwriter: the heading row, then the rows.
+QString writeWorkbook(const QString &path, const QStringList &headings, const QList<Row> &rows)
+{
+    lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet *ws = workbook_add_worksheet(book, nullptr);
+    lxw_format *date = workbook_add_format(book);
+    format_set_num_format(date, "yyyy-mm-dd");
+    for (int c = 0; c < headings.size(); ++c)
+        worksheet_write_string(ws, 0, lxw_col_t(c), headings[c].toUtf8().constData(), nullptr);
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c) {
+            const QVariant &v = rows[r][c];
+            if (v.typeId() == QMetaType::QDate) {
+                lxw_datetime dt{v.toDate().year(), v.toDate().month(), v.toDate().day(), 0, 0, 0};
+                worksheet_write_datetime(ws, lxw_row_t(r + 1), lxw_col_t(c), &dt, date);
+            } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int) {
+                worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(c), v.toDouble(), nullptr);
+            } else if (!v.toString().isEmpty()) {
+                worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(c), v.toString().toUtf8().constData(), nullptr);
+            }
+        }
+    workbook_close(book);
+    return path;
+}
+
+void storePairs(const QList<std::pair<QString, QString>> &pairs)
+{
+    int i = 0;
+    for (const auto &[room, sheet] : pairs)
+        runSql(kDb, "INSERT INTO KQ_INTO_ROOM_FIELD_TABLE (TABLE_FIELD_NAME, EXCEL_FIELD_NAME, FIELD_ORDER) VALUES (?, ?, ?)",
+               {room, sheet, i++});
+}
+
+std::unique_ptr<TEdificeForm> openBuilding()
+{
+    auto form = std::make_unique<TEdificeForm>();
+    showWindow(form.get());
+    clickItem(form.get(), "KQTreeView", "一号楼");
+    click(form.get(), "RadioButton2");
+    return form;
+}
+
+// The next file dialog chooses `path`.
+void chooseFileNext(const QString &path)
+{
+    DialogRunner::push([path](QDialog *d) {
+        auto *fd = qobject_cast<QFileDialog *>(d);
+        if (!fd)
+            return int(QDialog::Rejected);
+        fd->selectFile(path);
+        return int(QDialog::Accepted);
+    });
+}
+
+// The pairing window: optionally adds one pair by its two drop-downs, then presses `button`.
+void pairingNext(const QString &sheetColumn, const QString &roomCaption, const QString &button = "Button_Ok")
+{
+    DialogRunner::push([=](QDialog *d) {
+        auto *f = qobject_cast<TSelectRoomExcelFieldForm *>(d);
+        if (!f)
+            return int(QDialog::Rejected);
+        showWindow(f);
+        if (!sheetColumn.isEmpty()) {
+            choose(f, "ComboBoxExcel", sheetColumn);
+            choose(f, "ComboBoxRoom", roomCaption);
+            click(f, "Button_Add");
+        }
+        screenshot(f, "SelectRoomExcelFieldForm");
+        click(f, button);
+        return f->result();
+    });
+}
+
+// The error list is read and closed.
+QStringList g_errorLines;
+void errorListNext()
+{
+    DialogRunner::push([](QDialog *d) {
+        auto *f = qobject_cast<TErrorMsgForm *>(d);
+        g_errorLines = f ? f->lines() : QStringList{QStringLiteral("<not the error list>")};
+        return int(QDialog::Accepted);
+    });
+}
+
+// The import window: the file box's button, then 开始导入 (answered `yes`), as a user would.
+using WindowSteps = std::function<void(TSelectRoomExcelIntoForm *)>;
+void importWindowNext(const WindowSteps &steps)
+{
+    DialogRunner::push([steps](QDialog *d) {
+        auto *f = qobject_cast<TSelectRoomExcelIntoForm *>(d);
+        if (!f)
+            return int(QDialog::Rejected);
+        showWindow(f);
+        steps(f);
+        return f->isVisible() ? int(QDialog::Rejected) : f->result();
+    });
+}
+
+void pickFile(TSelectRoomExcelIntoForm *f) { QTest::mouseClick(f->EditFile->button(), Qt::LeftButton); }
+
+QStringList roomIdsInRegion()
+{
+    QStringList ids;
+    auto q = OpenSQLQuery(kDb, "SELECT COALESCE(ROOM_ID, '') FROM KQ_ROOM_TABLE WHERE REGION_RECORD_ID = ? ORDER BY 1", {kBuilding});
+    while (q->next())
+        ids << q->value(0).toString();
+    return ids;
+}
+
+} // namespace
+
+class TestRoomImport : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+private slots:
+    void init()
+    {
+        prompts().clear();
+        DialogRunner::clear();
+        resetGlobals();
+        g_errorLines.clear();
+    }
+    void cleanup() { DialogRunner::clear(); }
+
+    // A workbook imported into a building through the register's button: the saved
+    // pairs and one added in the pairing window, the register's values on every
+    // row, two rooms of one number, a heading with a trailing blank, a row whose
+    // first column is blank, a blank row, and a row the room columns refuse.
+    void importThroughRegister_data() { addBackendRows(); }
+    void importThroughRegister()
+    {
+        WindowDb db(currentBackend());
+        setUpData();
+        storePairs({{"ROOM_ID", "房号"}, {"BUILD_AREA", "建筑面积"}, {"CLIENT_NAME", "客户名称"}});
+        const QString path = writeWorkbook(m_dir.filePath("rooms.xlsx"), {"房号", "建筑面积", "购房日期", "客户名称 ", "备用"},
+                                           {{"101", 91.2468, QDate(2024, 3, 5), "张三", "x"},
+                                            {"101", 88.5, QVariant(), "李四"},
+                                            {},
+                                            {"", 70.0, QVariant(), "王五"},
+                                            {"102", "九十", QVariant(), "赵六"}});
+        auto form = openBuilding();
+        importWindowNext([&](TSelectRoomExcelIntoForm *f) {
+            chooseFileNext(path);
+            pickFile(f);
+            QCOMPARE(f->Pages->currentWidget(), static_cast<QWidget *>(f->DBGridSheet));
+            QCOMPARE(f->DBGridSheet->model()->rowCount(), 5);
+            QCOMPARE(f->DBGridSheet->model()->headerData(3, Qt::Horizontal).toString(), QString("客户名称 "));
+            screenshot(f, "SelectRoomExcelIntoForm");
+            pairingNext("购房日期", "购房日期");
+            answerNext(true);
+            errorListNext();
+            click(f, "Button_Ok");
+        });
+        click(form.get(), "ImportButton");
+
+        QCOMPARE(prompts().texts(), QStringList({"是否开始导入 ?", "房产资料导入完成"}));
+        QCOMPARE(g_errorLines, QStringList({"房产资料:九十", "该房产资料导入过程发生错误，没能导入到房产资料库中", QString(50, '-')}));
+        QCOMPARE(roomIdsInRegion(), QStringList({"", "101", "101"}));
+        auto q = OpenSQLQuery(kDb, "SELECT ROOM_RECORD_ID, ROOM_STATUS_ID, HOUSE_ADD, HOUSE_ORDER_ID, SELL_AREA, CREATE_NAME, "
+                                   "BUILD_AREA, CLIENT_NAME, SELL_DATE FROM KQ_ROOM_TABLE ORDER BY CLIENT_NAME");
+        QSet<QString> ids;
+        QStringList clients;
+        while (q->next()) {
+            const QString id = q->value(0).toString();
+            QVERIFY2(id.startsWith('O') && id.size() <= 16 && id.size() == 14, qPrintable(id));
+            ids << id;
+            QCOMPARE(q->value(1).toString(), G().InitialStatusID);
+            QCOMPARE(q->value(2).toString(), QString("东区一号楼"));
+            QCOMPARE(q->value(3).toString(), QString("001002"));
+            QCOMPARE(q->value(4).toString(), QString("按建筑面积"));
+            QCOMPARE(q->value(5).toString(), QString("管理员"));
+            clients << q->value(7).toString();
+        }
+        QCOMPARE(ids.size(), 3);
+        QCOMPARE(clients, QStringList({"张三", "李四", "王五"}));
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT BUILD_AREA FROM KQ_ROOM_TABLE WHERE CLIENT_NAME = ?", {"张三"}).left(7), QString("91.2468"));
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT SELL_DATE FROM KQ_ROOM_TABLE WHERE CLIENT_NAME = ?", {"张三"}).left(10), QString("2024-03-05"));
+        // The register's grid holds the new rooms, and the pairing was stored whole.
+        QCOMPARE(form->Query->recordCount(), 3);
+        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_INTO_ROOM_FIELD_TABLE"), 4);
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT EXCEL_FIELD_NAME FROM KQ_INTO_ROOM_FIELD_TABLE WHERE FIELD_ORDER = 3"), QString("购房日期"));
+        // The room-number check is back once the window is gone.
+        QCOMPARE(form->Query->CheckData.size(), 2);
+    }
+
+    // The blank-row limit counts consecutive blank rows only; what it leaves unread is listed.
+    void blankRows_data()
+    {
+        QTest::addColumn<QList<int>>("blanksBefore"); // blank rows before each data row
+        QTest::addColumn<int>("trailing");            // blank rows after the last
+        QTest::addColumn<int>("imported");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("scattered, 150 in all") << QList<int>{0, 50, 50, 50} << 0 << 4 << false;
+        QTest::newRow("99 in a row") << QList<int>{0, 99} << 0 << 2 << false;
+        QTest::newRow("100 in a row") << QList<int>{0, 100} << 0 << 1 << true;
+        QTest::newRow("100 at the end") << QList<int>{0, 0} << 100 << 2 << false;
+    }
+    void blankRows()
+    {
+        QFETCH(QList<int>, blanksBefore);
+        QFETCH(int, trailing);
+        QFETCH(int, imported);
+        QFETCH(bool, reported);
+        WindowDb db(Backend::SQLite);
+        setUpData();
+        auto form = openBuilding();
+        Sheet sheet;
+        sheet.setCell(0, 0, {SheetCell::Kind::Text, "房号", "General"});
+        sheet.setCell(0, 1, {SheetCell::Kind::Text, "客户名称", "General"});
+        int row = 1;
+        auto blanks = [&](int n) {
+            for (int b = 0; b < n; ++b)
+                sheet.setCell(row++, 1, {SheetCell::Kind::Text, "  ", "General"}); // blank once trimmed
+        };
+        for (int i = 0; i < blanksBefore.size(); ++i) {
+            blanks(blanksBefore[i]);
+            sheet.setCell(row++, 1, {SheetCell::Kind::Text, QString("客户%1").arg(i), "General"});
+        }
+        blanks(trailing);
+        const RoomImportReport report =
+            ImportSheetRooms(form->Query, kBuilding, sheet, {{"CLIENT_NAME", "客户名称"}});
+        QVERIFY(report.committed);
+        QCOMPARE(report.imported, imported);
+        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_ROOM_TABLE"), imported);
+        QCOMPARE(report.rowsAfterBlankStop > 0, reported);
+        QCOMPARE(report.errorLines.isEmpty(), !reported);
+        if (reported)
+            QVERIFY(report.errorLines.first().contains("其后的1行房产资料没有导入"));
+    }
+
+    // Stopping the progress window undoes every row: none stays, the grid shows none.
+    void stopUndoesAll_data() { addBackendRows(); }
+    void stopUndoesAll()
+    {
+        WindowDb db(currentBackend());
+        setUpData();
+        storePairs({{"ROOM_ID", "房号"}});
+        QList<Row> rows;
+        for (int i = 0; i < 40; ++i)
+            rows.append({QString::number(100 + i)});
+        const QString path = writeWorkbook(m_dir.filePath("stop.xlsx"), {"房号"}, rows);
+        auto form = openBuilding();
+        importWindowNext([&](TSelectRoomExcelIntoForm *f) {
+            chooseFileNext(path);
+            pickFile(f);
+            pairingNext({}, {});
+            answerNext(true);
+            // Once the progress window is up, while the rows go in, closing the import
+            // window does nothing and the stop button is pressed.
+            auto *stopper = new QTimer(f);
+            QObject::connect(stopper, &QTimer::timeout, stopper, [stopper, f] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *t = qobject_cast<TThreadForm *>(w); t && t->isVisible()) {
+                        QVERIFY(!f->Button_Ok->isEnabled());
+                        f->close();
+                        t->button_close->click();
+                        stopper->stop();
+                    }
+            });
+            stopper->start(0);
+            click(f, "Button_Ok");
+            QVERIFY(f->isVisible());
+        });
+        click(form.get(), "ImportButton");
+        QCOMPARE(prompts().texts(), QStringList({"是否开始导入 ?", "房产资料导入已停止，没有导入房产资料"}));
+        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_ROOM_TABLE"), 0);
+        QCOMPARE(form->Query->recordCount(), 0);
+    }
+
+    // Refusals of the import window, each with the focus back on the file box.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("file"); // '' chooses none
+        QTest::addColumn<QStringList>("messages");
+        const QString truncated = m_dir.filePath("truncated.xlsx");
+        {
+            writeWorkbook(truncated, {"房号"}, {{"101"}});
+            QFile f(truncated);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const QByteArray bytes = f.readAll();
+            f.resize(bytes.size() / 3);
+        }
+        QTest::newRow("nothing chosen") << QString() << QStringList{"必须选择要导入房产资料的Excel文件"};
+        QTest::newRow("truncated file")
+            << truncated
+            << QStringList{"Excel文件:" + truncated + "\n该文件打开过程发生错误,数据不能导入", "没有打开Excel文件"};
+        const QString headingOnly = writeWorkbook(m_dir.filePath("heading.xlsx"), {"房号"}, {});
+        QTest::newRow("heading only") << headingOnly << QStringList{"Excel文件里没有房产资料"};
+        const QString empty = writeWorkbook(m_dir.filePath("empty.xlsx"), {}, {});
+        QTest::newRow("empty sheet") << empty << QStringList{"打开的Excel文件里没有房产资料"};
+    }
+    void refusals()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, messages);
+        WindowDb db(Backend::SQLite);
+        setUpData();
+        auto form = openBuilding();
+        importWindowNext([&](TSelectRoomExcelIntoForm *f) {
+            if (!file.isEmpty()) {
+                chooseFileNext(file);
+                pickFile(f);
+                QCOMPARE(f->EditFile->text(), file);
+            }
+            click(f, "Button_Ok");
+            QVERIFY(f->isVisible());
+            QVERIFY(f->EditFile->hasFocus());
+            if (!f->sheet())
+                QCOMPARE(f->Pages->currentWidget(), static_cast<QWidget *>(f->DBGridShow));
+        });
+        click(form.get(), "ImportButton");
+        QCOMPARE(prompts().texts(), messages);
+        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_ROOM_TABLE"), 0);
+    }
+
+    // The pairing window: the room columns it offers, its two duplicate refusals,
+    // a stale stored pair dropped, "没有设置要导入的字段", and 关闭 closing the import
+    // window without importing; No to the question keeps the import window open.
+    void pairingWindow()
+    {
+        WindowDb db(Backend::SQLite);
+        setUpData();
+        auto form = openBuilding();
+        runSql(kDb, "INSERT INTO SYS_ROOM_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_ORDER) "
+                    "VALUES ('ROOM_TYPE_NAME', '房产类型', 'String', 60)");
+        runSql(kDb, "INSERT INTO SYS_ROOM_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_ORDER) "
+                    "VALUES ('NO_SUCH_COLUMN', '坏列', 'String', 61)");
+        storePairs({{"ROOM_ID", "房号"}, {"OLD_COLUMN", "旧列"}});
+        const QString path = writeWorkbook(m_dir.filePath("pairs.xlsx"), {"房号", "客户"}, {{"101", "张三"}});
+
+        TSelectRoomExcelIntoForm window;
+        window.TargetRoomQuery = form->Query;
+        window.TargetRegionId = kBuilding;
+        showWindow(&window);
+        QVERIFY(window.OpenSheetFile(path));
+
+        DialogRunner::push([](QDialog *d) {
+            auto *f = qobject_cast<TSelectRoomExcelFieldForm *>(d);
+            [f] {
+            QVERIFY(f);
+            showWindow(f);
+            QVERIFY(!f->RoomFields().contains("ROOM_TYPE_NAME"));
+            QVERIFY(!f->RoomFields().contains("NO_SUCH_COLUMN"));
+            QVERIFY(f->RoomFields().contains("CLIENT_NAME"));
+            QCOMPARE(f->ListBoxExcel->count(), 1); // the stale pair is not shown
+            QCOMPARE(f->ListBoxRoom->item(0)->text(), QString("房号"));
+            choose(f, "ComboBoxExcel", "房号");
+            choose(f, "ComboBoxRoom", "客户名称");
+            click(f, "Button_Add");
+            choose(f, "ComboBoxExcel", "客户");
+            choose(f, "ComboBoxRoom", "房号");
+            click(f, "Button_Add");
+            QCOMPARE(prompts().texts(), QStringList({"已有此项EXCEL导入字段", "已有此项房产资料导入字段"}));
+            // Clicking an entry selects its partner; removing takes both.
+            clickRow(f, "ListBoxRoom", 0);
+            QCOMPARE(f->ListBoxExcel->currentRow(), 0);
+            click(f, "Button_Delete");
+            QCOMPARE(f->ListBoxExcel->count(), 0);
+            click(f, "Button_Ok");
+            QCOMPARE(prompts().last(), QString("没有设置要导入的字段"));
+            choose(f, "ComboBoxExcel", "客户");
+            choose(f, "ComboBoxRoom", "客户名称");
+            click(f, "Button_Add");
+            click(f, "Button_Ok");
+            }();
+            return f ? f->result() : int(QDialog::Rejected);
+        });
+        answerNext(false);
+        click(&window, "Button_Ok");
+        QVERIFY(window.isVisible());
+        QVERIFY(window.sheet());
+        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_INTO_ROOM_FIELD_TABLE"), 1);
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT TABLE_FIELD_NAME FROM KQ_INTO_ROOM_FIELD_TABLE"), QString("CLIENT_NAME"));
+        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_ROOM_TABLE"), 0);
+
+        // 关闭 of the pairing window closes the import window too.
+        prompts().clear();
+        pairingNext({}, {}, "Button_Close");
+        click(&window, "Button_Ok");
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_ROOM_TABLE"), 0);
+        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_INTO_ROOM_FIELD_TABLE"), 1);
+    }
+
+    // The batch entry refuses the root; a stored pair naming no room column is never used.
+    void batchEntry()
+    {
+        WindowDb db(Backend::SQLite);
+        setUpData();
+        auto form = openBuilding();
+        QVERIFY(form->ImportButton->isEnabled());
+        screenshot(form.get(), "EdificeFormRooms");
+        QVERIFY(!ImportRoomsIntoRegion(form.get(), form->Query, kRootRegionID, "房产项目"));
+        QCOMPARE(prompts().texts(), QStringList({"必须选择一个房产项目节点"}));
+        // Both windows open by kind; the import window takes its inputs by name.
+        QVERIFY(WindowRegistry::has("SelectRoomExcelFieldForm"));
+        std::unique_ptr<QWidget> w(WindowRegistry::create("SelectRoomExcelIntoForm", form.get()));
+        auto *window = qobject_cast<TSelectRoomExcelIntoForm *>(w.get());
+        QVERIFY(window);
+        w->setProperty("RoomDataSet", QVariant::fromValue<QObject *>(form->Query));
+        w->setProperty("RegionID", kBuilding);
+        w->setProperty("RegionName", "一号楼");
+        QCOMPARE(window->TargetRoomQuery.data(), form->Query);
+        QCOMPARE(window->TargetRegionId, kBuilding);
+        QCOMPARE(window->TargetRegionName, QString("一号楼"));
+        storePairs({{"ROOM_ID", "房号"}, {"ROOM_RECORD_ID", "编号"}, {"HOUSE_ADD;DROP", "地址"}});
+        const QList<RoomImportPair> pairs = ReadRoomImportPairs(kDb);
+        QCOMPARE(pairs.size(), 1);
+        QCOMPARE(pairs.first().roomField, QString("ROOM_ID"));
+    }
+
+    // Record ids: the generated id and the counter, never past the column's width.
+    void recordIds_data()
+    {
+        QTest::addColumn<QString>("generated");
+        QTest::addColumn<int>("counter");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("first") << "O240101120000" << 0 << 16 << "O2401011200000";
+        QTest::newRow("tenth") << "O240101120000" << 9 << 16 << "O2401011200009";
+        QTest::newRow("letters after nine") << "O240101120000" << 10 << 16 << "O240101120000A";
+        QTest::newRow("two places") << "O240101120000" << 36 << 16 << "O24010112000010";
+        QTest::newRow("the last that fits") << "O240101120000" << 46655 << 16 << "O240101120000ZZZ";
+        QTest::newRow("wraps") << "O240101120000" << 46656 << 16 << "O2401011200000";
+        QTest::newRow("no room left") << "O240101120000" << 5 << 13 << "O240101120000";
+    }
+    void recordIds()
+    {
+        QFETCH(QString, generated);
+        QFETCH(int, counter);
+        QFETCH(int, width);
+        QFETCH(QString, id);
+        QCOMPARE(ImportedRoomRecordId(generated, counter, width), id);
+    }
+};
+
+VELMORA_TEST_MAIN(TestRoomImport)
+#include "tst_roomimport.moc"
