@@ -119,6 +119,8 @@ TShowEditRoomForm::TShowEditRoomForm(QWidget *owner) : TShowRoomForm(owner)
                            },
                            .Finished = [this] { refreshKeptTotals(); }});
 
+    m_stripKinds[6] = {kPayPlanKind};
+    m_stripKinds[8] = {kSellerMoneyKind};
     DS->ActiveColor = true;
     DS->Button_Check = button_Ok;
     DS->SpeedButton1 = SpeedButton(1);

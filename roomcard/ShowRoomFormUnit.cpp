@@ -191,6 +191,7 @@ TShowRoomForm::TShowRoomForm(QWidget *owner)
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         m_speed[s.number - 1] = b;
+        m_stripKinds.insert(s.number, s.kinds);
     }
     const QList<ClickHandler> handlers{
         [this](QObject *s) { SpeedButton1Click(s); }, [this](QObject *s) { SpeedButton2Click(s); },
@@ -301,7 +302,7 @@ void TShowRoomForm::enableToolStrip()
 {
     for (const StripButton &s : kStrip) {
         bool registered = false;
-        for (const QString &kind : s.kinds)
+        for (const QString &kind : m_stripKinds.value(s.number))
             registered = registered || WindowRegistry::has(kind);
         // Documents and pictures only while the room is not being edited.
         SpeedButton(s.number)->setEnabled(registered && (s.number > 2 || !QyShow->isEditing()));

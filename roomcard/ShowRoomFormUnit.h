@@ -11,6 +11,7 @@
 #include "KQFieldsData.h"
 #include "KQSlotLayout.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QVariant>
 
@@ -116,6 +117,7 @@ protected:
 
     TSlotLayoutOptions m_options;
     QStringList m_columns; // the columns QyShow reads
+    QHash<int, QStringList> m_stripKinds; // by speed button: the window kinds it opens
     QList<QToolButton *> m_speed;
 };
 
