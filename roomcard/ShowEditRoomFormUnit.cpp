@@ -58,12 +58,6 @@ constexpr int kDescriptorCount = 48;
 QVariant objectValue(QObject *o) { return QVariant::fromValue<QObject *>(o); }
 QVariant rightsValue(const TUserRights &r) { return QVariant::fromValue(r); }
 
-TUserRights withoutAdd(TUserRights r)
-{
-    r.Add = false;
-    return r;
-}
-
 Decimal storedDecimal(const QSqlQuery &q, const char *column)
 {
     const QVariant v = q.value(QLatin1String(column));
@@ -119,7 +113,6 @@ TShowEditRoomForm::TShowEditRoomForm(QWidget *owner) : TShowRoomForm(owner)
                            },
                            .Finished = [this] { refreshKeptTotals(); }});
 
-    m_stripKinds[6] = {kPayPlanKind};
     m_stripKinds[8] = {kSellerMoneyKind};
     DS->ActiveColor = true;
     DS->Button_Check = button_Ok;
@@ -391,14 +384,6 @@ void TShowEditRoomForm::refreshKeptTotals()
 
 // ---------------------------------------------------------------- sub-windows
 
-void TShowEditRoomForm::openCommissionDue(int button, const TUserRights &rights)
-{
-    if (roomEmpty())
-        return;
-    openWindow(button, kCommissionDueKind, {{"RoomDataSet", objectValue(QyShow)}, {"Rights", rightsValue(rights)}}, true,
-               [this](QWidget *w) { storeFooterTotal(w, QStringLiteral("COMMISSION_MONEY")); });
-}
-
 void TShowEditRoomForm::openFromPicker(const QString &column)
 {
     TUserRights rights;
@@ -407,7 +392,9 @@ void TShowEditRoomForm::openFromPicker(const QString &column)
     } else if (column == QLatin1String("REAL_PERTAIN_FACILITY_MONEY")) {
         openAttached(0, kPertainFacilitiesKind, column, Rights);
     } else if (column == QLatin1String("COMMISSION_MONEY")) {
-        openCommissionDue(0, Rights);
+        if (!roomEmpty())
+            openWindow(0, kCommissionDueKind, {{"RoomDataSet", objectValue(QyShow)}, {"Rights", rightsValue(Rights)}},
+                       true, [this](QWidget *w) { CommissionDueClosed(w); });
     } else if (!roomEmpty() && moneyRights(kReceiptProgram, kReceiptRightMsg, rights)) {
         const QString kind = column == QLatin1String("COMMISSION_PAY_MONEY") ? kCommissionPayKind : kReceiptsKind;
         openWindow(0, kind,
@@ -418,34 +405,11 @@ void TShowEditRoomForm::openFromPicker(const QString &column)
     DS->UpdateButtonRights();
 }
 
-void TShowEditRoomForm::SpeedButton6Click(QObject *)
-{
-    TUserRights rights;
-    if (roomEmpty() || !moneyRights(kPlanProgram, kPlanRightMsg, rights))
-        return;
-    openWindow(6, kPayPlanKind,
-               {{"EmployeePicker", objectValue(EmployeePicker)}, {"RoomDataSet", objectValue(QyShow)},
-                {"Rights", rightsValue(rights)}, {"MasterDataSetPath", RoomDataSetPath()},
-                {"FieldDescriptors", QVariant::fromValue(PrintFields)}, {"MoneyRoundMode", MoneyRoundMode},
-                {"MoneyDecimals", MoneyDecimals}},
-               false);
-}
+Dataset *TShowEditRoomForm::PlanRoomDataSet() const { return QyShow; }
 
-void TShowEditRoomForm::SpeedButton7Click(QObject *)
+void TShowEditRoomForm::CommissionDueClosed(QWidget *window)
 {
-    if (roomEmpty())
-        return;
-    const int choice = SelectOneOfTwoDefault(1, QStringLiteral("应收代办费用资料"), QStringLiteral("已收代办费用资料"),
-                                             QStringLiteral("操作选择"));
-    TUserRights rights;
-    if (choice == 1)
-        openCommissionDue(7, withoutAdd(Rights));
-    else if (choice == 2 && moneyRights(kReceiptProgram, kReceiptRightMsg, rights))
-        openWindow(7, kCommissionPayKind,
-                   {{"EmployeePicker", objectValue(EmployeePicker)}, {"RoomDataSet", objectValue(QyShow)},
-                    {"Rights", rightsValue(withoutAdd(rights))}},
-                   false);
-    DS->UpdateButtonRights();
+    storeFooterTotal(window, QStringLiteral("COMMISSION_MONEY"));
 }
 
 void TShowEditRoomForm::SpeedButton8Click(QObject *)

@@ -31,12 +31,12 @@ public:
     void SetRoomStatusRules();
     void InitRoomFieldDescriptors() override;
 
-    void SpeedButton6Click(QObject *sender) override;
-    void SpeedButton7Click(QObject *sender) override;
     void SpeedButton8Click(QObject *sender) override;
 
 protected:
     QString RoomIdToLoad() const override;
+    Dataset *PlanRoomDataSet() const override;
+    void CommissionDueClosed(QWidget *window) override;
     void FormShow() override;
     void FormCloseQuery(bool &canClose) override;
     void button_editClick(QObject *sender) override;
@@ -49,7 +49,6 @@ private:
     void keepOwedAmounts();
     void refreshKeptTotals();
     void openFromPicker(const QString &column);
-    void openCommissionDue(int button, const TUserRights &rights);
 
     QString m_savedRoomId; // the room whose owed amounts the running save recomputes
 };

@@ -569,21 +569,25 @@ void TShowRoomForm::SpeedButton4Click(QObject *)
                false);
 }
 
+Dataset *TShowRoomForm::PlanRoomDataSet() const { return EditQuery; }
+
 void TShowRoomForm::SpeedButton6Click(QObject *)
 {
-    // The plan browses the opener's list of rooms, not the card's one row.
-    if (!EditQuery || (!EditQuery->isEditing() && (!EditQuery->active() || EditQuery->isEmpty())))
+    Dataset *rooms = PlanRoomDataSet();
+    if (!rooms || (!rooms->isEditing() && (!rooms->active() || rooms->isEmpty())))
         return;
     TUserRights rights;
-    if (!moneyRights(kPlanProgram, QStringLiteral("您没有房产付款计划资料的浏览权限"), rights))
+    if (!moneyRights(kPlanProgram, kPlanRightMsg, rights))
         return;
-    openWindow(6, QStringLiteral("SelectClientOughtChargeItemForm"),
-               {{"EmployeePicker", objectValue(EmployeePicker)}, {"RoomDataSet", objectValue(EditQuery)},
+    openWindow(6, m_stripKinds.value(6).value(0),
+               {{"EmployeePicker", objectValue(EmployeePicker)}, {"RoomDataSet", objectValue(rooms)},
                 {"Rights", rightsValue(rights)}, {"MasterDataSetPath", RoomDataSetPath()},
                 {"FieldDescriptors", QVariant::fromValue(PrintFields)}, {"MoneyRoundMode", MoneyRoundMode},
                 {"MoneyDecimals", MoneyDecimals}},
                false);
 }
+
+void TShowRoomForm::CommissionDueClosed(QWidget *) {}
 
 void TShowRoomForm::SpeedButton7Click(QObject *)
 {
@@ -592,13 +596,14 @@ void TShowRoomForm::SpeedButton7Click(QObject *)
     const int choice = SelectOneOfTwoDefault(1, QStringLiteral("应收代办费用资料"), QStringLiteral("已收代办费用资料"),
                                              QStringLiteral("操作选择"));
     if (choice == 1) {
-        openWindow(7, QStringLiteral("SelectRoomClientCommissionForm"),
-                   {{"RoomDataSet", objectValue(QyShow)}, {"Rights", rightsValue(without(Rights, true, false))}}, true);
+        openWindow(7, kCommissionDueKind,
+                   {{"RoomDataSet", objectValue(QyShow)}, {"Rights", rightsValue(without(Rights, true, false))}}, true,
+                   [this](QWidget *w) { CommissionDueClosed(w); });
     } else if (choice == 2) {
         TUserRights rights;
-        if (!moneyRights(kReceiptProgram, QStringLiteral("您没有房产销售收付款资料的浏览权限"), rights))
+        if (!moneyRights(kReceiptProgram, kReceiptRightMsg, rights))
             return;
-        openWindow(7, QStringLiteral("SelectRoomClientCommissionPayMoneyForm"),
+        openWindow(7, kCommissionPayKind,
                    {{"EmployeePicker", objectValue(EmployeePicker)}, {"RoomDataSet", objectValue(QyShow)},
                     {"Rights", rightsValue(without(rights, true, false))}},
                    false);

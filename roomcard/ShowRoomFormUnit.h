@@ -87,6 +87,10 @@ public:
 protected:
     // The record id of the room LoadRoomRecord shows: the opener's current row.
     virtual QString RoomIdToLoad() const;
+    // The rooms the payment plan browses: the opener's list.
+    virtual Dataset *PlanRoomDataSet() const;
+    // After the agency fees window opened from the tool strip closed.
+    virtual void CommissionDueClosed(QWidget *window);
     void FormShow() override;
     void button1_firstClick(QObject *sender) override;
     void button1_priorClick(QObject *sender) override;

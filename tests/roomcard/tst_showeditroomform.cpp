@@ -46,7 +46,7 @@ void addSetting(const QString &field, const QString &type, const QString &findTy
     runSql(kDb,
            "INSERT INTO SYS_ROOM_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_FIND_TYPE, "
            "FIELD_WIDTH, FIELD_DISPLAY_WIDTH, FIELD_ORDER) VALUES (?, ?, ?, ?, 20, 12, ?)",
-           {field, field, type, findType, order});
+           {field, QStringLiteral("栏目%1").arg(order), type, findType, order});
 }
 
 // The settings of every column the money rules read, two statuses, one room of project 一期.
