@@ -39,19 +39,6 @@ namespace {
 const QStringList kKeptTotals{"ROOM_PAY_MONEY", "ROOM_FIRST_PAY_MONEY", "ROOM_OWE_MONEY",
                               "COMMISSION_PAY_MONEY", "COMMISSION_OWE_MONEY", "SELL_EMPLOYEE_MONEY"};
 
-// The card's room columns; SELL_EMPLOYEE_MONEY is read so that the commission
-// window's total reaches the card's row.
-const QStringList kCardColumns{
-    "HOUSE_ADD", "ROOM_ID", "PUBLIC_AREA", "INSIDE_AREA", "BUILD_AREA", "SELL_AREA", "REAL_SELL_PRICE",
-    "REAL_ROOM_MONEY", "REAL_PERTAIN_ROOM_MONEY", "REAL_PERTAIN_FACILITY_MONEY", "REAL_ROOM_SUM_MONEY",
-    "ROOM_FIRST_PAY_MONEY", "ROOM_PAY_MONEY", "ROOM_OWE_MONEY", "COMMISSION_MONEY", "COMMISSION_PAY_MONEY",
-    "COMMISSION_OWE_MONEY", "SELL_DATE", "CLIENT_NAME", "SELL_EMPLOYEE_NAME", "ROOM_DATE_FIELD1", "ROOM_DATE_FIELD2",
-    "ROOM_TEXT_FIELD1", "ROOM_TEXT_FIELD2", "ROOM_TEXT_FIELD3", "ROOM_TEXT_FIELD4", "ROOM_TEXT_FIELD5",
-    "ROOM_TEXT_FIELD6", "ROOM_TEXT_FIELD7", "ROOM_TEXT_FIELD8", "ROOM_TEXT_FIELD9", "ROOM_TEXT_NOTE",
-    "ROOM_NUMBER_FIELD1", "ROOM_NUMBER_FIELD2", "VERIFY_NAME", "VERIFY_DATE", "EDIT_NAME", "EDIT_DATE",
-    "CREATE_NAME", "CREATE_DATE", "MODEL_RECORD_ID", "REGION_RECORD_ID", "ROOM_RECORD_ID", "ROOM_STATUS_ID",
-    "HOUSE_ORDER_ID", "SELL_EMPLOYEE_MONEY"};
-
 // The descriptors and print fields hold this many entries; surplus settings rows are left out.
 constexpr int kDescriptorCount = 48;
 
@@ -66,15 +53,12 @@ Decimal storedDecimal(const QSqlQuery &q, const char *column)
 
 } // namespace
 
-const QStringList &TShowEditRoomForm::SavedColumns()
+QStringList TShowEditRoomForm::SavedColumns() const
 {
-    static const QStringList columns = [] {
-        QStringList c;
-        for (const QString &name : kCardColumns)
-            if (!kKeptTotals.contains(name))
-                c << name;
-        return c;
-    }();
+    QStringList columns;
+    for (const QString &name : m_columns)
+        if (!kKeptTotals.contains(name))
+            columns << name;
     return columns;
 }
 
@@ -97,8 +81,9 @@ TShowEditRoomForm::TShowEditRoomForm(QWidget *owner) : TShowRoomForm(owner)
         row[i]->show();
     }
 
-    // The whole row is read; a save writes the room's own columns, an edit never the kept totals.
-    m_columns = kCardColumns;
+    // The room's columns and the commission total, which the commission window
+    // writes through the card's row; a save writes the room's own columns only.
+    m_columns << QStringLiteral("SELL_EMPLOYEE_MONEY");
     QyShow->UseTable(kRoomTable, UpdateShow, m_columns, SavedColumns());
     UpRoomStatus = new UpdateSql(this);
     UpRoomStatus->setObjectName(QStringLiteral("UpRoomStatus"));

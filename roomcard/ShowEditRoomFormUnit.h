@@ -26,7 +26,7 @@ public:
     UpdateSql *UpRoomStatus = nullptr; // writes the status and verifier columns only
 
     // The columns the card's save writes: the room's own, not the totals the money windows keep.
-    static const QStringList &SavedColumns();
+    QStringList SavedColumns() const;
 
     void SetRoomStatusRules();
     void InitRoomFieldDescriptors() override;

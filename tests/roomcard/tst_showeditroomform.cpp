@@ -27,11 +27,6 @@ namespace {
 
 const QString kDb = QString::fromLatin1(kMainDatabaseName);
 
-class StandIn : public QDialog {
-public:
-    explicit StandIn(const QString &kind, QWidget *owner) : QDialog(owner) { setObjectName(kind); }
-};
-
 const QStringList kStandIns{"SelectRoomFileForm",
                             "SelectRoomPictureForm",
                             "SelectRoomModelPictureForm",
@@ -126,11 +121,7 @@ class TestShowEditRoomForm : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(TSelectClientRoomPertainRoomForm::staticMetaObject.className());
-        QVERIFY(TSelectClientRoomPertainFacilityForm::staticMetaObject.className());
-        for (const QString &kind : kStandIns)
-            if (!WindowRegistry::has(kind))
-                WindowRegistry::add(kind, [kind](QWidget *owner) -> QWidget * { return new StandIn(kind, owner); });
+        registerRoomCardWindows(kStandIns);
     }
 
     void init()
