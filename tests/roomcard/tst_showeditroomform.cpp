@@ -277,6 +277,79 @@ private slots:
         QVERIFY(card->SpeedButton(8)->isEnabled());
     }
 
+    // The attached rooms' total from the money picker while editing: stored with the
+    // user's changes so far, the sums following it, and the room back in editing.
+    void attachedTotalWhileEditing_data() { addBackendRows(); }
+    void attachedTotalWhileEditing()
+    {
+        WindowDb db(currentBackend());
+        seed({{"SELL_AREA", "按房屋销售"}, {"CLIENT_NAME", "李四"}, {"REAL_ROOM_MONEY", 300000},
+              {"REAL_ROOM_SUM_MONEY", 300000}, {"ROOM_PAY_MONEY", 1000.1}, {"ROOM_OWE_MONEY", 298999.9}});
+        logInUser();
+        Opener o;
+        auto card = openCard(o);
+        QVERIFY(card);
+        runSql(kDb, "INSERT INTO KQ_REAL_PERTAIN_ROOM_TABLE (ROOM_RECORD_ID, PERTAIN_ROOM_NAME, REAL_PERTAIN_ROOM_MONEY) "
+                    "VALUES ('R0001', '车库', 1200), ('R0001', '储藏室', 500.5)");
+        click(card.get(), "button_edit");
+        typeInto(card.get(), "KQDBEdit_CLIENT_NAME", "王五");
+        DialogRunner::push([](QDialog *d) {
+            showWindow(d);
+            return int(QDialog::Rejected);
+        });
+        clickEditButton(card.get(), "KQDBComboEdit_REAL_PERTAIN_ROOM_MONEY");
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(card->QyShow->state(), DatasetState::Edit);
+        QCOMPARE(storedRoomValue("R0001", "REAL_PERTAIN_ROOM_MONEY"), QString("1700.5"));
+        QCOMPARE(storedRoomValue("R0001", "REAL_ROOM_SUM_MONEY"), QString("301700.5"));
+        QCOMPARE(storedRoomValue("R0001", "ROOM_OWE_MONEY"), QString("300700.4"));
+        QCOMPARE(storedRoomValue("R0001", "CLIENT_NAME"), QString("王五"));
+        click(card.get(), "button_cancel");
+        QCOMPARE(card->QyShow->state(), DatasetState::Browse);
+    }
+
+    // Verifying writes the status columns only; a status another user verified
+    // meanwhile is refused with its name.
+    void verify_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<QString>("otherFirst");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("message");
+        for (Backend b : backends()) {
+            QTest::newRow(qPrintable(backendName(b) + " verified")) << int(b) << QString() << "S901" << QString();
+            QTest::newRow(qPrintable(backendName(b) + " verified by another user meanwhile"))
+                << int(b) << "S903" << "S903"
+                << "该房产的状态已经被其他用户审核成 预留，请重新打开窗口刷新数据后再审核";
+        }
+    }
+    void verify()
+    {
+        QFETCH(QString, otherFirst);
+        QFETCH(QString, status);
+        QFETCH(QString, message);
+        WindowDb db(currentBackend());
+        SecondConnection other(db, "OtherWorkstation");
+        seed({{"CLIENT_NAME", "李四"}});
+        runSql(kDb, "INSERT INTO KQ_ROOM_STATUS_TABLE (ROOM_STATUS_ID, ROOM_STATUS, STATUS_TYPE, STATUS_COLOR) "
+                    "VALUES ('S903', '预留', '中间状态', '')");
+        logInUser();
+        Opener o;
+        auto card = openCard(o);
+        QVERIFY(card);
+        if (!otherFirst.isEmpty())
+            runSql(other.name(), "UPDATE KQ_ROOM_TABLE SET ROOM_STATUS_ID = ? WHERE ROOM_RECORD_ID = 'R0001'", {otherFirst});
+        chooseListRow("DBGrid1", "ROOM_STATUS_ID", "S901");
+        click(card.get(), "button_Ok");
+        QCOMPARE(prompts().texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(card->QyShow->state(), DatasetState::Browse);
+        QCOMPARE(storedRoomValue("R0001", "ROOM_STATUS_ID"), status);
+        QCOMPARE(storedRoomValue("R0001", "VERIFY_NAME"), message.isEmpty() ? QString("张三") : QString());
+        QCOMPARE(storedRoomValue("R0001", "EDIT_NAME"), QString());
+        if (message.isEmpty())
+            QCOMPARE(card->Panel3->text(), QString("已售"));
+    }
+
     // Each refusal as the user meets it, with the one message shown and nothing written.
     void refusals_data()
     {
