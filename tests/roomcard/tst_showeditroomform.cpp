@@ -7,6 +7,9 @@
 #include "KQDataSourceUnit.h"
 #include "KQEditUnit.h"
 #include "KQLEditUnit.h"
+#include "KQListPreview.h"
+#include "KQListReport.h"
+#include "KQRowSource.h"
 #include "KQQueryUnit.h"
 #include "RoomFormFixture.h"
 #include "RoomTotalsUnit.h"
@@ -18,6 +21,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 using namespace velmora;
@@ -348,6 +352,37 @@ private slots:
         QCOMPARE(storedRoomValue("R0001", "EDIT_NAME"), QString());
         if (message.isEmpty())
             QCOMPARE(card->Panel3->text(), QString("已售"));
+    }
+
+    // The receipts printout lists the room's receipts with what was still owed after
+    // each; a receipt that cannot be listed is reported, not dropped silently.
+    void receiptsPrintout()
+    {
+        WindowDb db(Backend::SQLite); // only SQLite keeps an unreadable amount
+        seed({{"REAL_ROOM_SUM_MONEY", 300000}, {"CLIENT_NAME", "李四"}});
+        logInUser();
+        runSql(kDb, "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_ROOM_ID, PAY_TYPE, "
+                    "PAY_ROOM_DATE, PAY_ROOM_MONEY) VALUES ('R0001', 'P1', 'NO-1', '房款', '2026-12-01', 100000), "
+                    "('R0001', 'P2', 'NO-2', '房款', '2026-12-01', 'abc'), "
+                    "('R0001', 'P3', 'NO-3', '房款', '2026-12-02', 50000.5)");
+        Opener o;
+        auto card = openCard(o);
+        QVERIFY(card);
+        QStringList title;
+        QStringList owed;
+        setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &rows) {
+            title << report.Title;
+            const int c = rows.columnIndex("OWE_ROOM_MONEY");
+            for (int r = 0; c >= 0 && r < rows.rowCount(); ++r)
+                owed << rows.decimal(r, c).toString(2);
+        });
+        const auto unhook = qScopeGuard([] { setListPreviewHook({}); });
+        chooseNext(2);
+        press(card.get(), Qt::Key_F11);
+        QCOMPARE(title, QStringList{"一期1栋101房产销售收款单据"});
+        QCOMPARE(owed, (QStringList{"200000.00", "149999.50"}));
+        QCOMPARE(prompts().texts().size(), 1);
+        QVERIFY(prompts().texts().value(0).startsWith("票据编号为 NO-2 的收款资料不能列入打印"));
     }
 
     // Each refusal as the user meets it, with the one message shown and nothing written.
