@@ -22,6 +22,7 @@
 #include "KQTreeViewUnit.h"
 #include "Prompt.h"
 #include "RoomFooterTotal.h"
+#include "RoomNames.h"
 #include "SelectEmployeeFormUnit.h"
 #include "SelectItemUnit.h"
 #include "SelectRegionFormUnit.h"
@@ -46,15 +47,12 @@ namespace velmora {
 
 namespace {
 
-const QString kDb = QString::fromLatin1(kMainDatabaseName);
-const QString kRoomTable = QStringLiteral("KQ_ROOM_TABLE");
+const QString &kDb = kRoomDatabase;
 const QString kRootCaption = QStringLiteral("房产项目");
 const QString kAllRooms = QStringLiteral("SELECT  B.* FROM KQ_ROOM_TABLE B");
 const QString kFindCaption = QStringLiteral("查找条件：");
 const QString kFindCaptionStatus = QStringLiteral("查找条件(没有房屋状态权限的房屋将不显示)：");
 const QString kSellAreaDefault = QStringLiteral("按建筑面积");
-const QString kFinalStatus = QStringLiteral("完成状态");
-const QString kInitialStatus = QStringLiteral("初始状态");
 const QString kRegionText = QStringLiteral("SELECT  *  FROM  KQ_REGION_TEXT_TABLE WHERE REGION_RECORD_ID = :REGION_RECORD_ID");
 
 QString quoted(const QString &s) { return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
@@ -588,10 +586,10 @@ void TEdificeForm::ReadInitialStatus()
     for (QyStatusColor->first(); !QyStatusColor->eof(); QyStatusColor->next()) {
         const QString type = QyStatusColor->fieldByName(QStringLiteral("STATUS_TYPE"))->asString().trimmed();
         const QString name = QyStatusColor->fieldByName(QStringLiteral("ROOM_STATUS"))->asString();
-        if (type == kFinalStatus) {
+        if (type == kFinalStatusType) {
             Query->setStatusEditEndValue(name);
             Query->setStatusEditValue(QString());
-        } else if (type == kInitialStatus && G().InitialStatusID.isEmpty()) {
+        } else if (type == kInitialStatusType && G().InitialStatusID.isEmpty()) {
             G().InitialStatusID = QyStatusColor->fieldByName(QStringLiteral("ROOM_STATUS_ID"))->asString();
             m_initialStatusName = name;
         }
@@ -1320,8 +1318,8 @@ void TEdificeForm::PertainButtonClick(QObject *)
                                              QStringLiteral("操作选择"));
     if (choice < 1)
         return;
-    const QString kind = choice == 1 ? QStringLiteral("SelectClientRoomPertainRoomForm")
-                                     : QStringLiteral("SelectClientRoomPertainFacilityForm");
+    const QString kind = choice == 1 ? kPertainRoomsKind
+                                     : kPertainFacilitiesKind;
     const QString total = choice == 1 ? QStringLiteral("REAL_PERTAIN_ROOM_MONEY") : QStringLiteral("REAL_PERTAIN_FACILITY_MONEY");
     QWidget *w = WindowRegistry::create(kind, this);
     if (!w)

@@ -16,7 +16,9 @@
 #include "KQPanelUnit.h"
 #include "KQQueryUnit.h"
 #include "Prompt.h"
+#include "RoomFieldEditors.h"
 #include "RoomFooterTotal.h"
+#include "RoomNames.h"
 #include "RoomMoneyRules.h"
 #include "RoomStatusChangeUnit.h"
 #include "RoomValuePickers.h"
@@ -37,74 +39,9 @@ namespace velmora {
 
 namespace {
 
-const QString kDb = QString::fromLatin1(kMainDatabaseName);
-const QString kRoomTable = QStringLiteral("KQ_ROOM_TABLE");
-const QString kSalesGroup = QStringLiteral("房产销售管理");
-const QString kFinalStatus = QStringLiteral("完成状态");
-
-// The window kinds opened from the form, by the class names of their windows.
-const QString kReceipts = QStringLiteral("SelectRoomIntoMneyEditForm");
-const QString kCommissionPay = QStringLiteral("SelectRoomClientCommissionPayMoneyForm");
-const QString kCommissionDue = QStringLiteral("SelectRoomClientCommissionForm");
-const QString kSellerMoney = QStringLiteral("SelectRoomEmployeeMoneyForm");
-const QString kPayPlan = QStringLiteral("SelectClientOughtChargeItemEditForm");
-const QString kPertainRooms = QStringLiteral("SelectClientRoomPertainRoomForm");
-const QString kPertainFacilities = QStringLiteral("SelectClientRoomPertainFacilityForm");
-const QString kRoomPictures = QStringLiteral("SelectRoomPictureForm");
-const QString kModelPictures = QStringLiteral("SelectRoomModelPictureForm");
-const QString kRoomFiles = QStringLiteral("SelectRoomFileForm");
-const QString kPrintEntry = QStringLiteral("SelectPrintTableForm");
-
-// The rights programs of the money windows.
-const QString kReceiptProgram = QStringLiteral("房产销售收款资料管理");
-const QString kReceiptRightMsg = QStringLiteral("您没有房产销售收付款资料的浏览权限");
-const QString kSellerProgram = QStringLiteral("销售人员销售佣金管理");
-const QString kSellerRightMsg = QStringLiteral("您没有房产销售人员佣金管理的浏览权限");
-const QString kPlanProgram = QStringLiteral("房产销售付款计划管理");
-const QString kPlanRightMsg = QStringLiteral("您没有房产付款计划资料的浏览权限");
-
-// Area, price and money columns shown with their unit at the right edge.
-const QStringList kAreaColumns{"PUBLIC_AREA", "INSIDE_AREA", "BUILD_AREA"};
-const QStringList kPriceColumns{"REAL_SELL_PRICE", "REAL_ROOM_MONEY"};
-const QStringList kDerivedColumns{"REAL_ROOM_SUM_MONEY", "ROOM_OWE_MONEY", "COMMISSION_OWE_MONEY"};
-// Columns a sub-window fills: an editor with a button while editing, a display twin while browsing.
-const QStringList kSubWindowColumns{"ROOM_PAY_MONEY", "REAL_PERTAIN_ROOM_MONEY", "REAL_PERTAIN_FACILITY_MONEY",
-                                    "COMMISSION_PAY_MONEY", "COMMISSION_MONEY", "ROOM_FIRST_PAY_MONEY"};
-
 constexpr int kPanelWidth = 849;
 constexpr int kFieldPanelHeight = 227;
 constexpr int kDesignTop = 240; // below the field panel's bottom edge: designed editors are out of sight
-
-QString columnOf(const QString &editorName)
-{
-    const int cut = editorName.indexOf(QLatin1Char('_'));
-    return cut < 0 ? editorName : editorName.mid(cut + 1);
-}
-
-void bindEditor(QWidget *w, DataSource *source, const QString &field)
-{
-    if (auto *e = qobject_cast<TKQDBComboEdit *>(w)) {
-        e->setDataSource(source);
-        e->setDataField(field);
-    } else if (auto *e = qobject_cast<TKQLDBComboEdit *>(w)) {
-        e->setDataSource(source);
-        e->setDataField(field);
-    } else if (auto *e = dynamic_cast<DataBound *>(w)) {
-        e->setDataSource(source);
-        e->setDataField(field);
-    }
-}
-
-DataSource *sourceOf(QWidget *w)
-{
-    if (auto *e = qobject_cast<TKQDBComboEdit *>(w))
-        return e->dataSource();
-    if (auto *e = qobject_cast<TKQLDBComboEdit *>(w))
-        return e->dataSource();
-    if (auto *e = dynamic_cast<DataBound *>(w))
-        return e->dataSource();
-    return nullptr;
-}
 
 TCheckData uniqueCheck(const QString &prefix, std::initializer_list<TCheckFieldsData> keys, const QString &focus,
                        const QString &message)
@@ -132,9 +69,9 @@ void setText(Dataset *q, const char *field, const QString &value)
 
 const QStringList &TEditRoomForm::SubWindowKinds()
 {
-    static const QStringList kinds{kReceipts,     kCommissionPay,     kCommissionDue, kSellerMoney,
-                                   kPayPlan,      kPertainRooms,      kPertainFacilities,
-                                   kRoomPictures, kModelPictures,     kRoomFiles,     kPrintEntry};
+    static const QStringList kinds{kReceiptsKind,     kCommissionPayKind,     kCommissionDueKind, kSellerMoneyKind,
+                                   kPayPlanEditKind,      kPertainRoomsKind,      kPertainFacilitiesKind,
+                                   kRoomPicturesKind, kModelPicturesKind,     kRoomFilesKind,     kPrintEntryKind};
     return kinds;
 }
 
@@ -162,7 +99,7 @@ TEditRoomForm::TEditRoomForm(QWidget *owner) : TKQBasePopEditShowForm(owner), m_
     setClickHandler(SpeedButton2, [this](QObject *) { SpeedButton2Click(); });
     setClickHandler(SpeedButton3, [this](QObject *) { openPertain(SpeedButton3, true); });
     setClickHandler(SpeedButton5, [this](QObject *) { openPertain(SpeedButton5, false); });
-    setClickHandler(SpeedButton4, [this](QObject *) { openMoneyWindow(SpeedButton4, kReceipts); });
+    setClickHandler(SpeedButton4, [this](QObject *) { openMoneyWindow(SpeedButton4, kReceiptsKind); });
     setClickHandler(SpeedButton8, [this](QObject *) { SpeedButton8Click(); });
     setClickHandler(SpeedButton6, [this](QObject *) { SpeedButton6Click(); });
     setClickHandler(SpeedButton7, [this](QObject *) { SpeedButton7Click(); });
@@ -170,12 +107,12 @@ TEditRoomForm::TEditRoomForm(QWidget *owner) : TKQBasePopEditShowForm(owner), m_
 
     // The buttons of the money editors open the column's window.
     const QList<std::pair<const char *, std::function<void()>>> moneyButtons{
-        {"KQDBComboEdit_ROOM_FIRST_PAY_MONEY", [this] { openMoneyWindow(nullptr, kReceipts); }},
-        {"KQDBComboEdit_ROOM_PAY_MONEY", [this] { openMoneyWindow(nullptr, kReceipts); }},
+        {"KQDBComboEdit_ROOM_FIRST_PAY_MONEY", [this] { openMoneyWindow(nullptr, kReceiptsKind); }},
+        {"KQDBComboEdit_ROOM_PAY_MONEY", [this] { openMoneyWindow(nullptr, kReceiptsKind); }},
         {"KQDBComboEdit_REAL_PERTAIN_ROOM_MONEY", [this] { openPertain(nullptr, true); }},
         {"KQDBComboEdit_REAL_PERTAIN_FACILITY_MONEY", [this] { openPertain(nullptr, false); }},
         {"KQDBComboEdit_COMMISSION_MONEY", [this] { openCommissionDue(nullptr); }},
-        {"KQDBComboEdit_COMMISSION_PAY_MONEY", [this] { openMoneyWindow(nullptr, kCommissionPay); }}};
+        {"KQDBComboEdit_COMMISSION_PAY_MONEY", [this] { openMoneyWindow(nullptr, kCommissionPayKind); }}};
     for (const auto &[name, open] : moneyButtons)
         if (auto *e = Panel1->findChild<TKQDBComboEdit *>(QLatin1String(name)))
             connect(e, &TKQCustomComboEdit::OnButtonClick, this, [this, e, open] {
@@ -279,71 +216,7 @@ void TEditRoomForm::buildPanels()
 
 // Every editor a settings row can place, with the browse-mode twins, designed out
 // of sight below the field panel; the layout moves the placed ones into their slots.
-void TEditRoomForm::buildEditors()
-{
-    const TKQEditorFactory factory(nullptr, kRoomTable);
-    QStringList names;
-    for (const TSlotEditorRule &r : m_options.Rules)
-        for (const QString &n : {r.Editor, r.Parked})
-            if (!n.isEmpty() && !names.contains(n))
-                names << n;
-    for (const auto &[editor, twin] : m_options.Twins)
-        if (!names.contains(twin))
-            names << twin;
-
-    int top = kDesignTop;
-    for (const QString &name : names) {
-        const QString column = columnOf(name);
-        QWidget *w = nullptr;
-        if (name.startsWith(QLatin1String("KQDBComboBox_"))) {
-            // The pricing basis: designed bound to the form's data source.
-            w = factory.makeEditor({.FieldName = column, .Name = name,
-                                    .Items = {QStringLiteral("按建筑面积"), QStringLiteral("按套内面积"),
-                                              QStringLiteral("按房屋销售")}},
-                                   Panel1);
-            bindEditor(w, DS, column);
-        } else if (name.startsWith(QLatin1String("KQDBComboEdit_"))) {
-            auto *e = new TKQDBComboEdit(Panel1);
-            e->setDataField(column);
-            e->setGlyphKind(gkEllipsis);
-            if (kSubWindowColumns.contains(column)) {
-                // Filled by its window only: read-only, the button stays usable.
-                setControlTag(e, 2);
-                e->setEditType(etFloat);
-                e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            }
-            w = e;
-        } else if (kAreaColumns.contains(column) || kPriceColumns.contains(column) || kDerivedColumns.contains(column)
-                   || kSubWindowColumns.contains(column)) {
-            auto *e = new TKQLDBComboEdit(Panel1);
-            e->setDataField(column);
-            e->setButtonCaption(kAreaColumns.contains(column) ? QStringLiteral("平米") : QStringLiteral("元"));
-            e->setEditType(etFloat);
-            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            setEditMaxLength(e, 12);
-            if (kDerivedColumns.contains(column) || kSubWindowColumns.contains(column))
-                setControlTag(e, 2); // always read-only
-            w = e;
-        } else {
-            w = factory.makeEditor({.FieldName = column, .Name = name, .Kind = TEditorKind::Text}, Panel1);
-            if (column.startsWith(QLatin1String("ROOM_NUMBER_FIELD"))) {
-                if (auto *e = qobject_cast<TKQDBEdit *>(w)) {
-                    e->setEditType(etFloat);
-                    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                }
-            }
-            if (name == QLatin1String("KQDBEdit_SELL_AREA"))
-                setControlTag(w, 2);
-            bindEditor(w, nullptr, column);
-        }
-        w->setObjectName(name);
-        w->setFocusPolicy(Qt::StrongFocus);
-        w->setGeometry(m_options.EditorLefts[0], top, name == m_options.NoteEditor ? m_options.NoteWidth
-                                                                                     : m_options.EditorWidth,
-                       m_options.EditorHeight);
-        top += 2;
-    }
-}
+void TEditRoomForm::buildEditors() { MakeRoomFieldEditors(Panel1, m_options, kDesignTop, DS); }
 
 // ---------------------------------------------------------------- properties
 
@@ -416,19 +289,10 @@ void TEditRoomForm::ArrangeRoomFields()
         }
     }
     m_geometry = LayoutSlots(rows, m_options);
-    // Each editor a row placed is bound to the form's data source and its column.
-    for (auto it = m_geometry.Editors.cbegin(); it != m_geometry.Editors.cend(); ++it)
-        if (!it->FieldName.isEmpty())
-            if (QWidget *w = Panel1->findChild<QWidget *>(it.key()))
-                bindEditor(w, DS, it->FieldName);
+    // Each editor a row placed is bound to the form's data source and its column;
+    // the twins take their editor's (an unplaced money picker leaves its twin unbound).
+    BindRoomFieldEditors(Panel1, m_geometry, m_options, DS);
     ApplySlotGeometry(m_geometry, m_options, Panel1, QStringLiteral("Label%1"));
-    // The twins take their editor's data source: an unplaced money picker leaves its twin unbound.
-    for (const auto &[editor, twin] : m_options.Twins) {
-        QWidget *e = Panel1->findChild<QWidget *>(editor);
-        QWidget *t = Panel1->findChild<QWidget *>(twin);
-        if (e && t)
-            bindEditor(t, sourceOf(e), columnOf(twin));
-    }
     Panel3->raise();
     m_arranged = true;
 }
@@ -455,20 +319,20 @@ void TEditRoomForm::enableSubWindowButtons()
         if (b && !available)
             b->setEnabled(false);
     };
-    limit(SpeedButton1, WindowRegistry::has(kRoomFiles));
-    limit(SpeedButton2, WindowRegistry::has(kRoomPictures) || WindowRegistry::has(kModelPictures));
-    limit(SpeedButton3, WindowRegistry::has(kPertainRooms));
-    limit(SpeedButton5, WindowRegistry::has(kPertainFacilities));
-    limit(SpeedButton4, WindowRegistry::has(kReceipts));
-    limit(SpeedButton8, WindowRegistry::has(kPayPlan));
-    limit(SpeedButton6, WindowRegistry::has(kCommissionDue) || WindowRegistry::has(kCommissionPay));
-    limit(SpeedButton7, WindowRegistry::has(kSellerMoney));
-    limit(Button_Print, WindowRegistry::has(kPrintEntry));
+    limit(SpeedButton1, WindowRegistry::has(kRoomFilesKind));
+    limit(SpeedButton2, WindowRegistry::has(kRoomPicturesKind) || WindowRegistry::has(kModelPicturesKind));
+    limit(SpeedButton3, WindowRegistry::has(kPertainRoomsKind));
+    limit(SpeedButton5, WindowRegistry::has(kPertainFacilitiesKind));
+    limit(SpeedButton4, WindowRegistry::has(kReceiptsKind));
+    limit(SpeedButton8, WindowRegistry::has(kPayPlanEditKind));
+    limit(SpeedButton6, WindowRegistry::has(kCommissionDueKind) || WindowRegistry::has(kCommissionPayKind));
+    limit(SpeedButton7, WindowRegistry::has(kSellerMoneyKind));
+    limit(Button_Print, WindowRegistry::has(kPrintEntryKind));
     const QList<std::pair<const char *, QString>> editors{
-        {"KQDBComboEdit_ROOM_FIRST_PAY_MONEY", kReceipts}, {"KQDBComboEdit_ROOM_PAY_MONEY", kReceipts},
-        {"KQDBComboEdit_REAL_PERTAIN_ROOM_MONEY", kPertainRooms},
-        {"KQDBComboEdit_REAL_PERTAIN_FACILITY_MONEY", kPertainFacilities},
-        {"KQDBComboEdit_COMMISSION_MONEY", kCommissionDue}, {"KQDBComboEdit_COMMISSION_PAY_MONEY", kCommissionPay}};
+        {"KQDBComboEdit_ROOM_FIRST_PAY_MONEY", kReceiptsKind}, {"KQDBComboEdit_ROOM_PAY_MONEY", kReceiptsKind},
+        {"KQDBComboEdit_REAL_PERTAIN_ROOM_MONEY", kPertainRoomsKind},
+        {"KQDBComboEdit_REAL_PERTAIN_FACILITY_MONEY", kPertainFacilitiesKind},
+        {"KQDBComboEdit_COMMISSION_MONEY", kCommissionDueKind}, {"KQDBComboEdit_COMMISSION_PAY_MONEY", kCommissionPayKind}};
     for (const auto &[name, kind] : editors)
         if (auto *e = Panel1->findChild<TKQDBComboEdit *>(QLatin1String(name)))
             if (!WindowRegistry::has(kind))
@@ -556,12 +420,12 @@ void TEditRoomForm::button_saveClick(QObject *sender)
     }
     if (EditQuery->state() == DatasetState::Edit) {
         const QString category =
-            GetSQLValueStr(kDb,
+            GetSQLValueStr(kRoomDatabase,
                            QStringLiteral("SELECT B.STATUS_TYPE FROM KQ_ROOM_TABLE A,KQ_ROOM_STATUS_TABLE B "
                                           "WHERE A.ROOM_STATUS_ID = B.ROOM_STATUS_ID AND A.ROOM_RECORD_ID = ?"),
                            {text(EditQuery, "ROOM_RECORD_ID")})
                 .trimmed();
-        if (category == kFinalStatus) {
+        if (category == kFinalStatusType) {
             ShowPromptMsg(QStringLiteral("该房产的状态类别已经被其他用户修改成 完成状态，不能保存您修改后的数据"));
             return;
         }
@@ -690,7 +554,7 @@ void TEditRoomForm::PrintRoomRecord()
         m.insert(QStringLiteral("DetailList"), false);
         v = m;
     }
-    std::unique_ptr<QWidget> w(WindowRegistry::create(kPrintEntry, this));
+    std::unique_ptr<QWidget> w(WindowRegistry::create(kPrintEntryKind, this));
     if (!w)
         return;
     w->setProperty("PrintIndex", QStringLiteral("EditRoomForm"));
@@ -828,7 +692,7 @@ void TEditRoomForm::openCommissionDue(QToolButton *lock)
     if (emptyGuard() || !postNewRoom())
         return;
     ButtonLock locked(lock);
-    openWindow(kCommissionDue, roomWindowProperties(Rights, false), true, QStringLiteral("COMMISSION_MONEY"));
+    openWindow(kCommissionDueKind, roomWindowProperties(Rights, false), true, QStringLiteral("COMMISSION_MONEY"));
 }
 
 void TEditRoomForm::openPertain(QToolButton *lock, bool rooms)
@@ -836,7 +700,7 @@ void TEditRoomForm::openPertain(QToolButton *lock, bool rooms)
     if (emptyGuard() || !postNewRoom())
         return;
     ButtonLock locked(lock);
-    openWindow(rooms ? kPertainRooms : kPertainFacilities, roomWindowProperties(Rights, false), true,
+    openWindow(rooms ? kPertainRoomsKind : kPertainFacilitiesKind, roomWindowProperties(Rights, false), true,
                rooms ? QStringLiteral("REAL_PERTAIN_ROOM_MONEY") : QStringLiteral("REAL_PERTAIN_FACILITY_MONEY"));
 }
 
@@ -846,7 +710,7 @@ void TEditRoomForm::SpeedButton8Click()
     if (emptyGuard() || !browseRight(kPlanProgram, kPlanRightMsg, rights) || !postNewRoom())
         return;
     ButtonLock locked(SpeedButton8);
-    openWindow(kPayPlan, listWindowProperties(rights), false);
+    openWindow(kPayPlanEditKind, listWindowProperties(rights), false);
     followRecord(); // the plan window may have moved to another room
 }
 
@@ -865,7 +729,7 @@ void TEditRoomForm::SpeedButton7Click()
     if (!browseRight(kSellerProgram, kSellerRightMsg, rights))
         return;
     ButtonLock locked(SpeedButton7);
-    openWindow(kSellerMoney, listWindowProperties(rights), true);
+    openWindow(kSellerMoneyKind, listWindowProperties(rights), true);
 }
 
 void TEditRoomForm::SpeedButton6Click()
@@ -877,7 +741,7 @@ void TEditRoomForm::SpeedButton6Click()
     if (choice == 1)
         openCommissionDue(SpeedButton6);
     else if (choice == 2)
-        openMoneyWindow(SpeedButton6, kCommissionPay);
+        openMoneyWindow(SpeedButton6, kCommissionPayKind);
 }
 
 void TEditRoomForm::SpeedButton2Click()
@@ -888,7 +752,7 @@ void TEditRoomForm::SpeedButton2Click()
         SelectOneOfTwo(QStringLiteral("浏览编辑房屋图片"), QStringLiteral("浏览编辑户型图片"), QStringLiteral("操作选择窗口"));
     if (choice == 1) {
         ButtonLock locked(SpeedButton2);
-        openWindow(kRoomPictures,
+        openWindow(kRoomPicturesKind,
                    {{QStringLiteral("CaptionText"), text(EditQuery, "ROOM_ADD")},
                     {QStringLiteral("OwnerRecordId"), text(EditQuery, "ROOM_RECORD_ID")},
                     {QStringLiteral("Rights"), QVariant::fromValue(Rights)}},
@@ -901,9 +765,9 @@ void TEditRoomForm::SpeedButton2Click()
         }
         ButtonLock locked(SpeedButton2);
         const QString project =
-            GetSQLValueStr(kDb, QStringLiteral("SELECT REGION_NAME FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = ?"),
+            GetSQLValueStr(kRoomDatabase, QStringLiteral("SELECT REGION_NAME FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = ?"),
                            {GetRootRegionID(text(EditQuery, "REGION_RECORD_ID"))});
-        openWindow(kModelPictures,
+        openWindow(kModelPicturesKind,
                    {{QStringLiteral("OwnerRecordId"), model},
                     {QStringLiteral("ProjectName"), project},
                     {QStringLiteral("ModelName"), text(EditQuery, "ROOM_MODEL")},
@@ -919,7 +783,7 @@ void TEditRoomForm::SpeedButton1Click()
         return;
     }
     ButtonLock locked(SpeedButton1);
-    openWindow(kRoomFiles,
+    openWindow(kRoomFilesKind,
                {{QStringLiteral("CaptionText"), text(EditQuery, "ROOM_ADD")},
                 {QStringLiteral("OwnerRecordId"), text(EditQuery, "ROOM_RECORD_ID")},
                 {QStringLiteral("Rights"), QVariant::fromValue(Rights)}},

@@ -3,6 +3,8 @@
 #include "DBControls.h"
 #include "DataSource.h"
 #include "KQEditUnit.h"
+#include "KQEditorFactory.h"
+#include "KQGlobalUnit.h"
 #include "KQLEditUnit.h"
 
 #include <QSet>
@@ -41,26 +43,63 @@ QString columnOf(const QString &editor)
     return editor;
 }
 
-QWidget *makeEditor(const QString &name, QWidget *panel)
+// Columns a sub-window fills: a button edit while editing, a read-only twin while browsing.
+bool filledByWindow(const QString &column)
+{
+    static const QSet<QString> columns{"ROOM_PAY_MONEY",       "REAL_PERTAIN_ROOM_MONEY", "REAL_PERTAIN_FACILITY_MONEY",
+                                       "COMMISSION_PAY_MONEY", "COMMISSION_MONEY",        "ROOM_FIRST_PAY_MONEY"};
+    return columns.contains(column);
+}
+
+// Amounts that follow from others: never typed.
+bool derived(const QString &column)
+{
+    static const QSet<QString> columns{"REAL_ROOM_SUM_MONEY", "ROOM_OWE_MONEY", "COMMISSION_OWE_MONEY"};
+    return columns.contains(column);
+}
+
+QWidget *makeEditor(const QString &name, QWidget *panel, const TKQEditorFactory &factory, DataSource *listSource)
 {
     const QString column = columnOf(name);
     QWidget *w = nullptr;
     if (name.startsWith(kButtonPrefix)) {
-        w = new TKQDBComboEdit(panel);
+        auto *e = new TKQDBComboEdit(panel);
+        e->setGlyphKind(gkEllipsis);
+        if (filledByWindow(column)) {
+            // Filled by its window only: read-only, the button stays usable.
+            setControlTag(e, 2);
+            e->setEditType(etFloat);
+            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
+        w = e;
     } else if (name.startsWith(kListPrefix)) {
-        auto *list = new TKQDBComboBox(panel);
-        list->addItems(kSellAreaItems);
-        w = list;
+        // The pricing basis: bound from the start, so that its twin shows the column
+        // whether or not a row places the list.
+        w = factory.makeEditor({.FieldName = column, .Name = name, .Items = kSellAreaItems}, panel);
+        if (auto *b = dynamic_cast<DataBound *>(w)) {
+            b->setDataSource(listSource);
+            b->setDataField(column);
+        }
     } else if (const QString unit = unitOf(column); !unit.isEmpty()) {
         auto *e = new TKQLDBComboEdit(panel);
         e->setButtonCaption(unit);
+        e->setEditType(etFloat);
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        setEditMaxLength(e, 12);
+        if (derived(column) || filledByWindow(column))
+            setControlTag(e, 2); // always read-only
         w = e;
     } else {
-        auto *e = new TKQDBEdit(panel);
+        w = factory.makeEditor({.FieldName = column, .Name = name, .Kind = TEditorKind::Text}, panel);
+        if (auto *b = dynamic_cast<DataBound *>(w))
+            b->setDataSource(nullptr);
         if (column.startsWith(QLatin1String("ROOM_NUMBER_FIELD")))
-            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        w = e;
+            if (auto *e = qobject_cast<TKQDBEdit *>(w)) {
+                e->setEditType(etFloat);
+                e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
+        if (column == QLatin1String("SELL_AREA"))
+            setControlTag(w, 2); // the pricing basis shown while browsing
     }
     w->setObjectName(name);
     return w;
@@ -93,8 +132,9 @@ FieldDataLink *EditorLink(QWidget *w)
     return nullptr;
 }
 
-void MakeRoomFieldEditors(QWidget *panel, const TSlotLayoutOptions &o, int designTop)
+void MakeRoomFieldEditors(QWidget *panel, const TSlotLayoutOptions &o, int designTop, DataSource *listSource)
 {
+    const TKQEditorFactory factory(nullptr, QStringLiteral("KQ_ROOM_TABLE"));
     QStringList names;
     for (const TSlotEditorRule &r : o.Rules)
         names << r.Editor << r.Parked;
@@ -105,7 +145,7 @@ void MakeRoomFieldEditors(QWidget *panel, const TSlotLayoutOptions &o, int desig
     for (const QString &name : names) {
         if (name.isEmpty() || panel->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly))
             continue;
-        QWidget *w = makeEditor(name, panel);
+        QWidget *w = makeEditor(name, panel, factory, listSource);
         w->setGeometry(o.EditorLefts.value(0), top, name == o.NoteEditor ? o.NoteWidth : o.EditorWidth,
                        o.EditorHeight);
         w->setFocusPolicy(Qt::NoFocus); // a Tab stop only once the layout places it

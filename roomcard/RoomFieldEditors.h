@@ -3,7 +3,8 @@
 // options name (the placed editors, their parked partners and the browse-mode
 // twins), of the class its column takes: date, chooser and money-window columns a
 // button edit, areas and amounts an edit with its unit, the pricing basis a list,
-// the rest a plain edit. They are made unbound below the panel's visible part, so
+// the rest a plain edit limited to its column's bytes. The room entry form and
+// both room cards make their editors here. They are made unbound below the panel's visible part, so
 // that an editor no settings row places is never seen; the layout binds the ones it
 // places.
 #include "KQSlotLayout.h"
@@ -18,8 +19,10 @@ class FieldDataLink;
 // The pricing bases of a room, the items of its list.
 extern const QStringList kSellAreaItems;
 
-// Makes the editors on `panel`, stacked from `designTop` down.
-void MakeRoomFieldEditors(QWidget *panel, const TSlotLayoutOptions &o, int designTop);
+// Makes the editors on `panel`, stacked from `designTop` down. Editors filled by a
+// sub-window and the amounts derived from others are read-only (tag 2); the
+// pricing-basis list is bound to `listSource` from the start.
+void MakeRoomFieldEditors(QWidget *panel, const TSlotLayoutOptions &o, int designTop, DataSource *listSource);
 
 // Binds each editor the geometry placed to `source` and its column, and gives each
 // browse-mode twin its editor's data source (the twin of an editor no row placed is

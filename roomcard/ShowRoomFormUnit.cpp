@@ -16,6 +16,7 @@
 #include "Prompt.h"
 #include "RoomFieldEditors.h"
 #include "RoomFooterTotal.h"
+#include "RoomNames.h"
 #include "SelectItemUnit.h"
 #include "WindowRegistry.h"
 
@@ -34,16 +35,6 @@
 namespace velmora {
 
 namespace {
-
-const QString kDb = QString::fromLatin1(kMainDatabaseName);
-const QString kRoomTable = QStringLiteral("KQ_ROOM_TABLE");
-const QString kRoomKey = QStringLiteral("ROOM_RECORD_ID");
-const QString kSalesGroup = QStringLiteral("房产销售管理");
-const QString kRoomProgram = QStringLiteral("房产和客户资料录入编辑");
-const QString kPayProgram = QStringLiteral("房产销售收款资料管理");
-const QString kPlanProgram = QStringLiteral("房产销售付款计划管理");
-const QString kEmployeeProgram = QStringLiteral("销售人员销售佣金管理");
-const QString kPrintFormKind = QStringLiteral("SelectPrintTableForm");
 
 // The stored columns of the card's row, in field order after STATUS and ROOM_ADD.
 const QStringList kRoomColumns{
@@ -107,7 +98,7 @@ TKQQuery *makeQuery(QObject *owner, const char *name)
 {
     auto *q = new TKQQuery(owner);
     q->setObjectName(QLatin1String(name));
-    q->setDatabaseName(kDb);
+    q->setDatabaseName(kRoomDatabase);
     q->SqlType = G().CurrentSqlType;
     return q;
 }
@@ -126,7 +117,8 @@ QVariant objectValue(QObject *o) { return QVariant::fromValue<QObject *>(o); }
 
 } // namespace
 
-TShowRoomForm::TShowRoomForm(QWidget *owner) : TKQBasePopEditShowForm(owner), m_options(RoomCardSlotOptions())
+TShowRoomForm::TShowRoomForm(QWidget *owner)
+    : TKQBasePopEditShowForm(owner), m_options(RoomCardSlotOptions()), m_columns(kRoomColumns)
 {
     setObjectName(QStringLiteral("ShowRoomForm"));
     setWindowTitle(QStringLiteral("房产和客户资料显示窗口"));
@@ -171,7 +163,7 @@ TShowRoomForm::TShowRoomForm(QWidget *owner) : TKQBasePopEditShowForm(owner), m_
         l->setGeometry(p.x() - m_options.CaptionGap - 36, p.y() + m_options.CaptionDrop, 36, 12);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
-    MakeRoomFieldEditors(Panel1, m_options, 344);
+    MakeRoomFieldEditors(Panel1, m_options, 344, DS);
     Panel3 = new QLabel(Panel1);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     Panel3->setGeometry(0, 200, 849, 24);
@@ -199,6 +191,7 @@ TShowRoomForm::TShowRoomForm(QWidget *owner) : TKQBasePopEditShowForm(owner), m_
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         m_speed[s.number - 1] = b;
+        m_stripKinds.insert(s.number, s.kinds);
     }
     const QList<ClickHandler> handlers{
         [this](QObject *s) { SpeedButton1Click(s); }, [this](QObject *s) { SpeedButton2Click(s); },
@@ -271,7 +264,7 @@ TShowRoomForm::~TShowRoomForm()
     QyShow->setHandler(DatasetEvent::AfterOpen, {});
 }
 
-QString TShowRoomForm::RoomDataSetPath() { return QStringLiteral("M,ShowRoomForm.QyShow"); }
+QString TShowRoomForm::RoomDataSetPath() const { return QStringLiteral("M,%1.QyShow").arg(objectName()); }
 
 QObject *TShowRoomForm::fieldSettingsObject() const { return FieldSettingsQuery.data(); }
 void TShowRoomForm::setFieldSettingsObject(QObject *q) { FieldSettingsQuery = qobject_cast<Dataset *>(q); }
@@ -309,18 +302,15 @@ void TShowRoomForm::enableToolStrip()
 {
     for (const StripButton &s : kStrip) {
         bool registered = false;
-        for (const QString &kind : s.kinds)
+        for (const QString &kind : m_stripKinds.value(s.number))
             registered = registered || WindowRegistry::has(kind);
-        SpeedButton(s.number)->setEnabled(registered);
+        // Documents and pictures only while the room is not being edited.
+        SpeedButton(s.number)->setEnabled(registered && (s.number > 2 || !QyShow->isEditing()));
     }
 }
 
 void TShowRoomForm::ArrangeRoomFields()
 {
-    if (auto *list = Panel1->findChild<TKQDBComboBox *>(QStringLiteral("KQDBComboBox_SELL_AREA"))) {
-        list->setDataSource(DS);
-        list->setDataField(QStringLiteral("SELL_AREA"));
-    }
     const TSlotGeometry g = LayoutSlots(SlotFieldRows(FieldSettingsQuery), m_options);
     BindRoomFieldEditors(Panel1, g, m_options, DS);
     ApplySlotGeometry(g, m_options, Panel1, QStringLiteral("Label%1"));
@@ -387,14 +377,19 @@ void TShowRoomForm::InitRoomFieldDescriptors()
     QyShow->SetFieldsData(FieldDescriptors);
 }
 
-void TShowRoomForm::LoadRoomRecord()
+QString TShowRoomForm::RoomIdToLoad() const
 {
-    QString roomId;
     if (EditQuery && EditQuery->active() && !EditQuery->isEmpty())
         if (const Field *f = EditQuery->findField(kRoomKey))
-            roomId = f->asString();
+            return f->asString();
+    return QString();
+}
+
+void TShowRoomForm::LoadRoomRecord()
+{
+    const QString roomId = RoomIdToLoad();
     QyShow->CloseQuery();
-    QyShow->setSql({QStringLiteral("SELECT ") + kRoomColumns.join(QLatin1Char(',')),
+    QyShow->setSql({QStringLiteral("SELECT ") + m_columns.join(QLatin1Char(',')),
                     QStringLiteral("FROM KQ_ROOM_TABLE WHERE ROOM_RECORD_ID = :ROOM_RECORD_ID")});
     QyShow->setParam(kRoomKey, roomId);
     if (!QyRoomModel->active())
@@ -447,9 +442,11 @@ void TShowRoomForm::ShowHouseAddress()
 
 void TShowRoomForm::DSStateChange()
 {
+    // The displays cover their pickers while browsing, the pickers come up for editing.
+    const bool editing = QyShow->isEditing();
     for (const auto &[editor, twin] : m_options.Twins)
-        if (QWidget *t = Panel1->findChild<QWidget *>(twin))
-            t->raise();
+        if (QWidget *w = Panel1->findChild<QWidget *>(editing ? editor : twin))
+            w->raise();
 }
 
 // The opener's list moves, and the card shows the room of its new row (also after the end messages).
@@ -482,8 +479,8 @@ bool TShowRoomForm::moneyRights(const QString &program, const QString &message, 
 void TShowRoomForm::openWindow(int button, const QString &kind, const QList<Prop> &props, bool foreground,
                                const std::function<void(QWidget *)> &after)
 {
-    QToolButton *b = SpeedButton(button);
-    b->setEnabled(false);
+    if (QToolButton *b = SpeedButton(button))
+        b->setEnabled(false);
     const auto unlock = qScopeGuard([this] { enableToolStrip(); });
     std::unique_ptr<QWidget> w(WindowRegistry::create(kind, this));
     if (!w)
@@ -526,7 +523,7 @@ void TShowRoomForm::SpeedButton2Click(QObject *)
             ShowPromptMsg(QStringLiteral("该房产没有选择一个户型"));
             return;
         }
-        const QString project = GetSQLValueStr(kDb, QStringLiteral("SELECT REGION_NAME FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = ?"),
+        const QString project = GetSQLValueStr(kRoomDatabase, QStringLiteral("SELECT REGION_NAME FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = ?"),
                                                {GetRootRegionID(room("REGION_RECORD_ID"))});
         openWindow(2, QStringLiteral("SelectRoomModelPictureForm"),
                    {{"OwnerRecordId", room("MODEL_RECORD_ID")}, {"CaptionText", project},
@@ -540,7 +537,13 @@ void TShowRoomForm::openAttached(int button, const QString &kind, const QString 
     if (roomEmpty())
         return;
     openWindow(button, kind, {{"RoomDataSet", objectValue(QyShow)}, {"Rights", rightsValue(rights)}}, true,
-               [this, column](QWidget *w) { StoreFooterTotal(w->findChild<TKQNDBGrid *>(), column, QyShow, column); });
+               [this, column](QWidget *w) { storeFooterTotal(w, column); });
+}
+
+void TShowRoomForm::storeFooterTotal(QWidget *w, const QString &column)
+{
+    StoreFooterTotal(w->findChild<TKQNDBGrid *>(), column, QyShow, column);
+    DS->UpdateButtonRights();
 }
 
 void TShowRoomForm::SpeedButton3Click(QObject *)
@@ -558,7 +561,7 @@ void TShowRoomForm::SpeedButton5Click(QObject *)
 void TShowRoomForm::SpeedButton4Click(QObject *)
 {
     TUserRights rights;
-    if (roomEmpty() || !moneyRights(kPayProgram, QStringLiteral("您没有房产销售收付款资料的浏览权限"), rights))
+    if (roomEmpty() || !moneyRights(kReceiptProgram, QStringLiteral("您没有房产销售收付款资料的浏览权限"), rights))
         return;
     openWindow(4, QStringLiteral("SelectRoomIntoMneyEditForm"),
                {{"EmployeePicker", objectValue(EmployeePicker)}, {"RoomDataSet", objectValue(QyShow)},
@@ -566,21 +569,25 @@ void TShowRoomForm::SpeedButton4Click(QObject *)
                false);
 }
 
+Dataset *TShowRoomForm::PlanRoomDataSet() const { return EditQuery; }
+
 void TShowRoomForm::SpeedButton6Click(QObject *)
 {
-    // The plan browses the opener's list of rooms, not the card's one row.
-    if (!EditQuery || (!EditQuery->isEditing() && (!EditQuery->active() || EditQuery->isEmpty())))
+    Dataset *rooms = PlanRoomDataSet();
+    if (!rooms || (!rooms->isEditing() && (!rooms->active() || rooms->isEmpty())))
         return;
     TUserRights rights;
-    if (!moneyRights(kPlanProgram, QStringLiteral("您没有房产付款计划资料的浏览权限"), rights))
+    if (!moneyRights(kPlanProgram, kPlanRightMsg, rights))
         return;
-    openWindow(6, QStringLiteral("SelectClientOughtChargeItemForm"),
-               {{"EmployeePicker", objectValue(EmployeePicker)}, {"RoomDataSet", objectValue(EditQuery)},
+    openWindow(6, m_stripKinds.value(6).value(0),
+               {{"EmployeePicker", objectValue(EmployeePicker)}, {"RoomDataSet", objectValue(rooms)},
                 {"Rights", rightsValue(rights)}, {"MasterDataSetPath", RoomDataSetPath()},
                 {"FieldDescriptors", QVariant::fromValue(PrintFields)}, {"MoneyRoundMode", MoneyRoundMode},
                 {"MoneyDecimals", MoneyDecimals}},
                false);
 }
+
+void TShowRoomForm::CommissionDueClosed(QWidget *) {}
 
 void TShowRoomForm::SpeedButton7Click(QObject *)
 {
@@ -589,13 +596,14 @@ void TShowRoomForm::SpeedButton7Click(QObject *)
     const int choice = SelectOneOfTwoDefault(1, QStringLiteral("应收代办费用资料"), QStringLiteral("已收代办费用资料"),
                                              QStringLiteral("操作选择"));
     if (choice == 1) {
-        openWindow(7, QStringLiteral("SelectRoomClientCommissionForm"),
-                   {{"RoomDataSet", objectValue(QyShow)}, {"Rights", rightsValue(without(Rights, true, false))}}, true);
+        openWindow(7, kCommissionDueKind,
+                   {{"RoomDataSet", objectValue(QyShow)}, {"Rights", rightsValue(without(Rights, true, false))}}, true,
+                   [this](QWidget *w) { CommissionDueClosed(w); });
     } else if (choice == 2) {
         TUserRights rights;
-        if (!moneyRights(kPayProgram, QStringLiteral("您没有房产销售收付款资料的浏览权限"), rights))
+        if (!moneyRights(kReceiptProgram, kReceiptRightMsg, rights))
             return;
-        openWindow(7, QStringLiteral("SelectRoomClientCommissionPayMoneyForm"),
+        openWindow(7, kCommissionPayKind,
                    {{"EmployeePicker", objectValue(EmployeePicker)}, {"RoomDataSet", objectValue(QyShow)},
                     {"Rights", rightsValue(without(rights, true, false))}},
                    false);
@@ -605,7 +613,7 @@ void TShowRoomForm::SpeedButton7Click(QObject *)
 void TShowRoomForm::SpeedButton8Click(QObject *)
 {
     TUserRights rights;
-    if (roomEmpty() || !moneyRights(kEmployeeProgram, QStringLiteral("您没有房产销售人员佣金资料的浏览权限"), rights))
+    if (roomEmpty() || !moneyRights(kSellerProgram, QStringLiteral("您没有房产销售人员佣金资料的浏览权限"), rights))
         return;
     openWindow(8, QStringLiteral("ShowRoomEmployeeMoneyForm"),
                {{"EmployeePicker", objectValue(EmployeePicker)}, {"RoomDataSet", objectValue(QyShow)},
@@ -618,7 +626,7 @@ void TShowRoomForm::SpeedButton8Click(QObject *)
 
 void TShowRoomForm::printThroughTemplates(const QList<Prop> &props)
 {
-    std::unique_ptr<QWidget> w(WindowRegistry::create(kPrintFormKind, this));
+    std::unique_ptr<QWidget> w(WindowRegistry::create(kPrintEntryKind, this));
     if (!w)
         return;
     for (const Prop &p : props)
@@ -635,7 +643,7 @@ void TShowRoomForm::PrintRoomRecord()
     TPrintFieldsArray master = PrintFields;
     for (TPrintFields &f : master)
         f.DetailList = false;
-    if (WindowRegistry::has(kPrintFormKind)) {
+    if (WindowRegistry::has(kPrintEntryKind)) {
         printThroughTemplates({{"PrintIndex", QStringLiteral("EditRoomForm")},
                                {"TemplateTable", QStringLiteral("SYS_PRINT_ROOM_TABLE")},
                                {"TemplateKind", 1},
@@ -665,7 +673,7 @@ void TShowRoomForm::PrintRoomPayMoney()
     QyPay->open();
     const Decimal total = StrToMoney(room("REAL_ROOM_SUM_MONEY"));
     Decimal paid;
-    QSqlQuery q = runSql(kDb,
+    QSqlQuery q = runSql(kRoomDatabase,
                          QStringLiteral("SELECT * FROM KQ_ROOM_PAY_MONEY_TABLE WHERE ROOM_RECORD_ID = ? "
                                         "ORDER BY PAY_ROOM_DATE, PAY_ROOM_MONEY DESC, PAY_ROOM_ID, PAY_TYPE"),
                          {room("ROOM_RECORD_ID")});
@@ -681,14 +689,18 @@ void TShowRoomForm::PrintRoomPayMoney()
             QyPay->fieldByName(QStringLiteral("ROOM_ADD"))->setAsString(room("ROOM_ADD"));
             QyPay->fieldByName(QStringLiteral("OWE_ROOM_MONEY"))->setValue(QVariant::fromValue(total - paid));
             QyPay->post();
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+            // A receipt that cannot be listed is left out, and the user is told which.
             if (QyPay->isEditing())
-                QyPay->cancel(); // a row that cannot be added is left out
+                QyPay->cancel();
+            ShowErrorMsg(QStringLiteral("票据编号为 %1 的收款资料不能列入打印：%2")
+                             .arg(q.value(QStringLiteral("PAY_ROOM_ID")).toString().trimmed(),
+                                  QString::fromUtf8(e.what())));
         }
     }
     QyPay->first();
 
-    if (WindowRegistry::has(kPrintFormKind)) {
+    if (WindowRegistry::has(kPrintEntryKind)) {
         const auto closeBuffer = qScopeGuard([this] { QyPay->close(); });
         TPrintFieldsArray detail;
         for (const auto &[name, caption] : kPayColumns)

@@ -11,6 +11,7 @@
 #include "KQFieldsData.h"
 #include "KQSlotLayout.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QVariant>
 
@@ -57,24 +58,24 @@ public:
     Dataset *QyPay = nullptr;             // the room's receipts as printed
 
     // The master dataset path of the card's room query, as reports resolve it.
-    static QString RoomDataSetPath();
+    QString RoomDataSetPath() const;
 
     void LoadRoomRecord();
     void ShowRoomStatus();
     void ShowHouseAddress();
     void ArrangeRoomFields();
     void ArrangeDatasetFields();
-    void InitRoomFieldDescriptors();
+    virtual void InitRoomFieldDescriptors();
     static void SetRoomFieldCaption(const QString &fieldName, const QString &displayName);
 
-    void SpeedButton1Click(QObject *sender); // documents
-    void SpeedButton2Click(QObject *sender); // pictures of the room or its model
-    void SpeedButton3Click(QObject *sender); // attached rooms
-    void SpeedButton4Click(QObject *sender); // receipts
-    void SpeedButton5Click(QObject *sender); // attached facilities
-    void SpeedButton6Click(QObject *sender); // payment plan
-    void SpeedButton7Click(QObject *sender); // agency fees due or collected
-    void SpeedButton8Click(QObject *sender); // salespeople's commissions
+    virtual void SpeedButton1Click(QObject *sender); // documents
+    virtual void SpeedButton2Click(QObject *sender); // pictures of the room or its model
+    virtual void SpeedButton3Click(QObject *sender); // attached rooms
+    virtual void SpeedButton4Click(QObject *sender); // receipts
+    virtual void SpeedButton5Click(QObject *sender); // attached facilities
+    virtual void SpeedButton6Click(QObject *sender); // payment plan
+    virtual void SpeedButton7Click(QObject *sender); // agency fees due or collected
+    virtual void SpeedButton8Click(QObject *sender); // salespeople's commissions
     void PrintRoomRecord();
     void PrintRoomPayMoney();
 
@@ -84,21 +85,29 @@ public:
     void setEmployeePickerObject(QObject *o) { EmployeePicker = qobject_cast<QWidget *>(o); }
 
 protected:
+    // The record id of the room LoadRoomRecord shows: the opener's current row.
+    virtual QString RoomIdToLoad() const;
+    // The rooms the payment plan browses: the opener's list.
+    virtual Dataset *PlanRoomDataSet() const;
+    // After the agency fees window opened from the tool strip closed.
+    virtual void CommissionDueClosed(QWidget *window);
     void FormShow() override;
     void button1_firstClick(QObject *sender) override;
     void button1_priorClick(QObject *sender) override;
     void button1_nextClick(QObject *sender) override;
     void button1_lastClick(QObject *sender) override;
 
-private:
+protected:
     struct Prop {
         const char *name;
         QVariant value;
     };
     // Opens a window of another folder by kind name, modally, with the speed button
-    // disabled until it closes; `after` runs before the window goes.
+    // (none for 0) disabled until it closes; `after` runs before the window goes.
     void openWindow(int button, const QString &kind, const QList<Prop> &props, bool foreground,
                     const std::function<void(QWidget *)> &after = {});
+    // The footer total of `column` in the grid of window `w`, stored in the room row when it differs.
+    void storeFooterTotal(QWidget *w, const QString &column);
     // An attached rooms or facilities window; its footer total of `column` is stored in the room row.
     void openAttached(int button, const QString &kind, const QString &column, const TUserRights &rights);
     // The user's rights of a money program; false (and its message) without the browse right.
@@ -106,11 +115,13 @@ private:
     bool roomEmpty() const;
     void moveAndLoad(KQMove move);
     QString room(const char *field) const;
-    void DSStateChange();
+    virtual void DSStateChange();
     void enableToolStrip();
     void printThroughTemplates(const QList<Prop> &props);
 
     TSlotLayoutOptions m_options;
+    QStringList m_columns; // the columns QyShow reads
+    QHash<int, QStringList> m_stripKinds; // by speed button: the window kinds it opens
     QList<QToolButton *> m_speed;
 };
 

@@ -16,9 +16,13 @@
 #include "KQQueryUnit.h"
 #include "RoomMoneyRules.h"
 #include "RoomValuePickers.h"
+#include "SelectClientRoomPertainFacilityFormUnit.h"
+#include "SelectClientRoomPertainRoomFormUnit.h"
 #include "SqlQuery.h"
 #include "TableStatements.h"
+#include "WindowRegistry.h"
 
+#include <QDialog>
 #include <QGridLayout>
 #include <QHash>
 #include <QLabel>
@@ -79,6 +83,24 @@ inline void clickEditButton(QWidget *form, const QString &editor)
 {
     if (auto *e = control<TKQDBComboEdit>(form, editor))
         QTest::mouseClick(e->button(), Qt::LeftButton);
+}
+
+// An empty dialog named by the window kind it stands in for.
+class WindowStandIn : public QDialog {
+public:
+    WindowStandIn(const QString &kind, QWidget *owner) : QDialog(owner) { setObjectName(kind); }
+};
+
+// The room cards' windows of other folders as stand-ins (a kind already registered
+// keeps its window), with the attached rooms and facilities windows of the register
+// linked in by use.
+inline void registerRoomCardWindows(const QStringList &standIns)
+{
+    QVERIFY(TSelectClientRoomPertainRoomForm::staticMetaObject.className());
+    QVERIFY(TSelectClientRoomPertainFacilityForm::staticMetaObject.className());
+    // Stand-ins take the place of the real windows, linked or not.
+    for (const QString &kind : standIns)
+        WindowRegistry::add(kind, [kind](QWidget *owner) -> QWidget * { return new WindowStandIn(kind, owner); });
 }
 
 // The room rows in room number order, with the model name looked up as the register does.

@@ -13,6 +13,7 @@
 #include "KQQueryUnit.h"
 #include "KQSlotLayout.h"
 #include "RoomFieldEditors.h"
+#include "RoomFormFixture.h"
 #include "RoomTotalsUnit.h"
 #include "SelectClientRoomPertainFacilityFormUnit.h"
 #include "SelectClientRoomPertainRoomFormUnit.h"
@@ -43,11 +44,6 @@ QList<Opened> &opened()
     static QList<Opened> list;
     return list;
 }
-
-class StandIn : public QDialog {
-public:
-    explicit StandIn(const QString &kind, QWidget *owner) : QDialog(owner) { setObjectName(kind); }
-};
 
 const QStringList kStandIns{"SelectRoomFileForm",           "SelectRoomPictureForm",
                             "SelectRoomModelPictureForm",   "SelectRoomIntoMneyEditForm",
@@ -156,12 +152,7 @@ class TestShowRoomForm : public QObject {
 private slots:
     void initTestCase()
     {
-        // The attached rooms and facilities windows are the register's own, linked in by use.
-        QVERIFY(TSelectClientRoomPertainRoomForm::staticMetaObject.className());
-        QVERIFY(TSelectClientRoomPertainFacilityForm::staticMetaObject.className());
-        // Stand-ins take the place of the real windows, linked or not.
-        for (const QString &kind : kStandIns)
-            WindowRegistry::add(kind, [kind](QWidget *owner) -> QWidget * { return new StandIn(kind, owner); });
+        registerRoomCardWindows(kStandIns);
     }
 
     void init()
@@ -438,7 +429,7 @@ private slots:
         QCOMPARE(owed.value(1), (QStringList{"200000.00", "149999.50"}));
 
         // The print entry form, once registered, gets the templates' keys, the fields and the room query's path.
-        WindowRegistry::add("SelectPrintTableForm", [](QWidget *owner) -> QWidget * { return new StandIn("SelectPrintTableForm", owner); });
+        WindowRegistry::add("SelectPrintTableForm", [](QWidget *owner) -> QWidget * { return new WindowStandIn("SelectPrintTableForm", owner); });
         const auto unregister = qScopeGuard([] { WindowRegistry::remove("SelectPrintTableForm"); });
         chooseNext(1);
         nextWindow();

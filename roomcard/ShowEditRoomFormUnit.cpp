@@ -1,0 +1,415 @@
+#include "ShowEditRoomFormUnit.h"
+
+#include "DBControls.h"
+#include "DataSource.h"
+#include "Database.h"
+#include "DbError.h"
+#include "Decimal.h"
+#include "Field.h"
+#include "KQ3DLABELUnit.h"
+#include "KQBaseFormUnit.h"
+#include "KQDataSourceUnit.h"
+#include "KQEditUnit.h"
+#include "KQFun.h"
+#include "KQFunMoney.h"
+#include "KQGlobalUnit.h"
+#include "KQQueryUnit.h"
+#include "Prompt.h"
+#include "RoomFieldEditors.h"
+#include "RoomMoneyRules.h"
+#include "RoomNames.h"
+#include "RoomStatusChangeUnit.h"
+#include "RoomValuePickers.h"
+#include "SelectItemUnit.h"
+#include "TableStatements.h"
+#include "WindowRegistry.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+// The totals the money windows keep in the room row, and the owed amounts that
+// follow from them: never written from what the card read.
+const QStringList kKeptTotals{"ROOM_PAY_MONEY", "ROOM_FIRST_PAY_MONEY", "ROOM_OWE_MONEY",
+                              "COMMISSION_PAY_MONEY", "COMMISSION_OWE_MONEY", "SELL_EMPLOYEE_MONEY"};
+
+// The descriptors and print fields hold this many entries; surplus settings rows are left out.
+constexpr int kDescriptorCount = 48;
+
+QVariant objectValue(QObject *o) { return QVariant::fromValue<QObject *>(o); }
+QVariant rightsValue(const TUserRights &r) { return QVariant::fromValue(r); }
+
+Decimal storedDecimal(const QSqlQuery &q, const char *column)
+{
+    const QVariant v = q.value(QLatin1String(column));
+    return v.isNull() ? Decimal() : Decimal::fromVariant(v);
+}
+
+} // namespace
+
+QStringList TShowEditRoomForm::SavedColumns() const
+{
+    QStringList columns;
+    for (const QString &name : m_columns)
+        if (!kKeptTotals.contains(name))
+            columns << name;
+    return columns;
+}
+
+TShowEditRoomForm::TShowEditRoomForm(QWidget *owner) : TShowRoomForm(owner)
+{
+    setObjectName(QStringLiteral("ShowEditRoomForm"));
+    setWindowTitle(QStringLiteral("房产和客户资料编辑显示窗口"));
+    setFixedSize(849, 348);
+    ComposeName = kSalesGroup;
+    ProgramName = kRoomProgram;
+    PriceRoundMode = QStringLiteral("四舍五入");
+
+    // The record buttons of the card; it never adds or deletes a room.
+    Button_add->hide();
+    button_delete->hide();
+    const QList<QPushButton *> row{button_edit,   button_save,   button_cancel, button1_first, button1_prior,
+                                   button1_next,  button1_last,  Button_Print,  button_Ok,     button_close};
+    for (int i = 0; i < row.size(); ++i) {
+        row[i]->setGeometry(45 + 76 * i, 25 + 8, 75, 25);
+        row[i]->show();
+    }
+
+    // The room's columns and the commission total, which the commission window
+    // writes through the card's row; a save writes the room's own columns only.
+    m_columns << QStringLiteral("SELL_EMPLOYEE_MONEY");
+    QyShow->UseTable(kRoomTable, UpdateShow, m_columns, SavedColumns());
+    UpRoomStatus = new UpdateSql(this);
+    UpRoomStatus->setObjectName(QStringLiteral("UpRoomStatus"));
+    deriveUpdateSql(*UpRoomStatus, kRoomTable,
+                    {QStringLiteral("REGION_RECORD_ID"), QStringLiteral("ROOM_RECORD_ID"), QStringLiteral("ROOM_STATUS_ID"),
+                     QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")});
+    QyShow->ActiveStatus = true;
+    QyShow->setApplyHooks({.Before = {},
+                           .After = [this](UpdateKind kind) {
+                               if (kind == UpdateKind::Modify && QyShow->updateObject() == UpdateShow)
+                                   keepOwedAmounts();
+                           },
+                           .Finished = [this] { refreshKeptTotals(); }});
+
+    m_stripKinds[8] = {kSellerMoneyKind};
+    DS->ActiveColor = true;
+    DS->Button_Check = button_Ok;
+    DS->SpeedButton1 = SpeedButton(1);
+    DS->SpeedButton2 = SpeedButton(2);
+
+    // The money pickers open their column's window (they are reachable while editing only).
+    for (const char *column : {"REAL_PERTAIN_ROOM_MONEY", "REAL_PERTAIN_FACILITY_MONEY", "ROOM_FIRST_PAY_MONEY",
+                               "ROOM_PAY_MONEY", "COMMISSION_MONEY", "COMMISSION_PAY_MONEY"})
+        if (auto *e = Panel1->findChild<TKQDBComboEdit *>(QStringLiteral("KQDBComboEdit_") + QLatin1String(column))) {
+            const QString name = QLatin1String(column);
+            connect(e, &TKQCustomComboEdit::OnButtonClick, this, [this, e, name] {
+                guardControl(e, [this, name] { openFromPicker(name); });
+            });
+        }
+}
+
+TShowEditRoomForm::~TShowEditRoomForm() { QyShow->setApplyHooks({}); }
+
+QString TShowEditRoomForm::RoomIdToLoad() const
+{
+    return RoomRecordId.isEmpty() ? TShowRoomForm::RoomIdToLoad() : RoomRecordId;
+}
+
+void TShowEditRoomForm::FormShow()
+{
+    TKQBasePopEditShowForm::FormShow(); // the rights of the room records, the buttons by them
+    DS->setDataset(QyShow);
+    KQInitDataSourceInfo(DS, Rights);
+    InitQueryInfo(QyShow);
+    QyStatusColor->OpenQuery();
+    SetRoomStatusRules();
+    DS->SetControlsState();
+    Label240->setCaption(QString());
+    move(x(), 50);
+    if (!RoomRecordId.isEmpty()) {
+        for (QPushButton *b : {button1_first, button1_prior, button1_next, button1_last})
+            b->hide();
+        int left = 196;
+        for (QPushButton *b : {button_edit, button_save, button_cancel, Button_Print, button_Ok, button_close}) {
+            b->move(left, b->y());
+            left += 76;
+        }
+    }
+    ArrangeRoomFields();
+    InitRoomFieldDescriptors();
+    LoadRoomRecord();
+    AttachRoomMoneyRules(this, QyShow,
+                         WithRoomCardRules({.MoneyDecimals = MoneyDecimals, .MoneyRoundMode = MoneyRoundMode,
+                                            .PriceDecimals = PriceDecimals, .PriceRoundMode = PriceRoundMode}));
+    AttachRoomValuePickers(
+        {.Form = this, .Room = QyShow, .EmployeePicker = EmployeePicker, .RoomModelQuery = QyRoomModel, .Rights = &Rights});
+    enableToolStrip();
+    DS->SetControlsState();
+    DS->UpdateButtonRights();
+}
+
+// Rooms of a final status are not edited; without any final status only a room
+// without a status name is.
+void TShowEditRoomForm::SetRoomStatusRules()
+{
+    QyShow->setStatusEditValue(QString());
+    const Field *type = QyStatusColor->findField(QStringLiteral("STATUS_TYPE"));
+    const Field *name = QyStatusColor->findField(QStringLiteral("ROOM_STATUS"));
+    const Field *id = QyStatusColor->findField(QStringLiteral("ROOM_STATUS_ID"));
+    if (!type || !name || !id)
+        return;
+    for (int row = 0; row < QyStatusColor->recordCount(); ++row) {
+        const QString category = QyStatusColor->valueAt(row, type).toString().trimmed();
+        if (category == kFinalStatusType)
+            QyShow->setStatusEditEndValue(QyStatusColor->valueAt(row, name).toString());
+        else if (category == kInitialStatusType && G().InitialStatusID.isEmpty())
+            G().InitialStatusID = QyStatusColor->valueAt(row, id).toString();
+    }
+}
+
+void TShowEditRoomForm::InitRoomFieldDescriptors()
+{
+    FieldDescriptors.clear();
+    PrintFields.clear();
+    auto print = [this](const QString &name, const QString &caption) {
+        PrintFields.append({name, caption, QStringLiteral("M"), true, true});
+    };
+    FieldDescriptors.append({.FieldName = "STATUS", .Caption = "状态", .DataType = "C", .Width = 8, .Required = true,
+                             .FindKind = "ES", .FindField = "ROOM_STATUS_ID", .Footer = "合计"});
+    FieldDescriptors.append({.FieldName = "ROOM_ADD", .Caption = "房产位置", .DataType = "C", .Required = true,
+                             .Footer = "@Count"});
+    FieldDescriptors.append({.FieldName = "HOUSE_ADD", .Caption = "房产地址", .DataType = "C", .Visible = false,
+                             .FindKind = "T"});
+    for (int i = 0; i < 3; ++i)
+        print(FieldDescriptors[i].FieldName, FieldDescriptors[i].Caption);
+
+    constexpr int fixedAfterRows = 9;
+    if (FieldSettingsQuery && FieldSettingsQuery->active()) {
+        auto text = [this](const char *name) {
+            const Field *f = FieldSettingsQuery->findField(QLatin1String(name));
+            return f ? f->asString().trimmed() : QString();
+        };
+        for (FieldSettingsQuery->first();
+             !FieldSettingsQuery->eof() && FieldDescriptors.size() < kDescriptorCount - fixedAfterRows;
+             FieldSettingsQuery->next()) {
+            const QString name = text("FIELD_NAME");
+            const QString caption = text("FIELD_DISPLAY_NAME");
+            TFieldsData d{.FieldName = name, .Caption = caption, .DataType = FieldTypeLetter(text("FIELD_TYPE")),
+                          .Width = int(std::lround(StrToMoney(text("FIELD_DISPLAY_WIDTH")).toDouble())),
+                          .FindKind = text("FIELD_FIND_TYPE"), .FindTable = "B"};
+            if (d.DataType == QLatin1String("N"))
+                d.Footer = QStringLiteral("@Sum");
+            if (name == QLatin1String("ROOM_ADD")) {
+                d.FindKind.clear();
+            } else if (name == QLatin1String("ROOM_ID")) {
+                d.FindKind.clear();
+                d.Visible = false;
+            } else if (name == QLatin1String("CLIENT_PHONE")) {
+                d.FindKind = QStringLiteral("BS");
+            } else if (name == QLatin1String("SELL_AREA")) {
+                d.FindKind = QStringLiteral("B");
+                d.FindField = QStringLiteral("按建筑面积;按套内面积;按房屋销售");
+            }
+            if (G().AccountingMoneyFormat &&
+                (name == QLatin1String("REAL_SELL_PRICE") || name.contains(QLatin1String("_MONEY")))) {
+                d.Footer = QStringLiteral("@Sum");
+                d.MoneyCells = 1;
+                d.MoneyCellCount = 11;
+                d.Width = 21;
+            }
+            FieldDescriptors.append(d);
+            SetRoomFieldCaption(name, caption);
+            print(name, caption);
+        }
+        FieldSettingsQuery->first();
+    }
+
+    const char *const audit[][3] = {{"VERIFY_NAME", "审核人员", "C"}, {"VERIFY_DATE", "审核日期", "D"},
+                                    {"CREATE_NAME", "建档人员", "C"}, {"CREATE_DATE", "建档日期", "D"},
+                                    {"EDIT_NAME", "修改人员", "C"},   {"EDIT_DATE", "修改日期", "D"}};
+    for (const auto &a : audit) {
+        const QString type = QLatin1String(a[2]);
+        FieldDescriptors.append({.FieldName = QLatin1String(a[0]), .Caption = QString::fromUtf8(a[1]), .DataType = type,
+                                 .FindKind = type == QLatin1String("D") ? "D" : "T", .FindTable = "B"});
+        print(QLatin1String(a[0]), QString::fromUtf8(a[1]));
+    }
+    FieldDescriptors.append({.FieldName = "CLIENT_RECORD_ID", .Caption = "纪录编号", .DataType = "C", .Required = true,
+                             .Visible = false});
+    FieldDescriptors.append({.FieldName = "REGION_RECORD_ID", .Caption = "REGION_RECORD_ID", .DataType = "C",
+                             .Required = true, .Visible = false});
+    FieldDescriptors.append({.FieldName = "CLIENT_PHONE_NEW", .Caption = "CLIENT_PHONE_NEW", .DataType = "C",
+                             .Visible = false});
+    QyShow->SetFieldsData(FieldDescriptors);
+}
+
+// ---------------------------------------------------------------- record operations
+
+void TShowEditRoomForm::button_editClick(QObject *)
+{
+    if (!QyShow->active())
+        throw AbortError();
+    if (QyShow->isEmpty())
+        return;
+    ReadServerDateTime();
+    QyShow->EditRecord();
+    if (QWidget *w = Panel1->findChild<QWidget *>(QStringLiteral("KQDBEdit_ROOM_ID")))
+        w->setFocus();
+}
+
+void TShowEditRoomForm::button_saveClick(QObject *)
+{
+    // The room number as typed; where no slot shows it, as the row holds it.
+    auto *roomId = Panel1->findChild<QLineEdit *>(QStringLiteral("KQDBEdit_ROOM_ID"));
+    const bool shown = roomId && EditorLink(roomId) && EditorLink(roomId)->dataSource();
+    const QString number = shown ? roomId->text() : room("ROOM_ID");
+    if (QyShow->isEditing() && number.trimmed().isEmpty()) {
+        ShowPromptMsg(QStringLiteral("房号字段必须输入"));
+        return;
+    }
+    if (QyShow->isEditing() && room("REGION_RECORD_ID").isEmpty()) {
+        ShowPromptMsg(QStringLiteral("必须选择一个房产项目"));
+        return;
+    }
+    Panel2->setFocus(); // the focused editor hands its text to the row
+    if (!QyShow->active())
+        throw AbortError();
+    if (QyShow->isEditing()) {
+        QyShow->updateRecord();
+        QyShow->SaveRecord();
+    }
+    ShowHouseAddress();
+}
+
+void TShowEditRoomForm::button_cancelClick(QObject *)
+{
+    if (!QyShow->active())
+        throw AbortError();
+    QyShow->CancelRecord();
+    ShowRoomStatus();
+    ShowHouseAddress();
+}
+
+void TShowEditRoomForm::button_OkClick(QObject *)
+{
+    if (roomEmpty())
+        return;
+    ChangeRoomStatusOf(this, QyShow, UpdateShow, UpRoomStatus, [this](bool paused) { DS->ActiveColor = !paused; });
+    DS->SetControlsState();
+    ShowRoomStatus();
+}
+
+void TShowEditRoomForm::FormCloseQuery(bool &canClose)
+{
+    if (QyShow->isEditing()) {
+        ShowPromptMsg(QStringLiteral("必须先保存或取消新增的数据或修改后的数据"));
+        canClose = false;
+    }
+}
+
+void TShowEditRoomForm::DSStateChange()
+{
+    TShowRoomForm::DSStateChange();
+    enableToolStrip();
+    ShowRoomStatus();
+}
+
+// ---------------------------------------------------------------- totals kept by others
+
+// Runs in the save's transaction, after the room row was written: the owed amounts
+// follow from the row as stored, with the paid totals another workstation may have
+// written since the card read the room.
+void TShowEditRoomForm::keepOwedAmounts()
+{
+    const QString id = room("ROOM_RECORD_ID");
+    QSqlQuery q = runSql(kRoomDatabase,
+                         QStringLiteral("SELECT CLIENT_NAME, REAL_ROOM_SUM_MONEY, ROOM_PAY_MONEY, COMMISSION_MONEY, "
+                                        "COMMISSION_PAY_MONEY FROM KQ_ROOM_TABLE WHERE ROOM_RECORD_ID = ?"),
+                         {id});
+    if (!q.next())
+        return;
+    const Decimal paid = storedDecimal(q, "ROOM_PAY_MONEY");
+    // Without a buyer and with nothing received the owed amount stays empty.
+    const QVariant owed = q.value(0).toString().trimmed().isEmpty() && paid.isZero()
+                              ? QVariant()
+                              : QVariant::fromValue(storedDecimal(q, "REAL_ROOM_SUM_MONEY") - paid);
+    const Decimal commissionOwed = storedDecimal(q, "COMMISSION_MONEY") - storedDecimal(q, "COMMISSION_PAY_MONEY");
+    runSql(kRoomDatabase,
+           QStringLiteral("UPDATE KQ_ROOM_TABLE SET ROOM_OWE_MONEY = ?, COMMISSION_OWE_MONEY = ? WHERE ROOM_RECORD_ID = ?"),
+           {owed, QVariant::fromValue(commissionOwed), id});
+    m_savedRoomId = id;
+}
+
+// Once the save went through, the row shows the kept totals as stored.
+void TShowEditRoomForm::refreshKeptTotals()
+{
+    const QString id = m_savedRoomId;
+    m_savedRoomId.clear();
+    if (id.isEmpty() || !QyShow->active())
+        return;
+    const int row = QyShow->findRow(kRoomKey, {id});
+    if (row < 0)
+        return;
+    QSqlQuery q = runSql(kRoomDatabase,
+                         QStringLiteral("SELECT %1 FROM KQ_ROOM_TABLE WHERE ROOM_RECORD_ID = ?").arg(kKeptTotals.join(',')),
+                         {id});
+    if (!q.next())
+        return;
+    QHash<QString, QVariant> values;
+    for (int i = 0; i < kKeptTotals.size(); ++i)
+        values.insert(kKeptTotals[i], q.value(i));
+    QyShow->setStoredValues(row, values);
+}
+
+// ---------------------------------------------------------------- sub-windows
+
+void TShowEditRoomForm::openFromPicker(const QString &column)
+{
+    TUserRights rights;
+    if (column == QLatin1String("REAL_PERTAIN_ROOM_MONEY")) {
+        openAttached(0, kPertainRoomsKind, column, Rights);
+    } else if (column == QLatin1String("REAL_PERTAIN_FACILITY_MONEY")) {
+        openAttached(0, kPertainFacilitiesKind, column, Rights);
+    } else if (column == QLatin1String("COMMISSION_MONEY")) {
+        if (!roomEmpty())
+            openWindow(0, kCommissionDueKind, {{"RoomDataSet", objectValue(QyShow)}, {"Rights", rightsValue(Rights)}},
+                       true, [this](QWidget *w) { CommissionDueClosed(w); });
+    } else if (!roomEmpty() && moneyRights(kReceiptProgram, kReceiptRightMsg, rights)) {
+        const QString kind = column == QLatin1String("COMMISSION_PAY_MONEY") ? kCommissionPayKind : kReceiptsKind;
+        openWindow(0, kind,
+                   {{"EmployeePicker", objectValue(EmployeePicker)}, {"RoomDataSet", objectValue(QyShow)},
+                    {"Rights", rightsValue(rights)}},
+                   false);
+    }
+    DS->UpdateButtonRights();
+}
+
+Dataset *TShowEditRoomForm::PlanRoomDataSet() const { return QyShow; }
+
+void TShowEditRoomForm::CommissionDueClosed(QWidget *window)
+{
+    storeFooterTotal(window, QStringLiteral("COMMISSION_MONEY"));
+}
+
+void TShowEditRoomForm::SpeedButton8Click(QObject *)
+{
+    TUserRights rights;
+    if (!moneyRights(kSellerProgram, kSellerRightMsg, rights))
+        return;
+    openWindow(8, kSellerMoneyKind,
+               {{"MasterDataSetPath", RoomDataSetPath()}, {"FieldDescriptors", QVariant::fromValue(PrintFields)},
+                {"EmployeePicker", objectValue(EmployeePicker)}, {"RoomDataSet", objectValue(QyShow)},
+                {"MoneyDecimals", MoneyDecimals}, {"MoneyRoundMode", MoneyRoundMode}, {"Rights", rightsValue(rights)}},
+               true);
+}
+
+} // namespace velmora
+
+using velmora::TShowEditRoomForm;
+VELMORA_REGISTER_WINDOW("ShowEditRoomForm", TShowEditRoomForm);

@@ -1,0 +1,476 @@
+// The combined room card, opened by kind name on a room of a scratch database as
+// the sales chart opens it: editing with the money rules as a table of typed
+// inputs and the values stored, a save while another workstation adds a receipt,
+// the commission window's total reaching the card's row, and the refusals.
+#include "DataWindowFixture.h"
+#include "Decimal.h"
+#include "KQDataSourceUnit.h"
+#include "KQEditUnit.h"
+#include "KQLEditUnit.h"
+#include "KQListPreview.h"
+#include "KQListReport.h"
+#include "KQRowSource.h"
+#include "KQQueryUnit.h"
+#include "RoomFormFixture.h"
+#include "RoomTotalsUnit.h"
+#include "SelectClientRoomPertainFacilityFormUnit.h"
+#include "SelectClientRoomPertainRoomFormUnit.h"
+#include "ShowEditRoomFormUnit.h"
+#include "WindowRegistry.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QToolButton>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+const QString kDb = QString::fromLatin1(kMainDatabaseName);
+
+const QStringList kStandIns{"SelectRoomFileForm",
+                            "SelectRoomPictureForm",
+                            "SelectRoomModelPictureForm",
+                            "SelectRoomIntoMneyEditForm",
+                            "SelectClientOughtChargeItemForm",
+                            "SelectRoomClientCommissionForm",
+                            "SelectRoomClientCommissionPayMoneyForm",
+                            "SelectRoomEmployeeMoneyForm"};
+
+void addSetting(const QString &field, const QString &type, const QString &findType, int order)
+{
+    runSql(kDb,
+           "INSERT INTO SYS_ROOM_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_FIND_TYPE, "
+           "FIELD_WIDTH, FIELD_DISPLAY_WIDTH, FIELD_ORDER) VALUES (?, ?, ?, ?, 20, 12, ?)",
+           {field, QStringLiteral("栏目%1").arg(order), type, findType, order});
+}
+
+// The settings of every column the money rules read, two statuses, one room of project 一期.
+void seed(const QVariantHash &room)
+{
+    runSql(kDb, "DELETE FROM SYS_ROOM_FIELD_TABLE");
+    runSql(kDb, "INSERT INTO KQ_ROOM_STATUS_TABLE (ROOM_STATUS_ID, ROOM_STATUS, STATUS_TYPE, STATUS_COLOR) "
+                "VALUES ('S901', '已售', '完成状态', '$0080FF80')");
+    runSql(kDb, "INSERT INTO KQ_ROOM_STATUS_TABLE (ROOM_STATUS_ID, ROOM_STATUS, STATUS_TYPE, STATUS_COLOR) "
+                "VALUES ('S902', '待售', '初始状态', '')");
+    int slot = 1;
+    addSetting("ROOM_ID", "String", "T", slot++);
+    addSetting("CLIENT_NAME", "String", "T", slot++);
+    addSetting("SELL_AREA", "String", "DT", slot++);
+    for (const char *f : {"PUBLIC_AREA", "INSIDE_AREA", "BUILD_AREA", "REAL_SELL_PRICE", "REAL_ROOM_MONEY",
+                          "REAL_PERTAIN_ROOM_MONEY", "REAL_PERTAIN_FACILITY_MONEY", "REAL_ROOM_SUM_MONEY",
+                          "ROOM_FIRST_PAY_MONEY", "ROOM_PAY_MONEY", "ROOM_OWE_MONEY", "COMMISSION_MONEY",
+                          "COMMISSION_PAY_MONEY", "COMMISSION_OWE_MONEY"})
+        addSetting(f, "Float", "T", slot++);
+    seedProject();
+    QVariantHash values{{"HOUSE_ADD", "一期1栋"}, {"ROOM_STATUS_ID", "S902"}};
+    for (auto it = room.begin(); it != room.end(); ++it)
+        values.insert(it.key(), it.value());
+    seedRoom("R0001", "101", values);
+}
+
+// A user with the room records' rights and the money windows' browse right.
+void logInUser(bool moneyBrowse = true)
+{
+    addUser(kDb, "U01", "张三", "1", false);
+    grant(kDb, "U01", 1, 1, Grant{.add = true, .browse = true, .print = true, .verify = true});
+    for (int program : {2, 3, 4})
+        grant(kDb, "U01", 1, program, moneyBrowse);
+    logIn(kDb, "U01");
+}
+
+struct Opener {
+    TKQQuery settings;
+    Opener()
+    {
+        settings.setDatabaseName(kDb);
+        settings.setSql({"SELECT  *  FROM  SYS_ROOM_FIELD_TABLE ORDER BY FIELD_ORDER"});
+        settings.OpenQuery();
+    }
+};
+
+std::unique_ptr<TShowEditRoomForm> openCard(Opener &o, const QString &roomId = "R0001")
+{
+    QWidget *w = WindowRegistry::create("ShowEditRoomForm", nullptr);
+    auto *card = qobject_cast<TShowEditRoomForm *>(w);
+    if (!card) {
+        delete w;
+        return nullptr;
+    }
+    card->setProperty("RoomRecordId", roomId);
+    card->setProperty("FieldSettingsQuery", QVariant::fromValue<QObject *>(&o.settings));
+    card->setProperty("MoneyDecimals", 2);
+    card->setProperty("MoneyRoundMode", QStringLiteral("四舍五入"));
+    card->setProperty("PriceDecimals", 2);
+    card->setProperty("PriceRoundMode", QStringLiteral("四舍五入"));
+    showWindow(card);
+    return std::unique_ptr<TShowEditRoomForm>(card);
+}
+
+// An input of the table: typed into an editor, or an item chosen in the basis list.
+struct Input {
+    QString editor;
+    QString text;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Input>)
+
+class TestShowEditRoomForm : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        registerRoomCardWindows(kStandIns);
+    }
+
+    void init()
+    {
+        startRoomFormTest();
+        DialogRunner::clear();
+    }
+
+    // Typed inputs in order, then a save: the exact values stored.
+    void recalculation_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<QVariantHash>("room");
+        QTest::addColumn<QList<Input>>("inputs");
+        QTest::addColumn<QVariantHash>("expected");
+        const QVariantHash sold{{"SELL_AREA", "按建筑面积"}, {"CLIENT_NAME", "李四"}, {"ROOM_PAY_MONEY", 100000}};
+        struct Case {
+            const char *name;
+            QVariantHash room;
+            QList<Input> inputs;
+            QVariantHash expected;
+        };
+        const QList<Case> cases{
+            {"areas and unit price by building area",
+             sold,
+             {{"KQDBEdit_PUBLIC_AREA", "20"}, {"KQDBEdit_INSIDE_AREA", "80"}, {"KQDBEdit_REAL_SELL_PRICE", "5000"}},
+             {{"BUILD_AREA", "100"},
+              {"REAL_ROOM_MONEY", "500000"},
+              {"REAL_ROOM_SUM_MONEY", "500000"},
+              {"ROOM_OWE_MONEY", "400000"},
+              {"ROOM_PAY_MONEY", "100000"}}},
+            {"room price typed back into the unit price",
+             sold,
+             {{"KQDBEdit_PUBLIC_AREA", "20"},
+              {"KQDBEdit_INSIDE_AREA", "80"},
+              {"KQDBEdit_REAL_SELL_PRICE", "5000"},
+              {"KQDBEdit_REAL_ROOM_MONEY", "490000"}},
+             {{"REAL_SELL_PRICE", "4900"}, {"REAL_ROOM_SUM_MONEY", "490000"}, {"ROOM_OWE_MONEY", "390000"}}},
+            {"whole-room basis clears the unit price",
+             {{"SELL_AREA", "按建筑面积"}, {"REAL_SELL_PRICE", 4000}},
+             {{"choose:KQDBComboBox_SELL_AREA", "按房屋销售"}},
+             {{"REAL_SELL_PRICE", ""}, {"SELL_AREA", "按房屋销售"}}},
+            {"basis chosen: unit price from the room price",
+             {{"SELL_AREA", "按房屋销售"}, {"BUILD_AREA", 120}, {"REAL_ROOM_MONEY", 300000}},
+             {{"choose:KQDBComboBox_SELL_AREA", "按建筑面积"}},
+             {{"REAL_SELL_PRICE", "2500"}, {"REAL_ROOM_MONEY", "300000"}}},
+            {"unit price rounded to its decimals",
+             {{"SELL_AREA", "按套内面积"}, {"INSIDE_AREA", 3}},
+             {{"KQDBEdit_REAL_ROOM_MONEY", "1000"}},
+             {{"REAL_SELL_PRICE", "333.33"}, {"REAL_ROOM_SUM_MONEY", "1000"}}},
+            {"no buyer and nothing paid: owed stays empty",
+             {{"SELL_AREA", "按房屋销售"}},
+             {{"KQDBEdit_REAL_ROOM_MONEY", "250000.5"}},
+             {{"REAL_ROOM_SUM_MONEY", "250000.5"}, {"ROOM_OWE_MONEY", ""}}},
+            {"agency fees owed follow the stored amounts",
+             {{"COMMISSION_MONEY", 1200}, {"COMMISSION_PAY_MONEY", 1000}, {"CLIENT_NAME", "李四"}},
+             {{"KQDBEdit_REAL_ROOM_MONEY", "1"}},
+             {{"COMMISSION_OWE_MONEY", "200"}, {"ROOM_OWE_MONEY", "1"}}},
+        };
+        for (Backend b : backends())
+            for (const Case &c : cases)
+                QTest::newRow(qPrintable(backendName(b) + " " + c.name)) << int(b) << c.room << c.inputs << c.expected;
+    }
+    void recalculation()
+    {
+        QFETCH(QVariantHash, room);
+        QFETCH(QList<Input>, inputs);
+        QFETCH(QVariantHash, expected);
+        WindowDb db(currentBackend());
+        seed(room);
+        logInUser();
+        Opener o;
+        auto card = openCard(o);
+        QVERIFY(card);
+        click(card.get(), "button_edit");
+        QCOMPARE(card->QyShow->state(), DatasetState::Edit);
+        for (const Input &in : inputs) {
+            if (in.editor.startsWith("choose:"))
+                choose(card.get(), in.editor.mid(7), in.text);
+            else
+                typeInto(card.get(), in.editor, in.text);
+        }
+        click(card.get(), "button_save");
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(card->QyShow->state(), DatasetState::Browse);
+        for (auto it = expected.begin(); it != expected.end(); ++it)
+            QCOMPARE(storedRoomValue("R0001", it.key()), it.value().toString());
+        QCOMPARE(storedRoomValue("R0001", "EDIT_NAME"), QString("张三"));
+    }
+
+    // The card edited here while another workstation adds a receipt: the save writes
+    // the room's own columns, the stored paid total holds the receipt and the owed
+    // amount follows both.
+    void receiptOfAnotherWorkstationHolds_data() { addBackendRows(); }
+    void receiptOfAnotherWorkstationHolds()
+    {
+        WindowDb db(currentBackend());
+        SecondConnection other(db, "OtherWorkstation");
+        seed({{"SELL_AREA", "按房屋销售"}, {"CLIENT_NAME", "李四"}, {"REAL_ROOM_MONEY", 300000},
+              {"REAL_ROOM_SUM_MONEY", 300000}, {"ROOM_PAY_MONEY", 10000}, {"ROOM_OWE_MONEY", 290000}});
+        logInUser();
+        Opener o;
+        auto card = openCard(o);
+        QVERIFY(card);
+        click(card.get(), "button_edit");
+        typeInto(card.get(), "KQDBEdit_REAL_ROOM_MONEY", "320000");
+        // The receipts window of the other workstation: the receipt and the room's totals in one go.
+        runSql(other.name(), "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (PAY_RECORD_ID, ROOM_RECORD_ID, PAY_TYPE, PAY_ROOM_MONEY, STATUS) "
+                             "VALUES ('P1', 'R0001', '房款', 5000, '未审核')");
+        runSql(other.name(), "UPDATE KQ_ROOM_TABLE SET ROOM_PAY_MONEY = 15000, ROOM_OWE_MONEY = 285000 "
+                             "WHERE ROOM_RECORD_ID = 'R0001'");
+        click(card.get(), "button_save");
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(card->QyShow->state(), DatasetState::Browse);
+        QCOMPARE(storedRoomValue("R0001", "REAL_ROOM_MONEY"), QString("320000"));
+        QCOMPARE(storedRoomValue("R0001", "ROOM_PAY_MONEY"), QString("15000"));
+        QCOMPARE(storedRoomValue("R0001", "ROOM_OWE_MONEY"), QString("305000"));
+        // The card shows the row as stored, and its next save is not refused as stale.
+        QCOMPARE(card->QyShow->fieldByName("ROOM_PAY_MONEY")->asDecimal().normalized().toString(), QString("15000"));
+        click(card.get(), "button_edit");
+        typeInto(card.get(), "KQDBEdit_CLIENT_NAME", "王五");
+        click(card.get(), "button_save");
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(storedRoomValue("R0001", "CLIENT_NAME"), QString("王五"));
+    }
+
+    // The commission window writes the room's commission total through the card's
+    // room row, which carries that column.
+    void commissionTotalReachesRow_data() { addBackendRows(); }
+    void commissionTotalReachesRow()
+    {
+        WindowDb db(currentBackend());
+        seed({});
+        logInUser();
+        Opener o;
+        auto card = openCard(o);
+        QVERIFY(card);
+        QVariantMap handed;
+        DialogRunner::push([&handed](QDialog *d) {
+            for (const QByteArray &name : d->dynamicPropertyNames())
+                handed.insert(QString::fromLatin1(name), d->property(name));
+            auto *room = qobject_cast<Dataset *>(d->property("RoomDataSet").value<QObject *>());
+            WriteWithRoomTotals(room, [](const QString &) { return QHash<QString, QVariant>{{"SELL_EMPLOYEE_MONEY", 3500}}; },
+                                [] {});
+            return int(QDialog::Rejected);
+        });
+        click(card.get(), "SpeedButton8");
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(handed.value("MasterDataSetPath").toString(), QString("M,ShowEditRoomForm.QyShow"));
+        QCOMPARE(handed.value("MoneyDecimals").toInt(), 2);
+        QCOMPARE(storedRoomValue("R0001", "SELL_EMPLOYEE_MONEY"), QString("3500"));
+        QCOMPARE(card->QyShow->fieldByName("SELL_EMPLOYEE_MONEY")->asDecimal().normalized().toString(), QString("3500"));
+        QVERIFY(card->SpeedButton(8)->isEnabled());
+    }
+
+    // The attached rooms' total from the money picker while editing: stored with the
+    // user's changes so far, the sums following it, and the room back in editing.
+    void attachedTotalWhileEditing_data() { addBackendRows(); }
+    void attachedTotalWhileEditing()
+    {
+        WindowDb db(currentBackend());
+        seed({{"SELL_AREA", "按房屋销售"}, {"CLIENT_NAME", "李四"}, {"REAL_ROOM_MONEY", 300000},
+              {"REAL_ROOM_SUM_MONEY", 300000}, {"ROOM_PAY_MONEY", 1000.1}, {"ROOM_OWE_MONEY", 298999.9}});
+        logInUser();
+        Opener o;
+        auto card = openCard(o);
+        QVERIFY(card);
+        runSql(kDb, "INSERT INTO KQ_REAL_PERTAIN_ROOM_TABLE (ROOM_RECORD_ID, PERTAIN_ROOM_NAME, REAL_PERTAIN_ROOM_MONEY) "
+                    "VALUES ('R0001', '车库', 1200), ('R0001', '储藏室', 500.5)");
+        click(card.get(), "button_edit");
+        typeInto(card.get(), "KQDBEdit_CLIENT_NAME", "王五");
+        DialogRunner::push([](QDialog *d) {
+            showWindow(d);
+            return int(QDialog::Rejected);
+        });
+        clickEditButton(card.get(), "KQDBComboEdit_REAL_PERTAIN_ROOM_MONEY");
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(card->QyShow->state(), DatasetState::Edit);
+        QCOMPARE(storedRoomValue("R0001", "REAL_PERTAIN_ROOM_MONEY"), QString("1700.5"));
+        QCOMPARE(storedRoomValue("R0001", "REAL_ROOM_SUM_MONEY"), QString("301700.5"));
+        QCOMPARE(storedRoomValue("R0001", "ROOM_OWE_MONEY"), QString("300700.4"));
+        QCOMPARE(storedRoomValue("R0001", "CLIENT_NAME"), QString("王五"));
+        click(card.get(), "button_cancel");
+        QCOMPARE(card->QyShow->state(), DatasetState::Browse);
+    }
+
+    // Verifying writes the status columns only; a status another user verified
+    // meanwhile is refused with its name.
+    void verify_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<QString>("otherFirst");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("message");
+        for (Backend b : backends()) {
+            QTest::newRow(qPrintable(backendName(b) + " verified")) << int(b) << QString() << "S901" << QString();
+            QTest::newRow(qPrintable(backendName(b) + " verified by another user meanwhile"))
+                << int(b) << "S903" << "S903"
+                << "该房产的状态已经被其他用户审核成 预留，请重新打开窗口刷新数据后再审核";
+        }
+    }
+    void verify()
+    {
+        QFETCH(QString, otherFirst);
+        QFETCH(QString, status);
+        QFETCH(QString, message);
+        WindowDb db(currentBackend());
+        SecondConnection other(db, "OtherWorkstation");
+        seed({{"CLIENT_NAME", "李四"}});
+        runSql(kDb, "INSERT INTO KQ_ROOM_STATUS_TABLE (ROOM_STATUS_ID, ROOM_STATUS, STATUS_TYPE, STATUS_COLOR) "
+                    "VALUES ('S903', '预留', '中间状态', '')");
+        logInUser();
+        Opener o;
+        auto card = openCard(o);
+        QVERIFY(card);
+        if (!otherFirst.isEmpty())
+            runSql(other.name(), "UPDATE KQ_ROOM_TABLE SET ROOM_STATUS_ID = ? WHERE ROOM_RECORD_ID = 'R0001'", {otherFirst});
+        chooseListRow("DBGrid1", "ROOM_STATUS_ID", "S901");
+        click(card.get(), "button_Ok");
+        QCOMPARE(prompts().texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(card->QyShow->state(), DatasetState::Browse);
+        QCOMPARE(storedRoomValue("R0001", "ROOM_STATUS_ID"), status);
+        QCOMPARE(storedRoomValue("R0001", "VERIFY_NAME"), message.isEmpty() ? QString("张三") : QString());
+        QCOMPARE(storedRoomValue("R0001", "EDIT_NAME"), QString());
+        if (message.isEmpty())
+            QCOMPARE(card->Panel3->text(), QString("已售"));
+    }
+
+    // The receipts printout lists the room's receipts with what was still owed after
+    // each; a receipt that cannot be listed is reported, not dropped silently.
+    void receiptsPrintout()
+    {
+        WindowDb db(Backend::SQLite); // only SQLite keeps an unreadable amount
+        seed({{"REAL_ROOM_SUM_MONEY", 300000}, {"CLIENT_NAME", "李四"}});
+        logInUser();
+        runSql(kDb, "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_ROOM_ID, PAY_TYPE, "
+                    "PAY_ROOM_DATE, PAY_ROOM_MONEY) VALUES ('R0001', 'P1', 'NO-1', '房款', '2026-12-01', 100000), "
+                    "('R0001', 'P2', 'NO-2', '房款', '2026-12-01', 'abc'), "
+                    "('R0001', 'P3', 'NO-3', '房款', '2026-12-02', 50000.5)");
+        Opener o;
+        auto card = openCard(o);
+        QVERIFY(card);
+        QStringList title;
+        QStringList owed;
+        setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &rows) {
+            title << report.Title;
+            const int c = rows.columnIndex("OWE_ROOM_MONEY");
+            for (int r = 0; c >= 0 && r < rows.rowCount(); ++r)
+                owed << rows.decimal(r, c).toString(2);
+        });
+        const auto unhook = qScopeGuard([] { setListPreviewHook({}); });
+        chooseNext(2);
+        press(card.get(), Qt::Key_F11);
+        QCOMPARE(title, QStringList{"一期1栋101房产销售收款单据"});
+        QCOMPARE(owed, (QStringList{"200000.00", "149999.50"}));
+        QCOMPARE(prompts().texts().size(), 1);
+        QVERIFY(prompts().texts().value(0).startsWith("票据编号为 NO-2 的收款资料不能列入打印"));
+    }
+
+    // Each refusal as the user meets it, with the one message shown and nothing written.
+    void refusals_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("roomId");
+        QTest::addColumn<Steps>("steps");
+        QTest::addColumn<QString>("message");
+        struct Case {
+            const char *name;
+            const char *status;
+            const char *roomId;
+            Steps steps;
+            const char *message;
+        };
+        const QList<Case> cases{
+            {"edit of a sold room", "S901", "R0001", {step::click("button_edit")}, "状态为： “ 已售 ”  的记录不能编辑"},
+            {"save without a room number",
+             "S902",
+             "R0001",
+             {step::click("button_edit"), step::type("KQDBEdit_ROOM_ID", ""), step::click("button_save")},
+             "房号字段必须输入"},
+            {"close while editing",
+             "S902",
+             "R0001",
+             {step::click("button_edit"), step::click("button_close")},
+             "必须先保存或取消新增的数据或修改后的数据"},
+            {"documents of a room that is gone", "S902", "R9999", {step::click("SpeedButton1")},
+             "没有房产记录，不能有房产电子文档"},
+        };
+        for (Backend b : backends())
+            for (const Case &c : cases)
+                QTest::newRow(qPrintable(backendName(b) + " " + c.name))
+                    << int(b) << QString(c.status) << QString(c.roomId) << c.steps << QString(c.message);
+    }
+    void refusals()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, roomId);
+        WindowDb db(currentBackend());
+        seed({{"ROOM_STATUS_ID", status}, {"CLIENT_NAME", "李四"}});
+        logInUser();
+        Opener o;
+        auto card = openCard(o, roomId);
+        QVERIFY(card);
+        checkRefusal(card.get());
+        QCOMPARE(storedRoomValue("R0001", "ROOM_ID"), QString("101"));
+        QCOMPARE(storedRoomValue("R0001", "EDIT_NAME"), QString());
+        if (card->QyShow->isEditing())
+            click(card.get(), "button_cancel");
+    }
+
+    // Documents and pictures only while browsing; the receipts and plan windows also
+    // while editing, on the card's own room row.
+    void subWindowsWhileEditing_data() { addBackendRows(); }
+    void subWindowsWhileEditing()
+    {
+        WindowDb db(currentBackend());
+        seed({{"CLIENT_NAME", "李四"}});
+        logInUser();
+        Opener o;
+        auto card = openCard(o);
+        QVERIFY(card);
+        QVERIFY(card->SpeedButton(1)->isEnabled());
+        click(card.get(), "button_edit");
+        QVERIFY(!card->SpeedButton(1)->isEnabled());
+        QVERIFY(!card->SpeedButton(2)->isEnabled());
+        QVERIFY(card->SpeedButton(4)->isEnabled());
+        QObject *room = nullptr;
+        DialogRunner::push([&room](QDialog *d) {
+            room = d->property("RoomDataSet").value<QObject *>();
+            return int(QDialog::Rejected);
+        });
+        click(card.get(), "SpeedButton6");
+        QCOMPARE(room, static_cast<QObject *>(card->QyShow));
+        // The money pickers are in front while editing, their displays while browsing.
+        auto *picker = control<TKQDBComboEdit>(card.get(), "KQDBComboEdit_ROOM_PAY_MONEY");
+        auto *display = control<TKQLDBComboEdit>(card.get(), "KQDBEdit_ROOM_PAY_MONEY");
+        QWidget *parent = picker->parentWidget();
+        QVERIFY(parent->children().indexOf(picker) > parent->children().indexOf(display));
+        screenshot(card.get(), "ShowEditRoomForm");
+        click(card.get(), "button_cancel");
+        QVERIFY(parent->children().indexOf(picker) < parent->children().indexOf(display));
+        QVERIFY(card->SpeedButton(1)->isEnabled());
+    }
+};
+
+VELMORA_TEST_MAIN(TestShowEditRoomForm)
+#include "tst_showeditroomform.moc"
