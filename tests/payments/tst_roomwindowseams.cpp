@@ -8,6 +8,7 @@
 #include "PaymentsFixture.h"
 #include "AttachmentFormsUnit.h"
 #include "EdificeAwakeUnit.h"
+#include "KQAppPopFormUnit.h"
 #include "EdificeFormUnit.h"
 #include "KQEditUnit.h"
 #include "KQFunMoney.h"
@@ -327,7 +328,7 @@ private slots:
     }
 
     // 相关房产和客户资料 of the reminder pane shows the reminder's room in the view
-    // card; the card's receipts add to that room.
+    // card; the card's receipts list that room's receipts, and add none.
     void viewCardFromReminder_data() { addBackendRows(); }
     void viewCardFromReminder()
     {
@@ -339,6 +340,9 @@ private slots:
                     "AWAKE_DATE, AWAKE_NAME, STATUS, CREATE_NAME) VALUES ('2026000001', 'O1', '001001', '001', ?, '交房', "
                     "'有效提醒', '张三')",
                {QDate(2026, 12, 1)});
+        runSql(kDb, "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_TYPE, PAY_ROOM_DATE, "
+                    "PAY_ROOM_MONEY) VALUES ('O1', 'P1', '首付款', '2026-01-01', 1000)");
+        runSql(kDb, "UPDATE KQ_ROOM_TABLE SET ROOM_PAY_MONEY = 1000, ROOM_FIRST_PAY_MONEY = 1000, ROOM_OWE_MONEY = 99000");
         auto form = std::make_unique<TEdificeForm>();
         showWindow(form.get());
         openAllBranches(form->KQTreeView);
@@ -347,18 +351,25 @@ private slots:
         clickRow(form.get(), "DBGrid3", 0);
         bool card = false, receipts = false;
         QStringList shown;
+        int listed = -1;
         inNextWindow("velmora::TShowRoomForm", &card, [&](QDialog *d) {
-            shown << editorText(d, "KQDBEdit_ROOM_ID") << editorText(d, "KQDBEdit_CLIENT_NAME");
-            inNextWindow("velmora::TSelectRoomIntoMneyEditForm", &receipts,
-                         [&](QDialog *r) { addReceipt(r, "首付款", "1000"); });
+            shown << editorText(d, "KQDBEdit_ROOM_ID") << editorText(d, "KQDBEdit_CLIENT_NAME")
+                  << money(editorText(d, "KQDBEdit_ROOM_OWE_MONEY"));
+            inNextWindow("velmora::TSelectRoomIntoMneyEditForm", &receipts, [&](QDialog *r) {
+                auto *f = static_cast<TKQAppPopForm *>(r);
+                listed = f->Query->recordCount();
+                QVERIFY(!f->button_add->isEnabled());
+                press(r, Qt::Key_F5);
+                QVERIFY(!f->Query->isEditing());
+            });
             click(d, "SpeedButton4");
-            shown << money(editorText(d, "KQDBEdit_ROOM_OWE_MONEY"));
         });
         click(form.get(), "SpeedButton10");
         QVERIFY(card);
         QVERIFY(receipts);
         QCOMPARE(prompts().texts(), QStringList());
         QCOMPARE(shown, (QStringList{"101", "王五", "99000.00"}));
+        QCOMPARE(listed, 1);
         QCOMPARE(roomMoney("ROOM_PAY_MONEY", kRoom), QString("1000.00"));
         QCOMPARE(roomMoney("ROOM_OWE_MONEY", kRoom), QString("99000.00"));
     }
