@@ -100,16 +100,6 @@ const QList<Column> kReceiptColumns{{"ROOM_PAY_MONEY", "累计付款"}, {"ROOM_F
 const QList<Column> kFeeColumns{{"COMMISSION_MONEY", "代办费用"}, {"COMMISSION_PAY_MONEY", "已付代办费用"},
                                 {"COMMISSION_OWE_MONEY", "未付代办费用"}};
 
-void addReceipt(QWidget *w, const QString &kind, const QString &amount)
-{
-    waitNextSecond();
-    press(w, Qt::Key_F5);
-    if (!kind.isEmpty())
-        choose(w, "KQDBComboBox_PAY_TYPE", kind);
-    typeInto(w, "KQDBEdit_Money", amount);
-    press(w, Qt::Key_F8);
-}
-
 // The next window opened through the dialog runner is shown and handed to `act`;
 // it closes with OK. `kind` is checked against its class.
 void inNextWindow(const char *className, bool *opened, std::function<void(QDialog *)> act)
@@ -244,6 +234,41 @@ private slots:
         QCOMPARE(stored("KQ_CLIENT_OUGHT_MONEY_TABLE", "CHARGE_PAY_MONEY", "ROOM_RECORD_ID = ?", {kRoom}), QString("15000.00"));
         QCOMPARE(stored("KQ_CLIENT_OUGHT_MONEY_TABLE", "CHARGE_OWE_MONEY", "ROOM_RECORD_ID = ?", {kRoom}), QString("25000.00"));
         checkRoomEverywhere(form.get(), kReceiptColumns, {"15000.00", "15000.00", "85000.00"});
+    }
+
+    // 房屋代理资料 with agency data shown: a commission rate of 3 (per cent) gives
+    // the real-sale commission; a new unit price typed in the room entry form
+    // recomputes it from the new total at the same rate.
+    void agencyContractAndRoomPrice_data() { addBackendRows(); }
+    void agencyContractAndRoomPrice()
+    {
+        WindowDb db(currentBackend());
+        seed();
+        logInClerk();
+        WriteIdValue(kShowAgentRoomsSetting, "是");
+        auto form = openRooms();
+        bool contract = false, roomForm = false;
+        inNextWindow("velmora::TEditContractRoomForm", &contract, [&](QDialog *d) {
+            press(d, Qt::Key_F6);
+            typeInto(d, "EditRate", "3");
+            press(d, Qt::Key_F8);
+            QCOMPARE(prompts().texts(), QStringList());
+        });
+        click(form.get(), "SpeedButton12");
+        QVERIFY(contract);
+        QCOMPARE(roomMoney("CONTRACT_RATE", kRoom), QString("3.00"));
+        QCOMPARE(roomMoney("CONTRACT_REAL_MONEY", kRoom), QString("3000.00"));
+
+        inNextWindow("velmora::TEditRoomForm", &roomForm, [&](QDialog *d) {
+            typeInto(d, "KQDBEdit_REAL_SELL_PRICE", "1200");
+            press(d, Qt::Key_F8);
+            QCOMPARE(prompts().texts(), QStringList());
+        });
+        click(form.get(), "button_edit");
+        QVERIFY(roomForm);
+        QCOMPARE(roomMoney("REAL_ROOM_SUM_MONEY", kRoom), QString("120000.00"));
+        QCOMPARE(roomMoney("CONTRACT_REAL_MONEY", kRoom), QString("3600.00"));
+        QCOMPARE(form->Query->fieldByName("CONTRACT_REAL_MONEY")->asDecimal().toString(2), QString("3600.00"));
     }
 
     // The model button of the room entry form opens the project's real models;
