@@ -271,6 +271,57 @@ private slots:
         QCOMPARE(form->Query->fieldByName("CONTRACT_REAL_MONEY")->asDecimal().toString(2), QString("3600.00"));
     }
 
+    // An attached room from the room entry form's money editor, an attached
+    // facility from the register's 附属房产设施: each list's footer total goes into
+    // the room, whose total and owed amount follow, in the form, the grid and the
+    // database.
+    void attachedRoomsAndFacilities_data() { addBackendRows(); }
+    void attachedRoomsAndFacilities()
+    {
+        WindowDb db(currentBackend());
+        seed();
+        logInClerk();
+        auto form = openRooms();
+        auto addAttached = [](QDialog *d, const QString &name, const QString &price) {
+            waitNextSecond();
+            press(d, Qt::Key_F5);
+            typeInto(d, "KQDBComboEdit1", name);
+            typeInto(d, "KQDBEdit1", price);
+            press(d, Qt::Key_F8);
+            QCOMPARE(prompts().texts(), QStringList());
+        };
+        bool roomForm = false, rooms = false, facilities = false;
+        QStringList shown;
+        inNextWindow("velmora::TEditRoomForm", &roomForm, [&](QDialog *d) {
+            inNextWindow("velmora::TSelectClientRoomPertainRoomForm", &rooms,
+                         [&](QDialog *w) { addAttached(w, "车位", "50000"); });
+            auto *e = d->findChild<TKQDBComboEdit *>("KQDBComboEdit_REAL_PERTAIN_ROOM_MONEY");
+            QVERIFY(e);
+            QTest::mouseClick(e->button(), Qt::LeftButton);
+            shown << money(editorText(d, "KQDBComboEdit_REAL_PERTAIN_ROOM_MONEY"))
+                  << money(editorText(d, "KQDBEdit_REAL_ROOM_SUM_MONEY"));
+            press(d, Qt::Key_F8);
+            QCOMPARE(prompts().texts(), QStringList());
+        });
+        click(form.get(), "button_edit");
+        QVERIFY(roomForm);
+        QVERIFY(rooms);
+        QCOMPARE(shown, (QStringList{"50000.00", "150000.00"}));
+        checkRoomEverywhere(form.get(), {{"REAL_PERTAIN_ROOM_MONEY", "附属房产金额"}, {"REAL_ROOM_SUM_MONEY", "房产金额合计"},
+                                         {"ROOM_OWE_MONEY", "未付房款"}},
+                            {"50000.00", "150000.00", "150000.00"});
+
+        chooseNext(2);
+        inNextWindow("velmora::TSelectClientRoomPertainFacilityForm", &facilities,
+                     [&](QDialog *w) { addAttached(w, "燃气", "2500.5"); });
+        click(form.get(), "PertainButton");
+        QVERIFY(facilities);
+        QCOMPARE(prompts().texts(), QStringList());
+        checkRoomEverywhere(form.get(), {{"REAL_PERTAIN_FACILITY_MONEY", "附属设施金额"}, {"REAL_ROOM_SUM_MONEY", "房产金额合计"},
+                                         {"ROOM_OWE_MONEY", "未付房款"}},
+                            {"2500.50", "152500.50", "152500.50"});
+    }
+
     // The model button of the room entry form opens the project's real models;
     // the chosen one's name and areas go into the room, the saved row holds them.
     void roomModelIntoRoomForm_data() { addBackendRows(); }
