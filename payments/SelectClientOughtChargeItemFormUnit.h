@@ -29,6 +29,7 @@ class TSelectClientOughtChargeItemForm : public TKQAppPopForm {
     Q_PROPERTY(int MoneyDecimals MEMBER MoneyDecimals)
     Q_PROPERTY(QString MoneyRoundMode MEMBER MoneyRoundMode)
     Q_PROPERTY(QString MasterDataSetPath MEMBER MasterDataSetPath)
+    Q_PROPERTY(TPrintFieldsArray FieldDescriptors MEMBER FieldDescriptors)
 public:
     explicit TSelectClientOughtChargeItemForm(QWidget *owner = nullptr) : TSelectClientOughtChargeItemForm(owner, false) {}
     ~TSelectClientOughtChargeItemForm() override;
@@ -58,6 +59,7 @@ public:
     int MoneyDecimals = 2;
     QString MoneyRoundMode = QStringLiteral("四舍五入");
     QString MasterDataSetPath;
+    TPrintFieldsArray FieldDescriptors; // the room's print fields, for the plan's templates
 
     bool isEditor() const { return m_editor; }
     // The condition of the last search ('' for all lines).

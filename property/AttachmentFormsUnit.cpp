@@ -276,7 +276,9 @@ TSelectAttachmentForm::~TSelectAttachmentForm()
 
 QString TSelectAttachmentForm::TitleText() const
 {
-    return m_member.modelCaption ? ModelName + QLatin1Char(' ') + ProjectName : CaptionText;
+    // The model list's openers hand the project name as ProjectName or as CaptionText.
+    return m_member.modelCaption ? ModelName + QLatin1Char(' ') + (ProjectName.isEmpty() ? CaptionText : ProjectName)
+                                 : CaptionText;
 }
 
 void TSelectAttachmentForm::setInsertRules()

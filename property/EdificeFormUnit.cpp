@@ -179,6 +179,7 @@ TEdificeForm::TEdificeForm(QWidget *owner) : TKQDForm(owner)
     AwakePane = new TEdificeAwakePane(this);
 
     QyStatusColor->OpenQuery();
+    QyRoomModel->OpenQuery(); // the source of the rooms' model names
     const DecimalSetting moneySetting = ReadDecimalSetting(kMoneyDecimalForm);
     const DecimalSetting priceSetting = ReadDecimalSetting(kPriceDecimalForm);
     MoneyDecimals = moneySetting.Decimals;

@@ -111,6 +111,12 @@ bool roomShown(TEdificeForm *form)
 
 // ---- project pane
 
+// A project's attachment list: the project's id as owner, its name as the title.
+QVariantHash projectKeys(const QString &id, const QString &name, const TUserRights &r)
+{
+    return {{"OwnerRecordId", id}, {"CaptionText", name}, {"Rights", rights(r)}};
+}
+
 bool projectOrSay(TEdificeForm *form, QString &id, QString &name)
 {
     id = projectOf(form->CurrentRegionID());
@@ -127,12 +133,20 @@ void projectWindow(TEdificeForm *form, QToolButton *b, const QString &kind)
     QString id, name;
     if (!projectOrSay(form, id, name))
         return;
-    openWindow(form, b, kind, {{"ProjectID", id}, {"ProjectName", name}, {"Rights", rights(form->Rights)}});
+    openWindow(form, b, kind, projectKeys(id, name, form->Rights));
 }
 
 void projectFiles(TEdificeForm *f, QToolButton *b) { projectWindow(f, b, QStringLiteral("SelectRegionFileForm")); }
 void projectPictures(TEdificeForm *f, QToolButton *b) { projectWindow(f, b, QStringLiteral("SelectRegionPictureForm")); }
-void projectModels(TEdificeForm *f, QToolButton *b) { projectWindow(f, b, QStringLiteral("RoomModelEditForm")); }
+
+void projectModels(TEdificeForm *form, QToolButton *b)
+{
+    QString id, name;
+    if (!projectOrSay(form, id, name))
+        return;
+    openWindow(form, b, QStringLiteral("RoomModelEditForm"),
+               {{"ProjectRecordId", id}, {"ProjectName", name}, {"Rights", rights(form->Rights)}});
+}
 
 void projectReminders(TEdificeForm *form, QToolButton *b)
 {
@@ -182,7 +196,7 @@ void projectAgency(TEdificeForm *form, QToolButton *b)
 QVariantHash roomKeys(TEdificeForm *form)
 {
     TKQQuery *q = form->Query;
-    return {{"RoomAdd", text(q, "ROOM_ADD")}, {"RoomRecordID", text(q, "ROOM_RECORD_ID")}, {"Rights", rights(form->Rights)}};
+    return {{"CaptionText", text(q, "ROOM_ADD")}, {"OwnerRecordId", text(q, "ROOM_RECORD_ID")}, {"Rights", rights(form->Rights)}};
 }
 
 void roomPictures(TEdificeForm *form, QToolButton *b)
@@ -202,12 +216,11 @@ void roomPictures(TEdificeForm *form, QToolButton *b)
         }
         openWindow(form, b, QStringLiteral("SelectRoomModelPictureForm"),
                    {{"ProjectName", projectName(project)},
-                    {"RoomModel", text(q, "ROOM_MODEL")},
-                    {"ModelRecordID", text(q, "MODEL_RECORD_ID")},
+                    {"ModelName", text(q, "ROOM_MODEL")},
+                    {"OwnerRecordId", text(q, "MODEL_RECORD_ID")},
                     {"Rights", rights(form->Rights)}});
     } else if (choice == 3) {
-        openWindow(form, b, QStringLiteral("SelectRegionPictureForm"),
-                   {{"ProjectID", project}, {"ProjectName", projectName(project)}, {"Rights", rights(form->Rights)}});
+        openWindow(form, b, QStringLiteral("SelectRegionPictureForm"), projectKeys(project, projectName(project), form->Rights));
     }
 }
 
@@ -232,7 +245,7 @@ void roomPlan(TEdificeForm *form, QToolButton *b)
                 {"RoomDataSet", object(form->Query)},
                 {"Rights", rights(r)},
                 {"MasterDataSetPath", kRoomPath},
-                {"PrintFields", RoomPrintFields(form)},
+                {"FieldDescriptors", QVariant::fromValue(RoomPrintFieldArray(form))},
                 {"MoneyRoundMode", form->MoneyRoundMode},
                 {"MoneyDecimals", form->MoneyDecimals}});
 }
@@ -286,7 +299,7 @@ void roomCommissions(TEdificeForm *form, QToolButton *b)
     openWindow(form, b, QStringLiteral("SelectRoomEmployeeMoneyForm"),
                {{"EmployeePicker", object(form->EmployeePicker())},
                 {"RoomDataSet", object(form->Query)},
-                {"PrintFields", RoomPrintFields(form)},
+                {"FieldDescriptors", QVariant::fromValue(RoomPrintFieldArray(form))},
                 {"MasterDataSetPath", kRoomPath},
                 {"MoneyDecimals", form->MoneyDecimals},
                 {"MoneyRoundMode", form->MoneyRoundMode},
@@ -317,7 +330,7 @@ void roomAgency(TEdificeForm *form, QToolButton *b)
         return;
     openWindow(form, b, QStringLiteral("EditContractRoomForm"),
                {{"Rights", rights(form->Rights)},
-                {"RoomDataSet", object(form->Query)},
+                {"EditQuery", object(form->Query)},
                 {"PriceDecimals", form->PriceDecimals},
                 {"PriceRoundMode", form->PriceRoundMode},
                 {"MoneyDecimals", form->MoneyDecimals},
@@ -425,16 +438,25 @@ void RefreshRegisterPaneButtons(TEdificeForm *form)
         inner->setFixedSize(kProjectLeft + kProjectStep * slot, kButtonHeight + 4);
 }
 
-QVariantList RoomPrintFields(TEdificeForm *form)
+TPrintFieldsArray RoomPrintFieldArray(TEdificeForm *form)
 {
-    QVariantList fields;
+    TPrintFieldsArray fields;
     QStringList seen;
     for (const TFieldsData &d : *form->RoomColumns()) {
         if (d.FieldName == QLatin1String("REGION_RECORD_ID") || seen.contains(d.FieldName))
             continue;
         seen << d.FieldName;
-        fields << QVariantMap{{"FieldName", d.FieldName}, {"Caption", d.Caption}, {"Kind", QStringLiteral("M")}};
+        fields.append({.FieldName = d.FieldName, .Caption = d.Caption, .DataSet = QStringLiteral("M"),
+                       .MasterList = true, .DetailList = true});
     }
+    return fields;
+}
+
+QVariantList RoomPrintFields(TEdificeForm *form)
+{
+    QVariantList fields;
+    for (const TPrintFields &f : RoomPrintFieldArray(form))
+        fields << QVariantMap{{"FieldName", f.FieldName}, {"Caption", f.Caption}, {"Kind", f.DataSet}};
     return fields;
 }
 

@@ -5,6 +5,8 @@
 // while its window kind is not registered and while its window is open. Printing
 // goes through the print entry form ("SelectPrintTableForm") once it is
 // registered, and through the kit's list report until then.
+#include "KQFieldsData.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -23,10 +25,13 @@ class TEdificeForm;
 inline const QString kPrintEntryFormKind = QStringLiteral("SelectPrintTableForm");
 
 // The pane windows are handed, as each needs: Rights, RoomDataSet (Query),
-// EmployeePicker, ProjectID, ProjectName, RegionID, RoomAdd, RoomRecordID, RoomID,
-// HouseAdd, RoomModel, ModelRecordID, AwakeQuery (QyAwake), EditQuery and
-// CaptionText (the project agency form), PrintFields, MasterDataSetPath and the
-// money and unit-price decimals and rounding modes.
+// EmployeePicker, OwnerRecordId and CaptionText (attachment lists: the owner's id
+// and the title), ModelName and ProjectName (model pictures), ProjectRecordId and
+// ProjectName (room models), EditQuery (Query for the room agency form,
+// QyEdificeContract for the project's) and CaptionText, FieldDescriptors (the
+// room print fields), MasterDataSetPath, the money and unit-price decimals and
+// rounding modes; the reminder windows RegionID, ProjectID, RoomRecordID, RoomID,
+// HouseAdd and AwakeQuery (QyAwake).
 // Adds the project pane's strip under the panes (into `right`) and the room
 // pane's buttons around 附属房产设施 (into `roomButtons`).
 void BuildRegisterPaneButtons(TEdificeForm *form, QBoxLayout *right, QHBoxLayout *roomButtons);
@@ -38,8 +43,10 @@ void PrintRoomList(TEdificeForm *form);
 void PrintRoomReceipts(TEdificeForm *form);
 void PrintReminderList(TEdificeForm *form);
 
-// The register's print-field list: one map (FieldName, Caption, Kind "M") per
-// printable room column.
+// The register's print-field list: one entry per printable room column, offered
+// as master and detail field; as the print entry form takes it, one map
+// (FieldName, Caption, Kind "M") per column.
+TPrintFieldsArray RoomPrintFieldArray(TEdificeForm *form);
 QVariantList RoomPrintFields(TEdificeForm *form);
 
 } // namespace velmora

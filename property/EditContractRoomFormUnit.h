@@ -5,21 +5,13 @@
 // step while the user types.
 #include "KQBasePopFormUnit.h"
 
-#include "Decimal.h"
+#include "ContractCommission.h"
 
 class QLabel;
 
 namespace velmora {
 
 class TKQLDBComboEdit;
-
-// The commission of `amount` at `ratePercent` per cent (CONTRACT_RATE holds a
-// percentage: every product with it is divided by 100), rounded by the money
-// settings. Every window that computes with CONTRACT_RATE uses this.
-Decimal ContractCommission(const Decimal &amount, const Decimal &ratePercent, int moneyDecimals,
-                           const QString &moneyRoundMode);
-// The rate in percent, to two places, that gives `commission` on `amount`; nullopt for an amount of 0.
-std::optional<Decimal> ContractRate(const Decimal &commission, const Decimal &amount);
 
 class TEditContractRoomForm : public TKQBasePopEditShowForm {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "RoomMoneyRules.h"
 
+#include "ContractCommission.h"
 #include "DBControls.h"
 #include "Dataset.h"
 #include "Field.h"
@@ -257,9 +258,8 @@ private:
         KeepOweMoney();
         if (!m_s.ContractCommission)
             return;
-        // CONTRACT_RATE is a percentage, as the agency-contract editor shows and stores it.
-        const Decimal percent = Decimal::raw(1, 2);
-        setMoney("CONTRACT_REAL_MONEY", stored("REAL_ROOM_SUM_MONEY") * stored("CONTRACT_RATE") * percent);
+        setMoney("CONTRACT_REAL_MONEY", ContractCommission(stored("REAL_ROOM_SUM_MONEY"), stored("CONTRACT_RATE"),
+                                                           m_s.MoneyDecimals, m_s.MoneyRoundMode));
         const Decimal real = stored("CONTRACT_REAL_MONEY");
         const Decimal base = stored("CONTRACT_MONEY");
         if (!real.isZero() && !base.isZero())

@@ -23,6 +23,18 @@ inline void waitNextSecond()
         QTest::qSleep(10);
 }
 
+// A receipt (or collection) added in an open money window: 增加F5, its kind when
+// given, the amount, 保存F8.
+inline void addReceipt(QWidget *w, const QString &kind, const QString &amount)
+{
+    waitNextSecond();
+    press(w, Qt::Key_F5);
+    if (!kind.isEmpty())
+        choose(w, "KQDBComboBox_PAY_TYPE", kind);
+    typeInto(w, "KQDBEdit_Money", amount);
+    press(w, Qt::Key_F8);
+}
+
 inline void addRoom(const QString &id, const QString &sum = QStringLiteral("5000"), const QString &commission = QString())
 {
     runSql(kDb,

@@ -23,16 +23,6 @@ namespace {
 
 using Form = TRoomPaymentForm;
 
-void addReceipt(QWidget *w, const QString &kind, const QString &money)
-{
-    waitNextSecond();
-    press(w, Qt::Key_F5);
-    if (!kind.isEmpty())
-        choose(w, "KQDBComboBox_PAY_TYPE", kind);
-    typeInto(w, "KQDBEdit_Money", money);
-    press(w, Qt::Key_F8);
-}
-
 QString label(QWidget *w, const QString &name) { return w->findChild<QLabel *>(name)->text(); }
 
 // The room's three receipt totals, as stored.

@@ -179,7 +179,7 @@ private slots:
         clickItem(form.get(), "KQTreeView", "一号楼");
         QString project;
         DialogRunner::push([&](QDialog *d) {
-            project = d->property("ProjectID").toString() + "/" + d->property("ProjectName").toString();
+            project = d->property("ProjectRecordId").toString() + "/" + d->property("ProjectName").toString();
             return int(QDialog::Accepted);
         });
         click(form.get(), "SpeedButton3");
