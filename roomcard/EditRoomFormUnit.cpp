@@ -526,19 +526,19 @@ void TEditRoomForm::button_OkClick(QObject *)
         ShowRoomStatus();
 }
 
-QVariantList TEditRoomForm::printFieldList() const
+TPrintFieldsArray TEditRoomForm::printFieldList() const
 {
     if (!PrintFields.isEmpty() || !FieldSettingsQuery || !FieldSettingsQuery->active())
         return PrintFields;
     // Without a list of the opener's: the configured room columns.
-    QVariantList list;
+    TPrintFieldsArray list;
     const Bookmark mark = FieldSettingsQuery->bookmark();
     for (FieldSettingsQuery->first(); !FieldSettingsQuery->eof(); FieldSettingsQuery->next())
-        list.append(QVariantMap{{"FieldName", text(FieldSettingsQuery, "FIELD_NAME")},
-                                {"Caption", text(FieldSettingsQuery, "FIELD_DISPLAY_NAME")},
-                                {"DataSet", QStringLiteral("M")},
-                                {"MasterList", true},
-                                {"DetailList", true}});
+        list.append({.FieldName = text(FieldSettingsQuery, "FIELD_NAME"),
+                     .Caption = text(FieldSettingsQuery, "FIELD_DISPLAY_NAME"),
+                     .DataSet = QStringLiteral("M"),
+                     .MasterList = true,
+                     .DetailList = true});
     FieldSettingsQuery->gotoBookmark(mark);
     return list;
 }
@@ -548,19 +548,16 @@ void TEditRoomForm::PrintRoomRecord()
     if (!EditQuery || !EditQuery->active())
         return;
     // The template designer offers the room columns as master fields only.
-    QVariantList master = printFieldList();
-    for (QVariant &v : master) {
-        QVariantMap m = v.toMap();
-        m.insert(QStringLiteral("DetailList"), false);
-        v = m;
-    }
+    TPrintFieldsArray master = printFieldList();
+    for (TPrintFields &f : master)
+        f.DetailList = false;
     std::unique_ptr<QWidget> w(WindowRegistry::create(kPrintEntryKind, this));
     if (!w)
         return;
     w->setProperty("PrintIndex", QStringLiteral("EditRoomForm"));
     w->setProperty("TemplateKind", 1);
     w->setProperty("DesignCaption", QStringLiteral("设置房产资料报表(单表报表模版)"));
-    w->setProperty("MasterFields", master);
+    w->setProperty("MasterFields", QVariant::fromValue(master));
     w->setProperty("MasterDataSetPath", MasterDataSetPath);
     w->setProperty("TemplateTable", QStringLiteral("SYS_PRINT_ROOM_TABLE"));
     w->setProperty("TemplateFolder", QString());
@@ -646,7 +643,7 @@ QVariantHash TEditRoomForm::listWindowProperties(const TUserRights &rights) cons
 {
     QVariantHash p = roomWindowProperties(rights, true);
     p.insert(QStringLiteral("MasterDataSetPath"), QStringLiteral("M,EdificeForm.Query"));
-    p.insert(QStringLiteral("FieldDescriptors"), printFieldList());
+    p.insert(QStringLiteral("FieldDescriptors"), QVariant::fromValue(printFieldList()));
     p.insert(QStringLiteral("MoneyDecimals"), MoneyDecimals);
     p.insert(QStringLiteral("MoneyRoundMode"), MoneyRoundMode);
     return p;

@@ -5,6 +5,7 @@
 // settings each time it is shown; the money rules and value pickers hang on them;
 // the lists that hang on the room open from its tool strip and money editors.
 #include "KQBasePopFormUnit.h"
+#include "KQFieldsData.h"
 #include "KQSlotLayout.h"
 
 #include <QPointer>
@@ -44,7 +45,7 @@ class TEditRoomForm : public TKQBasePopEditShowForm {
     Q_PROPERTY(int PriceDecimals MEMBER PriceDecimals)
     Q_PROPERTY(QString PriceRoundMode MEMBER PriceRoundMode)
     Q_PROPERTY(QString MasterDataSetPath MEMBER MasterDataSetPath)
-    Q_PROPERTY(QVariantList PrintFields MEMBER PrintFields)
+    Q_PROPERTY(TPrintFieldsArray PrintFields MEMBER PrintFields)
 public:
     explicit TEditRoomForm(QWidget *owner = nullptr);
 
@@ -68,7 +69,7 @@ public:
     QString MasterDataSetPath;
     // The printable room columns: maps of FieldName, Caption, DataSet ("M"),
     // MasterList and DetailList. Empty: the configured room columns.
-    QVariantList PrintFields;
+    TPrintFieldsArray PrintFields;
 
     // ---- components
     QFrame *Panel4 = nullptr;   // title strip
@@ -137,7 +138,7 @@ private:
     void openWindow(const QString &kind, const QVariantHash &properties, bool foreground,
                     const QString &footerField = QString());
     QVariantHash roomWindowProperties(const TUserRights &rights, bool withPicker) const;
-    QVariantList printFieldList() const;
+    TPrintFieldsArray printFieldList() const;
     QVariantHash listWindowProperties(const TUserRights &rights) const;
     void openMoneyWindow(QToolButton *lock, const QString &kind);
     void openCommissionDue(QToolButton *lock);

@@ -129,6 +129,7 @@ struct StandIn {
     static inline QString roomRecordId;
     static inline bool opened = false;
     static inline bool roomEditing = false;
+    static inline int descriptors = -1; // room print fields handed over, as the money windows read them
     static void install(const QString &kind)
     {
         WindowRegistry::remove(kind);
@@ -143,6 +144,8 @@ struct StandIn {
             opened = true;
             roomRecordId = room ? room->fieldByName("ROOM_RECORD_ID")->asString() : QString();
             roomEditing = room && room->isEditing();
+            const QVariant fields = d->property("FieldDescriptors");
+            descriptors = fields.canConvert<TPrintFieldsArray>() ? int(fields.value<TPrintFieldsArray>().size()) : -1;
             return int(QDialog::Accepted);
         });
     }
@@ -476,6 +479,8 @@ private slots:
             return;
         QCOMPARE(StandIn::roomRecordId, recordId);
         QVERIFY(StandIn::roomEditing);
+        if (!kind.startsWith("SelectClientRoomPertain")) // the money windows take the room print fields
+            QCOMPARE(StandIn::descriptors, 26);           // the default room columns
         QCOMPARE(stored("SELECT ROOM_ID FROM KQ_ROOM_TABLE WHERE ROOM_RECORD_ID = ?", {recordId}), number);
     }
 
@@ -631,13 +636,12 @@ private slots:
         QCOMPARE(handed.value("MasterDataSetPath").toString(), QString("M,EdificeForm.Query"));
         QCOMPARE(handed.value("TemplateTable").toString(), QString("SYS_PRINT_ROOM_TABLE"));
         QVERIFY(handed.value("TemplateFolder").toString().isEmpty());
-        const QVariantList fields = handed.value("MasterFields").toList();
+        const TPrintFieldsArray fields = handed.value("MasterFields").value<TPrintFieldsArray>();
         QCOMPARE(fields.size(), 26); // the default room columns
-        const QVariantMap first = fields.first().toMap();
-        QCOMPARE(first.value("FieldName").toString(), QString("ROOM_ID"));
-        QCOMPARE(first.value("Caption").toString(), QString("房号"));
-        QVERIFY(first.value("MasterList").toBool());
-        QVERIFY(!first.value("DetailList").toBool());
+        QCOMPARE(fields.first().FieldName, QString("ROOM_ID"));
+        QCOMPARE(fields.first().Caption, QString("房号"));
+        QVERIFY(fields.first().MasterList);
+        QVERIFY(!fields.first().DetailList);
     }
 
     // The default field layout with a sold room: every caption and editor inside
