@@ -111,11 +111,20 @@ void bindButtons(TKQDataSource *ds, QPushButton *add, QPushButton *edit, QPushBu
 class BarButton : public QPushButton {
 public:
     using QPushButton::QPushButton;
-    QSize minimumSizeHint() const override
+    QSize sizeHint() const override
+    {
+        // A long caption keeps some air on both sides while the bar has room.
+        const QSize s = QPushButton::sizeHint();
+        return {qMax(s.width(), captionWidth() + 12), s.height()};
+    }
+    QSize minimumSizeHint() const override { return {captionWidth(), QPushButton::sizeHint().height()}; }
+
+private:
+    int captionWidth() const
     {
         const int pad = 2 * (style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, this) +
                              style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this));
-        return {fontMetrics().horizontalAdvance(text()) + pad, sizeHint().height()};
+        return fontMetrics().horizontalAdvance(text()) + pad;
     }
 };
 
