@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -105,11 +106,34 @@ void bindButtons(TKQDataSource *ds, QPushButton *add, QPushButton *edit, QPushBu
     ds->Button_Print = print;
 }
 
+// A bar button takes its usual width while the bar has room; on a crowded bar
+// it may narrow down to its caption, so that every caption stays readable.
+class BarButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override
+    {
+        // A long caption keeps some air on both sides while the bar has room.
+        const QSize s = QPushButton::sizeHint();
+        return {qMax(s.width(), captionWidth() + 12), s.height()};
+    }
+    QSize minimumSizeHint() const override { return {captionWidth(), QPushButton::sizeHint().height()}; }
+
+private:
+    int captionWidth() const
+    {
+        const int pad = 2 * (style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, this) +
+                             style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this));
+        return fontMetrics().horizontalAdvance(text()) + pad;
+    }
+};
+
 } // namespace
 
 QPushButton *KQBarButton(QWidget *bar, const char *name, const QString &caption)
 {
-    auto *b = new QPushButton(caption, bar);
+    auto *b = new BarButton(caption, bar);
+    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     if (auto *lay = qobject_cast<QHBoxLayout *>(bar->layout()))

@@ -107,6 +107,7 @@ QWidget *TKQEditorFactory::makeEditor(const TEditorData &d, QWidget *parent) con
         auto *e = new TKQDBComboEdit(parent);
         e->setDataSource(m_source);
         e->setDataField(d.FieldName);
+        e->setGlyphKind(gkDropDown); // the date button shows the drop-down arrow, not a blank face
         // Forms that hang pickers on their editors leave this button as it is.
         e->setProperty(kDatePickerButton, true);
         QObject::connect(e, &TKQCustomComboEdit::OnButtonClick, e, [e] {

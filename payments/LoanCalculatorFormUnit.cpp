@@ -197,9 +197,14 @@ void TLoanCalculatorForm::build(QWidget *inputs)
     Query->UseTable(m_rateTable, UpdateSQL1);
     Query->setSqlText(QStringLiteral("SELECT  *  FROM  ") + m_rateTable);
     auto *rates = new QVBoxLayout(PanelRate);
+    rates->setContentsMargins(4, 0, 4, 0);
+    rates->setSpacing(4);
     for (const RateGroup &g : m_rateGroups) {
         auto *box = new QGroupBox(g.title, PanelRate);
         auto *grid = new QGridLayout(box);
+        // Tight rows: two groups of ten rows share the fixed window's height.
+        grid->setContentsMargins(8, 2, 8, 2);
+        grid->setVerticalSpacing(1);
         for (int k = 1; k <= 30; ++k) {
             const QString column = g.prefix + QString::number(k);
             auto *e = new TKQDBEdit(box, DS, column);

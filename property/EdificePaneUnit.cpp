@@ -387,10 +387,23 @@ void BuildRegisterPaneButtons(TEdificeForm *form, QBoxLayout *right, QHBoxLayout
     stripLayout->addStretch(1);
     right->addWidget(strip);
 
+    // The room pane's agency buttons stand on a strip of their own under the
+    // room buttons: on one row with them the captions would not fit.
+    QWidget *roomStrip = form->PertainButton->parentWidget();
+    auto *agencyStrip = new QFrame(roomStrip->parentWidget());
+    agencyStrip->setObjectName(QStringLiteral("PanelAgencyButtons"));
+    auto *agencyLayout = new QHBoxLayout(agencyStrip);
+    agencyLayout->setContentsMargins(2, 0, 2, 2);
+    agencyLayout->addStretch(1);
+    agencyLayout->addStretch(1);
+    if (auto *rooms = qobject_cast<QBoxLayout *>(roomStrip->parentWidget()->layout()))
+        rooms->insertWidget(rooms->indexOf(roomStrip) + 1, agencyStrip);
+
     int roomPos = roomButtons->indexOf(form->PertainButton);
     bool first = true;
     for (const PaneButton &p : paneButtons()) {
-        auto *b = new QToolButton(p.project ? inner : form->PertainButton->parentWidget());
+        QWidget *parent = p.project ? inner : p.agency ? agencyStrip : roomStrip;
+        auto *b = new QToolButton(parent);
         b->setObjectName(QLatin1String(p.name));
         b->setText(QString::fromUtf8(p.caption));
         b->setProperty("paneKinds", p.kinds);
@@ -400,6 +413,8 @@ void BuildRegisterPaneButtons(TEdificeForm *form, QBoxLayout *right, QHBoxLayout
         form->setClickHandler(b, [form, b, click](QObject *) { click(form, b); });
         if (p.project) {
             b->setFixedSize(kButtonWidth, kButtonHeight);
+        } else if (p.agency) {
+            agencyLayout->insertWidget(agencyLayout->count() - 1, b);
         } else if (first) {
             roomButtons->insertWidget(roomPos++, b); // 相关房产图片 stands before 附属房产设施
             ++roomPos;
@@ -418,6 +433,8 @@ void RefreshRegisterPaneButtons(TEdificeForm *form)
         return;
     const bool agency = G().ShowAgentRooms;
     strip->setVisible(form->mode() == TEdificeForm::ProjectsMode);
+    if (auto *agencyStrip = form->findChild<QFrame *>(QStringLiteral("PanelAgencyButtons")))
+        agencyStrip->setVisible(agency);
     const bool browsing = !form->Query->isEditing();
     int slot = 0;
     for (const PaneButton &p : paneButtons()) {

@@ -275,6 +275,7 @@ void chooseNext(int item)
         if (!f)
             return int(QDialog::Rejected);
         QTest::mouseClick(f->item(item - 1), Qt::LeftButton);
+        screenshot(f, QStringLiteral("SelectItemForm-") + f->windowTitle());
         QTest::mouseClick(f->Button_ok, Qt::LeftButton);
         return f->result();
     });

@@ -161,6 +161,7 @@ private slots:
             QVERIFY(b->isHidden());
         press(f.get(), Qt::Key_F5);
         QVERIFY(!f->Query->isEditing());
+        screenshot(f.get(), "ShowRoomEmployeeMoneyForm");
     }
 };
 

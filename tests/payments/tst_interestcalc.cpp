@@ -46,6 +46,8 @@ private slots:
         showWindow(&f);
         typeInto(&f, "KQComboEdit_START_DATE", start);
         typeInto(&f, "KQComboEdit_END_DATE", end);
+        if (QByteArray(QTest::currentDataTag()) == "one month")
+            screenshot(&f, "SetClientOughtForm");
         QCOMPARE(f.KQEdit_DAYS->text(), days);
         QCOMPARE(f.KQEdit_ACCRUAL_MONEY->text(),
                  TSetClientOughtForm::InterestText(days, "3.6", "10000"));

@@ -308,6 +308,7 @@ private slots:
         click(f.get(), "RadioButton2");
         QVERIFY(f->Query->isEditing());
         typeInto(f.get(), "KQDBEdit_RATE_OUGHT_NUMBER20", "4.9");
+        screenshot(f.get(), "MoneyOughtCalculateForm-rates");
         click(f.get(), "RadioButton1");
         QVERIFY(!f->Query->isEditing());
         QCOMPARE(Decimal::fromVariant(storedValue(kDb, "KQ_ROOM_OUGHT_RATE_TABLE", "1 = 1", {}, "RATE_OUGHT_NUMBER20"))
@@ -386,6 +387,7 @@ private slots:
         click(f.get(), "RadioButton2");
         QVERIFY(!f->Query->isEditing());
         QCOMPARE(f->RateEdits.size(), 60);
+        screenshot(f.get(), "MoneyAccrualCalculateForm-rates");
         click(f.get(), "RadioButton1");
 
         press(f.get(), Qt::Key_F3);

@@ -51,6 +51,7 @@ private slots:
         QVERIFY(!f->CheckBox1->isChecked());
         typeInto(f, "KQEdit_DAYS", "15");
         click(f, "CheckBox1");
+        screenshot(f, "SetPayDatePromptForm");
         click(f, "button_ok");
         QCOMPARE(storedRow("U01"), QStringList{"是/15"});
         QVERIFY(G().PayPromptEnabled);

@@ -349,6 +349,7 @@ private slots:
         chooseStatus("已审核");
         press(f.get(), Qt::Key_F3);
         QCOMPARE(stored("STATUS"), QString("已审核"));
+        screenshot(f.get(), "SelectClientOughtChargeItemForm");
     }
 
     // The receipts of a line open by their kind once it is registered, with the

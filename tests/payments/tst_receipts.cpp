@@ -222,6 +222,7 @@ private slots:
         QCOMPARE(v->Query->recordCount(), 2);
         for (QPushButton *b : {v->button_add, v->button_edit, v->button_delete, v->button_save, v->button_cancel})
             QVERIFY(b->isHidden());
+        screenshot(v.get(), "SelectOughtIntoMneyShowForm");
         v.reset();
 
         // From the plan query: its one dataset is room and line; the line buttons move

@@ -207,6 +207,7 @@ private slots:
         press(f.get(), Qt::Key_F8);
         QCOMPARE(prompts().texts(), QStringList());
         QCOMPARE(StrToMoney(GetSQLValueStr(kDb, "SELECT CONTRACT_SELL_MONEY FROM KQ_ROOM_TABLE")).toString(2), QString("450050.00"));
+        screenshot(f.get(), "EditContractRoomForm-saved");
     }
 
     void noRoom()

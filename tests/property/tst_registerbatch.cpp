@@ -396,6 +396,7 @@ private slots:
             if (d->windowTitle() != "房产项目输入窗口" || control<QLineEdit>(d, "EditOrder")->text() != "2")
                 return int(QDialog::Rejected);
             typeInto(d, "EditName", "三号楼");
+            screenshot(d, "EdificeBatch-copyentry");
             click(d, "button_save");
             return d->result();
         });

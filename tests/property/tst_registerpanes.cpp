@@ -184,12 +184,14 @@ private slots:
         });
         click(form.get(), "SpeedButton3");
         QCOMPARE(project, QString("001/东区"));
+        screenshot(form.get(), agency ? "EdificeForm-projectpane-agency" : "EdificeForm-projectpane");
 
         click(form.get(), "RadioButton2");
         QVERIFY(!form->findChild<QFrame *>("PanelProjectButtons")->isVisible());
         QCOMPARE(paneButton(form.get(), "SpeedButton11")->isVisible(), agency);
         QCOMPARE(paneButton(form.get(), "SpeedButton12")->isVisible(), agency);
         QVERIFY(paneButton(form.get(), "SpeedButton4")->isVisible());
+        screenshot(form.get(), agency ? "EdificeForm-roompane-agency" : "EdificeForm-roompane");
         // The contract figures stand just before the verifier, shown only with agency data.
         checkContractColumns(form.get(), agency);
     }
@@ -283,6 +285,7 @@ private slots:
                 if (f->Query_Select->fieldByName("ROOM_STATUS")->asString().trimmed() == "已售")
                     break;
             }
+            screenshot(f, "EdificeFindPopup-status");
             click(f, "Button_OK");
             return f->result();
         });

@@ -344,7 +344,7 @@ void TestRoomValuePickers::dates()
     // Enter in an empty date: the calendar at the server's today; closed, the focus stays.
     answer.reset();
     enterIn(&form, "KQDBComboEdit_ROOM_DATE_FIELD2");
-    QCOMPARE(starts, QList<QDate>{QDate::currentDate()});
+    QCOMPARE(starts, QList<QDate>{QDate::fromString(G().ServerDate.left(10), Qt::ISODate)}); // read again on edit
     QCOMPARE(form.focusWidget(), date2);
     QCOMPARE(date2->text(), QString());
     // A date chosen is written and Enter moves on.
