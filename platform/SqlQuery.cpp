@@ -54,6 +54,21 @@ QSqlQuery *preparedUpdate(const QString &dbName, const QString &sql)
     return slot.get();
 }
 
+// Runs a statement without parameters, through the kept statement while a scope lives.
+void runUpdateStatement(const QString &dbName, const QString &sql)
+{
+    QSqlQuery *q = preparedUpdate(dbName, sql);
+    if (!q) {
+        runSql(dbName, sql);
+        return;
+    }
+    const bool ok = q->exec();
+    const QSqlError error = q->lastError();
+    q->finish();
+    if (!ok)
+        throw makeDbError(error, sql);
+}
+
 // Decimal from ASCII digits "-123.4500"; false when the text is in another form.
 bool parseAsciiDecimal(const char *s, int n, int scale, Decimal *out)
 {
@@ -303,6 +318,11 @@ QList<Field *> UpdateSql::writtenFields(const Dataset &ds, const QStringList &sq
 {
     QStringList names;
     SqlQuery::parseParams(sql.join(QLatin1Char('\n')), &names);
+    return fieldsOfParams(ds, names);
+}
+
+QList<Field *> UpdateSql::fieldsOfParams(const Dataset &ds, const QStringList &names)
+{
     QList<Field *> out;
     for (const QString &name : names) {
         if (oldValueField(ds, name))
@@ -324,18 +344,32 @@ bool UpdateSql::anyChanged(const QList<Field *> &fields)
     return false;
 }
 
+const UpdateSql::Parsed &UpdateSql::parsed(UpdateKind kind) const
+{
+    Parsed &p = m_parsed[int(kind)];
+    const QStringList &lines = m_sql[int(kind)];
+    if (p.lines.isEmpty() || p.lines != lines) {
+        const QString text = lines.join(QLatin1Char('\n'));
+        p.lines = lines;
+        p.names.clear();
+        p.stmt = SqlQuery::parseParams(text, &p.names);
+        p.empty = text.trimmed().isEmpty();
+    }
+    return p;
+}
+
 void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind) const
 {
-    const QString text = sql(kind).join(QLatin1Char('\n'));
-    if (text.trimmed().isEmpty())
+    const Parsed &parsedSql = parsed(kind);
+    if (parsedSql.empty)
         throw DbError(QStringLiteral("No SQL statement available"), {}, {});
+    const QStringList &names = parsedSql.names;
+    const QString &stmt = parsedSql.stmt;
     if (kind == UpdateKind::Modify) {
-        const QList<Field *> written = writtenFields(ds, sql(kind));
+        const QList<Field *> written = fieldsOfParams(ds, names);
         if (!written.isEmpty() && !anyChanged(written))
             return;
     }
-    QStringList names;
-    const QString stmt = SqlQuery::parseParams(text, &names);
     QVariantList values;
     for (const QString &name : names) {
         if (Field *f = oldValueField(ds, name)) {
@@ -352,7 +386,7 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     // statement), so a handler may skip the row or retry it.
     const bool savepoint = transactionActive(databaseName);
     if (savepoint)
-        runSql(databaseName, QStringLiteral("SAVEPOINT VELMORA_APPLY_ROW"));
+        runUpdateStatement(databaseName, QStringLiteral("SAVEPOINT VELMORA_APPLY_ROW"));
     const Dialect &d = DbRegistry::dialect(databaseName);
     int n = -1;
     {
@@ -373,7 +407,7 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
         if (!ok) {
             const DbError err = makeDbError(q->lastError(), stmt);
             if (savepoint)
-                runSql(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
+                runUpdateStatement(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
             throw err;
         }
         n = q->numRowsAffected();
@@ -381,12 +415,12 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     }
     if (n != 1) {
         if (savepoint)
-            runSql(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
+            runUpdateStatement(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
         throw DbError(QStringLiteral("数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"),
                       QString::number(n), stmt, DbError::Kind::ChangedByOther);
     }
     if (savepoint)
-        runSql(databaseName, QStringLiteral("RELEASE SAVEPOINT VELMORA_APPLY_ROW"));
+        runUpdateStatement(databaseName, QStringLiteral("RELEASE SAVEPOINT VELMORA_APPLY_ROW"));
 }
 
 PreparedUpdatesScope::PreparedUpdatesScope(const QString &databaseName) : m_db(databaseName)
