@@ -54,21 +54,6 @@ QSqlQuery *preparedUpdate(const QString &dbName, const QString &sql)
     return slot.get();
 }
 
-// Runs a statement without parameters, through the kept statement while a scope lives.
-void runUpdateStatement(const QString &dbName, const QString &sql)
-{
-    QSqlQuery *q = preparedUpdate(dbName, sql);
-    if (!q) {
-        runSql(dbName, sql);
-        return;
-    }
-    const bool ok = q->exec();
-    const QSqlError error = q->lastError();
-    q->finish();
-    if (!ok)
-        throw makeDbError(error, sql);
-}
-
 // Decimal from ASCII digits "-123.4500"; false when the text is in another form.
 bool parseAsciiDecimal(const char *s, int n, int scale, Decimal *out)
 {
@@ -386,7 +371,7 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     // statement), so a handler may skip the row or retry it.
     const bool savepoint = transactionActive(databaseName);
     if (savepoint)
-        runUpdateStatement(databaseName, QStringLiteral("SAVEPOINT VELMORA_APPLY_ROW"));
+        runSql(databaseName, QStringLiteral("SAVEPOINT VELMORA_APPLY_ROW"));
     const Dialect &d = DbRegistry::dialect(databaseName);
     int n = -1;
     {
@@ -407,7 +392,7 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
         if (!ok) {
             const DbError err = makeDbError(q->lastError(), stmt);
             if (savepoint)
-                runUpdateStatement(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
+                runSql(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
             throw err;
         }
         n = q->numRowsAffected();
@@ -415,12 +400,12 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     }
     if (n != 1) {
         if (savepoint)
-            runUpdateStatement(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
+            runSql(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
         throw DbError(QStringLiteral("数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"),
                       QString::number(n), stmt, DbError::Kind::ChangedByOther);
     }
     if (savepoint)
-        runUpdateStatement(databaseName, QStringLiteral("RELEASE SAVEPOINT VELMORA_APPLY_ROW"));
+        runSql(databaseName, QStringLiteral("RELEASE SAVEPOINT VELMORA_APPLY_ROW"));
 }
 
 PreparedUpdatesScope::PreparedUpdatesScope(const QString &databaseName) : m_db(databaseName)
