@@ -26,7 +26,7 @@ const QString kRegionId = QStringLiteral("REGION_RECORD_ID");
 bool rowIsBlank(const Sheet &sheet, int row)
 {
     for (const auto &c : sheet.rowCells(row))
-        if (!c.second.text.trimmed().isEmpty())
+        if (!QStringView(c.second.text).trimmed().isEmpty())
             return false;
     return true;
 }
