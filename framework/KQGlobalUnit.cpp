@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QSettings>
@@ -215,21 +216,88 @@ DecimalSetting ReadDecimalSetting(const QString &formName)
     return s;
 }
 
+namespace {
+struct ServerClocks {
+    int depth = 0;
+    struct Reading {
+        QDateTime at;
+        QElapsedTimer since;
+        qint64 shownSeconds = -1;
+        QString shown;
+    };
+    QHash<QString, Reading> readings;
+};
+ServerClocks &serverClocks()
+{
+    static ServerClocks clocks;
+    return clocks;
+}
+} // namespace
+
+ServerClockMemo::ServerClockMemo() { ++serverClocks().depth; }
+
+ServerClockMemo::~ServerClockMemo()
+{
+    if (--serverClocks().depth == 0)
+        serverClocks().readings.clear();
+}
+
+QString ServerNowText(const QString &db)
+{
+    ServerClocks &clocks = serverClocks();
+    if (clocks.depth > 0) {
+        const auto it = clocks.readings.find(db);
+        if (it != clocks.readings.end()) {
+            // The text changes once a second: it is written out only then.
+            const qint64 seconds = it->since.elapsed() / 1000;
+            if (seconds != it->shownSeconds) {
+                it->shownSeconds = seconds;
+                it->shown = it->at.addSecs(seconds).toString(QLatin1String(kDateTimeFormat));
+            }
+            return it->shown;
+        }
+    }
+    const Dialect &d = DbRegistry::dialect(db);
+    const QString now = GetSQLValueStr(db, QStringLiteral("SELECT %1 AS GDATE").arg(d.nowTextExpr()));
+    if (clocks.depth > 0) {
+        // Only a time that reads as one is kept: anything else is read again next time.
+        const QDateTime at = QDateTime::fromString(now.trimmed().left(19), QLatin1String(kDateTimeFormat));
+        if (at.isValid()) {
+            ServerClocks::Reading &r = clocks.readings[db];
+            r.at = at;
+            r.since.start();
+            r.shownSeconds = -1;
+        }
+    }
+    return now;
+}
+
 void ReadServerDateTime()
 {
     Globals &g = G();
-    const QDateTime local = QDateTime::currentDateTime();
     if (g.CurrentSqlType != urSql_Server) {
-        g.ServerDate = local.date().toString(QLatin1String(kDateFormat));
-    } else {
-        const Dialect &d = DbRegistry::dialect(mainDb());
-        const QString now = GetSQLValueStr(mainDb(), QStringLiteral("SELECT %1 AS GDATE").arg(d.nowTextExpr())).trimmed();
+        g.ServerDate = QDate::currentDate().toString(QLatin1String(kDateFormat));
+        g.ServerDateValue = QDate::fromString(g.ServerDate, QLatin1String(kDateFormat));
+        return;
+    }
+    // The server's text read last and what it gave (kept only when it read as a date and a time).
+    static struct {
+        QString text, date, time;
+        QDate value;
+    } last;
+    const QString now = ServerNowText(mainDb()).trimmed();
+    if (now.isEmpty() || now != last.text) {
         const QDate date = QDate::fromString(now.left(10), QLatin1String(kDateFormat));
         const QTime time = QTime::fromString(now.mid(11, 8), QStringLiteral("hh:mm:ss"));
-        g.ServerDate = (date.isValid() ? date : local.date()).toString(QLatin1String(kDateFormat));
-        g.ServerTime = (time.isValid() ? time : local.time()).toString(QStringLiteral("hh:mm"));
+        const QDateTime local = date.isValid() && time.isValid() ? QDateTime() : QDateTime::currentDateTime();
+        last.date = (date.isValid() ? date : local.date()).toString(QLatin1String(kDateFormat));
+        last.time = (time.isValid() ? time : local.time()).toString(QStringLiteral("hh:mm"));
+        last.value = QDate::fromString(last.date, QLatin1String(kDateFormat));
+        last.text = date.isValid() && time.isValid() ? now : QString();
     }
-    g.ServerDateValue = QDate::fromString(g.ServerDate, QLatin1String(kDateFormat));
+    g.ServerDate = last.date;
+    g.ServerTime = last.time;
+    g.ServerDateValue = last.value;
 }
 
 QDate StampDate()

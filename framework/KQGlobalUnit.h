@@ -110,6 +110,18 @@ DecimalSetting ReadDecimalSetting(const QString &formName);
 // database server's clock (the workstation's when not on the server dialect, or
 // when the server gives nothing).
 void ReadServerDateTime();
+// The server clock of database `db` as 'yyyy-MM-dd hh:mm:ss' (the text the server
+// gives, unchecked). While a ServerClockMemo lives the clock is read once per
+// database and later reads are that time advanced by the time elapsed here: for a
+// run that stamps many rows in a row.
+QString ServerNowText(const QString &db);
+class ServerClockMemo {
+public:
+    ServerClockMemo();
+    ~ServerClockMemo();
+    ServerClockMemo(const ServerClockMemo &) = delete;
+    ServerClockMemo &operator=(const ServerClockMemo &) = delete;
+};
 // The date and user name of audit stamps (creator and date on insert, editor and
 // date on edit): the server date read now, or the workstation's date where the
 // server's is not known; the current user, or one blank without one (the columns

@@ -484,10 +484,15 @@ void TKQQuery::refreshFooters(bool aroundControls)
 
 QDateTime TKQQuery::serverNow() const
 {
-    const Dialect &d = DbRegistry::dialect(databaseName());
-    const QString text =
-        GetSQLValueStr(databaseName(), QStringLiteral("SELECT ") + d.nowTextExpr() + QStringLiteral(" AS GDATE"));
-    const QDateTime t = QDateTime::fromString(text.left(19), QLatin1String(kDateTimeFormat));
+    const QString text = ServerNowText(databaseName());
+    // The same text reads as the same time: it is parsed only when it changes.
+    static QString lastText;
+    static QDateTime lastTime;
+    if (text.isEmpty() || text != lastText) {
+        lastTime = QDateTime::fromString(text.left(19), QLatin1String(kDateTimeFormat));
+        lastText = text;
+    }
+    const QDateTime t = lastTime;
     if (!t.isValid())
         throw DbError(QStringLiteral("服务器时间不能读取"), {}, text);
     return t;
@@ -902,6 +907,39 @@ bool TKQQuery::DeleteThroughSQL(const KeyCondition &key)
     return true;
 }
 
+std::optional<QStringList> TKQQuery::keyColumnsOf(const QStringList &modifySql)
+{
+    QString joined;
+    for (const QString &line : modifySql)
+        joined += QLatin1Char(' ') + line;
+    joined = joined.toUpper();
+    const int where = int(joined.indexOf(QLatin1String(" WHERE ")));
+    if (where < 0)
+        return std::nullopt;
+    QString rest = joined.mid(where + 7, 3000);
+    QStringList columns;
+    for (;;) {
+        const int eq = int(rest.indexOf(QLatin1Char('=')));
+        if (eq < 0)
+            break;
+        QString column = rest.left(eq).trimmed();
+        while (column.startsWith(QLatin1Char('(')))
+            column = column.mid(1).trimmed();
+        columns << column;
+        // The next pair follows the nearest AND or OR.
+        const QString after = rest.mid(eq + 1);
+        const int nextAnd = int(after.indexOf(QLatin1String(" AND ")));
+        const int nextOr = int(after.indexOf(QLatin1String(" OR ")));
+        if (nextAnd < 0 && nextOr < 0)
+            break;
+        if (nextAnd >= 0 && (nextOr < 0 || nextAnd < nextOr))
+            rest = after.mid(nextAnd + 5);
+        else
+            rest = after.mid(nextOr + 4);
+    }
+    return columns;
+}
+
 TKQQuery::KeyCondition TKQQuery::PrepareUpdateSQL()
 {
     KeyCondition key;
@@ -912,25 +950,19 @@ TKQQuery::KeyCondition TKQQuery::PrepareUpdateSQL()
     m_innerUpdate->setModifySql(u->modifySql());
     m_innerUpdate->setDeleteSql(u->deleteSql());
 
-    QString joined;
-    for (const QString &line : u->modifySql())
-        joined += QLatin1Char(' ') + line;
-    joined = joined.toUpper();
-    const int where = int(joined.indexOf(QLatin1String(" WHERE ")));
-    if (where < 0)
+    // The key columns are read from the modify statement's condition once for its text.
+    const QStringList modifySql = u->modifySql();
+    if (m_keyColumnsSql.isEmpty() || m_keyColumnsSql != modifySql) {
+        m_keyColumnsSql = modifySql;
+        m_keyColumns = keyColumnsOf(modifySql);
+    }
+    if (!m_keyColumns)
         return key;
-    QString rest = joined.mid(where + 7, 3000);
     const bool inserting = state() == DatasetState::Insert;
     const Dialect &dialect = DbRegistry::dialect(databaseName());
     QStringList terms;
     QList<Field *> keyFields;
-    for (;;) {
-        const int eq = int(rest.indexOf(QLatin1Char('=')));
-        if (eq < 0)
-            break;
-        QString column = rest.left(eq).trimmed();
-        while (column.startsWith(QLatin1Char('(')))
-            column = column.mid(1).trimmed();
+    for (const QString &column : std::as_const(*m_keyColumns)) {
         Field *f = fieldByName(column.mid(column.lastIndexOf(QLatin1Char('.')) + 1));
         keyFields << f;
         QVariant value;
@@ -944,16 +976,6 @@ TKQQuery::KeyCondition TKQQuery::PrepareUpdateSQL()
         else
             terms << column + QStringLiteral(" = ") + param;
         key.params << value;
-        // The next pair follows the nearest AND or OR.
-        const QString after = rest.mid(eq + 1);
-        const int nextAnd = int(after.indexOf(QLatin1String(" AND ")));
-        const int nextOr = int(after.indexOf(QLatin1String(" OR ")));
-        if (nextAnd < 0 && nextOr < 0)
-            break;
-        if (nextAnd >= 0 && (nextOr < 0 || nextAnd < nextOr))
-            rest = after.mid(nextAnd + 5);
-        else
-            rest = after.mid(nextOr + 4);
     }
     key.text = terms.join(QStringLiteral(" AND "));
     if (inserting)

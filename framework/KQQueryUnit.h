@@ -24,6 +24,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -136,6 +137,8 @@ public:
     bool CheckFields();
     Statement BuildCheckSQL(int check, bool &changed) const;
     KeyCondition PrepareUpdateSQL();
+    // The columns compared in the condition of a modify statement, in order.
+    static std::optional<QStringList> keyColumnsOf(const QStringList &modifySql);
     bool WriteThroughRecord(const KeyCondition &key, bool editing);
     bool DeleteThroughSQL(const KeyCondition &key);
     bool DeleteDetailRows();
@@ -195,6 +198,8 @@ private:
     std::unique_ptr<SqlQuery> m_inner;  // the key-based write path
     UpdateSql *m_innerUpdate = nullptr;
     QStringList m_snapshot;             // text of every field when editing began
+    QStringList m_keyColumnsSql;        // the modify statement m_keyColumns were read from
+    std::optional<QStringList> m_keyColumns; // the columns of its condition; none without one
     bool m_busy = false;
     bool m_postGuard = false;           // the form's before-post handler already ran
     Statement m_lastConfirmed;

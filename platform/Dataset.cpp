@@ -48,7 +48,13 @@ QString Dataset::stateName(DatasetState s)
 
 // ---------------------------------------------------------------- fields
 
-Field *Dataset::findField(const QString &name) const { return m_byName.value(name.trimmed().toUpper(), nullptr); }
+Field *Dataset::findField(const QString &name) const
+{
+    // Names mostly come as stored (upper case, no blanks): those are found without a copy.
+    if (const auto it = m_byName.constFind(name); it != m_byName.constEnd())
+        return *it;
+    return m_byName.value(name.trimmed().toUpper(), nullptr);
+}
 
 Field *Dataset::fieldByName(const QString &name) const
 {
@@ -250,6 +256,7 @@ void Dataset::clearRows()
     std::vector<Handle>().swap(m_view);
     std::vector<Handle>().swap(m_rows);
     std::vector<Row>().swap(m_pool);
+    std::vector<Handle>().swap(m_touched);
     std::vector<DatasetColumn>().swap(m_columns);
     m_storedRows = 0;
     m_cur = -1;
@@ -487,7 +494,7 @@ void Dataset::writeValue(Field *f, const QVariant &v)
         for (auto &fp : m_fields)
             if (fp->kind() != FieldKind::Data && fp->m_fieldNo >= 0 && size_t(fp->m_fieldNo) < m_buffer.size())
                 computed.emplace_back(fp.get(), m_buffer[size_t(fp->m_fieldNo)]);
-    calculateValues(m_buffer);
+    calculateValues(m_buffer, false, f);
     emit fieldChanged(f);
     for (const auto &[cf, before] : computed) {
         const QVariant &now = m_buffer[size_t(cf->m_fieldNo)];
@@ -564,6 +571,15 @@ void Dataset::setStoredValues(int row, const QHash<QString, QVariant> &values)
 
 // ---------------------------------------------------------------- calculated and lookup fields
 
+bool Dataset::isLookupKey(const Field *lookup, const Field *key) const
+{
+    // Names are compared as findField takes them (trimmed, without regard to case), without copies.
+    for (const QStringView k : QStringView(lookup->keyFields()).tokenize(u';'))
+        if (k.trimmed().compare(key->fieldName(), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 bool Dataset::hasComputedFields() const
 {
     for (auto &f : m_fields)
@@ -572,7 +588,7 @@ bool Dataset::hasComputedFields() const
     return false;
 }
 
-void Dataset::calculateValues(std::vector<QVariant> &values, bool useCache)
+void Dataset::calculateValues(std::vector<QVariant> &values, bool useCache, const Field *changed)
 {
     if (!hasComputedFields() || m_calcValues)
         return;
@@ -585,6 +601,9 @@ void Dataset::calculateValues(std::vector<QVariant> &values, bool useCache)
             continue;
         }
         if (f->kind() != FieldKind::Lookup)
+            continue;
+        // After one field's write only the lookups keyed by it can have another value.
+        if (changed && !isLookupKey(f, changed))
             continue;
         QVariant result;
         Dataset *src = f->lookupDataset();
@@ -964,6 +983,7 @@ void Dataset::post()
         else if (r.status == UpdateStatus::Unmodified)
             r.status = UpdateStatus::Modified;
         r.values = std::make_unique<std::vector<QVariant>>(std::move(m_buffer));
+        m_touched.push_back(h);
     } else if (canWrite()) {
         // Written at once: the fields read the new values and the old ones as read.
         auto saved = std::move(m_pool[h].values);
@@ -1050,10 +1070,12 @@ void Dataset::deleteRecord()
     }
     emit aboutToRemoveRow(pos);
     m_view.erase(m_view.begin() + pos);
-    if (m_cached && m_pool[h].status != UpdateStatus::Inserted)
+    if (m_cached && m_pool[h].status != UpdateStatus::Inserted) {
         m_pool[h].status = UpdateStatus::Deleted; // its stored values are the original ones
-    else
+        m_touched.push_back(h);
+    } else {
         eraseRow(h);
+    }
     emit rowRemoved(pos);
     m_cur = std::min(pos, int(m_view.size()) - 1);
     m_bof = m_eof = m_view.empty();
@@ -1188,11 +1210,17 @@ void Dataset::applyUpdates()
 void Dataset::commitUpdates()
 {
     checkBrowseMode();
-    m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(),
-                                [this](Handle h) { return m_pool[h].status == UpdateStatus::Deleted; }),
-                 m_rows.end());
-    for (const Handle h : m_rows) {
-        m_pool[h].status = UpdateStatus::Unmodified;
+    // Only rows posted or deleted with cached updates since the last commit can hold pending changes.
+    std::vector<Handle> touched;
+    touched.swap(m_touched);
+    const auto deleted = [this](Handle h) { return m_pool[h].status == UpdateStatus::Deleted; };
+    if (std::any_of(touched.begin(), touched.end(), deleted))
+        m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(), deleted), m_rows.end());
+    for (const Handle h : touched) {
+        Row &r = m_pool[h];
+        if (r.status == UpdateStatus::Deleted)
+            continue; // gone from the rows
+        r.status = UpdateStatus::Unmodified;
         storeRow(h);
     }
 }
@@ -1221,6 +1249,7 @@ void Dataset::cancelUpdates()
         m_pool[h].values.reset();
         m_pool[h].status = UpdateStatus::Unmodified;
     }
+    m_touched.clear();
     rebuildView();
     int cur = rowOfBookmark(b);
     if (cur < 0)

@@ -248,7 +248,10 @@ private:
     void checkBrowse() const;
     void moveTo(int row, bool events = true);
     bool hasComputedFields() const;
-    void calculateValues(std::vector<QVariant> &values, bool useCache = false);
+    // The calculated and lookup values of a record; with `changed`, after a write of
+    // that field alone: lookups keyed by other fields keep their values.
+    void calculateValues(std::vector<QVariant> &values, bool useCache = false, const Field *changed = nullptr);
+    bool isLookupKey(const Field *lookup, const Field *key) const;
     void calculateAll();
     void checkTextWidths() const;
     void insertAt(int viewPos);
@@ -269,6 +272,7 @@ private:
     qint32 m_storedRows = 0;              // rows in the column arrays
     std::vector<Handle> m_rows;           // every row in order, deleted ones included
     std::vector<Handle> m_view;           // visible rows
+    std::vector<Handle> m_touched;        // rows posted or deleted (cached) since the last commit
     int m_cur = -1;
     bool m_bof = true;
     bool m_eof = true;

@@ -74,7 +74,10 @@ void DatasetTableModel::hookDataset()
         emit footersChanged();
         syncCurrent();
     });
-    m_dsConns << connect(ds, &Dataset::recordChanged, this, [this](int row) {
+    m_dsConns << connect(ds, &Dataset::recordChanged, this, [this, ds](int row) {
+        // While controls are disabled the rows are shown again when they are enabled.
+        if (ds->controlsDisabled())
+            return;
         if (row >= 0 && row < rowCount() && !m_columns.empty())
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
         emit footersChanged();

@@ -303,6 +303,11 @@ QList<Field *> UpdateSql::writtenFields(const Dataset &ds, const QStringList &sq
 {
     QStringList names;
     SqlQuery::parseParams(sql.join(QLatin1Char('\n')), &names);
+    return fieldsOfParams(ds, names);
+}
+
+QList<Field *> UpdateSql::fieldsOfParams(const Dataset &ds, const QStringList &names)
+{
     QList<Field *> out;
     for (const QString &name : names) {
         if (oldValueField(ds, name))
@@ -324,18 +329,32 @@ bool UpdateSql::anyChanged(const QList<Field *> &fields)
     return false;
 }
 
+const UpdateSql::Parsed &UpdateSql::parsed(UpdateKind kind) const
+{
+    Parsed &p = m_parsed[int(kind)];
+    const QStringList &lines = m_sql[int(kind)];
+    if (p.lines.isEmpty() || p.lines != lines) {
+        const QString text = lines.join(QLatin1Char('\n'));
+        p.lines = lines;
+        p.names.clear();
+        p.stmt = SqlQuery::parseParams(text, &p.names);
+        p.empty = text.trimmed().isEmpty();
+    }
+    return p;
+}
+
 void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind) const
 {
-    const QString text = sql(kind).join(QLatin1Char('\n'));
-    if (text.trimmed().isEmpty())
+    const Parsed &parsedSql = parsed(kind);
+    if (parsedSql.empty)
         throw DbError(QStringLiteral("No SQL statement available"), {}, {});
+    const QStringList &names = parsedSql.names;
+    const QString &stmt = parsedSql.stmt;
     if (kind == UpdateKind::Modify) {
-        const QList<Field *> written = writtenFields(ds, sql(kind));
+        const QList<Field *> written = fieldsOfParams(ds, names);
         if (!written.isEmpty() && !anyChanged(written))
             return;
     }
-    QStringList names;
-    const QString stmt = SqlQuery::parseParams(text, &names);
     QVariantList values;
     for (const QString &name : names) {
         if (Field *f = oldValueField(ds, name)) {

@@ -38,7 +38,19 @@ public:
     static bool anyChanged(const QList<Field *> &fields);
 
 private:
+    // A statement's text as the database takes it and its parameter names, parsed
+    // once for the lines it was parsed from.
+    struct Parsed {
+        QStringList lines;
+        QString stmt;
+        QStringList names;
+        bool empty = true;
+    };
+    const Parsed &parsed(UpdateKind kind) const;
+    static QList<Field *> fieldsOfParams(const Dataset &dataset, const QStringList &names);
+
     QStringList m_sql[3];
+    mutable Parsed m_parsed[3];
 };
 
 // While one lives, the update statements run on `databaseName` are prepared once

@@ -26,7 +26,7 @@ const QString kRegionId = QStringLiteral("REGION_RECORD_ID");
 bool rowIsBlank(const Sheet &sheet, int row)
 {
     for (const auto &c : sheet.rowCells(row))
-        if (!c.second.text.trimmed().isEmpty())
+        if (!QStringView(c.second.text).trimmed().isEmpty())
             return false;
     return true;
 }
@@ -107,8 +107,10 @@ RoomImportReport ImportSheetRooms(TKQQuery *rooms, const QString &regionId, cons
     int counter = 0;
     int blankRun = 0;
     int blankFrom = 0;
-    // The rows share one region and one insert statement: both are looked up once.
+    // The rows share one region and one insert statement: both are looked up once;
+    // the server's clock is read once and runs on here.
     const HouseKeyMemo houseKeys;
+    const ServerClockMemo serverClock;
     const PreparedUpdatesScope prepared(db);
     // The grid is locked and its footers summed once at the end, not at every row.
     const QPointer<TKQNDBGrid> grid = rooms->DBNGride;

@@ -829,6 +829,92 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DatasetError, rooms["STATUS"]->setText("x"));
     }
 
+    // A lookup keyed by two fields follows a write of either key and keeps its value
+    // through writes of other fields, also when its source changed meanwhile.
+    void lookupByTwoKeys_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("first key") << "PROJECT" << "B" << "B1";
+        QTest::newRow("second key") << "CODE" << "2" << "A2";
+        QTest::newRow("no such pair") << "CODE" << "9" << "";
+        QTest::newRow("another field") << "NOTE" << "x" << "A1";
+    }
+    void lookupByTwoKeys()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        Dataset names;
+        names.defineField("PROJECT", FieldType::String, 4);
+        names.defineField("CODE", FieldType::String, 4);
+        names.defineField("NAME", FieldType::String, 10);
+        names.open();
+        for (const char *row : {"A1", "A2", "B1"}) {
+            names.append();
+            names["PROJECT"]->setText(QString(QChar(row[0])));
+            names["CODE"]->setText(QString(QChar(row[1])));
+            names["NAME"]->setText(row);
+            names.post();
+        }
+        Dataset rooms;
+        rooms.defineField("PROJECT", FieldType::String, 4);
+        rooms.defineField("CODE", FieldType::String, 4);
+        rooms.defineField("NOTE", FieldType::String, 10);
+        rooms.addLookupField("NAME", FieldType::String, 10, &names, "PROJECT; CODE", "PROJECT;CODE", "NAME");
+        rooms.open();
+        rooms.append();
+        rooms["PROJECT"]->setText("A");
+        rooms["CODE"]->setText("1");
+        QCOMPARE(rooms["NAME"]->asString(), QString("A1"));
+        rooms[field]->setText(value);
+        QCOMPARE(rooms["NAME"]->asString(), shown);
+        rooms.post();
+        QCOMPARE(rooms["NAME"]->valueAt(0).toString(), shown);
+    }
+
+    // Committed cached edits, inserts and deletes are the rows as read from then on:
+    // cancelling afterwards takes back only what came later.
+    void commitThenCancelUpdates()
+    {
+        Dataset ds;
+        ds.defineField("ID", FieldType::Integer);
+        ds.defineField("NAME", FieldType::String, 10);
+        ds.open();
+        for (int i = 1; i <= 4; ++i) {
+            ds.append();
+            ds["ID"]->setValue(i);
+            ds["NAME"]->setText(QString::number(i));
+            ds.post();
+        }
+        ds.setCachedUpdates(true);
+        ds.first();
+        ds.edit();
+        ds["NAME"]->setText("one");
+        ds.post();
+        ds.setRecNo(3);
+        ds.deleteRecord();
+        ds.append();
+        ds["ID"]->setValue(5);
+        ds["NAME"]->setText("five");
+        ds.post();
+        QVERIFY(ds.updatesPending());
+        ds.commitUpdates();
+        QVERIFY(!ds.updatesPending());
+        ds.first();
+        ds.edit();
+        ds["NAME"]->setText("uno");
+        ds.post();
+        ds.last();
+        ds.deleteRecord();
+        ds.cancelUpdates();
+        QStringList names;
+        for (int r = 0; r < ds.recordCount(); ++r)
+            names << ds["NAME"]->valueAt(r).toString();
+        QCOMPARE(names, (QStringList{"one", "2", "4", "five"}));
+    }
+
     // Every value a field takes is read back as it was set, whether the column's typed
     // array holds it or not (a null first, a mantissa beyond 64 bits, a date-time in
     // UTC, a text larger than a chunk of the byte store).
