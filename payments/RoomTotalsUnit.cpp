@@ -272,11 +272,6 @@ TotalsTarget roomTarget(Dataset *room, RoomTotalsFn totals)
 
 } // namespace
 
-void KeepRoomTotals(SqlQuery *detail, Dataset *room, RoomTotalsFn totals)
-{
-    KeepTotals(detail, {roomTarget(room, std::move(totals))});
-}
-
 void WriteWithRoomTotals(Dataset *room, const RoomTotalsFn &totals, const std::function<void()> &write)
 {
     const TotalsTarget t = roomTarget(room, totals);

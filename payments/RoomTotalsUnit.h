@@ -71,11 +71,7 @@ TotalsTarget CommissionTotals(Dataset *room);
 // The totals of one room (room column -> value), computed from the stored rows.
 using RoomTotalsFn = std::function<QHash<QString, QVariant>(const QString &roomRecordId)>;
 
-// Every row `detail` writes then keeps the totals of the room that is the current
-// row of `room` (by its ROOM_RECORD_ID).
-void KeepRoomTotals(SqlQuery *detail, Dataset *room, RoomTotalsFn totals);
-
-// The same for a write of the caller's own: runs `write`, then the totals, in one
+// A write of the caller's own: runs `write`, then the totals, in one
 // transaction with the room row locked first, and refreshes the open room row.
 // Throws (nothing written) when any of it fails.
 void WriteWithRoomTotals(Dataset *room, const RoomTotalsFn &totals, const std::function<void()> &write);
