@@ -223,14 +223,10 @@ void TRoomMoneyForm::VerifyCurrent(const QString &table, const QStringList &keyF
     if (!Query->active() || Query->isEmpty())
         return;
     const QString current = Query->fieldByName(QStringLiteral("STATUS"))->asString().trimmed();
-    TSetStatusForm chooser(this);
-    chooser.KQComboBox1->addItems({kUnverified, kVerified});
-    chooser.CurrentStatus = current;
-    if (DialogRunner::exec(&chooser) != QDialog::Accepted)
+    const auto choice = ChooseOtherStatus(this, {kUnverified, kVerified}, current);
+    if (!choice)
         return;
-    const QString chosen = chooser.KQComboBox1->currentText();
-    if (chosen == current)
-        return;
+    const QString chosen = *choice;
     if (reRead) {
         const QString stored = StoredStatus(table, keyFields);
         if (stored != current) {
@@ -248,16 +244,10 @@ bool TRoomMoneyForm::PickValue(const QString &field, const QString &caption, con
 {
     if (!Query->isEditing())
         return false;
-    TSelectEditForm picker(this);
-    picker.SetEditTable(field, caption, table);
-    picker.Rights = Rights;
-    picker.Query->OpenQuery();
-    if (DialogRunner::exec(&picker) != QDialog::Accepted || !Query->isEditing())
+    const auto chosen = PickEditTableValue(this, field, caption, table, Rights);
+    if (!chosen || !Query->isEditing())
         return false;
-    Field *chosen = picker.Query->findField(picker.fieldName());
-    if (!chosen || picker.Query->isEmpty())
-        return false;
-    Query->fieldByName(field)->setAsString(chosen->asString().trimmed());
+    Query->fieldByName(field)->setAsString(*chosen);
     return true;
 }
 

@@ -471,15 +471,10 @@ void TSelectClientOughtChargeItemForm::checkClick()
     if (!Query->active() || Query->isEmpty())
         return;
     const QString current = Query->fieldByName(QStringLiteral("STATUS"))->asString().trimmed();
-    TSetStatusForm chooser(this);
-    chooser.KQComboBox1->addItems({kUnverified, kVerified});
-    chooser.CurrentStatus = current;
-    ForceFocus(&chooser);
-    if (DialogRunner::exec(&chooser) != QDialog::Accepted)
+    const auto choice = ChooseOtherStatus(this, {kUnverified, kVerified}, current);
+    if (!choice)
         return;
-    const QString chosen = chooser.KQComboBox1->currentText().trimmed();
-    if (chosen == current)
-        return;
+    const QString chosen = *choice;
     if (m_editor) {
         const QString stored = storedStatus();
         if (stored != current) {
@@ -593,17 +588,11 @@ bool TSelectClientOughtChargeItemForm::pickItemName()
 {
     if (!Query->isEditing())
         return false;
-    TSelectEditForm picker(this);
-    picker.SetEditTable(QStringLiteral("CHARGE_ITEM_NAME"), QStringLiteral("款项名称"),
-                        QStringLiteral("KQ_CHARGE_ITEM_NAME_TABLE"));
-    picker.Rights = Rights;
-    picker.Query->OpenQuery();
-    if (DialogRunner::exec(&picker) != QDialog::Accepted || !Query->isEditing())
+    const auto chosen = PickEditTableValue(this, QStringLiteral("CHARGE_ITEM_NAME"), QStringLiteral("款项名称"),
+                                           QStringLiteral("KQ_CHARGE_ITEM_NAME_TABLE"), Rights);
+    if (!chosen || !Query->isEditing())
         return false;
-    Field *chosen = picker.Query->findField(picker.fieldName());
-    if (!chosen || picker.Query->isEmpty())
-        return false;
-    Query->fieldByName(QStringLiteral("CHARGE_ITEM_NAME"))->setAsString(chosen->asString().trimmed());
+    Query->fieldByName(QStringLiteral("CHARGE_ITEM_NAME"))->setAsString(*chosen);
     return true;
 }
 

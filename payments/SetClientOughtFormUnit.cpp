@@ -181,15 +181,11 @@ bool TSetClientOughtForm::pickDate(TKQComboEdit *edit)
 
 void TSetClientOughtForm::pickRate()
 {
-    TSelectEditForm picker(this);
-    picker.SetEditTable(QStringLiteral("MONEY_RATE"), QStringLiteral("年利率"), QStringLiteral("KQ_MONEY_RATE_TABLE"));
-    picker.Rights.Add = true; // the value list is kept up here
-    picker.Query->OpenQuery();
-    if (DialogRunner::exec(&picker) != QDialog::Accepted)
-        return;
-    Field *chosen = picker.Query->findField(picker.fieldName());
-    if (chosen && !picker.Query->isEmpty())
-        KQComboEdit_MONEY_RATE->setText(chosen->asString().trimmed());
+    TUserRights rights;
+    rights.Add = true; // the value list is kept up here
+    if (const auto chosen = PickEditTableValue(this, QStringLiteral("MONEY_RATE"), QStringLiteral("年利率"),
+                                               QStringLiteral("KQ_MONEY_RATE_TABLE"), rights))
+        KQComboEdit_MONEY_RATE->setText(*chosen);
 }
 
 bool TSetClientOughtForm::eventFilter(QObject *o, QEvent *e)

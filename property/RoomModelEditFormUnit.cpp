@@ -178,14 +178,11 @@ void TRoomModelEditForm::PickFormat()
 {
     if (!Query->isEditing())
         return;
-    TSelectEditForm picker(this);
-    picker.SetEditTable(QStringLiteral("ROOM_FORMAT"), QStringLiteral("房间结构"), QStringLiteral("KQ_ROOM_FORMAT_TABLE"));
-    picker.Rights = Rights;
-    picker.Query->OpenQuery();
-    if (DialogRunner::exec(&picker) != QDialog::Accepted || !Query->isEditing() || picker.Query->isEmpty())
+    const auto chosen = PickEditTableValue(this, QStringLiteral("ROOM_FORMAT"), QStringLiteral("房间结构"),
+                                           QStringLiteral("KQ_ROOM_FORMAT_TABLE"), Rights);
+    if (!chosen || !Query->isEditing())
         return;
-    Query->fieldByName(QStringLiteral("ROOM_FORMAT"))
-        ->setAsString(picker.Query->fieldByName(picker.fieldName())->asString().trimmed());
+    Query->fieldByName(QStringLiteral("ROOM_FORMAT"))->setAsString(*chosen);
     DBEditPublic->setFocus();
 }
 

@@ -108,15 +108,10 @@ void ChangeAwakeStatus(TEdificeForm *form)
         return;
     }
     const QString current = text(query, "STATUS");
-    TSetStatusForm chooser(form);
-    chooser.KQComboBox1->addItems({QStringLiteral("有效提醒"), QStringLiteral("作废提醒")});
-    chooser.CurrentStatus = current;
-    ForceFocus(&chooser);
-    if (DialogRunner::exec(&chooser) != QDialog::Accepted)
+    const auto choice = ChooseOtherStatus(form, {QStringLiteral("有效提醒"), QStringLiteral("作废提醒")}, current);
+    if (!choice)
         return;
-    const QString chosen = chooser.KQComboBox1->currentText().trimmed();
-    if (chosen == current)
-        return;
+    const QString chosen = *choice;
     const QString stored = GetSQLValueStr(kDb, QStringLiteral("SELECT STATUS FROM KQ_ROOM_AWAKE_TABLE WHERE AWAKE_ID = ?"),
                                           {text(query, "AWAKE_ID")})
                                .trimmed();

@@ -225,16 +225,10 @@ void TSelectClientRoomPertainForm::PickName()
 {
     if (!listEditing())
         return;
-    TSelectEditForm picker(this);
-    picker.SetEditTable(q(m_member.nameField), q(m_member.nameCaption), q(m_member.pickTable));
-    picker.Rights = Rights;
-    picker.Query->OpenQuery();
-    if (DialogRunner::exec(&picker) != QDialog::Accepted || !listEditing())
+    const auto chosen = PickEditTableValue(this, q(m_member.nameField), q(m_member.nameCaption), q(m_member.pickTable), Rights);
+    if (!chosen || !listEditing())
         return;
-    Field *chosen = picker.Query->findField(picker.fieldName());
-    if (!chosen || picker.Query->isEmpty())
-        return;
-    Query->fieldByName(q(m_member.nameField))->setAsString(chosen->asString().trimmed());
+    Query->fieldByName(q(m_member.nameField))->setAsString(*chosen);
     KQDBEdit1->setFocus();
 }
 

@@ -9,6 +9,7 @@
 #include "KQGlobalUnit.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
+#include "Prompt.h"
 #include "ByteWidth.h"
 #include "KQBasePopFormUnit.h"
 #include "TableStatements.h"
@@ -220,6 +221,22 @@ void TSelectEditForm::followState()
         KQDBEdit1->setFocus();
     else
         KQEdit1->setFocus();
+}
+
+std::optional<QString> PickEditTableValue(QWidget *owner, const QString &field, const QString &caption,
+                                          const QString &table, const TUserRights &rights)
+{
+    TSelectEditForm picker(owner);
+    picker.SetEditTable(field, caption, table);
+    picker.Rights = rights;
+    picker.Query->OpenQuery();
+    ForceFocus(&picker);
+    if (DialogRunner::exec(&picker) != QDialog::Accepted || picker.Query->isEmpty())
+        return std::nullopt;
+    Field *chosen = picker.Query->findField(picker.fieldName());
+    if (!chosen)
+        return std::nullopt;
+    return chosen->asString().trimmed();
 }
 
 } // namespace velmora

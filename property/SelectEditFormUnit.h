@@ -7,6 +7,8 @@
 #include "KQAppPopFormUnit.h"
 #include "KQFieldsData.h"
 
+#include <optional>
+
 class QLabel;
 
 namespace velmora {
@@ -53,5 +55,10 @@ private:
     QString m_table;
     TFieldsDataRef m_fields;
 };
+
+// Shows the value list `table` (value column `field`) modally under `rights`; the
+// value of the row chosen with OK, trimmed, or nullopt when none was chosen.
+std::optional<QString> PickEditTableValue(QWidget *owner, const QString &field, const QString &caption,
+                                          const QString &table, const TUserRights &rights);
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "KQEditUnit.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
+#include "Prompt.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,6 +49,20 @@ void TSetStatusForm::OkClick()
         return;
     }
     CloseWithResult(QDialog::Accepted);
+}
+
+std::optional<QString> ChooseOtherStatus(QWidget *owner, const QStringList &items, const QString &current)
+{
+    TSetStatusForm chooser(owner);
+    chooser.KQComboBox1->addItems(items);
+    chooser.CurrentStatus = current;
+    ForceFocus(&chooser);
+    if (DialogRunner::exec(&chooser) != QDialog::Accepted)
+        return std::nullopt;
+    const QString chosen = chooser.KQComboBox1->currentText().trimmed();
+    if (chosen == current)
+        return std::nullopt;
+    return chosen;
 }
 
 } // namespace velmora

@@ -3,6 +3,9 @@
 // record's current status and, after OK, reads the chosen one from the list.
 #include "OkCloseDialogUnit.h"
 
+#include <QStringList>
+#include <optional>
+
 class QLabel;
 
 namespace velmora {
@@ -24,5 +27,9 @@ protected:
     void FormShow() override;
     void OkClick() override;
 };
+
+// Shows the chooser with `items` for a record whose status is `current`; the status
+// chosen with OK when it differs from `current`, else nullopt.
+std::optional<QString> ChooseOtherStatus(QWidget *owner, const QStringList &items, const QString &current);
 
 } // namespace velmora

@@ -114,14 +114,11 @@ private:
             return false;
         bool cancelled = true;
         guarded([&] {
-            TSelectEditForm list(m_c.Form);
-            list.SetEditTable(column, G().RoomFieldCaption.value(column), QStringLiteral("KQ_%1_TABLE").arg(column));
-            list.Rights = rights();
-            list.Query->OpenQuery();
-            ForceFocus(&list);
-            if (DialogRunner::exec(&list) != QDialog::Accepted || list.Query->isEmpty())
+            const auto chosen = PickEditTableValue(m_c.Form, column, G().RoomFieldCaption.value(column),
+                                                   QStringLiteral("KQ_%1_TABLE").arg(column), rights());
+            if (!chosen)
                 return;
-            write(column, list.Query->fieldByName(column)->asString());
+            write(column, *chosen);
             cancelled = false;
         });
         return cancelled;
