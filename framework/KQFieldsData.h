@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <initializer_list>
 #include <memory>
 
 namespace velmora {
@@ -74,6 +75,17 @@ struct TCheckData {
     bool CheckWhenVerifying = false;  // carried only
 };
 using TCheckDataArray = QList<TCheckData>;
+
+// A uniqueness check: a row found by `prefix` and the keys is a duplicate.
+inline TCheckData UniqueCheck(const QString &prefix, std::initializer_list<TCheckFieldsData> keys, const QString &focus,
+                              const QString &message)
+{
+    TCheckData c{.SQLPrefix = prefix, .FocusField = focus, .Message = message, .Unique = true};
+    int i = 0;
+    for (const TCheckFieldsData &k : keys)
+        c.Keys[size_t(i++)] = k;
+    return c;
+}
 
 // One automatic value filled when a record is appended, written
 //   {.FieldName = "PRIOR_ID", .Kind = "A", .Value = id}.

@@ -90,16 +90,6 @@ TFieldsDataArray regionDescriptors()
     return columns;
 }
 
-TCheckData uniqueCheck(const QString &prefix, std::initializer_list<TCheckFieldsData> keys, const QString &focus,
-                       const QString &message)
-{
-    TCheckData c{.SQLPrefix = prefix, .FocusField = focus, .Message = message, .Unique = true};
-    int i = 0;
-    for (const TCheckFieldsData &k : keys)
-        c.Keys[i++] = k;
-    return c;
-}
-
 } // namespace
 
 const QList<RoomFieldDefault> &RoomFieldDefaults()
@@ -286,13 +276,13 @@ void TEdificeForm::buildDatasets()
 
     const QString roomPrefix = QStringLiteral("SELECT ROOM_ID FROM KQ_ROOM_TABLE WHERE ");
     const QString recordPrefix = QStringLiteral("SELECT ROOM_RECORD_ID FROM KQ_ROOM_TABLE WHERE ");
-    Query->SetCheckData({uniqueCheck(roomPrefix,
+    Query->SetCheckData({UniqueCheck(roomPrefix,
                                      {{.FieldName = "ROOM_ID", .KeyName = "ROOM_ID", .DataType = "C"},
                                       {.FieldName = "REGION_RECORD_ID", .KeyName = "REGION_RECORD_ID", .DataType = "C"}},
                                      QStringLiteral("ROOM_ID"), QStringLiteral("房号重复")),
-                         uniqueCheck(recordPrefix, {{.FieldName = "ROOM_RECORD_ID", .KeyName = "ROOM_RECORD_ID", .DataType = "C"}},
+                         UniqueCheck(recordPrefix, {{.FieldName = "ROOM_RECORD_ID", .KeyName = "ROOM_RECORD_ID", .DataType = "C"}},
                                      QString(), QStringLiteral("纪录编号重复"))});
-    QyInto->SetCheckData({uniqueCheck(recordPrefix, {{.FieldName = "ROOM_RECORD_ID", .KeyName = "ROOM_RECORD_ID", .DataType = "C"}},
+    QyInto->SetCheckData({UniqueCheck(recordPrefix, {{.FieldName = "ROOM_RECORD_ID", .KeyName = "ROOM_RECORD_ID", .DataType = "C"}},
                                       QString(), QStringLiteral("纪录编号重复"))});
     QyInto->setHandler(DatasetEvent::AfterInsert, [this](Dataset *) {
         QyInto->fieldByName(QStringLiteral("ROOM_STATUS_ID"))->setAsString(G().InitialStatusID);
@@ -309,11 +299,11 @@ void TEdificeForm::buildDatasets()
     m_regionColumns = MakeFieldsData(regionDescriptors());
     QyEdifice->SetFieldsData(m_regionColumns);
     const QString regionPrefix = QStringLiteral("SELECT REGION_RECORD_ID FROM KQ_REGION_TABLE WHERE ");
-    QyEdifice->SetCheckData({uniqueCheck(regionPrefix,
+    QyEdifice->SetCheckData({UniqueCheck(regionPrefix,
                                          {{.FieldName = "PRIOR_ID", .KeyName = "PRIOR_ID", .DataType = "C"},
                                           {.FieldName = "ORDER_ID", .KeyName = "ORDER_ID", .DataType = "N"}},
                                          QStringLiteral("ORDER_ID"), QStringLiteral("序号重复")),
-                             uniqueCheck(regionPrefix, {{.FieldName = "REGION_RECORD_ID", .KeyName = "REGION_RECORD_ID", .DataType = "C"}},
+                             UniqueCheck(regionPrefix, {{.FieldName = "REGION_RECORD_ID", .KeyName = "REGION_RECORD_ID", .DataType = "C"}},
                                          QString(), QStringLiteral("纪录编号重复"))});
     QyEdifice->setHandler(DatasetEvent::AfterInsert, [this](Dataset *) { QyEdificeAfterInsert(); });
     QyEdifice->setHandler(DatasetEvent::AfterScroll, [this](Dataset *) { LoadRegionText(); });

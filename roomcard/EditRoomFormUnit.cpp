@@ -43,16 +43,6 @@ constexpr int kPanelWidth = 849;
 constexpr int kFieldPanelHeight = 227;
 constexpr int kDesignTop = 240; // below the field panel's bottom edge: designed editors are out of sight
 
-TCheckData uniqueCheck(const QString &prefix, std::initializer_list<TCheckFieldsData> keys, const QString &focus,
-                       const QString &message)
-{
-    TCheckData c{.SQLPrefix = prefix, .FocusField = focus, .Message = message, .Unique = true};
-    int i = 0;
-    for (const TCheckFieldsData &k : keys)
-        c.Keys[i++] = k;
-    return c;
-}
-
 QString text(const Dataset *q, const char *field)
 {
     const Field *f = q ? q->findField(QLatin1String(field)) : nullptr;
@@ -246,11 +236,11 @@ void TEditRoomForm::FormShow()
         const QString roomPrefix = QStringLiteral("SELECT ROOM_ID FROM KQ_ROOM_TABLE WHERE ");
         const QString recordPrefix = QStringLiteral("SELECT ROOM_RECORD_ID FROM KQ_ROOM_TABLE WHERE ");
         EditQuery->SetCheckData(
-            {uniqueCheck(roomPrefix,
+            {UniqueCheck(roomPrefix,
                          {{.FieldName = "ROOM_ID", .KeyName = "ROOM_ID", .DataType = "C"},
                           {.FieldName = "REGION_RECORD_ID", .KeyName = "REGION_RECORD_ID", .DataType = "C"}},
                          QStringLiteral("ROOM_ID"), QStringLiteral("房号重复")),
-             uniqueCheck(recordPrefix, {{.FieldName = "ROOM_RECORD_ID", .KeyName = "ROOM_RECORD_ID", .DataType = "C"}},
+             UniqueCheck(recordPrefix, {{.FieldName = "ROOM_RECORD_ID", .KeyName = "ROOM_RECORD_ID", .DataType = "C"}},
                          QStringLiteral("ROOM_RECORD_ID"), QStringLiteral("纪录编号重复"))});
         EditQuery->SetInsertData({{.FieldName = "ROOM_RECORD_ID", .Kind = "T", .Length = 12},
                                   {.FieldName = "CREATE_NAME", .Kind = "A", .Value = G().CurrentUserName},
