@@ -9,12 +9,12 @@
 
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 namespace velmora {
 
 class Dataset;
 class TKQQuery;
-class TSelectEmployeeForm;
 
 // A window that takes request R before it is shown.
 template <class R>
@@ -59,12 +59,24 @@ struct RoundingRule {
 struct RoomWindowRequest {
     QPointer<Dataset> RoomDataSet;    // the open room row the window works on (its totals are kept there)
     TUserRights Rights;               // the user's rights in the opener's program
-    QPointer<TSelectEmployeeForm> EmployeePicker; // the opener's salesperson picker, shared
+    QPointer<QWidget> EmployeePicker; // the opener's salesperson picker (TSelectEmployeeForm), shared
     RoundingRule Money;               // amounts
     RoundingRule Price;               // unit prices
     QString MasterDataSetPath;        // the room dataset's print path, "M,EdificeForm.Query"
     TPrintFieldsArray PrintFields;    // the room's printable columns, handed on to printing
     QString CaptionText;              // the room's caption line (address and number)
+};
+
+// A room card (the view card or the combined card) on one room: the room of the
+// opener's current row, or a room named by its record id.
+struct RoomCardRequest {
+    QPointer<Dataset> SourceDataSet;  // the opener's rows (ROOM_RECORD_ID of the current row); may be none
+    QString RoomRecordId;             // the room when there is no SourceDataSet
+    QPointer<Dataset> FieldSettingsQuery; // the opener's open room field settings; none: the card reads them
+    QPointer<QWidget> EmployeePicker; // the opener's salesperson picker; none: the card makes its own
+    TUserRights Rights;
+    RoundingRule Money;
+    RoundingRule Price;
 };
 
 } // namespace velmora
