@@ -17,7 +17,7 @@
 #include "KQQueryUnit.h"
 #include "Prompt.h"
 #include "RoomFieldEditors.h"
-#include "RoomFooterTotal.h"
+#include "RoomAttachedTotal.h"
 #include "RoomNames.h"
 #include "RoomMoneyRules.h"
 #include "RoomStatusChangeUnit.h"
@@ -656,10 +656,8 @@ void TEditRoomForm::openWindow(const QString &kind, const QVariantHash &properti
         DialogRunner::exec(d);
     if (footerField.isEmpty() || !EditQuery)
         return;
-    if (auto *grid = w->findChild<TKQNDBGrid *>()) {
-        const auto rights = qScopeGuard([this] { DS->UpdateButtonRights(); });
-        StoreFooterTotal(grid, footerField, EditQuery, footerField);
-    }
+    const auto rights = qScopeGuard([this] { DS->UpdateButtonRights(); });
+    StoreAttachedTotal(EditQuery, footerField);
 }
 
 
