@@ -13,8 +13,9 @@ namespace {
 
 using u128 = unsigned __int128;
 
-// Fixed point of the instalment's power: values in [0, 1] as integers of 10^34.
-constexpr int kPlaces = 34;
+// Fixed point of the instalment's power: values in [0, 1] as integers of 10^36,
+// 36 significant digits (as many as a Decimal's mantissa holds).
+constexpr int kPlaces = 36;
 constexpr int kHalfPlaces = kPlaces / 2;
 
 u128 pow10u(int n)
@@ -28,8 +29,8 @@ u128 pow10u(int n)
 const u128 kOne = pow10u(kPlaces);
 const u128 kHalfOne = pow10u(kHalfPlaces);
 
-// a x b / 10^34 rounded half up, for a, b <= 10^34: the product split in halves
-// of 17 digits, so that no partial product leaves 128 bits.
+// a x b / 10^36 rounded half up, for a, b <= 10^36: the product split in halves
+// of 18 digits, so that no partial product leaves 128 bits.
 u128 mulFixed(u128 a, u128 b)
 {
     const u128 a1 = a / kHalfOne, a0 = a % kHalfOne;
@@ -53,7 +54,7 @@ u128 powFixed(u128 base, int n)
 }
 
 // The decimal digits of a number given as text, rounded half up after dividing
-// by `divisor` (below 10^37, so that the running remainder keeps within 128 bits).
+// by `divisor` (below 3 x 10^37, so that the running remainder keeps within 128 bits).
 u128 divideRounded(const std::string &digits, u128 divisor)
 {
     u128 q = 0, r = 0;
@@ -115,20 +116,21 @@ Decimal EqualInstalment(const LoanTerms &t)
     requireRate(t.AnnualRate);
     if (t.AnnualRate.isZero())
         return equalParts(t.Principal, t.Months);
-    // v = 1 / (1 + i) = 1200 / (1200 + annual), to 34 places: every factor of the
+    // v = 1 / (1 + i) = 1200 / (1200 + annual), to 36 places: every factor of the
     // power below 1, so that all kept digits are significant.
     int rateScale = 0;
     const std::string rateDigits = mantissaDigits(t.AnnualRate, rateScale);
     const u128 v = divideRounded("1200" + std::string(kPlaces + rateScale, '0'),
                                  u128(1200) * pow10u(rateScale) + digitsValue(rateDigits));
-    const u128 rest = kOne - powFixed(v, t.Months); // 1 - (1 + i)^-n, to 34 places
+    const u128 rest = kOne - powFixed(v, t.Months); // 1 - (1 + i)^-n, to 36 places
     if (rest == 0)
         return equalParts(t.Principal, t.Months);
-    // M = P x annual / (1200 x rest), in fen: one division, rounded once.
+    // M = P x annual / (1200 x rest), in fen (x 100): P x annual x 10^36 / (12 x rest),
+    // one division, rounded once.
     int productScale = 0;
     const Decimal product = t.Principal * t.AnnualRate;
     const std::string digits = mantissaDigits(product, productScale);
-    const u128 fen = divideRounded(digits + std::string(kPlaces + 2 - productScale, '0'), u128(1200) * rest);
+    const u128 fen = divideRounded(digits + std::string(kPlaces - productScale, '0'), u128(12) * rest);
     const Decimal m = Decimal::raw(__int128(fen), 2);
     return product.isNegative() ? -m : m;
 }

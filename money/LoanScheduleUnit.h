@@ -3,8 +3,8 @@
 // every month) and by equal principal (the same principal every month, the payment
 // falling with the interest). Every figure is an exact decimal: a month's interest
 // is balance x annual rate / 1200 rounded once to the fen, the instalment's power
-// of (1 + monthly rate) is taken to 34 places (36 significant digits in all) and
-// the instalment rounded once to the fen. No month absorbs the rounding: the last
+// of 1 / (1 + monthly rate) is taken to 36 places (36 significant digits) and the
+// instalment rounded once to the fen. No month absorbs the rounding: the last
 // balance is what the rounded instalments leave.
 #include "Decimal.h"
 

@@ -1,7 +1,7 @@
 #include "SelectClientOughtChargeItemFormUnit.h"
-#include "SaleMoney.h"
 
 #include "MoneyOughtCalculateFormUnit.h"
+#include "SaleMoney.h"
 #include "SetClientOughtFormUnit.h"
 
 #include "ByteWidth.h"

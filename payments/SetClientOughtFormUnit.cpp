@@ -1,5 +1,4 @@
 #include "SetClientOughtFormUnit.h"
-#include "SaleMoney.h"
 
 #include "KQEditUnit.h"
 #include "KQFun.h"
@@ -7,6 +6,7 @@
 #include "KQGlobalUnit.h"
 #include "KQQueryUnit.h"
 #include "Prompt.h"
+#include "SaleMoney.h"
 #include "SelectEditFormUnit.h"
 #include "WindowRegistry.h"
 

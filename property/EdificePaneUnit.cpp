@@ -1,7 +1,5 @@
 #include "EdificePaneUnit.h"
 
-#include "SaleMoney.h"
-
 #include "DbError.h"
 #include "EdificeFormUnit.h"
 #include "KQChildUnit.h"
@@ -13,6 +11,7 @@
 #include "KQTreeViewUnit.h"
 #include "Prompt.h"
 #include "RoomAttachedTotal.h"
+#include "SaleMoney.h"
 #include "SelectFormUnit.h"
 #include "SelectItemUnit.h"
 #include "SelectEmployeeFormUnit.h"

@@ -1,5 +1,4 @@
 #include "MoveRoomPriceFormUnit.h"
-#include "SaleMoney.h"
 
 #include "DBControls.h"
 #include "DbError.h"
@@ -10,6 +9,7 @@
 #include "KQQueryUnit.h"
 #include "KQThreadUnit.h"
 #include "Prompt.h"
+#include "SaleMoney.h"
 #include "WindowRegistry.h"
 
 #include <QGridLayout>

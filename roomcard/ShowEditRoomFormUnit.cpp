@@ -1,5 +1,4 @@
 #include "ShowEditRoomFormUnit.h"
-#include "SaleMoney.h"
 
 #include "DBControls.h"
 #include "DataSource.h"
@@ -21,6 +20,7 @@
 #include "RoomNames.h"
 #include "RoomStatusChangeUnit.h"
 #include "RoomValuePickers.h"
+#include "SaleMoney.h"
 #include "SelectItemUnit.h"
 #include "TableStatements.h"
 #include "WindowRegistry.h"

@@ -1,7 +1,5 @@
 #include "ShowRoomFormUnit.h"
 
-#include "SaleMoney.h"
-
 #include "Database.h"
 #include "DbError.h"
 #include "Field.h"
@@ -19,6 +17,7 @@
 #include "RoomFieldEditors.h"
 #include "RoomAttachedTotal.h"
 #include "RoomNames.h"
+#include "SaleMoney.h"
 #include "SelectItemUnit.h"
 #include "WindowRegistry.h"
 
