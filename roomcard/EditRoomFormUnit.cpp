@@ -640,7 +640,7 @@ QVariantHash TEditRoomForm::listWindowProperties(const TUserRights &rights) cons
 }
 
 // Creates the window of `kind`, hands it `properties`, shows it modally and frees
-// it. With `footerField` the footer sum of that column of the window's grid goes
+// it. With `footerField` the stored total of the items behind that room column goes
 // back into the room row when it differs.
 void TEditRoomForm::openWindow(const QString &kind, const QVariantHash &properties, bool foreground,
                                const QString &footerField)

@@ -378,7 +378,7 @@ Dataset *TShowEditRoomForm::PlanRoomDataSet() const { return QyShow; }
 
 void TShowEditRoomForm::CommissionDueClosed(QWidget *window)
 {
-    storeFooterTotal(window, QStringLiteral("COMMISSION_MONEY"));
+    storeAttachedTotal(window, QStringLiteral("COMMISSION_MONEY"));
 }
 
 void TShowEditRoomForm::SpeedButton8Click(QObject *)

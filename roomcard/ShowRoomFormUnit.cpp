@@ -533,10 +533,10 @@ void TShowRoomForm::openAttached(int button, const QString &kind, const QString 
     if (roomEmpty())
         return;
     openWindow(button, kind, {{"RoomDataSet", objectValue(QyShow)}, {"Rights", rightsValue(rights)}}, true,
-               [this, column](QWidget *w) { storeFooterTotal(w, column); });
+               [this, column](QWidget *w) { storeAttachedTotal(w, column); });
 }
 
-void TShowRoomForm::storeFooterTotal(QWidget *w, const QString &column)
+void TShowRoomForm::storeAttachedTotal(QWidget *w, const QString &column)
 {
     Q_UNUSED(w);
     StoreAttachedTotal(QyShow, column);
