@@ -123,6 +123,10 @@ private:
     void syncLayoutKey();
     void onModelReset();
     void applyColumnGeometry();
+    // Pixels the column needs for its caption, the values of the first screen and its footer.
+    int fitWidth(int column) const;
+    // After a layout: columns whose total would be cut widen to it.
+    void widenForTotals();
     void onSectionResized(int logical, int newSize);
     void onSectionMoved();
     std::vector<TKQGridLayout::Column> trackedColumns() const;

@@ -574,7 +574,11 @@ private slots:
         QCOMPARE(r.exitCode, 7);
         QVERIFY(wasUp);
         QVERIFY(ranOut);
-        QCOMPARE(QApplication::applicationDisplayName(), kApplicationTitle);
+        QCOMPARE(QApplication::applicationName(), kApplicationTitle);
+        // No display name of its own (Qt would append it to every caption): it follows the name.
+        QApplication::setApplicationName(QStringLiteral("x"));
+        QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("x"));
+        QApplication::setApplicationName(kApplicationTitle);
         // The server's date (the embedded database's clock), not the workstation's.
         QVERIFY(dateDuringSplash != "2001-02-03");
         dropTargetDatabase(t);
