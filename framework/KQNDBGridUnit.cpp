@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QScrollBar>
@@ -495,6 +496,17 @@ void TKQNDBGrid::applyColumnGeometry()
     }
     m_settingGeometry = false;
     updateFooterPlacement();
+}
+
+void TKQNDBGrid::keyPressEvent(QKeyEvent *e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != EditingState &&
+        currentIndex().isValid()) {
+        emit doubleClicked(currentIndex());
+        e->accept();
+        return;
+    }
+    QTableView::keyPressEvent(e);
 }
 
 int TKQNDBGrid::fitWidth(int column) const

@@ -101,6 +101,8 @@ public:
     TKQGridFooter *footerWidget() const { return m_footer; }
 
 protected:
+    // Enter on a row opens it as a double click does.
+    void keyPressEvent(QKeyEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void updateGeometries() override;

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
+#include <QSignalSpy>
 #include <QSqlQuery>
 
 using namespace velmora;
@@ -348,6 +349,21 @@ private slots:
         stored.open();
         QCOMPARE(stored.width("MONEY"), 400);
         QVERIFY(!stored.visibleColumns().contains("ROOM_NO"));
+    }
+
+    // Enter on a row opens it as a double click does.
+    void enterOpensRow()
+    {
+        ScratchDb db(Backend::SQLite);
+        makeTables(db.name());
+        addRoom(db.name(), "101", "张三", "88.50", "1.00");
+        MoneyList w(db.name(), "U07");
+        w.open();
+        w.grid.show();
+        QSignalSpy opened(&w.grid, &QAbstractItemView::doubleClicked);
+        w.grid.setCurrentIndex(w.grid.model()->index(0, 0));
+        QTest::keyClick(&w.grid, Qt::Key_Return);
+        QCOMPARE(opened.count(), 1);
     }
 
     // The form's cell hook sees each cell with its row and whether that row is selected.
