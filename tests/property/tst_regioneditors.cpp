@@ -183,6 +183,10 @@ private slots:
             QTest::newRow(n + " project, new name") << int(b) << "project" << "G001" << "南区" << "";
             QTest::newRow(n + " unit, same building") << int(b) << "unit" << "001001" << "一单元" << "单元重复";
             QTest::newRow(n + " floor, other unit") << int(b) << "floor" << "001001001" << "一单元" << "";
+            // A missing name is told by the caption beside its editor.
+            QTest::newRow(n + " unit, no name") << int(b) << "unit" << "001001" << "" << "单元必须有一个值";
+            QTest::newRow(n + " floor, no name") << int(b) << "floor" << "001001001" << "" << "楼层必须有一个值";
+            QTest::newRow(n + " building, no name") << int(b) << "building" << "001" << "" << "楼宇名称必须有一个值";
         }
     }
     void nameUniqueAmongSiblings()
