@@ -424,6 +424,29 @@ private slots:
         QVERIFY(c.charFormat().font().bold());
         clickNode(form.get(), "二号楼");
         QCOMPARE(editor->toPlainText(), QString());
+
+        // 编辑F6 on the project: its editor shows the description, and a save of another
+        // figure keeps it, stored and in the pane.
+        WindowRegistry::remove(kRegionEditFormKind);
+        WindowRegistry::add(kRegionEditFormKind, [](QWidget *o) -> QWidget * { return new TRegionEditForm(o); });
+        QString shownInEditor;
+        DialogRunner::push([&](QDialog *d) {
+            showWindow(d);
+            shownInEditor = control<QTextEdit>(d, "RichEdit1")->toPlainText();
+            typeInto(d, "DBEditCarNumber", "40");
+            click(d, "button_save");
+            return d->result();
+        });
+        clickNode(form.get(), "东区");
+        click(form.get(), "button_edit");
+        QVERIFY2(prompts().texts().isEmpty(), qPrintable(prompts().texts().join('|')));
+        QCOMPARE(shownInEditor, QString("东区位于河畔，共三栋楼。"));
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT SUM_CAR_NUMBER FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = '001'"), QString("40"));
+        QTextDocument stored;
+        stored.setHtml(QString::fromUtf8(
+            storedValue(kDb, "KQ_REGION_TEXT_TABLE", "REGION_RECORD_ID = ?", {"001"}, "REGION_TEXT").toByteArray()));
+        QCOMPARE(stored.toPlainText(), QString("东区位于河畔，共三栋楼。"));
+        QCOMPARE(editor->toPlainText(), QString("东区位于河畔，共三栋楼。"));
     }
 
     // The attached rooms' total goes back into the room, and the room's total
