@@ -846,8 +846,14 @@ void TEdificeForm::openRegionEditor(const QString &kind, bool addMode, bool flag
     w->setProperty("OpenInAddMode", addMode);
     w->setProperty("OpenInEditMode", !addMode);
     w->setProperty(flagName, flag);
+    // An edit starts from the description the pane shows and gives it back.
+    auto *regionEditor = addMode ? nullptr : qobject_cast<TRegionEditForm *>(w);
+    if (regionEditor)
+        regionEditor->RichEdit1->setHtml(RegionEditor->toHtml());
     if (auto *d = qobject_cast<QDialog *>(w))
         DialogRunner::exec(d);
+    if (regionEditor)
+        RegionEditor->setHtml(regionEditor->RichEdit1->toHtml());
     delete w;
 }
 
