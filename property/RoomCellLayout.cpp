@@ -45,10 +45,12 @@ TRoomCellLayout PlaceRoomCells(const QList<TRoomCellBlock> &blocks, int columns,
             cell.RoomID = room.RoomID;
             cell.ClientName = room.ClientName;
             cell.Caption = room.RoomID;
-            const std::optional<QColor> c = room.StatusColor.trimmed().isEmpty()
-                                                ? std::nullopt
-                                                : ColorFromText(room.StatusColor);
-            cell.Color = c ? *c : options.RoomColor;
+            if (room.StatusColor.trimmed().isEmpty()) {
+                cell.Color = options.RoomColor;
+            } else {
+                const std::optional<QColor> c = ColorFromText(room.StatusColor);
+                cell.Color = c ? *c : options.UnreadableColor.isValid() ? options.UnreadableColor : options.RoomColor;
+            }
             out.Cells.append(cell);
         }
         ++row;
