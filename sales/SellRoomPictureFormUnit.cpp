@@ -81,6 +81,11 @@ TSellRoomPictureForm::TSellRoomPictureForm(QWidget *owner) : TKQDForm(owner)
     setButtonVisible(button_check, true);
     button_check->setText(QStringLiteral("审核"));
     Button_Other->setText(QStringLiteral("设置"));
+    // These follow the view shown and the reminder rights (FollowState), not the room dataset.
+    DS->ButtonCheck = nullptr;
+    DS->ButtonPrint = nullptr;
+    DS->ButtonOther = nullptr;
+    DS->ButtonFind = nullptr;
 
     QyAwake = MakeSalesQuery(this, "QyAwake", QStringLiteral("KQ_ROOM_AWAKE_TABLE"));
     QyFieldName = MakeSalesQuery(this, "QyFieldName", QStringLiteral("SYS_ROOM_FIELD_TABLE"));
@@ -160,8 +165,8 @@ TSellRoomPictureForm::TSellRoomPictureForm(QWidget *owner) : TKQDForm(owner)
     setClickHandler(SpeedButton8, [this](QObject *) { awakeEditClick(); });
     connect(RoomButton, &TKQButton::clicked, this, [this] { guardControl(this, [this] { roomButtonClick(); }); });
     connect(DBGrid4, &QAbstractItemView::doubleClicked, this, [this] { guardControl(this, [this] { awakeEditClick(); }); });
-    connect(RadioButton2, &QRadioButton::clicked, this, [this] { guardControl(this, [this] { switchView(true); }); });
-    connect(RadioButton4, &QRadioButton::clicked, this, [this] { guardControl(this, [this] { switchView(false); }); });
+    setClickHandler(RadioButton2, [this](QObject *) { switchView(true); });
+    setClickHandler(RadioButton4, [this](QObject *) { switchView(false); });
     connect(DSAwake, &DataSource::stateChanged, this, [this] { requestFollowState(); });
 }
 
@@ -373,8 +378,6 @@ void TSellRoomPictureForm::FormShow()
 {
     TKQDForm::FormShow();
     KQChild->GetUserRights(ComposeName, kAwakeProgram, ReminderRights, G().CurrentUserID);
-    if (G().IsSystemUser)
-        ReminderRights = {true, true, true, true, true, true, true, true};
     QyAwake->SetInsertData({{.FieldName = "AWAKE_ID", .Kind = "Y", .Length = 10},
                             {.FieldName = "STATUS", .Kind = "A", .Value = QStringLiteral("有效提醒")}});
     InitQueryInfo(QyAwake);

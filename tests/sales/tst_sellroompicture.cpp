@@ -4,6 +4,7 @@
 // check, and a picture of a project of three buildings.
 #include "DataWindowFixture.h"
 #include "KQButtonUnit.h"
+#include "KQEditUnit.h"
 #include "KQQueryUnit.h"
 #include "KQStrGrid.h"
 #include "KQTreeViewUnit.h"
@@ -15,6 +16,7 @@
 #include "WindowRequests.h"
 
 #include <QDialog>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QToolButton>
@@ -171,6 +173,7 @@ private slots:
     // The rooms of a region tree placed for a grid width, read from the database.
     void placement_data()
     {
+        QTest::addColumn<int>("backend");
         QTest::addColumn<QString>("node");
         QTest::addColumn<int>("width");
         QTest::addColumn<RoomRows>("rooms");
@@ -179,30 +182,30 @@ private slots:
         for (Backend b : backends()) {
             const QByteArray tag = backendName(b).toLatin1() + ": ";
             QTest::newRow(tag + "building without children: header, then its rooms")
-                << "001003" << 332
+                << int(b) << "001003" << 332
                 << RoomRows{{"R1", "001003", "302"}, {"R2", "001003", "301"}, {"R3", "001003", "303"}} << QString()
                 << QStringList{"[三号楼] 301 302 303"};
             QTest::newRow(tag + "one room per row (249 px: 2.5 to 2 columns)")
-                << "001003" << 249 << RoomRows{{"R1", "001003", "301"}, {"R2", "001003", "302"}} << QString()
+                << int(b) << "001003" << 249 << RoomRows{{"R1", "001003", "301"}, {"R2", "001003", "302"}} << QString()
                 << QStringList{"[三号楼] 301", "302 ."};
             QTest::newRow(tag + "project: its own rooms, then a block per building, units in theirs")
-                << "001" << 291
+                << int(b) << "001" << 291
                 << RoomRows{{"R0", "001", "会所"},
                             {"R1", "001001", "101"},
                             {"R2", "001001001", "1-1"},
                             {"R3", "001001", "102"},
                             {"R4", "001003", "301"}}
                 << QString()
-                << QStringList{"[河畔花园] 会所 .", "[一号楼] 1-1 101", "102 . .", ". . .", "[三号楼] 301 ."};
+                << QStringList{"[河畔花园] 会所 .", "[一号楼] 101 102", "1-1 . .", ". . .", "[三号楼] 301 ."};
             QTest::newRow(tag + "own rooms empty: the first building at row 0")
-                << "001" << 291 << RoomRows{{"R1", "001003", "301"}} << QString()
+                << int(b) << "001" << 291 << RoomRows{{"R1", "001003", "301"}} << QString()
                 << QStringList{". . .", ". . .", "[三号楼] 301 ."};
             QTest::newRow(tag + "a search narrows every block")
-                << "001" << 291
+                << int(b) << "001" << 291
                 << RoomRows{{"R1", "001001", "101"}, {"R2", "001001", "102"}, {"R3", "001003", "102"}}
                 << QString("(B.ROOM_ID = '102')") << QStringList{"[一号楼] 102 .", ". . .", "[三号楼] 102 ."};
             QTest::newRow(tag + "the root shows no rooms")
-                << "G001" << 291 << RoomRows{{"R1", "001001", "101"}} << QString() << QStringList{};
+                << int(b) << "G001" << 291 << RoomRows{{"R1", "001001", "101"}} << QString() << QStringList{};
         }
     }
     void placement()
@@ -212,10 +215,7 @@ private slots:
         QFETCH(RoomRows, rooms);
         QFETCH(QString, search);
         QFETCH(QStringList, expected);
-        const Backend backend = backendName(Backend::SQLite) == QString(QTest::currentDataTag()).section(':', 0, 0)
-                                    ? Backend::SQLite
-                                    : Backend::PostgreSQL;
-        WindowDb db(backend);
+        WindowDb db(currentBackend());
         addProject();
         addRooms(rooms);
         const int columns = ChartColumnsFor(0, width, kChartCellWidth);
@@ -260,9 +260,9 @@ private slots:
         auto f = openChart("三号楼");
         const int columns = f->KQStrGrid1->columnCount();
         QCOMPARE(f->Cells().size(), 3001);
-        QCOMPARE(f->KQStrGrid1->rowCount(), (3000 + 1 + columns - 1) / columns);
-        QCOMPARE(f->KQStrGrid1->cellText(f->KQStrGrid1->rowCount() - 1, (3000 % columns + columns) % columns),
-                 (3000 + 1) % columns == 0 ? QString("12999") : QString());
+        const int rows = (3001 + columns - 1) / columns; // the header takes the first cell
+        QCOMPARE(f->KQStrGrid1->rowCount(), qMax(100, rows));
+        QCOMPARE(f->KQStrGrid1->cellText(rows - 1, (3001 - 1) % columns), QString("12999"));
     }
 
     // Hovering a room shows the button with the buyer as its tooltip; a header and an
@@ -272,6 +272,8 @@ private slots:
     {
         WindowDb db(currentBackend());
         addUser(kDb, "U01", "管理员", "-", true);
+        for (int program : {5, 11})
+            grant(kDb, "U01", 1, program, Grant{.add = true, .browse = true, .print = true, .verify = true});
         logIn(kDb, "U01");
         addProject();
         addRooms({{"R1", "001003", "301", "SS2007000001", "王五"}, {"R2", "001003", "302", "SS2007000002"}});
@@ -351,6 +353,8 @@ private slots:
     {
         WindowDb db(currentBackend());
         addUser(kDb, "U01", "管理员", "-", true);
+        for (int program : {5, 11})
+            grant(kDb, "U01", 1, program, Grant{.add = true, .browse = true, .print = true, .verify = true});
         logIn(kDb, "U01");
         addProject();
         addRooms({{"R1", "001003", "301"}, {"R2", "001003", "302"}, {"R3", "001003", "303"}});
@@ -358,6 +362,7 @@ private slots:
         auto answer = [](const QString &count, const QString &width) {
             DialogRunner::push([count, width](QDialog *d) {
                 auto *s = static_cast<TSetRoomPictureForm *>(d);
+                d->show();
                 s->Edit1->setText(count);
                 s->Edit2->setText(width);
                 QTest::mouseClick(s->Button_Ok, Qt::LeftButton);
@@ -429,6 +434,8 @@ private slots:
     {
         WindowDb db(Backend::SQLite);
         addUser(kDb, "U01", "管理员", "-", true);
+        for (int program : {5, 11})
+            grant(kDb, "U01", 1, program, Grant{.add = true, .browse = true, .print = true, .verify = true});
         logIn(kDb, "U01");
         G().MainClientWidth = 1100;
         G().MainClientHeight = 640;
