@@ -16,7 +16,7 @@ const QString kDb = QString::fromLatin1(kMainDatabaseName);
 
 TFieldsData statusColumn()
 {
-    return {.FieldName = "STATUS", .Caption = "状态", .DataType = "C", .Width = 6, .Required = true, .FindKind = "B",
+    return {.FieldName = "STATUS", .Caption = "状态", .DataType = "C", .Width = 8, .Required = true, .FindKind = "B",
             .FindField = "已审核;未审核", .FindTable = "A", .Footer = "合计:"};
 }
 
@@ -47,7 +47,7 @@ void appendTail(TFieldsDataArray &cols)
                                     {"EDIT_NAME", "修改人员", "C"},   {"EDIT_DATE", "修改日期", "D"}};
     for (const auto &a : audit)
         cols.append({.FieldName = QLatin1String(a[0]), .Caption = QString::fromUtf8(a[1]), .DataType = QLatin1String(a[2]),
-                     .Width = QLatin1String(a[2]) == QLatin1String("D") ? 10 : 8,
+                     .Width = QLatin1String(a[2]) == QLatin1String("D") ? 12 : 8,
                      .FindKind = QLatin1String(a[2]) == QLatin1String("D") ? QStringLiteral("D") : QStringLiteral("T"),
                      .FindTable = "A"});
     cols.append({.FieldName = "ROOM_RECORD_ID", .Caption = "ROOM_RECORD_ID", .DataType = "C", .Required = true,
@@ -62,7 +62,7 @@ TFieldsDataArray receiptColumns(bool withSeller)
 {
     TFieldsDataArray cols;
     cols.append(statusColumn());
-    cols.append({.FieldName = "PAY_ROOM_DATE", .Caption = "付款日期", .DataType = "D", .Width = 10, .Required = true,
+    cols.append({.FieldName = "PAY_ROOM_DATE", .Caption = "付款日期", .DataType = "D", .Width = 12, .Required = true,
                  .FindKind = "D", .FindTable = "A", .Footer = "@Count"});
     cols.append(clientColumn());
     cols.append({.FieldName = "PAY_TYPE", .Caption = "付款类别", .DataType = "C", .Width = 10, .FindKind = "B",
@@ -100,7 +100,7 @@ TFieldsDataArray commissionPayColumns(bool)
 {
     TFieldsDataArray cols;
     cols.append(statusColumn());
-    cols.append({.FieldName = "PAY_COMMISSION_DATE", .Caption = "付款日期", .DataType = "D", .Width = 10, .Required = true,
+    cols.append({.FieldName = "PAY_COMMISSION_DATE", .Caption = "付款日期", .DataType = "D", .Width = 12, .Required = true,
                  .FindKind = "D", .FindTable = "A", .Footer = "@Count"});
     cols.append(clientColumn());
     cols.append({.FieldName = "PAY_COMMISSION_NAME", .Caption = "帐款名称", .DataType = "C", .Width = 16, .FindKind = "DT",

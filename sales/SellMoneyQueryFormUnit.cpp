@@ -48,7 +48,8 @@ TSellMoneyQueryForm::TSellMoneyQueryForm(QWidget *owner, const TMoneyQueryDesign
     FixSalesWindowSize(this);
     for (QToolButton *b : {button_add, button_edit, button_delete, button_save, button_cancel, Button_Other})
         setButtonVisible(b, false);
-    setButtonVisible(button_check, true);
+    for (QToolButton *b : {button_check, button_First, button_Prior, button_next, button_Last})
+        setButtonVisible(b, true);
     button_check->setText(QStringLiteral("审核"));
 
     // The only write: the status of one record, located by its key as read.

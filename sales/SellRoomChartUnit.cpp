@@ -5,6 +5,7 @@
 #include "KQFun.h"
 #include "KQFunMoney.h"
 #include "KQGlobalUnit.h"
+#include "SqlQuery.h"
 
 #include <QSqlQuery>
 #include <limits>
@@ -14,8 +15,6 @@ namespace velmora {
 namespace {
 
 const QString kDb = QString::fromLatin1(kMainDatabaseName);
-
-quint64 cellKey(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
 
 int intOf(const QVariant &v)
 {
@@ -104,18 +103,27 @@ QList<TRoomCellBlock> ReadChartBlocks(const QString &db, const TChartRequest &re
             blocks.append({id, name, name, {}, false});
         }
     }
-    // One statement for the whole subtree; each room goes to the block of the
-    // child region its code begins with (codes grow by 3 characters a level).
+    // One statement for the whole subtree, read by the dataset (column storage,
+    // nothing copied per row); each room goes to the block of the child region its
+    // code begins with (codes grow by 3 characters a level).
     QString sql = QStringLiteral("SELECT B.ROOM_RECORD_ID,B.REGION_RECORD_ID,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,"
-                                 "B.ROOM_STATUS_ID FROM KQ_ROOM_TABLE B WHERE SUBSTR(B.REGION_RECORD_ID,1,%1) = ?")
+                                 "B.ROOM_STATUS_ID FROM KQ_ROOM_TABLE B WHERE SUBSTR(B.REGION_RECORD_ID,1,%1) = :KQ_NODE")
                       .arg(node.size());
     if (!request.RoomCondition.trimmed().isEmpty())
         sql += QStringLiteral(" AND ") + request.RoomCondition;
     sql += QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID");
-    auto q = OpenSQLQuery(db, sql, {node});
+    SqlQuery q;
+    q.setDatabaseName(db);
+    q.setSqlText(sql);
+    q.setParam(QStringLiteral("KQ_NODE"), node);
+    q.open();
+    const Field *f[6];
+    for (int i = 0; i < 6; ++i)
+        f[i] = q.field(i);
     const int childLength = int(node.size()) + 3;
-    while (q->next()) {
-        const QString region = q->value(1).toString().trimmed();
+    const int rows = q.recordCount();
+    for (int row = 0; row < rows; ++row) {
+        const QString region = f[1]->refAt(row).toString().trimmed();
         int block = 0;
         if (region != node) {
             auto it = blockOf.constFind(region.left(childLength));
@@ -123,9 +131,9 @@ QList<TRoomCellBlock> ReadChartBlocks(const QString &db, const TChartRequest &re
                 continue; // below a code that is no child region
             block = *it;
         }
-        blocks[block].Rooms.append({q->value(0).toString().trimmed(), region, q->value(2).toString(),
-                                    q->value(3).toString().trimmed(), q->value(4).toString(),
-                                    statusColors.value(q->value(5).toString().trimmed())});
+        blocks[block].Rooms.append({f[0]->refAt(row).toString().trimmed(), region, f[2]->refAt(row).toString(),
+                                    f[3]->refAt(row).toString().trimmed(), f[4]->refAt(row).toString(),
+                                    statusColors.value(f[5]->refAt(row).toString().trimmed())});
     }
     return blocks;
 }
@@ -135,19 +143,25 @@ void TChartCells::place(const QList<TRoomCellBlock> &blocks, int columns, const 
     m_layout = PlaceRoomCells(blocks, columns,
                               {.RoomColor = roomColor, .HeaderColor = ChartHeaderColor(),
                                .UnreadableColor = ChartBackground()});
-    m_index.clear();
-    m_index.reserve(m_layout.Cells.size());
+    m_columns = qMax(1, columns);
+    m_index.assign(size_t(m_layout.RowsUsed) * size_t(m_columns), -1);
     for (int i = 0; i < m_layout.Cells.size(); ++i)
-        m_index.insert(cellKey(m_layout.Cells[i].Row, m_layout.Cells[i].Col), i);
+        m_index[size_t(m_layout.Cells[i].Row) * size_t(m_columns) + size_t(m_layout.Cells[i].Col)] = i;
 }
 
 void TChartCells::clear()
 {
     m_layout = {};
     m_index.clear();
+    m_columns = 0;
 }
 
-int TChartCells::indexOf(int row, int col) const { return m_index.value(cellKey(row, col), -1); }
+int TChartCells::indexOf(int row, int col) const
+{
+    if (row < 0 || col < 0 || col >= m_columns || row >= m_layout.RowsUsed)
+        return -1;
+    return m_index[size_t(row) * size_t(m_columns) + size_t(col)];
+}
 
 const TRoomCell *TChartCells::at(int row, int col) const
 {

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace velmora {
 
@@ -66,7 +67,8 @@ public:
 
 private:
     TRoomCellLayout m_layout;
-    QHash<quint64, int> m_index;
+    int m_columns = 0;
+    std::vector<int> m_index; // row-major over the rows used: the cell's entry, -1 for none
 };
 
 } // namespace velmora

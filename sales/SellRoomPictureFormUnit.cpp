@@ -78,7 +78,8 @@ TSellRoomPictureForm::TSellRoomPictureForm(QWidget *owner) : TKQDForm(owner)
     FixSalesWindowSize(this);
     for (QToolButton *b : {button_add, button_edit, button_delete, button_save, button_cancel})
         setButtonVisible(b, false);
-    setButtonVisible(button_check, true);
+    for (QToolButton *b : {button_check, Button_Other, button_First, button_Prior, button_next, button_Last})
+        setButtonVisible(b, true);
     button_check->setText(QStringLiteral("审核"));
     Button_Other->setText(QStringLiteral("设置"));
     // These follow the view shown and the reminder rights (FollowState), not the room dataset.
