@@ -10,6 +10,10 @@ TRoomCellLayout PlaceRoomCells(const QList<TRoomCellBlock> &blocks, int columns,
 {
     TRoomCellLayout out;
     columns = qMax(1, columns);
+    qsizetype cells = 0;
+    for (const TRoomCellBlock &block : blocks)
+        cells += block.Rooms.size() + 1;
+    out.Cells.reserve(cells);
     QHash<QString, QColor> colours; // each stored colour text read once
     auto colourOf = [&](const QString &text) {
         auto it = colours.constFind(text);

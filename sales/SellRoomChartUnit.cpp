@@ -122,6 +122,9 @@ QList<TRoomCellBlock> ReadChartBlocks(const QString &db, const TChartRequest &re
         f[i] = q.field(i);
     const int childLength = int(node.size()) + 3;
     const int rows = q.recordCount();
+    // First the block of each row, so that every block's list is made once at its size.
+    std::vector<int> blockOfRow(size_t(rows), -1);
+    std::vector<int> sizes(size_t(blocks.size()), 0);
     for (int row = 0; row < rows; ++row) {
         const QString region = f[1]->refAt(row).toString().trimmed();
         int block = 0;
@@ -131,8 +134,18 @@ QList<TRoomCellBlock> ReadChartBlocks(const QString &db, const TChartRequest &re
                 continue; // below a code that is no child region
             block = *it;
         }
-        blocks[block].Rooms.append({f[0]->refAt(row).toString().trimmed(), region, f[2]->refAt(row).toString(),
-                                    f[3]->refAt(row).toString().trimmed(), f[4]->refAt(row).toString(),
+        blockOfRow[size_t(row)] = block;
+        ++sizes[size_t(block)];
+    }
+    for (int b = 0; b < blocks.size(); ++b)
+        blocks[b].Rooms.reserve(sizes[size_t(b)]);
+    for (int row = 0; row < rows; ++row) {
+        const int block = blockOfRow[size_t(row)];
+        if (block < 0)
+            continue;
+        blocks[block].Rooms.append({f[0]->refAt(row).toString().trimmed(), f[1]->refAt(row).toString().trimmed(),
+                                    f[2]->refAt(row).toString(), f[3]->refAt(row).toString().trimmed(),
+                                    f[4]->refAt(row).toString(),
                                     statusColors.value(f[5]->refAt(row).toString().trimmed())});
     }
     return blocks;
