@@ -4,6 +4,8 @@
 // check, and a picture of a project of three buildings.
 #include "DataWindowFixture.h"
 #include "KQButtonUnit.h"
+#include "KQMainUnit.h"
+#include "MainFormUnit.h"
 #include "KQEditUnit.h"
 #include "KQQueryUnit.h"
 #include "KQStrGrid.h"
@@ -427,6 +429,27 @@ private slots:
         DialogRunner::push([](QDialog *) { return int(QDialog::Rejected); });
         click(f.get(), "SpeedButton2");
         QCOMPARE(cardLog().requests.last().RoomRecordId, QString("R1"));
+    }
+
+    // The main menu's commands of the chart and the money queries are there and open the windows.
+    void fromMainMenu()
+    {
+        TKQMain::setInstanceFolder(tempRoot());
+        WindowDb db(Backend::SQLite);
+        addUser(kDb, "U01", "管理员", "-", true);
+        for (int program : {5, 6, 8, 9})
+            grant(kDb, "U01", 1, program, Grant{.browse = true});
+        logIn(kDb, "U01");
+        TMainForm main;
+        for (const QString command : {"房产销售销控图表资料", "房产销售已收帐款查询", "房产销售代办费用查询", "房产已收代办费用查询"})
+            QVERIFY2(main.commandAvailable(command), qPrintable(command));
+        main.runCommand("房产销售销控图表资料");
+        QVERIFY(prompts().texts().isEmpty());
+        QWidget *chart = main.manager()->openWindow("SellRoomPictureForm");
+        QVERIFY(chart && chart->isVisible());
+        QCOMPARE(chart->windowTitle(), QString("房产销售销控图表窗口"));
+        chart->close();
+        QTRY_COMPARE(main.manager()->openWindowCount(), 0);
     }
 
     // The chart of a project of three buildings with rooms in every status.
