@@ -46,6 +46,12 @@ TKQQuery *MakeSalesQuery(QObject *owner, const char *name, const QString &table)
     return q;
 }
 
+bool IsNoRoom(const QString &roomRecordId)
+{
+    const QString id = roomRecordId.trimmed();
+    return id.isEmpty() || id == kRootRegionID || id == QLatin1String("ROOM_RECORD_ID");
+}
+
 void SalesFindPopup(TSelectEmployeeForm *employees, QString &value, QString &id, const QString &fieldName)
 {
     const QString field = fieldName.trimmed().toUpper();

@@ -28,6 +28,10 @@ TKQTreeView *MakeRegionTree(QWidget *parent, const std::function<bool()> &restri
 // A query on the main database named `name`; with a table, its update statements from the schema.
 TKQQuery *MakeSalesQuery(QObject *owner, const char *name, const QString &table = QString());
 
+// A record's room id that names no room: empty, the root G001, or the text
+// ROOM_RECORD_ID that project-level records carry.
+bool IsNoRoom(const QString &roomRecordId);
+
 // The value pickers of the search dialogs: `value` shown, `id` compared; both
 // unchanged when the field has no picker or nothing was picked.
 void SalesFindPopup(TSelectEmployeeForm *employees, QString &value, QString &id, const QString &fieldName);

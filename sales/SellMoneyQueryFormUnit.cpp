@@ -290,7 +290,7 @@ void TSellMoneyQueryForm::roomCardClick()
         return;
     }
     const QString room = rowText(Query, QStringLiteral("ROOM_RECORD_ID"));
-    if (room.isEmpty() || room == kRootRegionID || room == QLatin1String("ROOM_RECORD_ID")) {
+    if (IsNoRoom(room)) {
         ShowPromptMsg(m_design.NoRoomMessage);
         return;
     }

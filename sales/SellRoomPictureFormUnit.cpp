@@ -64,11 +64,6 @@ QString fieldText(Dataset *ds, const char *name)
     return f ? f->asString().trimmed() : QString();
 }
 
-bool isProjectReminder(const QString &roomRecordId)
-{
-    return roomRecordId.isEmpty() || roomRecordId == kRootRegionID || roomRecordId == QLatin1String("ROOM_RECORD_ID");
-}
-
 } // namespace
 
 TSellRoomPictureForm::TSellRoomPictureForm(QWidget *owner) : TKQDForm(owner)
@@ -87,6 +82,7 @@ TSellRoomPictureForm::TSellRoomPictureForm(QWidget *owner) : TKQDForm(owner)
     DS->ButtonPrint = nullptr;
     DS->ButtonOther = nullptr;
     DS->ButtonFind = nullptr;
+    StandardButtons.Check = nullptr; // F3 does nothing in this window
 
     QyAwake = MakeSalesQuery(this, "QyAwake", QStringLiteral("KQ_ROOM_AWAKE_TABLE"));
     QyFieldName = MakeSalesQuery(this, "QyFieldName", QStringLiteral("SYS_ROOM_FIELD_TABLE"));
@@ -780,7 +776,7 @@ void TSellRoomPictureForm::awakeRoomClick()
         return;
     }
     const QString room = fieldText(QyAwake, "ROOM_RECORD_ID");
-    if (isProjectReminder(room)) {
+    if (IsNoRoom(room)) {
         ShowPromptMsg(QStringLiteral("没有该事务提醒资料的相关房产资料"));
         return;
     }
