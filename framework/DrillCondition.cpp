@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <cmath>
 #include <stdexcept>
 
 namespace velmora {
