@@ -1,0 +1,73 @@
+#include "ReportPaint.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace velmora {
+
+static const QColor kGuideColor(192, 192, 192);
+
+void PaintCell(QPainter &painter, const TReportCell &cell, bool preview)
+{
+    if (cell.OwnerCell)
+        return;
+    painter.save();
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const TRect &r = cell.CellRect;
+    if (cell.BackColor != kReportWhite)
+        painter.fillRect(QRect(r.left, r.top + 1, r.right + 1 - r.left, r.bottom - r.top - 1), ReportColor(cell.BackColor));
+
+    const bool firstCell = cell.CellIndex == 0;
+    const bool firstLine = cell.OwnerLine && cell.OwnerLine->Index == 0;
+    struct Side {
+        bool flag;
+        bool guide;
+        qint32 width;
+        QLine line;
+    };
+    const Side sides[4] = {
+        {cell.LeftLine, firstCell, cell.LeftLineWidth, QLine(r.left, r.top, r.left, r.bottom)},
+        {cell.TopLine, firstLine, cell.TopLineWidth, QLine(r.left, r.top, r.right, r.top)},
+        {cell.RightLine, true, cell.RightLineWidth, QLine(r.right, r.top, r.right, r.bottom)},
+        {cell.BottomLine, true, cell.BottomLineWidth, QLine(r.left, r.bottom, r.right, r.bottom)},
+    };
+    for (const Side &s : sides) {
+        if (s.flag) {
+            QPen pen(Qt::black, qMax<qint32>(1, s.width), Qt::SolidLine, Qt::SquareCap);
+            painter.setPen(pen);
+            painter.drawLine(s.line);
+        } else if (!preview && s.guide) {
+            painter.setPen(QPen(kGuideColor, 1, Qt::SolidLine, Qt::SquareCap));
+            painter.drawLine(s.line);
+        }
+    }
+
+    if (cell.Diagonal) {
+        const int L = r.left, T = r.top, R = r.right, B = r.bottom;
+        const int mx = int(std::trunc((L + R) / 2.0 + 0.5));
+        const int my = int(std::trunc((T + B) / 2.0 + 0.5));
+        const struct {
+            qint32 bit;
+            QLine line;
+        } diagonals[] = {
+            {kDiagTopLeftToBottomRight, QLine(L + 1, T + 1, R - 1, B - 1)},
+            {kDiagTopLeftToMiddleRight, QLine(L + 1, T + 1, R - 1, my)},
+            {kDiagTopLeftToMiddleBottom, QLine(L + 1, T + 1, mx, B - 1)},
+            {kDiagTopRightToBottomLeft, QLine(R - 1, T + 1, L + 1, B - 1)},
+            {kDiagTopRightToMiddleLeft, QLine(R - 1, T + 1, L + 1, my)},
+            {kDiagTopRightToMiddleBottom, QLine(R - 1, T + 1, mx, B - 1)},
+        };
+        painter.setPen(QPen(Qt::black, 1));
+        for (const auto &d : diagonals)
+            if (cell.Diagonal & d.bit)
+                painter.drawLine(d.line);
+    }
+
+    if (!cell.CellText.isEmpty())
+        DrawReportText(painter, cell.TextRect.toQRect(), cell.TextWrapWidth(), cell.LogFont, cell.CellText,
+                       cell.HorzAlign, ReportColor(cell.TextColor));
+    painter.restore();
+}
+
+} // namespace velmora
