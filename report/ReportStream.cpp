@@ -1,6 +1,7 @@
 #include "ReportStream.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QIODevice>
 #include <QImage>
 #include <QtEndian>
@@ -198,6 +199,15 @@ qint64 bmpLength(const char *p, qint64 available)
 
 QString checkMerges(const ReportTemplate &tpl)
 {
+    // Where the layout pass will put each cell: edge to edge from the line's start.
+    QHash<const TReportCell *, qint64> left;
+    for (const TReportLine *line : tpl.Lines) {
+        qint64 x = 0;
+        for (const TReportCell *c : line->Cells) {
+            left.insert(c, x);
+            x += c->CellWidth;
+        }
+    }
     for (int li = 0; li < tpl.Lines.size(); ++li) {
         const TReportLine *line = tpl.Lines.at(li);
         for (const TReportCell *c : line->Cells) {
@@ -214,7 +224,7 @@ QString checkMerges(const ReportTemplate &tpl)
             int expect = li + 1;
             for (const TReportCell *s : c->SlaveCells) {
                 if (s->OwnerCell != c || !s->SlaveCells.isEmpty() || s->OwnerLine->Index != expect
-                    || s->CellLeft != c->CellLeft || s->CellWidth != c->CellWidth)
+                    || s->CellWidth != c->CellWidth || left.value(s) != left.value(c))
                     return QStringLiteral("a merged block is not a rectangle");
                 ++expect;
             }
@@ -222,6 +232,9 @@ QString checkMerges(const ReportTemplate &tpl)
     }
     return QString();
 }
+
+// Sizes the layout pass adds up: beyond this a stream is no template of a page.
+bool saneLength(qint32 v) { return v >= -kMaxGeometry && v <= kMaxGeometry; }
 
 ReadResult refused(const QString &why)
 {
@@ -351,6 +364,10 @@ ReadResult read(QByteArrayView bytes)
     const qint32 lineCount = r.i32();
     if (!r.ok())
         return fail(QStringLiteral("the stream ends in its header"));
+    for (qint32 v : {tpl->PageWidth, tpl->PageHeight, tpl->LeftMarginPx, tpl->TopMarginPx, tpl->RightMarginPx,
+                     tpl->BottomMarginPx})
+        if (!saneLength(v))
+            return fail(QStringLiteral("the page size is out of range"));
     // Every count is checked against the bytes that are left before anything is made.
     if (lineCount < 0 || lineCount > kMaxLines || qint64(lineCount) * (4 + 32) + 20 > r.left())
         return fail(QStringLiteral("the line count is out of range"));
@@ -385,6 +402,8 @@ ReadResult read(QByteArrayView bytes)
         line->DragHeight = r.i32();
         line->LineTop = r.i32();
         line->LineRect = r.rect();
+        if (!saneLength(line->DragHeight))
+            return fail(QStringLiteral("a line's height is out of range"));
         for (TReportCell *c : std::as_const(line->Cells)) {
             c->TextInset = r.i32();
             c->CellIndex = r.i32();
@@ -421,6 +440,10 @@ ReadResult read(QByteArrayView bytes)
                 c->HasPicture = true;
             }
             c->LogFont = r.font();
+            if (!saneLength(c->TextInset) || c->CellWidth < 0 || c->CellWidth > kMaxGeometry
+                || !saneLength(c->PresetHeight) || !saneLength(c->LeftLineWidth) || !saneLength(c->TopLineWidth)
+                || !saneLength(c->RightLineWidth) || !saneLength(c->BottomLineWidth))
+                return fail(QStringLiteral("a cell's size is out of range"));
             const qint32 ownerLine = r.i32();
             const qint32 ownerCell = r.i32();
             if (ownerLine >= 0 && ownerCell >= 0) {

@@ -29,6 +29,7 @@ constexpr qint64 kMaxCells = 1000000;
 constexpr qint64 kMaxPictureBytes = 64 * 1024 * 1024;
 constexpr qint64 kMaxPicturePixels = 32 * 1024 * 1024;
 constexpr qint32 kMaxPictureSide = 32768;
+constexpr qint32 kMaxGeometry = 100000; // page pixels of any one size
 
 struct WriteOptions {
     quint16 version = kVersion57;
