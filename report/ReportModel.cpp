@@ -120,15 +120,15 @@ void TReportCell::UpdateNeededHeight()
         HeightNeeded = bare;
         TReportCell *owner = OwnerCell;
         qint32 sum = 0;
-        TReportCell *lowest = nullptr;
         for (TReportCell *s : std::as_const(owner->SlaveCells)) {
             s->HeightNeeded = s->TopLineWidth + 18 + s->BottomLineWidth;
             if (s->OwnerLine)
                 s->OwnerLine->UpdateLineLayout();
             sum += s->LineHeight();
-            if (!lowest || s->LineTop() > lowest->LineTop())
-                lowest = s;
         }
+        // The covered cells run top to bottom: the last one lies lowest. (Their line
+        // tops may not be laid out yet; the order always is.)
+        TReportCell *lowest = owner->SlaveCells.isEmpty() ? nullptr : owner->SlaveCells.constLast();
         const qint32 have = owner->LineHeight() + sum;
         if (lowest == this && have < owner->BlockHeight)
             HeightNeeded = LineHeight() + (owner->BlockHeight - have);
@@ -412,6 +412,16 @@ TReportLine *ReportTemplate::appendLine()
 
 void ReportTemplate::UpdateLines()
 {
+    // Every claim is measured anew from the cell's own values, so that the pass
+    // gives the same layout whatever the computed fields held before (a template
+    // just read, or one changed by any number of commands).
+    for (TReportLine *line : std::as_const(Lines))
+        for (TReportCell *c : std::as_const(line->Cells)) {
+            if (c->OwnerCell)
+                c->HeightNeeded = c->TopLineWidth + 18 + c->BottomLineWidth;
+            else if (c->SlaveCells.isEmpty())
+                c->UpdateNeededHeight();
+        }
     for (TReportLine *line : std::as_const(Lines))
         for (TReportCell *c : std::as_const(line->Cells))
             if (!c->SlaveCells.isEmpty())
