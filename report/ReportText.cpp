@@ -128,7 +128,7 @@ QFont FontFromLogFont(const TLogFont &lf)
     // A negative height is the character height, a positive one the cell height
     // (taken as the character height: the difference is the font's inner leading).
     const qint64 px = lf.lfHeight == 0 ? 16 : qAbs(qint64(lf.lfHeight));
-    font.setPixelSize(int(qBound<qint64>(1, px, 2000)));
+    font.setPixelSize(int(qBound(qint64(1), px, qint64(2000))));
     if (lf.lfWeight > 0)
         font.setWeight(QFont::Weight(qBound(1, int(lf.lfWeight), 1000)));
     font.setItalic(lf.lfItalic != 0);
