@@ -12,6 +12,8 @@ namespace velmora::test {
 
 inline TReportCell *cellAt(const ReportTemplate &t, int line, int cell)
 {
+    if (line < 0 || line >= t.Lines.size() || cell < 0 || cell >= t.Lines.at(line)->Cells.size())
+        qFatal("the test names cell (%d, %d), which the template does not hold", line, cell);
     return t.Lines.at(line)->Cells.at(cell);
 }
 
@@ -74,6 +76,46 @@ inline void buildRichTemplate(TReportControl &c)
     c.HeaderValueB = 7;
     c.FooterStart = 2;
     c.SetMargin(25, 15, 12, 18);
+    c.ClearSelection();
+    c.UpdateLines();
+}
+
+// A receipt as users design them: a title across the page, labels and values, a
+// merged block, slanted lines, a coloured cell, a picture. For the pictures.
+inline void buildReceipt(TReportControl &c)
+{
+    c.ClearTemplate();
+    c.NewTable(4, 6);
+    selectOnly(c, {{0, 0}, {0, 1}, {0, 2}, {0, 3}});
+    c.CombineCells();
+    c.SetCellsText(QStringLiteral("<单位名称>收款收据"));
+    TLogFont title = TLogFont::cellDefault();
+    title.lfHeight = -24;
+    title.lfWeight = 700;
+    c.SetCellFont(title);
+    c.SetCellAlign(1, 1);
+    c.SetCellLines(false, false, false, true, 1, 1, 1, 2);
+    const QStringList texts = {QStringLiteral("客户名称"), QStringLiteral("{客户名称}"), QStringLiteral("房号"),
+                               QStringLiteral("{房号}"),   QStringLiteral("收款金额"),   QStringLiteral("#M.MONEY"),
+                               QStringLiteral("大写"),     QStringLiteral("`SUM(2)"),    QStringLiteral("备注"),
+                               QStringLiteral("两行的\r\n说明文字"), QString(), QString()};
+    int k = 0;
+    for (int line = 1; line <= 3; ++line)
+        for (int cell = 0; cell < 4; ++cell) {
+            cellAt(c, line, cell)->SetCellText(texts.at(k++));
+        }
+    selectOnly(c, {{4, 0}, {4, 1}, {5, 0}, {5, 1}});
+    c.CombineCells();
+    c.SetCellsText(QStringLiteral("合并的四格：经办人签字"));
+    // Lines 4 and 5 now hold the block and two cells each.
+    selectOnly(c, {{4, 1}});
+    c.SetCellDiagonal(0x101);
+    selectOnly(c, {{4, 2}});
+    c.SetCellColor(0x000080, 0xE0FFFF);
+    c.SetCellsText(QStringLiteral("已审核"));
+    c.SetCellAlign(2, 2);
+    cellAt(c, 5, 1)->SetPicture(samplePicture());
+    cellAt(c, 5, 2)->SetCellText(QStringLiteral("第 `PAGENUM 页"));
     c.ClearSelection();
     c.UpdateLines();
 }
