@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -1025,6 +1026,28 @@ void TReportControl::ClearTemplate()
         ClearLines();
     });
     update();
+}
+
+bool TReportControl::LoadCellPicture(TReportCell *cell, const QString &fileName)
+{
+    if (!cell)
+        return false;
+    QImageReader reader(fileName);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    change([&] { cell->SetPicture(image); });
+    update(pageToClient(cell->CellRect));
+    return true;
+}
+
+void TReportControl::ClearCellPicture(TReportCell *cell)
+{
+    if (!cell)
+        return;
+    change([&] { cell->SetPicture(QImage()); });
+    update(pageToClient(cell->CellRect));
 }
 
 // ---- stream ----

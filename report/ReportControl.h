@@ -65,6 +65,11 @@ public:
     void SetCellDispFormat(const QString &format);
     void SetCellsText(const QString &text);
     void ClearTemplate();
+    // Cell pictures: a picture file loaded into a cell (false when it cannot be
+    // read), the cell's picture, and emptying it.
+    bool LoadCellPicture(TReportCell *cell, const QString &fileName);
+    QImage GetCellPicture(const TReportCell *cell) const { return cell ? cell->Picture : QImage(); }
+    void ClearCellPicture(TReportCell *cell);
 
     // Selection and in-place editing (points are client pixels).
     TReportCell *CellFromPoint(const QPoint &point) const;

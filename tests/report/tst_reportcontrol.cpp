@@ -392,6 +392,27 @@ private slots:
         QCOMPARE(half.pixel(at.x(), coloured->CellRect.bottom / 2 - 2), full.pixel(centre(coloured).x(), coloured->CellRect.bottom - 4));
     }
 
+    void cellPictures()
+    {
+        TReportControl c;
+        c.NewTable(2, 1);
+        TReportCell *cell = cellAt(c, 0, 0);
+        const QString file = tempRoot() + QStringLiteral("/图片.png");
+        QVERIFY(samplePicture().save(file));
+        QVERIFY(c.LoadCellPicture(cell, file));
+        QVERIFY(cell->HasPicture);
+        QCOMPARE(c.GetCellPicture(cell).size(), samplePicture().size());
+        QVERIFY(!c.LoadCellPicture(cell, tempRoot() + QStringLiteral("/missing.png")));
+        QVERIFY(cell->HasPicture);
+        // The picture travels in the stream as a BMP image.
+        TReportControl back;
+        QVERIFY(back.LoadFromBytes(c.SaveToBytes()));
+        QCOMPARE(cellAt(back, 0, 0)->Picture.pixelColor(30, 10), QColor(30, 30, 220));
+        c.ClearCellPicture(cell);
+        QVERIFY(!cell->HasPicture);
+        QVERIFY(c.GetCellPicture(cell).isNull());
+    }
+
     void viewerWindow()
     {
         TReportControl source;
