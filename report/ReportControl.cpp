@@ -914,13 +914,23 @@ void TReportControl::VSplitCell(int count)
     });
 }
 
-void TReportControl::SetCellLines(bool left, bool top, bool right, bool bottom, qint32 leftWidth, qint32 topWidth,
-                                  qint32 rightWidth, qint32 bottomWidth)
+template <typename F> void TReportControl::changeSelected(F &&perCell, bool layout)
 {
     if (SelectedCells.isEmpty())
         return;
     change([&] {
-        for (TReportCell *c : std::as_const(SelectedCells)) {
+        for (TReportCell *c : std::as_const(SelectedCells))
+            perCell(c);
+        if (layout)
+            UpdateLines();
+    });
+}
+
+void TReportControl::SetCellLines(bool left, bool top, bool right, bool bottom, qint32 leftWidth, qint32 topWidth,
+                                  qint32 rightWidth, qint32 bottomWidth)
+{
+    changeSelected(
+        [&](TReportCell *c) {
             c->SetLeftLine(left);
             c->SetLeftLineWidth(leftWidth);
             c->SetTopLine(top);
@@ -930,46 +940,38 @@ void TReportControl::SetCellLines(bool left, bool top, bool right, bool bottom, 
             c->SetBottomLine(bottom);
             c->SetBottomLineWidth(bottomWidth);
             invalidatePage(c->CellRect.adjusted(-1, -1, 1, 1));
-        }
-        UpdateLines();
-    });
+        },
+        true);
 }
 
 void TReportControl::SetCellDiagonal(qint32 flags)
 {
-    if (SelectedCells.isEmpty())
-        return;
-    change([&] {
-        for (TReportCell *c : std::as_const(SelectedCells)) {
+    changeSelected(
+        [&](TReportCell *c) {
             c->Diagonal = flags;
             invalidatePage(c->CellRect);
-        }
-    });
+        },
+        false);
 }
 
 void TReportControl::SetCellFont(const TLogFont &font)
 {
-    if (SelectedCells.isEmpty())
-        return;
-    change([&] {
-        for (TReportCell *c : std::as_const(SelectedCells)) {
+    changeSelected(
+        [&](TReportCell *c) {
             c->SetLogFont(font);
             invalidatePage(c->CellRect.adjusted(-1, -1, 1, 1));
-        }
-        UpdateLines();
-    });
+        },
+        true);
 }
 
 void TReportControl::SetCellTextColor(quint32 color)
 {
-    if (SelectedCells.isEmpty())
-        return;
-    change([&] {
-        for (TReportCell *c : std::as_const(SelectedCells)) {
+    changeSelected(
+        [&](TReportCell *c) {
             c->SetTextColor(color);
             invalidatePage(c->CellRect);
-        }
-    });
+        },
+        false);
 }
 
 void TReportControl::SetCellColor(quint32 textColor, quint32 backColor)
@@ -977,45 +979,31 @@ void TReportControl::SetCellColor(quint32 textColor, quint32 backColor)
     if (SelectedCells.isEmpty())
         return;
     change([&] {
-        for (TReportCell *c : std::as_const(SelectedCells))
-            c->SetBackColor(backColor);
+        changeSelected([&](TReportCell *c) { c->SetBackColor(backColor); }, false);
         SetCellTextColor(textColor);
     });
 }
 
 void TReportControl::SetCellAlign(qint32 horz, qint32 vert)
 {
-    if (SelectedCells.isEmpty())
-        return;
-    change([&] {
-        for (TReportCell *c : std::as_const(SelectedCells)) {
+    changeSelected(
+        [&](TReportCell *c) {
             c->HorzAlign = horz;
             c->VertAlign = vert;
             c->UpdateNeededHeight();
             invalidatePage(c->CellRect);
-        }
-        UpdateLines();
-    });
+        },
+        true);
 }
 
 void TReportControl::SetCellDispFormat(const QString &format)
 {
-    if (SelectedCells.isEmpty())
-        return;
-    change([&] {
-        for (TReportCell *c : std::as_const(SelectedCells))
-            c->SetDisplayFormat(format);
-    });
+    changeSelected([&](TReportCell *c) { c->SetDisplayFormat(format); }, false);
 }
 
 void TReportControl::SetCellsText(const QString &text)
 {
-    if (SelectedCells.isEmpty())
-        return;
-    change([&] {
-        for (TReportCell *c : std::as_const(SelectedCells))
-            c->SetCellText(text);
-    });
+    changeSelected([&](TReportCell *c) { c->SetCellText(text); }, false);
 }
 
 void TReportControl::ClearTemplate()

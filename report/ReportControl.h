@@ -115,6 +115,8 @@ private:
     enum class Track { None, Select, LineHeight, Column, Swallow };
     // Announces a change of the template around `change` (the one path of commands).
     template <typename F> void change(F &&change);
+    // A format command: `perCell` on every selected cell, then the layout pass when asked.
+    template <typename F> void changeSelected(F &&perCell, bool layout);
     QRect pageToClient(const TRect &r) const;
     QPoint clientToPage(const QPoint &p) const;
     void resizeToPage();
