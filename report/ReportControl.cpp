@@ -1,19 +1,18 @@
 #include "ReportControl.h"
 
+#include "JpegImage.h"
 #include "Prompt.h"
 #include "ReportPaint.h"
+#include "ReportPrinter.h"
 #include "ReportStream.h"
 
 #include <QBuffer>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFile>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QTextEdit>
 #include <cfenv>
 #include <cmath>
@@ -63,24 +62,14 @@ TReportControl::~TReportControl()
 
 void TReportControl::CalcPageSize()
 {
-    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
-    if (printers.isEmpty() && SavedPageWidth != 0) {
+    const bool printer = ReportPrinter::PrinterPresent();
+    if (!printer && SavedPageWidth != 0) {
         PageWidth = SavedPageWidth;
         PageHeight = SavedPageHeight;
     }
-    if (SavedPageWidth == 0) {
-        if (!printers.isEmpty()) {
-            QPrinterInfo info = QPrinterInfo::defaultPrinter();
-            if (info.isNull())
-                info = printers.constFirst();
-            QPrinter printer(info, QPrinter::HighResolution);
-            const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-            PageWidth = truncHalf(double(page.width()) / printer.resolution() * ReportScreenDpiX());
-            PageHeight = truncHalf(double(page.height()) / printer.resolution() * ReportScreenDpiY());
-        } else {
-            PageWidth = 758;
-            PageHeight = 1037;
-        }
+    if (SavedPageWidth == 0 && !ReportPrinter::DefaultPageExtent(&PageWidth, &PageHeight)) {
+        PageWidth = 758;
+        PageHeight = 1037;
     }
     SavedPageWidth = PageWidth;
     SavedPageHeight = PageHeight;
@@ -1020,9 +1009,12 @@ bool TReportControl::LoadCellPicture(TReportCell *cell, const QString &fileName)
 {
     if (!cell)
         return false;
-    QImageReader reader(fileName);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    QImage image;
+    try {
+        image = LoadPicture(fileName);
+    } catch (const PictureError &) {
+        return false;
+    }
     if (image.isNull())
         return false;
     change([&] { cell->SetPicture(image); });

@@ -59,13 +59,6 @@ struct CellPos {
     qint32 line = -1, cell = -1;
 };
 
-CellPos posOf(const TReportCell *c)
-{
-    if (!c || !c->OwnerLine)
-        return {};
-    return {c->OwnerLine->Index, c->CellIndex};
-}
-
 // ---- reading ----
 
 class Reader {
@@ -253,6 +246,15 @@ QByteArray write(const ReportTemplate &tpl, const WriteOptions &options)
     for (const TReportLine *line : tpl.Lines)
         cells += line->Cells.size();
     out.reserve(int(qMin<qint64>(59 + 4 * tpl.Lines.size() + 32 * tpl.Lines.size() + 260 * cells + 20, 1 << 28)));
+    // References go to the cells of this template only (a prepared page holds some
+    // lines of a report whose blocks may reach lines of other pages).
+    QHash<const TReportCell *, CellPos> positions;
+    positions.reserve(qsizetype(cells));
+    for (int li = 0; li < tpl.Lines.size(); ++li) {
+        const TReportLine *line = tpl.Lines.at(li);
+        for (const TReportCell *c : line->Cells)
+            positions.insert(c, {line->Index, c->CellIndex});
+    }
     Writer w(out);
     w.u16(version);
     w.i32(100);
@@ -311,14 +313,19 @@ QByteArray write(const ReportTemplate &tpl, const WriteOptions &options)
                     w.raw(c->PictureBmp);
             }
             w.font(c->LogFont);
-            const CellPos owner = posOf(c->OwnerCell);
+            const CellPos owner = c->OwnerCell ? positions.value(c->OwnerCell) : CellPos();
             w.i32(owner.line);
             w.i32(owner.cell);
-            w.i32(qint32(c->SlaveCells.size()));
+            qint32 slaves = 0;
+            for (const TReportCell *s : c->SlaveCells)
+                slaves += positions.contains(s) ? 1 : 0;
+            w.i32(slaves);
             for (const TReportCell *s : c->SlaveCells) {
-                const CellPos p = posOf(s);
-                w.i32(p.line);
-                w.i32(p.cell);
+                const auto it = positions.constFind(s);
+                if (it == positions.constEnd())
+                    continue;
+                w.i32(it->line);
+                w.i32(it->cell);
             }
         }
     }
