@@ -6,6 +6,7 @@
 #include "KQFieldsData.h"
 #include "ReportModel.h"
 #include "ReportPrinter.h"
+#include "Preview.h"
 
 #include "Decimal.h"
 
