@@ -34,7 +34,10 @@ TPreviewForm::TPreviewForm(TReportRunTime *owner) : QDialog(qobject_cast<QWidget
     tools->setObjectName(QStringLiteral("ToolPanel"));
     tools->setFixedHeight(32);
     tools->setAutoFillBackground(true);
-    tools->setPalette(QApplication::palette());
+    QPalette toolPalette = tools->palette();
+    toolPalette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    toolPalette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::ButtonText));
+    tools->setPalette(toolPalette);
     auto *row = new QHBoxLayout(tools);
     row->setContentsMargins(4, 2, 4, 2);
     auto button = [&](QToolButton *&b, const char *name, const QString &text, const QString &hint) {
