@@ -11,7 +11,11 @@ void PaintCell(QPainter &painter, const TReportCell &cell, bool preview)
 {
     if (cell.OwnerCell)
         return;
-    painter.save();
+    // Only what is set here is put back afterwards: a whole save of the painter's
+    // state costs a great deal on the printer and in a PDF, cell after cell.
+    const QPen pen = painter.pen();
+    const Qt::BGMode mode = painter.backgroundMode();
+    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setRenderHint(QPainter::Antialiasing, false);
     const TRect &r = cell.CellRect;
@@ -32,15 +36,17 @@ void PaintCell(QPainter &painter, const TReportCell &cell, bool preview)
         {cell.RightLine, true, cell.RightLineWidth, QLine(r.right, r.top, r.right, r.bottom)},
         {cell.BottomLine, true, cell.BottomLineWidth, QLine(r.left, r.bottom, r.right, r.bottom)},
     };
-    for (const Side &s : sides) {
-        if (s.flag) {
-            QPen pen(Qt::black, qMax<qint32>(1, s.width), Qt::SolidLine, Qt::SquareCap);
+    // Sides of the same pen are drawn together.
+    for (int i = 0; i < 4; ++i) {
+        const Side &s = sides[i];
+        const bool border = s.flag;
+        if (!border && (preview || !s.guide))
+            continue;
+        const QPen pen = border ? QPen(Qt::black, qMax<qint32>(1, s.width), Qt::SolidLine, Qt::SquareCap)
+                                : QPen(kGuideColor, 1, Qt::SolidLine, Qt::SquareCap);
+        if (painter.pen() != pen)
             painter.setPen(pen);
-            painter.drawLine(s.line);
-        } else if (!preview && s.guide) {
-            painter.setPen(QPen(kGuideColor, 1, Qt::SolidLine, Qt::SquareCap));
-            painter.drawLine(s.line);
-        }
+        painter.drawLine(s.line);
     }
 
     if (cell.Diagonal) {
@@ -67,7 +73,9 @@ void PaintCell(QPainter &painter, const TReportCell &cell, bool preview)
     if (!cell.CellText.isEmpty())
         DrawReportText(painter, cell.TextRect.toQRect(), cell.TextWrapWidth(), cell.LogFont, cell.CellText,
                        cell.HorzAlign, ReportColor(cell.TextColor));
-    painter.restore();
+    painter.setPen(pen);
+    painter.setBackgroundMode(mode);
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
 }
 
 } // namespace velmora

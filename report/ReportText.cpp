@@ -14,11 +14,34 @@
 
 namespace velmora {
 
+// Opening a converter by name is costly; one of each serves every text.
+static QStringDecoder &gbkDecoder()
+{
+    thread_local QStringDecoder decoder("GB18030");
+    return decoder;
+}
+static QStringEncoder &gbkEncoder()
+{
+    thread_local QStringEncoder encoder("GB18030");
+    return encoder;
+}
+
+static bool isAscii(QByteArrayView bytes)
+{
+    for (char c : bytes)
+        if (uchar(c) >= 0x80)
+            return false;
+    return true;
+}
+
 QString ReportTextFromGbk(QByteArrayView bytes)
 {
     if (bytes.isEmpty())
         return QString();
-    QStringDecoder decoder("GB18030");
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes.data(), bytes.size());
+    QStringDecoder &decoder = gbkDecoder();
+    decoder.resetState();
     return decoder.decode(bytes);
 }
 
@@ -26,7 +49,16 @@ QByteArray ReportTextToGbk(const QString &text)
 {
     if (text.isEmpty())
         return QByteArray();
-    QStringEncoder encoder("GB18030");
+    bool ascii = true;
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return text.toLatin1();
+    QStringEncoder &encoder = gbkEncoder();
+    encoder.resetState();
     return encoder.encode(text);
 }
 
@@ -36,7 +68,8 @@ QByteArray ReportTextToGbk(const QString &text, int maxBytes)
     if (bytes.size() <= maxBytes)
         return bytes;
     // Cut before the first character that would cross the limit.
-    QStringEncoder encoder("GB18030");
+    QStringEncoder &encoder = gbkEncoder();
+    encoder.resetState();
     QByteArray out;
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
@@ -267,16 +300,23 @@ void DrawReportText(QPainter &painter, const QRect &rect, int wrapWidth, const T
         return;
     const FontEntry &fe = fontEntry(font);
     QTextLayout layout;
-    layoutLines(layout, t, fe, wrapWidth, horzAlign);
+    const int lines = layoutLines(layout, t, fe, wrapWidth, horzAlign);
     // The layout is as wide as the text was measured; it is centred on the text
     // rectangle, so what the layout pass measured is what is drawn.
     const int x = rect.left() + (rect.width() - wrapWidth) / 2;
-    painter.save();
-    painter.setClipRect(QRect(qMin(x, rect.left()), rect.top(), qMax(wrapWidth, rect.width()), rect.height()),
-                        Qt::IntersectClip);
-    painter.setPen(color);
+    // Only a text taller than its rectangle (a row cut at the page) is clipped:
+    // a clip is costly on the printer and in a PDF.
+    const bool clip = lines * fe.lineHeight > rect.height() + 1;
+    if (clip) {
+        painter.save();
+        painter.setClipRect(QRect(qMin(x, rect.left()), rect.top(), qMax(wrapWidth, rect.width()), rect.height()),
+                            Qt::IntersectClip);
+    }
+    if (painter.pen().color() != color)
+        painter.setPen(color);
     layout.draw(&painter, QPointF(x, rect.top()));
-    painter.restore();
+    if (clip)
+        painter.restore();
 }
 
 } // namespace velmora
