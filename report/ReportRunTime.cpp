@@ -80,7 +80,6 @@ TReportRunTime::TReportRunTime(QObject *owner) : QObject(owner), m_owner(owner)
 
 TReportRunTime::~TReportRunTime()
 {
-    PageLines.Lines.clear(); // lines of a preparation are owned by it; read pages by PageLines
     delete m_progress;
 }
 
@@ -486,8 +485,6 @@ bool TReportRunTime::readInto(ReportTemplate &target, QIODevice &stream, qint64 
                                           badMessage, PromptService::Icon::Information);
         return false;
     }
-    if (&target == &PageLines)
-        PageLines.Lines.clear(); // a preparation's lines are not the page's own
     target.TakeTemplate(*read.tpl);
     PagingWidth = target.PageWidth;
     PagingHeight = target.PageHeight;
@@ -623,6 +620,13 @@ int TReportRunTime::PrepareReport(bool build, int total)
                 PageLines.Lines.append(l.get());
         PageLines.FooterStart = FooterStart;
     };
+    // An output line that goes: no merge pair may keep pointing at its cells.
+    auto release = [&](std::unique_ptr<TReportLine> line) {
+        if (!line)
+            return;
+        for (const TReportCell *c : std::as_const(line->Cells))
+            CellPairs.removeIf([c](const TCellTable &p) { return p.OutputCell == c; });
+    };
     auto finish = [&](int result) {
         PageLines.Lines.clear();
         CellPairs.clear();
@@ -651,6 +655,7 @@ int TReportRunTime::PrepareReport(bool build, int total)
             if (isDetail) {
                 detailTpl = tl;
                 detailIndex = i;
+                release(std::move(out));
                 break;
             }
             out->UpdateLineLayout();
@@ -679,8 +684,10 @@ int TReportRunTime::PrepareReport(bool build, int total)
                 }
                 FillCell(false, newCellOf(out.get()), detail, tc);
             }
-            if (dropped)
+            if (dropped) {
+                release(std::move(out));
                 continue;
+            }
             out->UpdateLineLayout();
             footer1H += out->LineHeight();
             footer1.push_back(std::move(out));
@@ -709,6 +716,7 @@ int TReportRunTime::PrepareReport(bool build, int total)
         };
         auto takeBack = [&](bool toLast) {
             detailH -= rows.back()->LineHeight();
+            release(std::move(rows.back()));
             rows.pop_back();
             if (detail) {
                 toLast ? detail->last() : detail->prior();
@@ -730,10 +738,13 @@ int TReportRunTime::PrepareReport(bool build, int total)
                         break;
                 }
                 detailH -= rows.back()->LineHeight();
+                release(std::move(rows.back()));
                 rows.pop_back();
                 padded = true;
             }
-            if (!fits(footer1H) || row == count) {
+            // A page is cut once it overflows and holds a row; a first row that does
+            // not fit beside the header and footer still gets a page of its own.
+            if ((!fits(footer1H) && !rows.empty()) || row == count) {
                 // A row that fits no page by itself keeps a page of its own (clipped)
                 // rather than being dropped.
                 if (row < count && rows.size() > 1) {
@@ -761,6 +772,8 @@ int TReportRunTime::PrepareReport(bool build, int total)
                 SumPage.fill(Decimal());
                 ++PageNo;
                 PageLines.Lines.clear();
+                for (auto &r : rows)
+                    release(std::move(r));
                 rows.clear();
                 detailH = 0;
                 if (lastPage)

@@ -364,6 +364,53 @@ private slots:
         QCOMPARE(n, 3);
     }
 
+    void headerTallerThanThePage()
+    {
+        ListForm form(2);
+        TReportRunTime rt(&form);
+        rt.AddDataSetItem(QStringLiteral("D"), form.query);
+        TReportControl c;
+        QVERIFY(c.LoadFromBytes(listTemplate(kList, kTenRows)));
+        c.Lines.at(0)->SetDragHeight(kTenRows);
+        c.UpdateLines();
+        QVERIFY(loadTemplate(rt, c.SaveToBytes()));
+        // Every row on a page of its own under the header, none dropped.
+        QCOMPARE(prepare(rt), 2);
+        const QList<QStringList> pages = pageTexts(rt);
+        QCOMPARE(pages.at(0).at(1).section(QLatin1Char('|'), 0, 1), QStringLiteral("1|客户1"));
+        QCOMPARE(pages.at(1).at(1).section(QLatin1Char('|'), 0, 1), QStringLiteral("2|客户2"));
+        QVERIFY(pages.at(1).last().startsWith(QStringLiteral("合计")));
+        QVERIFY(prompts().entries().isEmpty());
+    }
+
+    void blocksAcrossTheDetailLine_data()
+    {
+        QTest::addColumn<int>("top");
+        QTest::newRow("header and detail") << 0;
+        QTest::newRow("detail and footer") << 1;
+        QTest::newRow("footer and footer") << 2;
+    }
+
+    void blocksAcrossTheDetailLine()
+    {
+        QFETCH(int, top);
+        ListForm form(25);
+        TReportRunTime rt(&form);
+        rt.AddDataSetItem(QStringLiteral("D"), form.query);
+        TReportControl c;
+        QVERIFY(c.LoadFromBytes(listTemplate(kList, kTenRows)));
+        cellAt(c, top + 1, 1)->SetCellText(QString()); // the owner keeps its own text
+        selectOnly(c, {{top, 1}, {top + 1, 1}});
+        c.CombineCells();
+        QCOMPARE(cellAt(c, top, 1)->SlaveCount(), 1);
+        QVERIFY(loadTemplate(rt, c.SaveToBytes()));
+        // Whatever the block spans, every page is made and reads back.
+        const int n = prepare(rt);
+        QVERIFY(n >= 3);
+        for (const QByteArray &page : std::as_const(rt.PageStreams))
+            QVERIFY(ReportStream::read(page));
+    }
+
     void pagesAreTemplates()
     {
         ListForm form(25);
