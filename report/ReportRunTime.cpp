@@ -5,25 +5,16 @@
 #include "JpegImage.h"
 #include "KQFun.h"
 #include "KQFunMoney.h"
-#include "Preview.h"
 #include "Prompt.h"
 #include "REPMESS.h"
 #include "ReportFormat.h"
-#include "ReportPaint.h"
 #include "ReportStream.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDate>
-#include <QDir>
 #include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QLocale>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QStandardPaths>
 #include <QTime>
 #include <cmath>
 

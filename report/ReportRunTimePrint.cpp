@@ -1,7 +1,6 @@
 // Printing and previewing the prepared pages of the report runtime.
 #include "ReportRunTime.h"
 
-#include "Dataset.h"
 #include "KQFun.h"
 #include "Margin.h"
 #include "Preview.h"
@@ -144,7 +143,6 @@ void TReportRunTime::PrintReport(bool noDialog)
         InitDevMode();
         if (!printer) {
             device.setOutputFormat(QPrinter::PdfFormat);
-            QPageLayout layout = device.pageLayout();
             if (ReportPrinter::DeviceMode().PaperSize == 0)
                 device.setPageSize(QPageSize(QPageSize::A4));
         }
