@@ -177,6 +177,8 @@ private slots:
         TReportRunTime rt(&form);
         rt.setSetData({QStringLiteral("SetDataSet(D,Query);")});
         QVERIFY(loadTemplate(rt, listTemplate(kList, kTenRows)));
+        QTemporaryDir out;
+        rt.PdfFileName = out.filePath(QStringLiteral("预览打印.pdf"));
         bool ran = false;
         DialogRunner::push([&](QDialog *d) {
             ran = true;
@@ -222,6 +224,12 @@ private slots:
                     btn("SpeedButton4")->click();
                 QCOMPARE(p->Zoom, TPreviewForm::kMaxZoom);
                 btn("SpeedButton3")->click();
+                // Printed from the preview: the bindings stay for it.
+                btn("PrintBtn")->click();
+                QVERIFY(rt.KeepDataSets);
+                QCOMPARE(rt.DataSets.size(), 1);
+                QVERIFY(pdfInfo(rt.PdfFileName).contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))));
+                QCOMPARE(status(), QStringLiteral("第1／3页"));
                 const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
                 if (!dir.isEmpty()) {
                     QDir().mkpath(dir);
