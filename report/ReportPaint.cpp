@@ -1,6 +1,7 @@
 #include "ReportPaint.h"
 
 #include <QPainter>
+#include <QTransform>
 #include <cmath>
 
 namespace velmora {
@@ -36,17 +37,24 @@ void PaintCell(QPainter &painter, const TReportCell &cell, bool preview)
         {cell.RightLine, true, cell.RightLineWidth, QLine(r.right, r.top, r.right, r.bottom)},
         {cell.BottomLine, true, cell.BottomLineWidth, QLine(r.left, r.bottom, r.right, r.bottom)},
     };
-    // Sides of the same pen are drawn together.
-    for (int i = 0; i < 4; ++i) {
-        const Side &s = sides[i];
+    // A side is a filled band of its width along the line (centred on it, as a
+    // pen of that width would draw it), never thinner than one pixel of the
+    // device: the same pixels as a line, and far cheaper than stroked lines in a
+    // PDF or on a printer.
+    const QTransform &t = painter.worldTransform();
+    const qreal devX = 1.0 / qMax<qreal>(1e-6, qAbs(t.m11()));
+    const qreal devY = 1.0 / qMax<qreal>(1e-6, qAbs(t.m22()));
+    for (const Side &s : sides) {
         const bool border = s.flag;
         if (!border && (preview || !s.guide))
             continue;
-        const QPen pen = border ? QPen(Qt::black, qMax<qint32>(1, s.width), Qt::SolidLine, Qt::SquareCap)
-                                : QPen(kGuideColor, 1, Qt::SolidLine, Qt::SquareCap);
-        if (painter.pen() != pen)
-            painter.setPen(pen);
-        painter.drawLine(s.line);
+        const int w = border ? qMax<qint32>(1, s.width) : 1;
+        const qreal before = (w - 1) / 2;
+        const QLine &l = s.line;
+        const QRectF band = l.x1() == l.x2()
+                                ? QRectF(l.x1() - before, l.y1(), qMax<qreal>(w, devX), l.y2() - l.y1() + 1)
+                                : QRectF(l.x1(), l.y1() - before, l.x2() - l.x1() + 1, qMax<qreal>(w, devY));
+        painter.fillRect(band, border ? QColor(Qt::black) : kGuideColor);
     }
 
     if (cell.Diagonal) {
