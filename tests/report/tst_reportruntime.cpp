@@ -217,6 +217,37 @@ private slots:
         QCOMPARE(prompts().last(), message);
     }
 
+    void numberPatterns_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("places") << "2486.5" << "0.00" << "2486.50";
+        QTest::newRow("thousands") << "1234567.891" << "#,##0.00" << "1,234,567.89";
+        QTest::newRow("half away from zero") << "2.345" << "0.00" << "2.35";
+        QTest::newRow("negative half") << "-2.345" << "0.00" << "-2.35";
+        QTest::newRow("optional places") << "2.5" << "0.0##" << "2.5";
+        QTest::newRow("no integer zero") << "0.5" << "#.00" << ".50";
+        QTest::newRow("leading zeros") << "7" << "000" << "007";
+        QTest::newRow("quoted text") << "12" << "\"￥\"0.00\"元\"" << "￥12.00元";
+        QTest::newRow("plain text around") << "12" << "合计0" << "合计12";
+        QTest::newRow("negative section") << "-5" << "0.00;(0.00)" << "(5.00)";
+        QTest::newRow("zero section") << "0.001" << "0.00;-0.00;零" << "零";
+        QTest::newRow("empty negative section") << "-5" << "0;;零" << "-5";
+        QTest::newRow("scientific") << "12345" << "0.00E+00" << "1.23E+04";
+        QTest::newRow("scientific small") << "0.00123" << "0.0E-00" << "1.2E-03";
+        QTest::newRow("general") << "100.1000" << "" << "100.1";
+        QTest::newRow("general negative") << "-3" << "" << "-3";
+    }
+
+    void numberPatterns()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, pattern);
+        QFETCH(QString, shown);
+        QCOMPARE(ReportFormatNumber(*Decimal::parse(value), pattern), shown);
+    }
+
     void paging_data()
     {
         QTest::addColumn<int>("records");
