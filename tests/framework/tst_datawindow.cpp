@@ -265,7 +265,7 @@ private slots:
         w.KQDBEdit_SELL_DATE->setFocus();
         QTest::keyClicks(w.KQDBEdit_SELL_DATE, "2026-02-30");
         QTest::mouseClick(w.Button_Save, Qt::LeftButton);
-        QVERIFY(prompts().last().contains("is not a valid date"));
+        QVERIFY(prompts().last().contains("is not an existing date"));
         QCOMPARE(w.Query->state(), DatasetState::Edit);
         QTest::mouseClick(w.Button_Cancel, Qt::LeftButton);
         QCOMPARE(w.Query->state(), DatasetState::Browse);

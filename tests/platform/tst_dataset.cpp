@@ -334,6 +334,13 @@ private slots:
             q.fieldByName("SELL_DATE")->setText("2026-13-45");
             QFAIL("bad date accepted");
         } catch (const ConvertError &e) {
+            // In the date's form but no such day: told apart from text in another form.
+            QVERIFY(e.message().contains("is not an existing date"));
+        }
+        try {
+            q.fieldByName("SELL_DATE")->setText("45/13");
+            QFAIL("bad date accepted");
+        } catch (const ConvertError &e) {
             QVERIFY(e.message().contains("is not a valid date"));
         }
         QVERIFY_THROWS_EXCEPTION(ConvertError, q.fieldByName("ROOM_MONEY")->setText("12,5x"));

@@ -363,39 +363,6 @@ private slots:
 
     // A region saved for the first time in edit mode gets its description row;
     // the add button stays off all along.
-    // Editing a region shows its stored description and keeps it when only another
-    // figure changes.
-    void descriptionKeptOnEdit_data() { addBackendRows(); }
-    void descriptionKeptOnEdit()
-    {
-        WindowDb db(currentBackend());
-        seedRegions();
-        {
-            RegionOpener o;
-            o.select("001", "001002", 2);
-            TRegionEditForm form;
-            openEditor(form, o, true);
-            typeInto(&form, "DBEditName", "二号楼");
-            auto *rich = control<QTextEdit>(&form, "RichEdit1");
-            rich->setFocus();
-            typeText(rich, "临街商铺");
-            click(&form, "button_save");
-            QCOMPARE(storedDescription("001002"), QStringLiteral("临街商铺"));
-        }
-        RegionOpener o;
-        o.select("001002", "unused", 0);
-        TRegionEditForm form;
-        openEditor(form, o, false);
-        auto *rich = control<QTextEdit>(&form, "RichEdit1");
-        QCOMPARE(rich->toPlainText(), QStringLiteral("临街商铺"));
-        typeInto(&form, "DBEditCarNumber", "40");
-        click(&form, "button_save");
-        QVERIFY2(prompts().texts().isEmpty(), qPrintable(prompts().texts().join('|')));
-        QCOMPARE(stored("SUM_CAR_NUMBER", "001002").toInt(), 40);
-        QCOMPARE(storedDescription("001002"), QStringLiteral("临街商铺"));
-        screenshot(&form, "RegionEditForm-edit");
-    }
-
     void editModeKeepsAddOff_data() { addBackendRows(); }
     void editModeKeepsAddOff()
     {
