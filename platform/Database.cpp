@@ -120,8 +120,11 @@ void DbRegistry::open(const QString &name, const ConnectionParams &conn)
             // so another workstation's long read does not hold up a save.
             q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
             registerSqliteFunctions(sqliteHandle(db));
-        } else
+        } else {
             q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
+            // Datasets read whole results through cursors: plan them for every row.
+            q.exec(QStringLiteral("SET cursor_tuple_fraction TO 1"));
+        }
     }
     entries().insert(key(name), Entry{conn, qtName});
 }

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <functional>
 
+struct pg_result;
+
 namespace velmora {
 
 class SqlQuery;
@@ -133,6 +135,8 @@ protected:
 private:
     QVariantList boundValues(const QStringList &names) const;
     void openSqlite(const QString &sql, const QVariantList &values);
+    void openPostgres(const QString &sql, const QVariantList &values);
+    void readPostgresRows(pg_result *first, const std::function<pg_result *()> &nextChunk);
     void openGeneric(const QString &sql, const QVariantList &values);
     void masterMoved();
 
