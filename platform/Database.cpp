@@ -179,6 +179,8 @@ QSqlQuery runSql(const QString &dbName, const QString &sql, const QVariantList &
     const Dialect &d = DbRegistry::dialect(dbName);
     QSqlQuery q(db);
     q.setForwardOnly(forwardOnly);
+    // NUMERIC values as their exact text (the driver would give a double otherwise).
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (params.isEmpty()) {
         if (!q.exec(sql))
             throw makeDbError(q.lastError(), sql);

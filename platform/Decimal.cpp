@@ -1,5 +1,7 @@
 #include "Decimal.h"
 
+#include <charconv>
+
 #include <algorithm>
 #include <cmath>
 
@@ -120,8 +122,13 @@ Decimal Decimal::fromDouble(double d, int scale)
 {
     if (!std::isfinite(d))
         return {};
-    // Through the shortest text that reads back as the same double, then rounded.
-    const auto p = parse(QString::number(d, 'f', 15));
+    // Through the shortest text that reads back as the same double, then rounded:
+    // 799565.81 is 799565.81 at any scale, never the binary value's 799565.8100000001.
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+    if (r.ec != std::errc())
+        return {};
+    const auto p = parse(QLatin1StringView(buf, r.ptr - buf));
     return p ? p->rounded(scale) : Decimal();
 }
 
@@ -142,7 +149,7 @@ Decimal Decimal::fromVariant(const QVariant &v, bool *ok)
         return Decimal(v.toLongLong());
     case QMetaType::Double:
     case QMetaType::Float:
-        return fromDouble(v.toDouble(), 10).normalized();
+        return fromDouble(v.toDouble(), kMaxScale).normalized();
     default: {
         const auto p = parse(v.toString());
         if (p)
