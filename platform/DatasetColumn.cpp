@@ -144,10 +144,7 @@ QVariant DatasetColumn::variant(quint32 row) const
     case StoreKind::DateTime: return QDateTime(packedDate(m_fixed[row]), packedTime(m_fixed[row]));
     case StoreKind::Time: return QTime::fromMSecsSinceStartOfDay(int(m_fixed[row]));
     case StoreKind::Text: return utf8Text(bytes(row));
-    case StoreKind::Blob: {
-        const QByteArrayView b = bytes(row);
-        return QByteArray(b.data(), b.size());
-    }
+    case StoreKind::Blob: return blobBytes(bytes(row));
     case StoreKind::Variant: return m_variants[row];
     }
     return {};

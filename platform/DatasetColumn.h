@@ -213,6 +213,13 @@ inline QString utf8Text(QByteArrayView b)
     return b.isEmpty() ? QStringLiteral("") : QString::fromUtf8(b.data(), b.size());
 }
 
+// Stored bytes as a blob: zero bytes stay a value, never a null QByteArray (which
+// the database layer would bind as NULL).
+inline QByteArray blobBytes(QByteArrayView b)
+{
+    return b.isEmpty() ? QByteArray("", 0) : QByteArray(b.data(), b.size());
+}
+
 // Helpers of the stored forms of dates and times.
 inline qint64 packDateTime(const QDate &d, const QTime &t)
 {

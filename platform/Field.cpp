@@ -393,7 +393,7 @@ QDateTime ValueRef::toDateTime() const
 QByteArray ValueRef::toBytes() const
 {
     if (isStored() && (kind() == StoreKind::Blob || kind() == StoreKind::Text))
-        return bytes().toByteArray();
+        return blobBytes(bytes());
     return bytesOf(toVariant());
 }
 
