@@ -12,7 +12,7 @@ pg_conn *pgHandle(const QSqlDatabase &db)
     if (!db.isValid() || !db.driver())
         return nullptr;
     const QVariant v = db.driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "PGconn*") == 0)
+    if (v.isValid() && (qstrcmp(v.typeName(), "PGconn*") == 0 || qstrcmp(v.typeName(), "pg_conn*") == 0))
         return *static_cast<PGconn *const *>(v.constData());
     return nullptr;
 }
@@ -104,10 +104,18 @@ DbError pgError(pg_conn *conn, const pg_result *res, const QString &sql)
                    lost ? DbError::Kind::Connection : DbError::Kind::Statement);
 }
 
-bool decodeByteaHex(const char *text, int n, QByteArray *out)
+bool decodeBytea(const char *text, int n, QByteArray *out)
 {
-    if (n < 2 || text[0] != '\\' || text[1] != 'x' || (n % 2) != 0)
-        return false;
+    if (n < 2 || text[0] != '\\' || text[1] != 'x' || (n % 2) != 0) {
+        // The escape form (the Qt driver asks the server for it): libpq's own decoding.
+        size_t len = 0;
+        unsigned char *raw = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &len);
+        if (!raw)
+            return false;
+        *out = QByteArray(reinterpret_cast<const char *>(raw), qsizetype(len));
+        PQfreemem(raw);
+        return true;
+    }
     const auto hex = [](char c) -> int {
         if (c >= '0' && c <= '9')
             return c - '0';

@@ -44,7 +44,7 @@ private:
 // The error of a failed result (or of the connection when there is none).
 DbError pgError(pg_conn *conn, const pg_result *res, const QString &sql);
 
-// bytea in its text form ("\x" and hex digits) into raw bytes; false for another form.
-bool decodeByteaHex(const char *text, int n, QByteArray *out);
+// bytea in its text form (hex "\x..." or the escape form) into raw bytes; false when it is neither.
+bool decodeBytea(const char *text, int n, QByteArray *out);
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "PgSupport.h"
 #include "SqliteSupport.h"
+#include "TableStatements.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -361,8 +362,28 @@ const UpdateSql::Parsed &UpdateSql::parsed(UpdateKind kind) const
     return p;
 }
 
+void UpdateSql::setDerivedSql(UpdateKind kind, const QString &statement, const QString &table,
+                              const QStringList &columns, Backend backend)
+{
+    m_sql[int(kind)] = QStringList{statement};
+    m_derived[int(kind)] = {table, columns, backend};
+}
+
+void UpdateSql::matchBackend(UpdateKind kind, Backend backend) const
+{
+    Derivation &d = m_derived[int(kind)];
+    if (!d.backend || *d.backend == backend)
+        return;
+    const DerivedStatements s = deriveStatements(d.table, d.columns, Dialect::forBackend(backend));
+    m_sql[int(kind)] = QStringList{kind == UpdateKind::Insert   ? s.insertSql
+                                   : kind == UpdateKind::Modify ? s.modifySql
+                                                                : s.deleteSql};
+    d.backend = backend;
+}
+
 void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind) const
 {
+    matchBackend(kind, DbRegistry::dialect(databaseName).backend());
     const Parsed &parsedSql = parsed(kind);
     if (parsedSql.empty)
         throw DbError(QStringLiteral("No SQL statement available"), {}, {});
@@ -988,7 +1009,7 @@ void SqlQuery::readPostgresRows(PGresult *res, const std::function<PGresult *()>
                     break;
                 }
                 case PgCell::Bytes:
-                    if (decodeByteaHex(s, n, &bytes))
+                    if (decodeBytea(s, n, &bytes))
                         col.appendBytes(bytes.constData(), size_t(bytes.size()));
                     else
                         convert();
