@@ -289,11 +289,11 @@ void comparePostgres(const QString &connText)
                    .arg(kRows - 1)
                    .replace(QLatin1String("%%"), QLatin1String("%")));
     runSql(pg, "ANALYZE KQ_ROOM_TABLE");
-    PGconn *raw = PQconnectdb(QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=%5")
-                                  .arg(conn.host).arg(conn.port).arg(conn.user, conn.password,
-                                                                     DatabaseAdmin::serverName(conn.database))
-                                  .toUtf8()
-                                  .constData());
+    QString info = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
+                       .arg(conn.host).arg(conn.port).arg(conn.user, DatabaseAdmin::serverName(conn.database));
+    if (!conn.password.isEmpty())
+        info += QStringLiteral(" password=") + conn.password;
+    PGconn *raw = PQconnectdb(info.toUtf8().constData());
     if (PQstatus(raw) == CONNECTION_OK) {
         const auto reference = [raw] { benchmark::DoNotOptimize(rawLibpq(raw)); };
         bench::comparePaired("PostgreSQL open + walk of 100,000 rows by value() / libpq",

@@ -843,6 +843,10 @@ void SqlQuery::openPostgres(const QString &sql, const QVariantList &values)
         openGeneric(sql, values);
         return;
     }
+    // A forward-only driver query still being read gives up its rest first, as the
+    // driver itself does before it runs another statement on the connection.
+    while (PGresult *pending = PQgetResult(c))
+        PQclear(pending);
     const PgParams params(values, DbRegistry::dialect(m_dbName));
     const QByteArray text = numberedParams(sql);
     const auto exec = [&](const QByteArray &stmt, bool withParams) {

@@ -1051,6 +1051,21 @@ private slots:
         QVERIFY(q["FLAG"]->isNull());
         QCOMPARE(q["CODE"]->value(), QVariant(QString("")));
     }
+    // A dataset opens while a plain statement on the same connection is still being read.
+    void opensBesideAStatementBeingRead_data() { addBackendRows(); }
+    void opensBesideAStatementBeingRead()
+    {
+        ScratchDb db(currentBackend());
+        runSql(db.name(), "CREATE TABLE T_N (ID INTEGER NOT NULL PRIMARY KEY)");
+        runSql(db.name(), "INSERT INTO T_N VALUES (1), (2), (3)");
+        QSqlQuery reading = runSql(db.name(), "SELECT ID FROM T_N ORDER BY ID");
+        QVERIFY(reading.next());
+        SqlQuery q;
+        q.setDatabaseName(db.name());
+        q.setSqlText("SELECT * FROM T_N ORDER BY ID");
+        q.open();
+        QCOMPARE(q.recordCount(), 3);
+    }
 };
 
 VELMORA_TEST_MAIN(TestDataset)
