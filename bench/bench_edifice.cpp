@@ -110,6 +110,7 @@ int main(int argc, char **argv)
         // The mode click to the grid's first paint, paired with the raw read of the same rooms.
         const auto prepare = [&] {
             form.RadioButton1->click();
+            form.Query->CloseQuery(); // the rooms are read again by the click
             QApplication::processEvents();
         };
         const auto clickToPaint = [&] {

@@ -1107,9 +1107,11 @@ void Dataset::setCachedUpdates(bool on)
     m_cached = on;
 }
 
+// Only rows posted or deleted with cached updates since the last commit can hold
+// pending changes: those are looked at, not every row.
 bool Dataset::updatesPending() const
 {
-    for (const Handle h : m_rows)
+    for (const Handle h : m_touched)
         if (m_pool[h].status != UpdateStatus::Unmodified)
             return true;
     return false;
@@ -1138,12 +1140,22 @@ void Dataset::applyUpdates()
     checkBrowseMode();
     if (!m_cached)
         return;
+    // The pending rows in row order; a save of one row finds it without a walk of all.
     std::vector<Handle> pending;
-    for (const Handle h : m_rows)
-        if (m_pool[h].status != UpdateStatus::Unmodified)
+    for (const Handle h : m_touched)
+        if (m_pool[h].status != UpdateStatus::Unmodified && std::find(pending.begin(), pending.end(), h) == pending.end()) {
             pending.push_back(h);
+            if (pending.size() > 1)
+                break;
+        }
     if (pending.empty())
         return;
+    if (pending.size() > 1) {
+        pending.clear();
+        for (const Handle h : m_rows)
+            if (m_pool[h].status != UpdateStatus::Unmodified)
+                pending.push_back(h);
+    }
     std::vector<Handle> applied;
     startApply();
     try {
@@ -1192,13 +1204,16 @@ void Dataset::applyUpdates()
     finishApply(true);
     // What went through is now what the database holds.
     for (const Handle h : applied) {
-        if (m_pool[h].status == UpdateStatus::Deleted) {
+        if (m_pool[h].status == UpdateStatus::Deleted)
             eraseRow(h);
-        } else {
-            m_pool[h].status = UpdateStatus::Unmodified;
+        else
             storeRow(h);
-        }
+        m_pool[h].status = UpdateStatus::Unmodified;
     }
+    // The rows still pending stay among the touched ones.
+    m_touched.erase(std::remove_if(m_touched.begin(), m_touched.end(),
+                                   [this](Handle h) { return m_pool[h].status == UpdateStatus::Unmodified; }),
+                    m_touched.end());
 }
 
 void Dataset::commitUpdates()
