@@ -63,17 +63,17 @@ inline int pairCount(int fallback = 7)
 // Prints paired rounds: both medians, and the minimum and median of the pairs'
 // ratios with the aim beside them.
 inline void printPaired(const char *what, const std::vector<double> &ours, const std::vector<double> &theirs,
-                        const char *aim)
+                        const char *aim, const char *unit = "ms")
 {
     std::vector<double> ratios;
     for (size_t i = 0; i < ours.size() && i < theirs.size(); ++i)
         ratios.push_back(ours[i] / theirs[i]);
     if (ratios.empty())
         return;
-    std::printf("%s: %d pairs in turn; project %.1f ms, reference %.1f ms (medians); "
+    std::printf("%s: %d pairs in turn; project %.1f %s, reference %.1f %s (medians); "
                 "ratio min %.2f, median %.2f (aim: %s)\n",
-                what, int(ratios.size()), median(ours), median(theirs), *std::min_element(ratios.begin(), ratios.end()),
-                median(ratios), aim);
+                what, int(ratios.size()), median(ours), unit, median(theirs), unit,
+                *std::min_element(ratios.begin(), ratios.end()), median(ratios), aim);
     std::fflush(stdout);
 }
 

@@ -119,6 +119,8 @@ int main(int argc, char **argv)
         };
         bench::comparePaired("register rooms mode, click to first paint / raw sqlite3 read of the rooms", clickToPaint,
                              [] { rawSqliteMs(); }, "1.5 or less", prepare);
+        prepare();
+        clickToPaint(); // the rooms back in the grid for the scrolling
 
         QScrollBar *bar = form.DBGrid1->verticalScrollBar();
         QElapsedTimer s;

@@ -4,7 +4,9 @@
 // the same write is timed over 1,000 and over 10,000 rooms of 100 receipts each and
 // the ratio printed. Then every room's totals are recomputed at once: the grouped
 // exact sums read through the dataset, and the room-by-room totals of the windows,
-// each against the same aggregate (SQLite's own SUM) in the sqlite3 shell.
+// each against the same aggregate (SQLite's own SUM) in the sqlite3 shell. The
+// single receipts run at the program's own connection settings, each paired with
+// the same insert and totals update through prepared sqlite3 statements.
 #include "BenchSupport.h"
 #include "RoomTotalsUnit.h"
 #include "SchemaUnit.h"
@@ -204,9 +206,9 @@ int main(int argc, char **argv)
     std::printf("  10,000 rooms, 1,000,000 receipts:         %8.1f us            %8.1f us\n", median(writeBig), median(sumBig));
     std::printf("  10,000 rooms / 1,000 rooms:               %8.2f               %8.2f   (constant time: about 1)\n",
                 median(writeBig) / median(writeSmall), median(sumBig) / median(sumSmall));
-    printPaired("one receipt with its room's totals, 10,000 rooms, the program's connection settings (us) / "
+    printPaired("one receipt with its room's totals, 10,000 rooms, the program's connection settings / "
                 "the same INSERT and totals UPDATE prepared in sqlite3",
-                writeBig, rawBig, "a reference beside it: about 1.5 or less");
+                writeBig, rawBig, "1.5 or less", "us");
     DbRegistry::close(small);
 
     std::vector<double> grouped, roomByRoom, theirs, ratioGrouped, ratioRooms;
