@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace velmora::bench {
@@ -50,6 +51,62 @@ double millisecondsOf(F &&run)
     t.start();
     run();
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// How many pairs of rounds a comparison runs: BENCH_ROUNDS, at least 5.
+inline int pairCount(int fallback = 7)
+{
+    const int asked = qEnvironmentVariableIntValue("BENCH_ROUNDS");
+    return std::max(asked > 0 ? asked : fallback, 5);
+}
+
+// Prints paired rounds: both medians, and the minimum and median of the pairs'
+// ratios with the aim beside them.
+inline void printPaired(const char *what, const std::vector<double> &ours, const std::vector<double> &theirs,
+                        const char *aim, const char *unit = "ms")
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.size() && i < theirs.size(); ++i)
+        ratios.push_back(ours[i] / theirs[i]);
+    if (ratios.empty())
+        return;
+    std::printf("%s: %d pairs in turn; project %.1f %s, reference %.1f %s (medians); "
+                "ratio min %.2f, median %.2f (aim: %s)\n",
+                what, int(ratios.size()), median(ours), unit, median(theirs), unit,
+                *std::min_element(ratios.begin(), ratios.end()), median(ratios), aim);
+    std::fflush(stdout);
+}
+
+// Rounds of a project's work paired with its reference's in the same run, the
+// order alternating round by round; `prepare`, untimed, runs before each round
+// of either side.
+template <typename Project, typename Reference, typename Prepare>
+void comparePaired(const char *what, Project &&project, Reference &&reference, const char *aim, Prepare &&prepare,
+                   int pairs = 0)
+{
+    if (pairs <= 0)
+        pairs = pairCount();
+    prepare();
+    project(); // warm the caches and the allocator
+    prepare();
+    reference();
+    std::vector<double> ours, theirs;
+    for (int r = 0; r < pairs; ++r) {
+        for (int side = 0; side < 2; ++side) {
+            prepare();
+            if ((side == 0) == (r % 2 == 0))
+                ours.push_back(millisecondsOf(project));
+            else
+                theirs.push_back(millisecondsOf(reference));
+        }
+    }
+    printPaired(what, ours, theirs, aim);
+}
+
+template <typename Project, typename Reference>
+void comparePaired(const char *what, Project &&project, Reference &&reference, const char *aim)
+{
+    comparePaired(what, project, reference, aim, [] {});
 }
 
 } // namespace velmora::bench

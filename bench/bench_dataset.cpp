@@ -1,14 +1,21 @@
-// Opening a 100,000-row room-shaped table into the dataset and walking it, against
-// the same statement read through raw sqlite3 calls. They run in turn in one
-// process, so that all see the same machine load; the median of the rounds'
-// ratios is printed at the end. The parts (open, walk, close) are measured apart.
+// Opening a 100,000-row room-shaped table into the dataset and walking it as the
+// windows read it (value(), displayText()) and in place (ref()), against the same
+// statement read through raw sqlite3 calls (the faster of two readers) and, with
+// VELMORA_BENCH_PG (or VELMORA_TEST_PG) naming a server, the same on PostgreSQL
+// against libpq's PQexec and PQgetvalue of every cell. Each project round is paired
+// with its reference in the same run, in alternating order; the minimum and median
+// of the ratios are printed beside the aim. The parts (open, walk, close) are
+// measured apart by Google Benchmark.
 #include "BenchSupport.h"
+#include "PgSupport.h"
 #include "SqlQuery.h"
 #include "SqliteSupport.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 using namespace velmora;
@@ -205,29 +212,132 @@ BENCHMARK(BM_DatasetWalkByValue)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatasetOpenAndWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSqlite)->Unit(benchmark::kMillisecond);
 
-// Rounds of the three in turn (who goes first rotates); the medians of the rounds' ratios.
-void compareAlternating(int rounds)
+// The dataset opened on `db` and every cell read as the windows read it: by value()
+// (what handlers and printing take), or by displayText() (what the grid shows).
+long long openAndWalkBy(const QString &db, bool display)
 {
-    long long (*const runs[3])() = {openAndWalk, rawSqlite, rawSqliteValues};
-    std::vector<double> ms[3], ratio[2];
-    for (auto run : runs)
-        benchmark::DoNotOptimize(run()); // warm the page cache and the allocator
-    for (int r = 0; r < rounds; ++r) {
-        double t[3];
-        for (int k = 0; k < 3; ++k) {
-            const int which = (r + k) % 3;
-            t[which] = millisecondsOf([&] { benchmark::DoNotOptimize(runs[which]()); });
+    SqlQuery q;
+    q.setDatabaseName(db);
+    q.setSqlText(kSelect);
+    q.open();
+    std::vector<Field *> fs;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        fs.push_back(q.field(i));
+    long long cells = 0;
+    for (q.first(); !q.eof(); q.next())
+        for (Field *f : fs)
+            cells += display ? !f->displayText().isEmpty() : !f->value().isNull();
+    return cells;
+}
+
+// libpq as a reader of the statement writes it: PQexec, then PQgetvalue of every cell.
+long long rawLibpq(PGconn *c)
+{
+    PGresult *r = PQexec(c, kSelect.toUtf8().constData());
+    long long cells = 0;
+    const int rows = PQntuples(r), cols = PQnfields(r);
+    for (int i = 0; i < rows; ++i)
+        for (int k = 0; k < cols; ++k) {
+            const char *v = PQgetvalue(r, i, k);
+            benchmark::DoNotOptimize(v);
+            cells += !PQgetisnull(r, i, k) && PQgetlength(r, i, k) > 0;
         }
-        for (int k = 0; k < 3; ++k)
-            ms[k].push_back(t[k]);
-        ratio[0].push_back(t[0] / t[1]);
-        ratio[1].push_back(t[0] / t[2]);
+    PQclear(r);
+    return cells;
+}
+
+void comparePaired()
+{
+    // The reference is the faster of the two raw readers.
+    const double plain = std::min({millisecondsOf(rawSqlite), millisecondsOf(rawSqlite), millisecondsOf(rawSqlite)});
+    const double values =
+        std::min({millisecondsOf(rawSqliteValues), millisecondsOf(rawSqliteValues), millisecondsOf(rawSqliteValues)});
+    long long (*const raw)() = plain <= values ? rawSqlite : rawSqliteValues;
+    const auto reference = [raw] { benchmark::DoNotOptimize(raw()); };
+    std::printf("SQLite reference: %s\n", plain <= values ? "sqlite3_column_*" : "sqlite3_value_*");
+    bench::comparePaired("SQLite open + walk of 100,000 rows by value() / raw sqlite3",
+                         [] { benchmark::DoNotOptimize(openAndWalkBy(kDb, false)); }, reference, "1.5 or less");
+    bench::comparePaired("SQLite open + walk of 100,000 rows by displayText() / raw sqlite3",
+                         [] { benchmark::DoNotOptimize(openAndWalkBy(kDb, true)); }, reference, "1.5 or less");
+    bench::comparePaired("SQLite open + walk of 100,000 rows in place by ref() / raw sqlite3",
+                         [] { benchmark::DoNotOptimize(openAndWalk()); }, reference, "1.5 or less");
+}
+
+// The same table on the PostgreSQL server `connText` names, in a scratch database.
+void comparePostgres(const QString &connText)
+{
+    ConnectionParams conn = ConnectionParams::fromPgConnString(connText);
+    conn.database = QStringLiteral("velmora_bench_dataset");
+    if (DatabaseAdmin::exists(conn))
+        DatabaseAdmin::drop(conn);
+    DatabaseAdmin::create(conn);
+    const QString pg = QStringLiteral("BENCH_PG");
+    DbRegistry::open(pg, conn);
+    runSql(pg, "CREATE TABLE KQ_ROOM_TABLE (ROOM_RECORD_ID VARCHAR(16) NOT NULL PRIMARY KEY, "
+               "REGION_RECORD_ID VARCHAR(16) NOT NULL, ROOM_ID VARCHAR(20), MODEL_RECORD_ID VARCHAR(16), "
+               "PUBLIC_AREA NUMERIC(24,4), INSIDE_AREA NUMERIC(24,4), BUILD_AREA NUMERIC(24,4), SELL_AREA VARCHAR(16), "
+               "REAL_SELL_PRICE NUMERIC(20,2), REAL_ROOM_MONEY NUMERIC(20,2), REAL_ROOM_SUM_MONEY NUMERIC(20,2), "
+               "ROOM_PAY_MONEY NUMERIC(20,2), ROOM_OWE_MONEY NUMERIC(20,2), FLOOR_NO INTEGER, "
+               "CLIENT_NAME VARCHAR(40), CLIENT_PHONE VARCHAR(40), STATUS VARCHAR(20), ROOM_STATUS_ID VARCHAR(16), "
+               "SELL_DATE TIMESTAMP(0), CREATE_NAME VARCHAR(20), CREATE_DATE TIMESTAMP(0), EDIT_NAME VARCHAR(20), "
+               "EDIT_DATE TIMESTAMP(0), ROOM_TEXT_FIELD1 VARCHAR(50))");
+    runSql(pg, QStringLiteral(
+                   "INSERT INTO KQ_ROOM_TABLE SELECT 'R' || LPAD(I::TEXT, 9, '0'), 'G' || (I / 200), (100 + I %% 40) || '室', "
+                   "'M01', 12.3456, 78.9012, 91.2468, '91.25', 8800.00, 803011.84, 803011.84, 100000.00, 703011.84, "
+                   "I %% 30, '客户' || I, '13800000000', '已售', 'S3', '2026-03-14 00:00:00', '张三', "
+                   "'2026-01-02 09:30:00', '李四', '2026-02-03 10:00:00', '备注' || I FROM generate_series(0, %1) I")
+                   .arg(kRows - 1)
+                   .replace(QLatin1String("%%"), QLatin1String("%")));
+    runSql(pg, "ANALYZE KQ_ROOM_TABLE");
+    QString info = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
+                       .arg(conn.host).arg(conn.port).arg(conn.user, DatabaseAdmin::serverName(conn.database));
+    if (!conn.password.isEmpty())
+        info += QStringLiteral(" password=") + conn.password;
+    PGconn *raw = PQconnectdb(info.toUtf8().constData());
+    if (PQstatus(raw) == CONNECTION_OK) {
+        const auto reference = [raw] { benchmark::DoNotOptimize(rawLibpq(raw)); };
+        bench::comparePaired("PostgreSQL open + walk of 100,000 rows by value() / libpq",
+                             [&] { benchmark::DoNotOptimize(openAndWalkBy(pg, false)); }, reference, "1.5 or less");
+        bench::comparePaired("PostgreSQL open + walk of 100,000 rows by displayText() / libpq",
+                             [&] { benchmark::DoNotOptimize(openAndWalkBy(pg, true)); }, reference, "1.5 or less");
+    } else {
+        std::printf("PostgreSQL: libpq could not connect, no ratio\n");
     }
-    std::printf("open and walk %d rows, %d rounds in turn (medians): dataset %.1f ms, raw sqlite3 %.1f ms, "
-                "raw sqlite3 through sqlite3_value %.1f ms\n",
-                kRows, rounds, median(ms[0]), median(ms[1]), median(ms[2]));
-    std::printf("dataset / raw sqlite3 = %.2f (aim: 1.5 or better)\n", median(ratio[0]));
-    std::printf("dataset / raw sqlite3 through sqlite3_value = %.2f\n", median(ratio[1]));
+    PQfinish(raw);
+    DbRegistry::close(pg);
+    DatabaseAdmin::drop(conn);
+}
+
+// Memory kept by 10,000 edits of one row in one open (resident set, kB).
+long residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toLong() * 4 : 0;
+}
+
+void repeatedEdits()
+{
+    SqlQuery q;
+    q.setDatabaseName(kDb);
+    q.setSqlText(kSelect);
+    q.open();
+    Field *name = q.fieldByName(QStringLiteral("CLIENT_NAME"));
+    Field *money = q.fieldByName(QStringLiteral("ROOM_PAY_MONEY"));
+    const auto edits = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            q.edit();
+            name->setAsString(QStringLiteral("客户%1").arg(i));
+            money->setAsString(QString::number(i));
+            q.post();
+        }
+    };
+    edits(1000);
+    const long before = residentKb();
+    edits(10000);
+    std::printf("10,000 edits of one row in one open: %+ld kB resident (aim: flat)\n", residentKb() - before);
 }
 
 } // namespace
@@ -241,7 +351,13 @@ int main(int argc, char **argv)
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    compareAlternating(qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 21);
+    comparePaired();
+    repeatedEdits();
+    const QString pg = qEnvironmentVariable("VELMORA_BENCH_PG", qEnvironmentVariable("VELMORA_TEST_PG"));
+    if (!pg.isEmpty())
+        comparePostgres(pg);
+    else
+        std::printf("PostgreSQL: set VELMORA_BENCH_PG to a libpq connection string for its ratios\n");
     benchmark::Shutdown();
     DbRegistry::close(kDb);
     return 0;

@@ -60,7 +60,8 @@ double rawSqliteMs()
             else if (sqlite3_column_type(st, i) != SQLITE_NULL)
                 cells += sqlite3_column_double(st, i) != 0;
     sqlite3_finalize(st);
-    std::printf("raw sqlite3: %lld cells\n", cells);
+    static volatile long long sink;
+    sink = cells;
     return t.nsecsElapsed() / 1e6;
 }
 
@@ -105,6 +106,21 @@ int main(int argc, char **argv)
         QPixmap screen(form.DBGrid1->size());
         form.DBGrid1->render(&screen);
         const double firstPaintMs = t.nsecsElapsed() / 1e6;
+
+        // The mode click to the grid's first paint, paired with the raw read of the same rooms.
+        const auto prepare = [&] {
+            form.RadioButton1->click();
+            form.Query->CloseQuery(); // the rooms are read again by the click
+            QApplication::processEvents();
+        };
+        const auto clickToPaint = [&] {
+            form.RadioButton2->click();
+            form.DBGrid1->render(&screen);
+        };
+        bench::comparePaired("register rooms mode, click to first paint / raw sqlite3 read of the rooms", clickToPaint,
+                             [] { rawSqliteMs(); }, "1.5 or less", prepare);
+        prepare();
+        clickToPaint(); // the rooms back in the grid for the scrolling
 
         QScrollBar *bar = form.DBGrid1->verticalScrollBar();
         QElapsedTimer s;

@@ -1,9 +1,11 @@
 // The spreadsheet import of 10,000 rooms into a building of the register: a
 // workbook written here with libxlsxwriter is read and every row goes through
 // the register's room query (automatic values, its rules before posting, one
-// transaction), as the import window does it. Against it: xlsx2csv (Debian
-// package xlsx2csv) turning the same sheet into CSV, then sqlite3's .import of
-// that CSV into a fresh table. Prints both times and their ratio (aim: 2 or less).
+// transaction), as the import window does it, with the register's grid showing
+// the building. Against it, paired round by round: the same-work peer, the same
+// sheet reader and one prepared whole-row INSERT per room in one transaction on
+// the same connection. Also printed: xlsx2csv (Debian package xlsx2csv) with
+// sqlite3's .import of the CSV into a fresh table, for scale.
 #include "BenchSupport.h"
 #include "EdificeFormUnit.h"
 #include "ImportRoomUnit.h"
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTreeWidgetItemIterator>
 #include <cstdio>
@@ -104,7 +107,6 @@ int main(int argc, char **argv)
     const QString xlsx = dir.filePath(QStringLiteral("rooms.xlsx"));
     writeWorkbook(xlsx);
 
-    std::vector<double> ours;
     int imported = 0;
     {
         TEdificeForm form;
@@ -117,37 +119,54 @@ int main(int argc, char **argv)
             if (tree->GetNodeID(*it) == QLatin1String("001001"))
                 tree->setCurrentItem(*it);
         form.RadioButton2->click();
-        for (int round = 0; round < kRounds; ++round) {
+        const auto prepare = [&] {
             runSql(kDb, "DELETE FROM KQ_ROOM_TABLE");
             form.Query->CloseQuery();
             form.Query->OpenQuery();
-            ours.push_back(bench::millisecondsOf([&] {
-                const SheetReadResult read = ReadFirstSheet(xlsx);
-                const RoomImportReport report =
-                    ImportSheetRooms(form.Query, QStringLiteral("001001"), read.sheet, ReadRoomImportPairs(kDb));
-                imported = report.imported;
-            }));
-        }
+            QApplication::processEvents();
+        };
+        const auto ours = [&] {
+            const SheetReadResult read = ReadFirstSheet(xlsx);
+            const RoomImportReport report =
+                ImportSheetRooms(form.Query, QStringLiteral("001001"), read.sheet, ReadRoomImportPairs(kDb));
+            imported = report.imported;
+            QApplication::processEvents(); // the grid's one repaint
+        };
+        // The same work by hand: the sheet read, then one prepared INSERT of the whole row per room.
+        const auto peer = [&] {
+            const SheetReadResult read = ReadFirstSheet(xlsx);
+            QStringList columns{QStringLiteral("ROOM_RECORD_ID"), QStringLiteral("REGION_RECORD_ID")};
+            for (const auto &col : kColumns)
+                columns << QString::fromUtf8(col[1]);
+            QStringList marks;
+            for (int i = 0; i < columns.size(); ++i)
+                marks << QStringLiteral("?");
+            inTransaction(kDb, [&] {
+                QSqlQuery q(DbRegistry::database(kDb));
+                q.prepare(QStringLiteral("INSERT INTO KQ_ROOM_TABLE (%1) VALUES (%2)")
+                              .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+                for (int row = 1; row < read.sheet.rowCount(); ++row) {
+                    q.bindValue(0, QStringLiteral("001001%1").arg(row, 5, 10, QLatin1Char('0')));
+                    q.bindValue(1, QStringLiteral("001001"));
+                    for (int c = 0; c < int(std::size(kColumns)); ++c)
+                        q.bindValue(c + 2, read.sheet.text(row, c));
+                    q.exec();
+                }
+            });
+        };
+        bench::comparePaired("import of 10,000 rooms from .xlsx through the register / sheet reader + prepared INSERT",
+                             ours, peer, "2 or less", prepare, bench::pairCount(5));
     }
+    std::printf("rooms imported: %d\n", imported);
     std::vector<double> theirs;
     for (int round = 0; round < kRounds; ++round)
         theirs.push_back(baselineMs(dir, xlsx, round));
-    const double mine = bench::median(ours);
     const double base = bench::median(theirs);
-    std::printf("rooms imported: %d\n", imported);
-    std::printf("import through the register: %.1f ms\n", mine);
     if (base < 0) {
-        std::printf("xlsx2csv or sqlite3 not found: install the Debian packages xlsx2csv and sqlite3 for the baseline\n");
+        std::printf("xlsx2csv or sqlite3 not found: install the Debian packages xlsx2csv and sqlite3 for the CLI figure\n");
         return 0;
     }
-    // What the baseline stored, to be sure it did the whole work.
-    QProcess count;
-    count.start(QStandardPaths::findExecutable(QStringLiteral("sqlite3")),
-                {dir.filePath(QStringLiteral("fresh0.sqlite")), QStringLiteral("SELECT COUNT(*) FROM rooms")});
-    count.waitForFinished();
-    std::printf("rows stored by sqlite3 .import: %s", count.readAllStandardOutput().constData());
-    std::printf("xlsx2csv + sqlite3 .import: %.1f ms\n", base);
-    std::printf("ratio: %.2f (aim: 2 or less)\n", mine / base);
+    std::printf("for scale: xlsx2csv + sqlite3 .import: %.1f ms (median of %d)\n", base, kRounds);
     DbRegistry::close(kDb);
     return 0;
 }

@@ -4,7 +4,9 @@
 // the same write is timed over 1,000 and over 10,000 rooms of 100 receipts each and
 // the ratio printed. Then every room's totals are recomputed at once: the grouped
 // exact sums read through the dataset, and the room-by-room totals of the windows,
-// each against the same aggregate (SQLite's own SUM) in the sqlite3 shell.
+// each against the same aggregate (SQLite's own SUM) in the sqlite3 shell. The
+// single receipts run at the program's own connection settings, each paired with
+// the same insert and totals update through prepared sqlite3 statements.
 #include "BenchSupport.h"
 #include "RoomTotalsUnit.h"
 #include "SchemaUnit.h"
@@ -88,6 +90,44 @@ double singleReceipt(const QString &db, int rooms, int i, bool write)
     });
 }
 
+// The reference of one receipt: the same insert and the room's totals summed and
+// written by one UPDATE, in one transaction through prepared sqlite3 statements.
+double singleReceiptRaw(const QString &db, int rooms, int i)
+{
+    sqlite3 *h = sqliteHandle(DbRegistry::database(db));
+    static sqlite3 *prepared = nullptr;
+    static sqlite3_stmt *insert = nullptr, *update = nullptr;
+    if (prepared != h) {
+        sqlite3_finalize(insert);
+        sqlite3_finalize(update);
+        sqlite3_prepare_v2(h, "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_TYPE, PAY_ROOM_MONEY) "
+                              "VALUES (?, ?, ?, 10.01)", -1, &insert, nullptr);
+        sqlite3_prepare_v2(h, "UPDATE KQ_ROOM_TABLE SET ROOM_PAY_MONEY = (SELECT DECIMAL_SUM(PAY_ROOM_MONEY) FROM "
+                              "KQ_ROOM_PAY_MONEY_TABLE WHERE ROOM_RECORD_ID = ?1), ROOM_OWE_MONEY = REAL_ROOM_SUM_MONEY - (SELECT "
+                              "DECIMAL_SUM(PAY_ROOM_MONEY) FROM KQ_ROOM_PAY_MONEY_TABLE WHERE ROOM_RECORD_ID = ?1), "
+                              "ROOM_FIRST_PAY_MONEY = (SELECT "
+                              "DECIMAL_SUM(CASE WHEN PAY_TYPE = '首付款' THEN PAY_ROOM_MONEY END) FROM "
+                              "KQ_ROOM_PAY_MONEY_TABLE WHERE ROOM_RECORD_ID = ?1) WHERE ROOM_RECORD_ID = ?1",
+                           -1, &update, nullptr);
+        prepared = h;
+    }
+    const QByteArray room = roomId(int((quint64(i) * 2654435761u) % quint64(rooms))).toUtf8();
+    const QByteArray pay = QStringLiteral("C%1").arg(i).toUtf8();
+    const QByteArray kind = QStringLiteral("按揭付款").toUtf8();
+    return 1000 * millisecondsOf([&] {
+        sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_text(insert, 1, room.constData(), int(room.size()), SQLITE_STATIC);
+        sqlite3_bind_text(insert, 2, pay.constData(), int(pay.size()), SQLITE_STATIC);
+        sqlite3_bind_text(insert, 3, kind.constData(), int(kind.size()), SQLITE_STATIC);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+        sqlite3_bind_text(update, 1, room.constData(), int(room.size()), SQLITE_STATIC);
+        sqlite3_step(update);
+        sqlite3_reset(update);
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    });
+}
+
 QString groupedSql(const QString &paid, const QString &first)
 {
     return QStringLiteral("SELECT ROOM_RECORD_ID, %1 AS PAID, %2 AS FIRST_PAID FROM KQ_ROOM_PAY_MONEY_TABLE "
@@ -146,14 +186,18 @@ int main(int argc, char **argv)
     const QString bigFile = openScratchSqlite(big, bigDir);
     createRooms(small, 1000);
     createRooms(big, 10000);
-    // The disk's flush at each commit is not what is measured: both files skip it.
-    for (const QString &db : {small, big})
-        runSql(db, QStringLiteral("PRAGMA synchronous = OFF"));
+    // Both databases keep the program's own connection settings (a flush at each commit).
     // In turn on the two databases, so that neither has the warmer start.
-    std::vector<double> writeSmall, writeBig, sumSmall, sumBig;
+    std::vector<double> writeSmall, writeBig, sumSmall, sumBig, rawBig;
     for (int i = 0; i < kWrites; ++i) {
         writeSmall.push_back(singleReceipt(small, 1000, i, true));
-        writeBig.push_back(singleReceipt(big, 10000, i, true));
+        if (i % 2 == 0) {
+            writeBig.push_back(singleReceipt(big, 10000, i, true));
+            rawBig.push_back(singleReceiptRaw(big, 10000, i));
+        } else {
+            rawBig.push_back(singleReceiptRaw(big, 10000, i));
+            writeBig.push_back(singleReceipt(big, 10000, i, true));
+        }
         sumSmall.push_back(singleReceipt(small, 1000, i, false));
         sumBig.push_back(singleReceipt(big, 10000, i, false));
     }
@@ -162,6 +206,9 @@ int main(int argc, char **argv)
     std::printf("  10,000 rooms, 1,000,000 receipts:         %8.1f us            %8.1f us\n", median(writeBig), median(sumBig));
     std::printf("  10,000 rooms / 1,000 rooms:               %8.2f               %8.2f   (constant time: about 1)\n",
                 median(writeBig) / median(writeSmall), median(sumBig) / median(sumSmall));
+    printPaired("one receipt with its room's totals, 10,000 rooms, the program's connection settings / "
+                "the same INSERT and totals UPDATE prepared in sqlite3",
+                writeBig, rawBig, "1.5 or less", "us");
     DbRegistry::close(small);
 
     std::vector<double> grouped, roomByRoom, theirs, ratioGrouped, ratioRooms;

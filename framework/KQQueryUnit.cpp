@@ -758,9 +758,9 @@ void TKQQuery::UseTable(const QString &table, UpdateSql *update, const QStringLi
     const schema::TableDef *t = schema::findTable(table);
     if (!t)
         throw DatasetError(QStringLiteral("表 %1 不在数据库结构中").arg(table));
-    deriveUpdateSql(*update, table, columns);
+    deriveUpdateSql(*update, table, columns, databaseName());
     if (!modifyColumns.isEmpty())
-        update->setModifySql({deriveStatements(table, modifyColumns).modifySql});
+        deriveModifySql(*update, table, modifyColumns, databaseName());
     setUpdateObject(update);
     AuditStamps = schema::auditColumns(*t);
     setTableName(table);

@@ -120,8 +120,11 @@ void DbRegistry::open(const QString &name, const ConnectionParams &conn)
             // so another workstation's long read does not hold up a save.
             q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
             registerSqliteFunctions(sqliteHandle(db));
-        } else
+        } else {
             q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
+            // Datasets read whole results through cursors: plan them for every row.
+            q.exec(QStringLiteral("SET cursor_tuple_fraction TO 1"));
+        }
     }
     entries().insert(key(name), Entry{conn, qtName});
 }
@@ -176,6 +179,8 @@ QSqlQuery runSql(const QString &dbName, const QString &sql, const QVariantList &
     const Dialect &d = DbRegistry::dialect(dbName);
     QSqlQuery q(db);
     q.setForwardOnly(forwardOnly);
+    // NUMERIC values as their exact text (the driver would give a double otherwise).
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (params.isEmpty()) {
         if (!q.exec(sql))
             throw makeDbError(q.lastError(), sql);

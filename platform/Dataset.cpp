@@ -337,9 +337,15 @@ void Dataset::storeRow(Handle h)
     if (!r.values)
         return;
     const std::vector<QVariant> &v = *r.values;
-    for (size_t i = 0; i < m_columns.size(); ++i)
-        m_columns[i].append(i < v.size() ? v[i] : QVariant());
-    r.stored = m_storedRows++;
+    if (r.stored >= 0) {
+        // Written again: in its own place, so that repeated edits take no more room.
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            m_columns[i].set(quint32(r.stored), i < v.size() ? v[i] : QVariant());
+    } else {
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            m_columns[i].append(i < v.size() ? v[i] : QVariant());
+        r.stored = m_storedRows++;
+    }
     r.values.reset();
 }
 
@@ -533,13 +539,6 @@ void Dataset::setStoredValues(int row, const QHash<QString, QVariant> &values)
     const Handle h = m_view[size_t(row)];
     Row &r = m_pool[h];
     const bool open = isEditing() && m_editRow == h;
-    // Columns are only appended to: the row's read values move to a new stored row.
-    std::vector<QVariant> stored;
-    if (r.stored >= 0) {
-        stored.resize(m_columns.size());
-        for (size_t i = 0; i < m_columns.size(); ++i)
-            stored[i] = m_columns[i].variant(quint32(r.stored));
-    }
     bool changed = false;
     for (auto it = values.begin(); it != values.end(); ++it) {
         Field *f = fieldByName(it.key());
@@ -547,8 +546,8 @@ void Dataset::setStoredValues(int row, const QHash<QString, QVariant> &values)
             continue;
         const size_t slot = size_t(f->m_fieldNo);
         const QVariant v = f->convert(it.value());
-        if (slot < stored.size())
-            stored[slot] = v;
+        if (r.stored >= 0 && slot < m_columns.size())
+            m_columns[slot].set(quint32(r.stored), v); // the read value, in its place
         if (r.values && slot < r.values->size())
             (*r.values)[slot] = v;
         if (open && slot < m_buffer.size())
@@ -559,11 +558,6 @@ void Dataset::setStoredValues(int row, const QHash<QString, QVariant> &values)
     }
     if (!changed)
         return;
-    if (!stored.empty()) {
-        for (size_t i = 0; i < m_columns.size(); ++i)
-            m_columns[i].append(stored[i]);
-        r.stored = m_storedRows++;
-    }
     if (open)
         calculateValues(m_buffer);
     emit recordChanged(row);
@@ -1113,9 +1107,11 @@ void Dataset::setCachedUpdates(bool on)
     m_cached = on;
 }
 
+// Only rows posted or deleted with cached updates since the last commit can hold
+// pending changes: those are looked at, not every row.
 bool Dataset::updatesPending() const
 {
-    for (const Handle h : m_rows)
+    for (const Handle h : m_touched)
         if (m_pool[h].status != UpdateStatus::Unmodified)
             return true;
     return false;
@@ -1144,12 +1140,22 @@ void Dataset::applyUpdates()
     checkBrowseMode();
     if (!m_cached)
         return;
+    // The pending rows in row order; a save of one row finds it without a walk of all.
     std::vector<Handle> pending;
-    for (const Handle h : m_rows)
-        if (m_pool[h].status != UpdateStatus::Unmodified)
+    for (const Handle h : m_touched)
+        if (m_pool[h].status != UpdateStatus::Unmodified && std::find(pending.begin(), pending.end(), h) == pending.end()) {
             pending.push_back(h);
+            if (pending.size() > 1)
+                break;
+        }
     if (pending.empty())
         return;
+    if (pending.size() > 1) {
+        pending.clear();
+        for (const Handle h : m_rows)
+            if (m_pool[h].status != UpdateStatus::Unmodified)
+                pending.push_back(h);
+    }
     std::vector<Handle> applied;
     startApply();
     try {
@@ -1198,13 +1204,16 @@ void Dataset::applyUpdates()
     finishApply(true);
     // What went through is now what the database holds.
     for (const Handle h : applied) {
-        if (m_pool[h].status == UpdateStatus::Deleted) {
+        if (m_pool[h].status == UpdateStatus::Deleted)
             eraseRow(h);
-        } else {
-            m_pool[h].status = UpdateStatus::Unmodified;
+        else
             storeRow(h);
-        }
+        m_pool[h].status = UpdateStatus::Unmodified;
     }
+    // The rows still pending stay among the touched ones.
+    m_touched.erase(std::remove_if(m_touched.begin(), m_touched.end(),
+                                   [this](Handle h) { return m_pool[h].status == UpdateStatus::Unmodified; }),
+                    m_touched.end());
 }
 
 void Dataset::commitUpdates()

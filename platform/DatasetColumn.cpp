@@ -51,6 +51,63 @@ void DatasetColumn::appendLargeBytes(const char *p, size_t n)
     appendOther(m_kind == StoreKind::Text ? QVariant(QString::fromUtf8(b)) : QVariant(b));
 }
 
+// The value in the form the typed array of a fixed-width kind keeps; false when it
+// has another type (or, for decimals, another scale or more than 64 bits).
+bool DatasetColumn::fixedForm(const QVariant &v, qint64 *out) const
+{
+    const int t = v.typeId();
+    switch (m_kind) {
+    case StoreKind::Integer:
+        if (t != QMetaType::LongLong)
+            return false;
+        *out = v.toLongLong();
+        return true;
+    case StoreKind::Decimal: {
+        if (v.metaType() != QMetaType::fromType<Decimal>())
+            return false;
+        const Decimal d = v.value<Decimal>();
+        const __int128 m = d.mantissa();
+        if (d.scale() != m_scale || m > std::numeric_limits<qint64>::max() || m < std::numeric_limits<qint64>::min())
+            return false;
+        *out = qint64(m);
+        return true;
+    }
+    case StoreKind::Float: {
+        if (t != QMetaType::Double)
+            return false;
+        const double d = v.toDouble();
+        std::memcpy(out, &d, sizeof d);
+        return true;
+    }
+    case StoreKind::Boolean:
+        if (t != QMetaType::Bool)
+            return false;
+        *out = v.toBool() ? 1 : 0;
+        return true;
+    case StoreKind::Date:
+        if (t != QMetaType::QDate || !v.toDate().isValid())
+            return false;
+        *out = v.toDate().toJulianDay();
+        return true;
+    case StoreKind::DateTime: {
+        if (t != QMetaType::QDateTime)
+            return false;
+        const QDateTime dt = v.toDateTime();
+        if (!dt.isValid() || dt.timeSpec() != Qt::LocalTime)
+            return false;
+        *out = packDateTime(dt.date(), dt.time());
+        return true;
+    }
+    case StoreKind::Time:
+        if (t != QMetaType::QTime || !v.toTime().isValid())
+            return false;
+        *out = v.toTime().msecsSinceStartOfDay();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void DatasetColumn::append(const QVariant &v)
 {
     if (!v.isValid() || v.isNull()) {
@@ -58,38 +115,8 @@ void DatasetColumn::append(const QVariant &v)
         return;
     }
     const int t = v.typeId();
+    qint64 fixed;
     switch (m_kind) {
-    case StoreKind::Integer:
-        if (t == QMetaType::LongLong)
-            return appendFixed(v.toLongLong());
-        break;
-    case StoreKind::Decimal:
-        if (v.metaType() == QMetaType::fromType<Decimal>())
-            return appendDecimal(v.value<Decimal>());
-        break;
-    case StoreKind::Float:
-        if (t == QMetaType::Double)
-            return appendFloat(v.toDouble());
-        break;
-    case StoreKind::Boolean:
-        if (t == QMetaType::Bool)
-            return appendFixed(v.toBool() ? 1 : 0);
-        break;
-    case StoreKind::Date:
-        if (t == QMetaType::QDate && v.toDate().isValid())
-            return appendFixed(v.toDate().toJulianDay());
-        break;
-    case StoreKind::DateTime:
-        if (t == QMetaType::QDateTime) {
-            const QDateTime dt = v.toDateTime();
-            if (dt.isValid() && dt.timeSpec() == Qt::LocalTime)
-                return appendFixed(packDateTime(dt.date(), dt.time()));
-        }
-        break;
-    case StoreKind::Time:
-        if (t == QMetaType::QTime && v.toTime().isValid())
-            return appendFixed(v.toTime().msecsSinceStartOfDay());
-        break;
     case StoreKind::Text:
         if (t == QMetaType::QString) {
             const QByteArray u = v.toString().toUtf8();
@@ -106,8 +133,48 @@ void DatasetColumn::append(const QVariant &v)
         pushState(Value);
         m_variants.push_back(v);
         return;
+    default:
+        if (fixedForm(v, &fixed))
+            return appendFixed(fixed);
+        break;
     }
     appendOther(v);
+}
+
+void DatasetColumn::setState(quint32 row, State s)
+{
+    if (state(row) == Other && s != Other)
+        m_other.remove(row);
+    if (s != Value && !m_hasStates)
+        keepStates();
+    if (m_hasStates)
+        m_state[row] = s;
+}
+
+void DatasetColumn::set(quint32 row, const QVariant &v)
+{
+    Q_ASSERT(row < size());
+    if (m_kind == StoreKind::Variant) {
+        setVariant(row, v);
+        return;
+    }
+    if (!v.isValid() || v.isNull()) {
+        setState(row, Null);
+        return;
+    }
+    qint64 fixed;
+    if (isFixedKind(m_kind) && fixedForm(v, &fixed)) {
+        m_fixed.set(row, fixed);
+        setState(row, Value);
+        return;
+    }
+    // Text and bytes keep their place in the arena; the new value lies beside it.
+    // A Text or Blob column keeps the value in the type the field reads.
+    QVariant kept = v;
+    if (m_kind == StoreKind::Text && v.typeId() != QMetaType::QString)
+        kept = v.toString();
+    m_other.insert(row, kept);
+    setState(row, Other);
 }
 
 void DatasetColumn::setVariant(quint32 row, const QVariant &v)
@@ -141,16 +208,79 @@ QVariant DatasetColumn::variant(quint32 row) const
     case StoreKind::Float: return floatAt(row);
     case StoreKind::Boolean: return m_fixed[row] != 0;
     case StoreKind::Date: return QDate::fromJulianDay(m_fixed[row]);
-    case StoreKind::DateTime: return QDateTime(packedDate(m_fixed[row]), packedTime(m_fixed[row]));
+    case StoreKind::DateTime: return dateTimeAt(row);
     case StoreKind::Time: return QTime::fromMSecsSinceStartOfDay(int(m_fixed[row]));
     case StoreKind::Text: return utf8Text(bytes(row));
-    case StoreKind::Blob: {
-        const QByteArrayView b = bytes(row);
-        return QByteArray(b.data(), b.size());
-    }
+    case StoreKind::Blob: return blobBytes(bytes(row));
     case StoreKind::Variant: return m_variants[row];
     }
     return {};
+}
+
+QDateTime DatasetColumn::dateTimeAt(quint32 row) const
+{
+    const qint64 v = m_fixed[row];
+    if (!m_madeDateTimes)
+        m_madeDateTimes = std::make_unique<MadeDateTime[]>(64);
+    MadeDateTime &made = m_madeDateTimes[quint64(v / 1000) % 64];
+    if (made.packed != v) {
+        made.packed = v;
+        made.value = QDateTime(packedDate(v), packedTime(v));
+    }
+    return made.value;
+}
+
+namespace {
+
+char *writeDigits(char *p, int v, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        p[i] = char('0' + v % 10);
+        v /= 10;
+    }
+    return p + width;
+}
+
+} // namespace
+
+QString dateText(qint64 julianDay)
+{
+    int y, m, d;
+    QDate::fromJulianDay(julianDay).getDate(&y, &m, &d);
+    if (y < 1 || y > 9999)
+        return QDate::fromJulianDay(julianDay).toString(QStringLiteral("yyyy-MM-dd"));
+    char buf[10];
+    char *p = writeDigits(buf, y, 4);
+    *p++ = '-';
+    p = writeDigits(p, m, 2);
+    *p++ = '-';
+    writeDigits(p, d, 2);
+    return QString::fromLatin1(buf, 10);
+}
+
+QString dateTimeText(qint64 packed)
+{
+    const QDate date = packedDate(packed);
+    const QTime time = packedTime(packed);
+    if (time.msecsSinceStartOfDay() == 0)
+        return dateText(date.toJulianDay());
+    int y, m, d;
+    date.getDate(&y, &m, &d);
+    if (y < 1 || y > 9999)
+        return QDateTime(date, time).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    char buf[19];
+    char *p = writeDigits(buf, y, 4);
+    *p++ = '-';
+    p = writeDigits(p, m, 2);
+    *p++ = '-';
+    p = writeDigits(p, d, 2);
+    *p++ = ' ';
+    p = writeDigits(p, time.hour(), 2);
+    *p++ = ':';
+    p = writeDigits(p, time.minute(), 2);
+    *p++ = ':';
+    writeDigits(p, time.second(), 2);
+    return QString::fromLatin1(buf, 19);
 }
 
 } // namespace velmora

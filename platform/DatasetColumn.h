@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -75,6 +76,7 @@ public:
         Base::m_last[Base::m_used++] = v;
     }
     T operator[](quint32 i) const { return Base::m_chunks[i >> Shift][i & (Base::kChunk - 1)]; }
+    void set(quint32 i, T v) { Base::m_chunks[i >> Shift][i & (Base::kChunk - 1)] = v; }
 };
 
 // Bytes of many values in chunks: a value lies within one chunk and is found by
@@ -114,7 +116,8 @@ private:
 // The values of one field for every stored row: one typed array (fixed-width
 // values, or bytes with end offsets), a state per row, and beside them whatever
 // the array cannot hold exactly (a value of another type, a mantissa beyond 64
-// bits, a date-time that is not local time), kept as given. Rows are only appended.
+// bits, a date-time that is not local time), kept as given. Rows are appended;
+// a row written again is rewritten in place.
 class DatasetColumn {
 public:
     enum State : quint8 { Value, Null, Other };
@@ -156,6 +159,9 @@ public:
     void append(const QVariant &v);
     // Calculated and lookup columns are written in place.
     void setVariant(quint32 row, const QVariant &v);
+    // A stored row's value replaced where it lies (a fixed-width value in its
+    // array; text and bytes beside it), so that rewriting a row takes no more room.
+    void set(quint32 row, const QVariant &v);
 
     // Reading.
     State state(quint32 row) const
@@ -176,8 +182,13 @@ public:
     QByteArrayView bytes(quint32 row) const { return m_bytes.at(row ? m_ends[row - 1] : 0, m_ends[row]); }
     const QVariant &other(quint32 row) const;
     QVariant variant(quint32 row) const; // the value as its QVariant (null: an invalid QVariant)
+    // A DateTime row's value as local time: the time-zone work is done once for each
+    // value a column holds often (the last ones made are kept), not at every read.
+    QDateTime dateTimeAt(quint32 row) const;
 
 private:
+    bool fixedForm(const QVariant &v, qint64 *out) const;
+    void setState(quint32 row, State s);
     void appendLargeBytes(const char *p, size_t n);
     void appendOther(const QVariant &v);
     void appendState(State s);
@@ -205,12 +216,24 @@ private:
     ByteArena m_bytes;                 // Text, Blob
     std::vector<QVariant> m_variants; // Variant
     QHash<quint32, QVariant> m_other;
+    struct MadeDateTime {
+        qint64 packed = std::numeric_limits<qint64>::min();
+        QDateTime value;
+    };
+    mutable std::unique_ptr<MadeDateTime[]> m_madeDateTimes; // DateTime: by packed value, 64 places
 };
 
 // Stored UTF-8 as text (an empty text stays an empty, not a null, QString).
 inline QString utf8Text(QByteArrayView b)
 {
     return b.isEmpty() ? QStringLiteral("") : QString::fromUtf8(b.data(), b.size());
+}
+
+// Stored bytes as a blob: zero bytes stay a value, never a null QByteArray (which
+// the database layer would bind as NULL).
+inline QByteArray blobBytes(QByteArrayView b)
+{
+    return b.isEmpty() ? QByteArray("", 0) : QByteArray(b.data(), b.size());
 }
 
 // Helpers of the stored forms of dates and times.
@@ -224,5 +247,10 @@ inline QTime packedTime(qint64 v)
     const qint64 ms = v % 86400000;
     return QTime::fromMSecsSinceStartOfDay(int(ms < 0 ? ms + 86400000 : ms));
 }
+
+// "yyyy-MM-dd" of a Julian day, and with "hh:mm:ss" of a packed date-time (its date
+// alone when the time is midnight), as the plain text of the fields writes them.
+QString dateText(qint64 julianDay);
+QString dateTimeText(qint64 packed);
 
 } // namespace velmora

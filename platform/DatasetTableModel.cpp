@@ -46,28 +46,34 @@ void DatasetTableModel::hookDataset()
         return;
     m_dsConns << connect(ds, &Dataset::rowsReset, this, [this] { reset(); });
     m_dsConns << connect(ds, &Dataset::fieldsLayoutChanged, this, [this] { reset(); });
-    m_dsConns << connect(ds, &Dataset::aboutToInsertRow, this, [this](int row) {
+    // While controls are disabled (a long run writing rows) the views hear nothing of
+    // rows coming and going: the rows are announced again, once, when they are enabled.
+    m_dsConns << connect(ds, &Dataset::aboutToInsertRow, this, [this, ds](int row) {
         m_inChange = true;
-        if (!m_columns.empty())
+        if (ds->controlsDisabled())
+            m_rowsPending = true;
+        else if (!m_columns.empty())
             beginInsertRows({}, row, row);
     });
-    m_dsConns << connect(ds, &Dataset::rowInserted, this, [this](int) {
+    m_dsConns << connect(ds, &Dataset::rowInserted, this, [this, ds](int) {
         m_inChange = false;
-        if (m_columns.empty())
+        if (m_columns.empty() || ds->controlsDisabled())
             return;
         ++m_rowCount;
         endInsertRows();
         emit footersChanged();
         syncCurrent();
     });
-    m_dsConns << connect(ds, &Dataset::aboutToRemoveRow, this, [this](int row) {
+    m_dsConns << connect(ds, &Dataset::aboutToRemoveRow, this, [this, ds](int row) {
         m_inChange = true;
-        if (!m_columns.empty())
+        if (ds->controlsDisabled())
+            m_rowsPending = true;
+        else if (!m_columns.empty())
             beginRemoveRows({}, row, row);
     });
-    m_dsConns << connect(ds, &Dataset::rowRemoved, this, [this](int) {
+    m_dsConns << connect(ds, &Dataset::rowRemoved, this, [this, ds](int) {
         m_inChange = false;
-        if (m_columns.empty())
+        if (m_columns.empty() || ds->controlsDisabled())
             return;
         --m_rowCount;
         endRemoveRows();
@@ -84,6 +90,11 @@ void DatasetTableModel::hookDataset()
     });
     m_dsConns << connect(ds, &Dataset::scrolled, this, [this] { syncCurrent(); });
     m_dsConns << connect(ds, &Dataset::controlsEnabled, this, [this] {
+        if (m_rowsPending) {
+            m_rowsPending = false;
+            reset();
+            return;
+        }
         if (rowCount() > 0 && !m_columns.empty())
             emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
         emit footersChanged();

@@ -60,6 +60,7 @@ private:
     bool m_syncing = false;
     bool m_inChange = false; // between a dataset's row change and its end
     int m_rowCount = 0; // rows as announced to the views
+    bool m_rowsPending = false; // rows came or went while the controls were disabled
 };
 
 } // namespace velmora

@@ -1,7 +1,10 @@
 #include "Decimal.h"
 
+#include <charconv>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace velmora {
 namespace {
@@ -120,8 +123,13 @@ Decimal Decimal::fromDouble(double d, int scale)
 {
     if (!std::isfinite(d))
         return {};
-    // Through the shortest text that reads back as the same double, then rounded.
-    const auto p = parse(QString::number(d, 'f', 15));
+    // Through the shortest text that reads back as the same double, then rounded:
+    // 799565.81 is 799565.81 at any scale, never the binary value's 799565.8100000001.
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+    if (r.ec != std::errc())
+        return {};
+    const auto p = parse(QLatin1StringView(buf, r.ptr - buf));
     return p ? p->rounded(scale) : Decimal();
 }
 
@@ -142,7 +150,7 @@ Decimal Decimal::fromVariant(const QVariant &v, bool *ok)
         return Decimal(v.toLongLong());
     case QMetaType::Double:
     case QMetaType::Float:
-        return fromDouble(v.toDouble(), 10).normalized();
+        return fromDouble(v.toDouble(), kMaxScale).normalized();
     default: {
         const auto p = parse(v.toString());
         if (p)
@@ -156,22 +164,39 @@ Decimal Decimal::fromVariant(const QVariant &v, bool *ok)
 
 QString Decimal::toString() const
 {
-    __int128 a = value() < 0 ? -value() : value();
-    QString digits;
-    if (a == 0)
-        digits = QStringLiteral("0");
-    while (a > 0) {
-        digits.prepend(QChar(char('0' + int(a % 10))));
-        a /= 10;
+    const __int128 v = value();
+    unsigned __int128 a = v < 0 ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
+    // Digits from the last, into a buffer that holds the largest value, its point and sign.
+    char buf[64];
+    char *const end = buf + sizeof buf;
+    char *p = end;
+    if ((a >> 64) == 0) {
+        quint64 u = quint64(a);
+        do {
+            *--p = char('0' + int(u % 10));
+            u /= 10;
+        } while (u);
+    } else {
+        do {
+            *--p = char('0' + int(a % 10));
+            a /= 10;
+        } while (a);
     }
+    while (end - p <= m_scale)
+        *--p = '0';
+    char out[64];
+    char *o = out;
+    if (v < 0)
+        *o++ = '-';
+    const qsizetype whole = (end - p) - m_scale;
+    std::memcpy(o, p, size_t(whole));
+    o += whole;
     if (m_scale > 0) {
-        while (digits.size() <= m_scale)
-            digits.prepend(QLatin1Char('0'));
-        digits.insert(digits.size() - m_scale, QLatin1Char('.'));
+        *o++ = '.';
+        std::memcpy(o, p + whole, size_t(m_scale));
+        o += m_scale;
     }
-    if (value() < 0)
-        digits.prepend(QLatin1Char('-'));
-    return digits;
+    return QString::fromLatin1(out, o - out);
 }
 
 QString Decimal::toString(int scale) const

@@ -307,7 +307,8 @@ QString ValueRef::toString() const
         case StoreKind::Text: return utf8Text(bytes());
         case StoreKind::Integer: return QString::number(fixed());
         case StoreKind::Decimal: return Decimal::raw(fixed(), scale()).normalized().toString();
-        case StoreKind::Date: return QDate::fromJulianDay(fixed()).toString(QStringLiteral("yyyy-MM-dd"));
+        case StoreKind::Date: return dateText(fixed());
+        case StoreKind::DateTime: return dateTimeText(fixed());
         default: break;
         }
     } else if (isNull()) {
@@ -381,7 +382,7 @@ QDateTime ValueRef::toDateTime() const
 {
     if (isStored()) {
         if (kind() == StoreKind::DateTime)
-            return QDateTime(packedDate(fixed()), packedTime(fixed()));
+            return m_col->dateTimeAt(m_row);
         if (kind() == StoreKind::Date)
             return QDate::fromJulianDay(fixed()).startOfDay();
     } else if (isNull()) {
@@ -393,7 +394,7 @@ QDateTime ValueRef::toDateTime() const
 QByteArray ValueRef::toBytes() const
 {
     if (isStored() && (kind() == StoreKind::Blob || kind() == StoreKind::Text))
-        return bytes().toByteArray();
+        return blobBytes(bytes());
     return bytesOf(toVariant());
 }
 

@@ -1,9 +1,12 @@
 #include "SqlQuery.h"
 #include "DataSource.h"
 #include "Database.h"
+#include "PgSupport.h"
 #include "SqliteSupport.h"
+#include "TableStatements.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QLocale>
 #include <QSet>
 #include <QSqlDriver>
@@ -11,12 +14,14 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace velmora {
@@ -93,10 +98,24 @@ bool parseAsciiDecimal(const char *s, int n, int scale, Decimal *out)
     return true;
 }
 
-// "yyyy-MM-dd[ hh:mm:ss]" to a Julian day and the milliseconds of the day; false when
-// the text is in another form or names no valid date or time.
+// "yyyy-MM-dd[ hh:mm:ss[.fff...]]" to a Julian day and the milliseconds of the day;
+// false when the text is in another form or names no valid date or time.
 bool parseAsciiDateTime(const char *s, int n, qint64 *julianDay, int *msecs)
 {
+    int fraction = 0;
+    if (n > 20 && n <= 26 && s[19] == '.') {
+        // Fractional seconds (PostgreSQL writes up to six digits): kept to the millisecond.
+        for (int k = 20; k < 23; ++k) {
+            const char c = k < n ? s[k] : '0';
+            if (c < '0' || c > '9')
+                return false;
+            fraction = fraction * 10 + (c - '0');
+        }
+        for (int k = 23; k < n; ++k)
+            if (s[k] < '0' || s[k] > '9')
+                return false;
+        n = 19;
+    }
     if (n != 10 && n != 19)
         return false;
     auto dig = [&](int i, int len, int *v) {
@@ -124,7 +143,7 @@ bool parseAsciiDateTime(const char *s, int n, qint64 *julianDay, int *msecs)
     const qint64 yy = y + 4800 - a;
     const int mm = mo + 12 * a - 3;
     *julianDay = da + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
-    *msecs = ((h * 60 + mi) * 60 + se) * 1000;
+    *msecs = ((h * 60 + mi) * 60 + se) * 1000 + fraction;
     return true;
 }
 
@@ -343,8 +362,28 @@ const UpdateSql::Parsed &UpdateSql::parsed(UpdateKind kind) const
     return p;
 }
 
+void UpdateSql::setDerivedSql(UpdateKind kind, const QString &statement, const QString &table,
+                              const QStringList &columns, Backend backend)
+{
+    m_sql[int(kind)] = QStringList{statement};
+    m_derived[int(kind)] = {table, columns, backend};
+}
+
+void UpdateSql::matchBackend(UpdateKind kind, Backend backend) const
+{
+    Derivation &d = m_derived[int(kind)];
+    if (!d.backend || *d.backend == backend)
+        return;
+    const DerivedStatements s = deriveStatements(d.table, d.columns, Dialect::forBackend(backend));
+    m_sql[int(kind)] = QStringList{kind == UpdateKind::Insert   ? s.insertSql
+                                   : kind == UpdateKind::Modify ? s.modifySql
+                                                                : s.deleteSql};
+    d.backend = backend;
+}
+
 void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind) const
 {
+    matchBackend(kind, DbRegistry::dialect(databaseName).backend());
     const Parsed &parsedSql = parsed(kind);
     if (parsedSql.empty)
         throw DbError(QStringLiteral("No SQL statement available"), {}, {});
@@ -515,7 +554,7 @@ void SqlQuery::doOpen()
     if (DbRegistry::dialect(m_dbName).backend() == Backend::SQLite)
         openSqlite(stmt, values);
     else
-        openGeneric(stmt, values);
+        openPostgres(stmt, values);
 }
 
 void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
@@ -722,6 +761,271 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
     }
     if (rc != SQLITE_DONE)
         throw sqliteError(h, sql);
+}
+
+namespace {
+
+// A statement that a cursor can read: a query, not a command.
+bool isQueryText(const QString &sql)
+{
+    int i = 0;
+    const int n = int(sql.size());
+    for (;;) {
+        while (i < n && (sql[i].isSpace() || sql[i] == QLatin1Char('(')))
+            ++i;
+        if (i + 1 < n && sql[i] == QLatin1Char('-') && sql[i + 1] == QLatin1Char('-')) {
+            const int eol = int(sql.indexOf(QLatin1Char('\n'), i));
+            if (eol < 0)
+                return false;
+            i = eol;
+            continue;
+        }
+        break;
+    }
+    const QStringView rest = QStringView(sql).mid(i);
+    for (const char *word : {"SELECT", "WITH", "VALUES", "TABLE"}) {
+        const QLatin1StringView w(word);
+        if (rest.size() > w.size() && rest.left(w.size()).compare(w, Qt::CaseInsensitive) == 0
+            && !isParamChar(rest[w.size()]))
+            return true;
+    }
+    return false;
+}
+
+struct PgResult {
+    PGresult *r = nullptr;
+    PgResult() = default;
+    explicit PgResult(PGresult *p) : r(p) {}
+    ~PgResult() { PQclear(r); }
+    PgResult(PgResult &&o) noexcept : r(std::exchange(o.r, nullptr)) {}
+    PgResult &operator=(PgResult &&o) noexcept
+    {
+        std::swap(r, o.r);
+        return *this;
+    }
+};
+
+// How a result column of a PostgreSQL read is stored.
+enum class PgCell : quint8 { Text, PaddedText, Integer, Float, Boolean, Decimal, Date, DateTime, Bytes, Convert };
+
+qint64 asciiInteger(const char *s, int n, bool *ok)
+{
+    int i = 0;
+    bool neg = false;
+    if (i < n && (s[i] == '-' || s[i] == '+'))
+        neg = s[i++] == '-';
+    if (i == n || n - i > 18) {
+        *ok = false;
+        return 0;
+    }
+    qint64 v = 0;
+    for (; i < n; ++i) {
+        if (s[i] < '0' || s[i] > '9') {
+            *ok = false;
+            return 0;
+        }
+        v = v * 10 + (s[i] - '0');
+    }
+    *ok = true;
+    return neg ? -v : v;
+}
+
+} // namespace
+
+// Read straight through libpq in text form, a chunk of rows at a time through a
+// cursor, into the typed columns: numbers, dates and times parsed here, text kept
+// as the UTF-8 the server sends.
+void SqlQuery::openPostgres(const QString &sql, const QVariantList &values)
+{
+    QSqlDatabase db = DbRegistry::database(m_dbName);
+    PGconn *c = db.isOpen() ? pgHandle(db) : nullptr;
+    if (!c) {
+        openGeneric(sql, values);
+        return;
+    }
+    // A forward-only driver query still being read gives up its rest first, as the
+    // driver itself does before it runs another statement on the connection.
+    while (PGresult *pending = PQgetResult(c))
+        PQclear(pending);
+    const PgParams params(values, DbRegistry::dialect(m_dbName));
+    const QByteArray text = numberedParams(sql);
+    const auto exec = [&](const QByteArray &stmt, bool withParams) {
+        PgResult res(withParams ? PQexecParams(c, stmt.constData(), params.count(), params.types(), params.values(),
+                                               params.lengths(), params.formats(), 0)
+                                : PQexec(c, stmt.constData()));
+        const ExecStatusType st = PQresultStatus(res.r);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
+            throw pgError(c, res.r, sql);
+        return res;
+    };
+    // A query is read through a cursor, inside the caller's transaction or a
+    // transaction of its own, so that libpq never holds the whole result.
+    const PGTransactionStatusType tx = PQtransactionStatus(c);
+    const bool cursor = isQueryText(sql) && (tx == PQTRANS_IDLE || tx == PQTRANS_INTRANS);
+    const bool ownTransaction = cursor && tx == PQTRANS_IDLE;
+    static int serial = 0;
+    const QByteArray name = "velmora_read_" + QByteArray::number(++serial);
+    constexpr int kChunk = 4096;
+    const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(kChunk) + " FROM " + name;
+    bool declared = false;
+    const auto finish = [&](bool ok) {
+        if (!cursor)
+            return;
+        if (ownTransaction) {
+            PQclear(PQexec(c, ok ? "COMMIT" : "ROLLBACK"));
+        } else if (declared && PQtransactionStatus(c) == PQTRANS_INTRANS) {
+            PQclear(PQexec(c, ("CLOSE " + name).constData()));
+        }
+    };
+    try {
+        PgResult res;
+        if (cursor) {
+            if (ownTransaction)
+                exec("BEGIN", false);
+            exec("DECLARE " + name + " NO SCROLL CURSOR FOR " + text, true);
+            declared = true;
+            res = exec(fetch, false);
+        } else {
+            res = exec(text, true);
+        }
+        readPostgresRows(res.r, [&]() -> PGresult * {
+            if (!cursor || PQntuples(res.r) < kChunk)
+                return nullptr;
+            res = exec(fetch, false);
+            return res.r;
+        });
+    } catch (...) {
+        finish(false);
+        throw;
+    }
+    finish(true);
+}
+
+void SqlQuery::readPostgresRows(PGresult *res, const std::function<PGresult *()> &nextChunk)
+{
+    const int cols = PQnfields(res);
+    beginFields();
+    std::vector<Field *> fs;
+    std::vector<PgCell> cells;
+    for (int i = 0; i < cols; ++i) {
+        const unsigned oid = PQftype(res, i);
+        const int mod = PQfmod(res, i);
+        FieldType t = FieldType::Memo;
+        PgCell cell = PgCell::Text;
+        int size = 0, prec = 0, scale = 0;
+        QString decl;
+        switch (oid) { // PostgreSQL type oids
+        case 16: t = FieldType::Boolean; cell = PgCell::Boolean; decl = QStringLiteral("BOOLEAN"); break;
+        case 20: case 21: case 23: t = FieldType::Integer; cell = PgCell::Integer; decl = QStringLiteral("INTEGER"); break;
+        case 700: case 701: t = FieldType::Float; cell = PgCell::Float; decl = QStringLiteral("DOUBLE PRECISION"); break;
+        case 1700:
+            t = FieldType::Decimal;
+            cell = PgCell::Decimal;
+            prec = mod >= 4 ? ((mod - 4) >> 16) & 0xffff : 28;
+            scale = mod >= 4 ? (mod - 4) & 0xffff : 10;
+            decl = QStringLiteral("NUMERIC(%1,%2)").arg(prec).arg(scale);
+            break;
+        case 1042: case 1043:
+            size = mod > 4 ? mod - 4 : 0;
+            t = size > 0 ? FieldType::String : FieldType::Memo;
+            // A fixed-width CHAR comes padded with blanks: read without them.
+            cell = oid == 1042 ? PgCell::PaddedText : PgCell::Text;
+            decl = QStringLiteral("VARCHAR(%1)").arg(size);
+            break;
+        case 25: t = FieldType::Memo; decl = QStringLiteral("TEXT"); break;
+        case 1082: t = FieldType::Date; cell = PgCell::Date; decl = QStringLiteral("DATE"); break;
+        case 1083: t = FieldType::Time; cell = PgCell::Convert; decl = QStringLiteral("TIME"); break;
+        case 1114: t = FieldType::DateTime; cell = PgCell::DateTime; decl = QStringLiteral("TIMESTAMP"); break;
+        case 1184: t = FieldType::DateTime; cell = PgCell::Convert; decl = QStringLiteral("TIMESTAMP"); break;
+        case 17: t = FieldType::Blob; cell = PgCell::Bytes; decl = QStringLiteral("BYTEA"); break;
+        default: break;
+        }
+        fs.push_back(addDataField(QString::fromUtf8(PQfname(res, i)).toUpper(), t, size, prec, scale, decl));
+        cells.push_back(cell);
+    }
+    endFields();
+    std::vector<DatasetColumn *> columns;
+    for (int i = 0; i < cols; ++i) {
+        Q_ASSERT(fs[size_t(i)]->fieldNo() == i);
+        columns.push_back(&fetchColumn(i));
+    }
+    QByteArray bytes;
+    for (; res; res = nextChunk()) {
+        const int rows = PQntuples(res);
+        for (int r = 0; r < rows; ++r) {
+            for (int i = 0; i < cols; ++i) {
+                DatasetColumn &col = *columns[size_t(i)];
+                if (PQgetisnull(res, r, i)) {
+                    col.appendNull();
+                    continue;
+                }
+                const char *s = PQgetvalue(res, r, i);
+                int n = PQgetlength(res, r, i);
+                const auto convert = [&] {
+                    const QString v = QString::fromUtf8(s, n);
+                    if (cells[size_t(i)] == PgCell::Convert && fs[size_t(i)]->dataType() == FieldType::DateTime) {
+                        // With its offset: the same moment in local time.
+                        QString iso = v;
+                        iso.replace(10, 1, QLatin1Char('T'));
+                        if (QRegularExpression(QStringLiteral("[+-]\\d\\d$")).match(iso).hasMatch())
+                            iso += QStringLiteral(":00");
+                        col.append(QDateTime::fromString(iso, Qt::ISODateWithMs).toLocalTime());
+                        return;
+                    }
+                    col.append(fs[size_t(i)]->convert(v));
+                };
+                switch (cells[size_t(i)]) {
+                case PgCell::PaddedText:
+                    while (n > 0 && s[n - 1] == ' ')
+                        --n;
+                    [[fallthrough]];
+                case PgCell::Text:
+                    col.appendBytes(s, size_t(n));
+                    break;
+                case PgCell::Integer: {
+                    bool ok;
+                    const qint64 v = asciiInteger(s, n, &ok);
+                    ok ? col.appendFixed(v) : convert();
+                    break;
+                }
+                case PgCell::Float: {
+                    double d;
+                    const auto rc = std::from_chars(s, s + n, d);
+                    rc.ec == std::errc() && rc.ptr == s + n ? col.appendFloat(d) : convert();
+                    break;
+                }
+                case PgCell::Boolean:
+                    col.appendFixed(s[0] == 't' ? 1 : 0);
+                    break;
+                case PgCell::Decimal: {
+                    Decimal dv;
+                    parseAsciiDecimal(s, n, col.scale(), &dv) ? col.appendDecimal(dv) : convert();
+                    break;
+                }
+                case PgCell::Date:
+                case PgCell::DateTime: {
+                    qint64 day;
+                    int ms;
+                    if (parseAsciiDateTime(s, n, &day, &ms))
+                        col.appendFixed(cells[size_t(i)] == PgCell::Date ? day : day * 86400000 + ms);
+                    else
+                        convert();
+                    break;
+                }
+                case PgCell::Bytes:
+                    if (decodeBytea(s, n, &bytes))
+                        col.appendBytes(bytes.constData(), size_t(bytes.size()));
+                    else
+                        convert();
+                    break;
+                case PgCell::Convert:
+                    convert();
+                    break;
+                }
+            }
+            endFetchedRow();
+        }
+    }
 }
 
 void SqlQuery::openGeneric(const QString &sql, const QVariantList &values)

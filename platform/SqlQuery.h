@@ -1,8 +1,12 @@
 #pragma once
 #include "DataSource.h"
+#include "Dialect.h"
 
 #include <QPointer>
 #include <functional>
+#include <optional>
+
+struct pg_result;
 
 namespace velmora {
 
@@ -21,11 +25,20 @@ public:
     QStringList insertSql() const { return m_sql[int(UpdateKind::Insert)]; }
     QStringList modifySql() const { return m_sql[int(UpdateKind::Modify)]; }
     QStringList deleteSql() const { return m_sql[int(UpdateKind::Delete)]; }
-    void setInsertSql(const QStringList &lines) { m_sql[int(UpdateKind::Insert)] = lines; }
-    void setModifySql(const QStringList &lines) { m_sql[int(UpdateKind::Modify)] = lines; }
-    void setDeleteSql(const QStringList &lines) { m_sql[int(UpdateKind::Delete)] = lines; }
+    void setInsertSql(const QStringList &lines) { setSql(UpdateKind::Insert, lines); }
+    void setModifySql(const QStringList &lines) { setSql(UpdateKind::Modify, lines); }
+    void setDeleteSql(const QStringList &lines) { setSql(UpdateKind::Delete, lines); }
     QStringList sql(UpdateKind k) const { return m_sql[int(k)]; }
-    void setSql(UpdateKind k, const QStringList &lines) { m_sql[int(k)] = lines; }
+    void setSql(UpdateKind k, const QStringList &lines)
+    {
+        m_sql[int(k)] = lines;
+        m_derived[int(k)] = {};
+    }
+    // The statement of `kind` as derived from the schema for `table` and `columns`
+    // (TableStatements.h) in the SQL of `backend`: run on a connection of the other
+    // backend, it is derived again in that one's SQL.
+    void setDerivedSql(UpdateKind kind, const QString &statement, const QString &table, const QStringList &columns,
+                       Backend backend);
 
     // Runs the statement of `kind` for the dataset's record being applied (or its
     // current record) on `databaseName`. Throws DbError.
@@ -47,9 +60,16 @@ private:
         bool empty = true;
     };
     const Parsed &parsed(UpdateKind kind) const;
+    void matchBackend(UpdateKind kind, Backend backend) const;
     static QList<Field *> fieldsOfParams(const Dataset &dataset, const QStringList &names);
 
-    QStringList m_sql[3];
+    struct Derivation {
+        QString table;
+        QStringList columns;
+        std::optional<Backend> backend; // none: lines set as they are
+    };
+    mutable QStringList m_sql[3];
+    mutable Derivation m_derived[3];
     mutable Parsed m_parsed[3];
 };
 
@@ -133,6 +153,8 @@ protected:
 private:
     QVariantList boundValues(const QStringList &names) const;
     void openSqlite(const QString &sql, const QVariantList &values);
+    void openPostgres(const QString &sql, const QVariantList &values);
+    void readPostgresRows(pg_result *first, const std::function<pg_result *()> &nextChunk);
     void openGeneric(const QString &sql, const QVariantList &values);
     void masterMoved();
 

@@ -27,8 +27,6 @@ Decimal decimalOfStoredReal(double d, int scale)
     qint64 fixed;
     if (storedRealAsFixed(d, scale, &fixed))
         return Decimal::raw(__int128(fixed), scale);
-    if (auto p = Decimal::parse(QString::number(d, 'g', QLocale::FloatingPointShortest)))
-        return p->rounded(scale);
     return Decimal::fromDouble(d, scale);
 }
 

@@ -25,15 +25,22 @@ inline qint64 roundHalfAway(double x)
     return t;
 }
 
-// The fast case of decimalOfStoredReal: while value * 10^scale stays well inside
-// 2^53 its nearest integer is exact and is the unscaled decimal.
+// The fast case of decimalOfStoredReal: the nearest integer to value * 10^scale,
+// when it stands for the decimal that gives back the same double (it does then
+// when value * 10^scale stays below 2^50: no other decimal of that scale does, and
+// the product is near enough to round to it), else false.
 inline bool storedRealAsFixed(double d, int scale, qint64 *fixed)
 {
     static constexpr double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
-    const double scaled = scale >= 0 && scale <= 10 ? d * kPow10[scale] : 1e300;
-    if (!(scaled < 4e15 && scaled > -4e15))
+    if (scale < 0 || scale > 10)
         return false;
-    *fixed = roundHalfAway(scaled);
+    const double scaled = d * kPow10[scale];
+    if (!(scaled < 1e15 && scaled > -1e15))
+        return false;
+    const qint64 f = roundHalfAway(scaled);
+    if (double(f) / kPow10[scale] != d)
+        return false;
+    *fixed = f;
     return true;
 }
 

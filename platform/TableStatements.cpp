@@ -138,10 +138,18 @@ DerivedStatements deriveStatements(const QString &table, const QStringList &colu
 
 void deriveUpdateSql(UpdateSql &update, const QString &table, const QStringList &columns, const QString &databaseName)
 {
-    const DerivedStatements s = deriveStatements(table, columns, DbRegistry::dialect(databaseName));
-    update.setInsertSql({s.insertSql});
-    update.setModifySql({s.modifySql});
-    update.setDeleteSql({s.deleteSql});
+    const Dialect &dialect = DbRegistry::dialect(databaseName);
+    const DerivedStatements s = deriveStatements(table, columns, dialect);
+    update.setDerivedSql(UpdateKind::Insert, s.insertSql, table, columns, dialect.backend());
+    update.setDerivedSql(UpdateKind::Modify, s.modifySql, table, columns, dialect.backend());
+    update.setDerivedSql(UpdateKind::Delete, s.deleteSql, table, columns, dialect.backend());
+}
+
+void deriveModifySql(UpdateSql &update, const QString &table, const QStringList &columns, const QString &databaseName)
+{
+    const Dialect &dialect = DbRegistry::dialect(databaseName);
+    update.setDerivedSql(UpdateKind::Modify, deriveStatements(table, columns, dialect).modifySql, table, columns,
+                         dialect.backend());
 }
 
 } // namespace velmora

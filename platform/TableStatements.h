@@ -52,8 +52,12 @@ DerivedStatements deriveStatements(const QString &table, const QStringList &colu
 // In the SQL of the main database's backend.
 DerivedStatements deriveStatements(const QString &table, const QStringList &columns = {});
 // Sets the three statements of `update` from deriveStatements, in the SQL of the
-// backend of `databaseName` (SQLite while that is not open).
+// backend of `databaseName` (SQLite while that is not open); run on another
+// backend's connection, each is derived again in that backend's SQL.
 void deriveUpdateSql(UpdateSql &update, const QString &table, const QStringList &columns = {},
+                     const QString &databaseName = QString::fromLatin1(kMainDatabaseName));
+// The same for the modify statement alone.
+void deriveModifySql(UpdateSql &update, const QString &table, const QStringList &columns,
                      const QString &databaseName = QString::fromLatin1(kMainDatabaseName));
 
 } // namespace velmora

@@ -244,7 +244,7 @@ void BatchDeleteRooms(TEdificeForm *form)
                      QStringLiteral(" 并且没有房产的收款记录的房产可以被删除，是否开始删除")))
         return;
     RoomRun run(form, QStringLiteral("正在删除....."), crDelete, true);
-    run.start(false);
+    run.start(true); // the grid shows the rows left once, at the end
     const int rows = q->recordCount();
     int deleted = 0;
     form->SkipDeleteChecks = true;

@@ -742,12 +742,17 @@ void TEdificeForm::RefreshProjectSummary()
         QyRegion->CloseQuery();
         return;
     }
-    QString sql = QStringLiteral(
-        "SELECT COUNT(REGION_NAME) AS EDIFICE_NUMBER,SUM(COALESCE(REGION_HOLD_AREA,0)) AS REGION_HOLD_AREA,"
-        "SUM(COALESCE(BUILD_HOLD_AREA,0)) AS BUILD_HOLD_AREA,SUM(COALESCE(SUM_ROOM_NUMBER,0)) AS SUM_ROOM_NUMBER,"
-        "SUM(COALESCE(SUM_CAR_NUMBER,0)) AS SUM_CAR_NUMBER,SUM(COALESCE(SUM_PUBLIC_AREA,0)) AS SUM_PUBLIC_AREA,"
-        "SUM(COALESCE(SUM_INSIDE_AREA,0)) AS SUM_INSIDE_AREA,SUM(COALESCE(SUM_BUILD_AREA,0)) AS SUM_BUILD_AREA  "
-        "FROM KQ_REGION_TABLE   WHERE  PRIOR_ID = 'G001'");
+    // The areas are decimals: summed exactly through the dialect on both databases.
+    const Dialect &d = DbRegistry::dialect(QyRegion->databaseName());
+    const auto area = [&d](const char *c) {
+        return d.decimalSum(QStringLiteral("COALESCE(%1,0)").arg(QLatin1String(c))) + QStringLiteral(" AS ") + QLatin1String(c);
+    };
+    QString sql = QStringLiteral("SELECT COUNT(REGION_NAME) AS EDIFICE_NUMBER,%1,%2,"
+                                 "SUM(COALESCE(SUM_ROOM_NUMBER,0)) AS SUM_ROOM_NUMBER,"
+                                 "SUM(COALESCE(SUM_CAR_NUMBER,0)) AS SUM_CAR_NUMBER,%3,%4,%5  "
+                                 "FROM KQ_REGION_TABLE   WHERE  PRIOR_ID = 'G001'")
+                      .arg(area("REGION_HOLD_AREA"), area("BUILD_HOLD_AREA"), area("SUM_PUBLIC_AREA"),
+                           area("SUM_INSIDE_AREA"), area("SUM_BUILD_AREA"));
     QyRegion->CloseQuery();
     if (regionRightsApply()) {
         sql += QStringLiteral(" AND REGION_RECORD_ID IN (SELECT REGION_RECORD_ID FROM SYS_USER_REGION_RIGHT_TABLE WHERE USE_ID = :USE_ID)");

@@ -85,6 +85,9 @@ TShowForm::TShowForm(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::F
     tmMainTimer->setObjectName(QStringLiteral("tmMainTimer"));
     tmMainTimer->setInterval(g_interval);
     tmMainTimer->setSingleShot(true);
+    // A coarse timer may fire up to 5% early; a precise one never before its time,
+    // and the splash's time is a minimum.
+    tmMainTimer->setTimerType(Qt::PreciseTimer);
     connect(tmMainTimer, &QTimer::timeout, this, &TShowForm::tmMainTimerTimer);
 
     if (QScreen *s = QApplication::primaryScreen())

@@ -256,6 +256,16 @@ private slots:
             QTest::newRow(qPrintable(p + "picture read, unchanged"))
                 << b << byKey << pic << picWhere << "FILE_SAVE_NAME" << QVariant(jpegA) << false << QVariant()
                 << QVariant(jpegC);
+            // A picture of zero bytes is a picture, not a null.
+            QTest::newRow(qPrintable(p + "empty picture read, unchanged"))
+                << b << byKey << pic << picWhere << "FILE_SAVE_NAME" << QVariant(QByteArray("", 0)) << false
+                << QVariant() << QVariant(jpegC);
+            QTest::newRow(qPrintable(p + "empty picture read, another replaces it"))
+                << b << byKey << pic << picWhere << "FILE_SAVE_NAME" << QVariant(QByteArray("", 0)) << true
+                << QVariant(jpegB) << QVariant(jpegC);
+            QTest::newRow(qPrintable(p + "no picture read, another adds an empty one"))
+                << b << byKey << pic << picWhere << "FILE_SAVE_NAME" << QVariant() << true
+                << QVariant(QByteArray("", 0)) << QVariant(jpegC);
             QTest::newRow(qPrintable(p + "no picture read, another adds one"))
                 << b << byKey << pic << picWhere << "FILE_SAVE_NAME" << QVariant() << true << QVariant(jpegB)
                 << QVariant(jpegC);

@@ -1031,6 +1031,48 @@ private slots:
         q.next();
         QCOMPARE(id->asInteger(), kRows);
     }
+    // A fixed-width CHAR column (one made outside the program's schema) reads without
+    // its padding, so that a save without change is not refused as too wide.
+    void paddedCharReadTrimmed()
+    {
+        if (!backends().contains(Backend::PostgreSQL))
+            QSKIP("needs PostgreSQL (VELMORA_TEST_PG)");
+        ScratchDb db(Backend::PostgreSQL);
+        runSql(db.name(), "CREATE TABLE T_FLAG (ID VARCHAR(4) NOT NULL PRIMARY KEY, FLAG CHAR(2), CODE CHAR(6))");
+        runSql(db.name(), "INSERT INTO T_FLAG VALUES ('A', '否', 'x y'), ('B', NULL, '')");
+        SqlQuery q;
+        q.setDatabaseName(db.name());
+        q.setSqlText("SELECT * FROM T_FLAG ORDER BY ID");
+        auto *u = new UpdateSql(&q);
+        u->setModifySql({"UPDATE T_FLAG SET FLAG = :FLAG, CODE = :CODE WHERE ID = :OLD_ID "
+                         "AND FLAG IS NOT DISTINCT FROM :OLD_FLAG AND CODE IS NOT DISTINCT FROM :OLD_CODE"});
+        q.setUpdateObject(u);
+        q.open();
+        QCOMPARE(q["FLAG"]->asString(), QString("否"));
+        QCOMPARE(q["CODE"]->value(), QVariant(QString("x y")));
+        q.edit();
+        q["CODE"]->setText("z");
+        q.post();
+        QCOMPARE(scalar(db.name(), "SELECT TRIM(CODE) FROM T_FLAG WHERE ID = 'A'"), QString("z"));
+        q.next();
+        QVERIFY(q["FLAG"]->isNull());
+        QCOMPARE(q["CODE"]->value(), QVariant(QString("")));
+    }
+    // A dataset opens while a plain statement on the same connection is still being read.
+    void opensBesideAStatementBeingRead_data() { addBackendRows(); }
+    void opensBesideAStatementBeingRead()
+    {
+        ScratchDb db(currentBackend());
+        runSql(db.name(), "CREATE TABLE T_N (ID INTEGER NOT NULL PRIMARY KEY)");
+        runSql(db.name(), "INSERT INTO T_N VALUES (1), (2), (3)");
+        QSqlQuery reading = runSql(db.name(), "SELECT ID FROM T_N ORDER BY ID");
+        QVERIFY(reading.next());
+        SqlQuery q;
+        q.setDatabaseName(db.name());
+        q.setSqlText("SELECT * FROM T_N ORDER BY ID");
+        q.open();
+        QCOMPARE(q.recordCount(), 3);
+    }
 };
 
 VELMORA_TEST_MAIN(TestDataset)

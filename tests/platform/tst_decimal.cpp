@@ -194,6 +194,31 @@ private slots:
         Decimal::fromVariant(QString("abc"), &ok);
         QVERIFY(!ok);
     }
+
+    // A double becomes the shortest decimal that reads back as the same double,
+    // rounded once to the scale asked for.
+    void fromDoubleShortest_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("799565.81 at 10 places") << 799565.81 << 10 << "799565.81";
+        QTest::newRow("0.1 at 18 places") << 0.1 << 18 << "0.1";
+        QTest::newRow("1.005 rounds as typed") << 1.005 << 2 << "1.01";
+        QTest::newRow("2.675 rounds as typed") << 2.675 << 2 << "2.68";
+        QTest::newRow("negative") << -12345678.905 << 2 << "-12345678.91";
+        QTest::newRow("third at 4") << 1.0 / 3 << 4 << "0.3333";
+    }
+    void fromDoubleShortest()
+    {
+        QFETCH(double, value);
+        QFETCH(int, scale);
+        QFETCH(QString, expected);
+        const Decimal want = *Decimal::parse(expected);
+        QCOMPARE(Decimal::fromDouble(value, scale), want);
+        QCOMPARE(Decimal::fromDouble(value, scale).toString(), want.rounded(scale).toString());
+    }
+    void fromVariantOfDouble() { QCOMPARE(Decimal::fromVariant(799565.81).toString(), QString("799565.81")); }
 };
 
 VELMORA_TEST_MAIN(TestDecimal)

@@ -126,6 +126,57 @@ private slots:
         QCOMPARE(q["NOTE"]->dataType(), FieldType::Memo);
         QCOMPARE(q["NOTE"]->asString(), QString("7"));
     }
+
+    // A sum of 18 digits, beyond what a double holds exactly, reads back exact through a plain
+    // statement as through a dataset, on both databases.
+    void largeSumsExact_data() { addBackendRows(); }
+    void largeSumsExact()
+    {
+        ScratchDb db(currentBackend());
+        const Dialect &d = DbRegistry::dialect(db.name());
+        runSql(db.name(), "CREATE TABLE T_V (V NUMERIC(24,2))");
+        // Whole amounts: SQLite keeps them as integers, exactly.
+        runSql(db.name(), "INSERT INTO T_V VALUES (?), (?)", {"123456789012345678", "1"});
+        const QString sql = QStringLiteral("SELECT %1 FROM T_V").arg(d.decimalSum("V"));
+        QSqlQuery q = runSql(db.name(), sql);
+        QVERIFY(q.next());
+        QCOMPARE(Decimal::fromVariant(q.value(0)), D("123456789012345679"));
+        SqlQuery ds;
+        ds.setDatabaseName(db.name());
+        ds.setSqlText(sql);
+        ds.open();
+        QCOMPARE(ds.field(0)->asDecimal(), D("123456789012345679"));
+    }
+
+    // SQLite keeps NUMERIC as binary floats: each reads back as the shortest decimal
+    // that gives the same float, at the column's scale (an expression's: 10 places).
+    void sqliteStoredFloatsRead_data()
+    {
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("column");    // as the dataset reads NUMERIC(20,2)
+        QTest::addColumn<QString>("expression"); // as it reads V * 1
+        QTest::newRow("799565.81") << 799565.81 << "799565.81" << "799565.81";
+        QTest::newRow("399565.81") << 399565.81 << "399565.81" << "399565.81";
+        QTest::newRow("1.005 as typed") << 1.005 << "1.01" << "1.005";
+        QTest::newRow("a third") << 1.0 / 3 << "0.33" << "0.3333333333";
+    }
+    void sqliteStoredFloatsRead()
+    {
+        QFETCH(double, stored);
+        QFETCH(QString, column);
+        QFETCH(QString, expression);
+        ScratchDb db(Backend::SQLite);
+        runSql(db.name(), "CREATE TABLE T_V (V NUMERIC(20,2))");
+        runSql(db.name(), "INSERT INTO T_V VALUES (?)", {stored});
+        SqlQuery q;
+        q.setDatabaseName(db.name());
+        q.setSqlText("SELECT V, V * 1 AS E FROM T_V");
+        q.open();
+        QCOMPARE(q["V"]->asDecimal().toString(), D(column).rounded(2).toString());
+        QCOMPARE(q["E"]->dataType(), FieldType::Decimal);
+        QCOMPARE(q["E"]->asDecimal(), D(expression));
+        QCOMPARE(q["E"]->value().value<Decimal>(), D(expression));
+    }
 };
 
 VELMORA_TEST_MAIN(TestDecimalSum)

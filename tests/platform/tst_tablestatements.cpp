@@ -390,6 +390,31 @@ private slots:
         q.applyUpdates();
         QCOMPARE(rowCount(db.name(), table, where, key), 0);
     }
+    // Statements derived while only the main connection is known run on the query's
+    // own connection in that connection's SQL (the main one here is SQLite).
+    void derivedInTheSqlOfTheQuerysConnection()
+    {
+        if (!backends().contains(Backend::PostgreSQL))
+            QSKIP("needs PostgreSQL (VELMORA_TEST_PG)");
+        ScratchDb main(Backend::SQLite);
+        ScratchDb own(Backend::PostgreSQL, "QUERY_OWN_DB");
+        createSchema(own.name());
+        const QString table = "KQ_ROOM_OUGHT_RATE_TABLE", where = "OUGHT_RATE_NAME = 'R1'";
+        runSql(own.name(), "INSERT INTO KQ_ROOM_OUGHT_RATE_TABLE (OUGHT_RATE_NAME, RATE_OUGHT_NUMBER1) VALUES ('R1', 1.5)");
+        UpdateSql u;
+        deriveUpdateSql(u, table);
+        SqlQuery q;
+        q.setDatabaseName(own.name());
+        q.setSqlText("SELECT * FROM " + table + " WHERE " + where);
+        q.setUpdateObject(&u);
+        q.open();
+        q.edit();
+        q["RATE_OUGHT_NUMBER1"]->setText("2.5");
+        q.post();
+        QCOMPARE(storedValue(own.name(), table, where, {}, "RATE_OUGHT_NUMBER1").value<Decimal>(), *Decimal::parse("2.5"));
+        q.deleteRecord();
+        QCOMPARE(storedValue(own.name(), table, where, {}, "OUGHT_RATE_NAME"), QVariant("<no row>"));
+    }
 };
 
 VELMORA_TEST_MAIN(TestTableStatements)
