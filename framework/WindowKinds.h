@@ -68,4 +68,7 @@ inline constexpr Kind SetPayDatePrompt{"SetPayDatePromptForm"};
 // Printing
 inline constexpr Kind PrintEntry{"SelectPrintTableForm"};
 
+// Employees
+inline constexpr Kind Employee{"EmployeeForm"};
+
 } // namespace velmora::kinds
