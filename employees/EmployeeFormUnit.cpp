@@ -194,7 +194,10 @@ void TEmployeeForm::FormShow()
     TKQDForm::FormShow();
     setInsertRules();
     setButtonVisible(Button_Other, G().IsSystemUser);
-    button_check->setEnabled(button_add->isEnabled());
+    // "移动" follows the add right, as the add button does.
+    setButtonVisible(button_check, true);
+    DS->RightCheck = DS->RightAdd;
+    DS->UpdateButtonRights();
     if (QTreeWidgetItem *root = TreeView1->rootNode()) {
         TreeView1->setCurrentItem(root);
         m_node = root;
