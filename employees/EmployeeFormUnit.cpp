@@ -64,6 +64,12 @@ TEmployeeForm::TEmployeeForm(QWidget *owner) : TKQDForm(owner)
         if (!QyDept->active())
             QyDept->OpenQuery();
     });
+    // The grid's columns in the order of the field table.
+    Query->setHandler(DatasetEvent::AfterOpen, [this](Dataset *) {
+        for (int i = 0; i < m_fieldOrder.size(); ++i)
+            if (Field *f = Query->findField(m_fieldOrder[i]))
+                Query->moveField(f, i);
+    });
     // An employee's documents and pictures go with it, in the delete's transaction.
     Query->setHandler(DatasetEvent::BeforeDelete, [this](Dataset *) { deleteAttachments(); });
     Query->SetCheckData(
@@ -127,6 +133,8 @@ TEmployeeForm::TEmployeeForm(QWidget *owner) : TKQDForm(owner)
     // The tool bar: no save or cancel (records are edited in the edit form).
     setButtonVisible(button_save, false);
     setButtonVisible(button_cancel, false);
+    for (QToolButton *b : {button_First, button_Prior, button_next, button_Last})
+        setButtonVisible(b, true);
     Button_Other->setText(QStringLiteral("设 置"));
     button_check->setText(QStringLiteral("移动"));
     setClickHandler(Button_Other, [this](QObject *) { OpenDesigner(); });
@@ -233,6 +241,13 @@ bool TEmployeeForm::onlyRoot() const
 void TEmployeeForm::ApplyEmployeeFieldsToQuery()
 {
     Query->CloseQuery();
+    m_fieldOrder.clear();
+    for (const TEmployeeFieldRow &r : EmployeeFieldRows(QyFieldName))
+        m_fieldOrder << r.FieldName;
+    if (m_fieldOrder.isEmpty())
+        m_fieldOrder = QStringList{"EMPLOYEE_ID",  "EMPLOYEE_NAME",      "COMPANY_DEPT_NAME", "EMPLOYEE_DATE_FIELD1",
+                                   "EMPLOYEE_TEXT_FIELD1", "EMPLOYEE_TEXT_FIELD2", "EMPLOYEE_TEXT_NOTE", "CREATE_NAME",
+                                   "CREATE_DATE",  "EDIT_NAME",          "EDIT_DATE"};
     Query->setSqlText(kBaseSql);
 }
 

@@ -71,6 +71,7 @@ private:
     void openAttachments(bool pictures);
 
     TFieldsDataRef m_fields;
+    QStringList m_fieldOrder; // the grid's column order
     TEmployeeFieldSet m_set;
     QPointer<TSelectDeptForm> m_deptPicker;
     QTreeWidgetItem *m_node = nullptr;
