@@ -5,6 +5,7 @@
 // previous row when the new one cannot be written.
 #include "DataWindowFixture.h"
 #include "KQEditUnit.h"
+#include "KQFunMoney.h"
 #include "EditEmployeeFormUnit.h"
 #include "EmployeeAttachmentsUnit.h"
 #include "EmployeeFormUnit.h"
@@ -13,9 +14,11 @@
 #include "KQQueryUnit.h"
 #include "KQTreeViewUnit.h"
 #include "SelectDeptFormUnit.h"
+#include "SelectEditFormUnit.h"
 #include "SetEmployeeFieldFormUnit.h"
 #include "WindowRegistry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -233,6 +236,8 @@ private slots:
         auto f = openRegister();
         clickRow(f.get(), "DBGrid1", 0);
         QCOMPARE(f->Query->fieldByName("EMPLOYEE_RECORD_ID")->asString(), QStringLiteral("A0001"));
+        if (!fail)
+            screenshot(f.get(), "EmployeeFormRows");
         answerNext(true);
         click(f.get(), "button_delete");
         const int documents = countRows(kDb, "SELECT COUNT(*) FROM KQ_EMPLOYEE_MASTER_FILE_TABLE");
@@ -250,6 +255,105 @@ private slots:
             QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_EMPLOYEE_MASTER_PICTURE_TABLE"), 0);
             QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_EMPLOYEE_DETAIL_PICTURE_TABLE"), 0);
         }
+    }
+
+    // The edit form's pick-list button opens the column's value list even over typed
+    // text, under the column's caption; the chosen value is the column's.
+    void valueList()
+    {
+        WindowDb db(Backend::SQLite);
+        seed(false);
+        addEmployee("001", "A0001", "001", "甲");
+        runSql(kDb, "INSERT INTO KQ_EMPLOYEE_TEXT_FIELD3_TABLE (EMPLOYEE_TEXT_FIELD3) VALUES ('本科')");
+        auto f = openRegister();
+        QString listTitle;
+        editNext([&](TEditEmployeeForm *e) {
+            typeInto(e, "KQDBComboEdit_EMPLOYEE_TEXT_FIELD3", "大专");
+            DialogRunner::push([&](QDialog *d) {
+                showWindow(d);
+                listTitle = d->windowTitle();
+                d->hide();
+                return int(QDialog::Accepted);
+            });
+            emit control<TKQDBComboEdit>(e, "KQDBComboEdit_EMPLOYEE_TEXT_FIELD3")->OnButtonClick();
+            click(e, "button_save");
+        });
+        click(f.get(), "button_edit");
+        QCOMPARE(listTitle, QStringLiteral("文化水平数据选择编辑窗口"));
+        QCOMPARE(cell("SELECT EMPLOYEE_TEXT_FIELD3 FROM KQ_EMPLOYEE_TABLE"), QStringLiteral("本科"));
+        QCOMPARE(cell("SELECT EDIT_NAME FROM KQ_EMPLOYEE_TABLE"), QStringLiteral("管理员"));
+    }
+
+    // Enter in an empty date editor opens the calendar at the server's today; closed
+    // without a date, the focus stays; a chosen date is the column's.
+    void dateEnter()
+    {
+        WindowDb db(Backend::SQLite);
+        seed(false);
+        addEmployee("001", "A0001", "001", "甲");
+        auto f = openRegister();
+        QList<QDate> starts;
+        std::optional<QDate> answer;
+        SetDatePickerHook([&](const QDate &start) {
+            starts << start;
+            return answer;
+        });
+        bool focusStayed = false;
+        editNext([&](TEditEmployeeForm *e) {
+            auto *date = control<QWidget>(e, "KQDBComboEdit_EMPLOYEE_DATE_FIELD1");
+            date->setFocus(Qt::MouseFocusReason);
+            press(e, Qt::Key_Return);
+            focusStayed = e->focusWidget() == date;
+            answer = QDate(2026, 3, 15);
+            press(e, Qt::Key_Return);
+            click(e, "button_save");
+        });
+        click(f.get(), "button_edit");
+        SetDatePickerHook(nullptr);
+        QCOMPARE(starts, (QList<QDate>{QDate(2026, 12, 27), QDate(2026, 12, 27)}));
+        QVERIFY(focusStayed);
+        QCOMPARE(cell("SELECT EMPLOYEE_DATE_FIELD1 FROM KQ_EMPLOYEE_TABLE").left(10), QStringLiteral("2026-03-15"));
+    }
+
+    // The documents and pictures of the current employee, in the register's attachment lists.
+    void attachmentLists_data()
+    {
+        QTest::addColumn<bool>("pictures");
+        QTest::newRow("documents") << false;
+        QTest::newRow("pictures") << true;
+    }
+    void attachmentLists()
+    {
+        QFETCH(bool, pictures);
+        WindowDb db(Backend::SQLite);
+        seed(false);
+        addEmployee("001001", "A0001", "001", "甲");
+        attach(pictures ? kEmployeePictures : kEmployeeFiles, "A0001", pictures ? "Y1" : "X1");
+        auto f = openRegister();
+        QString form, title, owner;
+        int rows = -1;
+        bool lockedMeanwhile = false;
+        QPushButton *button = pictures ? f->Button_Picture : f->Button_File;
+        DialogRunner::push([&](QDialog *d) {
+            auto *l = qobject_cast<TSelectAttachmentForm *>(d);
+            if (!l)
+                return int(QDialog::Rejected);
+            showWindow(l);
+            form = l->objectName();
+            title = l->Label1->text();
+            owner = l->OwnerRecordId;
+            rows = l->Query->recordCount();
+            lockedMeanwhile = !button->isEnabled();
+            l->hide();
+            return int(QDialog::Rejected);
+        });
+        click(f.get(), pictures ? "Button_Picture" : "Button_File");
+        QCOMPARE(form, pictures ? QStringLiteral("SelectEmployeePictureForm") : QStringLiteral("SelectEmployeeFileForm"));
+        QCOMPARE(title, QStringLiteral("销售部一组 甲"));
+        QCOMPARE(owner, QStringLiteral("A0001"));
+        QCOMPARE(rows, 1);
+        QVERIFY(lockedMeanwhile);
+        QVERIFY(button->isEnabled());
     }
 
     // Moving changes the department only, without edit stamps; its own department changes nothing.

@@ -5,6 +5,7 @@
 #include "HelpFormUnit.h"
 #include "KQAppUnit.h"
 #include "KQGlobalUnit.h"
+#include "MainFormUnit.h"
 #include "DataWindowFixture.h"
 
 #include <QDir>
@@ -79,6 +80,19 @@ private slots:
         emit h->SearchResults->itemActivated(h->SearchResults->item(0));
         QVERIFY(h->TextBrowser->toPlainText().contains(QStringLiteral("备份")));
         screenshot(h, "HelpForm");
+    }
+
+    // The main window's help command, at the topic of the active window.
+    void mainWindowCommand()
+    {
+        ScratchDb db(Backend::SQLite);
+        createSchema(db.name());
+        TMainForm main;
+        QVERIFY(main.commandAction(QStringLiteral("帮助"))->isEnabled());
+        G().HelpContextID = kHelpRegister;
+        main.runCommand(QStringLiteral("帮助"));
+        QVERIFY(OpenHelpForm());
+        QCOMPARE(OpenHelpForm()->currentFile(), QStringLiteral("register.html"));
     }
 
     // F1 in a work window opens the help at the topic the window stored.
