@@ -270,7 +270,6 @@ void TEmployeeForm::BuildEmployeeFieldDescriptors()
     Query->SetFieldsData(m_fields);
     DBGrid1->SetFieldsData(m_fields);
     FindFormDialog->SetFieldsData(m_fields);
-    PrintColumns.clear();
 }
 
 void TEmployeeForm::BuildEmployeeQuery()

@@ -6,6 +6,9 @@
 #include "DataWindowFixture.h"
 #include "KQEditUnit.h"
 #include "KQFunMoney.h"
+#include "KQListPreview.h"
+#include "KQListReport.h"
+#include "KQRowSource.h"
 #include "EditEmployeeFormUnit.h"
 #include "EmployeeAttachmentsUnit.h"
 #include "EmployeeFormUnit.h"
@@ -354,6 +357,30 @@ private slots:
         QCOMPARE(rows, 1);
         QVERIFY(lockedMeanwhile);
         QVERIFY(button->isEnabled());
+    }
+
+    // Printing, until the print entry form is there: the list of the field table's
+    // print columns under the report name.
+    void print()
+    {
+        WindowDb db(Backend::SQLite);
+        seed(false);
+        addEmployee("001", "A0001", "001", "甲");
+        auto f = openRegister();
+        QString title;
+        QStringList captions;
+        int rows = 0;
+        setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &r) {
+            title = report.Title;
+            for (const auto &c : report.Columns)
+                captions << c.caption;
+            rows = r.rowCount();
+        });
+        click(f.get(), "button_print");
+        setListPreviewHook({});
+        QVERIFY2(title.endsWith(QStringLiteral("员工资料")), qPrintable(title));
+        QCOMPARE(captions.mid(0, 3), (QStringList{"员工编号", "员工姓名", "任职部门"}));
+        QCOMPARE(rows, 1);
     }
 
     // Moving changes the department only, without edit stamps; its own department changes nothing.
