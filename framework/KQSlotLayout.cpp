@@ -1,12 +1,12 @@
 #include "KQSlotLayout.h"
 
+#include "Dataset.h"
+#include "Field.h"
 #include "DBControls.h"
 #include "Database.h"
 #include "DbError.h"
-#include "KQFun.h"
-#include "Dataset.h"
-#include "Field.h"
 #include "KQEditUnit.h"
+#include "KQFun.h"
 #include "KQLEditUnit.h"
 
 #include <QAbstractButton>
