@@ -190,6 +190,33 @@ private slots:
         screenshot(f.get(), "EmployeeForm");
     }
 
+    // A department lists its employees and those of every department below it; the company lists all.
+    void departments_data()
+    {
+        QTest::addColumn<int>("backend");
+        for (Backend b : backends())
+            QTest::newRow(qPrintable(backendName(b))) << int(b);
+    }
+    void departments()
+    {
+        WindowDb db(currentBackend());
+        seed(false);
+        addEmployee("001", "A0001", "001", "甲");
+        addEmployee("001001", "A0002", "002", "乙");
+        addEmployee("002", "A0003", "003", "丙");
+        auto f = openRegister();
+        QCOMPARE(f->Query->recordCount(), 3);
+        clickItem(f.get(), "TreeView1", "销售部");
+        QCOMPARE(f->Query->recordCount(), 2);
+        QCOMPARE(f->Query->fieldByName("COMPANY_DEPT_NAME")->asString(), QStringLiteral("销售部"));
+        clickItem(f.get(), "TreeView1", "一组");
+        QCOMPARE(f->Query->recordCount(), 1);
+        clickItem(f.get(), "TreeView1", "财务部");
+        QCOMPARE(f->Query->recordCount(), 1);
+        QCOMPARE(f->Query->fieldByName("EMPLOYEE_NAME")->asString(), QStringLiteral("丙"));
+        QCOMPARE(f->orderClause(), QStringLiteral(" ORDER BY EMPLOYEE_ORDER_ID,EMPLOYEE_ID"));
+    }
+
     // Add needs a department; with only the company in the tree, both commands send the user to the departments.
     void refusals()
     {
