@@ -4,6 +4,12 @@
 
 #include "Dataset.h"
 #include "Field.h"
+#include "DBControls.h"
+#include "Database.h"
+#include "DbError.h"
+#include "KQEditUnit.h"
+#include "KQFun.h"
+#include "KQLEditUnit.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -217,6 +223,76 @@ void ApplySlotGeometry(const TSlotGeometry &g, const TSlotLayoutOptions &o, QWid
         }
         w->setVisible(c.Visible);
     }
+}
+
+FieldDataLink *SlotEditorLink(QWidget *w)
+{
+    if (auto *e = qobject_cast<TKQDBComboEdit *>(w))
+        return e->dataLink();
+    if (auto *l = qobject_cast<TKQLDBComboEdit *>(w))
+        return l->dataLink();
+    if (auto *b = dynamic_cast<DataBound *>(w))
+        return b->dataLink();
+    return nullptr;
+}
+
+void BindSlotEditor(QWidget *w, DataSource *source, const QString &column)
+{
+    if (auto *e = qobject_cast<TKQDBComboEdit *>(w)) {
+        e->setDataSource(source);
+        e->setDataField(column);
+    } else if (auto *l = qobject_cast<TKQLDBComboEdit *>(w)) {
+        l->setDataSource(source);
+        l->setDataField(column);
+    } else if (auto *b = dynamic_cast<DataBound *>(w)) {
+        b->setDataSource(source);
+        b->setDataField(column);
+    }
+}
+
+void BindSlotEditors(QWidget *panel, const TSlotGeometry &g, DataSource *source)
+{
+    for (auto it = g.Editors.cbegin(); it != g.Editors.cend(); ++it)
+        if (!it.value().FieldName.isEmpty())
+            if (QWidget *w = panel->findChild<QWidget *>(it.key()))
+                BindSlotEditor(w, source, it.value().FieldName);
+}
+
+bool WriteSlotSettings(const QString &db, const QString &table, const QString &previousField, const TSlotSettingsRow &row)
+{
+    try {
+        inTransaction(db, [&] {
+            if (!previousField.isEmpty() && previousField != row.FieldName &&
+                !ExecSQL(db, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE FIELD_NAME = ?"), {previousField}))
+                throw DbError(QStringLiteral("delete"));
+            if (row.FieldName.isEmpty())
+                return;
+            const QVariantList values{row.DisplayName, row.FieldType,  row.FieldWidth, row.DisplayWidth,
+                                      row.FindType,    row.OrderType,  row.Order,      row.FieldName};
+            const bool exists =
+                !GetSQLValueStr(db, QStringLiteral("SELECT FIELD_NAME FROM ") + table + QStringLiteral(" WHERE FIELD_NAME = ?"),
+                                {row.FieldName})
+                     .isEmpty();
+            const bool ok =
+                exists ? ExecSQL(db,
+                                 QStringLiteral("UPDATE ") + table +
+                                     QStringLiteral(" SET FIELD_DISPLAY_NAME = ?, FIELD_TYPE = ?, FIELD_WIDTH = ?, "
+                                                    "FIELD_DISPLAY_WIDTH = ?, FIELD_FIND_TYPE = ?, FIELD_ORDER_TYPE = ?, "
+                                                    "FIELD_ORDER = ? WHERE FIELD_NAME = ?"),
+                                 values)
+                       : ExecSQL(db,
+                                 QStringLiteral("INSERT INTO ") + table +
+                                     QStringLiteral(" (FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH, FIELD_DISPLAY_WIDTH, "
+                                                    "FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER, FIELD_NAME) "
+                                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                                 values);
+            if (!ok)
+                throw DbError(QStringLiteral("write"));
+        });
+    } catch (const std::exception &) {
+        return false;
+    }
+    return true;
 }
 
 TSlotLayoutOptions RoomEntrySlotOptions()

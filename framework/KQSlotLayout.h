@@ -20,6 +20,8 @@ class QWidget;
 namespace velmora {
 
 class Dataset;
+class DataSource;
+class FieldDataLink;
 
 // One settings row: the column, its caption, find type and slot (FIELD_ORDER as text).
 struct TSlotFieldRow {
@@ -113,6 +115,25 @@ TSlotGeometry LayoutSlots(const QList<TSlotFieldRow> &rows, const TSlotLayoutOpt
 // With `freeCaptions` false the captions no row wrote are left as they stand.
 void ApplySlotGeometry(const TSlotGeometry &g, const TSlotLayoutOptions &o, QWidget *panel,
                        const QString &captionName, bool freeCaptions = true);
+
+// The field link of any of the kit's bound editors; null for another widget.
+FieldDataLink *SlotEditorLink(QWidget *w);
+// Binds one of the kit's bound editors to `column` of `source`.
+void BindSlotEditor(QWidget *w, DataSource *source, const QString &column);
+// Binds each editor the geometry names to `source` and its column.
+void BindSlotEditors(QWidget *panel, const TSlotGeometry &g, DataSource *source);
+
+// One slot's settings row as a field designer writes it.
+struct TSlotSettingsRow {
+    QString FieldName;     // empty: the slot is cleared
+    QString DisplayName, FieldType, FindType, OrderType;
+    int FieldWidth = 0, DisplayWidth = 0, Order = 0;
+};
+// In one transaction on `db`: deletes the row of `previousField` when it is another
+// column than the row's, then updates or inserts the row's (none for a cleared
+// slot) in the settings table `table` (a name of the program, never typed). False,
+// the table left as it was, when any statement fails.
+bool WriteSlotSettings(const QString &db, const QString &table, const QString &previousField, const TSlotSettingsRow &row);
 
 // The room forms' grids: the room entry form (its editors, captions Label1 .. Label33),
 // the read-only room card (the entry form's, but the room model caption keeps its

@@ -79,4 +79,7 @@ inline constexpr Kind SelectRoomAwake{"SelectRoomAwakeForm"};
 // Printing
 inline constexpr Kind PrintEntry{"SelectPrintTableForm"};
 
+// Employees
+inline constexpr Kind Employee{"EmployeeForm"};
+
 } // namespace velmora::kinds

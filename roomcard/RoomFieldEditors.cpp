@@ -105,32 +105,9 @@ QWidget *makeEditor(const QString &name, QWidget *panel, const TKQEditorFactory 
     return w;
 }
 
-void bindEditor(QWidget *w, DataSource *source, const QString &column)
-{
-    if (auto *e = qobject_cast<TKQDBComboEdit *>(w)) {
-        e->setDataSource(source);
-        e->setDataField(column);
-    } else if (auto *l = qobject_cast<TKQLDBComboEdit *>(w)) {
-        l->setDataSource(source);
-        l->setDataField(column);
-    } else if (auto *b = dynamic_cast<DataBound *>(w)) {
-        b->setDataSource(source);
-        b->setDataField(column);
-    }
-}
-
 } // namespace
 
-FieldDataLink *EditorLink(QWidget *w)
-{
-    if (auto *e = qobject_cast<TKQDBComboEdit *>(w))
-        return e->dataLink();
-    if (auto *l = qobject_cast<TKQLDBComboEdit *>(w))
-        return l->dataLink();
-    if (auto *b = dynamic_cast<DataBound *>(w))
-        return b->dataLink();
-    return nullptr;
-}
+FieldDataLink *EditorLink(QWidget *w) { return SlotEditorLink(w); }
 
 void MakeRoomFieldEditors(QWidget *panel, const TSlotLayoutOptions &o, int designTop, DataSource *listSource)
 {
@@ -155,16 +132,13 @@ void MakeRoomFieldEditors(QWidget *panel, const TSlotLayoutOptions &o, int desig
 
 void BindRoomFieldEditors(QWidget *panel, const TSlotGeometry &g, const TSlotLayoutOptions &o, DataSource *source)
 {
-    for (auto it = g.Editors.cbegin(); it != g.Editors.cend(); ++it)
-        if (!it.value().FieldName.isEmpty())
-            if (QWidget *w = panel->findChild<QWidget *>(it.key()))
-                bindEditor(w, source, it.value().FieldName);
+    BindSlotEditors(panel, g, source);
     for (const auto &[editor, twin] : o.Twins) {
         QWidget *e = panel->findChild<QWidget *>(editor);
         QWidget *t = panel->findChild<QWidget *>(twin);
         const FieldDataLink *link = e ? EditorLink(e) : nullptr;
         if (t)
-            bindEditor(t, link ? link->dataSource() : nullptr, columnOf(twin));
+            BindSlotEditor(t, link ? link->dataSource() : nullptr, columnOf(twin));
     }
 }
 

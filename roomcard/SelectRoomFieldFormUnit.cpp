@@ -7,6 +7,7 @@
 #include "KQFun.h"
 #include "KQFunMoney.h"
 #include "KQGlobalUnit.h"
+#include "KQSlotLayout.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -215,48 +216,18 @@ void TSelectRoomFieldForm::KQComboBox1Change(const QString &text)
         setMode(0, true);
 }
 
-// Deletes the slot's previous row and writes the chosen column's in one
-// transaction: a failure leaves the table as it was and says so.
+// The slot's previous row out and the chosen column's in, as one transaction.
 bool TSelectRoomFieldForm::writeSlot(const QString &displayName, const QString &field, const QString &type,
                                      const QString &width, const QString &displayWidth, const QString &findType)
 {
-    try {
-        inTransaction(kDb, [&] {
-            if (!FieldName.isEmpty() && FieldName != field &&
-                !ExecSQL(kDb, "DELETE FROM SYS_ROOM_FIELD_TABLE WHERE FIELD_NAME = ?", {FieldName}))
-                throw DbError(QStringLiteral("delete"));
-            if (field.isEmpty())
-                return;
-            const QVariantList values{displayName,
-                                      type,
-                                      width.toInt(),
-                                      displayWidth.toInt(),
-                                      findType,
-                                      CheckBox1->isChecked() ? QStringLiteral("是") : QStringLiteral("否"),
-                                      FieldOrder.toInt(),
-                                      field};
-            const bool exists = !GetSQLValueStr(kDb, "SELECT FIELD_NAME FROM SYS_ROOM_FIELD_TABLE WHERE FIELD_NAME = ?",
-                                                {field})
-                                     .isEmpty();
-            const bool ok =
-                exists ? ExecSQL(kDb,
-                                 "UPDATE SYS_ROOM_FIELD_TABLE SET FIELD_DISPLAY_NAME = ?, FIELD_TYPE = ?, FIELD_WIDTH = ?, "
-                                 "FIELD_DISPLAY_WIDTH = ?, FIELD_FIND_TYPE = ?, FIELD_ORDER_TYPE = ?, FIELD_ORDER = ? "
-                                 "WHERE FIELD_NAME = ?",
-                                 values)
-                       : ExecSQL(kDb,
-                                 "INSERT INTO SYS_ROOM_FIELD_TABLE (FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH, "
-                                 "FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER, FIELD_NAME) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                                 values);
-            if (!ok)
-                throw DbError(QStringLiteral("write"));
-        });
-    } catch (const std::exception &) {
-        ShowPromptMsg(QStringLiteral("设置保存错误"));
-        return false;
-    }
-    return true;
+    if (WriteSlotSettings(kDb, QStringLiteral("SYS_ROOM_FIELD_TABLE"), FieldName,
+                          {.FieldName = field, .DisplayName = displayName, .FieldType = type, .FindType = findType,
+                           .OrderType = CheckBox1->isChecked() ? QStringLiteral("是") : QStringLiteral("否"),
+                           .FieldWidth = width.toInt(), .DisplayWidth = displayWidth.toInt(),
+                           .Order = FieldOrder.toInt()}))
+        return true;
+    ShowPromptMsg(QStringLiteral("设置保存错误"));
+    return false;
 }
 
 void TSelectRoomFieldForm::Button_okClick()

@@ -15,6 +15,7 @@
 #include "Settings.h"
 #include "StartupPromptUnit.h"
 #include "MainPictureUnit.h"
+#include "HelpFormUnit.h"
 #include "WindowRegistry.h"
 
 #include <QAction>
@@ -59,6 +60,7 @@ QHash<QString, std::function<void(TMainForm *)>> &directCommands()
     // The connection settings belong to the shell itself, so they are always there.
     static QHash<QString, std::function<void(TMainForm *)>> h{
         {QStringLiteral("ChangeConnectionSettings"), [](TMainForm *) { ChangeConnectionSettings(); }},
+        {QStringLiteral("Help"), [](TMainForm *m) { ShowHelp(m, G().HelpContextID); }},
     };
     return h;
 }

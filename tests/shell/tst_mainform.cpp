@@ -110,7 +110,7 @@ private slots:
         for (const MenuCommand &c : mainMenuCommands()) {
             const QString caption = QString::fromUtf8(c.caption);
             if (c.open == OpenKind::Exit || QString::fromUtf8(c.kind) == "SetAutoIDForm" ||
-                QString::fromUtf8(c.kind) == "ChangeConnectionSettings")
+                QString::fromUtf8(c.kind) == "ChangeConnectionSettings" || QString::fromUtf8(c.kind) == "Help")
                 QVERIFY2(main.commandAction(caption)->isEnabled(), qPrintable(caption));
             else
                 QVERIFY2(!main.commandAction(caption)->isEnabled(), qPrintable(caption));

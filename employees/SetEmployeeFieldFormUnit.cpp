@@ -1,0 +1,406 @@
+#include "SetEmployeeFieldFormUnit.h"
+
+#include "EmployeeFieldUnit.h"
+
+#include "ByteWidth.h"
+#include "Dataset.h"
+#include "KQEditUnit.h"
+#include "KQFun.h"
+#include "KQFunMoney.h"
+#include "KQGlobalUnit.h"
+#include "Prompt.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QToolButton>
+
+namespace velmora {
+
+namespace {
+
+const QString kDb = QString::fromLatin1(kMainDatabaseName);
+const QString kDirect = QStringLiteral("直接输入");
+const QString kChoose = QStringLiteral("选择输入");
+const QString kFree = QStringLiteral("未定义");
+
+// The board's slots without a field table: caption, column and find type.
+struct DefaultSlot {
+    int slot;
+    const char *caption, *field, *findType;
+};
+const DefaultSlot kDefaultSlots[] = {
+    {1, "员工编号", "EMPLOYEE_ID", "T"},           {2, "员工姓名", "EMPLOYEE_NAME", "T"},
+    {3, "性别", "EMPLOYEE_TEXT_FIELD1", "T"},      {4, "出生日期", "EMPLOYEE_DATE_FIELD1", "D"},
+    {5, "工作职业", "EMPLOYEE_TEXT_FIELD2", "DT"}, {6, "身份证号", "EMPLOYEE_TEXT_FIELD3", "T"},
+    {7, "联系电话", "EMPLOYEE_TEXT_FIELD4", "T"},  {8, "房产类别", "EMPLOYEE_TEXT_FIELD5", "DT"},
+    {9, "房型", "EMPLOYEE_TEXT_FIELD6", "DT"},     {10, "建筑面积", "EMPLOYEE_NUMBER_FIELD1", "T"},
+    {11, "套内面积", "EMPLOYEE_NUMBER_FIELD2", "T"}, {12, "入住日期", "EMPLOYEE_DATE_FIELD2", "D"},
+    {21, "备注", "EMPLOYEE_TEXT_NOTE", "T"},
+};
+
+const DefaultSlot *defaultSlot(int slot)
+{
+    for (const DefaultSlot &d : kDefaultSlots)
+        if (d.slot == slot)
+            return &d;
+    return nullptr;
+}
+
+bool isFixedColumn(const QString &field)
+{
+    return field == QLatin1String("EMPLOYEE_ID") || field == QLatin1String("EMPLOYEE_NAME") ||
+           field == QLatin1String("EMPLOYEE_TEXT_NOTE");
+}
+
+QString fixedColumnOfSlot(int slot)
+{
+    return slot == 1 ? QStringLiteral("EMPLOYEE_ID") : slot == 2 ? QStringLiteral("EMPLOYEE_NAME")
+                                                 : slot == 21 ? QStringLiteral("EMPLOYEE_TEXT_NOTE")
+                                                              : QString();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the slot dialog
+
+TSelectEmployeeFieldForm::TSelectEmployeeFieldForm(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("SelectEmployeeFieldForm"));
+    setWindowTitle(QStringLiteral("字段选择窗口"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(369, 149);
+    auto *top = new QFrame(this);
+    top->setGeometry(0, 0, 369, 97);
+    auto *bottom = new QFrame(this);
+    bottom->setGeometry(0, 97, 369, 52);
+    bottom->setFrameShape(QFrame::StyledPanel);
+    auto label = [top](const QString &text, int left) { (new QLabel(text, top))->move(left, 14); };
+    label(QStringLiteral("字段名称"), 34);
+    label(QStringLiteral("字段选择"), 135);
+    label(QStringLiteral("输入方式选择"), 236);
+    KQEdit1 = new TKQEdit(top);
+    KQEdit1->setObjectName(QStringLiteral("KQEdit1"));
+    KQEdit1->setGeometry(34, 32, 100, 21);
+    // 12 bytes of text: six Chinese characters.
+    limitBytes(KQEdit1, 12);
+    KQComboBox1 = new TKQComboBox(top);
+    KQComboBox1->setObjectName(QStringLiteral("KQComboBox1"));
+    KQComboBox1->setGeometry(135, 32, 100, 21);
+    KQComboBox1->setEditable(true);
+    KQComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    for (const TEmployeeFieldEntry &e : EmployeeFieldCatalogue())
+        KQComboBox1->addItem(e.Caption);
+    KQComboBox2 = new TKQComboBox(top);
+    KQComboBox2->setObjectName(QStringLiteral("KQComboBox2"));
+    KQComboBox2->setGeometry(236, 32, 100, 21);
+    KQComboBox2->addItems({kDirect, kChoose});
+    CheckBox1 = new QCheckBox(QStringLiteral("是排序字段"), top);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setGeometry(34, 60, 97, 20);
+    Button_ok = new QPushButton(QStringLiteral("确定"), bottom);
+    Button_ok->setObjectName(QStringLiteral("Button_ok"));
+    Button_ok->setGeometry(107, 13, 75, 25);
+    Button_Close = new QPushButton(QStringLiteral("关闭"), bottom);
+    Button_Close->setObjectName(QStringLiteral("Button_Close"));
+    Button_Close->setGeometry(187, 13, 75, 25);
+    for (QPushButton *b : {Button_ok, Button_Close})
+        b->setAutoDefault(false);
+    connect(Button_ok, &QPushButton::clicked, this, [this] { SetEmployeeFieldSlot(); });
+    connect(Button_Close, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    connect(KQComboBox1, &QComboBox::textActivated, this, [this](const QString &t) { KQComboBox1Change(t); });
+    connect(KQComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &t) { KQComboBox1Change(t); });
+}
+
+void TSelectEmployeeFieldForm::reject()
+{
+    if (m_closing)
+        QDialog::reject();
+    else
+        SetEmployeeFieldSlot();
+}
+
+void TSelectEmployeeFieldForm::closeEvent(QCloseEvent *e)
+{
+    m_closing = true;
+    QDialog::closeEvent(e);
+    m_closing = false;
+}
+
+void TSelectEmployeeFieldForm::setMode(int index, bool locked)
+{
+    KQComboBox2->setCurrentIndex(index);
+    KQComboBox2->setEnabled(!locked);
+}
+
+void TSelectEmployeeFieldForm::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    for (KQFocusControl *c : std::initializer_list<KQFocusControl *>{KQEdit1, KQComboBox1, KQComboBox2}) {
+        c->setColor(G().EditColor);
+        c->setColorOnFocus(G().FocusColor);
+    }
+    KQEdit1->setText(FieldDisplayName);
+    const int mode = FieldFindType == "DT" || FieldFindType == "D" ? 1 : 0;
+    KQComboBox2->setCurrentIndex(mode);
+    KQComboBox2->setEnabled(true);
+    KQComboBox1->setEnabled(true);
+    int index = -1;
+    for (int i = 0; i < EmployeeFieldCatalogue().size(); ++i)
+        if (EmployeeFieldCatalogue()[i].FieldName == FieldName)
+            index = i;
+    KQComboBox1->setCurrentIndex(index);
+    if (index < 0)
+        KQComboBox1->setEditText(QString());
+    if (isFixedColumn(FieldName)) {
+        KQComboBox1->setEnabled(false);
+        setMode(0, true);
+    } else if (FieldName.startsWith(QLatin1String("EMPLOYEE_DATE_FIELD"))) {
+        setMode(1, true);
+    }
+    KQEdit1->setFocus();
+}
+
+void TSelectEmployeeFieldForm::KQComboBox1Change(const QString &text)
+{
+    if (text.contains(QStringLiteral("日期字段")))
+        setMode(1, true);
+    else if (text.contains(QStringLiteral("数据字段")) || text == QStringLiteral("编号字段") ||
+             text == QStringLiteral("名称字段") || text == QStringLiteral("备注字段"))
+        setMode(0, true);
+    else
+        KQComboBox2->setEnabled(true);
+}
+
+void TSelectEmployeeFieldForm::SetEmployeeFieldSlot()
+{
+    const QString caption = KQEdit1->text().trimmed();
+    const QString previous = FieldName;
+    auto refuse = [](const QString &message, QWidget *focus) {
+        ShowPromptMsg(message);
+        if (focus && focus->isEnabled())
+            focus->setFocus();
+    };
+    auto write = [&](const TSlotSettingsRow &row) {
+        if (WriteSlotSettings(kDb, kEmployeeFieldTable, previous, row))
+            return true;
+        ShowPromptMsg(QStringLiteral("设置保存错误"));
+        return false;
+    };
+    if (caption.isEmpty()) {
+        if (!KQComboBox1->isEnabled()) {
+            refuse(QStringLiteral("该字段是关键字段,必须输入字段名称"), KQEdit1);
+            return;
+        }
+        if (!write({}))
+            return;
+        FieldName = FieldType = FieldFindType = FieldWidth = FieldDisplayWidth = QString();
+        FieldDisplayName = kFree;
+        done(QDialog::Accepted);
+        return;
+    }
+    const QString item = KQComboBox1->currentText().trimmed();
+    if (item.isEmpty())
+        return refuse(QStringLiteral("必须选择一个字段"), KQComboBox1);
+    if (KQComboBox2->currentText().trimmed().isEmpty())
+        return refuse(QStringLiteral("必须选择输入方式"), KQComboBox2);
+    if (item == QStringLiteral("编号字段") && FieldOrder != QStringLiteral("1"))
+        return refuse(QStringLiteral("第一个字段才能是\"编号字段\""), KQComboBox1);
+    if (item == QStringLiteral("名称字段") && FieldOrder != QStringLiteral("2"))
+        return refuse(QStringLiteral("第二个字段才能是\"名称字段\""), KQComboBox1);
+    if (item == QStringLiteral("备注字段") && FieldOrder != QStringLiteral("21"))
+        return refuse(QStringLiteral("最后一个字段才能是\"备注字段\""), KQComboBox1);
+    const QString column = EmployeeFieldNameOfCaption(item);
+    if (GetSQLValueFloat(kDb,
+                         QStringLiteral("SELECT Count(*) FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_DISPLAY_NAME = ? "
+                                        "AND FIELD_NAME <> ? AND FIELD_NAME <> ?"),
+                         {caption, column, previous}) > Decimal())
+        return refuse(QStringLiteral("字段名称重复"), KQEdit1);
+    QString type, findType, displayWidth, width;
+    if (!GetEmployeeFieldDefaults(column, type, findType, displayWidth, width))
+        return refuse(QStringLiteral("字段类别错误"), nullptr);
+    int order = FieldOrder.toInt();
+    {
+        const auto row = OpenSQLQuery(
+            kDb, QStringLiteral("SELECT FIELD_ORDER, FIELD_DISPLAY_NAME FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_NAME = ?"),
+            {column});
+        if (row->next()) {
+            const int stored = int(StrToMoney(row->value(0).toString()).toDouble());
+            // The number, name and note keep the order they are stored under (the
+            // register needs them first, second and last): only their captions change.
+            if (isFixedColumn(column))
+                order = stored;
+            else if (stored != order)
+                return refuse(QStringLiteral("该字段已被定义为：") + row->value(1).toString() +
+                                  QStringLiteral("\r\n不能重复定义"),
+                              nullptr);
+        }
+    }
+    if (KQComboBox2->currentText() == kChoose && type == QLatin1String("String"))
+        findType = QStringLiteral("DT");
+    if (!write({.FieldName = column, .DisplayName = caption, .FieldType = type, .FindType = findType,
+                .OrderType = CheckBox1->isChecked() ? QStringLiteral("是") : QStringLiteral("否"),
+                .FieldWidth = width.toInt(), .DisplayWidth = displayWidth.toInt(), .Order = order}))
+        return;
+    FieldName = column;
+    FieldDisplayName = caption;
+    FieldType = type;
+    FieldFindType = findType;
+    FieldWidth = width;
+    FieldDisplayWidth = displayWidth;
+    done(QDialog::Accepted);
+}
+
+// ---------------------------------------------------------------- the designer
+
+TSetEmployeeFieldForm::TSetEmployeeFieldForm(QWidget *owner) : QDialog(owner), m_options(EmployeeDesignerSlotOptions())
+{
+    setObjectName(QStringLiteral("SetEmployeeFieldForm"));
+    setWindowTitle(QStringLiteral("员工资料字段设置窗口"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(820, 210);
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(4, 4, 812, 136);
+    Panel1->setFrameShape(QFrame::StyledPanel);
+    // The preview boxes, read-only and bound to nothing, outside the board until placed.
+    QStringList plain{QStringLiteral("EMPLOYEE_ID"), QStringLiteral("EMPLOYEE_NAME")};
+    for (int i = 1; i <= 12; ++i)
+        plain << QStringLiteral("EMPLOYEE_TEXT_FIELD%1").arg(i);
+    for (int i = 1; i <= 6; ++i)
+        plain << QStringLiteral("EMPLOYEE_NUMBER_FIELD%1").arg(i);
+    plain << QStringLiteral("EMPLOYEE_TEXT_NOTE");
+    for (const QString &c : plain) {
+        auto *e = new TKQEdit(Panel1);
+        e->setObjectName(QStringLiteral("KQDBEdit_") + c);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setGeometry(63, 1000, 135, 20);
+    }
+    Panel1->findChild<QWidget *>(QStringLiteral("KQDBEdit_EMPLOYEE_ID"))->move(63, 10);
+    Panel1->findChild<QWidget *>(QStringLiteral("KQDBEdit_EMPLOYEE_NAME"))->move(264, 10);
+    Panel1->findChild<QWidget *>(QStringLiteral("KQDBEdit_EMPLOYEE_TEXT_NOTE"))->setGeometry(63, 109, 740, 20);
+    QStringList choosers;
+    for (int i = 1; i <= 12; ++i)
+        choosers << QStringLiteral("EMPLOYEE_TEXT_FIELD%1").arg(i);
+    for (int i = 1; i <= 4; ++i)
+        choosers << QStringLiteral("EMPLOYEE_DATE_FIELD%1").arg(i);
+    for (const QString &c : choosers) {
+        auto *e = new TKQComboEdit(Panel1);
+        e->setObjectName(QStringLiteral("KQDBComboEdit_") + c);
+        e->setGlyphKind(gkEllipsis);
+        e->setEnabled(false);
+        e->setGeometry(63, 1000, 135, 20);
+    }
+    for (int slot = 1; slot <= 21; ++slot) {
+        auto *b = new QToolButton(Panel1);
+        b->setObjectName(QStringLiteral("SpeedButton%1").arg(slot));
+        b->setText(kFree);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setAutoRaise(true);
+        const int r = (slot - 1) / 4, c = (slot - 1) % 4;
+        const int lefts[] = {0, 196, 398, 600};
+        if (slot == 21)
+            b->setGeometry(0, 109, 65, 20);
+        else
+            b->setGeometry(lefts[c], 10 + 20 * r, c == 0 ? 63 : 68, 20);
+        connect(b, &QToolButton::clicked, this, [this, slot] { SpeedButtonClick(slot); });
+        m_buttons.append(b);
+    }
+    auto *hint = new QLabel(QStringLiteral("字符字段11 和字符字段12 可以输入160英文字符,其他字符字段可以输入50个英文字符"), this);
+    hint->setObjectName(QStringLiteral("Label10"));
+    QPalette p = hint->palette();
+    p.setColor(QPalette::WindowText, Qt::red);
+    hint->setPalette(p);
+    hint->setGeometry(8, 146, 700, 20);
+    Button_Close = new QPushButton(QStringLiteral("关闭"), this);
+    Button_Close->setObjectName(QStringLiteral("Button_Close"));
+    Button_Close->setGeometry(372, 174, 75, 25);
+    connect(Button_Close, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+}
+
+void TSetEmployeeFieldForm::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (!m_loaded)
+        LoadEmployeeFieldLayout();
+}
+
+void TSetEmployeeFieldForm::LoadEmployeeFieldLayout()
+{
+    m_loaded = true;
+    const QList<TEmployeeFieldRow> rows = EmployeeFieldRows(FieldSettingsQuery);
+    FieldTableFilled = !rows.isEmpty();
+    m_rows.clear();
+    if (!FieldTableFilled) {
+        for (const DefaultSlot &d : kDefaultSlots)
+            SpeedButton(d.slot)->setText(QString::fromUtf8(d.caption));
+        return;
+    }
+    for (const TEmployeeFieldRow &r : rows)
+        m_rows.append({r.FieldName, r.DisplayName, r.FindType, r.Order});
+    relayout();
+}
+
+void TSetEmployeeFieldForm::relayout()
+{
+    m_geometry = LayoutSlots(m_rows, m_options);
+    ApplySlotGeometry(m_geometry, m_options, Panel1, QStringLiteral("SpeedButton%1"));
+}
+
+void TSetEmployeeFieldForm::SpeedButtonClick(int slot)
+{
+    TSelectEmployeeFieldForm dlg;
+    dlg.FieldOrder = QString::number(slot);
+    bool found = false;
+    if (FieldTableFilled) {
+        const QString fixed = fixedColumnOfSlot(slot);
+        const auto row = fixed.isEmpty()
+                             ? OpenSQLQuery(kDb,
+                                            QStringLiteral("SELECT FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_FIND_TYPE, "
+                                                           "FIELD_ORDER_TYPE FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_ORDER = ?"),
+                                            {slot})
+                             : OpenSQLQuery(kDb,
+                                            QStringLiteral("SELECT FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_FIND_TYPE, "
+                                                           "FIELD_ORDER_TYPE FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_NAME = ?"),
+                                            {fixed});
+        if (row->next()) {
+            found = true;
+            dlg.FieldName = row->value(0).toString();
+            dlg.FieldDisplayName = row->value(1).toString();
+            dlg.FieldFindType = row->value(2).toString();
+            dlg.CheckBox1->setChecked(row->value(3).toString() == QStringLiteral("是"));
+        }
+    }
+    if (!found && (!FieldTableFilled || !fixedColumnOfSlot(slot).isEmpty()))
+        if (const DefaultSlot *d = defaultSlot(slot); d && (!FieldTableFilled || slot <= 2 || slot == 21)) {
+            dlg.FieldName = QString::fromUtf8(d->field);
+            dlg.FieldDisplayName = QString::fromUtf8(d->caption);
+            dlg.FieldFindType = QString::fromUtf8(d->findType);
+        }
+    ForceFocus(&dlg);
+    const int result = DialogRunner::exec(&dlg);
+    Modified = true;
+    if (result != QDialog::Accepted)
+        return;
+    SpeedButton(slot)->setText(dlg.FieldDisplayName);
+    // The preview follows the written row: the slot's previous column leaves the walk.
+    const bool fixedSlot = !fixedColumnOfSlot(slot).isEmpty();
+    QString order = QString::number(slot);
+    for (int i = int(m_rows.size()) - 1; i >= 0; --i)
+        if (m_rows[i].FieldName == dlg.FieldName || (!fixedSlot && SlotOfOrder(m_rows[i].Order) == slot)) {
+            if (fixedSlot)
+                order = m_rows[i].Order;
+            m_rows.removeAt(i);
+        }
+    if (!dlg.FieldName.isEmpty())
+        m_rows.append({dlg.FieldName, dlg.FieldDisplayName, dlg.FieldFindType, order});
+    relayout();
+}
+
+} // namespace velmora
