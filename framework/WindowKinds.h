@@ -68,4 +68,11 @@ inline constexpr Kind SetPayDatePrompt{"SetPayDatePromptForm"};
 // Printing
 inline constexpr Kind PrintEntry{"SelectPrintTableForm"};
 
+// Reminders
+inline constexpr Kind ClientAwake{"ClientAwakeForm"};
+inline constexpr Kind EditRoomAwake{"EditRoomAwakeForm"};
+inline constexpr Kind SelectRoomAwake{"SelectRoomAwakeForm"};
+inline constexpr Kind SetAwakeAutoID{"SetAwakeAutoIDForm"};
+inline constexpr Kind ShowEditRoomAwake{"ShowEditRoomAwakeForm"};
+
 } // namespace velmora::kinds
