@@ -41,26 +41,10 @@ const QString kDb = QString::fromLatin1(kMainDatabaseName);
 const QString kAwakeKey = QStringLiteral("启动事务提醒");
 const QString kTitlePrefix = QStringLiteral("查找条件：");
 
-// The reminders with their place: the room's address, the project's name, and
-// the place shown (the address, else the project), as columns of a derived table
-// so that the search and range conditions name the reminder's own columns.
-const QString kAwakeSelect = QStringLiteral(
-    "SELECT * FROM (SELECT A.*, NULLIF(COALESCE(B.HOUSE_ADD,'') || COALESCE(B.ROOM_ID,''),'') AS HOUSE_ADD, "
-    "C.REGION_NAME AS ROOM_ADD, COALESCE(NULLIF(COALESCE(B.HOUSE_ADD,'') || COALESCE(B.ROOM_ID,''),''), C.REGION_NAME) "
-    "AS NEW_ROOM_ADD FROM KQ_ROOM_AWAKE_TABLE A LEFT JOIN KQ_ROOM_TABLE B ON B.ROOM_RECORD_ID = A.ROOM_RECORD_ID "
-    "LEFT JOIN KQ_REGION_TABLE C ON C.REGION_RECORD_ID = A.ROOT_REGION_RECORD_ID AND C.PRIOR_ID = 'G001') X ");
+const QString kAwakeSelect = QStringLiteral("SELECT * FROM KQ_ROOM_AWAKE_TABLE ");
 
 const char *const kRangeCaptions[] = {"到期事务", "今日事务", "明日事务", "前日事务", "本周事务", "下周事务",
                                       "上周事务", "本月事务", "下月事务", "上月事务", "全部事务"};
-
-// The columns the list writes: the table's own (the place columns are read only).
-const QStringList kTableColumns = {
-    QStringLiteral("AWAKE_ID"),     QStringLiteral("ROOM_RECORD_ID"),      QStringLiteral("REGION_RECORD_ID"),
-    QStringLiteral("ROOT_REGION_RECORD_ID"), QStringLiteral("AWAKE_DATE"), QStringLiteral("AWAKE_NAME"),
-    QStringLiteral("AWAKE_RESULT"), QStringLiteral("AWAKE_EMPLOYEE_NAME"), QStringLiteral("NOTE"),
-    QStringLiteral("STATUS"),       QStringLiteral("VERIFY_NAME"),         QStringLiteral("VERIFY_DATE"),
-    QStringLiteral("EDIT_NAME"),    QStringLiteral("EDIT_DATE"),           QStringLiteral("CREATE_NAME"),
-    QStringLiteral("CREATE_DATE")};
 
 } // namespace
 
@@ -111,12 +95,41 @@ TClientAwakeForm::TClientAwakeForm(QWidget *owner) : TKQDForm(owner)
     ComposeName = kAwakeCompose;
     ProgramName = kAwakeListProgram;
 
-    setTable(QStringLiteral("KQ_ROOM_AWAKE_TABLE"), kTableColumns);
+    setTable(QStringLiteral("KQ_ROOM_AWAKE_TABLE"));
     Query->setObjectName(QStringLiteral("Query"));
     m_fields = MakeFieldsData(ReminderFieldsData(true));
     Query->SetFieldsData(m_fields);
     Query->SetCheckData({ReminderIdCheck()});
+    OrderReminderFields(Query, m_fields);
     Query->setSql({kAwakeSelect + QStringLiteral("WHERE 1 = 0")});
+
+    // The place of a reminder: its room's address, else its project's name.
+    QyRoom = new TKQQuery(this);
+    QyRoom->setObjectName(QStringLiteral("QyRoom"));
+    QyRoom->setDatabaseName(kDb);
+    QyRoom->setSqlText(QStringLiteral("SELECT HOUSE_ADD,ROOM_ID,ROOM_RECORD_ID FROM KQ_ROOM_TABLE"));
+    QyRoom->addCalculatedField(QStringLiteral("ROOM_ADD"), FieldType::String, 120);
+    QyRoom->setHandler(DatasetEvent::CalcFields, [](Dataset *ds) {
+        ds->fieldByName(QStringLiteral("ROOM_ADD"))
+            ->setAsString(ds->fieldByName(QStringLiteral("HOUSE_ADD"))->asString().trimmed() +
+                          ds->fieldByName(QStringLiteral("ROOM_ID"))->asString().trimmed());
+    });
+    QyRegion = new TKQQuery(this);
+    QyRegion->setObjectName(QStringLiteral("QyRegion"));
+    QyRegion->setDatabaseName(kDb);
+    QyRegion->setSqlText(QStringLiteral("SELECT REGION_RECORD_ID,REGION_NAME,ORDER_ID FROM KQ_REGION_TABLE WHERE PRIOR_ID = "
+                                        "'G001' ORDER BY ORDER_ID"));
+    Query->addLookupField(QStringLiteral("HOUSE_ADD"), FieldType::String, 120, QyRoom, QStringLiteral("ROOM_RECORD_ID"),
+                          QStringLiteral("ROOM_RECORD_ID"), QStringLiteral("ROOM_ADD"));
+    Query->addLookupField(QStringLiteral("ROOM_ADD"), FieldType::String, 30, QyRegion,
+                          QStringLiteral("ROOT_REGION_RECORD_ID"), QStringLiteral("REGION_RECORD_ID"),
+                          QStringLiteral("REGION_NAME"));
+    Query->addCalculatedField(QStringLiteral("NEW_ROOM_ADD"), FieldType::String, 120);
+    Query->setHandler(DatasetEvent::CalcFields, [](Dataset *ds) {
+        const QString room = ds->fieldByName(QStringLiteral("HOUSE_ADD"))->asString().trimmed();
+        ds->fieldByName(QStringLiteral("NEW_ROOM_ADD"))
+            ->setAsString(room.isEmpty() ? ds->fieldByName(QStringLiteral("ROOM_ADD"))->asString().trimmed() : room);
+    });
 
     QyFieldName = new TKQQuery(this);
     QyFieldName->setObjectName(QStringLiteral("QyFieldName"));
@@ -165,6 +178,8 @@ TClientAwakeForm::TClientAwakeForm(QWidget *owner) : TKQDForm(owner)
     body->addLayout(right, 1);
 
     // The tool bar: navigation, verify "审核" and the option "设置".
+    for (QToolButton *b : {button_First, button_Prior, button_next, button_Last})
+        setButtonVisible(b, true);
     setButtonVisible(button_check, true);
     button_check->setText(QStringLiteral("审核"));
     Button_Other->setText(QStringLiteral("设置"));
@@ -267,6 +282,11 @@ void TClientAwakeForm::LoadAwakeRange(int node)
     if (!parts.isEmpty())
         sql += QStringLiteral("WHERE ") + parts.join(QStringLiteral(" AND "));
     Query->CloseQuery();
+    // The places as they stand now: rooms and projects added meanwhile are found.
+    for (TKQQuery *places : {QyRoom, QyRegion}) {
+        places->CloseQuery();
+        places->OpenQuery();
+    }
     Query->setSql({sql, QStringLiteral(" ORDER BY AWAKE_DATE,AWAKE_ID")});
     if (!range.first.isNull())
         Query->setParam(QStringLiteral("KQ_FIRST"), range.first);

@@ -57,6 +57,8 @@ public:
     QPushButton *SpeedButton1 = nullptr; // 相关房产和客户资料
     TFindFormDialog *FindFormDialog1 = nullptr;
     TKQQuery *QyFieldName = nullptr;   // the room field layout, for the room card
+    TKQQuery *QyRoom = nullptr;        // the rooms' addresses
+    TKQQuery *QyRegion = nullptr;      // the projects' names
 
     QString FindCondition;
     int StartNodeIndex = 0;

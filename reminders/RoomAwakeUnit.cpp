@@ -40,34 +40,49 @@ bool IsProjectLevelRoom(const QString &roomRecordId)
 TFieldsDataArray ReminderFieldsData(bool withPlace)
 {
     TFieldsDataArray a{
-        {.FieldName = "STATUS", .Caption = "状态", .DataType = "C", .FindKind = "B", .FindField = "有效提醒;作废提醒"},
-        {.FieldName = "AWAKE_ID", .Caption = "提醒编号", .DataType = "C", .Required = true, .FindKind = "T"},
-        {.FieldName = "AWAKE_DATE", .Caption = "提醒日期", .DataType = "D", .Required = true, .FindKind = "D"},
+        {.FieldName = "STATUS", .Caption = "状态", .DataType = "C", .Width = 9, .FindKind = "B",
+         .FindField = "有效提醒;作废提醒"},
+        {.FieldName = "AWAKE_ID", .Caption = "提醒编号", .DataType = "C", .Width = 13, .Required = true, .FindKind = "T"},
+        {.FieldName = "AWAKE_DATE", .Caption = "提醒日期", .DataType = "D", .Width = 12, .Required = true, .FindKind = "D"},
     };
     if (withPlace)
-        a.append({.FieldName = "NEW_ROOM_ADD", .Caption = "房产位置", .DataType = "C", .FindKind = "ES",
+        a.append({.FieldName = "NEW_ROOM_ADD", .Caption = "房产位置", .DataType = "C", .Width = 24, .FindKind = "ES",
                   .FindField = "ROOT_REGION_RECORD_ID"});
-    a.append({.FieldName = "AWAKE_NAME", .Caption = "提醒内容", .DataType = "C", .Required = true, .FindKind = "DT"});
-    a.append({.FieldName = "AWAKE_RESULT", .Caption = "处理结果", .DataType = "C", .FindKind = "DT"});
-    a.append({.FieldName = "AWAKE_EMPLOYEE_NAME", .Caption = "提醒人员", .DataType = "C", .Required = true, .FindKind = "DT"});
-    a.append({.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .FindKind = "T"});
+    a.append({.FieldName = "AWAKE_NAME", .Caption = "提醒内容", .DataType = "C", .Width = 28, .Required = true,
+              .FindKind = "DT"});
+    a.append({.FieldName = "AWAKE_RESULT", .Caption = "处理结果", .DataType = "C", .Width = 18, .FindKind = "DT"});
+    a.append({.FieldName = "AWAKE_EMPLOYEE_NAME", .Caption = "提醒人员", .DataType = "C", .Width = 10, .Required = true,
+              .FindKind = "DT"});
+    a.append({.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Width = 20, .FindKind = "T"});
     const char *audit[][2] = {{"VERIFY_NAME", "审核人员"}, {"VERIFY_DATE", "审核日期"}, {"CREATE_NAME", "建档人员"},
                               {"CREATE_DATE", "建档日期"}, {"EDIT_NAME", "修改人员"},   {"EDIT_DATE", "修改日期"}};
     for (const auto &c : audit) {
         const bool date = QByteArray(c[0]).endsWith("_DATE");
         a.append({.FieldName = QString::fromLatin1(c[0]), .Caption = QString::fromUtf8(c[1]),
-                  .DataType = date ? QStringLiteral("D") : QStringLiteral("C"),
+                  .DataType = date ? QStringLiteral("D") : QStringLiteral("C"), .Width = date ? 12 : 10,
                   .FindKind = date ? QStringLiteral("D") : QStringLiteral("T")});
     }
-    QStringList hidden{QStringLiteral("REGION_RECORD_ID")};
-    if (withPlace)
-        hidden << QStringLiteral("ROOT_REGION_RECORD_ID");
-    hidden << QStringLiteral("ROOM_RECORD_ID");
-    if (!withPlace) // the popup lists the room before the region
-        hidden = {QStringLiteral("ROOM_RECORD_ID"), QStringLiteral("REGION_RECORD_ID")};
+    // The popup lists the room before the region; the list and the editors keep the project too.
+    const QStringList hidden = withPlace ? QStringList{QStringLiteral("REGION_RECORD_ID"),
+                                                       QStringLiteral("ROOT_REGION_RECORD_ID"),
+                                                       QStringLiteral("ROOM_RECORD_ID")}
+                                         : QStringList{QStringLiteral("ROOM_RECORD_ID"), QStringLiteral("REGION_RECORD_ID")};
     for (const QString &h : hidden)
         a.append({.FieldName = h, .Caption = h, .DataType = "C", .Visible = false});
     return a;
+}
+
+void OrderReminderFields(TKQQuery *query, TFieldsDataRef fields)
+{
+    query->setHandler(DatasetEvent::AfterOpen, [fields](Dataset *ds) {
+        int pos = 0;
+        for (const TFieldsData &d : *fields)
+            if (Field *f = ds->findField(d.FieldName)) {
+                ds->moveField(f, pos++);
+                if (d.DataType == QLatin1String("D")) // the day, whatever the time stored
+                    f->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            }
+    });
 }
 
 TPrintFieldsArray ReminderPrintFields(bool withPlace, bool detailFlag)

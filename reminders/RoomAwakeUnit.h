@@ -42,6 +42,8 @@ bool IsProjectLevelRoom(const QString &roomRecordId);
 // The 17 reminder columns of the list and the editors (with the place NEW_ROOM_ADD
 // and ROOT_REGION_RECORD_ID), or the 15 of the room reminders popup (without).
 TFieldsDataArray ReminderFieldsData(bool withPlace);
+// The list's grid shows the columns in the order of the descriptors, dates as days.
+void OrderReminderFields(TKQQuery *query, TFieldsDataRef fields);
 // The print columns: the 13 of a room's reminders, or 14 with the place after the date.
 TPrintFieldsArray ReminderPrintFields(bool withPlace, bool detailFlag);
 // The automatic values of a new reminder: id (year and a 6-digit counter) and the active status.

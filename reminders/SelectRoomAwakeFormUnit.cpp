@@ -37,6 +37,7 @@ TSelectRoomAwakeForm::TSelectRoomAwakeForm(QWidget *owner) : TKQAppPopForm(owner
     Query->UseTable(QStringLiteral("KQ_ROOM_AWAKE_TABLE"), UpdateSQL1);
     Query->SetFieldsData(m_fields);
     Query->SetCheckData({ReminderIdCheck()});
+    OrderReminderFields(Query, m_fields);
     DBGrid->SetFieldsData(m_fields);
     DBGrid->FormName = QStringLiteral("SelectRoomAwakeForm");
     DBGrid->TableName = QStringLiteral("SYS_SELECT_ROOM_AWAKE_TABLE");

@@ -122,7 +122,8 @@ void TRoomAwakeEditBase::focusDate()
 
 void TRoomAwakeEditBase::setText(const char *field, const QString &value)
 {
-    if (Field *f = EditQuery->findField(QLatin1String(field)))
+    // Looked-up and calculated places follow the ids they are read by.
+    if (Field *f = EditQuery->findField(QLatin1String(field)); f && f->kind() == FieldKind::Data)
         f->setAsString(value);
 }
 

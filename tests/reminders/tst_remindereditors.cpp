@@ -372,6 +372,37 @@ private slots:
         QCOMPARE(form.QyAwake->recordCount(), 1);
         QCOMPARE(GetSQLValueStr(kAwakeDb, "SELECT ROOM_RECORD_ID FROM KQ_ROOM_AWAKE_TABLE").trimmed(), QString("G001"));
     }
+
+    // The register's project and room buttons open the popup on the project-level
+    // reminders and on the reminders of the room shown.
+    void registerOpensPopup_data() { addBackendRows(); }
+    void registerOpensPopup()
+    {
+        WindowDb db(currentBackend());
+        logInReminderUser(false);
+        seedPlaces();
+        addReminder("2025000001", "ROOM_RECORD_ID", "001", QDateTime(QDate(2025, 5, 1), QTime(8, 0)));
+        addReminder("2025000002", "R1", "001001", QDateTime(QDate(2025, 5, 2), QTime(8, 0)));
+        TEdificeForm form;
+        showWindow(&form);
+        clickItem(&form, "KQTreeView", "一号楼");
+        QStringList seen;
+        auto record = [&seen](QDialog *d) {
+            auto *popup = qobject_cast<TSelectRoomAwakeForm *>(d);
+            if (!popup)
+                return int(QDialog::Rejected);
+            showWindow(popup);
+            seen << popup->RoomRecordID + ":" + awakeIds(popup->Query).join(',') + ":" + popup->KQ3DLabel1->Caption();
+            return int(QDialog::Rejected);
+        };
+        DialogRunner::push(record);
+        click(&form, "SpeedButton5");
+        click(&form, "RadioButton2");
+        DialogRunner::push(record);
+        click(&form, "SpeedButton6");
+        QVERIFY2(prompts().texts().isEmpty(), qPrintable(prompts().texts().join('|')));
+        QCOMPARE(seen, (QStringList{"ROOM_RECORD_ID:2025000001:东区一号楼", "R1:2025000002:东区一号楼101"}));
+    }
 };
 
 VELMORA_TEST_MAIN(TestReminderEditors)

@@ -11,6 +11,7 @@
 #include "WindowKinds.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -312,6 +313,38 @@ private slots:
         QCOMPARE(prompts().texts(), QStringList(2, "没有该事务提醒资料的相关房产资料"));
         QCOMPARE(RoomCardStandIn::opened(), 1);
         screenshot(form.get(), "ClientAwakeForm");
+    }
+
+    // The search offers the reminder columns; "all data" clears the condition the
+    // start-up set, so the void reminders of the range show again.
+    void searchAllData()
+    {
+        WindowDb db(Backend::SQLite);
+        logInReminderUser(true);
+        seedPlaces();
+        const QDate today(2026, 12, 31);
+        addReminder("2026000001", today);
+        addReminder("2026000002", today, "作废提醒");
+        const ReminderListRequest request{.FindCondition = "STATUS = '有效提醒'", .StartNodeIndex = 1, .StartupMode = true};
+        auto form = openList(today, &request);
+        QCOMPARE(awakeIds(form->Query), QStringList{"2026000001"});
+        QString caption;
+        QStringList offered;
+        DialogRunner::push([&](QDialog *d) {
+            caption = d->windowTitle();
+            auto *box = d->findChild<QComboBox *>("ComboBox1");
+            for (int i = 0; box && i < box->count(); ++i)
+                offered << box->itemText(i);
+            click(d, "AllDataButton");
+            return d->result();
+        });
+        click(form.get(), "button_find");
+        QCOMPARE(caption, QString("房产事务提醒资料查找窗口"));
+        QVERIFY(offered.contains("房产位置") && offered.contains("提醒人员") && offered.contains("状态"));
+        QVERIFY(!offered.contains("ROOM_RECORD_ID"));
+        QVERIFY(form->FindCondition.isEmpty());
+        QCOMPARE(form->currentNode(), 1);
+        QCOMPARE(awakeIds(form->Query), (QStringList{"2026000001", "2026000002"}));
     }
 
     // The start-up option is the user's own, kept in his awake settings.
