@@ -1,6 +1,5 @@
 #include "ClientAwakeFormUnit.h"
 
-#include "EditRoomAwakeFormUnit.h"
 #include "RoomAwakeUnit.h"
 
 #include "DBControls.h"
@@ -25,8 +24,6 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>

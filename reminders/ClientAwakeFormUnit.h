@@ -6,7 +6,6 @@
 // range the user chose.
 #include "KQDFormUnit.h"
 #include "KQFieldsData.h"
-#include "KQFunctionKeys.h"
 #include "WindowRequests.h"
 
 #include <QDate>
