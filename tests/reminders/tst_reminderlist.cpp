@@ -6,7 +6,10 @@
 #include "ReminderFixture.h"
 #include "StartupPromptUnit.h"
 
+#include "KQListPreview.h"
+#include "KQListReport.h"
 #include "KQNDBGridUnit.h"
+#include "KQRowSource.h"
 #include "KQTreeViewUnit.h"
 #include "WindowKinds.h"
 
@@ -345,6 +348,53 @@ private slots:
         QVERIFY(form->FindCondition.isEmpty());
         QCOMPARE(form->currentNode(), 1);
         QCOMPARE(awakeIds(form->Query), (QStringList{"2026000001", "2026000002"}));
+    }
+
+    // Printing goes to the print entry form with the list's templates and its 14
+    // columns; until that form is there, to the list report of the same columns.
+    void printing()
+    {
+        WindowDb db(Backend::SQLite);
+        logInReminderUser(true);
+        seedPlaces();
+        const QDate today(2026, 12, 31);
+        addReminder("2026000001", today);
+        auto form = openList(today);
+        QString title;
+        QStringList captions, places;
+        setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &data) {
+            title = report.Title;
+            for (const auto &c : report.Columns)
+                captions << c.caption;
+            for (int r = 0; r < data.rowCount(); ++r)
+                places << data.text(r, data.columnIndex("NEW_ROOM_ADD"));
+        });
+        click(form.get(), "button_print");
+        setListPreviewHook({});
+        QCOMPARE(title, QString("房产事务提醒资料"));
+        QCOMPARE(captions.size(), 14);
+        QCOMPARE(captions.mid(0, 4), (QStringList{"提醒状态", "提醒编号", "提醒日期", "房产位置"}));
+        QCOMPARE(places, QStringList{"东区一号楼101"});
+
+        struct PrintStandIn : QDialog, TakesRequest<PrintRequest> {
+            using QDialog::QDialog;
+            void takeRequest(const PrintRequest &r) override { got() = r; }
+            static PrintRequest &got()
+            {
+                static PrintRequest r;
+                return r;
+            }
+        };
+        KindStandIn entry(kinds::PrintEntry, [](QWidget *o) -> QWidget * { return new PrintStandIn(o); });
+        DialogRunner::push([](QDialog *) { return int(QDialog::Rejected); });
+        click(form.get(), "button_print");
+        const PrintRequest &r = PrintStandIn::got();
+        QCOMPARE(r.PrintIndex, QString("SellClientRoomFormRadio4"));
+        QCOMPARE(r.TemplateTable, QString("SYS_PRINT_ROOM_AWAKE_TABLE"));
+        QCOMPARE(r.MasterDataSetPath, QString("M,ClientAwakeForm.Query"));
+        QCOMPARE(r.MasterFields.size(), 14);
+        QVERIFY(r.ExportEnabled);
+        QCOMPARE(r.ExportDataSet.data(), static_cast<Dataset *>(form->Query));
     }
 
     // The start-up option is the user's own, kept in his awake settings.
