@@ -416,9 +416,7 @@ void TClientAwakeForm::Print()
     p.ExportEnabled = true;
     p.ExportDataSet = Query;
     p.ExportReportName = QStringLiteral("房产事务提醒资料");
-    // The export lists the columns the print offers, the place as the list shows it.
-    for (const TPrintFields &f : p.MasterFields)
-        p.ExportColumns.append({f.FieldName, QString(), f.Caption});
+    p.ExportColumns = ReminderExportColumns(true);
     OpenPrintEntry(this, p, {.LockedButton = button_print});
 }
 

@@ -102,6 +102,20 @@ TPrintFieldsArray ReminderPrintFields(bool withPlace, bool detailFlag)
     return out;
 }
 
+TExcelFieldArray ReminderExportColumns(bool withPlace)
+{
+    const char *columns[][2] = {{"STATUS", "提醒状态"},     {"AWAKE_ID", "提醒编号"},   {"AWAKE_DATE", "提醒日期"},
+                                {"NEW_ROOM_ADD", "房产位置"}, {"AWAKE_NAME", "提醒内容"}, {"AWAKE_RESULT", "处理结果"},
+                                {"AWAKE_EMPLOYEE_NAME", "提醒人员"}, {"NOTE", "备注"},   {"VERIFY_NAME", "审核人员"},
+                                {"VERIFY_DATE", "审核日期"}, {"EDIT_NAME", "修改人员"},   {"EDIT_DATE", "修改日期"},
+                                {"CREATE_NAME", "建档人员"}, {"CREATE_DATE", "建档日期"}};
+    TExcelFieldArray out;
+    for (const auto &c : columns)
+        if (withPlace || qstrcmp(c[0], "NEW_ROOM_ADD") != 0)
+            out.append({QString::fromLatin1(c[0]), QString(), QString::fromUtf8(c[1])});
+    return out;
+}
+
 TInsertDataArray ReminderInsertData()
 {
     return {{.FieldName = "AWAKE_ID", .Kind = "Y", .Length = 10, .Caption = "提醒编号"},

@@ -46,6 +46,8 @@ TFieldsDataArray ReminderFieldsData(bool withPlace);
 void OrderReminderFields(TKQQuery *query, TFieldsDataRef fields);
 // The print columns: the 13 of a room's reminders, or 14 with the place after the date.
 TPrintFieldsArray ReminderPrintFields(bool withPlace, bool detailFlag);
+// The spreadsheet columns: the 13 of a room's reminders, or 14 with the place after the date.
+TExcelFieldArray ReminderExportColumns(bool withPlace);
 // The automatic values of a new reminder: id (year and a 6-digit counter) and the active status.
 TInsertDataArray ReminderInsertData();
 // The id check of a save: "提醒编号重复" (a duplicate of a new id is numbered again first).

@@ -169,13 +169,7 @@ void TSelectRoomAwakeForm::PrintRoomAwake()
     p.ExportDataSet = Query;
     p.ExportReportName = HouseAddress + RoomID + QStringLiteral("房产事务提醒资料");
     p.ExportTitle = {{HouseAddress + RoomID + QStringLiteral("事务提醒资料"), QString(), QString()}};
-    const char *columns[][2] = {{"STATUS", "提醒状态"},       {"AWAKE_ID", "提醒编号"},   {"AWAKE_DATE", "提醒日期"},
-                                {"AWAKE_NAME", "提醒内容"},   {"AWAKE_RESULT", "处理结果"}, {"AWAKE_EMPLOYEE_NAME", "提醒人员"},
-                                {"NOTE", "备注"},             {"VERIFY_NAME", "审核人员"}, {"VERIFY_DATE", "审核日期"},
-                                {"EDIT_NAME", "修改人员"},    {"EDIT_DATE", "修改日期"},   {"CREATE_NAME", "建档人员"},
-                                {"CREATE_DATE", "建档日期"}};
-    for (const auto &c : columns)
-        p.ExportColumns.append({QString::fromLatin1(c[0]), QString(), QString::fromUtf8(c[1])});
+    p.ExportColumns = ReminderExportColumns(false);
     OpenPrintEntry(this, p, {.LockedButton = Button_Print});
 }
 

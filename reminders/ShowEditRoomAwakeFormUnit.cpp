@@ -200,8 +200,7 @@ void TRoomAwakeEditBase::PrintRoomAwake()
     p.BookmarkDataSet = EditQuery.data();
     p.ExportDataSet = EditQuery.data();
     p.ExportReportName = windowTitle();
-    for (const TPrintFields &f : p.MasterFields)
-        p.ExportColumns.append({f.FieldName, QString(), f.Caption});
+    p.ExportColumns = ReminderExportColumns(false); // the list report's columns until the print entry form is there
     OpenPrintEntry(this, p, {.LockedButton = Button_Print});
 }
 
