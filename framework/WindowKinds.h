@@ -72,14 +72,17 @@ inline constexpr Kind SellCommissionMoney{"SellCommissionMoneyForm"};
 inline constexpr Kind PayCommissionMoney{"PayCommissionMoneyForm"};
 inline constexpr Kind ShowSellRoomMoney{"ShowSellRoomMoneyForm"};
 
-// Reminders
-inline constexpr Kind ShowEditRoomAwake{"ShowEditRoomAwakeForm"};
-inline constexpr Kind SelectRoomAwake{"SelectRoomAwakeForm"};
-
 // Printing
 inline constexpr Kind PrintEntry{"SelectPrintTableForm"};
 
 // Employees
 inline constexpr Kind Employee{"EmployeeForm"};
+
+// Reminders
+inline constexpr Kind ClientAwake{"ClientAwakeForm"};
+inline constexpr Kind EditRoomAwake{"EditRoomAwakeForm"};
+inline constexpr Kind SelectRoomAwake{"SelectRoomAwakeForm"};
+inline constexpr Kind SetAwakeAutoID{"SetAwakeAutoIDForm"};
+inline constexpr Kind ShowEditRoomAwake{"ShowEditRoomAwakeForm"};
 
 } // namespace velmora::kinds

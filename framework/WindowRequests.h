@@ -89,4 +89,32 @@ struct DrillListRequest {
     TUserRights Rights;
 };
 
+// A reminder window on the reminders of a room or a project: the one-record
+// editors on the opener's reminder dataset, and the room reminders popup on its
+// own list of one room or of the project-level reminders.
+struct ReminderRequest {
+    QPointer<TKQQuery> EditQuery;       // the editors: the opener's reminder dataset, edited in place
+    bool OpenInAddMode = false;         // the editors: a new reminder at show (the add button)
+    bool OpenInEditMode = false;        // the editors: the current reminder edited at show (the edit button)
+    TUserRights Rights;                 // the user's rights on reminders (the manage right: other users' too)
+    QPointer<QWidget> EmployeePicker;   // the opener's TSelectEmployeeForm, shared
+    QPointer<QWidget> RegionRoomPicker; // the opener's TSelectRegionRoomForm, regions pickable, shared
+    QString CurrentRegionID;            // the region selected in the opener: stored with new reminders
+    QString PrintDataSetPath;           // the reminder dataset's print path, "M,EdificeForm.QyAwake"
+    // The popup: the room listed (empty: the project-level reminders) and its place.
+    QString RoomRecordID;
+    QString RegionID;                   // region of new reminders
+    QString RootRegionID;               // project of new reminders
+    QString HouseAddress;               // the title: the room's address or the region path
+    QString RoomID;                     // the title: the room's number
+    QString TitleNote;                  // the title: a further text after two blanks
+};
+
+// The reminder list opened at start-up on the active reminders of one date range.
+struct ReminderListRequest {
+    QString FindCondition;              // the search condition the list starts with
+    int StartNodeIndex = 0;             // the date range selected at show
+    bool StartupMode = false;           // opened by the start-up prompt
+};
+
 } // namespace velmora

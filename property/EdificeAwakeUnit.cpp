@@ -14,6 +14,7 @@
 #include "Prompt.h"
 #include "SelectEmployeeFormUnit.h"
 #include "SelectRegionRoomFormUnit.h"
+#include "WindowOpener.h"
 #include "WindowRegistry.h"
 
 #include <QDialog>
@@ -239,26 +240,32 @@ void ColourAwakeRow(TKQQuery *q, TCellCanvas &canvas, const TGridDrawState &stat
 
 void TEdificeAwakePane::openEditor(bool addMode, bool editMode)
 {
-    QWidget *w = WindowRegistry::create(kShowEditRoomAwakeFormKind, m_form);
-    if (!w)
-        return;
-    std::unique_ptr<QWidget> owned(w);
-    w->setProperty("EmployeePicker", QVariant::fromValue<QObject *>(m_form->EmployeePicker()));
-    w->setProperty("RegionRoomPicker", QVariant::fromValue<QObject *>(m_form->RegionRoomPicker()));
-    w->setProperty("CurrentRegionId", m_form->CurrentRegionID());
-    w->setProperty("Rights", QVariant::fromValue(AwakeRights));
-    w->setProperty("EditQuery", QVariant::fromValue<QObject *>(m_form->QyAwake));
-    w->setProperty("OpenInAddMode", addMode);
-    w->setProperty("OpenInEditMode", editMode);
-    w->setProperty("MasterDataSetPath", QStringLiteral("M,EdificeForm.QyAwake"));
-    showModal(w);
-    owned.reset();
-    m_form->QyAwake->SetFieldsData(m_fields);
+    TKQQuery *q = m_form->QyAwake;
+    ReminderRequest request{.EditQuery = q,
+                            .OpenInAddMode = addMode,
+                            .OpenInEditMode = editMode,
+                            .Rights = AwakeRights,
+                            .EmployeePicker = m_form->EmployeePicker(),
+                            .RegionRoomPicker = m_form->RegionRoomPicker(),
+                            .CurrentRegionID = m_form->CurrentRegionID(),
+                            .PrintDataSetPath = QStringLiteral("M,EdificeForm.QyAwake")};
+    QAbstractButton *locked = addMode ? m_form->button_add : editMode ? m_form->button_edit : nullptr;
+    OpenWindow(kShowEditRoomAwakeFormKind, m_form, request, {.LockedButton = locked});
+    q->SetFieldsData(m_fields);
 }
 
 void TEdificeAwakePane::button_addClick() { openEditor(true, false); }
 
-void TEdificeAwakePane::button_editClick() { openEditor(false, true); }
+void TEdificeAwakePane::button_editClick()
+{
+    TKQQuery *q = m_form->QyAwake;
+    if (q->active() && !q->isEmpty() && !AwakeRights.Currency &&
+        q->fieldByName(QStringLiteral("CREATE_NAME"))->asString().trimmed() != G().CurrentUserName.trimmed()) {
+        ShowPromptMsg(QStringLiteral("您没有管理权限，不能修改其他用户录入的事务提醒资料"));
+        return;
+    }
+    openEditor(false, true);
+}
 
 void TEdificeAwakePane::DBGrid3DblClick()
 {

@@ -2,10 +2,11 @@
 // The reminder pane of the property register: the reminders of the selected
 // region and of every region below it, coloured by state and due date, with the
 // reminder rights of their own program; the single-reminder editor and the room
-// card open through the window registry, their buttons disabled until they are
-// registered.
+// card open through the window registry (the editor with its typed request),
+// their buttons disabled until they are registered.
 #include "KQChildUnit.h"
 #include "KQFieldsData.h"
+#include "WindowKinds.h"
 
 #include <QObject>
 
@@ -20,7 +21,7 @@ class TKQQuery;
 struct TCellCanvas;
 struct TGridDrawState;
 
-inline const QString kShowEditRoomAwakeFormKind = QStringLiteral("ShowEditRoomAwakeForm");
+inline const QString kShowEditRoomAwakeFormKind = kinds::ShowEditRoomAwake;
 inline const QString kShowRoomFormKind = QStringLiteral("ShowRoomForm");
 inline const QString kAwakeProgram = QStringLiteral("房产事务提醒资料管理");
 

@@ -15,6 +15,8 @@
 #include "SelectFormUnit.h"
 #include "SelectItemUnit.h"
 #include "SelectEmployeeFormUnit.h"
+#include "WindowKinds.h"
+#include "WindowOpener.h"
 #include "WindowRegistry.h"
 
 #include <QBoxLayout>
@@ -154,12 +156,13 @@ void projectReminders(TEdificeForm *form, QToolButton *b)
     QString id, name;
     if (!projectOrSay(form, id, name))
         return;
-    openWindow(form, b, QStringLiteral("SelectRoomAwakeForm"),
-               {{"EmployeePicker", object(form->EmployeePicker())},
-                {"RegionID", form->CurrentRegionID()},
-                {"ProjectID", id},
-                {"HouseAdd", MakeHouseAddress(form->CurrentRegionID())},
-                {"Rights", rights(programRights(form, kAwakeProgram))}});
+    OpenWindow(kinds::SelectRoomAwake, form,
+               ReminderRequest{.Rights = programRights(form, kAwakeProgram),
+                               .EmployeePicker = form->EmployeePicker(),
+                               .RegionID = form->CurrentRegionID(),
+                               .RootRegionID = id,
+                               .HouseAddress = MakeHouseAddress(form->CurrentRegionID())},
+               {.LockedButton = b});
 }
 
 // The agency data of the project of the selected node, edited in QyEdificeContract.
@@ -312,16 +315,16 @@ void roomReminders(TEdificeForm *form, QToolButton *b)
     if (!roomShown(form) || !browseRight(form, kAwakeProgram, QStringLiteral("您没有浏览事务提醒资料的权限"), r))
         return;
     TKQQuery *q = form->Query;
-    openWindow(form, b, QStringLiteral("SelectRoomAwakeForm"),
-               {{"EmployeePicker", object(form->EmployeePicker())},
-                {"RoomRecordID", text(q, "ROOM_RECORD_ID")},
-                {"RegionID", text(q, "REGION_RECORD_ID")},
-                {"ProjectID", projectOf(text(q, "REGION_RECORD_ID"))},
-                {"HouseAdd", text(q, "HOUSE_ADD")},
-                {"RoomID", text(q, "ROOM_ID")},
-                {"Rights", rights(r)},
-                {"AwakeQuery", object(form->QyAwake)}},
-               [form](QWidget *) { form->QyAwake->CloseQuery(); }); // the reminder grid reloads when next shown
+    OpenWindow(kinds::SelectRoomAwake, form,
+               ReminderRequest{.Rights = r,
+                               .EmployeePicker = form->EmployeePicker(),
+                               .RoomRecordID = text(q, "ROOM_RECORD_ID"),
+                               .RegionID = text(q, "REGION_RECORD_ID"),
+                               .RootRegionID = projectOf(text(q, "REGION_RECORD_ID")),
+                               .HouseAddress = text(q, "HOUSE_ADD"),
+                               .RoomID = text(q, "ROOM_ID")},
+               // the reminder grid reloads when next shown
+               {.LockedButton = b, .After = [form](QWidget *) { form->QyAwake->CloseQuery(); }});
 }
 
 void roomAgency(TEdificeForm *form, QToolButton *b)

@@ -6,6 +6,8 @@
 #include "MainFormUnit.h"
 #include "KQGlobalUnit.h"
 #include "Prompt.h"
+#include "WindowKinds.h"
+#include "WindowRequests.h"
 
 #include <QButtonGroup>
 #include <QDialog>
@@ -64,11 +66,12 @@ void awakePrompt(TMainForm &main)
         return;
     }
     const int node = awakeScope(choice).nodeIndex;
-    main.openChild(QStringLiteral("ClientAwakeForm"), QStringLiteral("房产事务提醒资料管理"),
-                   QStringLiteral("事务提醒资料管理"), [&](QWidget *w) {
-                       w->setProperty("AwakeCondition", QStringLiteral("STATUS = '有效提醒'"));
-                       w->setProperty("AwakeRangeIndex", node);
-                       w->setProperty("AwakeStartup", true);
+    main.openChild(kinds::ClientAwake, QStringLiteral("房产事务提醒资料管理"), QStringLiteral("事务提醒资料管理"),
+                   [&](QWidget *w) {
+                       if (auto *list = dynamic_cast<TakesRequest<ReminderListRequest> *>(w))
+                           list->takeRequest({.FindCondition = QStringLiteral("STATUS = '有效提醒'"),
+                                              .StartNodeIndex = node,
+                                              .StartupMode = true});
                    });
 }
 
@@ -100,40 +103,56 @@ AwakeScope awakeScope(int choice)
     }
 }
 
+AwakeDays AwakeRangeDays(int node, const QDate &today)
+{
+    const QDate monday = today.addDays(1 - today.dayOfWeek());
+    const QDate month(today.year(), today.month(), 1);
+    auto week = [](const QDate &m) { return AwakeDays{m, m.addDays(6)}; };
+    auto wholeMonth = [](const QDate &first) { return AwakeDays{first, first.addDays(first.daysInMonth() - 1)}; };
+    switch (node) {
+    case 0: return {QDate(), today};
+    case 1: return {today, today};
+    case 2: return {today.addDays(1), today.addDays(1)};
+    case 3: return {today.addDays(-1), today.addDays(-1)};
+    case 4: return week(monday);
+    case 5: return week(monday.addDays(7));
+    case 6: return week(monday.addDays(-7));
+    case 7: return wholeMonth(month);
+    case 8: return wholeMonth(month.addMonths(1));
+    case 9: return wholeMonth(month.addMonths(-1));
+    default: return {};
+    }
+}
+
+AwakeRangeCondition AwakeRangeSql(const Dialect &d, const AwakeDays &days, const QString &firstMark,
+                                  const QString &lastMark)
+{
+    if (!days.last.isValid())
+        return {};
+    const QString col = d.dateKey(QStringLiteral("AWAKE_DATE"));
+    if (!days.first.isValid())
+        return {col + QStringLiteral(" <= ") + d.dateKey(lastMark), QVariant(), days.last};
+    if (days.first == days.last)
+        return {col + QStringLiteral(" = ") + d.dateKey(firstMark), days.first, QVariant()};
+    return {col + QStringLiteral(" >= ") + d.dateKey(firstMark) + QStringLiteral(" AND ") + col + QStringLiteral(" <= ") +
+                d.dateKey(lastMark),
+            days.first, days.last};
+}
+
 int CountAwake(int choice, const QDate &today)
 {
-    const Dialect &d = DbRegistry::dialect(kDb);
-    const QString col = d.dateKey(QStringLiteral("AWAKE_DATE"));
-    const QString p = d.dateKey(QStringLiteral("?"));
-    QString where;
-    QVariantList params;
-    switch (choice) {
-    case 1:
-        where = col + QStringLiteral(" <= ") + p;
-        params << today;
-        break;
-    case 2:
-        where = col + QStringLiteral(" = ") + p;
-        params << today;
-        break;
-    case 3: {
-        const QDate monday = today.addDays(1 - today.dayOfWeek());
-        where = col + QStringLiteral(" >= ") + p + QStringLiteral(" AND ") + col + QStringLiteral(" <= ") + p;
-        params << monday << monday.addDays(6);
-        break;
-    }
-    case 4: {
-        const QDate first(today.year(), today.month(), 1);
-        where = col + QStringLiteral(" >= ") + p + QStringLiteral(" AND ") + col + QStringLiteral(" <= ") + p;
-        params << first << first.addDays(today.daysInMonth() - 1);
-        break;
-    }
-    default:
+    const AwakeScope scope = awakeScope(choice);
+    if (scope.caption.isEmpty())
         return 0;
-    }
+    const AwakeRangeCondition range = AwakeRangeSql(DbRegistry::dialect(kDb), AwakeRangeDays(scope.nodeIndex, today),
+                                                    QStringLiteral("?"), QStringLiteral("?"));
+    QVariantList params;
+    for (const QVariant &v : {range.first, range.last})
+        if (!v.isNull())
+            params << v;
     return int(GetSQLValueFloat(kDb,
                                 QStringLiteral("SELECT COUNT(AWAKE_ID) FROM KQ_ROOM_AWAKE_TABLE WHERE STATUS = '有效提醒' AND ") +
-                                    where,
+                                    range.text,
                                 params)
                    .toLongLong());
 }

@@ -12,6 +12,7 @@
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "WindowRegistry.h"
+#include "WindowRequests.h"
 
 #include <QDialog>
 #include <QToolButton>
@@ -73,6 +74,14 @@ struct StandIn {
         WindowRegistry::add(kind, [](QWidget *o) -> QWidget * { return new QDialog(o); });
     }
     ~StandIn() { WindowRegistry::remove(kind); }
+};
+
+// The reminder editor's stand-in: keeps the request it was handed.
+class EditorStandIn : public QDialog, public TakesRequest<ReminderRequest> {
+public:
+    using QDialog::QDialog;
+    void takeRequest(const ReminderRequest &r) override { request = r; }
+    ReminderRequest request;
 };
 
 } // namespace
@@ -164,15 +173,16 @@ private slots:
             QVERIFY(!form.button_edit->isEnabled());
             QVERIFY(form.button_delete->isEnabled());
         }
-        StandIn editor(kShowEditRoomAwakeFormKind);
+        WindowRegistry::add(kShowEditRoomAwakeFormKind, [](QWidget *o) -> QWidget * { return new EditorStandIn(o); });
         TEdificeForm form;
         showReminders(form, "一号楼");
         QVERIFY(form.button_add->isEnabled());
         QString path;
         DialogRunner::push([&path](QDialog *d) {
-            auto *q = qobject_cast<TKQQuery *>(d->property("EditQuery").value<QObject *>());
-            path = d->property("MasterDataSetPath").toString();
-            if (!q || !d->property("OpenInAddMode").toBool())
+            const ReminderRequest &r = static_cast<EditorStandIn *>(d)->request;
+            TKQQuery *q = r.EditQuery;
+            path = r.PrintDataSetPath;
+            if (!q || !r.OpenInAddMode || r.CurrentRegionID != "001001")
                 return int(QDialog::Rejected);
             q->AppendRecord();
             q->fieldByName("AWAKE_DATE")->setAsString("2007-06-20");
@@ -191,6 +201,7 @@ private slots:
         QCOMPARE(GetSQLValueStr(kDb, "SELECT CREATE_NAME" + where).trimmed(), QString("张三"));
         QCOMPARE(GetSQLValueStr(kDb, "SELECT AWAKE_ID" + where).trimmed().size(), 10);
         QCOMPARE(form.QyAwake->recordCount(), 1);
+        WindowRegistry::remove(kShowEditRoomAwakeFormKind);
     }
 
     // Without the reminder manage right only one's own reminders are deleted.

@@ -5,6 +5,7 @@
 #include "MainFormUnit.h"
 #include "StartupPromptUnit.h"
 #include "WindowRegistry.h"
+#include "WindowRequests.h"
 
 #include <QAction>
 #include <QDialog>
@@ -19,6 +20,15 @@ using namespace velmora::test;
 namespace {
 
 QWidget *standIn(QWidget *owner) { return new QWidget(owner); }
+
+// The reminder list's stand-in: keeps the request it was handed.
+class ListStandIn : public QWidget, public TakesRequest<ReminderListRequest> {
+public:
+    using QWidget::QWidget;
+    void takeRequest(const ReminderListRequest &r) override { request = r; }
+    ReminderListRequest request;
+};
+QWidget *listStandIn(QWidget *owner) { return new ListStandIn(owner); }
 
 QDate serverToday(const QString &db)
 {
@@ -163,7 +173,7 @@ private slots:
         const QString n = db.name();
         createSchema(n);
         WindowRegistry::add("SellClientOughtMoneyForm", standIn);
-        WindowRegistry::add("ClientAwakeForm", standIn);
+        WindowRegistry::add("ClientAwakeForm", listStandIn);
         TMainForm main;
         promptUser(n, true, 5, true);
         addPlanLine(n, "L1", Decimal(100).toVariant(), QDateTime(serverToday(n).addDays(5), QTime(0, 0)));
@@ -177,9 +187,10 @@ private slots:
         QVERIFY(plan->property("DuePromptMode").toBool());
         QCOMPARE(G().PayPromptDays, 5);
         QWidget *awake = main.manager()->openWindow("ClientAwakeForm");
-        QCOMPARE(awake->property("AwakeCondition").toString(), QString("STATUS = '有效提醒'"));
-        QCOMPARE(awake->property("AwakeRangeIndex").toInt(), 4);
-        QVERIFY(awake->property("AwakeStartup").toBool());
+        const ReminderListRequest &request = static_cast<ListStandIn *>(awake)->request;
+        QCOMPARE(request.FindCondition, QString("STATUS = '有效提醒'"));
+        QCOMPARE(request.StartNodeIndex, 4);
+        QVERIFY(request.StartupMode);
         QStringList items;
         for (QAction *a : main.manager()->openWindowMenu()->actions())
             items << a->text();
