@@ -1044,7 +1044,7 @@ void TEdificeForm::ArrangeRoomFieldOrder()
                              "REAL_ROOM_SUM_MONEY", "ROOM_FIRST_PAY_MONEY", "ROOM_PAY_MONEY", "ROOM_OWE_MONEY",
                              "COMMISSION_MONEY", "COMMISSION_PAY_MONEY", "COMMISSION_OWE_MONEY"})
         if (Field *f = Query->findField(QLatin1String(name))) {
-            f->setDisplayFormat(QStringLiteral("###,###.##"));
+            f->setDisplayFormat(kMoneyDisplayFormat);
             f->setEditFormat(QStringLiteral("######.##"));
         }
 }

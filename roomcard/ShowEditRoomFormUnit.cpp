@@ -176,76 +176,51 @@ void TShowEditRoomForm::SetRoomStatusRules()
 
 void TShowEditRoomForm::InitRoomFieldDescriptors()
 {
-    FieldDescriptors.clear();
-    PrintFields.clear();
-    auto print = [this](const QString &name, const QString &caption) {
-        PrintFields.append({name, caption, QStringLiteral("M"), true, true});
-    };
-    FieldDescriptors.append({.FieldName = "STATUS", .Caption = "状态", .DataType = "C", .Width = 8, .Required = true,
-                             .FindKind = "ES", .FindField = "ROOM_STATUS_ID", .Footer = "合计"});
-    FieldDescriptors.append({.FieldName = "ROOM_ADD", .Caption = "房产位置", .DataType = "C", .Required = true,
-                             .Footer = "@Count"});
-    FieldDescriptors.append({.FieldName = "HOUSE_ADD", .Caption = "房产地址", .DataType = "C", .Visible = false,
-                             .FindKind = "T"});
-    for (int i = 0; i < 3; ++i)
-        print(FieldDescriptors[i].FieldName, FieldDescriptors[i].Caption);
-
-    constexpr int fixedAfterRows = 9;
-    if (FieldSettingsQuery && FieldSettingsQuery->active()) {
-        auto text = [this](const char *name) {
-            const Field *f = FieldSettingsQuery->findField(QLatin1String(name));
-            return f ? f->asString().trimmed() : QString();
-        };
-        for (FieldSettingsQuery->first();
-             !FieldSettingsQuery->eof() && FieldDescriptors.size() < kDescriptorCount - fixedAfterRows;
-             FieldSettingsQuery->next()) {
-            const QString name = text("FIELD_NAME");
-            const QString caption = text("FIELD_DISPLAY_NAME");
-            TFieldsData d{.FieldName = name, .Caption = caption, .DataType = FieldTypeLetter(text("FIELD_TYPE")),
-                          .Width = int(std::lround(StrToMoney(text("FIELD_DISPLAY_WIDTH")).toDouble())),
-                          .FindKind = text("FIELD_FIND_TYPE"), .FindTable = "B"};
-            if (d.DataType == QLatin1String("N"))
-                d.Footer = QStringLiteral("@Sum");
-            if (name == QLatin1String("ROOM_ADD")) {
-                d.FindKind.clear();
-            } else if (name == QLatin1String("ROOM_ID")) {
-                d.FindKind.clear();
+    // The combined card's members of the shared lists: find kinds, footers and the required entries.
+    auto adjust = [](TFieldsData &d, const QString *findType) {
+        const QString &name = d.FieldName;
+        if (!findType) { // the fixed entries
+            if (name == QLatin1String("STATUS")) {
+                d.Width = 8;
+                d.Required = true;
+                d.FindKind = QStringLiteral("ES");
+                d.FindField = QStringLiteral("ROOM_STATUS_ID");
+                d.Footer = QStringLiteral("合计");
+            } else if (name == QLatin1String("ROOM_ADD")) {
+                d.Required = true;
+                d.Footer = QStringLiteral("@Count");
+            } else if (name == QLatin1String("HOUSE_ADD")) {
                 d.Visible = false;
-            } else if (name == QLatin1String("CLIENT_PHONE")) {
-                d.FindKind = QStringLiteral("BS");
-            } else if (name == QLatin1String("SELL_AREA")) {
-                d.FindKind = QStringLiteral("B");
-                d.FindField = QStringLiteral("按建筑面积;按套内面积;按房屋销售");
+                d.FindKind = QStringLiteral("T");
+            } else if (name == QLatin1String("CLIENT_RECORD_ID") || name == QLatin1String("REGION_RECORD_ID")) {
+                d.Required = true;
+            } else if (d.Visible) { // the audit columns
+                d.FindKind = d.DataType == QLatin1String("D") ? QStringLiteral("D") : QStringLiteral("T");
+                d.FindTable = QStringLiteral("B");
             }
-            if (G().AccountingMoneyFormat &&
-                (name == QLatin1String("REAL_SELL_PRICE") || name.contains(QLatin1String("_MONEY")))) {
-                d.Footer = QStringLiteral("@Sum");
-                d.MoneyCells = 1;
-                d.MoneyCellCount = 11;
-                d.Width = 21;
-            }
-            FieldDescriptors.append(d);
-            SetRoomFieldCaption(name, caption);
-            print(name, caption);
+            return;
         }
-        FieldSettingsQuery->first();
-    }
-
-    const char *const audit[][3] = {{"VERIFY_NAME", "审核人员", "C"}, {"VERIFY_DATE", "审核日期", "D"},
-                                    {"CREATE_NAME", "建档人员", "C"}, {"CREATE_DATE", "建档日期", "D"},
-                                    {"EDIT_NAME", "修改人员", "C"},   {"EDIT_DATE", "修改日期", "D"}};
-    for (const auto &a : audit) {
-        const QString type = QLatin1String(a[2]);
-        FieldDescriptors.append({.FieldName = QLatin1String(a[0]), .Caption = QString::fromUtf8(a[1]), .DataType = type,
-                                 .FindKind = type == QLatin1String("D") ? "D" : "T", .FindTable = "B"});
-        print(QLatin1String(a[0]), QString::fromUtf8(a[1]));
-    }
-    FieldDescriptors.append({.FieldName = "CLIENT_RECORD_ID", .Caption = "纪录编号", .DataType = "C", .Required = true,
-                             .Visible = false});
-    FieldDescriptors.append({.FieldName = "REGION_RECORD_ID", .Caption = "REGION_RECORD_ID", .DataType = "C",
-                             .Required = true, .Visible = false});
-    FieldDescriptors.append({.FieldName = "CLIENT_PHONE_NEW", .Caption = "CLIENT_PHONE_NEW", .DataType = "C",
-                             .Visible = false});
+        d.FindKind = *findType;
+        d.FindTable = QStringLiteral("B");
+        if (d.DataType == QLatin1String("N"))
+            d.Footer = QStringLiteral("@Sum");
+        if (name == QLatin1String("ROOM_ADD") || name == QLatin1String("ROOM_ID")) {
+            d.FindKind.clear();
+        } else if (name == QLatin1String("CLIENT_PHONE")) {
+            d.FindKind = QStringLiteral("BS");
+        } else if (name == QLatin1String("SELL_AREA")) {
+            d.FindKind = QStringLiteral("B");
+            d.FindField = QStringLiteral("按建筑面积;按套内面积;按房屋销售");
+        }
+        if (G().AccountingMoneyFormat &&
+            (name == QLatin1String("REAL_SELL_PRICE") || name.contains(QLatin1String("_MONEY")))) {
+            d.Footer = QStringLiteral("@Sum");
+            d.MoneyCells = 1;
+            d.MoneyCellCount = 11;
+            d.Width = 21;
+        }
+    };
+    BuildRoomFieldLists(adjust, true, kDescriptorCount);
     QyShow->SetFieldsData(FieldDescriptors);
 }
 

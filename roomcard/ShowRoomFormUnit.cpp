@@ -338,43 +338,60 @@ void TShowRoomForm::SetRoomFieldCaption(const QString &fieldName, const QString 
 
 void TShowRoomForm::InitRoomFieldDescriptors()
 {
+    BuildRoomFieldLists({}, false, 48);
+    QyShow->SetFieldsData(FieldDescriptors);
+}
+
+void TShowRoomForm::BuildRoomFieldLists(const std::function<void(TFieldsData &, const QString *)> &adjust,
+                                        bool tailWithoutRows, int capacity)
+{
     FieldDescriptors.clear();
     PrintFields.clear();
-    auto both = [this](const QString &name, const QString &caption, const QString &type, bool visible = true) {
-        FieldDescriptors.append({.FieldName = name, .Caption = caption, .DataType = type, .Visible = visible});
-        PrintFields.append({name, caption, QStringLiteral("M"), true, true});
+    auto add = [&](TFieldsData d, bool print, const QString *findType = nullptr) {
+        if (adjust)
+            adjust(d, findType);
+        if (print)
+            PrintFields.append({d.FieldName, d.Caption, QStringLiteral("M"), true, true});
+        FieldDescriptors.append(std::move(d));
     };
-    both(QStringLiteral("STATUS"), QStringLiteral("状态"), QStringLiteral("C"));
-    both(QStringLiteral("ROOM_ADD"), QStringLiteral("房产位置"), QStringLiteral("C"));
-    both(QStringLiteral("HOUSE_ADD"), QStringLiteral("房产地址"), QStringLiteral("C"));
-    if (FieldSettingsQuery && FieldSettingsQuery->active() && FieldSettingsQuery->recordCount() > 0) {
+    add({.FieldName = "STATUS", .Caption = "状态", .DataType = "C"}, true);
+    add({.FieldName = "ROOM_ADD", .Caption = "房产位置", .DataType = "C"}, true);
+    add({.FieldName = "HOUSE_ADD", .Caption = "房产地址", .DataType = "C"}, true);
+    const bool rows = FieldSettingsQuery && FieldSettingsQuery->active() && FieldSettingsQuery->recordCount() > 0;
+    if (!rows && !tailWithoutRows)
+        return;
+    constexpr int entriesAfterRows = 10; // the empty entry, six audit columns, three hidden ones
+    if (rows) {
         auto text = [this](const char *name) {
             const Field *f = FieldSettingsQuery->findField(QLatin1String(name));
-            return f ? f->asString() : QString();
+            return f ? f->asString().trimmed() : QString();
         };
-        for (FieldSettingsQuery->first(); !FieldSettingsQuery->eof(); FieldSettingsQuery->next()) {
+        for (FieldSettingsQuery->first();
+             !FieldSettingsQuery->eof() && FieldDescriptors.size() < capacity - entriesAfterRows;
+             FieldSettingsQuery->next()) {
             const QString name = text("FIELD_NAME");
             const QString caption = text("FIELD_DISPLAY_NAME");
-            FieldDescriptors.append({.FieldName = name, .Caption = caption, .DataType = FieldTypeLetter(text("FIELD_TYPE")),
-                                     .Width = int(std::lround(StrToMoney(text("FIELD_DISPLAY_WIDTH")).toDouble())),
-                                     .Visible = name != QLatin1String("ROOM_ID")});
+            const QString findType = text("FIELD_FIND_TYPE");
+            add({.FieldName = name, .Caption = caption, .DataType = FieldTypeLetter(text("FIELD_TYPE")),
+                 .Width = int(std::lround(StrToMoney(text("FIELD_DISPLAY_WIDTH")).toDouble())),
+                 .Visible = name != QLatin1String("ROOM_ID")},
+                true, &findType);
             SetRoomFieldCaption(name, caption);
-            PrintFields.append({name, caption, QStringLiteral("M"), true, true});
         }
         FieldSettingsQuery->first();
-        // One empty entry closes the configured columns.
-        FieldDescriptors.append(TFieldsData{});
-        PrintFields.append(TPrintFields{});
-        const char *const audit[][3] = {{"VERIFY_NAME", "审核人员", "C"}, {"VERIFY_DATE", "审核日期", "D"},
-                                        {"CREATE_NAME", "建档人员", "C"}, {"CREATE_DATE", "建档日期", "D"},
-                                        {"EDIT_NAME", "修改人员", "C"},   {"EDIT_DATE", "修改日期", "D"}};
-        for (const auto &a : audit)
-            both(QLatin1String(a[0]), QString::fromUtf8(a[1]), QLatin1String(a[2]));
-        FieldDescriptors.append({.FieldName = "CLIENT_RECORD_ID", .Caption = "纪录编号", .DataType = "C", .Visible = false});
-        for (const char *name : {"REGION_RECORD_ID", "CLIENT_PHONE_NEW"})
-            FieldDescriptors.append({.FieldName = name, .Caption = name, .DataType = "C", .Visible = false});
     }
-    QyShow->SetFieldsData(FieldDescriptors);
+    // One empty entry closes the configured columns, in both lists.
+    FieldDescriptors.append(TFieldsData{});
+    PrintFields.append(TPrintFields{});
+    const char *const audit[][3] = {{"VERIFY_NAME", "审核人员", "C"}, {"VERIFY_DATE", "审核日期", "D"},
+                                    {"CREATE_NAME", "建档人员", "C"}, {"CREATE_DATE", "建档日期", "D"},
+                                    {"EDIT_NAME", "修改人员", "C"},   {"EDIT_DATE", "修改日期", "D"}};
+    for (const auto &a : audit)
+        add({.FieldName = QLatin1String(a[0]), .Caption = QString::fromUtf8(a[1]), .DataType = QLatin1String(a[2])},
+            true);
+    add({.FieldName = "CLIENT_RECORD_ID", .Caption = "纪录编号", .DataType = "C", .Visible = false}, false);
+    for (const char *name : {"REGION_RECORD_ID", "CLIENT_PHONE_NEW"})
+        add({.FieldName = name, .Caption = name, .DataType = "C", .Visible = false}, false);
 }
 
 QString TShowRoomForm::RoomIdToLoad() const
@@ -397,7 +414,7 @@ void TShowRoomForm::LoadRoomRecord()
     QyShow->OpenQuery();
     for (const QString &c : kMoneyColumns)
         if (Field *f = QyShow->findField(c)) {
-            f->setDisplayFormat(QStringLiteral("###,###.##"));
+            f->setDisplayFormat(kMoneyDisplayFormat);
             f->setEditFormat(QStringLiteral("######.##"));
         }
     ShowRoomStatus();
