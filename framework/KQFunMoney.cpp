@@ -1,5 +1,6 @@
 #include "KQFunMoney.h"
 
+#include "Dataset.h"
 #include "Field.h"
 #include "KQFun.h"
 
@@ -329,6 +330,17 @@ QString WrapText(const QString &s, int width)
 }
 
 QString MoneyDisplayText(const Decimal &value) { return FormatNumberText(value, kMoneyDisplayFormat); }
+
+void ShowAsMoney(Dataset *dataset, const QStringList &columns)
+{
+    if (!dataset)
+        return;
+    for (const QString &c : columns)
+        if (Field *f = dataset->findField(c)) {
+            f->setDisplayFormat(kMoneyDisplayFormat);
+            f->setEditFormat(QStringLiteral("######.##"));
+        }
+}
 
 QString SuffixedRecordId(const QString &generated, int counter, int width)
 {

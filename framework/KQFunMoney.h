@@ -5,10 +5,13 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
 namespace velmora {
+
+class Dataset;
 
 // Rounding modes as the decimal settings store them (KQ_DECIMAL_TABLE.SET_ABANDON).
 inline const QString kRoundOrdinary = QStringLiteral("四舍五入");
@@ -38,6 +41,8 @@ QString FormatMoneyText(int decimals, bool withYen, const Decimal &value);
 // to two places without trailing zeros ("240,000.2", "0.2"), as the room windows show it.
 inline const QString kMoneyDisplayFormat = QStringLiteral("###,###.##");
 QString MoneyDisplayText(const Decimal &value);
+// The fields of `columns` in `dataset` show as money and are edited as typed plainly.
+void ShowAsMoney(Dataset *dataset, const QStringList &columns);
 
 // The amount in Chinese capital numerals (壹佰贰拾叁元肆角伍分). Shows
 // "所处理数据超出范围!" for 13 or more integer digits and leaves them out.

@@ -61,12 +61,6 @@ const QSet<QString> kCaptionColumns{
     "ROOM_TEXT_FIELD4", "ROOM_TEXT_FIELD5", "ROOM_TEXT_FIELD6", "ROOM_TEXT_FIELD7", "ROOM_TEXT_FIELD8",
     "ROOM_TEXT_FIELD9"};
 
-// The money columns shown with thousands separators.
-const QStringList kMoneyColumns{"REAL_ROOM_MONEY",      "REAL_PERTAIN_ROOM_MONEY", "REAL_PERTAIN_FACILITY_MONEY",
-                                "REAL_ROOM_SUM_MONEY",  "ROOM_FIRST_PAY_MONEY",    "ROOM_PAY_MONEY",
-                                "ROOM_OWE_MONEY",       "COMMISSION_MONEY",        "COMMISSION_PAY_MONEY",
-                                "COMMISSION_OWE_MONEY"};
-
 // The tool strip: component number, left, caption, the window kinds it opens.
 struct StripButton {
     int number;
@@ -412,11 +406,7 @@ void TShowRoomForm::LoadRoomRecord()
     if (!QyRoomModel->active())
         QyRoomModel->OpenQuery();
     QyShow->OpenQuery();
-    for (const QString &c : kMoneyColumns)
-        if (Field *f = QyShow->findField(c)) {
-            f->setDisplayFormat(kMoneyDisplayFormat);
-            f->setEditFormat(QStringLiteral("######.##"));
-        }
+    ShowAsMoney(QyShow, kRoomMoneyColumns);
     ShowRoomStatus();
     ShowHouseAddress();
 }

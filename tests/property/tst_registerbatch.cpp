@@ -308,7 +308,9 @@ private slots:
         const QList<QStringList> sequences{{"verify one", "reprice", "reprice"},
                                            {"verify all", "reprice", "verify one"},
                                            {"reprice", "verify all", "reprice"},
-                                           {"verify one", "verify all", "reprice"}};
+                                           {"verify one", "verify all", "reprice"},
+                                           {"verify one", "room saved", "reprice"},
+                                           {"verify all", "room saved", "verify one"}};
         for (Backend b : backends())
             for (const QStringList &w : sequences)
                 QTest::newRow(qPrintable(backendName(b) + ": " + w.join(", "))) << int(b) << w;
@@ -334,6 +336,15 @@ private slots:
                 click(form.get(), "button_check");
                 QCOMPARE(prompts().texts(), QStringList());
                 QCOMPARE(roomValue("O1", "ROOM_STATUS_ID"), status);
+            } else if (w == "room saved") {
+                // As the room entry form saves: the register's own row, through its statements.
+                TKQQuery *q = form->Query;
+                q->first();
+                q->EditRecord();
+                q->fieldByName("ROOM_TEXT_NOTE")->setAsString(QStringLiteral("改过%1").arg(i));
+                q->SaveRecord();
+                QCOMPARE(prompts().texts(), QStringList());
+                QCOMPARE(roomValue("O1", "ROOM_TEXT_NOTE"), QStringLiteral("改过%1").arg(i));
             } else if (w == "verify all") {
                 chooseNext(1);
                 chooseRoomStatus(status);

@@ -217,6 +217,21 @@ private slots:
         QCOMPARE(storedRoomValue("R0001", "EDIT_NAME"), QString("张三"));
     }
 
+    // The card shows the room's price and amounts as the room entry form does.
+    void moneyShownAsEverywhere_data() { addBackendRows(); }
+    void moneyShownAsEverywhere()
+    {
+        WindowDb db(currentBackend());
+        seed({{"REAL_SELL_PRICE", "8928.53"}, {"REAL_PERTAIN_FACILITY_MONEY", "0.2"}, {"REAL_ROOM_MONEY", "240000.2"}});
+        logInUser();
+        Opener o;
+        auto card = openCard(o);
+        QVERIFY(card);
+        QCOMPARE(card->QyShow->fieldByName("REAL_SELL_PRICE")->displayText(), QString("8,928.53"));
+        QCOMPARE(card->QyShow->fieldByName("REAL_PERTAIN_FACILITY_MONEY")->displayText(), QString("0.2"));
+        QCOMPARE(card->QyShow->fieldByName("REAL_ROOM_MONEY")->displayText(), QString("240,000.2"));
+    }
+
     // The descriptor and print-field lists for 0, 1 and the 26 default settings rows: n + 13 and n + 10,
     // the settings rows between the three fixed entries and one empty entry, the audit columns after.
     void descriptorCounts_data()
