@@ -390,6 +390,18 @@ std::optional<FindCheckFailure> CheckFindInput(const TFindFieldData *d, const Fi
         if (in.picker != in.popupValue)
             return FindCheckFailure{QStringLiteral("选择出来的值不能改变"), FindFocus::PickerEdit};
     }
+    // A number column is compared with the value as a number: a typed text that is none is refused
+    // here rather than compared as text by one database and refused by the other.
+    if (typeOf(*d) == QLatin1String("N") && in.relation != kLikeRelation) {
+        const QString bad = QStringLiteral("查找的值必须是一个数字");
+        if (isKind(k, {"T", "LS", "LT"}) && !FindLiteral::isNumber(in.text.trimmed()))
+            return FindCheckFailure{bad, FindFocus::TextEdit};
+        if (isKind(k, {"DS", "DSF", "DT", "LDT", "BF"}) && !in.picker.isEmpty() &&
+            !FindLiteral::isNumber(in.picker.trimmed()))
+            return FindCheckFailure{bad, FindFocus::PickerEdit};
+        if (isKind(k, {"B", "BLS", "S"}) && !FindLiteral::isNumber(in.valueBox.trimmed()))
+            return FindCheckFailure{bad, FindFocus::ValueBox};
+    }
     return std::nullopt;
 }
 

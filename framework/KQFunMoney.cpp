@@ -1,4 +1,7 @@
 #include "KQFunMoney.h"
+
+#include "Dataset.h"
+#include "Field.h"
 #include "KQFun.h"
 
 #include <QRegularExpression>
@@ -279,6 +282,42 @@ QString WrapText(const QString &s, int width)
         lineBytes += bytes;
     }
     return out;
+}
+
+QString MoneyDisplayText(const Decimal &value) { return FormatNumberText(value, kMoneyDisplayFormat); }
+
+void ShowAsMoney(Dataset *dataset, const QStringList &columns)
+{
+    if (!dataset)
+        return;
+    for (const QString &c : columns)
+        if (Field *f = dataset->findField(c)) {
+            f->setDisplayFormat(kMoneyDisplayFormat);
+            f->setEditFormat(QStringLiteral("######.##"));
+        }
+}
+
+QString SuffixedRecordId(const QString &generated, int counter, int width)
+{
+    const int room = width - int(generated.size());
+    if (room <= 0)
+        return generated.left(width);
+    static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    qint64 decimal = 1, lettered = 26;
+    for (int i = 0; i < room && decimal < (qint64(1) << 40); ++i)
+        decimal *= 10;
+    for (int i = 1; i < room && lettered < (qint64(1) << 40); ++i)
+        lettered *= 36;
+    qint64 n = qint64(counter) % (decimal + lettered);
+    if (n < decimal)
+        return generated + QString::number(n);
+    n -= decimal;
+    QString suffix;
+    for (int i = 1; i < room; ++i) {
+        suffix.prepend(QLatin1Char(digits[n % 36]));
+        n /= 36;
+    }
+    return generated + QLatin1Char(digits[10 + n % 26]) + suffix;
 }
 
 QString RightZeroPad(const QString &s, int n)

@@ -4,6 +4,7 @@
 #include "KQDBGridUnit.h"
 #include "KQEditUnit.h"
 #include "KQFun.h"
+#include "KQFunMoney.h"
 #include "KQNDBGridUnit.h"
 
 #include "DBControls.h"
@@ -109,7 +110,7 @@ QString keyWriteFailure(const std::exception &e)
 {
     if (const auto *db = dynamic_cast<const DbError *>(&e)) {
         const DbErrorCase c = classifyDbError(*db);
-        if (c == DbErrorCase::DataTooLong || c == DbErrorCase::ChangedByOther)
+        if (c == DbErrorCase::DataTooLong || c == DbErrorCase::ChangedByOther || c == DbErrorCase::DuplicateKey)
             return dbErrorCaseMessage(c);
     }
     return QStringLiteral("数据保存过程发生错误");
@@ -191,6 +192,9 @@ void TKQQuery::ApplyFieldsData(Dataset &ds, const TFieldsDataArray &fields)
             else if (d.DataType == QLatin1String("D") && f->tag() == 0)
                 f->setDisplayWidth(10);
             f->setDisplayLabel(d.Caption);
+            // A money column without a format of its own shows as money does everywhere.
+            if (d.MoneyCells > 0 && f->displayFormat().isEmpty() && f->dataType() == FieldType::Decimal)
+                f->setDisplayFormat(kMoneyDisplayFormat);
             if (d.Width > 0)
                 f->setDisplayWidth(d.Width);
             f->setVisible(d.Visible);
@@ -303,6 +307,21 @@ void TKQQuery::afterScroll()
 
 void TKQQuery::updateError(const DbError &e, UpdateKind kind, UpdateAction &action)
 {
+    // A new row whose time-stamp id another workstation saved meanwhile is written again
+    // under the next free id, in the same transaction.
+    constexpr int kIdRetries = 20;
+    if (kind == UpdateKind::Insert && m_idRetries < kIdRetries && classifyDbError(e) == DbErrorCase::DuplicateKey) {
+        const QHash<QString, QString> ids = freeStampIds(true);
+        if (!ids.isEmpty()) {
+            ++m_idRetries;
+            QHash<QString, QVariant> values;
+            for (auto it = ids.begin(); it != ids.end(); ++it)
+                values.insert(it.key(), it.value());
+            setStoredValues(currentRow(), values);
+            action = UpdateAction::Retry;
+            return;
+        }
+    }
     SqlQuery::updateError(e, kind, action);
     // The failed row goes back into edit, without new edit stamps. A failed delete
     // has no row to edit: the delete restores it.
@@ -652,6 +671,40 @@ bool TKQQuery::GenerateInsertValue(int index, bool countersOnly)
     return true;
 }
 
+QHash<QString, QString> TKQQuery::freeStampIds(bool currentTaken) const
+{
+    QHash<QString, QString> out;
+    if (m_tableName.trimmed().isEmpty())
+        return out;
+    for (const TInsertData &rule : InsertData) {
+        if (rule.Kind.trimmed().toUpper() != QLatin1String("T"))
+            continue;
+        const Field *f = findField(rule.FieldName);
+        if (!f || f->kind() != FieldKind::Data || f->isNull())
+            continue;
+        const QString current = f->asString();
+        const QString base = current.left(int(rule.Prefix.size()) + 12);
+        int width = schema::columnByteWidth(m_tableName, f->fieldName());
+        if (width <= 0)
+            width = f->size() > 0 ? f->size() : 16;
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + m_tableName + QStringLiteral(" WHERE ") +
+                            f->fieldName() + QStringLiteral(" = ?");
+        auto isFree = [&](const QString &id) { return GetSQLValueFloat(databaseName(), sql, {id}).isZero(); };
+        if (!currentTaken && isFree(current))
+            continue; // the id as generated (a counter the caller added included) stays
+        for (int k = 0; k < 1000; ++k) {
+            const QString candidate = k == 0 ? base : SuffixedRecordId(base, k, width);
+            if (k > 0 && candidate == base)
+                break; // the column leaves no room for a counter
+            if (candidate != current && isFree(candidate)) {
+                out.insert(rule.FieldName, candidate);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
 bool TKQQuery::GenerateInsertValues()
 {
     for (int i = 0; i < InsertData.size(); ++i) {
@@ -795,6 +848,13 @@ void TKQQuery::SaveRecord()
         LocalOnly = false;
         m_lastConfirmed = {};
     });
+    // A new row's time-stamp ids move to free values before the checks and the write.
+    m_idRetries = 0;
+    if (state() == DatasetState::Insert) {
+        const QHash<QString, QString> ids = freeStampIds(false);
+        for (auto it = ids.begin(); it != ids.end(); ++it)
+            fieldByName(it.key())->setAsString(it.value());
+    }
     if (!Verifying && !CheckFields())
         throw AbortError();
     const bool editing = state() != DatasetState::Insert;

@@ -19,6 +19,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QVariantList>
@@ -191,6 +192,11 @@ private:
     void applyGridLayoutBeforeOpen();
     bool failRule(const QString &message, bool cancel);
     QString statusOf() const;
+    // Time-stamp ids (kind T) of the current row that another save has taken, with the
+    // free value each moves to: the stamp, else the stamp with a counter in the column's
+    // width. With `currentTaken` the current value is known to clash.
+    QHash<QString, QString> freeStampIds(bool currentTaken) const;
+    int m_idRetries = 0;
 
     QString m_tableName;
     QStringList m_statusEdit;

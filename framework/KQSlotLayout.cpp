@@ -212,9 +212,9 @@ void ApplySlotGeometry(const TSlotGeometry &g, const TSlotLayoutOptions &o, QWid
             l->setText(c.Text);
             l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             const QSize hint = l->sizeHint();
-            const int top = k == o.noteSlot() ? g.Captions[k].Top : c.Top;
-            // Right-aligned: the label grows to the left of its editor; centred on the caption line.
-            l->setGeometry(c.Right - hint.width(), top + 6 - hint.height() / 2, hint.width(), hint.height());
+            // Right-aligned: the label grows to the left of its editor; its Top is the caption Top,
+            // and it is 12 high unless the font needs more.
+            l->setGeometry(c.Right - hint.width(), c.Top, hint.width(), std::max(o.CaptionHeight, hint.height()));
             if (c.Blue) {
                 QPalette p = l->palette();
                 p.setColor(QPalette::WindowText, Qt::blue);

@@ -53,6 +53,7 @@ struct TSlotLayoutOptions {
     QVector<int> EditorLefts = {75, 286, 497, 708};
     int EditorWidth = 135, EditorHeight = 20, NoteWidth = 768;
     int CaptionDrop = 4;                   // caption Top below its editor's Top
+    int CaptionHeight = 12;
     int CaptionGap = 2;                    // caption right edge left of its editor
     int ParkTop = 1000;
     QString FreeCaption = QStringLiteral("未定义");

@@ -101,7 +101,7 @@ QString TRoomMoneyForm::RowText(Dataset *ds, const QString &field)
     return f ? f->asString().trimmed() : QString();
 }
 
-QString TRoomMoneyForm::PlainMoney(const QString &text) { return StrToMoney(text).toString(); }
+QString TRoomMoneyForm::PlainMoney(const QString &text) { return MoneyDisplayText(StrToMoney(text)); }
 
 QLabel *TRoomMoneyForm::addHeader(int row, int column, const QString &caption, const QString &name, int span)
 {

@@ -62,7 +62,7 @@ public:
 
     // Text of a field of a dataset's current row ('' without one).
     static QString RowText(Dataset *ds, const QString &field);
-    // An amount as the header shows it: read as money, written plainly.
+    // An amount as the header shows it: read as money, written as money is on screen.
     static QString PlainMoney(const QString &text);
 
 protected:

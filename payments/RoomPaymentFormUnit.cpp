@@ -116,7 +116,7 @@ TRoomPaymentForm::TRoomPaymentForm(QWidget *owner, const TPaymentMember &member,
     Query->setHandler(DatasetEvent::AfterOpen, [this](Dataset *) {
         ArrangeFields();
         if (Field *f = Query->findField(field(m_member.moneyField))) {
-            f->setDisplayFormat(QStringLiteral("###,###.##"));
+            f->setDisplayFormat(kMoneyDisplayFormat);
             f->setEditFormat(QStringLiteral("######.##"));
         }
     });

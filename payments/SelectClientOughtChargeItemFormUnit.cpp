@@ -287,7 +287,7 @@ TSelectClientOughtChargeItemForm::TSelectClientOughtChargeItemForm(QWidget *owne
     Query->setHandler(DatasetEvent::AfterOpen, [this](Dataset *) {
         for (const QString &c : kMoneyColumns)
             if (Field *f = Query->findField(c)) {
-                f->setDisplayFormat(QStringLiteral("###,###.##"));
+                f->setDisplayFormat(kMoneyDisplayFormat);
                 f->setEditFormat(QStringLiteral("######.##"));
             }
     });

@@ -7,6 +7,7 @@
 #include "KQEditUnit.h"
 #include "KQEditorFactory.h"
 #include "KQFun.h"
+#include "KQFunMoney.h"
 #include "KQGlobalUnit.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
@@ -72,7 +73,7 @@ TSelectRoomClientCommissionForm::TSelectRoomClientCommissionForm(QWidget *owner)
     Query->setHandler(DatasetEvent::AfterOpen, [this](Dataset *) {
         ArrangeFields();
         if (Field *f = Query->findField(QStringLiteral("COMMISSION_MONEY"))) {
-            f->setDisplayFormat(QStringLiteral("###,###.##"));
+            f->setDisplayFormat(kMoneyDisplayFormat);
             f->setEditFormat(QStringLiteral("######.##"));
         }
     });

@@ -114,7 +114,7 @@ TSelectRoomEmployeeMoneyForm::TSelectRoomEmployeeMoneyForm(QWidget *owner, bool 
         ArrangeFields();
         for (const QString &name : {kPayMoney, kMoney})
             if (Field *f = Query->findField(name)) {
-                f->setDisplayFormat(QStringLiteral("###,###.##"));
+                f->setDisplayFormat(kMoneyDisplayFormat);
                 f->setEditFormat(QStringLiteral("######.##"));
             }
     });

@@ -532,6 +532,23 @@ QVariant Dataset::oldValueAt(int row, const Field *f) const
     return storedValue(m_view[size_t(row)], f);
 }
 
+void Dataset::keepReadValues(const QList<Field *> &fields)
+{
+    const Handle h = recordRow();
+    if (h == kNoRow)
+        return;
+    Row &r = m_pool[h];
+    if (!r.values || r.status == UpdateStatus::Inserted || r.stored < 0)
+        return;
+    for (const Field *f : fields) {
+        if (f->kind() != FieldKind::Data || f->m_fieldNo < 0)
+            continue;
+        const size_t slot = size_t(f->m_fieldNo);
+        if (slot < r.values->size() && slot < m_columns.size())
+            (*r.values)[slot] = m_columns[slot].variant(quint32(r.stored));
+    }
+}
+
 void Dataset::setStoredValues(int row, const QHash<QString, QVariant> &values)
 {
     if (row < 0 || row >= int(m_view.size()))

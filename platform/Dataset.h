@@ -147,6 +147,9 @@ public:
     // refused as stale and its pending edits of other fields stay as they are.
     // Works in any state; the row being edited takes them into its open record.
     void setStoredValues(int row, const QHash<QString, QVariant> &values);
+    // For the row being written by a statement that leaves `fields` alone: they take back
+    // the values the row was read with, which is what the database still holds for them.
+    void keepReadValues(const QList<Field *> &fields);
 
     // Event handlers of the form; each runs after the dataset's own rules.
     void setHandler(DatasetEvent e, Handler h);

@@ -1,11 +1,13 @@
 #include "DbBackup.h"
 
 #include <QCollator>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSaveFile>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -452,6 +454,38 @@ void pgRestore(const QString &dbName, const QString &path, const QStringList &ta
 
 } // namespace
 
+namespace {
+
+// The SHA-256 of a file in lower-case hex; empty when it cannot be read.
+QByteArray fileDigest(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!h.addData(&f))
+        return {};
+    return h.result().toHex();
+}
+
+// Writes the digest of a finished backup beside it; a digest that cannot be written leaves none
+// (never a stale one of a former backup of that name).
+void writeDigest(const QString &backupPath)
+{
+    const QString path = DbBackup::digestPath(backupPath);
+    const QByteArray digest = fileDigest(backupPath);
+    QSaveFile out(path);
+    const bool ok = !digest.isEmpty() && out.open(QIODevice::WriteOnly) &&
+                    out.write(digest + "  " + QFile::encodeName(QFileInfo(backupPath).fileName()) + '\n') > 0 &&
+                    out.commit();
+    if (!ok) {
+        QFile::remove(path);
+        throw BackupError(BackupError::Kind::Failed, QStringLiteral("Cannot write the digest %1").arg(path));
+    }
+}
+
+} // namespace
+
 QStringList DbBackup::coreTables()
 {
     return {QStringLiteral("SYS_USER_TABLE"),    QStringLiteral("SYS_COMPOSE_TABLE"),
@@ -490,6 +524,7 @@ void DbBackup::backup(const QString &dbName, const QString &targetPath)
         sqliteBackup(dbName, targetPath);
     else
         pgBackup(dbName, targetPath);
+    writeDigest(targetPath);
 }
 
 void DbBackup::validate(const QString &dbName, const QString &filePath, const QStringList &tables)
@@ -511,10 +546,24 @@ void DbBackup::restore(const QString &dbName, const QString &filePath, const QSt
         throw BackupError(Kind::Failed, QStringLiteral("Database %1 is not open").arg(dbName));
     if (!QFileInfo(filePath).isFile())
         throw BackupError(Kind::NotABackup, QStringLiteral("%1 is not a file").arg(filePath));
+    if (checkDigest(filePath) == DigestCheck::Mismatch)
+        throw BackupError(Kind::Altered, QStringLiteral("%1 does not match its digest").arg(filePath));
     if (DbRegistry::conn(dbName).backend == Backend::SQLite)
         sqliteRestore(dbName, filePath, tables);
     else
         pgRestore(dbName, filePath, tables);
+}
+
+QString DbBackup::digestPath(const QString &backupPath) { return backupPath + QStringLiteral(".sha256"); }
+
+DbBackup::DigestCheck DbBackup::checkDigest(const QString &backupPath)
+{
+    QFile d(digestPath(backupPath));
+    if (!d.exists())
+        return DigestCheck::Missing;
+    const QByteArray stored = d.open(QIODevice::ReadOnly) ? d.read(64).toLower() : QByteArray();
+    const QByteArray actual = fileDigest(backupPath);
+    return !actual.isEmpty() && stored == actual ? DigestCheck::Matches : DigestCheck::Mismatch;
 }
 
 QString DbBackup::pgTool(const QString &name)
@@ -545,9 +594,16 @@ QString backupFailed()
     return QStringLiteral("数据库备份过程发生错误,发生错误的原因可能是：\n1.有其他人员运行本软件。\n2.磁盘空间不够。");
 }
 
+QString askWithoutDigest()
+{
+    return QStringLiteral("该备份文件旁边没有备份时记下的校验文件,不能确认备份文件没有被改动过,是否仍用它恢复数据库");
+}
+
 QString restoreFailed(BackupError::Kind kind)
 {
     switch (kind) {
+    case Kind::Altered:
+        return QStringLiteral("备份文件与备份时记下的校验值不符,文件已被改动或损坏,不能用它恢复数据库");
     case Kind::StateUnknown:
         return QStringLiteral("数据库重新连接过程发生错误");
     case Kind::OtherUsers:

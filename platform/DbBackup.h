@@ -17,6 +17,7 @@ public:
         OtherUsers,    // other connections use the database, so it cannot be replaced
         ToolMissing,   // pg_dump / pg_restore not found
         StateUnknown,  // the database was touched and could not be reopened: end the program
+        Altered,       // the file differs from the digest written beside it when it was made
     };
     BackupError(Kind kind, const QString &detail)
         : std::runtime_error(detail.toStdString()), m_kind(kind), m_detail(detail) {}
@@ -65,10 +66,18 @@ public:
                          const QStringList &tables = coreTables());
 
     // Validates the file, then replaces the database of the connection `dbName`
-    // with it; the connection is open on the restored database afterwards.
+    // with it; the connection is open on the restored database afterwards. A file
+    // whose digest does not match is refused (Altered); one without a digest is
+    // restored (the caller asks first).
     // Throws BackupError; unless its kind is StateUnknown the database is intact.
     static void restore(const QString &dbName, const QString &filePath,
                         const QStringList &tables = coreTables());
+
+    // Each backup the program makes gets its SHA-256 digest beside it, in a file of the backup's
+    // name with ".sha256" added (the format sha256sum reads), checked before a restore.
+    static QString digestPath(const QString &backupPath);
+    enum class DigestCheck { Matches, Missing, Mismatch };
+    static DigestCheck checkDigest(const QString &backupPath);
 
     // PostgreSQL client tools: VELMORA_PG_BINDIR, the newest installed
     // /usr/lib/postgresql/<n>/bin, or the search path. Empty when not found.
@@ -79,6 +88,7 @@ public:
 namespace BackupText {
 QString backupFailed();                       // error box after a failed backup
 QString restoreFailed(BackupError::Kind kind); // error box after a failed restore
+QString askWithoutDigest();                    // question before restoring a file without a digest
 } // namespace BackupText
 
 } // namespace velmora

@@ -160,13 +160,14 @@ QString formatNumber(const Decimal &v, const QString &fmt)
         for (int i = int(intPart.size()) - 3; i > 0; i -= 3)
             intPart.insert(i, QLatin1Char(','));
     }
-    if (p.startsWith(QLatin1Char('#')) && intPart == QLatin1String("0") && !rest.isEmpty() && !p.contains(QLatin1String("0.")))
-        intPart.clear();
+    // The zero before the point always stands ("0.2", never ".2", which reads as 2).
     s = (neg && !r.isZero() ? QStringLiteral("-") : QString()) + intPart + rest;
     return f.left(start) + s + f.mid(start + len);
 }
 
 } // namespace
+
+QString FormatNumberText(const Decimal &value, const QString &format) { return formatNumber(value, format); }
 
 Field::Field(Dataset *dataset, const QString &name, FieldType type, int size, int scale, FieldKind kind)
     : m_dataset(dataset), m_name(name.trimmed().toUpper()), m_type(type), m_size(size), m_scale(scale), m_kind(kind)

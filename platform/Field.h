@@ -70,6 +70,10 @@ private:
     const QVariant *m_var = nullptr;
 };
 
+// A number written with a display format of the kind fields take ("#,##0.00", "###,###.##",
+// "0.####", with text around it kept); the one writer of formatted numbers.
+QString FormatNumberText(const Decimal &value, const QString &format);
+
 // One column of a dataset. Values live in the dataset's rows; a field reads and
 // writes the current row (or, with the *At functions, any row without moving).
 class Field {

@@ -34,7 +34,14 @@ QString dataFolder();
 // only; an existing folder is left as it is. False when it is not a folder afterwards.
 bool makePrivateFolder(const QString &path);
 
-// A private temporary folder of this process, removed at exit.
+// The folder of the copies the program opens in other programs: `Temp` in the data folder,
+// its owner's only (0700), kept across runs; its copies older than a week are removed when a
+// run first asks for it.
 QString privateTempFolder();
+
+// Writes `bytes` as the file `name` of `folder` (a private folder of this user) with mode 0600,
+// replacing whatever stands under that name (a link is replaced, never followed). False, and
+// nothing written, on failure; `path` gets the file's path.
+bool writePrivateCopy(const QString &folder, const QString &name, const QByteArray &bytes, QString *path = nullptr);
 
 } // namespace velmora

@@ -389,10 +389,24 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
         throw DbError(QStringLiteral("No SQL statement available"), {}, {});
     const QStringList &names = parsedSql.names;
     const QString &stmt = parsedSql.stmt;
-    if (kind == UpdateKind::Modify) {
-        const QList<Field *> written = fieldsOfParams(ds, names);
-        if (!written.isEmpty() && !anyChanged(written))
+    // A modify statement writes its own columns only: the others keep the values the row
+    // was read with, so that the row's next save compares them with what is stored.
+    QList<Field *> written;
+    auto keepUnwritten = [&] {
+        if (kind != UpdateKind::Modify || written.isEmpty())
             return;
+        QList<Field *> others;
+        for (Field *f : ds.fields())
+            if (f->kind() == FieldKind::Data && !written.contains(f))
+                others << f;
+        ds.keepReadValues(others);
+    };
+    if (kind == UpdateKind::Modify) {
+        written = fieldsOfParams(ds, names);
+        if (!written.isEmpty() && !anyChanged(written)) {
+            keepUnwritten();
+            return;
+        }
     }
     QVariantList values;
     for (const QString &name : names) {
@@ -445,6 +459,7 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     }
     if (savepoint)
         runSql(databaseName, QStringLiteral("RELEASE SAVEPOINT VELMORA_APPLY_ROW"));
+    keepUnwritten();
 }
 
 PreparedUpdatesScope::PreparedUpdatesScope(const QString &databaseName) : m_db(databaseName)

@@ -13,6 +13,7 @@
 #include "PopupParts.h"
 #include "Prompt.h"
 #include "SelectItemUnit.h"
+#include "Settings.h"
 #include "ShowPictureFormUnit.h"
 #include "WindowRegistry.h"
 
@@ -159,7 +160,10 @@ bool IsProgramFileType(const QString &fileName)
         "vb", "vbs", "vbe", "js", "jse", "mjs", "wsf", "wsh", "ps1", "psm1", "jar", "jnlp", "sh", "bash", "zsh",
         "csh", "ksh", "fish", "command", "tool", "desktop", "run", "bin", "appimage", "deb", "rpm", "apk", "app",
         "py", "pyw", "pl", "rb", "php", "lua", "tcl", "elf", "so", "dll", "x86_64", "xpi", "crx", "action"};
-    const QString name = AttachmentFileName(fileName);
+    // Trailing dots and blanks do not hide the type ("evil.sh." is a script as "evil.sh" is).
+    QString name = AttachmentFileName(fileName);
+    while (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        name.chop(1);
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     return dot >= 0 && types.contains(name.mid(dot + 1).trimmed().toLower());
 }
@@ -175,22 +179,14 @@ bool OpenAttachmentCopy(const QByteArray &bytes, const QString &title, bool pict
     if (IsProgramFileType(name) &&
         !AskQuestion(QStringLiteral("\"") + name + QStringLiteral("\"是可以运行的程序或脚本文件，打开它将运行其中的程序，是否继续")))
         return false;
-    // The program's own temporary folder: made by it, for the user alone.
+    // The program's private folder; the copy replaces the one a former view left (a link put
+    // there is replaced, never written through).
     const QString folder = G().TempDir.isEmpty() ? GetTempDir() : G().TempDir;
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QString path = QDir(folder).filePath(name);
-    // The copy replaces the one a former view left (never writing through a link put there).
-    QSaveFile out(path);
-    out.setDirectWriteFallback(false);
-    const bool written = out.open(QIODevice::WriteOnly) &&
-                         out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-                         out.write(bytes) == bytes.size() && out.commit();
-    if (!written) {
+    QString path;
+    if (!writePrivateCopy(folder, name, bytes, &path)) {
         ShowPromptMsg(failed);
         return false;
     }
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
         ShowPromptMsg(failed);
         return false;

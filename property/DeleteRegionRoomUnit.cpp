@@ -193,10 +193,7 @@ bool DeleteRegionNode(const QString &db, TKQTreeView *tree, QTreeWidgetItem *nod
         {QStringLiteral("DELETE FROM KQ_MODEL_DETAIL_PICTURE_TABLE WHERE NOT (PICTURE_RECORD_ID IN(SELECT PICTURE_RECORD_ID "
                         "FROM KQ_MODEL_MASTER_PICTURE_TABLE))"),
          false, QStringLiteral("户型图片删除过程发生错误")},
-        // The description and the region's own reminders go too, so a reused id
-        // does not inherit them.
-        {QStringLiteral("DELETE FROM KQ_REGION_TEXT_TABLE WHERE REGION_RECORD_ID = ?"), true,
-         QStringLiteral("该房产的说明资料删除过程发生错误")},
+        // The region's description row stays; its own reminders go, so a reused id does not inherit them.
         {QStringLiteral("DELETE FROM KQ_ROOM_AWAKE_TABLE WHERE REGION_RECORD_ID = ?"), true,
          QStringLiteral("该房产的事务提醒资料删除过程发生错误")},
         {QStringLiteral("DELETE FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = ?"), true, QStringLiteral("该房产资料删除过程发生错误")},

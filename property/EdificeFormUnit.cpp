@@ -1037,13 +1037,7 @@ void TEdificeForm::ArrangeRoomFieldOrder()
             ++contractPos;
             f->setVisible(G().ShowAgentRooms);
         }
-    for (const char *name : {"REAL_SELL_PRICE", "REAL_ROOM_MONEY", "REAL_PERTAIN_ROOM_MONEY", "REAL_PERTAIN_FACILITY_MONEY",
-                             "REAL_ROOM_SUM_MONEY", "ROOM_FIRST_PAY_MONEY", "ROOM_PAY_MONEY", "ROOM_OWE_MONEY",
-                             "COMMISSION_MONEY", "COMMISSION_PAY_MONEY", "COMMISSION_OWE_MONEY"})
-        if (Field *f = Query->findField(QLatin1String(name))) {
-            f->setDisplayFormat(QStringLiteral("###,###.##"));
-            f->setEditFormat(QStringLiteral("######.##"));
-        }
+    ShowAsMoney(Query, kRoomMoneyColumns);
 }
 
 void TEdificeForm::BuildEdificeRoomQuery()

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "DbError.h"
 #include "KQFun.h"
+#include "KQFunMoney.h"
 #include "KQGlobalUnit.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
@@ -22,6 +23,8 @@ namespace {
 const QString kRoomTable = QStringLiteral("KQ_ROOM_TABLE");
 const QString kRecordId = QStringLiteral("ROOM_RECORD_ID");
 const QString kRegionId = QStringLiteral("REGION_RECORD_ID");
+// The room model is shown by name through a lookup; the room row keeps the model's record id.
+const QString kModelName = QStringLiteral("ROOM_MODEL");
 
 bool rowIsBlank(const Sheet &sheet, int row)
 {
@@ -45,6 +48,8 @@ bool IsImportableRoomColumn(const QString &name)
     // The record and region ids are the import's own.
     if (n.isEmpty() || n == kRecordId || n == kRegionId)
         return false;
+    if (n == kModelName)
+        return true;
     const schema::TableDef *t = schema::findTable(kRoomTable);
     return t && schema::findColumn(*t, n);
 }
@@ -64,19 +69,7 @@ QList<RoomImportPair> ReadRoomImportPairs(const QString &db)
 
 QString ImportedRoomRecordId(const QString &generated, int counter, int width)
 {
-    const int room = width - int(generated.size());
-    if (room <= 0)
-        return generated.left(width);
-    qint64 span = 1;
-    for (int i = 0; i < room && span < (qint64(1) << 40); ++i)
-        span *= 36;
-    qint64 n = qint64(counter) % span;
-    QString suffix;
-    do {
-        suffix.prepend(QLatin1Char("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[n % 36]));
-        n /= 36;
-    } while (n > 0);
-    return generated + suffix;
+    return SuffixedRecordId(generated, counter, width);
 }
 
 RoomImportReport ImportSheetRooms(TKQQuery *rooms, const QString &regionId, const Sheet &sheet,
@@ -92,7 +85,7 @@ RoomImportReport ImportSheetRooms(TKQQuery *rooms, const QString &regionId, cons
         if (IsImportableRoomColumn(p.roomField))
             fieldOfColumn.insert(p.sheetColumn.trimmed(), p.roomField.trimmed().toUpper());
     const QStringList names = sheet.columnNames();
-    QList<QPair<int, Field *>> targets;
+    QList<QPair<int, Field *>> targets, modelTargets;
     if (!rooms->active())
         rooms->OpenQuery();
     for (int c = 0; c < names.size(); ++c) {
@@ -101,7 +94,29 @@ RoomImportReport ImportSheetRooms(TKQQuery *rooms, const QString &regionId, cons
             continue;
         if (Field *f = rooms->findField(*it); f && f->kind() == FieldKind::Data)
             targets.append({c, f});
+        else if (f && f->isLookup() && f->fieldName().compare(kModelName, Qt::CaseInsensitive) == 0)
+            if (Field *key = rooms->findField(f->keyFields()); key && key->kind() == FieldKind::Data)
+                modelTargets.append({c, key});
     }
+    // A model name is the model of that name kept for the region's project (the nearest region above
+    // the rooms' own that keeps one); a name no model has leaves the room without a model.
+    QHash<QString, QString> modelIds;
+    auto modelId = [&](const QString &name) {
+        const QString n = name.trimmed();
+        if (n.isEmpty())
+            return QString();
+        auto it = modelIds.constFind(n);
+        if (it != modelIds.constEnd())
+            return *it;
+        auto q = OpenSQLQuery(db,
+                              QStringLiteral("SELECT MODEL_RECORD_ID FROM KQ_ROOM_MODEL_TABLE WHERE ROOM_MODEL = ? AND "
+                                             "SUBSTR(?, 1, LENGTH(REGION_RECORD_ID)) = REGION_RECORD_ID "
+                                             "ORDER BY LENGTH(REGION_RECORD_ID) DESC, MODEL_RECORD_ID"),
+                              {n, regionId});
+        const QString id = q->next() ? q->value(0).toString() : QString();
+        modelIds.insert(n, id);
+        return id;
+    };
 
     const QString separator(50, QLatin1Char('-'));
     int counter = 0;
@@ -148,6 +163,9 @@ RoomImportReport ImportSheetRooms(TKQQuery *rooms, const QString &regionId, cons
                 rooms->fieldByName(kRegionId)->setAsString(regionId);
                 for (const auto &t : targets)
                     t.second->setAsString(sheet.text(row, t.first));
+                for (const auto &t : modelTargets)
+                    if (const QString id = modelId(sheet.text(row, t.first)); !id.isEmpty())
+                        t.second->setAsString(id);
                 ++counter;
                 rooms->SaveRecord();
                 ++report.imported;

@@ -46,7 +46,8 @@ RoomImportReport ImportSheetRooms(TKQQuery *rooms, const QString &regionId, cons
                                   const QList<RoomImportPair> &pairs, const std::function<bool(int row)> &poll = {});
 
 // The record id of the import's `counter`-th row: the generated id followed by the
-// counter (digits, then capital letters, as many characters as the column leaves).
+// counter in decimal while it fits the characters the column leaves, beyond that a
+// capital letter and base-36 digits in those characters.
 QString ImportedRoomRecordId(const QString &generated, int counter, int width);
 
 // The batch operation of the register: refuses without a region ("必须选择一个房产项目节点"),

@@ -5,6 +5,7 @@
 #include "Database.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace velmora {
 
@@ -15,6 +16,11 @@ inline const QString kSalesGroup = QStringLiteral("房产销售管理");
 inline const QString kRoomProgram = QStringLiteral("房产和客户资料录入编辑");
 inline const QString kFinalStatusType = QStringLiteral("完成状态");
 inline const QString kInitialStatusType = QStringLiteral("初始状态");
+// The room's unit price and amounts, shown as money in every room window.
+inline const QStringList kRoomMoneyColumns{
+    "REAL_SELL_PRICE",      "REAL_ROOM_MONEY", "REAL_PERTAIN_ROOM_MONEY", "REAL_PERTAIN_FACILITY_MONEY",
+    "REAL_ROOM_SUM_MONEY",  "ROOM_FIRST_PAY_MONEY", "ROOM_PAY_MONEY",     "ROOM_OWE_MONEY",
+    "COMMISSION_MONEY",     "COMMISSION_PAY_MONEY", "COMMISSION_OWE_MONEY"};
 
 // The rights programs of the money windows and the refusals without their browse right.
 inline const QString kReceiptProgram = QStringLiteral("房产销售收款资料管理");

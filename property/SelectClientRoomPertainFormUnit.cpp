@@ -8,6 +8,7 @@
 #include "KQEditUnit.h"
 #include "KQEditorFactory.h"
 #include "KQFun.h"
+#include "KQFunMoney.h"
 #include "KQGlobalUnit.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
@@ -147,7 +148,7 @@ TSelectClientRoomPertainForm::TSelectClientRoomPertainForm(QWidget *owner, const
     });
     Query->setHandler(DatasetEvent::AfterOpen, [this](Dataset *) {
         if (Field *f = Query->findField(q(m_member.priceField))) {
-            f->setDisplayFormat(QStringLiteral("###,###.##"));
+            f->setDisplayFormat(kMoneyDisplayFormat);
             f->setEditFormat(QStringLiteral("######.##"));
         }
     });

@@ -270,7 +270,9 @@ void TSelectRoomFieldForm::Button_okClick()
     if (GetSQLValueFloat(kDb,
                          "SELECT COUNT(*) FROM SYS_ROOM_FIELD_TABLE WHERE FIELD_DISPLAY_NAME = ? AND FIELD_NAME <> ? "
                          "AND FIELD_NAME <> ?",
-                         {displayName, field, FieldName}) > Decimal()) {
+                         // An empty slot has no column of its own to pass over: compared as an empty
+                         // text, never as NULL (which no row is unequal to).
+                         {displayName, field, FieldName.isNull() ? QStringLiteral("") : FieldName}) > Decimal()) {
         ShowPromptMsg(QStringLiteral("字段名称重复"));
         KQEdit1->setFocus();
         return;

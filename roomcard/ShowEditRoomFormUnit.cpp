@@ -177,60 +177,51 @@ void TShowEditRoomForm::SetRoomStatusRules()
 
 void TShowEditRoomForm::InitRoomFieldDescriptors()
 {
-    FieldDescriptors.clear();
-    PrintFields.clear();
-    auto print = [this](const QString &name, const QString &caption) {
-        PrintFields.append({name, caption, QStringLiteral("M"), true, true});
-    };
-    FieldDescriptors.append({.FieldName = "STATUS", .Caption = "状态", .DataType = "C", .Width = 8, .Required = true,
-                             .FindKind = "ES", .FindField = "ROOM_STATUS_ID", .Footer = "合计"});
-    FieldDescriptors.append({.FieldName = "ROOM_ADD", .Caption = "房产位置", .DataType = "C", .Required = true,
-                             .Footer = "@Count"});
-    FieldDescriptors.append({.FieldName = "HOUSE_ADD", .Caption = "房产地址", .DataType = "C", .Visible = false,
-                             .FindKind = "T"});
-    for (int i = 0; i < 3; ++i)
-        print(FieldDescriptors[i].FieldName, FieldDescriptors[i].Caption);
-
-    constexpr int fixedAfterRows = 9;
-    if (FieldSettingsQuery && FieldSettingsQuery->active()) {
-        for (const RoomFieldSetting &s : ReadRoomFieldSettings(FieldSettingsQuery)) {
-            if (FieldDescriptors.size() >= kDescriptorCount - fixedAfterRows)
-                break;
-            const QString &name = s.FieldName;
-            const QString &caption = s.DisplayName;
-            const RoomGridColumn c = RoomGridColumnOf(s, G().AccountingMoneyFormat);
-            TFieldsData d{.FieldName = name, .Caption = caption, .DataType = c.DataType, .Width = c.Width,
-                          .Visible = c.Visible, .FindKind = c.FindKind, .FindField = c.FindField, .FindTable = "B",
-                          .Footer = c.Footer};
-            if (name == QLatin1String("ROOM_ADD"))
-                d.FindKind.clear();
-            if (G().AccountingMoneyFormat && c.MoneyColumn) {
-                d.MoneyCells = 1;
-                d.MoneyCellCount = 11;
-                d.Width = 21;
+    // The combined card's members of the shared lists: find kinds, footers and the required entries.
+    auto adjust = [](TFieldsData &d, const QString *findType) {
+        const QString &name = d.FieldName;
+        if (!findType) { // the fixed entries
+            if (name == QLatin1String("STATUS")) {
+                d.Width = 8;
+                d.Required = true;
+                d.FindKind = QStringLiteral("ES");
+                d.FindField = QStringLiteral("ROOM_STATUS_ID");
+                d.Footer = QStringLiteral("合计");
+            } else if (name == QLatin1String("ROOM_ADD")) {
+                d.Required = true;
+                d.Footer = QStringLiteral("@Count");
+            } else if (name == QLatin1String("HOUSE_ADD")) {
+                d.Visible = false;
+                d.FindKind = QStringLiteral("T");
+            } else if (name == QLatin1String("CLIENT_RECORD_ID") || name == QLatin1String("REGION_RECORD_ID")) {
+                d.Required = true;
+            } else if (d.Visible) { // the audit columns
+                d.FindKind = d.DataType == QLatin1String("D") ? QStringLiteral("D") : QStringLiteral("T");
+                d.FindTable = QStringLiteral("B");
             }
-            FieldDescriptors.append(d);
-            SetRoomFieldCaption(name, caption);
-            print(name, caption);
+            return;
         }
-        FieldSettingsQuery->first();
-    }
-
-    const char *const audit[][3] = {{"VERIFY_NAME", "审核人员", "C"}, {"VERIFY_DATE", "审核日期", "D"},
-                                    {"CREATE_NAME", "建档人员", "C"}, {"CREATE_DATE", "建档日期", "D"},
-                                    {"EDIT_NAME", "修改人员", "C"},   {"EDIT_DATE", "修改日期", "D"}};
-    for (const auto &a : audit) {
-        const QString type = QLatin1String(a[2]);
-        FieldDescriptors.append({.FieldName = QLatin1String(a[0]), .Caption = QString::fromUtf8(a[1]), .DataType = type,
-                                 .FindKind = type == QLatin1String("D") ? "D" : "T", .FindTable = "B"});
-        print(QLatin1String(a[0]), QString::fromUtf8(a[1]));
-    }
-    FieldDescriptors.append({.FieldName = "CLIENT_RECORD_ID", .Caption = "纪录编号", .DataType = "C", .Required = true,
-                             .Visible = false});
-    FieldDescriptors.append({.FieldName = "REGION_RECORD_ID", .Caption = "REGION_RECORD_ID", .DataType = "C",
-                             .Required = true, .Visible = false});
-    FieldDescriptors.append({.FieldName = "CLIENT_PHONE_NEW", .Caption = "CLIENT_PHONE_NEW", .DataType = "C",
-                             .Visible = false});
+        // A configured column is shown as every room list shows it.
+        const RoomGridColumn c = RoomGridColumnOf(
+            {.FieldName = name, .DisplayName = d.Caption, .TypeLetter = d.DataType, .DisplayWidth = d.Width,
+             .FindType = *findType},
+            G().AccountingMoneyFormat);
+        d.DataType = c.DataType;
+        d.Width = c.Width;
+        d.Visible = c.Visible;
+        d.FindKind = c.FindKind;
+        d.FindField = c.FindField;
+        d.FindTable = QStringLiteral("B");
+        d.Footer = c.Footer;
+        if (name == QLatin1String("ROOM_ADD"))
+            d.FindKind.clear();
+        if (G().AccountingMoneyFormat && c.MoneyColumn) {
+            d.MoneyCells = 1;
+            d.MoneyCellCount = 11;
+            d.Width = 21;
+        }
+    };
+    BuildRoomFieldLists(adjust, true, kDescriptorCount);
     QyShow->SetFieldsData(FieldDescriptors);
 }
 

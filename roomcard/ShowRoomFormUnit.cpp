@@ -62,12 +62,6 @@ const QSet<QString> kCaptionColumns{
     "ROOM_TEXT_FIELD4", "ROOM_TEXT_FIELD5", "ROOM_TEXT_FIELD6", "ROOM_TEXT_FIELD7", "ROOM_TEXT_FIELD8",
     "ROOM_TEXT_FIELD9"};
 
-// The money columns shown with thousands separators.
-const QStringList kMoneyColumns{"REAL_ROOM_MONEY",      "REAL_PERTAIN_ROOM_MONEY", "REAL_PERTAIN_FACILITY_MONEY",
-                                "REAL_ROOM_SUM_MONEY",  "ROOM_FIRST_PAY_MONEY",    "ROOM_PAY_MONEY",
-                                "ROOM_OWE_MONEY",       "COMMISSION_MONEY",        "COMMISSION_PAY_MONEY",
-                                "COMMISSION_OWE_MONEY"};
-
 // The tool strip: component number, left, caption, the window kinds it opens.
 struct StripButton {
     int number;
@@ -339,38 +333,54 @@ void TShowRoomForm::SetRoomFieldCaption(const QString &fieldName, const QString 
 
 void TShowRoomForm::InitRoomFieldDescriptors()
 {
+    BuildRoomFieldLists({}, false, 48);
+    QyShow->SetFieldsData(FieldDescriptors);
+}
+
+void TShowRoomForm::BuildRoomFieldLists(const std::function<void(TFieldsData &, const QString *)> &adjust,
+                                        bool tailWithoutRows, int capacity)
+{
     FieldDescriptors.clear();
     PrintFields.clear();
-    auto both = [this](const QString &name, const QString &caption, const QString &type, bool visible = true) {
-        FieldDescriptors.append({.FieldName = name, .Caption = caption, .DataType = type, .Visible = visible});
-        PrintFields.append({name, caption, QStringLiteral("M"), true, true});
+    auto add = [&](TFieldsData d, bool print, const QString *findType = nullptr) {
+        if (adjust)
+            adjust(d, findType);
+        if (print)
+            PrintFields.append({d.FieldName, d.Caption, QStringLiteral("M"), true, true});
+        FieldDescriptors.append(std::move(d));
     };
-    both(QStringLiteral("STATUS"), QStringLiteral("状态"), QStringLiteral("C"));
-    both(QStringLiteral("ROOM_ADD"), QStringLiteral("房产位置"), QStringLiteral("C"));
-    both(QStringLiteral("HOUSE_ADD"), QStringLiteral("房产地址"), QStringLiteral("C"));
-    if (FieldSettingsQuery && FieldSettingsQuery->active() && FieldSettingsQuery->recordCount() > 0) {
+    add({.FieldName = "STATUS", .Caption = "状态", .DataType = "C"}, true);
+    add({.FieldName = "ROOM_ADD", .Caption = "房产位置", .DataType = "C"}, true);
+    add({.FieldName = "HOUSE_ADD", .Caption = "房产地址", .DataType = "C"}, true);
+    const bool rows = FieldSettingsQuery && FieldSettingsQuery->active() && FieldSettingsQuery->recordCount() > 0;
+    if (!rows && !tailWithoutRows)
+        return;
+    constexpr int entriesAfterRows = 10; // the empty entry, six audit columns, three hidden ones
+    if (rows) {
         for (const RoomFieldSetting &s : ReadRoomFieldSettings(FieldSettingsQuery)) {
+            if (FieldDescriptors.size() >= capacity - entriesAfterRows)
+                break;
             const QString &name = s.FieldName;
             const QString &caption = s.DisplayName;
-            FieldDescriptors.append({.FieldName = name, .Caption = caption, .DataType = s.TypeLetter,
-                                     .Width = s.DisplayWidth, .Visible = name != QLatin1String("ROOM_ID")});
+            add({.FieldName = name, .Caption = caption, .DataType = s.TypeLetter, .Width = s.DisplayWidth,
+                 .Visible = name != QLatin1String("ROOM_ID")},
+                true, &s.FindType);
             SetRoomFieldCaption(name, caption);
-            PrintFields.append({name, caption, QStringLiteral("M"), true, true});
         }
         FieldSettingsQuery->first();
-        // One empty entry closes the configured columns.
-        FieldDescriptors.append(TFieldsData{});
-        PrintFields.append(TPrintFields{});
-        const char *const audit[][3] = {{"VERIFY_NAME", "审核人员", "C"}, {"VERIFY_DATE", "审核日期", "D"},
-                                        {"CREATE_NAME", "建档人员", "C"}, {"CREATE_DATE", "建档日期", "D"},
-                                        {"EDIT_NAME", "修改人员", "C"},   {"EDIT_DATE", "修改日期", "D"}};
-        for (const auto &a : audit)
-            both(QLatin1String(a[0]), QString::fromUtf8(a[1]), QLatin1String(a[2]));
-        FieldDescriptors.append({.FieldName = "CLIENT_RECORD_ID", .Caption = "纪录编号", .DataType = "C", .Visible = false});
-        for (const char *name : {"REGION_RECORD_ID", "CLIENT_PHONE_NEW"})
-            FieldDescriptors.append({.FieldName = name, .Caption = name, .DataType = "C", .Visible = false});
     }
-    QyShow->SetFieldsData(FieldDescriptors);
+    // One empty entry closes the configured columns, in both lists.
+    FieldDescriptors.append(TFieldsData{});
+    PrintFields.append(TPrintFields{});
+    const char *const audit[][3] = {{"VERIFY_NAME", "审核人员", "C"}, {"VERIFY_DATE", "审核日期", "D"},
+                                    {"CREATE_NAME", "建档人员", "C"}, {"CREATE_DATE", "建档日期", "D"},
+                                    {"EDIT_NAME", "修改人员", "C"},   {"EDIT_DATE", "修改日期", "D"}};
+    for (const auto &a : audit)
+        add({.FieldName = QLatin1String(a[0]), .Caption = QString::fromUtf8(a[1]), .DataType = QLatin1String(a[2])},
+            true);
+    add({.FieldName = "CLIENT_RECORD_ID", .Caption = "纪录编号", .DataType = "C", .Visible = false}, false);
+    for (const char *name : {"REGION_RECORD_ID", "CLIENT_PHONE_NEW"})
+        add({.FieldName = name, .Caption = name, .DataType = "C", .Visible = false}, false);
 }
 
 QString TShowRoomForm::RoomIdToLoad() const
@@ -391,11 +401,7 @@ void TShowRoomForm::LoadRoomRecord()
     if (!QyRoomModel->active())
         QyRoomModel->OpenQuery();
     QyShow->OpenQuery();
-    for (const QString &c : kMoneyColumns)
-        if (Field *f = QyShow->findField(c)) {
-            f->setDisplayFormat(QStringLiteral("###,###.##"));
-            f->setEditFormat(QStringLiteral("######.##"));
-        }
+    ShowAsMoney(QyShow, kRoomMoneyColumns);
     ShowRoomStatus();
     ShowHouseAddress();
 }

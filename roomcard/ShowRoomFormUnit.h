@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The read-only room card: the room of the opener's current list row (its
 // ROOM_RECORD_ID) loaded into a query of its own, laid out from the room field
 // settings as the room entry form is, with its status as a coloured strip and its
@@ -67,6 +68,14 @@ public:
     void ArrangeDatasetFields();
     virtual void InitRoomFieldDescriptors();
     static void SetRoomFieldCaption(const QString &fieldName, const QString &displayName);
+    // Fills FieldDescriptors and PrintFields in the room cards' order: STATUS, ROOM_ADD and HOUSE_ADD,
+    // one entry per settings row, one empty entry, the six audit columns (both lists), then the hidden
+    // CLIENT_RECORD_ID, REGION_RECORD_ID and CLIENT_PHONE_NEW (descriptors only). Without settings rows
+    // only the first three stand, unless `tailWithoutRows`. `adjust` gives a card its own members of
+    // each descriptor before it is stored (the settings row's find type in its second argument, none
+    // for the fixed entries).
+    void BuildRoomFieldLists(const std::function<void(TFieldsData &, const QString *)> &adjust, bool tailWithoutRows,
+                             int capacity);
 
     virtual void SpeedButton1Click(QObject *sender); // documents
     virtual void SpeedButton2Click(QObject *sender); // pictures of the room or its model

@@ -177,6 +177,19 @@ bool RestoreDatabase(const QString &dbName, const std::function<void()> &endProg
     const QString file = ChooseRestoreFile();
     if (file.isEmpty())
         return false;
+    // A backup of this program carries its digest: a changed file is refused, and a file made
+    // elsewhere, without one, is restored only when the user says so.
+    switch (DbBackup::checkDigest(file)) {
+    case DbBackup::DigestCheck::Mismatch:
+        ShowErrorMsg(BackupText::restoreFailed(BackupError::Kind::Altered));
+        return false;
+    case DbBackup::DigestCheck::Missing:
+        if (!AskQuestion(BackupText::askWithoutDigest()))
+            return false;
+        break;
+    case DbBackup::DigestCheck::Matches:
+        break;
+    }
     if (!AskQuestion(QStringLiteral("如果进行恢复操作，备份文件以后进行的数据库操作的数据会丢失，是否用文件：\"") + file +
                      QStringLiteral("\" 恢复数据库")))
         return false;

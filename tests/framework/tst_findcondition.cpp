@@ -361,6 +361,36 @@ private slots:
         QCOMPARE(CheckFindInput(nullptr, in)->message, QString("必须有一个查找字段"));
     }
 
+    // A number column takes only a number, whatever editor the kind shows; text columns take anything.
+    void numberValues_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("focus"); // -1: accepted
+        QTest::newRow("T letters") << "T" << "N" << "abc" << int(FindFocus::TextEdit);
+        QTest::newRow("T two points") << "T" << "N" << "1.2.3" << int(FindFocus::TextEdit);
+        QTest::newRow("LS negative") << "LS" << "N" << "-12.5" << -1;
+        QTest::newRow("T point first") << "T" << "N" << ".5" << -1;
+        QTest::newRow("DT typed name") << "DT" << "N" << "一期" << int(FindFocus::PickerEdit);
+        QTest::newRow("B listed text") << "B" << "N" << "甲" << int(FindFocus::ValueBox);
+        QTest::newRow("T text column") << "T" << "C" << "abc" << -1;
+    }
+    void numberValues()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, type);
+        QFETCH(QString, value);
+        QFETCH(int, focus);
+        const TFindFieldData d = field(kind, type, "A", "AMOUNT");
+        for (const char *relation : {"=", "<>", ">="}) {
+            const auto failure = CheckFindInput(&d, input(relation, value));
+            QCOMPARE(failure ? int(failure->focus) : -1, focus);
+            if (failure)
+                QCOMPARE(failure->message, QString("查找的值必须是一个数字"));
+        }
+    }
+
     void editors()
     {
         const auto t = FindEditorFor(field("T", "N", "A", "AMOUNT"));

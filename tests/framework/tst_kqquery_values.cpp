@@ -258,36 +258,64 @@ private slots:
         QVERIFY(q["REC_ID"]->asString() != QString("R070305090807"));
     }
 
-    // Two appends in one second take the same stamp: the uniqueness check takes a
-    // new one once and refuses the save while it is still taken, leaving the record
-    // open; a second later the same save goes through.
-    void twoAppendsInOneSecond_data() { addBackendRows(); }
+    // Two appends in one second take the same stamp: the save moves the second to the
+    // stamp with a counter within the column's width, on both write paths.
+    void twoAppendsInOneSecond_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<bool>("writeThrough");
+        for (Backend b : backends())
+            for (bool through : {false, true})
+                QTest::newRow(qPrintable(backendName(b) + (through ? " by key" : " by statements")))
+                    << int(b) << through;
+    }
     void twoAppendsInOneSecond()
     {
+        QFETCH(bool, writeThrough);
         ScratchDb db(currentBackend());
         createTables(db.name());
         ClockQuery q;
         setUpMaster(q, db.name());
+        q.WriteThrough = writeThrough;
         q.SetInsertData({rule("REC_ID", "T", {}, "R"), rule("NAME", "A", "同秒")});
         q.SetCheckData({check("SELECT REC_ID FROM KQ_T_MASTER WHERE ", "REC_ID", "REC_ID", "记录编号重复", true)});
+        q.OpenQuery();
+        QStringList ids;
+        for (int i = 0; i < 3; ++i) {
+            q.AppendRecord();
+            QCOMPARE(q["REC_ID"]->asString(), QString("R070305090807"));
+            q.SaveRecord();
+            QVERIFY(q.Saved);
+            ids << q["REC_ID"]->asString();
+        }
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(ids, QStringList({"R070305090807", "R0703050908071", "R0703050908072"}));
+        QCOMPARE(countOf(db.name(), "KQ_T_MASTER"), 3);
+    }
+
+    // Another workstation saves the same stamp after this save found it free (as the row is
+    // posted): the insert is refused by the key and written again under the next free id in
+    // the same transaction.
+    void stampTakenDuringTheSave_data() { addBackendRows(); }
+    void stampTakenDuringTheSave()
+    {
+        ScratchDb db(currentBackend());
+        createTables(db.name());
+        SecondConnection other(db, "OtherWorkstation");
+        ClockQuery q;
+        setUpMaster(q, db.name());
+        q.SetInsertData({rule("REC_ID", "T", {}, "R"), rule("NAME", "A", "本机")});
+        q.setHandler(DatasetEvent::BeforePost, [&](Dataset *) {
+            runSql(other.name(), "INSERT INTO KQ_T_MASTER (REC_ID, NAME) VALUES ('R070305090807', '他机')");
+        });
         q.OpenQuery();
         q.AppendRecord();
         q.SaveRecord();
         QVERIFY(q.Saved);
-
-        q.AppendRecord();
-        QCOMPARE(q["REC_ID"]->asString(), QString("R070305090807"));
-        QVERIFY_THROWS_EXCEPTION(AbortError, q.SaveRecord());
-        QCOMPARE(prompts().texts(), QStringList({"记录编号重复"}));
-        QVERIFY(!q.Saved);
-        QCOMPARE(q.state(), DatasetState::Insert);
-        QCOMPARE(q.clockReads, 3); // the two appends and the one regeneration
-
-        q.now = q.now.addSecs(1);
-        q.SaveRecord();
-        QVERIFY(q.Saved);
-        QCOMPARE(scalar(db.name(), "SELECT MAX(REC_ID) FROM KQ_T_MASTER"), QString("R070305090808"));
-        QCOMPARE(countOf(db.name(), "KQ_T_MASTER"), 2);
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(q["REC_ID"]->asString(), QString("R0703050908071"));
+        QCOMPARE(scalar(db.name(), "SELECT NAME FROM KQ_T_MASTER WHERE REC_ID = 'R0703050908071'"), QString("本机"));
+        QCOMPARE(scalar(db.name(), "SELECT NAME FROM KQ_T_MASTER WHERE REC_ID = 'R070305090807'"), QString("他机"));
     }
 
     // Another workstation takes the counter between append and save: the save takes

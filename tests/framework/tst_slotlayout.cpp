@@ -1,6 +1,7 @@
 // The slot layout of the room grids: settings rows in, geometry out.
 #include "KQSlotLayout.h"
 
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -54,6 +55,8 @@ private slots:
     void preview();
     void blueCaptionsAndTabOrder();
     void appliedToWidgets();
+    void workedLayoutCaptions_data();
+    void workedLayoutCaptions();
 };
 
 void TestSlotLayout::entryForm_data()
@@ -197,7 +200,69 @@ void TestSlotLayout::appliedToWidgets()
     QCOMPARE(caption->geometry().right() + 1, 284);
     QVERIFY(!panel.findChild<QLabel *>("Label3")->isVisibleTo(&panel));
     QCOMPARE(panel.findChild<QLabel *>("Label1")->text(), QStringLiteral("房号"));
-    QVERIFY(panel.findChild<QLabel *>("Label33")->geometry().top() < 34 + 12);
+    QCOMPARE(panel.findChild<QLabel *>("Label33")->geometry().top(), 34);
+}
+
+// The worked layouts of the room forms applied to a panel of labels and editors: every shown caption
+// stands 4 pixels below its editor's Top, and the note line lands where the layout moves it.
+void TestSlotLayout::workedLayoutCaptions_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<int>("noteTop");
+    QTest::newRow("room number and note") << "ROOM_ID:房号:T:1;ROOM_TEXT_NOTE:备注:T:33" << 30;
+    QTest::newRow("card example")
+        << "ROOM_ID:房号:T:1;ROOM_MODEL:户型:ES:2;PUBLIC_AREA:公摊:T:3;INSIDE_AREA:套内:T:4;BUILD_AREA:建筑:T:5;"
+           "SELL_AREA:计价:DT:6;REAL_SELL_PRICE:单价:T:7;REAL_ROOM_MONEY:房款:T:8;REAL_PERTAIN_ROOM_MONEY:附房:T:9;"
+           "REAL_PERTAIN_FACILITY_MONEY:附设:T:10;REAL_ROOM_SUM_MONEY:总额:T:11;ROOM_FIRST_PAY_MONEY:首付:T:12;"
+           "ROOM_PAY_MONEY:已付:T:13;ROOM_OWE_MONEY:未付:T:14;SELL_DATE:日期:D:15;ROOM_TEXT_FIELD1:甲:T:16;"
+           "CLIENT_NAME:客户:T:17;ROOM_TEXT_FIELD2:乙:T:18;ROOM_TEXT_FIELD3:丙:T:19;ROOM_TEXT_FIELD4:丁:T:20;"
+           "ROOM_TEXT_FIELD9:壬:T:21;COMMISSION_MONEY:佣金:T:25;COMMISSION_PAY_MONEY:已付佣金:T:26;"
+           "COMMISSION_OWE_MONEY:未付佣金:T:27;SELL_EMPLOYEE_NAME:销售:DT:28;ROOM_TEXT_NOTE:备注:T:33"
+        << 150;
+    QTest::newRow("rows 6 to 8 free") << "ROOM_ID:房号:T:1;CLIENT_NAME:客户:T:17;ROOM_TEXT_NOTE:备注:T:33" << 110;
+    QTest::newRow("every row used")
+        << "ROOM_ID:房号:T:1;CLIENT_NAME:客户:T:5;BUILD_AREA:建筑:T:9;INSIDE_AREA:套内:T:13;PUBLIC_AREA:公摊:T:17;"
+           "REAL_SELL_PRICE:单价:T:21;REAL_ROOM_MONEY:房款:T:25;ROOM_OWE_MONEY:未付:T:29;ROOM_TEXT_NOTE:备注:T:33"
+        << 170;
+}
+
+void TestSlotLayout::workedLayoutCaptions()
+{
+    QFETCH(QString, settings);
+    QFETCH(int, noteTop);
+    QWidget panel;
+    panel.setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 9));
+    for (int k = 1; k <= 33; ++k)
+        (new QLabel(QStringLiteral("未定义"), &panel))->setObjectName(QStringLiteral("Label%1").arg(k));
+    const auto o = RoomEntrySlotOptions();
+    QStringList editors{o.NoteEditor};
+    for (const TSlotEditorRule &r : o.Rules)
+        editors << r.Editor;
+    for (const QString &n : editors) {
+        if (panel.findChild<QWidget *>(n))
+            continue;
+        auto *e = new QLineEdit(&panel);
+        e->setObjectName(n);
+        e->setGeometry(0, 400, 135, 20);
+    }
+    const TSlotGeometry g = LayoutSlots(rows(settings), o);
+    ApplySlotGeometry(g, o, &panel, QStringLiteral("Label%1"));
+    int shown = 0;
+    for (auto it = g.Editors.cbegin(); it != g.Editors.cend(); ++it) {
+        if (!it->Moved || it->Parked)
+            continue;
+        const int slot = it->TabOrder;
+        auto *label = panel.findChild<QLabel *>(QStringLiteral("Label%1").arg(slot));
+        QVERIFY2(label->isVisibleTo(&panel), qPrintable(it.key()));
+        const QRect editor = panel.findChild<QWidget *>(it.key())->geometry();
+        QCOMPARE(label->geometry().top(), editor.top() + 4);
+        QVERIFY(label->geometry().height() >= 12);
+        QCOMPARE(label->geometry().right() + 1, editor.left() - 2);
+        ++shown;
+    }
+    QCOMPARE(shown, rows(settings).size());
+    QCOMPARE(panel.findChild<QWidget *>(o.NoteEditor)->y(), noteTop);
+    QCOMPARE(panel.findChild<QLabel *>("Label33")->y(), noteTop + 4);
 }
 
 QTEST_MAIN(TestSlotLayout)

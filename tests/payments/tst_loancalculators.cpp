@@ -144,6 +144,9 @@ private slots:
         QCOMPARE(rowText(f->QyDetail1, 239), QString("240 6593.97 27.70 6621.67 1.70"));
         QCOMPARE(rowText(f->QyDetail2, 0), QString("1 4166.67 4200.00 8366.67 995833.33"));
         QCOMPARE(rowText(f->QyDetail2, 239), QString("240 4166.67 17.50 4184.17 -0.80"));
+        // The grids write money as the labels beside them do.
+        QCOMPARE(f->QyDetail1->fieldByName("CREDIT_OWE_MONEY")->displayTextAt(0), QString("997,578.33"));
+        QCOMPARE(f->QyDetail2->fieldByName("CREDIT_ACCRUAL_MONEY")->displayTextAt(239), QString("17.5"));
         QCOMPARE(f->LabelMonthMoney1->text(), QString("6,621.67"));
         QCOMPARE(f->LabelSumMoney1->text(), QString("1,589,200.8"));
         QCOMPARE(f->LabelAccrualMoney1->text(), QString("589,202.5"));

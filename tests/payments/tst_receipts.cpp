@@ -126,6 +126,8 @@ private slots:
                                   room->money("ROOM_OWE_MONEY")}),
                      steps[i].totals);
             QCOMPARE(StrToMoney(label(f.get(), "Label_ROOM_PAY_MONEY")), *Decimal::parse(steps[i].totals[0]));
+            if (i == 2) // the header writes money as the room windows do
+                QCOMPARE(label(f.get(), "Label_ROOM_PAY_MONEY"), QString("1,500.35"));
             QCOMPARE(room->query.state(), DatasetState::Browse);
             if (i == 4)
                 screenshot(f.get(), "SelectRoomIntoMneyEditForm");
@@ -191,7 +193,7 @@ private slots:
         OpenerQuery plan("KQ_CLIENT_OUGHT_MONEY_TABLE", {{"ROOM_RECORD_ID", "R0001"}});
         auto f = openMoneyWindow<Form>("SelectOughtIntoMneyEditForm", &room->query, &plan.query);
         QVERIFY(f);
-        QCOMPARE(label(f.get(), "Label_CHARGE_SUM_MONEY"), QString("2000"));
+        QCOMPARE(label(f.get(), "Label_CHARGE_SUM_MONEY"), QString("2,000"));
         addReceipt(f.get(), "分期付款", "800");
         addReceipt(f.get(), "分期付款", "150.5");
         QCOMPARE(prompts().texts(), QStringList());
@@ -201,7 +203,7 @@ private slots:
         QCOMPARE(line("CHARGE_PAY_MONEY"), QString("950.50"));
         QCOMPARE(line("CHARGE_OWE_MONEY"), QString("1049.50"));
         QCOMPARE(plan.money("CHARGE_PAY_MONEY"), QString("950.50"));
-        QCOMPARE(label(f.get(), "Label_CHARGE_OWE_MONEY"), QString("1049.5"));
+        QCOMPARE(label(f.get(), "Label_CHARGE_OWE_MONEY"), QString("1,049.5"));
         QCOMPARE(roomTotals(), (QStringList{"950.50", "0.00", "4049.50"}));
         QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_ROOM_PAY_MONEY_TABLE WHERE CHARGE_OUGHT_ID = 'P0001'"), 2);
         screenshot(f.get(), "SelectOughtIntoMneyEditForm");
@@ -236,7 +238,7 @@ private slots:
         click(pq.get(), "button1_next");
         QCOMPARE(prompts().last(), QString("已到最后一个纪录"));
         QCOMPARE(pq->Query->recordCount(), 2);
-        QCOMPARE(label(pq.get(), "Label_CHARGE_SUM_MONEY"), QString("2000"));
+        QCOMPARE(label(pq.get(), "Label_CHARGE_SUM_MONEY"), QString("2,000"));
         screenshot(pq.get(), "SelectOughtIntoMneyForm");
     }
 

@@ -110,12 +110,12 @@ private slots:
         const QString target = DbBackup::backupFileName(dir.path(), "鑫源/地产", QDateTime::currentDateTime());
 
         DbBackup::backup(n, target);
-        QCOMPARE(filesIn(dir.path()), QStringList{QFileInfo(target).fileName()});
+        QCOMPARE(filesIn(dir.path()), (QStringList{QFileInfo(target).fileName(), QFileInfo(target).fileName() + ".sha256"}));
         const QByteArray first = readFile(target);
 
         runSql(n, "UPDATE T_CORE_A SET NAME = ? WHERE ID = ?", {"改过", "A2"});
         DbBackup::backup(n, target);
-        QCOMPARE(filesIn(dir.path()), QStringList{QFileInfo(target).fileName()});
+        QCOMPARE(filesIn(dir.path()), (QStringList{QFileInfo(target).fileName(), QFileInfo(target).fileName() + ".sha256"}));
         QVERIFY(readFile(target) != first);
         const QStringList atBackup = rowsOf(n);
 
@@ -136,7 +136,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, runSql(n, "INSERT INTO T_CORE_A (ID, NAME) VALUES (?, ?)", {"A1", "dup"}));
         if (db.backend() == Backend::PostgreSQL)
             QCOMPARE(pgDatabasesLike(db.conn().database + "_"), 0);
-        QCOMPARE(filesIn(dir.path()), QStringList{QFileInfo(target).fileName()});
+        QCOMPARE(filesIn(dir.path()), (QStringList{QFileInfo(target).fileName(), QFileInfo(target).fileName() + ".sha256"}));
     }
 
     // Files that are not a backup of ours are refused before anything is
@@ -181,10 +181,12 @@ private slots:
             DbBackup::backup(n, file);
             const QByteArray whole = readFile(file);
             writeFile(file, whole.left(whole.size() / 2));
+            QFile::remove(DbBackup::digestPath(file)); // the file's own checks, as for a copy made elsewhere
         } else if (kind == "end cut off") {
             DbBackup::backup(n, file);
             const QByteArray whole = readFile(file);
             writeFile(file, whole.left(whole.size() - 20));
+            QFile::remove(DbBackup::digestPath(file));
         } else if (kind == "other backend's backup") {
             if (backend == Backend::SQLite) {
                 writeFile(file, QByteArray("PGDMP\x01\x0e\x00\x04\x08\x01\x01\x01", 13) + QByteArray(400, 'x'));
@@ -345,7 +347,7 @@ private slots:
 
         const QString target = dir.filePath("backup");
         DbBackup::backup(db.name(), target);
-        QCOMPARE(filesIn(dir.path()), (QStringList{".velmora-backup-Busy01", "backup", "kept.txt"}));
+        QCOMPARE(filesIn(dir.path()), (QStringList{".velmora-backup-Busy01", "backup", "backup.sha256", "kept.txt"}));
         busy.close();
         DbBackup::validate(db.name(), target, kTables);
     }
@@ -365,7 +367,7 @@ private slots:
         QTemporaryDir dir;
         const QString target = dir.filePath("backup");
         DbBackup::backup(n, target);
-        QCOMPARE(filesIn(dir.path()), QStringList{"backup"});
+        QCOMPARE(filesIn(dir.path()), (QStringList{"backup", "backup.sha256"}));
         const QByteArray header = readFile(target).left(20);
         QCOMPARE(int(header.at(18)), 1); // written and read in the rollback-journal mode
         QCOMPARE(int(header.at(19)), 1);
@@ -374,7 +376,7 @@ private slots:
         makeFixture("OTHER");
         DbBackup::restore("OTHER", target, kTables);
         QCOMPARE(rowsOf("OTHER"), (QStringList{"A1=万科 'one'", "A2=只在日志里"}));
-        QCOMPARE(filesIn(dir.path()), QStringList{"backup"});
+        QCOMPARE(filesIn(dir.path()), (QStringList{"backup", "backup.sha256"}));
     }
 
     void backupIntoMissingFolder_data() { addBackendRows(); }

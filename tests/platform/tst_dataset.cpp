@@ -769,6 +769,10 @@ private slots:
         QTest::newRow("grouped money") << int(FieldType::Decimal) << "#,##0.00" << "1234567.5" << "1,234,567.50";
         QTest::newRow("negative grouped") << int(FieldType::Decimal) << "#,##0.00" << "-1234.005" << "-1,234.01";
         QTest::newRow("optional places") << int(FieldType::Decimal) << "0.####" << "1.5" << "1.5";
+        QTest::newRow("room money") << int(FieldType::Decimal) << "###,###.##" << "240000.20" << "240,000.2";
+        QTest::newRow("room money under a yuan") << int(FieldType::Decimal) << "###,###.##" << "0.20" << "0.2";
+        QTest::newRow("negative under a yuan") << int(FieldType::Decimal) << "###,###.##" << "-0.05" << "-0.05";
+        QTest::newRow("under a yuan with unit") << int(FieldType::Decimal) << "###,###.## 元" << "0.2" << "0.2 元";
         QTest::newRow("no places") << int(FieldType::Decimal) << "0" << "2.5" << "3";
         QTest::newRow("with unit") << int(FieldType::Decimal) << "0.00元" << "3" << "3.00元";
         QTest::newRow("integer grouped") << int(FieldType::Integer) << "#,##0" << "1234567" << "1,234,567";

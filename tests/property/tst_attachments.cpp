@@ -301,6 +301,43 @@ private slots:
         QCOMPARE(f.readAll(), script);
     }
 
+    // A link left in the folder under the document's name is replaced by the copy; what it
+    // pointed to stays as it was. A name ending in a dot asks as its type does.
+    void documentCopyReplacesLink()
+    {
+        WindowDb db(Backend::SQLite);
+        store(kRoomFiles, "R1", "A000000000001", "合同.pdf", 1, "%PDF-1.4 new");
+        store(kRoomFiles, "R1", "A000000000002", "evil.sh.", 2, "#!/bin/sh\n");
+        const QString folder = G().TempDir.isEmpty() ? GetTempDir() : G().TempDir;
+        const QString outside = m_files.filePath("outside.txt");
+        {
+            QFile f(outside);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("keep me");
+        }
+        const QString copy = QDir(folder).filePath("合同.pdf");
+        QFile::remove(copy);
+        QVERIFY(QFile::link(outside, copy));
+        auto list = openList(kRoomFiles, "R1");
+        list->Query->first();
+        chooseNext(2);
+        click(list.get(), "button_view");
+        QCOMPARE(prompts().texts(), QStringList());
+        QVERIFY(!QFileInfo(copy).isSymLink());
+        QFile c(copy), o(outside);
+        QVERIFY(c.open(QIODevice::ReadOnly) && o.open(QIODevice::ReadOnly));
+        QCOMPARE(c.readAll(), QByteArray("%PDF-1.4 new"));
+        QCOMPARE(o.readAll(), QByteArray("keep me"));
+
+        list->Query->last();
+        chooseNext(2);
+        answerNext(false);
+        click(list.get(), "button_view");
+        QCOMPARE(prompts().texts().size(), 1);
+        QVERIFY(prompts().texts().first().contains("\"evil.sh.\""));
+        QCOMPARE(m_desktop.opened.size(), 1);
+    }
+
     // An ordinary document is opened without a question.
     void documentOpened()
     {

@@ -181,7 +181,8 @@ private slots:
             QCOMPARE(regionRowCounts(), before);
             QVERIFY(nodeShown(form.KQTreeView, "二号楼"));
         } else {
-            QCOMPARE(regionRowCounts(), (QList<int>{0, 0, 0, 0, 0, 0}));
+            // The description row stays.
+            QCOMPARE(regionRowCounts(), (QList<int>{0, 0, 0, 0, 1, 0}));
             QVERIFY(!nodeShown(form.KQTreeView, "二号楼"));
             QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_ROOM_MODEL_TABLE WHERE REGION_RECORD_ID = '001'"), 1);
         }

@@ -299,6 +299,78 @@ private slots:
     }
     void reprice_data() { addBackendRows(); }
 
+    // The register's own writes are the read values of its rows: each write path of the
+    // register followed by the others on the same rooms goes through, nothing refused.
+    void ownWritesThenOthers_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<QStringList>("writes");
+        const QList<QStringList> sequences{{"verify one", "reprice", "reprice"},
+                                           {"verify all", "reprice", "verify one"},
+                                           {"reprice", "verify all", "reprice"},
+                                           {"verify one", "verify all", "reprice"},
+                                           {"verify one", "room saved", "reprice"},
+                                           {"verify all", "room saved", "verify one"}};
+        for (Backend b : backends())
+            for (const QStringList &w : sequences)
+                QTest::newRow(qPrintable(backendName(b) + ": " + w.join(", "))) << int(b) << w;
+    }
+    void ownWritesThenOthers()
+    {
+        QFETCH(QStringList, writes);
+        WindowDb db(currentBackend());
+        logInUser();
+        seedRegions();
+        addRoom("O1", "001001001", "101", kOpen);
+        addRoom("O2", "001001002", "201", kOpen);
+        auto form = openRooms("一号楼");
+        int price = 100;
+        const QStringList statuses{kPre, kSold, kOpen};
+        for (int i = 0; i < writes.size(); ++i) {
+            const QString &w = writes[i];
+            const QString status = statuses[i];
+            prompts().clear();
+            if (w == "verify one") {
+                form->Query->first();
+                chooseRoomStatus(status);
+                click(form.get(), "button_check");
+                QCOMPARE(prompts().texts(), QStringList());
+                QCOMPARE(roomValue("O1", "ROOM_STATUS_ID"), status);
+            } else if (w == "room saved") {
+                // As the room entry form saves: the register's own row, through its statements.
+                TKQQuery *q = form->Query;
+                q->first();
+                q->EditRecord();
+                q->fieldByName("ROOM_TEXT_NOTE")->setAsString(QStringLiteral("改过%1").arg(i));
+                q->SaveRecord();
+                QCOMPARE(prompts().texts(), QStringList());
+                QCOMPARE(roomValue("O1", "ROOM_TEXT_NOTE"), QStringLiteral("改过%1").arg(i));
+            } else if (w == "verify all") {
+                chooseNext(1);
+                chooseRoomStatus(status);
+                click(form.get(), "button_save");
+                QCOMPARE(prompts().texts(), QStringList());
+                for (const char *room : {"O1", "O2"})
+                    QCOMPARE(roomValue(room, "ROOM_STATUS_ID"), status);
+            } else {
+                chooseNext(2);
+                DialogRunner::push([](QDialog *d) {
+                    showWindow(d);
+                    click(d, "RadioButton1");
+                    typeInto(d, "EditMoney", "50");
+                    answerNext(true);
+                    click(d, "Button_Ok");
+                    return d->result();
+                });
+                click(form.get(), "button_save");
+                QCOMPARE(prompts().last(), QString("房产调价价格数据修改完成"));
+                price += 50;
+                for (const char *room : {"O1", "O2"})
+                    QCOMPARE(money(room, "REAL_SELL_PRICE"), QString::number(price));
+            }
+        }
+    }
+
     // Moving the shown rooms: their address and order key follow the new region,
     // a room number already there is kept, and the grid is read again.
     void move()

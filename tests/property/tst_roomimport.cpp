@@ -191,10 +191,13 @@ private slots:
     {
         WindowDb db(currentBackend());
         setUpData();
-        storePairs({{"ROOM_ID", "房号"}, {"BUILD_AREA", "建筑面积"}, {"CLIENT_NAME", "客户名称"}});
-        const QString path = writeWorkbook(m_dir.filePath("rooms.xlsx"), {"房号", "建筑面积", "购房日期", "客户名称 ", "备用"},
-                                           {{"101", 91.2468, QDate(2024, 3, 5), "张三", "x"},
-                                            {"101", 88.5, QVariant(), "李四"},
+        // The model is paired by its name: the project's model of that name, none for an unknown name.
+        runSql(kDb, "INSERT INTO KQ_ROOM_MODEL_TABLE (MODEL_RECORD_ID, REGION_RECORD_ID, ROOM_MODEL) VALUES ('M1', '001', 'A型')");
+        runSql(kDb, "INSERT INTO KQ_ROOM_MODEL_TABLE (MODEL_RECORD_ID, REGION_RECORD_ID, ROOM_MODEL) VALUES ('M0', '002', 'A型')");
+        storePairs({{"ROOM_ID", "房号"}, {"BUILD_AREA", "建筑面积"}, {"CLIENT_NAME", "客户名称"}, {"ROOM_MODEL", "户型"}});
+        const QString path = writeWorkbook(m_dir.filePath("rooms.xlsx"), {"房号", "建筑面积", "购房日期", "客户名称 ", "备用", "户型"},
+                                           {{"101", 91.2468, QDate(2024, 3, 5), "张三", "x", "A型"},
+                                            {"101", 88.5, QVariant(), "李四", QVariant(), "无此型"},
                                             {},
                                             {"", 70.0, QVariant(), "王五"},
                                             {"102", "九十", QVariant(), "赵六"}});
@@ -237,8 +240,11 @@ private slots:
         QCOMPARE(GetSQLValueStr(kDb, "SELECT SELL_DATE FROM KQ_ROOM_TABLE WHERE CLIENT_NAME = ?", {"张三"}).left(10), QString("2024-03-05"));
         // The register's grid holds the new rooms, and the pairing was stored whole.
         QCOMPARE(form->Query->recordCount(), 3);
-        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_INTO_ROOM_FIELD_TABLE"), 4);
-        QCOMPARE(GetSQLValueStr(kDb, "SELECT EXCEL_FIELD_NAME FROM KQ_INTO_ROOM_FIELD_TABLE WHERE FIELD_ORDER = 3"), QString("购房日期"));
+        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_INTO_ROOM_FIELD_TABLE"), 5);
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT EXCEL_FIELD_NAME FROM KQ_INTO_ROOM_FIELD_TABLE WHERE FIELD_ORDER = 4"), QString("购房日期"));
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT MODEL_RECORD_ID FROM KQ_ROOM_TABLE WHERE CLIENT_NAME = ?", {"张三"}), QString("M1"));
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT COALESCE(MODEL_RECORD_ID, '') FROM KQ_ROOM_TABLE WHERE CLIENT_NAME = ?", {"李四"}),
+                 QString());
         // The room-number check is back once the window is gone.
         QCOMPARE(form->Query->CheckData.size(), 2);
     }
@@ -402,6 +408,7 @@ private slots:
             QVERIFY(!f->RoomFields().contains("ROOM_TYPE_NAME"));
             QVERIFY(!f->RoomFields().contains("NO_SUCH_COLUMN"));
             QVERIFY(f->RoomFields().contains("CLIENT_NAME"));
+            QVERIFY(f->RoomFields().contains("ROOM_MODEL")); // 户型, shown through its lookup
             QCOMPARE(f->ListBoxExcel->count(), 1); // the stale pair is not shown
             QCOMPARE(f->ListBoxRoom->item(0)->text(), QString("房号"));
             choose(f, "ComboBoxExcel", "房号");
@@ -479,10 +486,12 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::newRow("first") << "O240101120000" << 0 << 16 << "O2401011200000";
         QTest::newRow("tenth") << "O240101120000" << 9 << 16 << "O2401011200009";
-        QTest::newRow("letters after nine") << "O240101120000" << 10 << 16 << "O240101120000A";
-        QTest::newRow("two places") << "O240101120000" << 36 << 16 << "O24010112000010";
-        QTest::newRow("the last that fits") << "O240101120000" << 46655 << 16 << "O240101120000ZZZ";
-        QTest::newRow("wraps") << "O240101120000" << 46656 << 16 << "O2401011200000";
+        QTest::newRow("eleventh in decimal") << "O240101120000" << 10 << 16 << "O24010112000010";
+        QTest::newRow("the last decimal that fits") << "O240101120000" << 999 << 16 << "O240101120000999";
+        QTest::newRow("a letter beyond") << "O240101120000" << 1000 << 16 << "O240101120000A00";
+        QTest::newRow("the counter's last") << "O240101120000" << 9999 << 16 << "O240101120000GXZ";
+        QTest::newRow("one place: letters after nine") << "O2401011200001" << 10 << 15 << "O2401011200001A";
+        QTest::newRow("wraps") << "O2401011200001" << 36 << 15 << "O24010112000010";
         QTest::newRow("no room left") << "O240101120000" << 5 << 13 << "O240101120000";
     }
     void recordIds()

@@ -165,6 +165,10 @@ void TestRoomFieldDesigner::refusals_data()
         row("caption already used", 6, "", "")
             << Steps{step::type("KQEdit1", "客户名称"), step::choose("KQComboBox1", "1字符字段"), step::click("Button_ok")}
             << "字段名称重复";
+        // A slot never set has no column at all (a NULL one, as the designer reads it).
+        row("caption already used, slot never set", 7, QString(), QString())
+            << Steps{step::type("KQEdit1", "客户名称"), step::choose("KQComboBox1", "2字符字段"), step::click("Button_ok")}
+            << "字段名称重复";
         row("column bound elsewhere", 6, "", "")
             << Steps{step::type("KQEdit1", "客户"), step::choose("KQComboBox1", "客户名称字段"), step::click("Button_ok")}
             << "该字段已被定义为：客户名称\r\n不能重复定义";

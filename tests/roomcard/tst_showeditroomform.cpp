@@ -3,6 +3,7 @@
 // inputs and the values stored, a save while another workstation adds a receipt,
 // the commission window's total reaching the card's row, and the refusals.
 #include "DataWindowFixture.h"
+#include "EdificeFormUnit.h"
 #include "Decimal.h"
 #include "KQDataSourceUnit.h"
 #include "KQEditUnit.h"
@@ -214,6 +215,64 @@ private slots:
         for (auto it = expected.begin(); it != expected.end(); ++it)
             QCOMPARE(storedRoomValue("R0001", it.key()), it.value().toString());
         QCOMPARE(storedRoomValue("R0001", "EDIT_NAME"), QString("张三"));
+    }
+
+    // The card shows the room's price and amounts as the room entry form does.
+    void moneyShownAsEverywhere_data() { addBackendRows(); }
+    void moneyShownAsEverywhere()
+    {
+        WindowDb db(currentBackend());
+        seed({{"REAL_SELL_PRICE", "8928.53"}, {"REAL_PERTAIN_FACILITY_MONEY", "0.2"}, {"REAL_ROOM_MONEY", "240000.2"}});
+        logInUser();
+        Opener o;
+        auto card = openCard(o);
+        QVERIFY(card);
+        QCOMPARE(card->QyShow->fieldByName("REAL_SELL_PRICE")->displayText(), QString("8,928.53"));
+        QCOMPARE(card->QyShow->fieldByName("REAL_PERTAIN_FACILITY_MONEY")->displayText(), QString("0.2"));
+        QCOMPARE(card->QyShow->fieldByName("REAL_ROOM_MONEY")->displayText(), QString("240,000.2"));
+    }
+
+    // The descriptor and print-field lists for 0, 1 and the 26 default settings rows: n + 13 and n + 10,
+    // the settings rows between the three fixed entries and one empty entry, the audit columns after.
+    void descriptorCounts_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<int>("rows");
+        for (Backend b : backends())
+            for (int n : {0, 1, 26})
+                QTest::newRow(qPrintable(backendName(b) + QStringLiteral(" %1 rows").arg(n))) << int(b) << n;
+    }
+    void descriptorCounts()
+    {
+        QFETCH(int, rows);
+        WindowDb db(currentBackend());
+        seed({});
+        runSql(kDb, "DELETE FROM SYS_ROOM_FIELD_TABLE");
+        QCOMPARE(RoomFieldDefaults().size(), 26);
+        for (const RoomFieldDefault &r : RoomFieldDefaults().mid(0, rows))
+            runSql(kDb,
+                   "INSERT INTO SYS_ROOM_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_FIND_TYPE, "
+                   "FIELD_WIDTH, FIELD_DISPLAY_WIDTH, FIELD_ORDER) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                   {r.name, QString::fromUtf8(r.caption), r.type, r.findType, r.width, r.displayWidth, r.order});
+        logInUser();
+        Opener o;
+        auto card = openCard(o);
+        QVERIFY(card);
+        QCOMPARE(card->FieldDescriptors.size(), rows + 13);
+        QCOMPARE(card->PrintFields.size(), rows + 10);
+        QStringList names;
+        for (const TFieldsData &d : card->FieldDescriptors)
+            names << d.FieldName;
+        QCOMPARE(names.mid(0, 3), QStringList({"STATUS", "ROOM_ADD", "HOUSE_ADD"}));
+        QCOMPARE(names.value(rows + 3), QString());
+        QCOMPARE(names.mid(rows + 4), QStringList({"VERIFY_NAME", "VERIFY_DATE", "CREATE_NAME", "CREATE_DATE",
+                                                   "EDIT_NAME", "EDIT_DATE", "CLIENT_RECORD_ID", "REGION_RECORD_ID",
+                                                   "CLIENT_PHONE_NEW"}));
+        QCOMPARE(card->PrintFields.value(rows + 3).FieldName, QString());
+        QCOMPARE(card->PrintFields.last().FieldName, QString("EDIT_DATE"));
+        if (rows > 0)
+            QCOMPARE(names.value(3), QString("ROOM_ID"));
+        QVERIFY(card->FieldDescriptors[0].Required && card->FieldDescriptors[rows + 11].Required);
     }
 
     // The card edited here while another workstation adds a receipt: the save writes

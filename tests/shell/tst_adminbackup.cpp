@@ -76,7 +76,7 @@ private slots:
         const QString file = dir.path() + "/鑫源_地产Tessalnet2026-03-04 09.05备份文件";
         QCOMPARE(prompts().texts(), (QStringList{asked(kAskBackup), asked("是否备份文件保存到:\n" + dir.path() + "/"),
                                                  kMsgBackupDone + file}));
-        QCOMPARE(filesIn(dir.path()), QStringList{QFileInfo(file).fileName()});
+        QCOMPARE(filesIn(dir.path()), (QStringList{QFileInfo(file).fileName(), QFileInfo(file).fileName() + ".sha256"}));
         const QStringList atBackup = usersOf();
 
         runSql(kDb, "DELETE FROM SYS_USER_TABLE WHERE USE_ID = 'B02'");
@@ -109,7 +109,61 @@ private slots:
         addAdminUser(kDb, "B02", "李四", "y", false);
         prompts().answers({true, true});
         QVERIFY(BackupDatabase(kDb));
-        QCOMPARE(filesIn(dir.path()).size(), 1);
+        QCOMPARE(filesIn(dir.path()).size(), 2); // the backup and its digest
+    }
+
+    // A backup changed by one byte after it was made is refused before anything is asked or
+    // touched; one without its digest (made elsewhere) is restored only after a question.
+    void digestChecked_data() { addBackendRowsWithMixedCaseName(); }
+    void digestChecked()
+    {
+        if (!toolsFor(currentBackend()))
+            QSKIP("PostgreSQL client tools not installed");
+        ScratchDb db(currentFreshParams());
+        createSchema(kDb);
+        addAdminUser(kDb, "A01", "管理员", "x", true);
+        QTemporaryDir dir;
+        Settings::writeString(kBackupFolderValue, dir.path() + "/");
+        prompts().answers({true, true});
+        QVERIFY(BackupDatabase(kDb));
+        const QString file = dir.filePath(filesIn(dir.path()).first());
+        QCOMPARE(DbBackup::checkDigest(file), DbBackup::DigestCheck::Matches);
+        addAdminUser(kDb, "B02", "李四", "y", false);
+        const QStringList before = usersOf();
+
+        QByteArray bytes;
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            bytes = f.readAll();
+        }
+        bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x01);
+        const QString changed = dir.filePath("changed");
+        {
+            QFile f(changed);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        QVERIFY(QFile::copy(DbBackup::digestPath(file), DbBackup::digestPath(changed)));
+        prompts().clear();
+        chooseFile(changed);
+        prompts().answers({true, true, true});
+        QVERIFY(!RestoreDatabase(kDb, [] { QFAIL("the program must go on"); }));
+        QCOMPARE(prompts().texts(), (QStringList{asked(kAskRestore), BackupText::restoreFailed(BackupError::Kind::Altered)}));
+        QCOMPARE(usersOf(), before);
+
+        QVERIFY(QFile::remove(DbBackup::digestPath(file)));
+        prompts().clear();
+        chooseFile(file);
+        prompts().answers({true, false});
+        QVERIFY(!RestoreDatabase(kDb));
+        QCOMPARE(prompts().texts(), (QStringList{asked(kAskRestore), asked(BackupText::askWithoutDigest())}));
+        QCOMPARE(usersOf(), before);
+        prompts().clear();
+        chooseFile(file);
+        prompts().answers({true, true, true});
+        QVERIFY(RestoreDatabase(kDb, [] { QFAIL("the program must go on"); }));
+        QVERIFY(usersOf() != before);
     }
 
     // A file that is not a backup is refused before anything changes; the
@@ -142,7 +196,7 @@ private slots:
         }
         bool ended = false;
         chooseFile(file);
-        prompts().answers({true, true});
+        prompts().answers({true, true, true});
         QVERIFY(!RestoreDatabase(kDb, [&] { ended = true; }));
         QVERIFY(!ended);
         QCOMPARE(prompts().last(), BackupText::restoreFailed(BackupError::Kind::NotABackup));
@@ -201,7 +255,7 @@ private slots:
         prompts().answers({true, false});
         QVERIFY(BackupDatabase(kDb));
         QCOMPARE(Settings::readString(kBackupFolderValue), newDir.path() + "/");
-        QCOMPARE(filesIn(newDir.path()).size(), 1);
+        QCOMPARE(filesIn(newDir.path()).size(), 2); // the backup and its digest
         QVERIFY(filesIn(oldDir.path()).isEmpty());
     }
 
