@@ -7,6 +7,7 @@
 #include "KQQueryUnit.h"
 #include "Prompt.h"
 #include "SelectEditFormUnit.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QEvent>
@@ -223,4 +224,4 @@ void TSetClientOughtForm::showEvent(QShowEvent *e)
 } // namespace velmora
 
 using velmora::TSetClientOughtForm;
-VELMORA_REGISTER_WINDOW("SetClientOughtForm", TSetClientOughtForm);
+VELMORA_REGISTER_KIND(velmora::kinds::SetClientOught, TSetClientOughtForm);

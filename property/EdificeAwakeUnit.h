@@ -4,6 +4,8 @@
 // reminder rights of their own program; the single-reminder editor and the room
 // card open through the window registry, their buttons disabled until they are
 // registered.
+#include "RightsNames.h"
+#include "WindowKinds.h"
 #include "KQChildUnit.h"
 #include "KQFieldsData.h"
 
@@ -20,8 +22,8 @@ struct TCellCanvas;
 struct TGridDrawState;
 
 inline const QString kShowEditRoomAwakeFormKind = QStringLiteral("ShowEditRoomAwakeForm");
-inline const QString kShowRoomFormKind = QStringLiteral("ShowRoomForm");
-inline const QString kAwakeProgram = QStringLiteral("房产事务提醒资料管理");
+inline const QString kShowRoomFormKind = kinds::ShowRoom;
+inline const QString kAwakeProgram = velmora::rights::AwakeProgram;
 
 // The reminder columns of the pane's query, grid and search.
 TFieldsDataArray AwakeFieldsData();

@@ -17,8 +17,11 @@
 #include "SelectRegionFormUnit.h"
 #include "SelectRoomStatusFormUnit.h"
 #include "SetRoomTypeFormUnit.h"
+#include "PropertyRequests.h"
+#include "WindowOpener.h"
 #include "WindowRegistry.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTreeWidgetItem>
@@ -296,34 +299,22 @@ void BatchImportRooms(TEdificeForm *form)
         ShowPromptMsg(QStringLiteral("必须选择一个房产项目节点"));
         return;
     }
-    QWidget *w = WindowRegistry::create(kRoomExcelImportKind, form);
-    if (!w) {
+    if (!WindowRegistry::has(kRoomExcelImportKind)) {
         ShowPromptMsg(QStringLiteral("房产资料导入窗口尚未安装"));
         return;
     }
-    std::unique_ptr<QWidget> owned(w);
-    w->setProperty("RegionID", form->CurrentRegionID());
-    w->setProperty("RegionName", form->CurrentRegionName());
-    w->setProperty("RoomDataSet", QVariant::fromValue<QObject *>(form->Query));
     // Only the record number is checked while rooms come in: two rooms of one number are both taken.
     TKQQuery *q = form->Query;
     const TCheckDataArray checks = q->CheckData;
     q->SetCheckData(form->QyInto->CheckData);
     form->DS->setEnabled(false);
-    auto restore = [&] {
+    const auto restore = qScopeGuard([&] {
         q->SetCheckData(checks);
         form->DS->setEnabled(true);
         form->DBGrid1->viewport()->update();
-    };
-    try {
-        ForceFocus(w);
-        if (auto *d = qobject_cast<QDialog *>(w))
-            DialogRunner::exec(d);
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
+    });
+    OpenWindow(kRoomExcelImportKind, form,
+               RoomImportRequest{.RoomDataSet = q, .RegionId = form->CurrentRegionID(), .RegionName = form->CurrentRegionName()});
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // status, re-price, move, delete), a copy of a region with its sub-regions and
 // rooms, or rooms imported from a spreadsheet. Long runs show the progress window;
 // the status and move runs write their rows in groups of 100.
+#include "WindowKinds.h"
 #include <QString>
 
 namespace velmora {
@@ -11,7 +12,7 @@ class TEdificeForm;
 
 // The window kind of the spreadsheet import the batch opens. It is handed the
 // properties "RegionID", "RegionName" and "RoomDataSet" (the register's Query).
-inline const QString kRoomExcelImportKind = QStringLiteral("SelectRoomExcelIntoForm");
+inline const QString kRoomExcelImportKind = kinds::SelectRoomExcelInto;
 
 // Rows written per group by the status and move runs.
 inline constexpr int kBatchFlushRows = 100;

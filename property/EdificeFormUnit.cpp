@@ -1,4 +1,5 @@
 #include "EdificeFormUnit.h"
+#include "RightsNames.h"
 #include "EdificeBatchUnit.h"
 #include "EdificeFindPopupUnit.h"
 #include "EdificePaneUnit.h"
@@ -29,7 +30,8 @@
 #include "SelectRegionRoomFormUnit.h"
 #include "SelectTreeFormUnit.h"
 #include "TableStatements.h"
-#include "WindowRegistry.h"
+#include "WindowOpener.h"
+#include "PropertyRequests.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -177,7 +179,7 @@ TEdificeForm::TEdificeForm(QWidget *owner) : TKQDForm(owner)
     PriceDecimals = priceSetting.Decimals;
     PriceRoundMode = priceSetting.RoundMode;
 
-    ComposeName = QStringLiteral("房产销售管理");
+    ComposeName = velmora::rights::SalesGroup;
     ProgramName = QStringLiteral("房产和客户资料录入编辑");
     setUpStatusRights();
 
@@ -833,22 +835,13 @@ void TEdificeForm::restoreRegionDescriptors()
         QyEdifice->CancelRecord();
 }
 
-void TEdificeForm::openRegionEditor(const QString &kind, bool addMode, bool flag, const char *flagName)
+void TEdificeForm::openRegionEditor(const QString &kind, bool addMode, bool flag)
 {
-    QWidget *w = WindowRegistry::create(kind, this);
-    if (!w) {
+    RegionEditRequest r{.Record = {.EditQuery = QyEdifice, .Rights = Rights, .OpenInAddMode = addMode, .OpenInEditMode = !addMode},
+                        .RegionTree = KQTreeView};
+    (kind == kRegionEditFormKind ? r.IsProject : r.IsFloor) = flag;
+    if (OpenWindow(kind, this, r, {.Foreground = false}) < 0)
         ShowPromptMsg(QStringLiteral("区域编辑窗口尚未安装"));
-        return;
-    }
-    w->setProperty("Rights", QVariant::fromValue(Rights));
-    w->setProperty("EditQuery", QVariant::fromValue<QObject *>(QyEdifice));
-    w->setProperty("RegionTree", QVariant::fromValue<QObject *>(KQTreeView));
-    w->setProperty("OpenInAddMode", addMode);
-    w->setProperty("OpenInEditMode", !addMode);
-    w->setProperty(flagName, flag);
-    if (auto *d = qobject_cast<QDialog *>(w))
-        DialogRunner::exec(d);
-    delete w;
 }
 
 void TEdificeForm::addRegion()
@@ -895,10 +888,10 @@ void TEdificeForm::addRegion()
         return;
     LoadRegionPanel(true);
     if (what == Project || what == Building) {
-        openRegionEditor(kRegionEditFormKind, true, what == Project, "IsProject");
+        openRegionEditor(kRegionEditFormKind, true, what == Project);
         RegionEditor->clear();
     } else {
-        openRegionEditor(kEditFloorFormKind, true, what == Floor, "IsFloor");
+        openRegionEditor(kEditFloorFormKind, true, what == Floor);
     }
     if (m_node == KQTreeView->rootNode())
         RefreshProjectSummary();
@@ -931,9 +924,9 @@ void TEdificeForm::editRegion()
     LoadRegionPanel(true);
     const QString type = QyEdifice->fieldByName(QStringLiteral("REGION_TYPE"))->asString().trimmed();
     if (type == QStringLiteral("项目") || type == QStringLiteral("楼宇"))
-        openRegionEditor(kRegionEditFormKind, false, type == QStringLiteral("项目"), "IsProject");
+        openRegionEditor(kRegionEditFormKind, false, type == QStringLiteral("项目"));
     else
-        openRegionEditor(kEditFloorFormKind, false, type == QStringLiteral("楼层"), "IsFloor");
+        openRegionEditor(kEditFloorFormKind, false, type == QStringLiteral("楼层"));
     // The editor keeps the description; the pane shows it as stored now.
     QyText->CloseQuery();
     LoadRegionText();
@@ -1150,32 +1143,24 @@ void TEdificeForm::QueryBeforePost(Dataset *ds)
 
 void TEdificeForm::OpenRoomForm(bool addMode, bool editMode)
 {
-    QWidget *w = WindowRegistry::create(kEditRoomFormKind, this);
-    if (!w)
-        return;
-    w->setProperty("RegionPicker", QVariant::fromValue<QObject *>(RegionPicker()));
-    w->setProperty("EmployeePicker", QVariant::fromValue<QObject *>(EmployeePicker()));
-    w->setProperty("FieldSettingsQuery", QVariant::fromValue<QObject *>(QyFieldName));
-    w->setProperty("StatusColorQuery", QVariant::fromValue<QObject *>(QyStatusColor));
-    w->setProperty("PriceRoundMode", PriceRoundMode);
-    w->setProperty("PriceDecimals", PriceDecimals);
-    w->setProperty("MoneyRoundMode", MoneyRoundMode);
-    w->setProperty("MoneyDecimals", MoneyDecimals);
-    w->setProperty("CurrentRegionId", m_regionId);
-    w->setProperty("CurrentHouseOrderId", MakeHouseOrderID(m_regionId));
-    w->setProperty("CurrentHouseAddress", MakeHouseAddress(m_regionId));
-    w->setProperty("Rights", QVariant::fromValue(Rights));
-    w->setProperty("RoomUpdateSQL", QVariant::fromValue<QObject *>(UpdateSQL1));
-    w->setProperty("StatusUpdateSQL", QVariant::fromValue<QObject *>(UpRoomStatus));
-    w->setProperty("MasterDataSetPath", QStringLiteral("M,EdificeForm.Query"));
-    w->setProperty("OpenInAddMode", addMode);
-    w->setProperty("OpenInEditMode", editMode);
-    w->setProperty("EditQuery", QVariant::fromValue<QObject *>(Query));
-    w->setProperty("RoomModelQuery", QVariant::fromValue<QObject *>(QyRoomModel));
-    ForceFocus(w);
-    if (auto *d = qobject_cast<QDialog *>(w))
-        DialogRunner::exec(d);
-    delete w;
+    OpenWindow(kEditRoomFormKind, this,
+               RoomEntryRequest{.EditQuery = Query,
+                                .OpenInAddMode = addMode,
+                                .OpenInEditMode = editMode,
+                                .CurrentRegionId = m_regionId,
+                                .CurrentHouseOrderId = MakeHouseOrderID(m_regionId),
+                                .CurrentHouseAddress = MakeHouseAddress(m_regionId),
+                                .FieldSettingsQuery = QyFieldName,
+                                .StatusColorQuery = QyStatusColor,
+                                .RoomModelQuery = QyRoomModel,
+                                .RoomUpdateSQL = UpdateSQL1,
+                                .StatusUpdateSQL = UpRoomStatus,
+                                .RegionPicker = RegionPicker(),
+                                .EmployeePicker = EmployeePicker(),
+                                .Rights = Rights,
+                                .Money = {MoneyDecimals, MoneyRoundMode},
+                                .Price = {PriceDecimals, PriceRoundMode},
+                                .MasterDataSetPath = QStringLiteral("M,EdificeForm.Query")});
 }
 
 void TEdificeForm::button_addClick(QObject *)
@@ -1312,17 +1297,10 @@ void TEdificeForm::PertainButtonClick(QObject *)
     const QString kind = choice == 1 ? kPertainRoomsKind
                                      : kPertainFacilitiesKind;
     const QString total = choice == 1 ? QStringLiteral("REAL_PERTAIN_ROOM_MONEY") : QStringLiteral("REAL_PERTAIN_FACILITY_MONEY");
-    QWidget *w = WindowRegistry::create(kind, this);
-    if (!w)
-        return;
-    w->setProperty("RoomDataSet", QVariant::fromValue<QObject *>(Query));
-    w->setProperty("Rights", QVariant::fromValue(Rights));
-    ForceFocus(w);
-    if (auto *d = qobject_cast<QDialog *>(w))
-        DialogRunner::exec(d);
-    std::unique_ptr<QWidget> owned(w);
-    if (auto *grid = w->findChild<TKQNDBGrid *>())
-        StoreFooterTotal(grid, total, Query, total);
+    OpenWindow(kind, this, RoomWindowRequest{.RoomDataSet = Query, .Rights = Rights}, {.After = [this, total](QWidget *w) {
+                   if (auto *grid = w->findChild<TKQNDBGrid *>())
+                       StoreFooterTotal(grid, total, Query, total);
+               }});
     DS->SetControlsState();
 }
 
@@ -1345,23 +1323,16 @@ void TEdificeForm::button_cancelClick(QObject *)
     if (G().IsSystemUser)
         choice = SelectOneOfTwoDefault(1, QStringLiteral("设置房产字段"), QStringLiteral("设置付款计划提醒"),
                                        QStringLiteral("操作选择窗口"));
-    const QString kind = choice == 1 ? kSetRoomFieldFormKind : choice == 2 ? QStringLiteral("SetPayDatePromptForm") : QString();
-    if (kind.isEmpty())
-        return;
-    QWidget *w = WindowRegistry::create(kind, nullptr);
-    if (!w)
-        return;
+    bool modified = false;
     if (choice == 1)
-        w->setProperty("FieldSettingsQuery", QVariant::fromValue<QObject *>(QyFieldName));
-    ForceFocus(w);
-    if (auto *d = qobject_cast<QDialog *>(w))
-        DialogRunner::exec(d);
-    const bool modified = choice == 1 && w->property("Modified").toBool();
-    delete w;
+        OpenWindow(kSetRoomFieldFormKind, nullptr, RoomFieldSettingsRequest{.FieldSettingsQuery = QyFieldName},
+                   {.After = [&modified](QWidget *w) { modified = WindowChanged(w); }});
+    else if (choice == 2)
+        OpenWindow(kinds::SetPayDatePrompt, nullptr);
     if (modified)
         rebuildRoomFields();
 }
 
-VELMORA_REGISTER_WINDOW("EdificeForm", TEdificeForm);
+VELMORA_REGISTER_KIND(velmora::kinds::Edifice, TEdificeForm);
 
 } // namespace velmora

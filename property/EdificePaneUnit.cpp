@@ -1,5 +1,6 @@
 #include "EdificePaneUnit.h"
 
+#include "RightsNames.h"
 #include "DbError.h"
 #include "EdificeFormUnit.h"
 #include "KQChildUnit.h"
@@ -14,11 +15,16 @@
 #include "SelectFormUnit.h"
 #include "SelectItemUnit.h"
 #include "SelectEmployeeFormUnit.h"
+#include "PropertyRequests.h"
+#include "WindowOpener.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QBoxLayout>
 #include <QDialog>
 #include <QFrame>
+#include <QScopeGuard>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QToolButton>
@@ -29,12 +35,14 @@ namespace velmora {
 namespace {
 
 const QString kDb = QString::fromLatin1(kMainDatabaseName);
-const QString kGroup = QStringLiteral("房产销售管理");
-const QString kAwakeProgram = QStringLiteral("房产事务提醒资料管理");
-const QString kPlanProgram = QStringLiteral("房产销售付款计划管理");
-const QString kPayProgram = QStringLiteral("房产销售收款资料管理");
-const QString kCommissionProgram = QStringLiteral("销售人员销售佣金管理");
+const QString &kGroup = velmora::rights::SalesGroup;
+const QString &kAwakeProgram = velmora::rights::AwakeProgram;
+const QString &kPlanProgram = velmora::rights::PlanProgram;
+const QString &kPayProgram = velmora::rights::ReceiptProgram;
+const QString &kCommissionProgram = velmora::rights::SellerProgram;
 const QString kRoomPath = QStringLiteral("M,EdificeForm.Query");
+// The reminder lists of the project and of the room (registered by the reminders' folder).
+const QString kReminderListKind = QStringLiteral("SelectRoomAwakeForm");
 
 QString text(Dataset *q, const char *field) { return q->fieldByName(QLatin1String(field))->asString().trimmed(); }
 
@@ -66,38 +74,51 @@ QString projectName(const QString &projectId)
                           {projectId});
 }
 
-// Shows the window of `kind` modally with `props`, its button disabled meanwhile;
-// `after` runs with the window before it is freed. False when the kind is not registered.
-bool openWindow(TEdificeForm *form, QToolButton *b, const QString &kind, const QVariantHash &props,
+// Runs `open` with the pane button `b` counted as open (disabled until it closes),
+// then refreshes the pane's buttons.
+// The pane buttons whose window is open.
+QSet<const QToolButton *> &openButtons()
+{
+    static QSet<const QToolButton *> open;
+    return open;
+}
+
+void whileOpen(TEdificeForm *form, QToolButton *b, const std::function<void()> &open)
+{
+    if (b)
+        openButtons().insert(b);
+    const auto done = qScopeGuard([&] {
+        openButtons().remove(b);
+        RefreshRegisterPaneButtons(form);
+    });
+    open();
+}
+
+// Shows the window of `kind` modally on `request`, its button disabled meanwhile;
+// `after` runs with the window before it is freed.
+template <class R>
+void openWindow(TEdificeForm *form, QToolButton *b, const QString &kind, const R &request,
                 const std::function<void(QWidget *)> &after = {})
 {
-    QWidget *w = WindowRegistry::create(kind, form);
+    whileOpen(form, b, [&] { OpenWindow(kind, form, request, {.LockedButton = b, .After = after}); });
+}
+
+// The reminder lists are still handed their inputs by name, as they were built to take them.
+void openReminders(TEdificeForm *form, QToolButton *b, const QVariantHash &props,
+                   const std::function<void(QWidget *)> &after = {})
+{
+    std::unique_ptr<QWidget> w(WindowRegistry::create(kReminderListKind, form));
     if (!w)
-        return false;
-    std::unique_ptr<QWidget> owned(w);
+        return;
     for (auto it = props.begin(); it != props.end(); ++it)
         w->setProperty(it.key().toLatin1().constData(), it.value());
-    if (b) {
-        b->setProperty("paneWindowOpen", true);
-        b->setEnabled(false);
-    }
-    auto done = [&] {
-        if (b)
-            b->setProperty("paneWindowOpen", false);
-        RefreshRegisterPaneButtons(form);
-    };
-    try {
-        ForceFocus(w);
-        if (auto *d = qobject_cast<QDialog *>(w))
+    whileOpen(form, b, [&] {
+        ForceFocus(w.get());
+        if (auto *d = qobject_cast<QDialog *>(w.get()))
             DialogRunner::exec(d);
         if (after)
-            after(w);
-    } catch (...) {
-        done();
-        throw;
-    }
-    done();
-    return true;
+            after(w.get());
+    });
 }
 
 QVariant object(QObject *o) { return QVariant::fromValue(o); }
@@ -112,9 +133,9 @@ bool roomShown(TEdificeForm *form)
 // ---- project pane
 
 // A project's attachment list: the project's id as owner, its name as the title.
-QVariantHash projectKeys(const QString &id, const QString &name, const TUserRights &r)
+AttachmentRequest projectKeys(const QString &id, const QString &name, const TUserRights &r)
 {
-    return {{"OwnerRecordId", id}, {"CaptionText", name}, {"Rights", rights(r)}};
+    return {.OwnerRecordId = id, .CaptionText = name, .Rights = r};
 }
 
 bool projectOrSay(TEdificeForm *form, QString &id, QString &name)
@@ -136,16 +157,15 @@ void projectWindow(TEdificeForm *form, QToolButton *b, const QString &kind)
     openWindow(form, b, kind, projectKeys(id, name, form->Rights));
 }
 
-void projectFiles(TEdificeForm *f, QToolButton *b) { projectWindow(f, b, QStringLiteral("SelectRegionFileForm")); }
-void projectPictures(TEdificeForm *f, QToolButton *b) { projectWindow(f, b, QStringLiteral("SelectRegionPictureForm")); }
+void projectFiles(TEdificeForm *f, QToolButton *b) { projectWindow(f, b, kinds::SelectRegionFile); }
+void projectPictures(TEdificeForm *f, QToolButton *b) { projectWindow(f, b, kinds::SelectRegionPicture); }
 
 void projectModels(TEdificeForm *form, QToolButton *b)
 {
     QString id, name;
     if (!projectOrSay(form, id, name))
         return;
-    openWindow(form, b, QStringLiteral("RoomModelEditForm"),
-               {{"ProjectRecordId", id}, {"ProjectName", name}, {"Rights", rights(form->Rights)}});
+    openWindow(form, b, kinds::RoomModelEdit, RoomModelRequest{.ProjectRecordId = id, .ProjectName = name, .Rights = form->Rights});
 }
 
 void projectReminders(TEdificeForm *form, QToolButton *b)
@@ -153,7 +173,7 @@ void projectReminders(TEdificeForm *form, QToolButton *b)
     QString id, name;
     if (!projectOrSay(form, id, name))
         return;
-    openWindow(form, b, QStringLiteral("SelectRoomAwakeForm"),
+    openReminders(form, b,
                {{"EmployeePicker", object(form->EmployeePicker())},
                 {"RegionID", form->CurrentRegionID()},
                 {"ProjectID", id},
@@ -181,10 +201,10 @@ void projectAgency(TEdificeForm *form, QToolButton *b)
     contract->setSql({QStringLiteral("SELECT * FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = :REGION_RECORD_ID")});
     contract->setParam(QStringLiteral("REGION_RECORD_ID"), project);
     contract->OpenQuery();
-    openWindow(form, b, QStringLiteral("EditContractCompanyForm"),
-               {{"Rights", rights(form->Rights)},
-                {"EditQuery", object(contract)},
-                {"CaptionText", node ? form->KQTreeView->GetNodeName(node) : QString()}},
+    openWindow(form, b, kinds::EditContractCompany,
+               RecordEditRequest{.EditQuery = contract,
+                                 .Rights = form->Rights,
+                                 .CaptionText = node ? form->KQTreeView->GetNodeName(node) : QString()},
                [contract](QWidget *) {
                    if (contract->isEditing())
                        contract->CancelRecord();
@@ -193,10 +213,29 @@ void projectAgency(TEdificeForm *form, QToolButton *b)
 
 // ---- room pane
 
-QVariantHash roomKeys(TEdificeForm *form)
+AttachmentRequest roomKeys(TEdificeForm *form)
 {
     TKQQuery *q = form->Query;
-    return {{"CaptionText", text(q, "ROOM_ADD")}, {"OwnerRecordId", text(q, "ROOM_RECORD_ID")}, {"Rights", rights(form->Rights)}};
+    return {.OwnerRecordId = text(q, "ROOM_RECORD_ID"), .CaptionText = text(q, "ROOM_ADD"), .Rights = form->Rights};
+}
+
+// The windows on the rows of the register's room.
+RoomWindowRequest roomRequest(TEdificeForm *form, const TUserRights &r, bool withPicker)
+{
+    RoomWindowRequest request{.RoomDataSet = form->Query, .Rights = r, .Money = {form->MoneyDecimals, form->MoneyRoundMode},
+                              .Price = {form->PriceDecimals, form->PriceRoundMode}};
+    if (withPicker)
+        request.EmployeePicker = form->EmployeePicker();
+    return request;
+}
+
+// The money windows that print their lines: the room's print path and fields too.
+RoomWindowRequest listRequest(TEdificeForm *form, const TUserRights &r)
+{
+    RoomWindowRequest request = roomRequest(form, r, true);
+    request.MasterDataSetPath = kRoomPath;
+    request.PrintFields = RoomPrintFieldArray(form);
+    return request;
 }
 
 void roomPictures(TEdificeForm *form, QToolButton *b)
@@ -208,19 +247,19 @@ void roomPictures(TEdificeForm *form, QToolButton *b)
                                                  QStringLiteral("浏览编辑楼盘图片"), QStringLiteral("操作选择窗口"));
     const QString project = projectOf(text(q, "REGION_RECORD_ID"));
     if (choice == 1) {
-        openWindow(form, b, QStringLiteral("SelectRoomPictureForm"), roomKeys(form));
+        openWindow(form, b, kinds::SelectRoomPicture, roomKeys(form));
     } else if (choice == 2) {
         if (text(q, "MODEL_RECORD_ID").isEmpty()) {
             ShowPromptMsg(QStringLiteral("该房产没有选择一个户型"));
             return;
         }
-        openWindow(form, b, QStringLiteral("SelectRoomModelPictureForm"),
-                   {{"ProjectName", projectName(project)},
-                    {"ModelName", text(q, "ROOM_MODEL")},
-                    {"OwnerRecordId", text(q, "MODEL_RECORD_ID")},
-                    {"Rights", rights(form->Rights)}});
+        openWindow(form, b, kinds::SelectRoomModelPicture,
+                   AttachmentRequest{.OwnerRecordId = text(q, "MODEL_RECORD_ID"),
+                                     .ModelName = text(q, "ROOM_MODEL"),
+                                     .ProjectName = projectName(project),
+                                     .Rights = form->Rights});
     } else if (choice == 3) {
-        openWindow(form, b, QStringLiteral("SelectRegionPictureForm"), projectKeys(project, projectName(project), form->Rights));
+        openWindow(form, b, kinds::SelectRegionPicture, projectKeys(project, projectName(project), form->Rights));
     }
 }
 
@@ -240,14 +279,7 @@ void roomPlan(TEdificeForm *form, QToolButton *b)
     TUserRights r;
     if (!roomShown(form) || !browseRight(form, kPlanProgram, QStringLiteral("您没有房产房产付款计划资料的浏览权限"), r))
         return;
-    openWindow(form, b, QStringLiteral("SelectClientOughtChargeItemEditForm"),
-               {{"EmployeePicker", object(form->EmployeePicker())},
-                {"RoomDataSet", object(form->Query)},
-                {"Rights", rights(r)},
-                {"MasterDataSetPath", kRoomPath},
-                {"FieldDescriptors", QVariant::fromValue(RoomPrintFieldArray(form))},
-                {"MoneyRoundMode", form->MoneyRoundMode},
-                {"MoneyDecimals", form->MoneyDecimals}});
+    openWindow(form, b, kinds::PayPlanEdit, listRequest(form, r));
 }
 
 void roomReceipts(TEdificeForm *form, QToolButton *b)
@@ -255,8 +287,7 @@ void roomReceipts(TEdificeForm *form, QToolButton *b)
     TUserRights r;
     if (!roomShown(form) || !browseRight(form, kPayProgram, QStringLiteral("您没有房产销售收付款资料的浏览权限"), r))
         return;
-    openWindow(form, b, QStringLiteral("SelectRoomIntoMneyEditForm"),
-               {{"EmployeePicker", object(form->EmployeePicker())}, {"RoomDataSet", object(form->Query)}, {"Rights", rights(r)}});
+    openWindow(form, b, kinds::Receipts, roomRequest(form, r, true));
 }
 
 void roomFees(TEdificeForm *form, QToolButton *b)
@@ -266,8 +297,7 @@ void roomFees(TEdificeForm *form, QToolButton *b)
     const int choice = SelectOneOfTwoDefault(1, QStringLiteral("应收代办费用资料"), QStringLiteral("已收代办费用资料"),
                                              QStringLiteral("操作选择"));
     if (choice == 1) {
-        openWindow(form, b, QStringLiteral("SelectRoomClientCommissionForm"),
-                   {{"RoomDataSet", object(form->Query)}, {"Rights", rights(form->Rights)}}, [form](QWidget *w) {
+        openWindow(form, b, kinds::CommissionDue, roomRequest(form, form->Rights, false), [form](QWidget *w) {
                        if (auto *grid = w->findChild<TKQNDBGrid *>())
                            StoreFooterTotal(grid, QStringLiteral("COMMISSION_MONEY"), form->Query,
                                             QStringLiteral("COMMISSION_MONEY"));
@@ -277,8 +307,7 @@ void roomFees(TEdificeForm *form, QToolButton *b)
         TUserRights r;
         if (!browseRight(form, kPayProgram, QStringLiteral("您没有房产销售收付款资料的浏览权限"), r))
             return;
-        openWindow(form, b, QStringLiteral("SelectRoomClientCommissionPayMoneyForm"),
-                   {{"EmployeePicker", object(form->EmployeePicker())}, {"RoomDataSet", object(form->Query)}, {"Rights", rights(r)}});
+        openWindow(form, b, kinds::CommissionPay, roomRequest(form, r, true));
     }
 }
 
@@ -288,7 +317,7 @@ void roomFiles(TEdificeForm *form, QToolButton *b)
         ShowPromptMsg(QStringLiteral("没有房产记录，不能有房产电子文档"));
         return;
     }
-    openWindow(form, b, QStringLiteral("SelectRoomFileForm"), roomKeys(form));
+    openWindow(form, b, kinds::SelectRoomFile, roomKeys(form));
 }
 
 void roomCommissions(TEdificeForm *form, QToolButton *b)
@@ -296,14 +325,7 @@ void roomCommissions(TEdificeForm *form, QToolButton *b)
     TUserRights r;
     if (!roomShown(form) || !browseRight(form, kCommissionProgram, QStringLiteral("您没有房产销售人员佣金管理的浏览权限"), r))
         return;
-    openWindow(form, b, QStringLiteral("SelectRoomEmployeeMoneyForm"),
-               {{"EmployeePicker", object(form->EmployeePicker())},
-                {"RoomDataSet", object(form->Query)},
-                {"FieldDescriptors", QVariant::fromValue(RoomPrintFieldArray(form))},
-                {"MasterDataSetPath", kRoomPath},
-                {"MoneyDecimals", form->MoneyDecimals},
-                {"MoneyRoundMode", form->MoneyRoundMode},
-                {"Rights", rights(r)}});
+    openWindow(form, b, kinds::SellerMoney, listRequest(form, r));
 }
 
 void roomReminders(TEdificeForm *form, QToolButton *b)
@@ -312,7 +334,7 @@ void roomReminders(TEdificeForm *form, QToolButton *b)
     if (!roomShown(form) || !browseRight(form, kAwakeProgram, QStringLiteral("您没有浏览事务提醒资料的权限"), r))
         return;
     TKQQuery *q = form->Query;
-    openWindow(form, b, QStringLiteral("SelectRoomAwakeForm"),
+    openReminders(form, b,
                {{"EmployeePicker", object(form->EmployeePicker())},
                 {"RoomRecordID", text(q, "ROOM_RECORD_ID")},
                 {"RegionID", text(q, "REGION_RECORD_ID")},
@@ -328,13 +350,11 @@ void roomAgency(TEdificeForm *form, QToolButton *b)
 {
     if (!roomShown(form))
         return;
-    openWindow(form, b, QStringLiteral("EditContractRoomForm"),
-               {{"Rights", rights(form->Rights)},
-                {"EditQuery", object(form->Query)},
-                {"PriceDecimals", form->PriceDecimals},
-                {"PriceRoundMode", form->PriceRoundMode},
-                {"MoneyDecimals", form->MoneyDecimals},
-                {"MoneyRoundMode", form->MoneyRoundMode}},
+    openWindow(form, b, kinds::EditContractRoom,
+               RecordEditRequest{.EditQuery = form->Query,
+                                 .Rights = form->Rights,
+                                 .Money = {form->MoneyDecimals, form->MoneyRoundMode},
+                                 .Price = {form->PriceDecimals, form->PriceRoundMode}},
                [form](QWidget *) {
                    if (form->Query->isEditing())
                        form->Query->CancelRecord();
@@ -345,23 +365,23 @@ const QList<PaneButton> &paneButtons()
 {
     static const QList<PaneButton> buttons{
         // project pane, in the order they stand
-        {"SpeedButton13", "房产项目代理资料", {"EditContractCompanyForm"}, true, true, projectAgency},
-        {"SpeedButton3", "相关户型资料", {"RoomModelEditForm"}, true, false, projectModels},
-        {"SpeedButton2", "相关房产图片", {"SelectRegionPictureForm"}, true, false, projectPictures},
-        {"SpeedButton1", "相关文档资料", {"SelectRegionFileForm"}, true, false, projectFiles},
-        {"SpeedButton5", "事务提醒资料", {"SelectRoomAwakeForm"}, true, false, projectReminders},
+        {"SpeedButton13", "房产项目代理资料", {kinds::EditContractCompany}, true, true, projectAgency},
+        {"SpeedButton3", "相关户型资料", {kinds::RoomModelEdit}, true, false, projectModels},
+        {"SpeedButton2", "相关房产图片", {kinds::SelectRegionPicture}, true, false, projectPictures},
+        {"SpeedButton1", "相关文档资料", {kinds::SelectRegionFile}, true, false, projectFiles},
+        {"SpeedButton5", "事务提醒资料", {kReminderListKind}, true, false, projectReminders},
         // room pane, after 附属房产设施 but the first
-        {"SpeedButton4", "相关房产图片", {"SelectRoomPictureForm", "SelectRoomModelPictureForm", "SelectRegionPictureForm"},
+        {"SpeedButton4", "相关房产图片", {kinds::SelectRoomPicture, kinds::SelectRoomModelPicture, kinds::SelectRegionPicture},
          false, false, roomPictures},
-        {"Client_Ought_Button", "房产付款计划", {"SelectClientOughtChargeItemEditForm"}, false, false, roomPlan},
-        {"SpeedButton7", "房产销售收款", {"SelectRoomIntoMneyEditForm"}, false, false, roomReceipts},
-        {"Room_Client_Button", "代办费用资料", {"SelectRoomClientCommissionForm", "SelectRoomClientCommissionPayMoneyForm"},
+        {"Client_Ought_Button", "房产付款计划", {kinds::PayPlanEdit}, false, false, roomPlan},
+        {"SpeedButton7", "房产销售收款", {kinds::Receipts}, false, false, roomReceipts},
+        {"Room_Client_Button", "代办费用资料", {kinds::CommissionDue, kinds::CommissionPay},
          false, false, roomFees},
-        {"SpeedButton8", "相关文档资料", {"SelectRoomFileForm"}, false, false, roomFiles},
-        {"SpeedButton9", "销售人员资料", {"SelectRoomEmployeeMoneyForm"}, false, false, roomCommissions},
-        {"SpeedButton6", "事务提醒资料", {"SelectRoomAwakeForm"}, false, false, roomReminders},
-        {"SpeedButton11", "房产项目代理资料", {"EditContractCompanyForm"}, false, true, projectAgency},
-        {"SpeedButton12", "房屋代理资料", {"EditContractRoomForm"}, false, true, roomAgency},
+        {"SpeedButton8", "相关文档资料", {kinds::SelectRoomFile}, false, false, roomFiles},
+        {"SpeedButton9", "销售人员资料", {kinds::SellerMoney}, false, false, roomCommissions},
+        {"SpeedButton6", "事务提醒资料", {kReminderListKind}, false, false, roomReminders},
+        {"SpeedButton11", "房产项目代理资料", {kinds::EditContractCompany}, false, true, projectAgency},
+        {"SpeedButton12", "房屋代理资料", {kinds::EditContractRoom}, false, true, roomAgency},
     };
     return buttons;
 }
@@ -406,9 +426,6 @@ void BuildRegisterPaneButtons(TEdificeForm *form, QBoxLayout *right, QHBoxLayout
         auto *b = new QToolButton(parent);
         b->setObjectName(QLatin1String(p.name));
         b->setText(QString::fromUtf8(p.caption));
-        b->setProperty("paneKinds", p.kinds);
-        b->setProperty("paneAgency", p.agency);
-        b->setProperty("paneProject", p.project);
         const auto click = p.click;
         form->setClickHandler(b, [form, b, click](QObject *) { click(form, b); });
         if (p.project) {
@@ -445,7 +462,7 @@ void RefreshRegisterPaneButtons(TEdificeForm *form)
         bool registered = false;
         for (const QString &k : p.kinds)
             registered = registered || WindowRegistry::has(k);
-        b->setEnabled(registered && !b->property("paneWindowOpen").toBool() && (p.project || browsing));
+        b->setEnabled(registered && !openButtons().contains(b) && (p.project || browsing));
         if (p.project && b->isVisibleTo(strip)) {
             b->move(kProjectLeft + kProjectStep * slot, 2);
             ++slot;
@@ -469,87 +486,33 @@ TPrintFieldsArray RoomPrintFieldArray(TEdificeForm *form)
     return fields;
 }
 
-QVariantList RoomPrintFields(TEdificeForm *form)
-{
-    QVariantList fields;
-    for (const TPrintFields &f : RoomPrintFieldArray(form))
-        fields << QVariantMap{{"FieldName", f.FieldName}, {"Caption", f.Caption}, {"Kind", f.DataSet}};
-    return fields;
-}
-
 // ---------------------------------------------------------------- printing
 
 namespace {
 
-struct PrintJob {
-    QString designCaption;
-    QVariantList masterFields;
-    QVariantList detailFields;
-    QString masterPath;
-    QString templateTable;
-    QString printIndex;
-    int templateKind = 1;
-    TKQQuery *exportDataSet = nullptr;
-    QString exportTitle;
-    QStringList exportTitleLines;
-    QVariantList exportColumns; // FieldName, Caption, Sum
-};
-
-QVariantList fieldList(const QList<std::pair<const char *, const char *>> &fields, const char *kind)
+TPrintFieldsArray fieldList(const QList<std::pair<const char *, const char *>> &fields, const char *kind)
 {
-    QVariantList list;
+    TPrintFieldsArray list;
+    const bool master = QLatin1String(kind) == QLatin1String("M");
     for (const auto &f : fields)
-        list << QVariantMap{{"FieldName", QLatin1String(f.first)}, {"Caption", QString::fromUtf8(f.second)},
-                            {"Kind", QLatin1String(kind)}};
+        list.append({.FieldName = QLatin1String(f.first), .Caption = QString::fromUtf8(f.second),
+                     .DataSet = QLatin1String(kind), .MasterList = master, .DetailList = !master});
     return list;
 }
 
-QList<TKQListReport::Column> listColumns(const QVariantList &fields, bool sums)
+TExcelFieldArray exportColumns(const TPrintFieldsArray &fields)
 {
-    QList<TKQListReport::Column> columns;
-    for (const QVariant &v : fields) {
-        const QVariantMap m = v.toMap();
-        TKQListReport::Column c{.fieldName = m.value("FieldName").toString(), .caption = m.value("Caption").toString()};
-        if (sums && !m.value("Sum").toString().isEmpty())
-            c.summary = QStringLiteral("@Sum");
-        columns << c;
-    }
+    TExcelFieldArray columns;
+    for (const TPrintFields &f : fields)
+        columns.append({.FieldName = f.FieldName, .Caption = f.Caption});
     return columns;
 }
 
-// The print entry form when it is registered, else the list report of the dataset.
-void print(TEdificeForm *form, const PrintJob &job)
+// The print entry form when it is registered, else the list report of the dataset;
+// the register's controls stay where they are meanwhile.
+void print(TEdificeForm *form, const PrintRequest &request)
 {
-    TKQQuery *ds = job.exportDataSet;
-    QWidget *w = WindowRegistry::create(kPrintEntryFormKind, form);
-    if (!w) {
-        form->PrintListOf(ds, job.exportTitle, listColumns(job.exportColumns, true));
-        return;
-    }
-    std::unique_ptr<QWidget> owned(w);
-    w->setProperty("DesignCaption", job.designCaption);
-    w->setProperty("MasterFields", job.masterFields);
-    w->setProperty("DetailFields", job.detailFields);
-    w->setProperty("MasterDataSetPath", job.masterPath);
-    w->setProperty("TemplateTable", job.templateTable);
-    w->setProperty("TemplateFolder", QString());
-    w->setProperty("PrintIndex", job.printIndex);
-    w->setProperty("TemplateKind", job.templateKind);
-    w->setProperty("ExportEnabled", true);
-    w->setProperty("ExportDataSet", QVariant::fromValue<QObject *>(ds));
-    w->setProperty("ExportTitle", job.exportTitle);
-    w->setProperty("ExportTitleLines", job.exportTitleLines);
-    w->setProperty("ExportColumns", job.exportColumns);
-    ds->disableControls();
-    try {
-        ForceFocus(w);
-        if (auto *d = qobject_cast<QDialog *>(w))
-            DialogRunner::exec(d);
-    } catch (...) {
-        ds->enableControls();
-        throw;
-    }
-    ds->enableControls();
+    OpenPrintEntry(form, request);
 }
 
 QString regionTitle(TEdificeForm *form, const QString &withNode, const QString &without)
@@ -578,25 +541,26 @@ void PrintRegister(TEdificeForm *form)
 
 void PrintRoomList(TEdificeForm *form)
 {
-    PrintJob job{.designCaption = QStringLiteral("设置房产资料报表(单表报表模版)"),
-                 .masterFields = RoomPrintFields(form),
-                 .masterPath = kRoomPath,
-                 .templateTable = QStringLiteral("SYS_PRINT_ROOM_TABLE"),
-                 .printIndex = QStringLiteral("EdificeFormRoom"),
-                 .templateKind = 1,
-                 .exportDataSet = form->Query,
-                 .exportTitle = regionTitle(form, QStringLiteral("房产资料"), QStringLiteral("房产资料"))};
-    for (const QVariant &v : job.masterFields) {
-        QVariantMap m = v.toMap();
-        const QString name = m.value("FieldName").toString();
+    PrintRequest job{.PrintIndex = QStringLiteral("EdificeFormRoom"),
+                     .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_TABLE"),
+                     .TemplateKind = 1,
+                     .DesignCaption = QStringLiteral("设置房产资料报表(单表报表模版)"),
+                     .MasterFields = RoomPrintFieldArray(form),
+                     .MasterDataSetPath = kRoomPath,
+                     .ExportEnabled = true,
+                     .ExportDataSet = form->Query,
+                     .ExportReportName = regionTitle(form, QStringLiteral("房产资料"), QStringLiteral("房产资料"))};
+    job.ExportColumns = exportColumns(job.MasterFields);
+    for (const TPrintFields &f : job.MasterFields) {
+        QString sum;
         for (const char *part : {"PUBLIC_AREA", "INSIDE_AREA", "BUILD_AREA", "_MONEY", "_NUMBER"})
-            if (name.contains(QLatin1String(part))) {
-                QString sum;
-                GetGridFooterText(form->DBGrid1, name, sum);
-                m.insert("Sum", sum.isEmpty() ? QStringLiteral("0") : sum);
+            if (f.FieldName.contains(QLatin1String(part))) {
+                GetGridFooterText(form->DBGrid1, f.FieldName, sum);
+                if (sum.isEmpty())
+                    sum = QStringLiteral("0");
                 break;
             }
-        job.exportColumns << m;
+        job.ExportSums.append({.FieldName = sum});
     }
     print(form, job);
 }
@@ -643,33 +607,35 @@ void PrintRoomReceipts(TEdificeForm *form)
         pay->post(); // in memory only: QyPay writes nothing
     }
     pay->first();
-    PrintJob job{.designCaption = QStringLiteral("设置房产销售收款资料报表(单表报表模版)"),
-                 .detailFields = fieldList({{"STATUS", "状态"},           {"ROOM_ADD", "房产位置"},
-                                            {"PAY_ROOM_DATE", "付款日期"},  {"PAY_TYPE", "付款类别"},
-                                            {"PAY_ROOM_NAME", "帐款名称"},  {"PAY_ROOM_MONEY", "付款金额"},
-                                            {"OWE_ROOM_MONEY", "未付金额"}, {"PAY_ROOM_ID", "票据编号"},
-                                            {"PAY_EMPLOYEE_NAME", "经办人员"}, {"NOTE", "备注"},
-                                            {"VERIFY_DATE", "审核日期"},    {"VERIFY_NAME", "审核人员"},
-                                            {"CREATE_DATE", "建档日期"},    {"CREATE_NAME", "建档人员"},
-                                            {"EDIT_DATE", "修改日期"},      {"EDIT_NAME", "修改人员"}},
-                                           "D"),
-                 .masterPath = kRoomPath,
-                 .templateTable = QStringLiteral("SYS_PRINT_MONEY_TABLE"),
-                 .printIndex = QStringLiteral("EditRoomPayForm"),
-                 .templateKind = 2,
-                 .exportDataSet = pay,
-                 .exportTitle = roomAdd + QStringLiteral("房产销售收款单据"),
-                 .exportTitleLines = {roomAdd},
-                 .exportColumns = fieldList({{"STATUS", "状态"},
-                                             {"PAY_ROOM_DATE", "付款日期"},
-                                             {"PAY_TYPE", "付款类别"},
-                                             {"PAY_ROOM_NAME", "帐款名称"},
-                                             {"PAY_ROOM_MONEY", "付款金额"},
-                                             {"OWE_ROOM_MONEY", "未付金额"},
-                                             {"PAY_ROOM_ID", "票据编号"},
-                                             {"PAY_EMPLOYEE_NAME", "经办人员"},
-                                             {"NOTE", "备注"}},
-                                            "D")};
+    PrintRequest job{.PrintIndex = QStringLiteral("EditRoomPayForm"),
+                     .TemplateTable = QStringLiteral("SYS_PRINT_MONEY_TABLE"),
+                     .TemplateKind = 2,
+                     .DesignCaption = QStringLiteral("设置房产销售收款资料报表(单表报表模版)"),
+                     .DetailFields = fieldList({{"STATUS", "状态"},           {"ROOM_ADD", "房产位置"},
+                                                {"PAY_ROOM_DATE", "付款日期"},  {"PAY_TYPE", "付款类别"},
+                                                {"PAY_ROOM_NAME", "帐款名称"},  {"PAY_ROOM_MONEY", "付款金额"},
+                                                {"OWE_ROOM_MONEY", "未付金额"}, {"PAY_ROOM_ID", "票据编号"},
+                                                {"PAY_EMPLOYEE_NAME", "经办人员"}, {"NOTE", "备注"},
+                                                {"VERIFY_DATE", "审核日期"},    {"VERIFY_NAME", "审核人员"},
+                                                {"CREATE_DATE", "建档日期"},    {"CREATE_NAME", "建档人员"},
+                                                {"EDIT_DATE", "修改日期"},      {"EDIT_NAME", "修改人员"}},
+                                               "D"),
+                     .MasterDataSetPath = kRoomPath,
+                     .BookmarkDataSet = pay,
+                     .ExportEnabled = true,
+                     .ExportDataSet = pay,
+                     .ExportReportName = roomAdd + QStringLiteral("房产销售收款单据"),
+                     .ExportColumns = exportColumns(fieldList({{"STATUS", "状态"},
+                                                               {"PAY_ROOM_DATE", "付款日期"},
+                                                               {"PAY_TYPE", "付款类别"},
+                                                               {"PAY_ROOM_NAME", "帐款名称"},
+                                                               {"PAY_ROOM_MONEY", "付款金额"},
+                                                               {"OWE_ROOM_MONEY", "未付金额"},
+                                                               {"PAY_ROOM_ID", "票据编号"},
+                                                               {"PAY_EMPLOYEE_NAME", "经办人员"},
+                                                               {"NOTE", "备注"}},
+                                                              "D")),
+                     .ExportTitle = {{.FieldName = roomAdd}}};
     try {
         print(form, job);
     } catch (...) {
@@ -681,30 +647,30 @@ void PrintRoomReceipts(TEdificeForm *form)
 
 void PrintReminderList(TEdificeForm *form)
 {
-    const QVariantList fields = fieldList({{"STATUS", "提醒状态"},
-                                           {"AWAKE_ID", "提醒编号"},
-                                           {"AWAKE_DATE", "提醒日期"},
-                                           {"AWAKE_NAME", "提醒内容"},
-                                           {"AWAKE_RESULT", "处理结果"},
-                                           {"AWAKE_EMPLOYEE_NAME", "提醒人员"},
-                                           {"NOTE", "备注"},
-                                           {"VERIFY_DATE", "审核日期"},
-                                           {"VERIFY_NAME", "审核人员"},
-                                           {"CREATE_DATE", "建档日期"},
-                                           {"CREATE_NAME", "建档人员"},
-                                           {"EDIT_DATE", "修改日期"},
-                                           {"EDIT_NAME", "修改人员"}},
-                                          "M");
-    PrintJob job{.designCaption = QStringLiteral("设置房产事务提醒资料报表(单表报表模版)"),
-                 .masterFields = fields,
-                 .masterPath = QStringLiteral("M,EdificeForm.QyAwake"),
-                 .templateTable = QStringLiteral("SYS_PRINT_ROOM_TABLE"),
-                 .printIndex = QStringLiteral("EdificeFormAwake"),
-                 .templateKind = 1,
-                 .exportDataSet = form->QyAwake,
-                 .exportTitle = regionTitle(form, QStringLiteral("房产资料"), QStringLiteral("房产事务提醒资料")),
-                 .exportColumns = fields};
-    print(form, job);
+    const TPrintFieldsArray fields = fieldList({{"STATUS", "提醒状态"},
+                                                {"AWAKE_ID", "提醒编号"},
+                                                {"AWAKE_DATE", "提醒日期"},
+                                                {"AWAKE_NAME", "提醒内容"},
+                                                {"AWAKE_RESULT", "处理结果"},
+                                                {"AWAKE_EMPLOYEE_NAME", "提醒人员"},
+                                                {"NOTE", "备注"},
+                                                {"VERIFY_DATE", "审核日期"},
+                                                {"VERIFY_NAME", "审核人员"},
+                                                {"CREATE_DATE", "建档日期"},
+                                                {"CREATE_NAME", "建档人员"},
+                                                {"EDIT_DATE", "修改日期"},
+                                                {"EDIT_NAME", "修改人员"}},
+                                               "M");
+    print(form, {.PrintIndex = QStringLiteral("EdificeFormAwake"),
+                 .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_TABLE"),
+                 .TemplateKind = 1,
+                 .DesignCaption = QStringLiteral("设置房产事务提醒资料报表(单表报表模版)"),
+                 .MasterFields = fields,
+                 .MasterDataSetPath = QStringLiteral("M,EdificeForm.QyAwake"),
+                 .ExportEnabled = true,
+                 .ExportDataSet = form->QyAwake,
+                 .ExportReportName = regionTitle(form, QStringLiteral("房产资料"), QStringLiteral("房产事务提醒资料")),
+                 .ExportColumns = exportColumns(fields)});
 }
 
 } // namespace velmora

@@ -5,6 +5,7 @@
 // rules and pickers attached as the room windows attach them. The buttons of the
 // six sub-window editors stand in for their windows: a click writes the total the
 // test set for that column into the row, as the window would.
+#include "RequestStandIn.h"
 #include "DataWindowFixture.h"
 #include "KQBasePopFormUnit.h"
 #include "KQChildUnit.h"
@@ -85,11 +86,8 @@ inline void clickEditButton(QWidget *form, const QString &editor)
         QTest::mouseClick(e->button(), Qt::LeftButton);
 }
 
-// An empty dialog named by the window kind it stands in for.
-class WindowStandIn : public QDialog {
-public:
-    WindowStandIn(const QString &kind, QWidget *owner) : QDialog(owner) { setObjectName(kind); }
-};
+// An empty dialog named by the window kind it stands in for, keeping the requests it took.
+using WindowStandIn = RequestStandIn;
 
 // The room cards' windows of other folders as stand-ins (a kind already registered
 // keeps its window), with the attached rooms and facilities windows of the register
@@ -132,6 +130,8 @@ class RoomTestForm : public TKQBasePopEditShowForm {
 public:
     // Totals the stand-in sub-windows write, by column.
     QHash<QString, QString> SubWindowTotals;
+    // The model names the room's model name is looked up in.
+    QPointer<Dataset> RoomModels;
 
     RoomTestForm(TKQQuery *room, const TRoomMoneySettings &settings, QWidget *employeePicker = nullptr)
     {
@@ -213,8 +213,12 @@ public:
         button("ROOM_DATE_FIELD2")->setEditType(etDate);
 
         AttachRoomMoneyRules(this, room, settings);
-        // The pickers find the room dataset as the form's EditQuery.
-        AttachRoomValuePickers({.Form = this, .EmployeePicker = employeePicker});
+        // The pickers work on the form's EditQuery, as the room forms' do.
+        AttachRoomValuePickers({.Form = this,
+                                .Room = [this] { return static_cast<Dataset *>(EditQuery.data()); },
+                                .EmployeePicker = [employeePicker] { return employeePicker; },
+                                .RoomModelQuery = [this] { return RoomModels.data(); },
+                                .Rights = [this] { return Rights; }});
         resize(1100, 560);
     }
 
