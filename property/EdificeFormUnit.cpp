@@ -329,12 +329,12 @@ void TEdificeForm::buildLayout()
     FindFormDialog->Color = G().EditColor;
     FindFormDialog->ColorOnFocus = G().FocusColor;
     FindFormDialog->ColorNotOnFocus = G().EditColor;
-    FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &field) { EdificeFindPopup(this, value, id, field); };
-    setClickHandler(button_save, [this](QObject *) { RunRegisterBatch(this); });
-    setClickHandler(button_print, [this](QObject *) { PrintRegister(this); });
+    FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &field) { EdificeFindPopup(Context(), value, id, field); };
+    setClickHandler(button_save, [this](QObject *) { RunRegisterBatch(Context()); });
+    setClickHandler(button_print, [this](QObject *) { PrintRegister(Context()); });
     setClickHandler(button_check, [this](QObject *s) {
         TKQDForm::button_checkClick(s);
-        ChangeRegisterStatus(this);
+        ChangeRegisterStatus(Context());
     });
     DS->ButtonSave = nullptr;   // 批处理 follows 增加F5
     DS->ButtonCancel = nullptr; // 设置F9 is always enabled
@@ -487,7 +487,7 @@ void TEdificeForm::buildLayout()
     body->setContentsMargins(2, 2, 2, 2);
     body->addWidget(split, 1);
     body->addWidget(modes);
-    BuildRegisterPaneButtons(this, rightLayout, roomButtonsLayout);
+    BuildRegisterPaneButtons(Context(), rightLayout, roomButtonsLayout);
 }
 
 void TEdificeForm::setUpStatusRights()
@@ -594,7 +594,7 @@ void TEdificeForm::FollowState()
 {
     TKQDForm::FollowState();
     updateRoomButtons();
-    RefreshRegisterPaneButtons(this);
+    RefreshRegisterPaneButtons(Context());
     AwakePane->FollowButtons();
 }
 
@@ -662,7 +662,7 @@ void TEdificeForm::SetMode(Mode mode)
         AwakePane->EnterMode();
         break;
     }
-    RefreshRegisterPaneButtons(this);
+    RefreshRegisterPaneButtons(Context());
 }
 
 // ---------------------------------------------------------------- region tree
@@ -1139,6 +1139,35 @@ void TEdificeForm::QueryBeforePost(Dataset *ds)
     f("HOUSE_ORDER_ID")->setAsString(MakeHouseOrderID(region));
     if (f("SELL_AREA")->asString().trimmed().isEmpty())
         f("SELL_AREA")->setAsString(kSellAreaDefault);
+}
+
+TRegisterContext TEdificeForm::Context()
+{
+    return {.Window = this,
+            .Query = Query,
+            .UpdateSQL1 = UpdateSQL1,
+            .UpRoomStatus = UpRoomStatus,
+            .QyEdifice = QyEdifice,
+            .QyInto = QyInto,
+            .QyAwake = QyAwake,
+            .DS = DS,
+            .DBGrid1 = DBGrid1,
+            .KQTreeView = KQTreeView,
+            .KQChild = KQChild,
+            .PertainButton = PertainButton,
+            .SkipDeleteChecks = &SkipDeleteChecks,
+            .mode = [this] { return m_mode; },
+            .CurrentNode = [this] { return m_node; },
+            .CurrentRegionID = [this] { return m_regionId; },
+            .CurrentRegionName = [this] { return m_regionName; },
+            .InitialStatusName = [this] { return m_initialStatusName; },
+            .RoomColumns = [this] { return m_roomColumns; },
+            .Rights = [this] { return Rights; },
+            .Money = [this] { return RoundingRule{MoneyDecimals, MoneyRoundMode}; },
+            .Price = [this] { return RoundingRule{PriceDecimals, PriceRoundMode}; },
+            .EmployeePicker = [this] { return EmployeePicker(); },
+            .RegionPicker = [this] { return RegionPicker(); },
+            .setRegionInsertRules = [this] { setRegionInsertRules(); }};
 }
 
 void TEdificeForm::OpenRoomForm(bool addMode, bool editMode)

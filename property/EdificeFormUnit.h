@@ -6,6 +6,7 @@
 // rules run whichever window saves a room row.
 #include "KQDFormUnit.h"
 #include "KQFieldsData.h"
+#include "RegisterContext.h"
 #include "WindowKinds.h"
 
 #include <QPointer>
@@ -67,7 +68,8 @@ public:
     explicit TEdificeForm(QWidget *owner = nullptr);
     ~TEdificeForm() override;
 
-    enum Mode { ProjectsMode, RoomsMode, RemindersMode };
+    using Mode = TRegisterMode;
+    using enum TRegisterMode;
 
     // ---- controls
     TKQTreeView *KQTreeView = nullptr;
@@ -114,6 +116,8 @@ public:
 
     // ---- state read by the windows it opens and by tests
     Mode mode() const { return m_mode; }
+    // What the register's satellites work with.
+    TRegisterContext Context();
     QTreeWidgetItem *CurrentNode() const { return m_node; }
     QString CurrentRegionID() const { return m_regionId; }
     QString CurrentRegionName() const { return m_regionName; }

@@ -2,7 +2,15 @@
 
 #include "RightsNames.h"
 #include "DbError.h"
-#include "EdificeFormUnit.h"
+#include "KQBaseFormUnit.h"
+#include "KQDataSourceUnit.h"
+#include "KQNDBGridUnit.h"
+#include "KQQueryUnit.h"
+#include "KQTreeViewUnit.h"
+#include "RegisterContext.h"
+#include "SelectEmployeeFormUnit.h"
+#include "SelectRegionFormUnit.h"
+#include "TableStatements.h"
 #include "KQChildUnit.h"
 #include "KQDataSourceUnit.h"
 #include "KQFun.h"
@@ -53,16 +61,16 @@ struct PaneButton {
     QStringList kinds;
     bool project;   // in the project pane (else the room pane)
     bool agency;    // shown only with agency data
-    void (*click)(TEdificeForm *, QToolButton *);
+    void (*click)(const TRegisterContext &, QToolButton *);
 };
 
-QToolButton *button(TEdificeForm *form, const char *name) { return form->findChild<QToolButton *>(QLatin1String(name)); }
+QToolButton *button(const TRegisterContext &form, const char *name) { return form.Window->findChild<QToolButton *>(QLatin1String(name)); }
 
 // The rights of a program of the sales group, read now for the current user.
-TUserRights programRights(TEdificeForm *form, const QString &program)
+TUserRights programRights(const TRegisterContext &form, const QString &program)
 {
     TUserRights r;
-    form->KQChild->GetUserRights(kGroup, program, r, G().CurrentUserID);
+    form.KQChild->GetUserRights(kGroup, program, r, G().CurrentUserID);
     return r;
 }
 
@@ -83,7 +91,7 @@ QSet<const QToolButton *> &openButtons()
     return open;
 }
 
-void whileOpen(TEdificeForm *form, QToolButton *b, const std::function<void()> &open)
+void whileOpen(const TRegisterContext &form, QToolButton *b, const std::function<void()> &open)
 {
     if (b)
         openButtons().insert(b);
@@ -97,17 +105,17 @@ void whileOpen(TEdificeForm *form, QToolButton *b, const std::function<void()> &
 // Shows the window of `kind` modally on `request`, its button disabled meanwhile;
 // `after` runs with the window before it is freed.
 template <class R>
-void openWindow(TEdificeForm *form, QToolButton *b, const QString &kind, const R &request,
+void openWindow(const TRegisterContext &form, QToolButton *b, const QString &kind, const R &request,
                 const std::function<void(QWidget *)> &after = {})
 {
-    whileOpen(form, b, [&] { OpenWindow(kind, form, request, {.LockedButton = b, .After = after}); });
+    whileOpen(form, b, [&] { OpenWindow(kind, form.Window, request, {.LockedButton = b, .After = after}); });
 }
 
 // The reminder lists are still handed their inputs by name, as they were built to take them.
-void openReminders(TEdificeForm *form, QToolButton *b, const QVariantHash &props,
+void openReminders(const TRegisterContext &form, QToolButton *b, const QVariantHash &props,
                    const std::function<void(QWidget *)> &after = {})
 {
-    std::unique_ptr<QWidget> w(WindowRegistry::create(kReminderListKind, form));
+    std::unique_ptr<QWidget> w(WindowRegistry::create(kReminderListKind, form.Window));
     if (!w)
         return;
     for (auto it = props.begin(); it != props.end(); ++it)
@@ -124,9 +132,9 @@ void openReminders(TEdificeForm *form, QToolButton *b, const QVariantHash &props
 QVariant object(QObject *o) { return QVariant::fromValue(o); }
 QVariant rights(const TUserRights &r) { return QVariant::fromValue(r); }
 
-bool roomShown(TEdificeForm *form)
+bool roomShown(const TRegisterContext &form)
 {
-    TKQQuery *q = form->Query;
+    TKQQuery *q = form.Query;
     return q->active() && (!q->isEmpty() || q->isEditing());
 }
 
@@ -138,9 +146,9 @@ AttachmentRequest projectKeys(const QString &id, const QString &name, const TUse
     return {.OwnerRecordId = id, .CaptionText = name, .Rights = r};
 }
 
-bool projectOrSay(TEdificeForm *form, QString &id, QString &name)
+bool projectOrSay(const TRegisterContext &form, QString &id, QString &name)
 {
-    id = projectOf(form->CurrentRegionID());
+    id = projectOf(form.CurrentRegionID());
     name = id.isEmpty() ? QString() : projectName(id);
     if (id.isEmpty() || name.isEmpty()) {
         ShowPromptMsg(QStringLiteral("没有房产项目"));
@@ -149,44 +157,44 @@ bool projectOrSay(TEdificeForm *form, QString &id, QString &name)
     return true;
 }
 
-void projectWindow(TEdificeForm *form, QToolButton *b, const QString &kind)
+void projectWindow(const TRegisterContext &form, QToolButton *b, const QString &kind)
 {
     QString id, name;
     if (!projectOrSay(form, id, name))
         return;
-    openWindow(form, b, kind, projectKeys(id, name, form->Rights));
+    openWindow(form, b, kind, projectKeys(id, name, form.Rights()));
 }
 
-void projectFiles(TEdificeForm *f, QToolButton *b) { projectWindow(f, b, kinds::SelectRegionFile); }
-void projectPictures(TEdificeForm *f, QToolButton *b) { projectWindow(f, b, kinds::SelectRegionPicture); }
+void projectFiles(const TRegisterContext &f, QToolButton *b) { projectWindow(f, b, kinds::SelectRegionFile); }
+void projectPictures(const TRegisterContext &f, QToolButton *b) { projectWindow(f, b, kinds::SelectRegionPicture); }
 
-void projectModels(TEdificeForm *form, QToolButton *b)
+void projectModels(const TRegisterContext &form, QToolButton *b)
 {
     QString id, name;
     if (!projectOrSay(form, id, name))
         return;
-    openWindow(form, b, kinds::RoomModelEdit, RoomModelRequest{.ProjectRecordId = id, .ProjectName = name, .Rights = form->Rights});
+    openWindow(form, b, kinds::RoomModelEdit, RoomModelRequest{.ProjectRecordId = id, .ProjectName = name, .Rights = form.Rights()});
 }
 
-void projectReminders(TEdificeForm *form, QToolButton *b)
+void projectReminders(const TRegisterContext &form, QToolButton *b)
 {
     QString id, name;
     if (!projectOrSay(form, id, name))
         return;
     openReminders(form, b,
-               {{"EmployeePicker", object(form->EmployeePicker())},
-                {"RegionID", form->CurrentRegionID()},
+               {{"EmployeePicker", object(form.EmployeePicker())},
+                {"RegionID", form.CurrentRegionID()},
                 {"ProjectID", id},
-                {"HouseAdd", MakeHouseAddress(form->CurrentRegionID())},
+                {"HouseAdd", MakeHouseAddress(form.CurrentRegionID())},
                 {"Rights", rights(programRights(form, kAwakeProgram))}});
 }
 
 // The agency data of the project of the selected node, edited in QyEdificeContract.
-void projectAgency(TEdificeForm *form, QToolButton *b)
+void projectAgency(const TRegisterContext &form, QToolButton *b)
 {
-    auto *contract = form->findChild<TKQQuery *>(QStringLiteral("QyEdificeContract"));
+    auto *contract = form.Window->findChild<TKQQuery *>(QStringLiteral("QyEdificeContract"));
     if (!contract) {
-        contract = new TKQQuery(form);
+        contract = new TKQQuery(form.Window);
         contract->setObjectName(QStringLiteral("QyEdificeContract"));
         contract->setDatabaseName(kDb);
         contract->SqlType = G().CurrentSqlType;
@@ -195,16 +203,16 @@ void projectAgency(TEdificeForm *form, QToolButton *b)
         contract->setCachedUpdates(true);
         contract->UseTable(QStringLiteral("KQ_REGION_TABLE"), update);
     }
-    QTreeWidgetItem *node = form->CurrentNode();
-    const QString project = node && node != form->KQTreeView->rootNode() ? form->KQTreeView->GetTopNodeID(node) : QString();
+    QTreeWidgetItem *node = form.CurrentNode();
+    const QString project = node && node != form.KQTreeView->rootNode() ? form.KQTreeView->GetTopNodeID(node) : QString();
     contract->CloseQuery();
     contract->setSql({QStringLiteral("SELECT * FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = :REGION_RECORD_ID")});
     contract->setParam(QStringLiteral("REGION_RECORD_ID"), project);
     contract->OpenQuery();
     openWindow(form, b, kinds::EditContractCompany,
                RecordEditRequest{.EditQuery = contract,
-                                 .Rights = form->Rights,
-                                 .CaptionText = node ? form->KQTreeView->GetNodeName(node) : QString()},
+                                 .Rights = form.Rights(),
+                                 .CaptionText = node ? form.KQTreeView->GetNodeName(node) : QString()},
                [contract](QWidget *) {
                    if (contract->isEditing())
                        contract->CancelRecord();
@@ -213,24 +221,24 @@ void projectAgency(TEdificeForm *form, QToolButton *b)
 
 // ---- room pane
 
-AttachmentRequest roomKeys(TEdificeForm *form)
+AttachmentRequest roomKeys(const TRegisterContext &form)
 {
-    TKQQuery *q = form->Query;
-    return {.OwnerRecordId = text(q, "ROOM_RECORD_ID"), .CaptionText = text(q, "ROOM_ADD"), .Rights = form->Rights};
+    TKQQuery *q = form.Query;
+    return {.OwnerRecordId = text(q, "ROOM_RECORD_ID"), .CaptionText = text(q, "ROOM_ADD"), .Rights = form.Rights()};
 }
 
 // The windows on the rows of the register's room.
-RoomWindowRequest roomRequest(TEdificeForm *form, const TUserRights &r, bool withPicker)
+RoomWindowRequest roomRequest(const TRegisterContext &form, const TUserRights &r, bool withPicker)
 {
-    RoomWindowRequest request{.RoomDataSet = form->Query, .Rights = r, .Money = {form->MoneyDecimals, form->MoneyRoundMode},
-                              .Price = {form->PriceDecimals, form->PriceRoundMode}};
+    RoomWindowRequest request{.RoomDataSet = form.Query, .Rights = r, .Money = {form.Money().Decimals, form.Money().RoundMode},
+                              .Price = {form.Price().Decimals, form.Price().RoundMode}};
     if (withPicker)
-        request.EmployeePicker = form->EmployeePicker();
+        request.EmployeePicker = form.EmployeePicker();
     return request;
 }
 
 // The money windows that print their lines: the room's print path and fields too.
-RoomWindowRequest listRequest(TEdificeForm *form, const TUserRights &r)
+RoomWindowRequest listRequest(const TRegisterContext &form, const TUserRights &r)
 {
     RoomWindowRequest request = roomRequest(form, r, true);
     request.MasterDataSetPath = kRoomPath;
@@ -238,11 +246,11 @@ RoomWindowRequest listRequest(TEdificeForm *form, const TUserRights &r)
     return request;
 }
 
-void roomPictures(TEdificeForm *form, QToolButton *b)
+void roomPictures(const TRegisterContext &form, QToolButton *b)
 {
     if (!roomShown(form))
         return;
-    TKQQuery *q = form->Query;
+    TKQQuery *q = form.Query;
     const int choice = SelectOneOfThreeNoDefault(QStringLiteral("浏览编辑房屋图片"), QStringLiteral("浏览编辑户型图片"),
                                                  QStringLiteral("浏览编辑楼盘图片"), QStringLiteral("操作选择窗口"));
     const QString project = projectOf(text(q, "REGION_RECORD_ID"));
@@ -257,14 +265,14 @@ void roomPictures(TEdificeForm *form, QToolButton *b)
                    AttachmentRequest{.OwnerRecordId = text(q, "MODEL_RECORD_ID"),
                                      .ModelName = text(q, "ROOM_MODEL"),
                                      .ProjectName = projectName(project),
-                                     .Rights = form->Rights});
+                                     .Rights = form.Rights()});
     } else if (choice == 3) {
-        openWindow(form, b, kinds::SelectRegionPicture, projectKeys(project, projectName(project), form->Rights));
+        openWindow(form, b, kinds::SelectRegionPicture, projectKeys(project, projectName(project), form.Rights()));
     }
 }
 
 // The rights of `program`, or the refusal `message` when the user may not browse it.
-bool browseRight(TEdificeForm *form, const QString &program, const QString &message, TUserRights &r)
+bool browseRight(const TRegisterContext &form, const QString &program, const QString &message, TUserRights &r)
 {
     r = programRights(form, program);
     if (!r.Browse) {
@@ -274,7 +282,7 @@ bool browseRight(TEdificeForm *form, const QString &program, const QString &mess
     return true;
 }
 
-void roomPlan(TEdificeForm *form, QToolButton *b)
+void roomPlan(const TRegisterContext &form, QToolButton *b)
 {
     TUserRights r;
     if (!roomShown(form) || !browseRight(form, kPlanProgram, QStringLiteral("您没有房产房产付款计划资料的浏览权限"), r))
@@ -282,7 +290,7 @@ void roomPlan(TEdificeForm *form, QToolButton *b)
     openWindow(form, b, kinds::PayPlanEdit, listRequest(form, r));
 }
 
-void roomReceipts(TEdificeForm *form, QToolButton *b)
+void roomReceipts(const TRegisterContext &form, QToolButton *b)
 {
     TUserRights r;
     if (!roomShown(form) || !browseRight(form, kPayProgram, QStringLiteral("您没有房产销售收付款资料的浏览权限"), r))
@@ -290,18 +298,18 @@ void roomReceipts(TEdificeForm *form, QToolButton *b)
     openWindow(form, b, kinds::Receipts, roomRequest(form, r, true));
 }
 
-void roomFees(TEdificeForm *form, QToolButton *b)
+void roomFees(const TRegisterContext &form, QToolButton *b)
 {
     if (!roomShown(form))
         return;
     const int choice = SelectOneOfTwoDefault(1, QStringLiteral("应收代办费用资料"), QStringLiteral("已收代办费用资料"),
                                              QStringLiteral("操作选择"));
     if (choice == 1) {
-        openWindow(form, b, kinds::CommissionDue, roomRequest(form, form->Rights, false), [form](QWidget *w) {
+        openWindow(form, b, kinds::CommissionDue, roomRequest(form, form.Rights(), false), [form](QWidget *w) {
                        if (auto *grid = w->findChild<TKQNDBGrid *>())
-                           StoreFooterTotal(grid, QStringLiteral("COMMISSION_MONEY"), form->Query,
+                           StoreFooterTotal(grid, QStringLiteral("COMMISSION_MONEY"), form.Query,
                                             QStringLiteral("COMMISSION_MONEY"));
-                       form->DS->SetControlsState();
+                       form.DS->SetControlsState();
                    });
     } else if (choice == 2) {
         TUserRights r;
@@ -311,16 +319,16 @@ void roomFees(TEdificeForm *form, QToolButton *b)
     }
 }
 
-void roomFiles(TEdificeForm *form, QToolButton *b)
+void roomFiles(const TRegisterContext &form, QToolButton *b)
 {
-    if (!form->Query->active() || form->Query->isEmpty()) {
+    if (!form.Query->active() || form.Query->isEmpty()) {
         ShowPromptMsg(QStringLiteral("没有房产记录，不能有房产电子文档"));
         return;
     }
     openWindow(form, b, kinds::SelectRoomFile, roomKeys(form));
 }
 
-void roomCommissions(TEdificeForm *form, QToolButton *b)
+void roomCommissions(const TRegisterContext &form, QToolButton *b)
 {
     TUserRights r;
     if (!roomShown(form) || !browseRight(form, kCommissionProgram, QStringLiteral("您没有房产销售人员佣金管理的浏览权限"), r))
@@ -328,36 +336,36 @@ void roomCommissions(TEdificeForm *form, QToolButton *b)
     openWindow(form, b, kinds::SellerMoney, listRequest(form, r));
 }
 
-void roomReminders(TEdificeForm *form, QToolButton *b)
+void roomReminders(const TRegisterContext &form, QToolButton *b)
 {
     TUserRights r;
     if (!roomShown(form) || !browseRight(form, kAwakeProgram, QStringLiteral("您没有浏览事务提醒资料的权限"), r))
         return;
-    TKQQuery *q = form->Query;
+    TKQQuery *q = form.Query;
     openReminders(form, b,
-               {{"EmployeePicker", object(form->EmployeePicker())},
+               {{"EmployeePicker", object(form.EmployeePicker())},
                 {"RoomRecordID", text(q, "ROOM_RECORD_ID")},
                 {"RegionID", text(q, "REGION_RECORD_ID")},
                 {"ProjectID", projectOf(text(q, "REGION_RECORD_ID"))},
                 {"HouseAdd", text(q, "HOUSE_ADD")},
                 {"RoomID", text(q, "ROOM_ID")},
                 {"Rights", rights(r)},
-                {"AwakeQuery", object(form->QyAwake)}},
-               [form](QWidget *) { form->QyAwake->CloseQuery(); }); // the reminder grid reloads when next shown
+                {"AwakeQuery", object(form.QyAwake)}},
+               [form](QWidget *) { form.QyAwake->CloseQuery(); }); // the reminder grid reloads when next shown
 }
 
-void roomAgency(TEdificeForm *form, QToolButton *b)
+void roomAgency(const TRegisterContext &form, QToolButton *b)
 {
     if (!roomShown(form))
         return;
     openWindow(form, b, kinds::EditContractRoom,
-               RecordEditRequest{.EditQuery = form->Query,
-                                 .Rights = form->Rights,
-                                 .Money = {form->MoneyDecimals, form->MoneyRoundMode},
-                                 .Price = {form->PriceDecimals, form->PriceRoundMode}},
+               RecordEditRequest{.EditQuery = form.Query,
+                                 .Rights = form.Rights(),
+                                 .Money = {form.Money().Decimals, form.Money().RoundMode},
+                                 .Price = {form.Price().Decimals, form.Price().RoundMode}},
                [form](QWidget *) {
-                   if (form->Query->isEditing())
-                       form->Query->CancelRecord();
+                   if (form.Query->isEditing())
+                       form.Query->CancelRecord();
                });
 }
 
@@ -394,9 +402,9 @@ constexpr int kButtonHeight = 28;
 
 } // namespace
 
-void BuildRegisterPaneButtons(TEdificeForm *form, QBoxLayout *right, QHBoxLayout *roomButtons)
+void BuildRegisterPaneButtons(const TRegisterContext &form, QBoxLayout *right, QHBoxLayout *roomButtons)
 {
-    auto *strip = new QFrame(form);
+    auto *strip = new QFrame(form.Window);
     strip->setObjectName(QStringLiteral("PanelProjectButtons"));
     auto *inner = new QWidget(strip);
     inner->setObjectName(QStringLiteral("PanelProjectButtonsInner"));
@@ -409,7 +417,7 @@ void BuildRegisterPaneButtons(TEdificeForm *form, QBoxLayout *right, QHBoxLayout
 
     // The room pane's agency buttons stand on a strip of their own under the
     // room buttons: on one row with them the captions would not fit.
-    QWidget *roomStrip = form->PertainButton->parentWidget();
+    QWidget *roomStrip = form.PertainButton->parentWidget();
     auto *agencyStrip = new QFrame(roomStrip->parentWidget());
     agencyStrip->setObjectName(QStringLiteral("PanelAgencyButtons"));
     auto *agencyLayout = new QHBoxLayout(agencyStrip);
@@ -419,7 +427,7 @@ void BuildRegisterPaneButtons(TEdificeForm *form, QBoxLayout *right, QHBoxLayout
     if (auto *rooms = qobject_cast<QBoxLayout *>(roomStrip->parentWidget()->layout()))
         rooms->insertWidget(rooms->indexOf(roomStrip) + 1, agencyStrip);
 
-    int roomPos = roomButtons->indexOf(form->PertainButton);
+    int roomPos = roomButtons->indexOf(form.PertainButton);
     bool first = true;
     for (const PaneButton &p : paneButtons()) {
         QWidget *parent = p.project ? inner : p.agency ? agencyStrip : roomStrip;
@@ -427,7 +435,7 @@ void BuildRegisterPaneButtons(TEdificeForm *form, QBoxLayout *right, QHBoxLayout
         b->setObjectName(QLatin1String(p.name));
         b->setText(QString::fromUtf8(p.caption));
         const auto click = p.click;
-        form->setClickHandler(b, [form, b, click](QObject *) { click(form, b); });
+        form.Window->setClickHandler(b, [form, b, click](QObject *) { click(form, b); });
         if (p.project) {
             b->setFixedSize(kButtonWidth, kButtonHeight);
         } else if (p.agency) {
@@ -443,16 +451,16 @@ void BuildRegisterPaneButtons(TEdificeForm *form, QBoxLayout *right, QHBoxLayout
     RefreshRegisterPaneButtons(form);
 }
 
-void RefreshRegisterPaneButtons(TEdificeForm *form)
+void RefreshRegisterPaneButtons(const TRegisterContext &form)
 {
-    auto *strip = form->findChild<QFrame *>(QStringLiteral("PanelProjectButtons"));
+    auto *strip = form.Window->findChild<QFrame *>(QStringLiteral("PanelProjectButtons"));
     if (!strip)
         return;
     const bool agency = G().ShowAgentRooms;
-    strip->setVisible(form->mode() == TEdificeForm::ProjectsMode);
-    if (auto *agencyStrip = form->findChild<QFrame *>(QStringLiteral("PanelAgencyButtons")))
+    strip->setVisible(form.mode() == ProjectsMode);
+    if (auto *agencyStrip = form.Window->findChild<QFrame *>(QStringLiteral("PanelAgencyButtons")))
         agencyStrip->setVisible(agency);
-    const bool browsing = !form->Query->isEditing();
+    const bool browsing = !form.Query->isEditing();
     int slot = 0;
     for (const PaneButton &p : paneButtons()) {
         QToolButton *b = button(form, p.name);
@@ -472,11 +480,11 @@ void RefreshRegisterPaneButtons(TEdificeForm *form)
         inner->setFixedSize(kProjectLeft + kProjectStep * slot, kButtonHeight + 4);
 }
 
-TPrintFieldsArray RoomPrintFieldArray(TEdificeForm *form)
+TPrintFieldsArray RoomPrintFieldArray(const TRegisterContext &form)
 {
     TPrintFieldsArray fields;
     QStringList seen;
-    for (const TFieldsData &d : *form->RoomColumns()) {
+    for (const TFieldsData &d : *form.RoomColumns()) {
         if (d.FieldName == QLatin1String("REGION_RECORD_ID") || seen.contains(d.FieldName))
             continue;
         seen << d.FieldName;
@@ -510,36 +518,36 @@ TExcelFieldArray exportColumns(const TPrintFieldsArray &fields)
 
 // The print entry form when it is registered, else the list report of the dataset;
 // the register's controls stay where they are meanwhile.
-void print(TEdificeForm *form, const PrintRequest &request)
+void print(const TRegisterContext &form, const PrintRequest &request)
 {
-    OpenPrintEntry(form, request);
+    OpenPrintEntry(form.Window, request);
 }
 
-QString regionTitle(TEdificeForm *form, const QString &withNode, const QString &without)
+QString regionTitle(const TRegisterContext &form, const QString &withNode, const QString &without)
 {
-    QTreeWidgetItem *node = form->CurrentNode();
+    QTreeWidgetItem *node = form.CurrentNode();
     if (!node)
         return without;
-    return MakeRegionFullName(form->CurrentRegionID()) + withNode;
+    return MakeRegionFullName(form.CurrentRegionID()) + withNode;
 }
 
 } // namespace
 
-void PrintRegister(TEdificeForm *form)
+void PrintRegister(const TRegisterContext &form)
 {
-    if (form->mode() == TEdificeForm::RoomsMode) {
+    if (form.mode() == RoomsMode) {
         const int choice = SelectOneOfTwo(QStringLiteral("打印房产资料"), QStringLiteral("打印房产销售收款资料"),
                                           QStringLiteral("操作选择窗口"));
         if (choice == 1)
             PrintRoomList(form);
         else if (choice == 2)
             PrintRoomReceipts(form);
-    } else if (form->mode() == TEdificeForm::RemindersMode) {
+    } else if (form.mode() == RemindersMode) {
         PrintReminderList(form);
     }
 }
 
-void PrintRoomList(TEdificeForm *form)
+void PrintRoomList(const TRegisterContext &form)
 {
     PrintRequest job{.PrintIndex = QStringLiteral("EdificeFormRoom"),
                      .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_TABLE"),
@@ -548,14 +556,14 @@ void PrintRoomList(TEdificeForm *form)
                      .MasterFields = RoomPrintFieldArray(form),
                      .MasterDataSetPath = kRoomPath,
                      .ExportEnabled = true,
-                     .ExportDataSet = form->Query,
+                     .ExportDataSet = form.Query,
                      .ExportReportName = regionTitle(form, QStringLiteral("房产资料"), QStringLiteral("房产资料"))};
     job.ExportColumns = exportColumns(job.MasterFields);
     for (const TPrintFields &f : job.MasterFields) {
         QString sum;
         for (const char *part : {"PUBLIC_AREA", "INSIDE_AREA", "BUILD_AREA", "_MONEY", "_NUMBER"})
             if (f.FieldName.contains(QLatin1String(part))) {
-                GetGridFooterText(form->DBGrid1, f.FieldName, sum);
+                GetGridFooterText(form.DBGrid1, f.FieldName, sum);
                 if (sum.isEmpty())
                     sum = QStringLiteral("0");
                 break;
@@ -565,17 +573,17 @@ void PrintRoomList(TEdificeForm *form)
     print(form, job);
 }
 
-void PrintRoomReceipts(TEdificeForm *form)
+void PrintRoomReceipts(const TRegisterContext &form)
 {
-    TKQQuery *room = form->Query;
+    TKQQuery *room = form.Query;
     if (!room->active() || room->isEmpty()) {
         ShowPromptMsg(QStringLiteral("没有房屋记录"));
         return;
     }
     // The room's receipts staged in memory with the balance left after each.
-    auto *pay = form->findChild<TKQQuery *>(QStringLiteral("QyPay"));
+    auto *pay = form.Window->findChild<TKQQuery *>(QStringLiteral("QyPay"));
     if (!pay) {
-        pay = new TKQQuery(form);
+        pay = new TKQQuery(form.Window);
         pay->setObjectName(QStringLiteral("QyPay"));
         pay->setDatabaseName(kDb);
         pay->setCachedUpdates(true);
@@ -645,7 +653,7 @@ void PrintRoomReceipts(TEdificeForm *form)
     pay->CloseQuery();
 }
 
-void PrintReminderList(TEdificeForm *form)
+void PrintReminderList(const TRegisterContext &form)
 {
     const TPrintFieldsArray fields = fieldList({{"STATUS", "提醒状态"},
                                                 {"AWAKE_ID", "提醒编号"},
@@ -668,7 +676,7 @@ void PrintReminderList(TEdificeForm *form)
                  .MasterFields = fields,
                  .MasterDataSetPath = QStringLiteral("M,EdificeForm.QyAwake"),
                  .ExportEnabled = true,
-                 .ExportDataSet = form->QyAwake,
+                 .ExportDataSet = form.QyAwake,
                  .ExportReportName = regionTitle(form, QStringLiteral("房产资料"), QStringLiteral("房产事务提醒资料")),
                  .ExportColumns = exportColumns(fields)});
 }

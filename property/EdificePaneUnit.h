@@ -15,7 +15,7 @@ class QHBoxLayout;
 
 namespace velmora {
 
-class TEdificeForm;
+struct TRegisterContext;
 
 inline const QString kPrintEntryFormKind = kinds::PrintEntry;
 
@@ -24,17 +24,17 @@ inline const QString kPrintEntryFormKind = kinds::PrintEntry;
 // RoomRecordID, RoomID, HouseAdd, EmployeePicker, Rights and AwakeQuery (QyAwake).
 // Adds the project pane's strip under the panes (into `right`) and the room
 // pane's buttons around 附属房产设施 (into `roomButtons`).
-void BuildRegisterPaneButtons(TEdificeForm *form, QBoxLayout *right, QHBoxLayout *roomButtons);
+void BuildRegisterPaneButtons(const TRegisterContext &form, QBoxLayout *right, QHBoxLayout *roomButtons);
 // Visibility by mode and agency setting; enabled by registry, state and open windows.
-void RefreshRegisterPaneButtons(TEdificeForm *form);
+void RefreshRegisterPaneButtons(const TRegisterContext &form);
 // 打印F11: rooms or their receipts in the rooms mode, the reminders in the reminders mode.
-void PrintRegister(TEdificeForm *form);
-void PrintRoomList(TEdificeForm *form);
-void PrintRoomReceipts(TEdificeForm *form);
-void PrintReminderList(TEdificeForm *form);
+void PrintRegister(const TRegisterContext &form);
+void PrintRoomList(const TRegisterContext &form);
+void PrintRoomReceipts(const TRegisterContext &form);
+void PrintReminderList(const TRegisterContext &form);
 
 // The register's print-field list: one entry per printable room column, offered
 // as master and detail field.
-TPrintFieldsArray RoomPrintFieldArray(TEdificeForm *form);
+TPrintFieldsArray RoomPrintFieldArray(const TRegisterContext &form);
 
 } // namespace velmora

@@ -1,6 +1,14 @@
 #include "RoomStatusChangeUnit.h"
 
-#include "EdificeFormUnit.h"
+#include "KQBaseFormUnit.h"
+#include "KQDataSourceUnit.h"
+#include "KQNDBGridUnit.h"
+#include "KQQueryUnit.h"
+#include "KQTreeViewUnit.h"
+#include "RegisterContext.h"
+#include "SelectEmployeeFormUnit.h"
+#include "SelectRegionFormUnit.h"
+#include "TableStatements.h"
 #include "KQEditUnit.h"
 #include "KQDataSourceUnit.h"
 #include "KQFun.h"
@@ -24,20 +32,20 @@ QString text(TKQQuery *q, const char *field) { return q->fieldByName(QLatin1Stri
 
 } // namespace
 
-void ChangeRegisterStatus(TEdificeForm *form)
+void ChangeRegisterStatus(const TRegisterContext &form)
 {
-    if (form->mode() == TEdificeForm::RoomsMode)
+    if (form.mode() == RoomsMode)
         ChangeRoomStatus(form);
-    else if (form->mode() == TEdificeForm::RemindersMode)
+    else if (form.mode() == RemindersMode)
         ChangeAwakeStatus(form);
 }
 
-void ChangeRoomStatus(TEdificeForm *form)
+void ChangeRoomStatus(const TRegisterContext &form)
 {
-    ChangeRoomStatusOf(form, form->Query, form->UpdateSQL1, form->UpRoomStatus, [form](bool paused) {
-        form->DS->setEnabled(!paused);
+    ChangeRoomStatusOf(form.Window, form.Query, form.UpdateSQL1, form.UpRoomStatus, [form](bool paused) {
+        form.DS->setEnabled(!paused);
         if (!paused)
-            form->DBGrid1->viewport()->update();
+            form.DBGrid1->viewport()->update();
     });
 }
 
@@ -97,18 +105,18 @@ TRoomStatusChange ChangeRoomStatusOf(QWidget *owner, TKQQuery *query, UpdateSql 
     return TRoomStatusChange::Written;
 }
 
-void ChangeAwakeStatus(TEdificeForm *form)
+void ChangeAwakeStatus(const TRegisterContext &form)
 {
-    TKQQuery *query = form->QyAwake;
+    TKQQuery *query = form.QyAwake;
     if (!query->active() || query->isEmpty())
         return;
-    const bool manage = G().IsSystemUser || form->Rights.Currency;
+    const bool manage = G().IsSystemUser || form.Rights().Currency;
     if (!manage && text(query, "CREATE_NAME") != G().CurrentUserName.trimmed()) {
         ShowPromptMsg(QStringLiteral("您没有管理权限，不能修改其他用户录入的事务提醒资料"));
         return;
     }
     const QString current = text(query, "STATUS");
-    const auto choice = ChooseOtherStatus(form, {QStringLiteral("有效提醒"), QStringLiteral("作废提醒")}, current);
+    const auto choice = ChooseOtherStatus(form.Window, {QStringLiteral("有效提醒"), QStringLiteral("作废提醒")}, current);
     if (!choice)
         return;
     const QString chosen = *choice;

@@ -9,7 +9,7 @@ class QWidget;
 
 namespace velmora {
 
-class TEdificeForm;
+struct TRegisterContext;
 class TKQQuery;
 class UpdateSql;
 
@@ -25,10 +25,10 @@ TRoomStatusChange ChangeRoomStatusOf(QWidget *owner, TKQQuery *query, UpdateSql 
                                      const std::function<void(bool paused)> &pause);
 
 // Acts by the register's mode; nothing in the projects mode.
-void ChangeRegisterStatus(TEdificeForm *form);
+void ChangeRegisterStatus(const TRegisterContext &form);
 // A status chosen in the room status chooser, written through UpRoomStatus only.
-void ChangeRoomStatus(TEdificeForm *form);
+void ChangeRoomStatus(const TRegisterContext &form);
 // 有效提醒 or 作废提醒 chosen in the status chooser, saved by the query's verify.
-void ChangeAwakeStatus(TEdificeForm *form);
+void ChangeAwakeStatus(const TRegisterContext &form);
 
 } // namespace velmora

@@ -294,11 +294,11 @@ private slots:
             return f->result();
         });
         QString value = "x", id = "y";
-        EdificeFindPopup(form.get(), value, id, "STATUS");
+        EdificeFindPopup(form->Context(), value, id, "STATUS");
         QCOMPARE(value + "/" + id, QString("已售/SS2007000003"));
         value = "x";
         id = "y";
-        EdificeFindPopup(form.get(), value, id, "ROOM_ID");
+        EdificeFindPopup(form->Context(), value, id, "ROOM_ID");
         QCOMPARE(value + "/" + id, QString("x/y"));
         QVERIFY(form->FindFormDialog->PopupWindow);
     }
