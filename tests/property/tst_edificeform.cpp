@@ -1,6 +1,7 @@
 // The property register driven on its named controls, on either backend: the
 // default room fields and sort choices, the region ids of the tree, the room
 // rules before every post, room numbers per region, and region descriptions.
+#include "WindowKinds.h"
 #include "RequestStandIn.h"
 #include "DataWindowFixture.h"
 #include "RegisterTestSteps.h"
@@ -434,7 +435,8 @@ private slots:
     void pertainTotalWrittenBack()
     {
         // The attached-rooms window registers itself with the property folder.
-        QVERIFY(TSelectClientRoomPertainRoomForm::staticMetaObject.className());
+        [[maybe_unused]] const QMetaObject &linked = TSelectClientRoomPertainRoomForm::staticMetaObject;
+        QVERIFY(WindowRegistry::has(kinds::PertainRooms));
         WindowDb db(Backend::SQLite);
         logInUser();
         seedRegions();

@@ -5,6 +5,7 @@
 // rules and pickers attached as the room windows attach them. The buttons of the
 // six sub-window editors stand in for their windows: a click writes the total the
 // test set for that column into the row, as the window would.
+#include "WindowKinds.h"
 #include "RequestStandIn.h"
 #include "DataWindowFixture.h"
 #include "KQBasePopFormUnit.h"
@@ -94,8 +95,11 @@ using WindowStandIn = RequestStandIn;
 // linked in by use.
 inline void registerRoomCardWindows(const QStringList &standIns)
 {
-    QVERIFY(TSelectClientRoomPertainRoomForm::staticMetaObject.className());
-    QVERIFY(TSelectClientRoomPertainFacilityForm::staticMetaObject.className());
+    // Naming the classes links their folder's registrations in; the registry must then hold them.
+    [[maybe_unused]] const QMetaObject *linked[] = {&TSelectClientRoomPertainRoomForm::staticMetaObject,
+                                                    &TSelectClientRoomPertainFacilityForm::staticMetaObject};
+    QVERIFY(WindowRegistry::has(kinds::PertainRooms));
+    QVERIFY(WindowRegistry::has(kinds::PertainFacilities));
     // Stand-ins take the place of the real windows, linked or not.
     for (const QString &kind : standIns)
         WindowRegistry::add(kind, [kind](QWidget *owner) -> QWidget * { return new WindowStandIn(kind, owner); });

@@ -2,6 +2,7 @@
 // its named controls on either backend: new rooms and their refusals, copies,
 // the project pick, verification against a second workstation, the sub-window
 // buttons that post a new room first, and the form on the default layout.
+#include "WindowKinds.h"
 #include "RequestStandIn.h"
 #include "DataWindowFixture.h"
 #include "Database.h"
@@ -501,7 +502,7 @@ private slots:
     void attachedRoomsTotal()
     {
         QFETCH(bool, editing);
-        QVERIFY(TSelectClientRoomPertainRoomForm::staticMetaObject.className()); // the real window, registered by its folder
+        // The real window (the stand-ins of other tests replace it).
         WindowRegistry::add("SelectClientRoomPertainRoomForm",
                             [](QWidget *o) -> QWidget * { return new TSelectClientRoomPertainRoomForm(o); });
         WindowDb db(currentBackend());
