@@ -9,6 +9,7 @@
 #include "KQChildUnit.h"
 #include "KQFunctionKeys.h"
 #include "KQSetFormUnit.h"
+#include "WindowRequests.h"
 
 #include <QDialog>
 #include <QHash>
@@ -95,9 +96,9 @@ private:
     bool m_inClose = false;
 };
 
-class TKQBaseForm : public TKQForm {
+class TKQBaseForm : public TKQForm, public TakesRequest<ChildWindowRequest> {
     Q_OBJECT
-    // The main window hands these over by name before showing the form.
+    // Kept for windows that are still handed these by name; the main window hands a ChildWindowRequest.
     Q_PROPERTY(QObject *MainToolBar READ mainToolBarObject WRITE setMainToolBarObject)
     Q_PROPERTY(QObject *MainMenu READ mainMenuObject WRITE setMainMenuObject)
     Q_PROPERTY(bool NotTopShow READ notTopShow WRITE setNotTopShow)
@@ -129,6 +130,14 @@ public:
     void setMainMenuObject(QObject *o) { MainMenu = qobject_cast<QMenuBar *>(o); }
     bool notTopShow() const { return KQChild->NotTopShow; }
     void setNotTopShow(bool on) { KQChild->NotTopShow = on; }
+    void takeRequest(const ChildWindowRequest &r) override
+    {
+        setNotTopShow(r.NotTopShow);
+        if (r.MainToolBar)
+            setMainToolBarObject(r.MainToolBar);
+        if (r.MainMenu)
+            setMainMenuObject(r.MainMenu);
+    }
 
     // The values of the running program for a query (id prefix, user, date, dialect, database).
     virtual void InitQueryInfo(SqlQuery *query);

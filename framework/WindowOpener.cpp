@@ -53,7 +53,10 @@ int runOpened(std::unique_ptr<QWidget> w, const OpenOptions &options)
     } unlock{button, wasEnabled};
 
     int result = QDialog::Rejected;
-    ForceFocus(w.get());
+    if (options.Before)
+        options.Before(w.get());
+    if (options.Foreground)
+        ForceFocus(w.get());
     if (auto *dialog = qobject_cast<QDialog *>(w.get())) {
         result = DialogRunner::exec(dialog);
     } else {
@@ -99,8 +102,12 @@ void OpenPrintEntry(QWidget *owner, const PrintRequest &request, const OpenOptio
             return;
         }
         QList<TKQListReport::Column> columns;
-        for (const TExcelFieldName &c : request.ExportColumns)
-            columns.append({.fieldName = c.FieldName, .caption = c.Caption});
+        for (qsizetype i = 0; i < request.ExportColumns.size(); ++i) {
+            const TExcelFieldName &c = request.ExportColumns[i];
+            // A column with a text in the sums row is summed in the list.
+            const bool summed = i < request.ExportSums.size() && !request.ExportSums[i].FieldName.isEmpty();
+            columns.append({.fieldName = c.FieldName, .caption = c.Caption, .summary = summed ? QStringLiteral("@Sum") : QString()});
+        }
         auto rows = std::make_unique<TKQDatasetRows>(rowsOf, true);
         if (columns.isEmpty())
             for (const TKQRowSource::Column &c : rows->columns())

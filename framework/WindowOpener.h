@@ -16,8 +16,11 @@ namespace velmora {
 
 struct OpenOptions {
     QAbstractButton *LockedButton = nullptr; // disabled while the window is open
+    // Runs with the window after it took its request, before it is shown.
+    std::function<void(QWidget *)> Before;
     // Runs with the window after it closed, before it is freed (reads what it chose).
     std::function<void(QWidget *)> After;
+    bool Foreground = true; // brought to the front and focused when shown
 };
 
 namespace detail {

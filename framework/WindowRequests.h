@@ -53,6 +53,13 @@ struct RoundingRule {
     int Decimals = 2;
     QString RoundMode;
     bool operator==(const RoundingRule &) const = default;
+    // Into a window's decimals and round mode; without a round mode the window keeps its own.
+    void applyTo(int &decimals, QString &roundMode) const
+    {
+        decimals = Decimals;
+        if (!RoundMode.isEmpty())
+            roundMode = RoundMode;
+    }
 };
 
 // A window working on the rows of one room (money windows, pictures, files,
@@ -66,6 +73,7 @@ struct RoomWindowRequest {
     QString MasterDataSetPath;        // the room dataset's print path, "M,EdificeForm.Query"
     TPrintFieldsArray PrintFields;    // the room's printable columns, handed on to printing
     QString CaptionText;              // the room's caption line (address and number)
+    QPointer<Dataset> PlanLineDataSet; // plan-line windows: the opener's plan line of the room
 };
 
 // A room card (the view card or the combined card) on one room: the room of the
@@ -115,6 +123,46 @@ struct ReminderListRequest {
     QString FindCondition;              // the search condition the list starts with
     int StartNodeIndex = 0;             // the date range selected at show
     bool StartupMode = false;           // opened by the start-up prompt
+};
+
+// After it closed: whether the window changed rows its opener shows or looks
+// values up in (the opener reads them again).
+class ReportsChanges {
+public:
+    virtual ~ReportsChanges() = default;
+    virtual bool changedData() const = 0;
+};
+inline bool WindowChanged(const QWidget *w)
+{
+    auto *r = dynamic_cast<const ReportsChanges *>(w);
+    return r && r->changedData();
+}
+
+// One row of the opener's dataset shown and edited in a pop-up of its own.
+struct RecordEditRequest {
+    QPointer<TKQQuery> EditQuery;     // the opener's rows, positioned on the row
+    TUserRights Rights;
+    bool OpenInAddMode = false;       // adds a row when shown
+    bool OpenInEditMode = false;      // edits the current row when shown
+    QString CaptionText;              // the title line
+    RoundingRule Money;
+    RoundingRule Price;
+};
+
+// The pictures or documents of one owner record (a project, a room, a room model).
+struct AttachmentRequest {
+    QString OwnerRecordId;
+    QString CaptionText;              // the title: the owner's name or address
+    QString ModelName;                // room-model pictures: the model's and its project's names
+    QString ProjectName;
+    TUserRights Rights;
+};
+
+// A window the main window opens as one of its children.
+struct ChildWindowRequest {
+    bool NotTopShow = true;           // shown over the main window, not on top of every window
+    QPointer<QObject> MainToolBar;    // the main window's tool bar and menu, locked while
+    QPointer<QObject> MainMenu;       // a window that asks for them is open
 };
 
 } // namespace velmora

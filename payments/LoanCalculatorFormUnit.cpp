@@ -1,5 +1,6 @@
 #include "LoanCalculatorFormUnit.h"
 
+#include "RightsNames.h"
 #include "DBControls.h"
 #include "Database.h"
 #include "DbError.h"
@@ -236,7 +237,7 @@ void TLoanCalculatorForm::showEvent(QShowEvent *e)
         return;
     m_shown = true;
     ReadServerDateTime();
-    KQChild->GetUserRights(QStringLiteral("房产销售管理"), QStringLiteral("房产销售付款计划管理"), m_rights,
+    KQChild->GetUserRights(velmora::rights::SalesGroup, velmora::rights::PlanProgram, m_rights,
                            G().CurrentUserID);
     Query->OpenQuery();
     if (Query->isEmpty()) {

@@ -6,6 +6,7 @@
 #include "KQFunMoney.h"
 #include "KQGlobalUnit.h"
 #include "KQLEditUnit.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QCloseEvent>
@@ -214,4 +215,4 @@ void TMoneyAccrualCalculateForm::closeEvent(QCloseEvent *e)
 } // namespace velmora
 
 using velmora::TMoneyAccrualCalculateForm;
-VELMORA_REGISTER_WINDOW("MoneyAccrualCalculateForm", TMoneyAccrualCalculateForm);
+VELMORA_REGISTER_KIND(velmora::kinds::MoneyAccrualCalculate, TMoneyAccrualCalculateForm);

@@ -12,6 +12,7 @@
 #include "Prompt.h"
 #include "SelectItemUnit.h"
 #include "SelectMonthFormUnit.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QGridLayout>
@@ -80,8 +81,6 @@ TMoneyOughtCalculateForm::TMoneyOughtCalculateForm(QWidget *owner) : TLoanCalcul
     build(inputs);
 }
 
-QObject *TMoneyOughtCalculateForm::planLineQueryObject() const { return PlanLineQuery.data(); }
-void TMoneyOughtCalculateForm::setPlanLineQueryObject(QObject *o) { PlanLineQuery = qobject_cast<TKQQuery *>(o); }
 
 bool TMoneyOughtCalculateForm::readTerms(LoanTerms &terms)
 {
@@ -208,4 +207,4 @@ void TMoneyOughtCalculateForm::writeLines(TKQQuery *set, int year, int month, in
 } // namespace velmora
 
 using velmora::TMoneyOughtCalculateForm;
-VELMORA_REGISTER_WINDOW("MoneyOughtCalculateForm", TMoneyOughtCalculateForm);
+VELMORA_REGISTER_KIND(velmora::kinds::MoneyOughtCalculate, TMoneyOughtCalculateForm);

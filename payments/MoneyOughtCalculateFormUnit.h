@@ -13,9 +13,6 @@ class TKQQuery;
 
 class TMoneyOughtCalculateForm : public TLoanCalculatorForm {
     Q_OBJECT
-    Q_PROPERTY(QObject *PlanLineQuery READ planLineQueryObject WRITE setPlanLineQueryObject)
-    Q_PROPERTY(int MoneyDecimals MEMBER MoneyDecimals)
-    Q_PROPERTY(QString MoneyRoundMode MEMBER MoneyRoundMode)
 public:
     explicit TMoneyOughtCalculateForm(QWidget *owner = nullptr);
 
@@ -38,8 +35,6 @@ protected:
     QString parameterLine() const override;
 
 private:
-    QObject *planLineQueryObject() const;
-    void setPlanLineQueryObject(QObject *o);
     void writeLines(TKQQuery *set, int year, int month, int day);
 };
 

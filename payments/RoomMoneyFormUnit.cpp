@@ -1,5 +1,6 @@
 #include "RoomMoneyFormUnit.h"
 
+#include "RightsNames.h"
 #include "DBControls.h"
 #include "DbError.h"
 #include "KQDataSourceUnit.h"
@@ -15,8 +16,11 @@
 #include "SelectEditFormUnit.h"
 #include "SelectEmployeeFormUnit.h"
 #include "SetStatusFormUnit.h"
+#include "WindowKinds.h"
+#include "WindowOpener.h"
 #include "WindowRegistry.h"
 
+#include <QScopeGuard>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -27,7 +31,6 @@ namespace {
 
 const QString kUnverified = QStringLiteral("未审核");
 const QString kVerified = QStringLiteral("已审核");
-const QString kPrintFormKind = QStringLiteral("SelectPrintTableForm");
 
 QString db() { return QString::fromLatin1(kMainDatabaseName); }
 
@@ -53,7 +56,7 @@ TRoomMoneyForm::TRoomMoneyForm(QWidget *owner, const QString &formName, const QS
     setFixedSize(680, 400);
     // The opener hands the rights over; without them the window has none.
     Rights = TUserRights();
-    ComposeName = QStringLiteral("房产销售管理");
+    ComposeName = velmora::rights::SalesGroup;
     Query->setDatabaseName(db());
     Query->SqlType = G().CurrentSqlType;
     DBGrid->UserID = G().CurrentUserID;
@@ -77,12 +80,24 @@ TRoomMoneyForm::~TRoomMoneyForm()
     delete m_ownPicker;
 }
 
-QObject *TRoomMoneyForm::roomDataSetObject() const { return RoomDataSet.data(); }
-void TRoomMoneyForm::setRoomDataSetObject(QObject *o) { RoomDataSet = qobject_cast<Dataset *>(o); }
-QObject *TRoomMoneyForm::planLineDataSetObject() const { return PlanLineDataSet.data(); }
-void TRoomMoneyForm::setPlanLineDataSetObject(QObject *o) { PlanLineDataSet = qobject_cast<Dataset *>(o); }
-QObject *TRoomMoneyForm::employeePickerObject() const { return m_picker.data(); }
-void TRoomMoneyForm::setEmployeePickerObject(QObject *o) { m_picker = qobject_cast<TSelectEmployeeForm *>(o); }
+void TRoomMoneyForm::takeRequest(const RoomWindowRequest &r)
+{
+    RoomDataSet = r.RoomDataSet;
+    PlanLineDataSet = r.PlanLineDataSet;
+    m_picker = qobject_cast<TSelectEmployeeForm *>(r.EmployeePicker.data());
+    Rights = r.Rights;
+    r.Money.applyTo(MoneyDecimals, MoneyRoundMode);
+    MasterDataSetPath = r.MasterDataSetPath;
+    FieldDescriptors = r.PrintFields;
+}
+
+TExcelFieldArray ExportSumsRow(const QStringList &texts)
+{
+    TExcelFieldArray row;
+    for (const QString &t : texts)
+        row.append({.FieldName = t});
+    return row;
+}
 
 TSelectEmployeeForm *TRoomMoneyForm::Employees()
 {
@@ -300,49 +315,26 @@ void TRoomMoneyForm::FocusNext(QWidget *w)
         w->nextInFocusChain()->setFocus();
 }
 
-void TRoomMoneyForm::PrintMoney(const TMoneyPrint &p)
+void TRoomMoneyForm::PrintMoney(PrintRequest p)
 {
     if (!Query->active())
         throw AbortError();
-    Query->disableControls();
-    struct Enable {
-        TKQQuery *q;
-        ~Enable() { q->enableControls(); }
-    } enable{Query};
-    if (WindowRegistry::has(kPrintFormKind)) {
-        std::unique_ptr<QWidget> w(WindowRegistry::create(kPrintFormKind, this));
-        w->setProperty("PrintIndex", p.PrintIndex);
-        w->setProperty("TemplateTable", p.TemplateTable);
-        w->setProperty("TemplateKind", p.TemplateKind);
-        w->setProperty("MasterFields", QVariant::fromValue(p.MasterFields));
-        w->setProperty("DetailFields", QVariant::fromValue(p.DetailFields));
-        w->setProperty("MasterDataSetPath", p.MasterDataSetPath);
-        if (p.Bookmark)
-            w->setProperty("BookmarkDataSet", QVariant::fromValue<QObject *>(Query));
-        w->setProperty("ExportEnabled", true);
-        w->setProperty("ExportSerialColumn", true);
-        w->setProperty("ExportDataSet", QVariant::fromValue<QObject *>(Query));
-        w->setProperty("ExportReportName", p.ReportName);
-        w->setProperty("ExportTitle", p.ExportTitle);
-        QStringList columns, captions;
-        for (const TExcelFieldName &c : p.ExportColumns) {
-            columns << c.FieldName;
-            captions << c.Caption;
-        }
-        w->setProperty("ExportColumns", columns);
-        w->setProperty("ExportCaptions", captions);
-        w->setProperty("ExportSums", p.ExportSums);
-        ForceFocus(w.get());
-        if (auto *d = qobject_cast<QDialog *>(w.get()))
-            DialogRunner::exec(d);
+    p.ExportEnabled = true;
+    p.ExportSerialColumn = true;
+    p.ExportDataSet = Query;
+    if (WindowRegistry::has(kinds::PrintEntry)) {
+        OpenPrintEntry(this, p);
         return;
     }
     // No print entry form yet: the export's columns and totals as a list.
+    Query->disableControls();
+    const auto enable = qScopeGuard([this] { Query->enableControls(); });
     QList<TKQListReport::Column> columns;
     for (int i = 0; i < p.ExportColumns.size(); ++i)
         columns.append({.fieldName = p.ExportColumns[i].FieldName, .caption = p.ExportColumns[i].Caption,
-                        .summary = p.ExportSums.value(i)});
-    const QString title = p.ExportTitle.isEmpty() ? p.ReportName : p.ExportTitle.first() + QLatin1Char(' ') + p.ReportName;
+                        .summary = p.ExportSums.value(i).FieldName});
+    const QString title = p.ExportTitle.isEmpty() ? p.ExportReportName
+                                                  : p.ExportTitle.first().FieldName + QLatin1Char(' ') + p.ExportReportName;
     ShowListPreview(this, objectName() + QStringLiteral(".QuickRep1"), G().CompanyName, title.trimmed(), columns,
                     std::make_unique<TKQDatasetRows>(Query));
 }

@@ -2,12 +2,13 @@
 // What the money windows of one room share (receipts, agency fees and their
 // collections, salespeople's commissions): the opener's room dataset (and plan
 // line), the shared employee picker, the rights and money settings handed over as
-// properties, a header of captions and values, the stored-status re-reads that
+// a request, a header of captions and values, the stored-status re-reads that
 // guard saves, deletes and verifications against other workstations, the status
 // chooser, the value-list and employee pickers of the editors, and printing.
-// A window opened without rights handed to it has none.
+// A window opened without rights in its request has none.
 #include "KQAppPopFormUnit.h"
 #include "KQFieldsData.h"
+#include "WindowRequests.h"
 
 #include <QPointer>
 
@@ -20,35 +21,15 @@ class Dataset;
 class TKQDBComboEdit;
 class TSelectEmployeeForm;
 
-// What a money window hands to the print entry form.
-struct TMoneyPrint {
-    QString PrintIndex;
-    QString TemplateTable;
-    int TemplateKind = 1;
-    TPrintFieldsArray MasterFields;
-    TPrintFieldsArray DetailFields;
-    QString MasterDataSetPath;
-    bool Bookmark = false;          // the window's query is the bookmark dataset
-    QString ReportName;             // spreadsheet export: sheet title
-    QStringList ExportTitle;        // heading lines
-    TExcelFieldArray ExportColumns; // (field, -, caption)
-    QStringList ExportSums;         // totals row, by column position
-};
+// The text of a sums row, one entry per export column ('' under a column without one).
+TExcelFieldArray ExportSumsRow(const QStringList &texts);
 
-class TRoomMoneyForm : public TKQAppPopForm {
+class TRoomMoneyForm : public TKQAppPopForm, public TakesRequest<RoomWindowRequest> {
     Q_OBJECT
-    Q_PROPERTY(QObject *RoomDataSet READ roomDataSetObject WRITE setRoomDataSetObject)
-    Q_PROPERTY(QObject *PlanLineDataSet READ planLineDataSetObject WRITE setPlanLineDataSetObject)
-    Q_PROPERTY(QObject *PlanDataSet READ planLineDataSetObject WRITE setPlanLineDataSetObject)
-    Q_PROPERTY(QObject *EmployeePicker READ employeePickerObject WRITE setEmployeePickerObject)
-    Q_PROPERTY(velmora::TUserRights Rights READ rights WRITE setRights)
-    Q_PROPERTY(int MoneyDecimals MEMBER MoneyDecimals)
-    Q_PROPERTY(QString MoneyRoundMode MEMBER MoneyRoundMode)
-    Q_PROPERTY(QString MasterDataSetPath MEMBER MasterDataSetPath)
-    Q_PROPERTY(TPrintFieldsArray FieldDescriptors READ fieldDescriptors WRITE setFieldDescriptors)
 public:
     TRoomMoneyForm(QWidget *owner, const QString &formName, const QString &caption);
     ~TRoomMoneyForm() override;
+    void takeRequest(const RoomWindowRequest &r) override;
 
     QPointer<Dataset> RoomDataSet;     // the opener's room row
     QPointer<Dataset> PlanLineDataSet; // the opener's plan line (plan-line windows)
@@ -107,8 +88,9 @@ protected:
     void ColourRows(RowColour rule);
     // A row colour as the settings write it ($00BBGGRR).
     static QColor Bgr(unsigned value);
-    // Prints through the print entry form, or, while there is none, as a list.
-    void PrintMoney(const TMoneyPrint &print);
+    // Prints the window's rows through the print entry form (exported with a
+    // serial column), or, while there is none, as a list.
+    void PrintMoney(PrintRequest print);
     // The focus moves on from `w` as Enter would move it.
     void FocusNext(QWidget *w);
 
@@ -118,17 +100,6 @@ protected:
     void UseVerifyButton();
 
 private:
-    QObject *roomDataSetObject() const;
-    void setRoomDataSetObject(QObject *o);
-    QObject *planLineDataSetObject() const;
-    void setPlanLineDataSetObject(QObject *o);
-    QObject *employeePickerObject() const;
-    void setEmployeePickerObject(QObject *o);
-    TPrintFieldsArray fieldDescriptors() const { return FieldDescriptors; }
-    void setFieldDescriptors(const TPrintFieldsArray &f) { FieldDescriptors = f; }
-    TUserRights rights() const { return Rights; }
-    void setRights(const TUserRights &r) { Rights = r; }
-
     QPointer<TSelectEmployeeForm> m_picker;
     TSelectEmployeeForm *m_ownPicker = nullptr;
     QGridLayout *m_header = nullptr;

@@ -14,6 +14,9 @@
 #include "KQQueryUnit.h"
 #include "Prompt.h"
 #include "RoomTotalsUnit.h"
+#include "WindowKinds.h"
+#include "PaymentRequests.h"
+#include "WindowOpener.h"
 #include "WindowRegistry.h"
 
 #include <QGridLayout>
@@ -160,7 +163,7 @@ TRoomPaymentForm::TRoomPaymentForm(QWidget *owner, const TPaymentMember &member,
         // Only while browsing, and once the plan-line view exists.
         connect(Query, &Dataset::stateChanged, Button_Plan, [this](DatasetState st) {
             Button_Plan->setEnabled(st == DatasetState::Browse &&
-                                    WindowRegistry::has(QStringLiteral("ShowClientOughtChargeItemForm")));
+                                    WindowRegistry::has(kinds::ShowPayPlan));
         });
     }
     if (m_mode == TPaymentMode::PlanQuery) {
@@ -317,7 +320,7 @@ void TRoomPaymentForm::FormShow()
     OpenOwnedRows(field(m_member.table), m_member.payKinds ? QStringLiteral("PAY_ROOM_DATE,PAY_TYPE,PAY_ROOM_ID")
                                                           : QStringLiteral("PAY_COMMISSION_DATE,PAY_COMMISSION_ID"));
     if (Button_Plan)
-        Button_Plan->setEnabled(WindowRegistry::has(QStringLiteral("ShowClientOughtChargeItemForm")));
+        Button_Plan->setEnabled(WindowRegistry::has(kinds::ShowPayPlan));
 }
 
 void TRoomPaymentForm::ShowTotals() { ShowAmounts(); }
@@ -374,21 +377,14 @@ void TRoomPaymentForm::openPlanLine()
         ShowPromptMsg(QStringLiteral("该收款不是依据房产销售付款计划收取的"));
         return;
     }
-    std::unique_ptr<QWidget> w(WindowRegistry::create(QStringLiteral("ShowClientOughtChargeItemForm"), this));
-    if (!w)
-        return;
-    Button_Plan->setEnabled(false);
-    w->setProperty("RoomDataSet", QVariant::fromValue<QObject *>(RoomDataSet.data()));
-    w->setProperty("ReceiptDataSet", QVariant::fromValue<QObject *>(Query));
-    w->setProperty("Rights", QVariant::fromValue(Rights));
-    if (auto *d = qobject_cast<QDialog *>(w.get()))
-        DialogRunner::exec(d);
-    Button_Plan->setEnabled(true);
+    OpenWindow(kinds::ShowPayPlan, this,
+               ReceiptPlanLineRequest{.RoomDataSet = RoomDataSet, .ReceiptDataSet = Query},
+               {.LockedButton = Button_Plan, .Foreground = false});
 }
 
 void TRoomPaymentForm::PrintPayMoneyBill()
 {
-    TMoneyPrint p;
+    PrintRequest p;
     const bool receipts = m_member.payKinds;
     const QString current = RowText(Query, QStringLiteral("ROOM_ADD"));
     QList<QPair<const char *, const char *>> fields = {{"STATUS", "状态"}, {"ROOM_ADD", "房产位置"},
@@ -405,19 +401,19 @@ void TRoomPaymentForm::PrintPayMoneyBill()
     p.MasterDataSetPath = QStringLiteral("M,") + objectName() + QStringLiteral(".Query");
     for (const auto &f : fields.mid(0, 1) + fields.mid(2, receipts ? 7 : 6))
         p.ExportColumns.append(TExcelFieldName{.FieldName = q(f.first), .Caption = q(f.second)});
-    p.ExportTitle = {current};
+    p.ExportTitle = {{.FieldName = current}};
     const QString footer = DBGrid->FooterText(field(m_member.moneyField));
     if (receipts) {
         p.PrintIndex = QStringLiteral("SelectRoomIntoMneyEdit");
         p.TemplateTable = QStringLiteral("SYS_PRINT_MONEY_TABLE");
-        p.Bookmark = true;
-        p.ReportName = planWindow() ? current + QStringLiteral("房产销售收款单据") : QStringLiteral("房产销售收款单据");
-        p.ExportSums = {QString(), QString(), QString(), QStringLiteral("合计:"), footer};
+        p.BookmarkDataSet = Query;
+        p.ExportReportName = planWindow() ? current + QStringLiteral("房产销售收款单据") : QStringLiteral("房产销售收款单据");
+        p.ExportSums = ExportSumsRow({QString(), QString(), QString(), QStringLiteral("合计:"), footer});
     } else {
         p.PrintIndex = QStringLiteral("SelectRoomCommissionPay");
         p.TemplateTable = QStringLiteral("SYS_PRINT_COMMISSION_MONEY_TABLE");
-        p.ReportName = current + QStringLiteral("房产销售代办费用收费资料");
-        p.ExportSums = {QString(), QString(), QStringLiteral("合计:"), footer};
+        p.ExportReportName = current + QStringLiteral("房产销售代办费用收费资料");
+        p.ExportSums = ExportSumsRow({QString(), QString(), QStringLiteral("合计:"), footer});
     }
     PrintMoney(p);
 }
@@ -461,8 +457,8 @@ using velmora::TSelectOughtIntoMneyForm;
 using velmora::TSelectOughtIntoMneyShowForm;
 using velmora::TSelectRoomClientCommissionPayMoneyForm;
 using velmora::TSelectRoomIntoMneyEditForm;
-VELMORA_REGISTER_WINDOW("SelectRoomIntoMneyEditForm", TSelectRoomIntoMneyEditForm);
-VELMORA_REGISTER_WINDOW("SelectOughtIntoMneyEditForm", TSelectOughtIntoMneyEditForm);
-VELMORA_REGISTER_WINDOW("SelectOughtIntoMneyShowForm", TSelectOughtIntoMneyShowForm);
-VELMORA_REGISTER_WINDOW("SelectOughtIntoMneyForm", TSelectOughtIntoMneyForm);
-VELMORA_REGISTER_WINDOW("SelectRoomClientCommissionPayMoneyForm", TSelectRoomClientCommissionPayMoneyForm);
+VELMORA_REGISTER_KIND(velmora::kinds::Receipts, TSelectRoomIntoMneyEditForm);
+VELMORA_REGISTER_KIND(velmora::kinds::PlanReceiptsEdit, TSelectOughtIntoMneyEditForm);
+VELMORA_REGISTER_KIND(velmora::kinds::PlanReceiptsShow, TSelectOughtIntoMneyShowForm);
+VELMORA_REGISTER_KIND(velmora::kinds::PlanReceipts, TSelectOughtIntoMneyForm);
+VELMORA_REGISTER_KIND(velmora::kinds::CommissionPay, TSelectRoomClientCommissionPayMoneyForm);

@@ -1,5 +1,6 @@
 #include "SelectClientOughtChargeItemFormUnit.h"
 
+#include "RightsNames.h"
 #include "MoneyOughtCalculateFormUnit.h"
 #include "SaleMoney.h"
 #include "SetClientOughtFormUnit.h"
@@ -23,6 +24,8 @@
 #include "Prompt.h"
 #include "SelectEditFormUnit.h"
 #include "SetStatusFormUnit.h"
+#include "WindowKinds.h"
+#include "WindowOpener.h"
 #include "WindowRegistry.h"
 
 #include <QGridLayout>
@@ -39,10 +42,10 @@ const QString kDb = QString::fromLatin1(kMainDatabaseName);
 const QString kTable = QStringLiteral("KQ_CLIENT_OUGHT_MONEY_TABLE");
 const QString kUnverified = QStringLiteral("未审核");
 const QString kVerified = QStringLiteral("已审核");
-const QString kCompose = QStringLiteral("房产销售管理");
-const QString kReceiptsProgram = QStringLiteral("房产销售收款资料管理");
+const QString &kCompose = velmora::rights::SalesGroup;
+const QString &kReceiptsProgram = velmora::rights::ReceiptProgram;
 // The read-only receipts of one plan line.
-const QString kReceiptsShowKind = QStringLiteral("SelectOughtIntoMneyShowForm");
+const QString kReceiptsShowKind = kinds::PlanReceiptsShow;
 
 const QStringList kMoneyColumns = {QStringLiteral("CHARGE_CORPUS_MONEY"), QStringLiteral("CHARGE_ACCRUAL_MONEY"),
                                    QStringLiteral("CHARGE_SUM_MONEY"), QStringLiteral("CHARGE_PAY_MONEY"),
@@ -102,7 +105,7 @@ QPushButton *barButton(QWidget *bar, const char *name, const char *caption)
 
 } // namespace
 
-QString TSelectClientOughtChargeItemForm::ReceiptsKind() { return QStringLiteral("SelectOughtIntoMneyEditForm"); }
+QString TSelectClientOughtChargeItemForm::ReceiptsKind() { return kinds::PlanReceiptsEdit; }
 
 TSelectClientOughtChargeItemForm::TSelectClientOughtChargeItemForm(QWidget *owner, bool editor)
     : TKQAppPopForm(owner), m_editor(editor)
@@ -353,8 +356,15 @@ TSelectClientOughtChargeItemForm::~TSelectClientOughtChargeItemForm()
     Query->close();
 }
 
-QObject *TSelectClientOughtChargeItemForm::roomDataSetObject() const { return RoomDataSet.data(); }
-void TSelectClientOughtChargeItemForm::setRoomDataSetObject(QObject *o) { RoomDataSet = qobject_cast<Dataset *>(o); }
+void TSelectClientOughtChargeItemForm::takeRequest(const RoomWindowRequest &r)
+{
+    RoomDataSet = r.RoomDataSet;
+    EmployeePicker = r.EmployeePicker.data();
+    Rights = r.Rights;
+    r.Money.applyTo(MoneyDecimals, MoneyRoundMode);
+    MasterDataSetPath = r.MasterDataSetPath;
+    FieldDescriptors = r.PrintFields;
+}
 
 QString TSelectClientOughtChargeItemForm::roomText(const char *field) const
 {
@@ -554,19 +564,13 @@ void TSelectClientOughtChargeItemForm::payClick()
         ShowPromptMsg(QStringLiteral("您没有房产销售收付款资料的浏览权限"));
         return;
     }
-    std::unique_ptr<QWidget> w(WindowRegistry::create(ReceiptsKind(), this));
-    if (!w)
-        return;
-    w->setProperty("EmployeePicker", QVariant::fromValue<QObject *>(EmployeePicker.data()));
-    w->setProperty("RoomDataSet", QVariant::fromValue<QObject *>(RoomDataSet.data()));
-    w->setProperty("PlanLineDataSet", QVariant::fromValue<QObject *>(Query));
-    w->setProperty("Rights", QVariant::fromValue(receiptRights));
-    w->setProperty("MoneyDecimals", MoneyDecimals);
-    w->setProperty("MoneyRoundMode", MoneyRoundMode);
-    button_pay->setEnabled(false);
-    ForceFocus(w.get());
-    if (auto *d = qobject_cast<QDialog *>(w.get()))
-        DialogRunner::exec(d);
+    OpenWindow(ReceiptsKind(), this,
+               RoomWindowRequest{.RoomDataSet = RoomDataSet,
+                                 .Rights = receiptRights,
+                                 .EmployeePicker = qobject_cast<QWidget *>(EmployeePicker.data()),
+                                 .Money = {MoneyDecimals, MoneyRoundMode},
+                                 .PlanLineDataSet = Query},
+               {.LockedButton = button_pay});
     followButtons();
 }
 
@@ -676,10 +680,6 @@ TShowClientOughtChargeItemForm::TShowClientOughtChargeItemForm(QWidget *owner) :
     setClickHandler(button_pay, [this](QObject *) { payClick(); });
 }
 
-QObject *TShowClientOughtChargeItemForm::roomDataSetObject() const { return RoomDataSet.data(); }
-void TShowClientOughtChargeItemForm::setRoomDataSetObject(QObject *o) { RoomDataSet = qobject_cast<Dataset *>(o); }
-QObject *TShowClientOughtChargeItemForm::receiptDataSetObject() const { return ReceiptDataSet.data(); }
-void TShowClientOughtChargeItemForm::setReceiptDataSetObject(QObject *o) { ReceiptDataSet = qobject_cast<Dataset *>(o); }
 
 QString TShowClientOughtChargeItemForm::text(Dataset *ds, const char *field) const
 {
@@ -736,24 +736,15 @@ void TShowClientOughtChargeItemForm::payClick()
     }
     // Read-only: printing and verifying stay.
     rights.Add = rights.Edit = rights.Delete = rights.Browse = false;
-    std::unique_ptr<QWidget> w(WindowRegistry::create(kReceiptsShowKind, this));
-    if (!w)
-        return;
-    w->setProperty("RoomDataSet", QVariant::fromValue<QObject *>(RoomDataSet.data()));
-    w->setProperty("PlanLineDataSet", QVariant::fromValue<QObject *>(Query));
-    w->setProperty("Rights", QVariant::fromValue(rights));
-    button_pay->setEnabled(false);
-    ForceFocus(w.get());
-    if (auto *d = qobject_cast<QDialog *>(w.get()))
-        DialogRunner::exec(d);
-    button_pay->setEnabled(true);
+    OpenWindow(kReceiptsShowKind, this, RoomWindowRequest{.RoomDataSet = RoomDataSet, .Rights = rights, .PlanLineDataSet = Query},
+               {.LockedButton = button_pay});
 }
 
 } // namespace velmora
 
 using velmora::TShowClientOughtChargeItemForm;
-VELMORA_REGISTER_WINDOW("ShowClientOughtChargeItemForm", TShowClientOughtChargeItemForm);
+VELMORA_REGISTER_KIND(velmora::kinds::ShowPayPlan, TShowClientOughtChargeItemForm);
 using velmora::TSelectClientOughtChargeItemEditForm;
 using velmora::TSelectClientOughtChargeItemForm;
-VELMORA_REGISTER_WINDOW("SelectClientOughtChargeItemEditForm", TSelectClientOughtChargeItemEditForm);
-VELMORA_REGISTER_WINDOW("SelectClientOughtChargeItemForm", TSelectClientOughtChargeItemForm);
+VELMORA_REGISTER_KIND(velmora::kinds::PayPlanEdit, TSelectClientOughtChargeItemEditForm);
+VELMORA_REGISTER_KIND(velmora::kinds::PayPlan, TSelectClientOughtChargeItemForm);

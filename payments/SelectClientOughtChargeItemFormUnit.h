@@ -7,6 +7,7 @@
 // the shared employee picker, the money decimals and rounding mode and the rights;
 // without rights handed over the window has none.
 #include "KQAppPopFormUnit.h"
+#include "PaymentRequests.h"
 #include "KQFieldsData.h"
 
 #include <QPointer>
@@ -21,18 +22,12 @@ class Field;
 class TKQDBComboEdit;
 class TFindFormDialog;
 
-class TSelectClientOughtChargeItemForm : public TKQAppPopForm {
+class TSelectClientOughtChargeItemForm : public TKQAppPopForm, public TakesRequest<RoomWindowRequest> {
     Q_OBJECT
-    Q_PROPERTY(QObject *RoomDataSet READ roomDataSetObject WRITE setRoomDataSetObject)
-    Q_PROPERTY(QObject *EmployeePicker READ employeePickerObject WRITE setEmployeePickerObject)
-    Q_PROPERTY(velmora::TUserRights Rights READ rights WRITE setRights)
-    Q_PROPERTY(int MoneyDecimals MEMBER MoneyDecimals)
-    Q_PROPERTY(QString MoneyRoundMode MEMBER MoneyRoundMode)
-    Q_PROPERTY(QString MasterDataSetPath MEMBER MasterDataSetPath)
-    Q_PROPERTY(TPrintFieldsArray FieldDescriptors MEMBER FieldDescriptors)
 public:
     explicit TSelectClientOughtChargeItemForm(QWidget *owner = nullptr) : TSelectClientOughtChargeItemForm(owner, false) {}
     ~TSelectClientOughtChargeItemForm() override;
+    void takeRequest(const RoomWindowRequest &r) override;
 
     QLabel *Label1 = nullptr;  // the room and its client
     QLabel *Label2 = nullptr;  // the search condition
@@ -76,12 +71,6 @@ protected:
     void button_saveClick(QObject *sender) override;
 
 private:
-    TUserRights rights() const { return Rights; }
-    void setRights(const TUserRights &r) { Rights = r; }
-    QObject *roomDataSetObject() const;
-    void setRoomDataSetObject(QObject *o);
-    QObject *employeePickerObject() const { return EmployeePicker.data(); }
-    void setEmployeePickerObject(QObject *o) { EmployeePicker = o; }
 
     QString roomText(const char *field) const;
     QString storedStatus() const;
@@ -114,12 +103,15 @@ public:
 // One plan line, shown from a receipt entered against it: the line of the room
 // ("RoomDataSet") that the receipt ("ReceiptDataSet") names, its status, and the
 // receipts of that line, read-only.
-class TShowClientOughtChargeItemForm : public TKQAppPopShowForm {
+class TShowClientOughtChargeItemForm : public TKQAppPopShowForm, public TakesRequest<ReceiptPlanLineRequest> {
     Q_OBJECT
-    Q_PROPERTY(QObject *RoomDataSet READ roomDataSetObject WRITE setRoomDataSetObject)
-    Q_PROPERTY(QObject *ReceiptDataSet READ receiptDataSetObject WRITE setReceiptDataSetObject)
 public:
     explicit TShowClientOughtChargeItemForm(QWidget *owner = nullptr);
+    void takeRequest(const ReceiptPlanLineRequest &r) override
+    {
+        RoomDataSet = r.RoomDataSet;
+        ReceiptDataSet = r.ReceiptDataSet;
+    }
 
     QLabel *Label1 = nullptr;      // the room
     QLabel *PanelStatus = nullptr; // the line's status
@@ -135,10 +127,6 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    QObject *roomDataSetObject() const;
-    void setRoomDataSetObject(QObject *o);
-    QObject *receiptDataSetObject() const;
-    void setReceiptDataSetObject(QObject *o);
     QString text(Dataset *ds, const char *field) const;
     void ShowLineStatus();
     void payClick();

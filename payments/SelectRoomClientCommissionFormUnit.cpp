@@ -13,6 +13,7 @@
 #include "KQQueryUnit.h"
 #include "Prompt.h"
 #include "RoomTotalsUnit.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QGridLayout>
@@ -168,7 +169,7 @@ bool TSelectRoomClientCommissionForm::PickName()
 
 void TSelectRoomClientCommissionForm::PrintRoomCommission()
 {
-    TMoneyPrint p;
+    PrintRequest p;
     p.PrintIndex = QStringLiteral("SelectRoomCommission");
     p.TemplateTable = QStringLiteral("SYS_PRINT_COMMISSION_MONEY_TABLE");
     p.TemplateKind = 1;
@@ -179,16 +180,16 @@ void TSelectRoomClientCommissionForm::PrintRoomCommission()
         p.MasterFields.append({.FieldName = f.first, .Caption = f.second, .DataSet = "M", .MasterList = true, .DetailList = true});
     p.MasterDataSetPath = QStringLiteral("M,SelectRoomClientCommissionForm.Query");
     const QString room = RowText(RoomDataSet, QStringLiteral("ROOM_ADD"));
-    p.ReportName = room + QStringLiteral("房产代办费用资料");
-    p.ExportTitle = {room};
+    p.ExportReportName = room + QStringLiteral("房产代办费用资料");
+    p.ExportTitle = {{.FieldName = room}};
     p.ExportColumns = {{.FieldName = "COMMISSION_NAME", .Caption = "费用名称"},
                        {.FieldName = "COMMISSION_MONEY", .Caption = "代办金额"},
                        {.FieldName = "NOTE", .Caption = "备注"}};
-    p.ExportSums = {QStringLiteral("合计:"), DBGrid->FooterText(QStringLiteral("COMMISSION_MONEY"))};
+    p.ExportSums = ExportSumsRow({QStringLiteral("合计:"), DBGrid->FooterText(QStringLiteral("COMMISSION_MONEY"))});
     PrintMoney(p);
 }
 
 } // namespace velmora
 
 using velmora::TSelectRoomClientCommissionForm;
-VELMORA_REGISTER_WINDOW("SelectRoomClientCommissionForm", TSelectRoomClientCommissionForm);
+VELMORA_REGISTER_KIND(velmora::kinds::CommissionDue, TSelectRoomClientCommissionForm);

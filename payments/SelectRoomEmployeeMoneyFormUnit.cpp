@@ -14,6 +14,7 @@
 #include "Prompt.h"
 #include "RoomTotalsUnit.h"
 #include "SelectEmployeeFormUnit.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QGridLayout>
@@ -262,20 +263,20 @@ TPrintFieldsArray TSelectRoomEmployeeMoneyForm::PrintFieldList() const
 
 void TSelectRoomEmployeeMoneyForm::PrintRoomSellEmployeeMoney()
 {
-    TMoneyPrint p;
+    PrintRequest p;
     p.PrintIndex = QStringLiteral("SelectRoomEmployeeMoneyForm");
     p.TemplateTable = QStringLiteral("SYS_PRINT_MONEY_TABLE");
     p.TemplateKind = 2;
     p.DetailFields = PrintFieldList();
     p.MasterDataSetPath = MasterDataSetPath;
-    p.Bookmark = true;
-    p.ReportName = QStringLiteral("房产销售人员销售佣金资料");
-    p.ExportTitle = {RowText(RoomDataSet, QStringLiteral("HOUSE_ADD")) + RowText(RoomDataSet, QStringLiteral("ROOM_ID"))};
+    p.BookmarkDataSet = Query;
+    p.ExportReportName = QStringLiteral("房产销售人员销售佣金资料");
+    p.ExportTitle = {{.FieldName = RowText(RoomDataSet, QStringLiteral("HOUSE_ADD")) + RowText(RoomDataSet, QStringLiteral("ROOM_ID"))}};
     if (m_viewOnly) {
         p.ExportColumns = {{.FieldName = "SELL_EMPLOYEE_NAME", .Caption = "销售人员"},
                            {.FieldName = "SELL_EMPLOYEE_MONEY", .Caption = "销售佣金"},
                            {.FieldName = "NOTE", .Caption = "备注"}};
-        p.ExportSums = {QStringLiteral("合计:"), DBGrid->FooterText(kMoney)};
+        p.ExportSums = ExportSumsRow({QStringLiteral("合计:"), DBGrid->FooterText(kMoney)});
     } else {
         p.ExportColumns = {{.FieldName = "HOUSE_ADD", .Caption = "房产地址"},
                            {.FieldName = "ROOM_ID", .Caption = "房号"},
@@ -283,8 +284,8 @@ void TSelectRoomEmployeeMoneyForm::PrintRoomSellEmployeeMoney()
                            {.FieldName = "SELL_EMPLOYEE_PAY_MONEY", .Caption = "销售金额"},
                            {.FieldName = "SELL_EMPLOYEE_MONEY", .Caption = "销售佣金"},
                            {.FieldName = "NOTE", .Caption = "备注"}};
-        p.ExportSums = {QString(), QString(), QString(), DBGrid->FooterText(kPayMoney), DBGrid->FooterText(kMoney),
-                        QString(), QString()};
+        p.ExportSums = ExportSumsRow({QString(), QString(), QString(), DBGrid->FooterText(kPayMoney),
+                                      DBGrid->FooterText(kMoney), QString(), QString()});
     }
     PrintMoney(p);
 }
@@ -293,5 +294,5 @@ void TSelectRoomEmployeeMoneyForm::PrintRoomSellEmployeeMoney()
 
 using velmora::TSelectRoomEmployeeMoneyForm;
 using velmora::TShowRoomEmployeeMoneyForm;
-VELMORA_REGISTER_WINDOW("SelectRoomEmployeeMoneyForm", TSelectRoomEmployeeMoneyForm);
-VELMORA_REGISTER_WINDOW("ShowRoomEmployeeMoneyForm", TShowRoomEmployeeMoneyForm);
+VELMORA_REGISTER_KIND(velmora::kinds::SellerMoney, TSelectRoomEmployeeMoneyForm);
+VELMORA_REGISTER_KIND(velmora::kinds::ShowSellerMoney, TShowRoomEmployeeMoneyForm);

@@ -8,6 +8,7 @@
 #include "Prompt.h"
 #include "SaleMoney.h"
 #include "SelectEditFormUnit.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QEvent>
@@ -225,4 +226,4 @@ void TSetClientOughtForm::showEvent(QShowEvent *e)
 } // namespace velmora
 
 using velmora::TSetClientOughtForm;
-VELMORA_REGISTER_WINDOW("SetClientOughtForm", TSetClientOughtForm);
+VELMORA_REGISTER_KIND(velmora::kinds::SetClientOught, TSetClientOughtForm);

@@ -3,6 +3,7 @@
 #include "KQEditUnit.h"
 #include "KQFunMoney.h"
 #include "KQGlobalUnit.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QCheckBox>
@@ -80,4 +81,4 @@ void TSetPayDatePromptForm::okClick()
 } // namespace velmora
 
 using velmora::TSetPayDatePromptForm;
-VELMORA_REGISTER_WINDOW("SetPayDatePromptForm", TSetPayDatePromptForm);
+VELMORA_REGISTER_KIND(velmora::kinds::SetPayDatePrompt, TSetPayDatePromptForm);

@@ -15,6 +15,7 @@
 #include "SelectItemUnit.h"
 #include "Settings.h"
 #include "ShowPictureFormUnit.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QDesktopServices>
@@ -108,31 +109,31 @@ QString TAttachmentMember::titleField() const { return pictures ? QStringLiteral
 QString TAttachmentMember::blobField() const { return pictures ? QStringLiteral("PICTURE_SAVE_NAME") : QStringLiteral("FILE_SAVE_NAME"); }
 
 const TAttachmentMember kRegionPictures{
-    .listForm = "SelectRegionPictureForm", .editForm = "EditRegionPictureForm", .listCaption = "房产图片保存浏览窗口",
+    .listForm = kinds::SelectRegionPicture.data(), .editForm = kinds::EditRegionPicture.data(), .listCaption = "房产图片保存浏览窗口",
     .editCaption = "房产图片保存窗口", .noRowMessage = "没有图片资料", .viewerCaption = "图片显示窗口",
     .ownerField = "REGION_RECORD_ID", .masterTable = "KQ_REGION_MASTER_PICTURE_TABLE",
     .detailTable = "KQ_REGION_DETAIL_PICTURE_TABLE", .layoutTable = "SYS_SELECT_EMPLOYEE_PICTURE_TABLE",
     .pictures = true, .orderEntry = true, .modelCaption = false};
 const TAttachmentMember kRoomPictures{
-    .listForm = "SelectRoomPictureForm", .editForm = "EditRoomPictureForm", .listCaption = "房产图片资料保存浏览窗口",
+    .listForm = kinds::SelectRoomPicture.data(), .editForm = kinds::EditRoomPicture.data(), .listCaption = "房产图片资料保存浏览窗口",
     .editCaption = "房产图片保存窗口", .noRowMessage = "没有房产图片资料", .viewerCaption = "房产图片显示窗口",
     .ownerField = "ROOM_RECORD_ID", .masterTable = "KQ_ROOM_MASTER_PICTURE_TABLE",
     .detailTable = "KQ_ROOM_DETAIL_PICTURE_TABLE", .layoutTable = "SYS_SELECT_EMPLOYEE_PICTURE_TABLE",
     .pictures = true, .orderEntry = true, .modelCaption = false};
 const TAttachmentMember kModelPictures{
-    .listForm = "SelectRoomModelPictureForm", .editForm = "EditRoomModelPictureForm",
+    .listForm = kinds::SelectRoomModelPicture.data(), .editForm = kinds::EditRoomModelPicture.data(),
     .listCaption = "户型图片资料保存浏览窗口", .editCaption = "户型图片保存窗口", .noRowMessage = "没有户型图片资料",
     .viewerCaption = "图片显示窗口", .ownerField = "MODEL_RECORD_ID", .masterTable = "KQ_MODEL_MASTER_PICTURE_TABLE",
     .detailTable = "KQ_MODEL_DETAIL_PICTURE_TABLE", .layoutTable = "SYS_SELECT_EMPLOYEE_FILE_TABLE",
     .pictures = true, .orderEntry = true, .modelCaption = true};
 const TAttachmentMember kRegionFiles{
-    .listForm = "SelectRegionFileForm", .editForm = "EditRegionFileForm", .listCaption = "房产电子文档保存浏览窗口",
+    .listForm = kinds::SelectRegionFile.data(), .editForm = kinds::EditRegionFile.data(), .listCaption = "房产电子文档保存浏览窗口",
     .editCaption = "房产电子文档保存窗口", .noRowMessage = "没有电子文档资料", .viewerCaption = "",
     .ownerField = "REGION_RECORD_ID", .masterTable = "KQ_REGION_MASTER_FILE_TABLE",
     .detailTable = "KQ_REGION_DETAIL_FILE_TABLE", .layoutTable = "SYS_SELECT_EMPLOYEE_FILE_TABLE",
     .pictures = false, .orderEntry = true, .modelCaption = false};
 const TAttachmentMember kRoomFiles{
-    .listForm = "SelectRoomFileForm", .editForm = "EditRoomFileForm", .listCaption = "房产电子文档保存浏览窗口",
+    .listForm = kinds::SelectRoomFile.data(), .editForm = kinds::EditRoomFile.data(), .listCaption = "房产电子文档保存浏览窗口",
     .editCaption = "房产电子文档保存窗口", .noRowMessage = "没有房产电子文档资料", .viewerCaption = "",
     .ownerField = "ROOM_RECORD_ID", .masterTable = "KQ_ROOM_MASTER_FILE_TABLE",
     .detailTable = "KQ_ROOM_DETAIL_FILE_TABLE", .layoutTable = "SYS_SELECT_EMPLOYEE_FILE_TABLE",
@@ -295,6 +296,15 @@ void TSelectAttachmentForm::FormShow()
                       QLatin1Char(',') + m_member.titleField());
     Query->setParam(QStringLiteral("OWNER"), OwnerRecordId);
     Query->OpenQuery();
+}
+
+void TSelectAttachmentForm::takeRequest(const AttachmentRequest &r)
+{
+    OwnerRecordId = r.OwnerRecordId;
+    CaptionText = r.CaptionText;
+    ModelName = r.ModelName;
+    ProjectName = r.ProjectName;
+    Rights = r.Rights;
 }
 
 void TSelectAttachmentForm::openEditor(bool addMode)
@@ -573,13 +583,13 @@ void TEditAttachmentForm::ViewOrExport()
 } // namespace velmora
 
 using namespace velmora;
-VELMORA_REGISTER_WINDOW("SelectRegionPictureForm", TSelectRegionPictureForm);
-VELMORA_REGISTER_WINDOW("EditRegionPictureForm", TEditRegionPictureForm);
-VELMORA_REGISTER_WINDOW("SelectRoomPictureForm", TSelectRoomPictureForm);
-VELMORA_REGISTER_WINDOW("EditRoomPictureForm", TEditRoomPictureForm);
-VELMORA_REGISTER_WINDOW("SelectRoomModelPictureForm", TSelectRoomModelPictureForm);
-VELMORA_REGISTER_WINDOW("EditRoomModelPictureForm", TEditRoomModelPictureForm);
-VELMORA_REGISTER_WINDOW("SelectRegionFileForm", TSelectRegionFileForm);
-VELMORA_REGISTER_WINDOW("EditRegionFileForm", TEditRegionFileForm);
-VELMORA_REGISTER_WINDOW("SelectRoomFileForm", TSelectRoomFileForm);
-VELMORA_REGISTER_WINDOW("EditRoomFileForm", TEditRoomFileForm);
+VELMORA_REGISTER_KIND(velmora::kinds::SelectRegionPicture, TSelectRegionPictureForm);
+VELMORA_REGISTER_KIND(velmora::kinds::EditRegionPicture, TEditRegionPictureForm);
+VELMORA_REGISTER_KIND(velmora::kinds::SelectRoomPicture, TSelectRoomPictureForm);
+VELMORA_REGISTER_KIND(velmora::kinds::EditRoomPicture, TEditRoomPictureForm);
+VELMORA_REGISTER_KIND(velmora::kinds::SelectRoomModelPicture, TSelectRoomModelPictureForm);
+VELMORA_REGISTER_KIND(velmora::kinds::EditRoomModelPicture, TEditRoomModelPictureForm);
+VELMORA_REGISTER_KIND(velmora::kinds::SelectRegionFile, TSelectRegionFileForm);
+VELMORA_REGISTER_KIND(velmora::kinds::EditRegionFile, TEditRegionFileForm);
+VELMORA_REGISTER_KIND(velmora::kinds::SelectRoomFile, TSelectRoomFileForm);
+VELMORA_REGISTER_KIND(velmora::kinds::EditRoomFile, TEditRoomFileForm);

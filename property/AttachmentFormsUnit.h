@@ -10,6 +10,7 @@
 // (mode 0700) under its title reduced to a plain file name, readable and writable
 // by the user only, and hands it to the desktop's default program; for program and
 // script types the user is asked first.
+#include "WindowRequests.h"
 #include "KQAppPopFormUnit.h"
 #include "KQBasePopFormUnit.h"
 #include "KQFieldsData.h"
@@ -67,16 +68,12 @@ QByteArray ReadAttachmentContent(const TAttachmentMember &member, const QString 
 
 // ---- the windows
 
-class TSelectAttachmentForm : public TKQAppPopForm {
+class TSelectAttachmentForm : public TKQAppPopForm, public TakesRequest<AttachmentRequest> {
     Q_OBJECT
-    Q_PROPERTY(velmora::TUserRights Rights READ rights WRITE setRights)
-    Q_PROPERTY(QString OwnerRecordId MEMBER OwnerRecordId)
-    Q_PROPERTY(QString CaptionText MEMBER CaptionText)
-    Q_PROPERTY(QString ModelName MEMBER ModelName)
-    Q_PROPERTY(QString ProjectName MEMBER ProjectName)
 public:
     TSelectAttachmentForm(QWidget *owner, const TAttachmentMember &member);
     ~TSelectAttachmentForm() override;
+    void takeRequest(const AttachmentRequest &r) override;
 
     QString OwnerRecordId;
     QString CaptionText;
@@ -97,8 +94,6 @@ protected:
     void button_editClick(QObject *sender) override;
 
 private:
-    TUserRights rights() const { return Rights; }
-    void setRights(const TUserRights &r) { Rights = r; }
     void setInsertRules();
     void openEditor(bool addMode);
 
@@ -108,10 +103,6 @@ private:
 
 class TEditAttachmentForm : public TKQBasePopEditShowForm {
     Q_OBJECT
-    Q_PROPERTY(QString OwnerRecordId MEMBER OwnerRecordId)
-    Q_PROPERTY(QString CaptionText MEMBER CaptionText)
-    Q_PROPERTY(bool OpenInAddMode MEMBER OpenInAddMode)
-    Q_PROPERTY(bool OpenInEditMode MEMBER OpenInEditMode)
 public:
     TEditAttachmentForm(QWidget *owner, const TAttachmentMember &member);
 

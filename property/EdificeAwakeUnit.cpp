@@ -294,22 +294,13 @@ void TEdificeAwakePane::SpeedButton10Click()
         ShowPromptMsg(QStringLiteral("没有事务提醒资料,不能有相关房产资料"));
         return;
     }
-    QWidget *card = WindowRegistry::create(kShowRoomFormKind, m_form);
-    if (!card)
-        return;
-    std::unique_ptr<QWidget> owned(card);
-    SpeedButton10->setEnabled(false);
-    card->setProperty("EmployeePicker", QVariant::fromValue<QObject *>(m_form->EmployeePicker()));
-    card->setProperty("FieldSettingsQuery", QVariant::fromValue<QObject *>(m_form->QyFieldName));
-    card->setProperty("MoneyRoundMode", m_form->MoneyRoundMode);
-    card->setProperty("MoneyDecimals", m_form->MoneyDecimals);
-    // The card shows the room of the reminder's row; the two names for that list are the same.
-    card->setProperty("EditQuery", QVariant::fromValue<QObject *>(q));
-    card->setProperty("SourceDataSet", QVariant::fromValue<QObject *>(q));
-    TUserRights none;
-    card->setProperty("Rights", QVariant::fromValue(none));
-    showModal(card);
-    owned.reset();
+    // The card shows the room of the reminder's row.
+    OpenWindow(kShowRoomFormKind, m_form,
+               RoomCardRequest{.SourceDataSet = q,
+                               .FieldSettingsQuery = m_form->QyFieldName,
+                               .EmployeePicker = m_form->EmployeePicker(),
+                               .Money = {m_form->MoneyDecimals, m_form->MoneyRoundMode}},
+               {.LockedButton = SpeedButton10});
     SpeedButton10->setEnabled(WindowRegistry::has(kShowRoomFormKind));
 }
 

@@ -6,6 +6,7 @@
 // their buttons disabled until they are registered.
 #include "KQChildUnit.h"
 #include "KQFieldsData.h"
+#include "RightsNames.h"
 #include "WindowKinds.h"
 
 #include <QObject>
@@ -22,8 +23,8 @@ struct TCellCanvas;
 struct TGridDrawState;
 
 inline const QString kShowEditRoomAwakeFormKind = kinds::ShowEditRoomAwake;
-inline const QString kShowRoomFormKind = QStringLiteral("ShowRoomForm");
-inline const QString kAwakeProgram = QStringLiteral("房产事务提醒资料管理");
+inline const QString kShowRoomFormKind = kinds::ShowRoom;
+inline const QString kAwakeProgram = velmora::rights::AwakeProgram;
 
 // The reminder columns of the pane's query, grid and search.
 TFieldsDataArray AwakeFieldsData();

@@ -1,7 +1,15 @@
 #include "EdificeBatchUnit.h"
 
 #include "DbError.h"
-#include "EdificeFormUnit.h"
+#include "KQBaseFormUnit.h"
+#include "KQDataSourceUnit.h"
+#include "KQNDBGridUnit.h"
+#include "KQQueryUnit.h"
+#include "KQTreeViewUnit.h"
+#include "RegisterContext.h"
+#include "SelectEmployeeFormUnit.h"
+#include "SelectRegionFormUnit.h"
+#include "TableStatements.h"
 #include "KQDataSourceUnit.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
@@ -17,8 +25,11 @@
 #include "SelectRegionFormUnit.h"
 #include "SelectRoomStatusFormUnit.h"
 #include "SetRoomTypeFormUnit.h"
+#include "PropertyRequests.h"
+#include "WindowOpener.h"
 #include "WindowRegistry.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTreeWidgetItem>
@@ -48,16 +59,16 @@ void flush(TKQQuery *q)
 // data source's state handling are on, the grid is repainted.
 class RoomRun {
 public:
-    RoomRun(TEdificeForm *form, const QString &caption, TOptionKind kind, bool bar) : m_form(form)
+    RoomRun(const TRegisterContext &form, const QString &caption, TOptionKind kind, bool bar) : m_form(form)
     {
         m_progress.setCaption(caption);
         m_progress.setKind(kind);
         m_progress.setProgressBar1(bar);
-        m_progress.SetMax1(form->Query->recordCount());
+        m_progress.SetMax1(form.Query->recordCount());
     }
     ~RoomRun()
     {
-        TKQQuery *q = m_form->Query;
+        TKQQuery *q = m_form.Query;
         try {
             if (q->isEditing() || (m_failed && q->updatesPending()))
                 q->CancelRecord();
@@ -66,28 +77,28 @@ public:
         }
         q->Verifying = false;
         q->LocalOnly = false;
-        q->setUpdateObject(m_form->UpdateSQL1);
+        q->setUpdateObject(m_form.UpdateSQL1);
         m_progress.Stop();
         if (m_disabled)
             q->enableControls();
-        m_form->DS->setEnabled(true);
-        m_form->DBGrid1->viewport()->update();
+        m_form.DS->setEnabled(true);
+        m_form.DBGrid1->viewport()->update();
     }
     void start(bool disableControls)
     {
         m_progress.Start();
         if (disableControls) {
-            m_form->Query->disableControls();
+            m_form.Query->disableControls();
             m_disabled = true;
         }
-        m_form->Query->first();
+        m_form.Query->first();
     }
     TKQThread &progress() { return m_progress; }
     // After a failure the rows not yet written go back to what is stored.
     void failed() { m_failed = true; }
 
 private:
-    TEdificeForm *m_form;
+    const TRegisterContext &m_form;
     TKQThread m_progress;
     bool m_disabled = false;
     bool m_failed = false;
@@ -96,10 +107,10 @@ private:
 // Edits each row with `change` (the row's own rules skipped, the save kept in the
 // cache), stopping when the user stops the progress window; pending rows are
 // written every kBatchFlushRows rows and at the end.
-void changeRows(TEdificeForm *form, RoomRun &run, const std::function<bool()> &wanted,
+void changeRows(const TRegisterContext &form, RoomRun &run, const std::function<bool()> &wanted,
                 const std::function<void()> &change)
 {
-    TKQQuery *q = form->Query;
+    TKQQuery *q = form.Query;
     try {
         int done = 0;
         while (!q->eof() && !q->isEmpty()) {
@@ -107,7 +118,7 @@ void changeRows(TEdificeForm *form, RoomRun &run, const std::function<bool()> &w
             if (run.progress().IsStopped())
                 break;
             if (wanted()) {
-                form->DS->setEnabled(false);
+                form.DS->setEnabled(false);
                 q->Verifying = true;
                 q->LocalOnly = true;
                 q->EditRecord();
@@ -125,13 +136,13 @@ void changeRows(TEdificeForm *form, RoomRun &run, const std::function<bool()> &w
     }
 }
 
-bool hasRooms(TEdificeForm *form) { return form->Query->active() && !form->Query->isEmpty(); }
+bool hasRooms(const TRegisterContext &form) { return form.Query->active() && !form.Query->isEmpty(); }
 
 } // namespace
 
-void RunRegisterBatch(TEdificeForm *form)
+void RunRegisterBatch(const TRegisterContext &form)
 {
-    if (form->mode() != TEdificeForm::RoomsMode)
+    if (form.mode() != RoomsMode)
         return;
     switch (SelectOneOfSixNoDefault(QStringLiteral("批量审核"), QStringLiteral("批量调价"), QStringLiteral("批量复制"),
                                     QStringLiteral("批量导入"), QStringLiteral("批量移动"), QStringLiteral("批量删除"),
@@ -159,9 +170,9 @@ void RunRegisterBatch(TEdificeForm *form)
     }
 }
 
-void BatchVerifyRooms(TEdificeForm *form)
+void BatchVerifyRooms(const TRegisterContext &form)
 {
-    if (!form->Rights.Verify) {
+    if (!form.Rights().Verify) {
         ShowPromptMsg(QStringLiteral("有审核权限才能审核房产资料"));
         return;
     }
@@ -169,7 +180,7 @@ void BatchVerifyRooms(TEdificeForm *form)
         ShowPromptMsg(QStringLiteral("没有需要审核的房产记录"));
         return;
     }
-    TSelectRoomStatusForm chooser(form);
+    TSelectRoomStatusForm chooser(form.Window);
     ForceFocus(&chooser);
     if (DialogRunner::exec(&chooser) != QDialog::Accepted)
         return;
@@ -177,9 +188,9 @@ void BatchVerifyRooms(TEdificeForm *form)
     if (statusId.isEmpty())
         return;
     ReadServerDateTime();
-    TKQQuery *q = form->Query;
+    TKQQuery *q = form.Query;
     RoomRun run(form, QStringLiteral("正在审核....."), crFind, true);
-    q->setUpdateObject(form->UpRoomStatus);
+    q->setUpdateObject(form.UpRoomStatus);
     run.start(true);
     // STATUS is looked up from the id, so the grid shows the new name.
     changeRows(
@@ -191,34 +202,34 @@ void BatchVerifyRooms(TEdificeForm *form)
         });
 }
 
-void BatchAdjustPrices(TEdificeForm *form)
+void BatchAdjustPrices(const TRegisterContext &form)
 {
     if (!hasRooms(form)) {
         ShowPromptMsg(QStringLiteral("没有房产资料，不能调价"));
         return;
     }
-    TMoveRoomPriceForm price(form);
-    price.TargetRoomQuery = form->Query;
-    price.PriceRoundMode = form->PriceRoundMode;
-    price.MoneyRoundMode = form->MoneyRoundMode;
-    price.PriceDecimals = form->PriceDecimals;
-    price.MoneyDecimals = form->MoneyDecimals;
-    form->DS->setEnabled(false);
+    TMoveRoomPriceForm price(form.Window);
+    price.TargetRoomQuery = form.Query;
+    price.PriceRoundMode = form.Price().RoundMode;
+    price.MoneyRoundMode = form.Money().RoundMode;
+    price.PriceDecimals = form.Price().Decimals;
+    price.MoneyDecimals = form.Money().Decimals;
+    form.DS->setEnabled(false);
     ForceFocus(&price);
     DialogRunner::exec(&price);
-    form->DS->setEnabled(true);
-    form->DBGrid1->viewport()->update();
+    form.DS->setEnabled(true);
+    form.DBGrid1->viewport()->update();
 }
 
-void BatchMoveRooms(TEdificeForm *form)
+void BatchMoveRooms(const TRegisterContext &form)
 {
-    TKQQuery *q = form->Query;
+    TKQQuery *q = form.Query;
     if (!q->active() || text(q, "REGION_RECORD_ID").isEmpty()) {
         ShowPromptMsg(QStringLiteral("没有要移动的房产记录"));
         return;
     }
-    TSelectRegionForm *picker = form->RegionPicker();
-    picker->AllProjects = form->Rights.Currency;
+    TSelectRegionForm *picker = form.RegionPicker();
+    picker->AllProjects = form.Rights().Currency;
     ForceFocus(picker);
     if (DialogRunner::exec(picker) != QDialog::Accepted)
         return;
@@ -235,19 +246,19 @@ void BatchMoveRooms(TEdificeForm *form)
     q->OpenQuery();
 }
 
-void BatchDeleteRooms(TEdificeForm *form)
+void BatchDeleteRooms(const TRegisterContext &form)
 {
-    TKQQuery *q = form->Query;
+    TKQQuery *q = form.Query;
     if (!hasRooms(form))
         return;
-    if (!AskQuestion(QStringLiteral("只有房产状态是 ") + form->InitialStatusName() +
+    if (!AskQuestion(QStringLiteral("只有房产状态是 ") + form.InitialStatusName() +
                      QStringLiteral(" 并且没有房产的收款记录的房产可以被删除，是否开始删除")))
         return;
     RoomRun run(form, QStringLiteral("正在删除....."), crDelete, true);
     run.start(true); // the grid shows the rows left once, at the end
     const int rows = q->recordCount();
     int deleted = 0;
-    form->SkipDeleteChecks = true;
+    *form.SkipDeleteChecks = true;
     auto count = [](const char *table, const QString &room) {
         return GetSQLValueStr(kDb, QStringLiteral("SELECT Count(ROOM_RECORD_ID) FROM ") + QLatin1String(table) +
                                        QStringLiteral(" WHERE ROOM_RECORD_ID = ?"),
@@ -282,48 +293,36 @@ void BatchDeleteRooms(TEdificeForm *form)
             q->next();
         }
     } catch (...) {
-        form->SkipDeleteChecks = false;
+        *form.SkipDeleteChecks = false;
         throw;
     }
-    form->SkipDeleteChecks = false;
+    *form.SkipDeleteChecks = false;
     ShowPromptMsg(QStringLiteral("批量删除完成：删除 %1 套房产，保留 %2 套房产").arg(deleted).arg(rows - deleted));
 }
 
-void BatchImportRooms(TEdificeForm *form)
+void BatchImportRooms(const TRegisterContext &form)
 {
-    QTreeWidgetItem *node = form->CurrentNode();
-    if (!node || node == form->KQTreeView->rootNode()) {
+    QTreeWidgetItem *node = form.CurrentNode();
+    if (!node || node == form.KQTreeView->rootNode()) {
         ShowPromptMsg(QStringLiteral("必须选择一个房产项目节点"));
         return;
     }
-    QWidget *w = WindowRegistry::create(kRoomExcelImportKind, form);
-    if (!w) {
+    if (!WindowRegistry::has(kRoomExcelImportKind)) {
         ShowPromptMsg(QStringLiteral("房产资料导入窗口尚未安装"));
         return;
     }
-    std::unique_ptr<QWidget> owned(w);
-    w->setProperty("RegionID", form->CurrentRegionID());
-    w->setProperty("RegionName", form->CurrentRegionName());
-    w->setProperty("RoomDataSet", QVariant::fromValue<QObject *>(form->Query));
     // Only the record number is checked while rooms come in: two rooms of one number are both taken.
-    TKQQuery *q = form->Query;
+    TKQQuery *q = form.Query;
     const TCheckDataArray checks = q->CheckData;
-    q->SetCheckData(form->QyInto->CheckData);
-    form->DS->setEnabled(false);
-    auto restore = [&] {
+    q->SetCheckData(form.QyInto->CheckData);
+    form.DS->setEnabled(false);
+    const auto restore = qScopeGuard([&] {
         q->SetCheckData(checks);
-        form->DS->setEnabled(true);
-        form->DBGrid1->viewport()->update();
-    };
-    try {
-        ForceFocus(w);
-        if (auto *d = qobject_cast<QDialog *>(w))
-            DialogRunner::exec(d);
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
+        form.DS->setEnabled(true);
+        form.DBGrid1->viewport()->update();
+    });
+    OpenWindow(kRoomExcelImportKind, form.Window,
+               RoomImportRequest{.RoomDataSet = q, .RegionId = form.CurrentRegionID(), .RegionName = form.CurrentRegionName()});
 }
 
 namespace {
@@ -344,10 +343,10 @@ void copyColumns(const QSqlQuery &from, Dataset *to, const QStringList &except)
 
 } // namespace
 
-void BatchCopyRegion(TEdificeForm *form)
+void BatchCopyRegion(const TRegisterContext &form)
 {
-    QTreeWidgetItem *node = form->CurrentNode();
-    TKQTreeView *tree = form->KQTreeView;
+    QTreeWidgetItem *node = form.CurrentNode();
+    TKQTreeView *tree = form.KQTreeView;
     if (!node || node == tree->rootNode()) {
         ShowPromptMsg(QStringLiteral("必须选择一个房产项目节点"));
         return;
@@ -359,7 +358,7 @@ void BatchCopyRegion(TEdificeForm *form)
         return;
     }
     TSelectCopyRegionForm picker;
-    picker.AllProjects = form->Rights.Currency;
+    picker.AllProjects = form.Rights().Currency;
     picker.SourceLevel = level;
     ForceFocus(&picker);
     if (DialogRunner::exec(&picker) != QDialog::Accepted)
@@ -370,16 +369,16 @@ void BatchCopyRegion(TEdificeForm *form)
     if (source.size() != cut)
         return;
 
-    const QString parent = form->CurrentRegionID();
-    TKQQuery *regions = form->QyEdifice;
+    const QString parent = form.CurrentRegionID();
+    TKQQuery *regions = form.QyEdifice;
     if (!regions->active()) {
         regions->setSql({QStringLiteral("SELECT * FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = :REGION_RECORD_ID")});
         regions->setParam(QStringLiteral("REGION_RECORD_ID"), parent);
         regions->OpenQuery();
     }
-    form->setRegionInsertRules();
+    form.setRegionInsertRules();
     regions->AppendRecord();
-    TSetRoomTypeForm entry(form);
+    TSetRoomTypeForm entry(form.Window);
     entry.setWindowTitle(QStringLiteral("房产项目输入窗口"));
     entry.EditOrder->setText(text(regions, "ORDER_ID"));
     ForceFocus(&entry);
@@ -426,7 +425,7 @@ void BatchCopyRegion(TEdificeForm *form)
         if (found > 1)
             tree->AddPlaceholderChild(copyNode);
 
-        TKQQuery *into = form->QyInto;
+        TKQQuery *into = form.QyInto;
         into->CloseQuery();
         into->setSql({QStringLiteral("SELECT * FROM KQ_ROOM_TABLE WHERE ROOM_RECORD_ID IS NULL")});
         into->OpenQuery();
@@ -459,16 +458,16 @@ void BatchCopyRegion(TEdificeForm *form)
         }
     } catch (...) {
         progress.Stop();
-        for (TKQQuery *q : {regions, form->QyInto})
+        for (TKQQuery *q : {regions, form.QyInto})
             if (q->active() && q->isEditing())
                 q->CancelRecord();
-        form->Query->CloseQuery();
-        form->Query->OpenQuery();
+        form.Query->CloseQuery();
+        form.Query->OpenQuery();
         throw;
     }
     progress.Stop();
-    form->Query->CloseQuery();
-    form->Query->OpenQuery();
+    form.Query->CloseQuery();
+    form.Query->OpenQuery();
 }
 
 } // namespace velmora

@@ -3,27 +3,28 @@
 // status, re-price, move, delete), a copy of a region with its sub-regions and
 // rooms, or rooms imported from a spreadsheet. Long runs show the progress window;
 // the status and move runs write their rows in groups of 100.
+#include "WindowKinds.h"
 #include <QString>
 
 namespace velmora {
 
-class TEdificeForm;
+struct TRegisterContext;
 
 // The window kind of the spreadsheet import the batch opens. It is handed the
 // properties "RegionID", "RegionName" and "RoomDataSet" (the register's Query).
-inline const QString kRoomExcelImportKind = QStringLiteral("SelectRoomExcelIntoForm");
+inline const QString kRoomExcelImportKind = kinds::SelectRoomExcelInto;
 
 // Rows written per group by the status and move runs.
 inline constexpr int kBatchFlushRows = 100;
 
 // The six-way choice of 批处理 (rooms mode only), then the chosen operation.
-void RunRegisterBatch(TEdificeForm *form);
+void RunRegisterBatch(const TRegisterContext &form);
 
-void BatchVerifyRooms(TEdificeForm *form);
-void BatchAdjustPrices(TEdificeForm *form);
-void BatchCopyRegion(TEdificeForm *form);
-void BatchImportRooms(TEdificeForm *form);
-void BatchMoveRooms(TEdificeForm *form);
-void BatchDeleteRooms(TEdificeForm *form);
+void BatchVerifyRooms(const TRegisterContext &form);
+void BatchAdjustPrices(const TRegisterContext &form);
+void BatchCopyRegion(const TRegisterContext &form);
+void BatchImportRooms(const TRegisterContext &form);
+void BatchMoveRooms(const TRegisterContext &form);
+void BatchDeleteRooms(const TRegisterContext &form);
 
 } // namespace velmora

@@ -5,10 +5,10 @@
 
 namespace velmora {
 
-class TEdificeForm;
+struct TRegisterContext;
 
 // Fills value and id from the picker of `fieldName`; both stay as they were when
 // the field has no picker or the picker was closed.
-void EdificeFindPopup(TEdificeForm *form, QString &value, QString &id, const QString &fieldName);
+void EdificeFindPopup(const TRegisterContext &form, QString &value, QString &id, const QString &fieldName);
 
 } // namespace velmora

@@ -1,4 +1,5 @@
 #include "EdificeFormUnit.h"
+#include "RightsNames.h"
 #include "EdificeBatchUnit.h"
 #include "EdificeFindPopupUnit.h"
 #include "EdificePaneUnit.h"
@@ -29,7 +30,8 @@
 #include "SelectRegionRoomFormUnit.h"
 #include "SelectTreeFormUnit.h"
 #include "TableStatements.h"
-#include "WindowRegistry.h"
+#include "WindowOpener.h"
+#include "PropertyRequests.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -177,7 +179,7 @@ TEdificeForm::TEdificeForm(QWidget *owner) : TKQDForm(owner)
     PriceDecimals = priceSetting.Decimals;
     PriceRoundMode = priceSetting.RoundMode;
 
-    ComposeName = QStringLiteral("房产销售管理");
+    ComposeName = velmora::rights::SalesGroup;
     ProgramName = QStringLiteral("房产和客户资料录入编辑");
     setUpStatusRights();
 
@@ -327,12 +329,12 @@ void TEdificeForm::buildLayout()
     FindFormDialog->Color = G().EditColor;
     FindFormDialog->ColorOnFocus = G().FocusColor;
     FindFormDialog->ColorNotOnFocus = G().EditColor;
-    FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &field) { EdificeFindPopup(this, value, id, field); };
-    setClickHandler(button_save, [this](QObject *) { RunRegisterBatch(this); });
-    setClickHandler(button_print, [this](QObject *) { PrintRegister(this); });
+    FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &field) { EdificeFindPopup(Context(), value, id, field); };
+    setClickHandler(button_save, [this](QObject *) { RunRegisterBatch(Context()); });
+    setClickHandler(button_print, [this](QObject *) { PrintRegister(Context()); });
     setClickHandler(button_check, [this](QObject *s) {
         TKQDForm::button_checkClick(s);
-        ChangeRegisterStatus(this);
+        ChangeRegisterStatus(Context());
     });
     DS->ButtonSave = nullptr;   // 批处理 follows 增加F5
     DS->ButtonCancel = nullptr; // 设置F9 is always enabled
@@ -485,7 +487,7 @@ void TEdificeForm::buildLayout()
     body->setContentsMargins(2, 2, 2, 2);
     body->addWidget(split, 1);
     body->addWidget(modes);
-    BuildRegisterPaneButtons(this, rightLayout, roomButtonsLayout);
+    BuildRegisterPaneButtons(Context(), rightLayout, roomButtonsLayout);
 }
 
 void TEdificeForm::setUpStatusRights()
@@ -592,7 +594,7 @@ void TEdificeForm::FollowState()
 {
     TKQDForm::FollowState();
     updateRoomButtons();
-    RefreshRegisterPaneButtons(this);
+    RefreshRegisterPaneButtons(Context());
     AwakePane->FollowButtons();
 }
 
@@ -660,7 +662,7 @@ void TEdificeForm::SetMode(Mode mode)
         AwakePane->EnterMode();
         break;
     }
-    RefreshRegisterPaneButtons(this);
+    RefreshRegisterPaneButtons(Context());
 }
 
 // ---------------------------------------------------------------- region tree
@@ -838,28 +840,20 @@ void TEdificeForm::restoreRegionDescriptors()
         QyEdifice->CancelRecord();
 }
 
-void TEdificeForm::openRegionEditor(const QString &kind, bool addMode, bool flag, const char *flagName)
+void TEdificeForm::openRegionEditor(const QString &kind, bool addMode, bool flag)
 {
-    QWidget *w = WindowRegistry::create(kind, this);
-    if (!w) {
-        ShowPromptMsg(QStringLiteral("区域编辑窗口尚未安装"));
-        return;
-    }
-    w->setProperty("Rights", QVariant::fromValue(Rights));
-    w->setProperty("EditQuery", QVariant::fromValue<QObject *>(QyEdifice));
-    w->setProperty("RegionTree", QVariant::fromValue<QObject *>(KQTreeView));
-    w->setProperty("OpenInAddMode", addMode);
-    w->setProperty("OpenInEditMode", !addMode);
-    w->setProperty(flagName, flag);
+    RegionEditRequest r{.Record = {.EditQuery = QyEdifice, .Rights = Rights, .OpenInAddMode = addMode, .OpenInEditMode = !addMode},
+                        .RegionTree = KQTreeView};
+    (kind == kRegionEditFormKind ? r.IsProject : r.IsFloor) = flag;
     // An edit starts from the description the pane shows and gives it back.
-    auto *regionEditor = addMode ? nullptr : qobject_cast<TRegionEditForm *>(w);
-    if (regionEditor)
-        regionEditor->RichEdit1->setHtml(RegionEditor->toHtml());
-    if (auto *d = qobject_cast<QDialog *>(w))
-        DialogRunner::exec(d);
-    if (regionEditor)
-        RegionEditor->setHtml(regionEditor->RichEdit1->toHtml());
-    delete w;
+    if (!addMode)
+        r.DescriptionHtml = RegionEditor->toHtml();
+    const auto giveBack = [this, addMode](QWidget *w) {
+        if (auto *editor = qobject_cast<TRegionEditForm *>(w); editor && !addMode)
+            RegionEditor->setHtml(editor->RichEdit1->toHtml());
+    };
+    if (OpenWindow(kind, this, r, {.After = giveBack, .Foreground = false}) < 0)
+        ShowPromptMsg(QStringLiteral("区域编辑窗口尚未安装"));
 }
 
 void TEdificeForm::addRegion()
@@ -906,10 +900,10 @@ void TEdificeForm::addRegion()
         return;
     LoadRegionPanel(true);
     if (what == Project || what == Building) {
-        openRegionEditor(kRegionEditFormKind, true, what == Project, "IsProject");
+        openRegionEditor(kRegionEditFormKind, true, what == Project);
         RegionEditor->clear();
     } else {
-        openRegionEditor(kEditFloorFormKind, true, what == Floor, "IsFloor");
+        openRegionEditor(kEditFloorFormKind, true, what == Floor);
     }
     if (m_node == KQTreeView->rootNode())
         RefreshProjectSummary();
@@ -942,9 +936,9 @@ void TEdificeForm::editRegion()
     LoadRegionPanel(true);
     const QString type = QyEdifice->fieldByName(QStringLiteral("REGION_TYPE"))->asString().trimmed();
     if (type == QStringLiteral("项目") || type == QStringLiteral("楼宇"))
-        openRegionEditor(kRegionEditFormKind, false, type == QStringLiteral("项目"), "IsProject");
+        openRegionEditor(kRegionEditFormKind, false, type == QStringLiteral("项目"));
     else
-        openRegionEditor(kEditFloorFormKind, false, type == QStringLiteral("楼层"), "IsFloor");
+        openRegionEditor(kEditFloorFormKind, false, type == QStringLiteral("楼层"));
     // The editor keeps the description; the pane shows it as stored now.
     QyText->CloseQuery();
     LoadRegionText();
@@ -1139,34 +1133,55 @@ void TEdificeForm::QueryBeforePost(Dataset *ds)
         f("SELL_AREA")->setAsString(kSellAreaDefault);
 }
 
+TRegisterContext TEdificeForm::Context()
+{
+    return {.Window = this,
+            .Query = Query,
+            .UpdateSQL1 = UpdateSQL1,
+            .UpRoomStatus = UpRoomStatus,
+            .QyEdifice = QyEdifice,
+            .QyInto = QyInto,
+            .QyAwake = QyAwake,
+            .DS = DS,
+            .DBGrid1 = DBGrid1,
+            .KQTreeView = KQTreeView,
+            .KQChild = KQChild,
+            .PertainButton = PertainButton,
+            .SkipDeleteChecks = &SkipDeleteChecks,
+            .mode = [this] { return m_mode; },
+            .CurrentNode = [this] { return m_node; },
+            .CurrentRegionID = [this] { return m_regionId; },
+            .CurrentRegionName = [this] { return m_regionName; },
+            .InitialStatusName = [this] { return m_initialStatusName; },
+            .RoomColumns = [this] { return m_roomColumns; },
+            .Rights = [this] { return Rights; },
+            .Money = [this] { return RoundingRule{MoneyDecimals, MoneyRoundMode}; },
+            .Price = [this] { return RoundingRule{PriceDecimals, PriceRoundMode}; },
+            .EmployeePicker = [this] { return EmployeePicker(); },
+            .RegionPicker = [this] { return RegionPicker(); },
+            .setRegionInsertRules = [this] { setRegionInsertRules(); }};
+}
+
 void TEdificeForm::OpenRoomForm(bool addMode, bool editMode)
 {
-    QWidget *w = WindowRegistry::create(kEditRoomFormKind, this);
-    if (!w)
-        return;
-    w->setProperty("RegionPicker", QVariant::fromValue<QObject *>(RegionPicker()));
-    w->setProperty("EmployeePicker", QVariant::fromValue<QObject *>(EmployeePicker()));
-    w->setProperty("FieldSettingsQuery", QVariant::fromValue<QObject *>(QyFieldName));
-    w->setProperty("StatusColorQuery", QVariant::fromValue<QObject *>(QyStatusColor));
-    w->setProperty("PriceRoundMode", PriceRoundMode);
-    w->setProperty("PriceDecimals", PriceDecimals);
-    w->setProperty("MoneyRoundMode", MoneyRoundMode);
-    w->setProperty("MoneyDecimals", MoneyDecimals);
-    w->setProperty("CurrentRegionId", m_regionId);
-    w->setProperty("CurrentHouseOrderId", MakeHouseOrderID(m_regionId));
-    w->setProperty("CurrentHouseAddress", MakeHouseAddress(m_regionId));
-    w->setProperty("Rights", QVariant::fromValue(Rights));
-    w->setProperty("RoomUpdateSQL", QVariant::fromValue<QObject *>(UpdateSQL1));
-    w->setProperty("StatusUpdateSQL", QVariant::fromValue<QObject *>(UpRoomStatus));
-    w->setProperty("MasterDataSetPath", QStringLiteral("M,EdificeForm.Query"));
-    w->setProperty("OpenInAddMode", addMode);
-    w->setProperty("OpenInEditMode", editMode);
-    w->setProperty("EditQuery", QVariant::fromValue<QObject *>(Query));
-    w->setProperty("RoomModelQuery", QVariant::fromValue<QObject *>(QyRoomModel));
-    ForceFocus(w);
-    if (auto *d = qobject_cast<QDialog *>(w))
-        DialogRunner::exec(d);
-    delete w;
+    OpenWindow(kEditRoomFormKind, this,
+               RoomEntryRequest{.EditQuery = Query,
+                                .OpenInAddMode = addMode,
+                                .OpenInEditMode = editMode,
+                                .CurrentRegionId = m_regionId,
+                                .CurrentHouseOrderId = MakeHouseOrderID(m_regionId),
+                                .CurrentHouseAddress = MakeHouseAddress(m_regionId),
+                                .FieldSettingsQuery = QyFieldName,
+                                .StatusColorQuery = QyStatusColor,
+                                .RoomModelQuery = QyRoomModel,
+                                .RoomUpdateSQL = UpdateSQL1,
+                                .StatusUpdateSQL = UpRoomStatus,
+                                .RegionPicker = RegionPicker(),
+                                .EmployeePicker = EmployeePicker(),
+                                .Rights = Rights,
+                                .Money = {MoneyDecimals, MoneyRoundMode},
+                                .Price = {PriceDecimals, PriceRoundMode},
+                                .MasterDataSetPath = QStringLiteral("M,EdificeForm.Query")});
 }
 
 void TEdificeForm::button_addClick(QObject *)
@@ -1303,16 +1318,8 @@ void TEdificeForm::PertainButtonClick(QObject *)
     const QString kind = choice == 1 ? kPertainRoomsKind
                                      : kPertainFacilitiesKind;
     const QString total = choice == 1 ? QStringLiteral("REAL_PERTAIN_ROOM_MONEY") : QStringLiteral("REAL_PERTAIN_FACILITY_MONEY");
-    QWidget *w = WindowRegistry::create(kind, this);
-    if (!w)
-        return;
-    w->setProperty("RoomDataSet", QVariant::fromValue<QObject *>(Query));
-    w->setProperty("Rights", QVariant::fromValue(Rights));
-    ForceFocus(w);
-    if (auto *d = qobject_cast<QDialog *>(w))
-        DialogRunner::exec(d);
-    std::unique_ptr<QWidget> owned(w);
-    StoreAttachedTotal(Query, total);
+    OpenWindow(kind, this, RoomWindowRequest{.RoomDataSet = Query, .Rights = Rights},
+               {.After = [this, total](QWidget *) { StoreAttachedTotal(Query, total); }});
     DS->SetControlsState();
 }
 
@@ -1335,23 +1342,16 @@ void TEdificeForm::button_cancelClick(QObject *)
     if (G().IsSystemUser)
         choice = SelectOneOfTwoDefault(1, QStringLiteral("设置房产字段"), QStringLiteral("设置付款计划提醒"),
                                        QStringLiteral("操作选择窗口"));
-    const QString kind = choice == 1 ? kSetRoomFieldFormKind : choice == 2 ? QStringLiteral("SetPayDatePromptForm") : QString();
-    if (kind.isEmpty())
-        return;
-    QWidget *w = WindowRegistry::create(kind, nullptr);
-    if (!w)
-        return;
+    bool modified = false;
     if (choice == 1)
-        w->setProperty("FieldSettingsQuery", QVariant::fromValue<QObject *>(QyFieldName));
-    ForceFocus(w);
-    if (auto *d = qobject_cast<QDialog *>(w))
-        DialogRunner::exec(d);
-    const bool modified = choice == 1 && w->property("Modified").toBool();
-    delete w;
+        OpenWindow(kSetRoomFieldFormKind, nullptr, RoomFieldSettingsRequest{.FieldSettingsQuery = QyFieldName},
+                   {.After = [&modified](QWidget *w) { modified = WindowChanged(w); }});
+    else if (choice == 2)
+        OpenWindow(kinds::SetPayDatePrompt, nullptr);
     if (modified)
         rebuildRoomFields();
 }
 
-VELMORA_REGISTER_WINDOW("EdificeForm", TEdificeForm);
+VELMORA_REGISTER_KIND(velmora::kinds::Edifice, TEdificeForm);
 
 } // namespace velmora

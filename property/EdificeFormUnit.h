@@ -6,6 +6,8 @@
 // rules run whichever window saves a room row.
 #include "KQDFormUnit.h"
 #include "KQFieldsData.h"
+#include "RegisterContext.h"
+#include "WindowKinds.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -55,10 +57,10 @@ const QList<RoomFieldDefault> &RoomFieldDefaults();
 void SeedRoomFieldTable(TKQQuery *fields);
 
 // The window kinds the register opens through the window registry.
-inline const QString kEditRoomFormKind = QStringLiteral("EditRoomForm");
-inline const QString kSetRoomFieldFormKind = QStringLiteral("SetRoomFieldForm");
-inline const QString kRegionEditFormKind = QStringLiteral("RegionEditForm");
-inline const QString kEditFloorFormKind = QStringLiteral("EditFloorForm");
+inline const QString kEditRoomFormKind = kinds::EditRoom;
+inline const QString kSetRoomFieldFormKind = kinds::SetRoomField;
+inline const QString kRegionEditFormKind = kinds::RegionEdit;
+inline const QString kEditFloorFormKind = kinds::EditFloor;
 
 class TEdificeForm : public TKQDForm {
     Q_OBJECT
@@ -66,7 +68,8 @@ public:
     explicit TEdificeForm(QWidget *owner = nullptr);
     ~TEdificeForm() override;
 
-    enum Mode { ProjectsMode, RoomsMode, RemindersMode };
+    using Mode = TRegisterMode;
+    using enum TRegisterMode;
 
     // ---- controls
     TKQTreeView *KQTreeView = nullptr;
@@ -113,6 +116,8 @@ public:
 
     // ---- state read by the windows it opens and by tests
     Mode mode() const { return m_mode; }
+    // What the register's satellites work with.
+    TRegisterContext Context();
     QTreeWidgetItem *CurrentNode() const { return m_node; }
     QString CurrentRegionID() const { return m_regionId; }
     QString CurrentRegionName() const { return m_regionName; }
@@ -186,7 +191,7 @@ private:
     void DBGrid1ApplyCellAttr(Field *field, TCellCanvas &canvas, const TGridDrawState &state);
     void addRegion();
     void editRegion();
-    void openRegionEditor(const QString &kind, bool addMode, bool flag, const char *flagName);
+    void openRegionEditor(const QString &kind, bool addMode, bool flag);
     void restoreRegionDescriptors();
     void figures(SqlQuery *q, const QList<QLabel *> &labels, bool withCount);
     void updateRoomButtons();

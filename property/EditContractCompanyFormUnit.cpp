@@ -6,6 +6,7 @@
 #include "KQEditorFactory.h"
 #include "KQFun.h"
 #include "KQQueryUnit.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QFrame>
@@ -64,6 +65,6 @@ void TEditContractCompanyForm::button_editClick(QObject *sender)
     TKQBasePopEditShowForm::button_editClick(sender);
 }
 
-VELMORA_REGISTER_WINDOW("EditContractCompanyForm", TEditContractCompanyForm);
+VELMORA_REGISTER_KIND(velmora::kinds::EditContractCompany, TEditContractCompanyForm);
 
 } // namespace velmora

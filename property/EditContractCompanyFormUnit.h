@@ -1,6 +1,7 @@
 #pragma once
 // The agency-contract company and remark of a project row of the opener's
 // project query, under a title the opener sets.
+#include "WindowRequests.h"
 #include "KQBasePopFormUnit.h"
 
 class QLabel;
@@ -9,11 +10,16 @@ namespace velmora {
 
 class DBEdit;
 
-class TEditContractCompanyForm : public TKQBasePopEditShowForm {
+class TEditContractCompanyForm : public TKQBasePopEditShowForm, public TakesRequest<RecordEditRequest> {
     Q_OBJECT
-    Q_PROPERTY(QString CaptionText MEMBER CaptionText)
 public:
     explicit TEditContractCompanyForm(QWidget *owner = nullptr);
+    void takeRequest(const RecordEditRequest &r) override
+    {
+        EditQuery = r.EditQuery;
+        Rights = r.Rights;
+        CaptionText = r.CaptionText;
+    }
 
     QString CaptionText;
     QLabel *LabelCaption = nullptr;

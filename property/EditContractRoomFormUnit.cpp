@@ -10,6 +10,7 @@
 #include "KQLEditUnit.h"
 #include "KQQueryUnit.h"
 #include "PopupParts.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QGridLayout>
@@ -189,6 +190,6 @@ void TEditContractRoomForm::Typed(TKQLDBComboEdit *box)
     Premium();
 }
 
-VELMORA_REGISTER_WINDOW("EditContractRoomForm", TEditContractRoomForm);
+VELMORA_REGISTER_KIND(velmora::kinds::EditContractRoom, TEditContractRoomForm);
 
 } // namespace velmora

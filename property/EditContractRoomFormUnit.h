@@ -3,6 +3,7 @@
 // on the register's room dataset: the contract base price and amount, the
 // commission rate in percent and the commissions that follow from them, kept in
 // step while the user types.
+#include "WindowRequests.h"
 #include "KQBasePopFormUnit.h"
 
 #include "ContractCommission.h"
@@ -13,14 +14,17 @@ namespace velmora {
 
 class TKQLDBComboEdit;
 
-class TEditContractRoomForm : public TKQBasePopEditShowForm {
+class TEditContractRoomForm : public TKQBasePopEditShowForm, public TakesRequest<RecordEditRequest> {
     Q_OBJECT
-    Q_PROPERTY(int MoneyDecimals MEMBER MoneyDecimals)
-    Q_PROPERTY(QString MoneyRoundMode MEMBER MoneyRoundMode)
-    Q_PROPERTY(int PriceDecimals MEMBER PriceDecimals)
-    Q_PROPERTY(QString PriceRoundMode MEMBER PriceRoundMode)
 public:
     explicit TEditContractRoomForm(QWidget *owner = nullptr);
+    void takeRequest(const RecordEditRequest &r) override
+    {
+        EditQuery = r.EditQuery;
+        Rights = r.Rights;
+        r.Money.applyTo(MoneyDecimals, MoneyRoundMode);
+        r.Price.applyTo(PriceDecimals, PriceRoundMode);
+    }
 
     int MoneyDecimals = 2;
     QString MoneyRoundMode = QStringLiteral("四舍五入");

@@ -4,6 +4,7 @@
 #include "KQDataSourceUnit.h"
 #include "KQEditUnit.h"
 #include "KQEditorFactory.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QFrame>
@@ -44,6 +45,12 @@ TCheckDataArray TEditFloorForm::regionChecks() const
 
 QString TEditFloorForm::regionType() const { return IsFloor ? QStringLiteral("楼层") : QStringLiteral("单元"); }
 
+void TEditFloorForm::takeRequest(const RegionEditRequest &r)
+{
+    TRegionPopForm::takeRequest(r);
+    IsFloor = r.IsFloor;
+}
+
 void TEditFloorForm::FormShow()
 {
     LabelName->setText(IsFloor ? QStringLiteral("楼层") : QStringLiteral("单元"));
@@ -51,6 +58,6 @@ void TEditFloorForm::FormShow()
     TRegionPopForm::FormShow();
 }
 
-VELMORA_REGISTER_WINDOW("EditFloorForm", TEditFloorForm);
+VELMORA_REGISTER_KIND(velmora::kinds::EditFloor, TEditFloorForm);
 
 } // namespace velmora

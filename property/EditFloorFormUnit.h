@@ -7,9 +7,9 @@ namespace velmora {
 
 class TEditFloorForm : public TRegionPopForm {
     Q_OBJECT
-    Q_PROPERTY(bool IsFloor MEMBER IsFloor)
 public:
     explicit TEditFloorForm(QWidget *owner = nullptr);
+    void takeRequest(const RegionEditRequest &r) override;
 
     bool IsFloor = false; // a floor ("楼层"), else a unit ("单元")
     QLabel *LabelName = nullptr;

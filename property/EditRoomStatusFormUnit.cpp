@@ -10,6 +10,7 @@
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "Prompt.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QColorDialog>
@@ -164,6 +165,6 @@ void TEditRoomStatusForm::checkBeforeDelete()
     }
 }
 
-VELMORA_REGISTER_WINDOW("EditRoomStatusForm", TEditRoomStatusForm);
+VELMORA_REGISTER_KIND(velmora::kinds::EditRoomStatus, TEditRoomStatusForm);
 
 } // namespace velmora

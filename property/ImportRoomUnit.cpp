@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "KQFun.h"
 #include "KQFunMoney.h"
+#include "KQDataSourceUnit.h"
 #include "KQGlobalUnit.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
@@ -214,10 +215,10 @@ bool ImportRoomsIntoRegion(QWidget *owner, TKQQuery *rooms, const QString &regio
                            .Message = QStringLiteral("纪录编号重复"), .Unique = true};
     recordCheck.Keys[0] = {.FieldName = "ROOM_RECORD_ID", .KeyName = "ROOM_RECORD_ID", .DataType = "C"};
     rooms->SetCheckData({recordCheck});
-    QObject *source = rooms->KQDS;
-    const QVariant colouring = source ? source->property("ActiveColor") : QVariant();
+    auto *source = qobject_cast<TKQDataSource *>(rooms->KQDS.data());
+    const bool colouring = source && source->ActiveColor;
     if (source)
-        source->setProperty("ActiveColor", false);
+        source->ActiveColor = false;
     bool imported = false;
     {
         TSelectRoomExcelIntoForm form(owner);
@@ -230,7 +231,7 @@ bool ImportRoomsIntoRegion(QWidget *owner, TKQQuery *rooms, const QString &regio
     }
     rooms->SetCheckData(checks);
     if (source)
-        source->setProperty("ActiveColor", colouring);
+        source->ActiveColor = colouring;
     return imported;
 }
 

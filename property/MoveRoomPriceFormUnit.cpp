@@ -10,6 +10,7 @@
 #include "KQThreadUnit.h"
 #include "Prompt.h"
 #include "SaleMoney.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QGridLayout>
@@ -81,8 +82,6 @@ TMoveRoomPriceForm::TMoveRoomPriceForm(QWidget *owner) : TOkCloseDialog(owner, Q
     resize(460, 220);
 }
 
-QObject *TMoveRoomPriceForm::targetObject() const { return TargetRoomQuery.data(); }
-void TMoveRoomPriceForm::setTargetObject(QObject *o) { TargetRoomQuery = qobject_cast<TKQQuery *>(o); }
 
 void TMoveRoomPriceForm::FormShow()
 {
@@ -222,6 +221,6 @@ void TMoveRoomPriceForm::OkClick()
     CloseWithResult(QDialog::Accepted);
 }
 
-VELMORA_REGISTER_WINDOW("MoveRoomPriceForm", TMoveRoomPriceForm);
+VELMORA_REGISTER_KIND(velmora::kinds::MoveRoomPrice, TMoveRoomPriceForm);
 
 } // namespace velmora

@@ -19,11 +19,6 @@ class TKQQuery;
 
 class TMoveRoomPriceForm : public TOkCloseDialog {
     Q_OBJECT
-    Q_PROPERTY(QObject *TargetRoomQuery READ targetObject WRITE setTargetObject)
-    Q_PROPERTY(int MoneyDecimals MEMBER MoneyDecimals)
-    Q_PROPERTY(QString MoneyRoundMode MEMBER MoneyRoundMode)
-    Q_PROPERTY(int PriceDecimals MEMBER PriceDecimals)
-    Q_PROPERTY(QString PriceRoundMode MEMBER PriceRoundMode)
 public:
     explicit TMoveRoomPriceForm(QWidget *owner = nullptr);
 
@@ -53,8 +48,6 @@ protected:
     void OkClick() override;
 
 private:
-    QObject *targetObject() const;
-    void setTargetObject(QObject *o);
     void chooseAmount(bool amount);
     void adjustRoom(Way way, const Decimal &a, const Decimal &p);
 };

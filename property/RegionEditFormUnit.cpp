@@ -11,6 +11,7 @@
 #include "KQGlobalUnit.h"
 #include "KQQueryUnit.h"
 #include "KQTreeViewUnit.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QApplication>
@@ -111,8 +112,22 @@ TRegionPopForm::TRegionPopForm(QWidget *owner) : TKQBasePopEditShowForm(owner), 
         b->hide();
 }
 
-QObject *TRegionPopForm::regionTreeObject() const { return RegionTree.data(); }
-void TRegionPopForm::setRegionTreeObject(QObject *tree) { RegionTree = qobject_cast<TKQTreeView *>(tree); }
+void TRegionPopForm::takeRequest(const RegionEditRequest &r)
+{
+    EditQuery = r.Record.EditQuery;
+    Rights = r.Record.Rights;
+    OpenInAddMode = r.Record.OpenInAddMode;
+    OpenInEditMode = r.Record.OpenInEditMode;
+    RegionTree = r.RegionTree;
+}
+
+void TRegionEditForm::takeRequest(const RegionEditRequest &r)
+{
+    TRegionPopForm::takeRequest(r);
+    IsProject = r.IsProject;
+    if (!r.DescriptionHtml.isEmpty())
+        RichEdit1->setHtml(r.DescriptionHtml);
+}
 
 void TRegionPopForm::focusName()
 {
@@ -453,6 +468,6 @@ void TRegionEditForm::button_editClick(QObject *)
     focusName();
 }
 
-VELMORA_REGISTER_WINDOW("RegionEditForm", TRegionEditForm);
+VELMORA_REGISTER_KIND(velmora::kinds::RegionEdit, TRegionEditForm);
 
 } // namespace velmora

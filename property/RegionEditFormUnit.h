@@ -6,6 +6,7 @@
 // checks, the tree kept in step after a save) is declared here too.
 #include "KQBasePopFormUnit.h"
 #include "KQFieldsData.h"
+#include "PropertyRequests.h"
 
 #include <QPointer>
 
@@ -34,11 +35,8 @@ TCheckData RegionRecordCheck();
 // What the region editors share: the opener's tree, the mode flags, the show
 // (checks and columns handed over, then edit or append) and the save (the name
 // trimmed, the type of a new row, the row saved, the tree kept in step).
-class TRegionPopForm : public TKQBasePopEditShowForm {
+class TRegionPopForm : public TKQBasePopEditShowForm, public TakesRequest<RegionEditRequest> {
     Q_OBJECT
-    Q_PROPERTY(QObject *RegionTree READ regionTreeObject WRITE setRegionTreeObject)
-    Q_PROPERTY(bool OpenInAddMode MEMBER OpenInAddMode)
-    Q_PROPERTY(bool OpenInEditMode MEMBER OpenInEditMode)
 public:
     QPointer<TKQTreeView> RegionTree;
     bool OpenInAddMode = false;
@@ -47,8 +45,7 @@ public:
     DBEdit *DBEditOrder = nullptr; // 序号
     DBEdit *DBEditName = nullptr;  // the region's name
 
-    QObject *regionTreeObject() const;
-    void setRegionTreeObject(QObject *tree);
+    void takeRequest(const RegionEditRequest &r) override;
 
 protected:
     explicit TRegionPopForm(QWidget *owner);
@@ -71,9 +68,9 @@ private:
 
 class TRegionEditForm : public TRegionPopForm {
     Q_OBJECT
-    Q_PROPERTY(bool IsProject MEMBER IsProject)
 public:
     explicit TRegionEditForm(QWidget *owner = nullptr);
+    void takeRequest(const RegionEditRequest &r) override;
 
     bool IsProject = false; // a project ("项目"), else a building ("楼宇")
 

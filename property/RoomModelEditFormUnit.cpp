@@ -17,6 +17,7 @@
 #include "SelectEditFormUnit.h"
 #include "SelectItemUnit.h"
 #include "PopupParts.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QGridLayout>
@@ -232,6 +233,6 @@ void TRoomModelEditForm::BeforeDelete()
     }
 }
 
-VELMORA_REGISTER_WINDOW("RoomModelEditForm", TRoomModelEditForm);
+VELMORA_REGISTER_KIND(velmora::kinds::RoomModelEdit, TRoomModelEditForm);
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 // three areas, listed and edited in one pop-up; OK (or a double click) returns
 // the current model to an opener that wants a choice, which then reads
 // MODEL_RECORD_ID, ROOM_MODEL, PUBLIC_AREA, INSIDE_AREA and BUILD_AREA of `Query`.
+#include "PropertyRequests.h"
 #include "KQBasePopFormUnit.h"
 #include "KQFieldsData.h"
 
@@ -18,15 +19,18 @@ class TKQNDBGrid;
 // (" ORDER BY ROOM_MODEL" or " ORDER BY BUILD_AREA"; empty until chosen).
 QString &RoomModelOrder();
 
-class TRoomModelEditForm : public TKQBasePopForm {
+class TRoomModelEditForm : public TKQBasePopForm, public TakesRequest<RoomModelRequest>, public ReportsChanges {
     Q_OBJECT
-    Q_PROPERTY(QString ProjectRecordId MEMBER ProjectRecordId)
-    Q_PROPERTY(QString ProjectName MEMBER ProjectName)
-    Q_PROPERTY(bool ModelsChanged READ modelsChanged)
-    Q_PROPERTY(bool Modified READ modelsChanged)
 public:
     explicit TRoomModelEditForm(QWidget *owner = nullptr);
     ~TRoomModelEditForm() override;
+    void takeRequest(const RoomModelRequest &r) override
+    {
+        ProjectRecordId = r.ProjectRecordId;
+        ProjectName = r.ProjectName;
+        Rights = r.Rights;
+    }
+    bool changedData() const override { return ModelsChanged; }
 
     QString ProjectRecordId;
     QString ProjectName;

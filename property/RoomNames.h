@@ -2,7 +2,9 @@
 // The names the room windows share: the room table and its key, the rights group
 // and programs of room sales, the status categories, and the kind names of the
 // windows that hang on a room (registered by the folders that build them).
+#include "RightsNames.h"
 #include "Database.h"
+#include "WindowKinds.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,8 +14,8 @@ namespace velmora {
 inline const QString kRoomDatabase = QString::fromLatin1(kMainDatabaseName);
 inline const QString kRoomTable = QStringLiteral("KQ_ROOM_TABLE");
 inline const QString kRoomKey = QStringLiteral("ROOM_RECORD_ID");
-inline const QString kSalesGroup = QStringLiteral("房产销售管理");
-inline const QString kRoomProgram = QStringLiteral("房产和客户资料录入编辑");
+inline const QString kSalesGroup = velmora::rights::SalesGroup;
+inline const QString kRoomProgram = velmora::rights::RoomProgram;
 inline const QString kFinalStatusType = QStringLiteral("完成状态");
 inline const QString kInitialStatusType = QStringLiteral("初始状态");
 // The room's unit price and amounts, shown as money in every room window.
@@ -23,25 +25,25 @@ inline const QStringList kRoomMoneyColumns{
     "COMMISSION_MONEY",     "COMMISSION_PAY_MONEY", "COMMISSION_OWE_MONEY"};
 
 // The rights programs of the money windows and the refusals without their browse right.
-inline const QString kReceiptProgram = QStringLiteral("房产销售收款资料管理");
+inline const QString kReceiptProgram = velmora::rights::ReceiptProgram;
 inline const QString kReceiptRightMsg = QStringLiteral("您没有房产销售收付款资料的浏览权限");
-inline const QString kSellerProgram = QStringLiteral("销售人员销售佣金管理");
+inline const QString kSellerProgram = velmora::rights::SellerProgram;
 inline const QString kSellerRightMsg = QStringLiteral("您没有房产销售人员佣金管理的浏览权限");
-inline const QString kPlanProgram = QStringLiteral("房产销售付款计划管理");
+inline const QString kPlanProgram = velmora::rights::PlanProgram;
 inline const QString kPlanRightMsg = QStringLiteral("您没有房产付款计划资料的浏览权限");
 
-// Window kinds, by the class names of their windows.
-inline const QString kReceiptsKind = QStringLiteral("SelectRoomIntoMneyEditForm");
-inline const QString kCommissionPayKind = QStringLiteral("SelectRoomClientCommissionPayMoneyForm");
-inline const QString kCommissionDueKind = QStringLiteral("SelectRoomClientCommissionForm");
-inline const QString kSellerMoneyKind = QStringLiteral("SelectRoomEmployeeMoneyForm");
-inline const QString kPayPlanEditKind = QStringLiteral("SelectClientOughtChargeItemEditForm");
-inline const QString kPayPlanKind = QStringLiteral("SelectClientOughtChargeItemForm");
-inline const QString kPertainRoomsKind = QStringLiteral("SelectClientRoomPertainRoomForm");
-inline const QString kPertainFacilitiesKind = QStringLiteral("SelectClientRoomPertainFacilityForm");
-inline const QString kRoomPicturesKind = QStringLiteral("SelectRoomPictureForm");
-inline const QString kModelPicturesKind = QStringLiteral("SelectRoomModelPictureForm");
-inline const QString kRoomFilesKind = QStringLiteral("SelectRoomFileForm");
-inline const QString kPrintEntryKind = QStringLiteral("SelectPrintTableForm");
+// Window kinds, by the class names of their windows (named in WindowKinds.h).
+inline const QString kReceiptsKind = kinds::Receipts;
+inline const QString kCommissionPayKind = kinds::CommissionPay;
+inline const QString kCommissionDueKind = kinds::CommissionDue;
+inline const QString kSellerMoneyKind = kinds::SellerMoney;
+inline const QString kPayPlanEditKind = kinds::PayPlanEdit;
+inline const QString kPayPlanKind = kinds::PayPlan;
+inline const QString kPertainRoomsKind = kinds::PertainRooms;
+inline const QString kPertainFacilitiesKind = kinds::PertainFacilities;
+inline const QString kRoomPicturesKind = kinds::SelectRoomPicture;
+inline const QString kModelPicturesKind = kinds::SelectRoomModelPicture;
+inline const QString kRoomFilesKind = kinds::SelectRoomFile;
+inline const QString kPrintEntryKind = kinds::PrintEntry;
 
 } // namespace velmora

@@ -1,6 +1,14 @@
 #include "RoomStatusChangeUnit.h"
 
-#include "EdificeFormUnit.h"
+#include "KQBaseFormUnit.h"
+#include "KQDataSourceUnit.h"
+#include "KQNDBGridUnit.h"
+#include "KQQueryUnit.h"
+#include "KQTreeViewUnit.h"
+#include "RegisterContext.h"
+#include "SelectEmployeeFormUnit.h"
+#include "SelectRegionFormUnit.h"
+#include "TableStatements.h"
 #include "KQEditUnit.h"
 #include "KQDataSourceUnit.h"
 #include "KQFun.h"
@@ -24,20 +32,20 @@ QString text(TKQQuery *q, const char *field) { return q->fieldByName(QLatin1Stri
 
 } // namespace
 
-void ChangeRegisterStatus(TEdificeForm *form)
+void ChangeRegisterStatus(const TRegisterContext &form)
 {
-    if (form->mode() == TEdificeForm::RoomsMode)
+    if (form.mode() == RoomsMode)
         ChangeRoomStatus(form);
-    else if (form->mode() == TEdificeForm::RemindersMode)
+    else if (form.mode() == RemindersMode)
         ChangeAwakeStatus(form);
 }
 
-void ChangeRoomStatus(TEdificeForm *form)
+void ChangeRoomStatus(const TRegisterContext &form)
 {
-    ChangeRoomStatusOf(form, form->Query, form->UpdateSQL1, form->UpRoomStatus, [form](bool paused) {
-        form->DS->setEnabled(!paused);
+    ChangeRoomStatusOf(form.Window, form.Query, form.UpdateSQL1, form.UpRoomStatus, [form](bool paused) {
+        form.DS->setEnabled(!paused);
         if (!paused)
-            form->DBGrid1->viewport()->update();
+            form.DBGrid1->viewport()->update();
     });
 }
 
@@ -97,9 +105,9 @@ TRoomStatusChange ChangeRoomStatusOf(QWidget *owner, TKQQuery *query, UpdateSql 
     return TRoomStatusChange::Written;
 }
 
-void ChangeAwakeStatus(TEdificeForm *form)
+void ChangeAwakeStatus(const TRegisterContext &form)
 {
-    ChangeAwakeStatusOf(form, form->QyAwake, G().IsSystemUser || form->Rights.Currency);
+    ChangeAwakeStatusOf(form.Window, form.QyAwake, G().IsSystemUser || form.Rights().Currency);
 }
 
 void ChangeAwakeStatusOf(QWidget *owner, TKQQuery *query, bool manage)

@@ -9,7 +9,7 @@ class QWidget;
 
 namespace velmora {
 
-class TEdificeForm;
+struct TRegisterContext;
 class TKQQuery;
 class UpdateSql;
 
@@ -25,11 +25,11 @@ TRoomStatusChange ChangeRoomStatusOf(QWidget *owner, TKQQuery *query, UpdateSql 
                                      const std::function<void(bool paused)> &pause);
 
 // Acts by the register's mode; nothing in the projects mode.
-void ChangeRegisterStatus(TEdificeForm *form);
+void ChangeRegisterStatus(const TRegisterContext &form);
 // A status chosen in the room status chooser, written through UpRoomStatus only.
-void ChangeRoomStatus(TEdificeForm *form);
+void ChangeRoomStatus(const TRegisterContext &form);
 // 有效提醒 or 作废提醒 chosen in the status chooser, saved by the query's verify.
-void ChangeAwakeStatus(TEdificeForm *form);
+void ChangeAwakeStatus(const TRegisterContext &form);
 // The same on the current reminder of any reminder list; `manage`: the user may
 // change reminders that others entered.
 void ChangeAwakeStatusOf(QWidget *owner, TKQQuery *query, bool manage);

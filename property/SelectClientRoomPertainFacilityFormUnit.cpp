@@ -1,5 +1,6 @@
 #include "SelectClientRoomPertainFacilityFormUnit.h"
 
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 namespace velmora {
@@ -12,4 +13,4 @@ TSelectClientRoomPertainFacilityForm::TSelectClientRoomPertainFacilityForm(QWidg
 } // namespace velmora
 
 using velmora::TSelectClientRoomPertainFacilityForm;
-VELMORA_REGISTER_WINDOW("SelectClientRoomPertainFacilityForm", TSelectClientRoomPertainFacilityForm);
+VELMORA_REGISTER_KIND(velmora::kinds::PertainFacilities, TSelectClientRoomPertainFacilityForm);

@@ -1,5 +1,7 @@
 #include "SelectClientRoomPertainFormUnit.h"
 
+#include "RightsNames.h"
+#include "WindowKinds.h"
 #include "ByteWidth.h"
 #include "DBControls.h"
 #include "Database.h"
@@ -33,7 +35,7 @@ QString q(const char *s) { return QString::fromUtf8(s); }
 
 } // namespace
 
-const TPertainMember kPertainRooms{.formName = "SelectClientRoomPertainRoomForm",
+const TPertainMember kPertainRooms{.formName = kinds::PertainRooms.data(),
                                    .title = "附属房产资料录入编辑窗口",
                                    .table = "KQ_REAL_PERTAIN_ROOM_TABLE",
                                    .nameField = "PERTAIN_ROOM_NAME",
@@ -41,7 +43,7 @@ const TPertainMember kPertainRooms{.formName = "SelectClientRoomPertainRoomForm"
                                    .nameCaption = "附属房产",
                                    .pickTable = "KQ_PERTAIN_ROOM_NAME_TABLE",
                                    .duplicateMessage = "已有该名称的附属房产,附属房产重复"};
-const TPertainMember kPertainFacilities{.formName = "SelectClientRoomPertainFacilityForm",
+const TPertainMember kPertainFacilities{.formName = kinds::PertainFacilities.data(),
                                        .title = "附属设施资料录入编辑窗口",
                                        .table = "KQ_REAL_PERTAIN_FACILITY_TABLE",
                                        .nameField = "PERTAIN_FACILITY_NAME",
@@ -94,7 +96,7 @@ TSelectClientRoomPertainForm::TSelectClientRoomPertainForm(QWidget *owner, const
                           .Unique = true}});
 
     // The rights come from the opener: no rights of the window's own.
-    ComposeName = QStringLiteral("房产销售管理");
+    ComposeName = velmora::rights::SalesGroup;
 
     // The room, then one row of name, price and note.
     Label1 = new QLabel(Panel3);
@@ -170,8 +172,6 @@ TSelectClientRoomPertainForm::~TSelectClientRoomPertainForm()
     Query->close();
 }
 
-QObject *TSelectClientRoomPertainForm::roomDataSetObject() const { return RoomDataSet.data(); }
-void TSelectClientRoomPertainForm::setRoomDataSetObject(QObject *o) { RoomDataSet = qobject_cast<Dataset *>(o); }
 
 bool TSelectClientRoomPertainForm::listEditing() const { return Query->isEditing(); }
 

@@ -4,6 +4,7 @@
 // pick list, captions) given by each window. The opener hands over its rights and
 // its room dataset positioned on the room; the rows are keyed by that room, listed
 // from the highest price down, with the price sum in the grid's footer.
+#include "WindowRequests.h"
 #include "KQAppPopFormUnit.h"
 #include "KQFieldsData.h"
 
@@ -33,13 +34,16 @@ struct TPertainMember {
 extern const TPertainMember kPertainRooms;
 extern const TPertainMember kPertainFacilities;
 
-class TSelectClientRoomPertainForm : public TKQAppPopForm {
+class TSelectClientRoomPertainForm : public TKQAppPopForm, public TakesRequest<RoomWindowRequest> {
     Q_OBJECT
-    Q_PROPERTY(QObject *RoomDataSet READ roomDataSetObject WRITE setRoomDataSetObject)
-    Q_PROPERTY(velmora::TUserRights Rights READ rights WRITE setRights)
 public:
     TSelectClientRoomPertainForm(QWidget *owner, const TPertainMember &member);
     ~TSelectClientRoomPertainForm() override;
+    void takeRequest(const RoomWindowRequest &r) override
+    {
+        RoomDataSet = r.RoomDataSet;
+        Rights = r.Rights;
+    }
 
     QLabel *Label1 = nullptr;                 // the room: house address and room number
     TKQDBComboEdit *KQDBComboEdit1 = nullptr; // name, its button picks from the value list
@@ -59,10 +63,6 @@ protected:
     void button_saveClick(QObject *sender) override;
 
 private:
-    TUserRights rights() const { return Rights; }
-    void setRights(const TUserRights &r) { Rights = r; }
-    QObject *roomDataSetObject() const;
-    void setRoomDataSetObject(QObject *o);
     bool listEditing() const;
     void PickName();
 

@@ -1,5 +1,6 @@
 #include "SelectClientRoomPertainRoomFormUnit.h"
 
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 namespace velmora {
@@ -12,4 +13,4 @@ TSelectClientRoomPertainRoomForm::TSelectClientRoomPertainRoomForm(QWidget *owne
 } // namespace velmora
 
 using velmora::TSelectClientRoomPertainRoomForm;
-VELMORA_REGISTER_WINDOW("SelectClientRoomPertainRoomForm", TSelectClientRoomPertainRoomForm);
+VELMORA_REGISTER_KIND(velmora::kinds::PertainRooms, TSelectClientRoomPertainRoomForm);

@@ -6,6 +6,7 @@
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
 #include "KQQueryUnit.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QGridLayout>
@@ -182,6 +183,6 @@ void TSelectRoomExcelFieldForm::OkClick()
     CloseWithResult(QDialog::Accepted);
 }
 
-VELMORA_REGISTER_WINDOW("SelectRoomExcelFieldForm", TSelectRoomExcelFieldForm);
+VELMORA_REGISTER_KIND(velmora::kinds::SelectRoomExcelField, TSelectRoomExcelFieldForm);
 
 } // namespace velmora

@@ -13,6 +13,7 @@
 #include "KQThreadUnit.h"
 #include "Prompt.h"
 #include "SheetReader.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QAbstractTableModel>
@@ -125,10 +126,6 @@ TSelectRoomExcelIntoForm::~TSelectRoomExcelIntoForm()
 {
     closeSheet();
 }
-
-QObject *TSelectRoomExcelIntoForm::targetRoomQuery() const { return TargetRoomQuery; }
-
-void TSelectRoomExcelIntoForm::setTargetRoomQuery(QObject *q) { TargetRoomQuery = qobject_cast<TKQQuery *>(q); }
 
 void TSelectRoomExcelIntoForm::FormShow()
 {
@@ -274,6 +271,6 @@ void TSelectRoomExcelIntoForm::OkClick()
     CloseWithResult(QDialog::Accepted);
 }
 
-VELMORA_REGISTER_WINDOW("SelectRoomExcelIntoForm", TSelectRoomExcelIntoForm);
+VELMORA_REGISTER_KIND(velmora::kinds::SelectRoomExcelInto, TSelectRoomExcelIntoForm);
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 // its first sheet, pairs its columns with room columns and imports every
 // non-blank row as a new room of the target region, through the target room
 // query (the register's), with the progress window and its stop button.
+#include "PropertyRequests.h"
 #include "OkCloseDialogUnit.h"
 
 #include <QPointer>
@@ -21,19 +22,17 @@ class TKQNDBGrid;
 class TKQQuery;
 class UpdateSql;
 
-class TSelectRoomExcelIntoForm : public TOkCloseDialog {
+class TSelectRoomExcelIntoForm : public TOkCloseDialog, public TakesRequest<RoomImportRequest> {
     Q_OBJECT
-    // The opener's inputs, also by name for openers that know only the window's kind.
-    Q_PROPERTY(QObject *TargetRoomQuery READ targetRoomQuery WRITE setTargetRoomQuery)
-    Q_PROPERTY(QString TargetRegionId MEMBER TargetRegionId)
-    Q_PROPERTY(QString TargetRegionName MEMBER TargetRegionName)
-    // The same under the names the register's batch operations hand over.
-    Q_PROPERTY(QObject *RoomDataSet READ targetRoomQuery WRITE setTargetRoomQuery)
-    Q_PROPERTY(QString RegionID MEMBER TargetRegionId)
-    Q_PROPERTY(QString RegionName MEMBER TargetRegionName)
 public:
     explicit TSelectRoomExcelIntoForm(QWidget *owner = nullptr);
     ~TSelectRoomExcelIntoForm() override;
+    void takeRequest(const RoomImportRequest &r) override
+    {
+        TargetRoomQuery = r.RoomDataSet;
+        TargetRegionId = r.RegionId;
+        TargetRegionName = r.RegionName;
+    }
 
     QPointer<TKQQuery> TargetRoomQuery;
     QString TargetRegionId;
@@ -49,8 +48,6 @@ public:
     TKQQuery *QyRoomField = nullptr;    // SYS_ROOM_FIELD_TABLE
     TKQQuery *QyShow = nullptr;         // KQ_INTO_ROOM_SHOW_TABLE, opened empty
 
-    QObject *targetRoomQuery() const;
-    void setTargetRoomQuery(QObject *q);
     // The open sheet, or nullptr.
     const Sheet *sheet() const { return m_sheet.get(); }
 

@@ -5,6 +5,7 @@
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
 #include "TableStatements.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QFormLayout>
@@ -91,6 +92,6 @@ void TSetRoomTypeForm::save()
     done(QDialog::Accepted);
 }
 
-VELMORA_REGISTER_WINDOW("SetRoomTypeForm", TSetRoomTypeForm);
+VELMORA_REGISTER_KIND(velmora::kinds::SetRoomType, TSetRoomTypeForm);
 
 } // namespace velmora

@@ -9,6 +9,7 @@
 #include "KQQueryUnit.h"
 #include "SelectEmployeeFormUnit.h"
 #include "SqlQuery.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QCursor>
@@ -202,6 +203,6 @@ bool SelectEmployeeNameQuoted(TSelectEmployeeForm *picker, QString &name, QStrin
     return true;
 }
 
-VELMORA_REGISTER_WINDOW("ShowPictureForm", TShowPictureForm);
+VELMORA_REGISTER_KIND(velmora::kinds::ShowPicture, TShowPictureForm);
 
 } // namespace velmora

@@ -25,6 +25,8 @@
 #include "SelectItemUnit.h"
 #include "SelectRegionFormUnit.h"
 #include "SelectRoomStatusFormUnit.h"
+#include "WindowKinds.h"
+#include "WindowOpener.h"
 #include "WindowRegistry.h"
 
 #include <QHBoxLayout>
@@ -208,22 +210,29 @@ void TEditRoomForm::buildPanels()
 // of sight below the field panel; the layout moves the placed ones into their slots.
 void TEditRoomForm::buildEditors() { MakeRoomFieldEditors(Panel1, m_options, kDesignTop, DS); }
 
-// ---------------------------------------------------------------- properties
+// ---------------------------------------------------------------- request
 
-QObject *TEditRoomForm::fieldSettingsObject() const { return FieldSettingsQuery.data(); }
-void TEditRoomForm::setFieldSettingsObject(QObject *o) { FieldSettingsQuery = qobject_cast<Dataset *>(o); }
-QObject *TEditRoomForm::statusColorObject() const { return StatusColorQuery.data(); }
-void TEditRoomForm::setStatusColorObject(QObject *o) { StatusColorQuery = qobject_cast<Dataset *>(o); }
-QObject *TEditRoomForm::roomUpdateObject() const { return RoomUpdateSQL.data(); }
-void TEditRoomForm::setRoomUpdateObject(QObject *o) { RoomUpdateSQL = qobject_cast<UpdateSql *>(o); }
-QObject *TEditRoomForm::statusUpdateObject() const { return StatusUpdateSQL.data(); }
-void TEditRoomForm::setStatusUpdateObject(QObject *o) { StatusUpdateSQL = qobject_cast<UpdateSql *>(o); }
-QObject *TEditRoomForm::roomModelObject() const { return RoomModelQuery.data(); }
-void TEditRoomForm::setRoomModelObject(QObject *o) { RoomModelQuery = qobject_cast<Dataset *>(o); }
-QObject *TEditRoomForm::regionPickerObject() const { return RegionPicker.data(); }
-void TEditRoomForm::setRegionPickerObject(QObject *o) { RegionPicker = qobject_cast<TSelectRegionForm *>(o); }
-QObject *TEditRoomForm::employeePickerObject() const { return EmployeePicker.data(); }
-void TEditRoomForm::setEmployeePickerObject(QObject *o) { EmployeePicker = qobject_cast<QWidget *>(o); }
+void TEditRoomForm::takeRequest(const RoomEntryRequest &r)
+{
+    EditQuery = r.EditQuery;
+    OpenInAddMode = r.OpenInAddMode;
+    OpenInEditMode = r.OpenInEditMode;
+    CurrentRegionId = r.CurrentRegionId;
+    CurrentHouseOrderId = r.CurrentHouseOrderId;
+    CurrentHouseAddress = r.CurrentHouseAddress;
+    FieldSettingsQuery = r.FieldSettingsQuery;
+    StatusColorQuery = r.StatusColorQuery;
+    RoomModelQuery = r.RoomModelQuery;
+    RoomUpdateSQL = r.RoomUpdateSQL;
+    StatusUpdateSQL = r.StatusUpdateSQL;
+    RegionPicker = r.RegionPicker;
+    EmployeePicker = r.EmployeePicker;
+    Rights = r.Rights;
+    r.Money.applyTo(MoneyDecimals, MoneyRoundMode);
+    r.Price.applyTo(PriceDecimals, PriceRoundMode);
+    MasterDataSetPath = r.MasterDataSetPath;
+    PrintFields = r.PrintFields;
+}
 
 // ---------------------------------------------------------------- set-up
 
@@ -251,7 +260,11 @@ void TEditRoomForm::FormShow()
     ArrangeRoomFields();
     AttachRoomMoneyRules(this, EditQuery, {.MoneyDecimals = MoneyDecimals, .MoneyRoundMode = MoneyRoundMode,
                                            .PriceDecimals = PriceDecimals, .PriceRoundMode = PriceRoundMode});
-    AttachRoomValuePickers({.Form = this, .Room = EditQuery, .EmployeePicker = EmployeePicker});
+    AttachRoomValuePickers({.Form = this,
+                            .Room = [this] { return static_cast<Dataset *>(EditQuery.data()); },
+                            .EmployeePicker = [this] { return EmployeePicker.data(); },
+                            .RoomModelQuery = [this] { return RoomModelQuery.data(); },
+                            .Rights = [this] { return Rights; }});
     try {
         if (OpenInAddMode)
             Button_addClick(this);
@@ -541,41 +554,16 @@ void TEditRoomForm::PrintRoomRecord()
     TPrintFieldsArray master = printFieldList();
     for (TPrintFields &f : master)
         f.DetailList = false;
-    std::unique_ptr<QWidget> w(WindowRegistry::create(kPrintEntryKind, this));
-    if (!w)
-        return;
-    w->setProperty("PrintIndex", QStringLiteral("EditRoomForm"));
-    w->setProperty("TemplateKind", 1);
-    w->setProperty("DesignCaption", QStringLiteral("设置房产资料报表(单表报表模版)"));
-    w->setProperty("MasterFields", QVariant::fromValue(master));
-    w->setProperty("MasterDataSetPath", MasterDataSetPath);
-    w->setProperty("TemplateTable", QStringLiteral("SYS_PRINT_ROOM_TABLE"));
-    w->setProperty("TemplateFolder", QString());
-    EditQuery->disableControls();
-    const auto enable = qScopeGuard([this] { EditQuery->enableControls(); });
-    ForceFocus(w.get());
-    if (auto *d = qobject_cast<QDialog *>(w.get()))
-        DialogRunner::exec(d);
+    OpenPrintEntry(this, {.PrintIndex = QStringLiteral("EditRoomForm"),
+                          .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_TABLE"),
+                          .TemplateKind = 1,
+                          .DesignCaption = QStringLiteral("设置房产资料报表(单表报表模版)"),
+                          .MasterFields = master,
+                          .MasterDataSetPath = MasterDataSetPath,
+                          .BookmarkDataSet = EditQuery.data()});
 }
 
 // ---------------------------------------------------------------- sub-windows
-
-namespace {
-// The speed button that opened a window is disabled while it is open.
-struct ButtonLock {
-    QToolButton *b;
-    explicit ButtonLock(QToolButton *button) : b(button)
-    {
-        if (b)
-            b->setEnabled(false);
-    }
-    ~ButtonLock()
-    {
-        if (b)
-            b->setEnabled(true);
-    }
-};
-} // namespace
 
 bool TEditRoomForm::hasRoomRow() const { return EditQuery && EditQuery->active() && !EditQuery->isEmpty(); }
 
@@ -618,48 +606,45 @@ bool TEditRoomForm::postNewRoom()
     return true;
 }
 
-QVariantHash TEditRoomForm::roomWindowProperties(const TUserRights &rights, bool withPicker) const
+RoomWindowRequest TEditRoomForm::roomRequest(const TUserRights &rights, bool withPicker) const
 {
-    QVariantHash p{{QStringLiteral("RoomDataSet"), QVariant::fromValue<QObject *>(EditQuery.data())},
-                   {QStringLiteral("Rights"), QVariant::fromValue(rights)}};
+    RoomWindowRequest r{.RoomDataSet = EditQuery.data(), .Rights = rights};
     if (withPicker)
-        p.insert(QStringLiteral("EmployeePicker"), QVariant::fromValue<QObject *>(EmployeePicker.data()));
-    return p;
+        r.EmployeePicker = EmployeePicker;
+    return r;
 }
 
 // The money windows that print their lines: the room window's fields, the print
 // path and field list, and the decimal settings of amounts.
-QVariantHash TEditRoomForm::listWindowProperties(const TUserRights &rights) const
+RoomWindowRequest TEditRoomForm::listRequest(const TUserRights &rights) const
 {
-    QVariantHash p = roomWindowProperties(rights, true);
-    p.insert(QStringLiteral("MasterDataSetPath"), QStringLiteral("M,EdificeForm.Query"));
-    p.insert(QStringLiteral("FieldDescriptors"), QVariant::fromValue(printFieldList()));
-    p.insert(QStringLiteral("MoneyDecimals"), MoneyDecimals);
-    p.insert(QStringLiteral("MoneyRoundMode"), MoneyRoundMode);
-    return p;
+    RoomWindowRequest r = roomRequest(rights, true);
+    r.MasterDataSetPath = QStringLiteral("M,EdificeForm.Query");
+    r.PrintFields = printFieldList();
+    r.Money = {MoneyDecimals, MoneyRoundMode};
+    return r;
 }
 
-// Creates the window of `kind`, hands it `properties`, shows it modally and frees
-// it. With `footerField` the stored total of the items behind that room column goes
-// back into the room row when it differs.
-void TEditRoomForm::openWindow(const QString &kind, const QVariantHash &properties, bool foreground,
+AttachmentRequest TEditRoomForm::attachmentRequest() const
+{
+    return {.OwnerRecordId = text(EditQuery, "ROOM_RECORD_ID"), .CaptionText = text(EditQuery, "ROOM_ADD"), .Rights = Rights};
+}
+
+// Opens the window of `kind` on `request`, `lock` disabled meanwhile. With
+// `footerField` the stored total of the items behind that room column goes back
+// into the room row when it differs.
+template <class R>
+void TEditRoomForm::openWindow(QToolButton *lock, const QString &kind, const R &request, bool foreground,
                                const QString &footerField)
 {
-    std::unique_ptr<QWidget> w(WindowRegistry::create(kind, this));
-    if (!w)
-        return;
-    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
-        w->setProperty(it.key().toLatin1().constData(), it.value());
-    if (foreground)
-        ForceFocus(w.get());
-    if (auto *d = qobject_cast<QDialog *>(w.get()))
-        DialogRunner::exec(d);
-    if (footerField.isEmpty() || !EditQuery)
-        return;
-    const auto rights = qScopeGuard([this] { DS->UpdateButtonRights(); });
-    StoreAttachedTotal(EditQuery, footerField);
+    OpenWindow(kind, this, request, {.LockedButton = lock, .After = [this, footerField](QWidget *) {
+                                         if (footerField.isEmpty() || !EditQuery)
+                                             return;
+                                         const auto rights = qScopeGuard([this] { DS->UpdateButtonRights(); });
+                                         StoreAttachedTotal(EditQuery, footerField);
+                                     },
+                                     .Foreground = foreground});
 }
-
 
 // Receipts and fee collections: the receipts program's browse right, then the room
 // posted when new; the window keeps the room's totals itself.
@@ -668,24 +653,21 @@ void TEditRoomForm::openMoneyWindow(QToolButton *lock, const QString &kind)
     TUserRights rights;
     if (emptyGuard() || !browseRight(kReceiptProgram, kReceiptRightMsg, rights) || !postNewRoom())
         return;
-    ButtonLock locked(lock);
-    openWindow(kind, roomWindowProperties(rights, true), false);
+    openWindow(lock, kind, roomRequest(rights, true), false);
 }
 
 void TEditRoomForm::openCommissionDue(QToolButton *lock)
 {
     if (emptyGuard() || !postNewRoom())
         return;
-    ButtonLock locked(lock);
-    openWindow(kCommissionDueKind, roomWindowProperties(Rights, false), true, QStringLiteral("COMMISSION_MONEY"));
+    openWindow(lock, kCommissionDueKind, roomRequest(Rights, false), true, QStringLiteral("COMMISSION_MONEY"));
 }
 
 void TEditRoomForm::openPertain(QToolButton *lock, bool rooms)
 {
     if (emptyGuard() || !postNewRoom())
         return;
-    ButtonLock locked(lock);
-    openWindow(rooms ? kPertainRoomsKind : kPertainFacilitiesKind, roomWindowProperties(Rights, false), true,
+    openWindow(lock, rooms ? kPertainRoomsKind : kPertainFacilitiesKind, roomRequest(Rights, false), true,
                rooms ? QStringLiteral("REAL_PERTAIN_ROOM_MONEY") : QStringLiteral("REAL_PERTAIN_FACILITY_MONEY"));
 }
 
@@ -694,8 +676,7 @@ void TEditRoomForm::SpeedButton8Click()
     TUserRights rights;
     if (emptyGuard() || !browseRight(kPlanProgram, kPlanRightMsg, rights) || !postNewRoom())
         return;
-    ButtonLock locked(SpeedButton8);
-    openWindow(kPayPlanEditKind, listWindowProperties(rights), false);
+    openWindow(SpeedButton8, kPayPlanEditKind, listRequest(rights), false);
     followRecord(); // the plan window may have moved to another room
 }
 
@@ -713,8 +694,7 @@ void TEditRoomForm::SpeedButton7Click()
     TUserRights rights;
     if (!browseRight(kSellerProgram, kSellerRightMsg, rights))
         return;
-    ButtonLock locked(SpeedButton7);
-    openWindow(kSellerMoneyKind, listWindowProperties(rights), true);
+    openWindow(SpeedButton7, kSellerMoneyKind, listRequest(rights), true);
 }
 
 void TEditRoomForm::SpeedButton6Click()
@@ -736,27 +716,19 @@ void TEditRoomForm::SpeedButton2Click()
     const int choice =
         SelectOneOfTwo(QStringLiteral("浏览编辑房屋图片"), QStringLiteral("浏览编辑户型图片"), QStringLiteral("操作选择窗口"));
     if (choice == 1) {
-        ButtonLock locked(SpeedButton2);
-        openWindow(kRoomPicturesKind,
-                   {{QStringLiteral("CaptionText"), text(EditQuery, "ROOM_ADD")},
-                    {QStringLiteral("OwnerRecordId"), text(EditQuery, "ROOM_RECORD_ID")},
-                    {QStringLiteral("Rights"), QVariant::fromValue(Rights)}},
-                   true);
+        openWindow(SpeedButton2, kRoomPicturesKind, attachmentRequest(), true);
     } else if (choice == 2) {
         const QString model = text(EditQuery, "MODEL_RECORD_ID");
         if (model.isEmpty()) {
             ShowPromptMsg(QStringLiteral("该房产没有选择一个户型"));
             return;
         }
-        ButtonLock locked(SpeedButton2);
         const QString project =
             GetSQLValueStr(kRoomDatabase, QStringLiteral("SELECT REGION_NAME FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = ?"),
                            {GetRootRegionID(text(EditQuery, "REGION_RECORD_ID"))});
-        openWindow(kModelPicturesKind,
-                   {{QStringLiteral("OwnerRecordId"), model},
-                    {QStringLiteral("ProjectName"), project},
-                    {QStringLiteral("ModelName"), text(EditQuery, "ROOM_MODEL")},
-                    {QStringLiteral("Rights"), QVariant::fromValue(Rights)}},
+        openWindow(SpeedButton2, kModelPicturesKind,
+                   AttachmentRequest{.OwnerRecordId = model, .ModelName = text(EditQuery, "ROOM_MODEL"),
+                                     .ProjectName = project, .Rights = Rights},
                    true);
     }
 }
@@ -767,14 +739,9 @@ void TEditRoomForm::SpeedButton1Click()
         ShowPromptMsg(QStringLiteral("没有房产记录，不能有房产电子文档"));
         return;
     }
-    ButtonLock locked(SpeedButton1);
-    openWindow(kRoomFilesKind,
-               {{QStringLiteral("CaptionText"), text(EditQuery, "ROOM_ADD")},
-                {QStringLiteral("OwnerRecordId"), text(EditQuery, "ROOM_RECORD_ID")},
-                {QStringLiteral("Rights"), QVariant::fromValue(Rights)}},
-               true);
+    openWindow(SpeedButton1, kRoomFilesKind, attachmentRequest(), true);
 }
 
-VELMORA_REGISTER_WINDOW("EditRoomForm", TEditRoomForm);
+VELMORA_REGISTER_KIND(velmora::kinds::EditRoom, TEditRoomForm);
 
 } // namespace velmora

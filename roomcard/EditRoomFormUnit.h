@@ -7,6 +7,7 @@
 #include "KQBasePopFormUnit.h"
 #include "KQFieldsData.h"
 #include "KQSlotLayout.h"
+#include "PropertyRequests.h"
 
 #include <QPointer>
 #include <QVariantList>
@@ -24,30 +25,11 @@ class TKQQuery;
 class TSelectRegionForm;
 class UpdateSql;
 
-class TEditRoomForm : public TKQBasePopEditShowForm {
+class TEditRoomForm : public TKQBasePopEditShowForm, public TakesRequest<RoomEntryRequest> {
     Q_OBJECT
-    // The opener (the register) knows the window by its kind name only and hands
-    // these over by name before showing it.
-    Q_PROPERTY(bool OpenInAddMode MEMBER OpenInAddMode)
-    Q_PROPERTY(bool OpenInEditMode MEMBER OpenInEditMode)
-    Q_PROPERTY(QString CurrentRegionId MEMBER CurrentRegionId)
-    Q_PROPERTY(QString CurrentHouseOrderId MEMBER CurrentHouseOrderId)
-    Q_PROPERTY(QString CurrentHouseAddress MEMBER CurrentHouseAddress)
-    Q_PROPERTY(QObject *FieldSettingsQuery READ fieldSettingsObject WRITE setFieldSettingsObject)
-    Q_PROPERTY(QObject *StatusColorQuery READ statusColorObject WRITE setStatusColorObject)
-    Q_PROPERTY(QObject *RoomUpdateSQL READ roomUpdateObject WRITE setRoomUpdateObject)
-    Q_PROPERTY(QObject *StatusUpdateSQL READ statusUpdateObject WRITE setStatusUpdateObject)
-    Q_PROPERTY(QObject *RoomModelQuery READ roomModelObject WRITE setRoomModelObject)
-    Q_PROPERTY(QObject *RegionPicker READ regionPickerObject WRITE setRegionPickerObject)
-    Q_PROPERTY(QObject *EmployeePicker READ employeePickerObject WRITE setEmployeePickerObject)
-    Q_PROPERTY(int MoneyDecimals MEMBER MoneyDecimals)
-    Q_PROPERTY(QString MoneyRoundMode MEMBER MoneyRoundMode)
-    Q_PROPERTY(int PriceDecimals MEMBER PriceDecimals)
-    Q_PROPERTY(QString PriceRoundMode MEMBER PriceRoundMode)
-    Q_PROPERTY(QString MasterDataSetPath MEMBER MasterDataSetPath)
-    Q_PROPERTY(TPrintFieldsArray PrintFields MEMBER PrintFields)
 public:
     explicit TEditRoomForm(QWidget *owner = nullptr);
+    void takeRequest(const RoomEntryRequest &r) override;
 
     // ---- set by the opener before the form is shown
     bool OpenInAddMode = false;
@@ -93,21 +75,6 @@ public:
     // Window kinds the form opens (registered by the folders that build them).
     static const QStringList &SubWindowKinds();
 
-    QObject *fieldSettingsObject() const;
-    void setFieldSettingsObject(QObject *o);
-    QObject *statusColorObject() const;
-    void setStatusColorObject(QObject *o);
-    QObject *roomUpdateObject() const;
-    void setRoomUpdateObject(QObject *o);
-    QObject *statusUpdateObject() const;
-    void setStatusUpdateObject(QObject *o);
-    QObject *roomModelObject() const;
-    void setRoomModelObject(QObject *o);
-    QObject *regionPickerObject() const;
-    void setRegionPickerObject(QObject *o);
-    QObject *employeePickerObject() const;
-    void setEmployeePickerObject(QObject *o);
-
 protected:
     void FormShow() override;
     void Button_addClick(QObject *sender) override;
@@ -135,11 +102,13 @@ private:
     bool emptyGuard() const;
     bool browseRight(const QString &program, const QString &message, TUserRights &rights);
     bool postNewRoom();
-    void openWindow(const QString &kind, const QVariantHash &properties, bool foreground,
+    template <class R>
+    void openWindow(QToolButton *lock, const QString &kind, const R &request, bool foreground,
                     const QString &footerField = QString());
-    QVariantHash roomWindowProperties(const TUserRights &rights, bool withPicker) const;
+    RoomWindowRequest roomRequest(const TUserRights &rights, bool withPicker) const;
     TPrintFieldsArray printFieldList() const;
-    QVariantHash listWindowProperties(const TUserRights &rights) const;
+    RoomWindowRequest listRequest(const TUserRights &rights) const;
+    AttachmentRequest attachmentRequest() const;
     void openMoneyWindow(QToolButton *lock, const QString &kind);
     void openCommissionDue(QToolButton *lock);
     void openPertain(QToolButton *lock, bool rooms);

@@ -12,7 +12,8 @@
 #include "Prompt.h"
 #include "SelectEditFormUnit.h"
 #include "SelectEmployeeFormUnit.h"
-#include "WindowRegistry.h"
+#include "PropertyRequests.h"
+#include "WindowOpener.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -31,7 +32,7 @@ constexpr int kAlwaysReadOnlyTag = 2;
 
 class TRoomValuePickers : public QObject {
 public:
-    explicit TRoomValuePickers(const TRoomPickerContext &c) : QObject(c.Form), m_c(c), m_room(c.Room)
+    explicit TRoomValuePickers(const TRoomPickerContext &c) : QObject(c.Form), m_c(c)
     {
         for (int n = 1; n <= 9; ++n) {
             const QString column = QStringLiteral("ROOM_TEXT_FIELD%1").arg(n);
@@ -73,28 +74,16 @@ private:
         return e;
     }
 
-    // The dataset handed over, else the one the opener set as the form's "EditQuery".
-    Dataset *room() const { return m_room ? m_room.data() : qobject_cast<Dataset *>(formObject("EditQuery")); }
+    Dataset *room() const { return m_c.Room ? m_c.Room() : nullptr; }
     bool editing() const
     {
         Dataset *r = room();
         return r && r->active() && r->isEditing();
     }
 
-    // The opener's objects: the context's, else the form's property of that name.
-    QObject *formObject(const char *name) const { return m_c.Form->property(name).value<QObject *>(); }
-    TUserRights rights() const
-    {
-        return m_c.Rights ? *m_c.Rights : m_c.Form->property("Rights").value<TUserRights>();
-    }
-    QWidget *employeePicker() const
-    {
-        return m_c.EmployeePicker ? m_c.EmployeePicker : qobject_cast<QWidget *>(formObject("EmployeePicker"));
-    }
-    Dataset *roomModelQuery() const
-    {
-        return m_c.RoomModelQuery ? m_c.RoomModelQuery : qobject_cast<Dataset *>(formObject("RoomModelQuery"));
-    }
+    TUserRights rights() const { return m_c.Rights ? m_c.Rights() : TUserRights{}; }
+    QWidget *employeePicker() const { return m_c.EmployeePicker ? m_c.EmployeePicker() : nullptr; }
+    Dataset *roomModelQuery() const { return m_c.RoomModelQuery ? m_c.RoomModelQuery() : nullptr; }
 
     void write(const QString &column, const QString &text)
     {
@@ -158,27 +147,27 @@ private:
             }
             const QString projectName = GetSQLValueStr(
                 kDb, QStringLiteral("SELECT REGION_NAME FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = ?"), {project});
-            std::unique_ptr<QWidget> chooser(WindowRegistry::create(kRoomModelEditFormKind, m_c.Form));
-            auto *dialog = qobject_cast<QDialog *>(chooser.get());
-            if (!dialog)
-                return;
-            chooser->setProperty("ProjectRecordId", project);
-            chooser->setProperty("ProjectName", projectName);
-            chooser->setProperty("Rights", QVariant::fromValue(rights()));
-            ForceFocus(dialog);
-            const int result = DialogRunner::exec(dialog);
-            if (chooser->property("Modified").toBool())
+            // The chosen model's columns, read while the chooser is still there.
+            QList<std::pair<QString, QString>> chosen;
+            bool changed = false;
+            const int result = OpenWindow(
+                kRoomModelEditFormKind, m_c.Form,
+                RoomModelRequest{.ProjectRecordId = project, .ProjectName = projectName, .Rights = rights()},
+                {.After = [&](QWidget *w) {
+                    changed = WindowChanged(w);
+                    auto *models = w->findChild<Dataset *>(QStringLiteral("Query"));
+                    if (!models || !models->active() || models->isEmpty())
+                        return;
+                    for (const char *c : {"MODEL_RECORD_ID", "ROOM_MODEL", "PUBLIC_AREA", "INSIDE_AREA", "BUILD_AREA"})
+                        if (Field *f = models->findField(QLatin1String(c)))
+                            chosen.append({QLatin1String(c), f->asString()});
+                }});
+            if (changed)
                 ReopenModelNames();
             if (result != QDialog::Accepted)
                 return;
-            auto *models = qobject_cast<Dataset *>(chooser->property("Query").value<QObject *>());
-            if (!models)
-                models = chooser->findChild<Dataset *>(QStringLiteral("Query"));
-            if (!models || !models->active() || models->isEmpty())
-                return;
-            for (const char *c : {"MODEL_RECORD_ID", "ROOM_MODEL", "PUBLIC_AREA", "INSIDE_AREA", "BUILD_AREA"})
-                if (Field *f = models->findField(QLatin1String(c)))
-                    write(QLatin1String(c), f->asString());
+            for (const auto &[column, value] : chosen)
+                write(column, value);
         });
     }
 
@@ -226,7 +215,6 @@ private:
     }
 
     TRoomPickerContext m_c;
-    QPointer<Dataset> m_room;
 };
 
 } // namespace

@@ -12,8 +12,10 @@
 // keeps the focus in the editor, a choice lets it move on. The salesperson and the
 // room model are chosen by their buttons only.
 #include "KQChildUnit.h"
+#include "WindowKinds.h"
 
 #include <QString>
+#include <functional>
 
 class QObject;
 class QWidget;
@@ -23,19 +25,19 @@ namespace velmora {
 class Dataset;
 
 // The room model chooser, opened by kind name (registered by its own folder).
-inline const QString kRoomModelEditFormKind = QStringLiteral("RoomModelEditForm");
+inline const QString kRoomModelEditFormKind = kinds::RoomModelEdit;
 
+// What the pickers work on, read at each use: the form's inputs may be handed to
+// it after the pickers are connected.
 struct TRoomPickerContext {
     QWidget *Form = nullptr;
-    Dataset *Room = nullptr;
-    QWidget *EmployeePicker = nullptr; // the opener's shared salesperson picker
+    std::function<Dataset *()> Room;
+    std::function<QWidget *()> EmployeePicker; // the opener's shared salesperson picker
     // The model names the room's ROOM_MODEL is looked up in, opened again when the
     // model chooser saved models.
-    Dataset *RoomModelQuery = nullptr;
+    std::function<Dataset *()> RoomModelQuery;
     // Rights handed to the value lists and the model chooser.
-    const TUserRights *Rights = nullptr;
-    // Null members are read, at each use, from the form's properties as its opener
-    // set them: "EditQuery" for Room, and "EmployeePicker", "RoomModelQuery", "Rights".
+    std::function<TUserRights()> Rights;
 };
 
 // Connects the pickers; the returned object is owned by the form.

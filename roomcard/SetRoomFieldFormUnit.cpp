@@ -9,6 +9,7 @@
 #include "KQFun.h"
 #include "Prompt.h"
 #include "SelectRoomFieldFormUnit.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QFrame>
@@ -20,6 +21,8 @@
 #include <memory>
 
 namespace velmora {
+
+void TSetRoomFieldForm::takeRequest(const RoomFieldSettingsRequest &r) { FieldSettingsQuery = r.FieldSettingsQuery.data(); }
 
 namespace {
 const QString kDb = QString::fromLatin1(kMainDatabaseName);
@@ -100,8 +103,6 @@ TSetRoomFieldForm::TSetRoomFieldForm(QWidget *owner) : QDialog(owner), m_options
     connect(Button_Close, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 }
 
-QObject *TSetRoomFieldForm::fieldSettingsObject() const { return FieldSettingsQuery; }
-void TSetRoomFieldForm::setFieldSettingsObject(QObject *q) { FieldSettingsQuery = qobject_cast<Dataset *>(q); }
 
 void TSetRoomFieldForm::showEvent(QShowEvent *e)
 {
@@ -175,6 +176,6 @@ void TSetRoomFieldForm::SpeedButtonClick(int slot)
         PlaceFieldEditor(dlg.FieldName, dlg.FieldFindType, slot, dlg.FieldDisplayName);
 }
 
-VELMORA_REGISTER_WINDOW("SetRoomFieldForm", TSetRoomFieldForm);
+VELMORA_REGISTER_KIND(velmora::kinds::SetRoomField, TSetRoomFieldForm);
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 // grid; each button opens the slot editor on its slot. The opener hands in the
 // open settings query and reads `Modified` afterwards: True only when a slot's
 // rows were written, so that the opener rebuilds its room columns only then.
+#include "PropertyRequests.h"
 #include "KQSlotLayout.h"
 
 #include <QDialog>
@@ -17,13 +18,12 @@ namespace velmora {
 
 class Dataset;
 
-class TSetRoomFieldForm : public QDialog {
+class TSetRoomFieldForm : public QDialog, public TakesRequest<RoomFieldSettingsRequest>, public ReportsChanges {
     Q_OBJECT
-    // Reached by name from openers that cannot include this header (the property register).
-    Q_PROPERTY(QObject *FieldSettingsQuery READ fieldSettingsObject WRITE setFieldSettingsObject)
-    Q_PROPERTY(bool Modified READ isModified)
 public:
     explicit TSetRoomFieldForm(QWidget *owner = nullptr);
+    void takeRequest(const RoomFieldSettingsRequest &r) override;
+    bool changedData() const override { return Modified; }
 
     Dataset *FieldSettingsQuery = nullptr;
     bool Modified = false;
@@ -41,8 +41,6 @@ public:
     // The click of slot button `slot` (1 .. 33).
     void SpeedButtonClick(int slot);
 
-    QObject *fieldSettingsObject() const;
-    void setFieldSettingsObject(QObject *q);
     bool isModified() const { return Modified; }
 
 protected:

@@ -23,6 +23,7 @@
 #include "SaleMoney.h"
 #include "SelectItemUnit.h"
 #include "TableStatements.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QLineEdit>
@@ -43,8 +44,6 @@ const QStringList kKeptTotals{"ROOM_PAY_MONEY", "ROOM_FIRST_PAY_MONEY", "ROOM_OW
 // The descriptors and print fields hold this many entries; surplus settings rows are left out.
 constexpr int kDescriptorCount = 48;
 
-QVariant objectValue(QObject *o) { return QVariant::fromValue<QObject *>(o); }
-QVariant rightsValue(const TUserRights &r) { return QVariant::fromValue(r); }
 
 Decimal storedDecimal(const QSqlQuery &q, const char *column)
 {
@@ -118,6 +117,13 @@ TShowEditRoomForm::TShowEditRoomForm(QWidget *owner) : TShowRoomForm(owner)
 
 TShowEditRoomForm::~TShowEditRoomForm() { QyShow->setApplyHooks({}); }
 
+void TShowEditRoomForm::takeRequest(const RoomCardRequest &r)
+{
+    TShowRoomForm::takeRequest(r);
+    RoomRecordId = r.RoomRecordId;
+    r.Price.applyTo(PriceDecimals, PriceRoundMode);
+}
+
 QString TShowEditRoomForm::RoomIdToLoad() const
 {
     return RoomRecordId.isEmpty() ? TShowRoomForm::RoomIdToLoad() : RoomRecordId;
@@ -149,8 +155,11 @@ void TShowEditRoomForm::FormShow()
     AttachRoomMoneyRules(this, QyShow,
                          WithRoomCardRules({.MoneyDecimals = MoneyDecimals, .MoneyRoundMode = MoneyRoundMode,
                                             .PriceDecimals = PriceDecimals, .PriceRoundMode = PriceRoundMode}));
-    AttachRoomValuePickers(
-        {.Form = this, .Room = QyShow, .EmployeePicker = EmployeePicker, .RoomModelQuery = QyRoomModel, .Rights = &Rights});
+    AttachRoomValuePickers({.Form = this,
+                            .Room = [this] { return static_cast<Dataset *>(QyShow); },
+                            .EmployeePicker = [this] { return EmployeePicker.data(); },
+                            .RoomModelQuery = [this] { return static_cast<Dataset *>(QyRoomModel); },
+                            .Rights = [this] { return Rights; }});
     enableToolStrip();
     DS->SetControlsState();
     DS->UpdateButtonRights();
@@ -353,14 +362,11 @@ void TShowEditRoomForm::openFromPicker(const QString &column)
         openAttached(0, kPertainFacilitiesKind, column, Rights);
     } else if (column == QLatin1String("COMMISSION_MONEY")) {
         if (!roomEmpty())
-            openWindow(0, kCommissionDueKind, {{"RoomDataSet", objectValue(QyShow)}, {"Rights", rightsValue(Rights)}},
-                       true, [this](QWidget *w) { CommissionDueClosed(w); });
+            openWindow(0, kCommissionDueKind, roomRequest(Rights, false), true,
+                       [this](QWidget *w) { CommissionDueClosed(w); });
     } else if (!roomEmpty() && moneyRights(kReceiptProgram, kReceiptRightMsg, rights)) {
         const QString kind = column == QLatin1String("COMMISSION_PAY_MONEY") ? kCommissionPayKind : kReceiptsKind;
-        openWindow(0, kind,
-                   {{"EmployeePicker", objectValue(EmployeePicker)}, {"RoomDataSet", objectValue(QyShow)},
-                    {"Rights", rightsValue(rights)}},
-                   false);
+        openWindow(0, kind, roomRequest(rights, true), false);
     }
     DS->UpdateButtonRights();
 }
@@ -377,14 +383,14 @@ void TShowEditRoomForm::SpeedButton8Click(QObject *)
     TUserRights rights;
     if (!moneyRights(kSellerProgram, kSellerRightMsg, rights))
         return;
-    openWindow(8, kSellerMoneyKind,
-               {{"MasterDataSetPath", RoomDataSetPath()}, {"FieldDescriptors", QVariant::fromValue(PrintFields)},
-                {"EmployeePicker", objectValue(EmployeePicker)}, {"RoomDataSet", objectValue(QyShow)},
-                {"MoneyDecimals", MoneyDecimals}, {"MoneyRoundMode", MoneyRoundMode}, {"Rights", rightsValue(rights)}},
-               true);
+    RoomWindowRequest r = roomRequest(rights, true);
+    r.Money = {MoneyDecimals, MoneyRoundMode};
+    r.MasterDataSetPath = RoomDataSetPath();
+    r.PrintFields = PrintFields;
+    openWindow(8, kSellerMoneyKind, r, true);
 }
 
 } // namespace velmora
 
 using velmora::TShowEditRoomForm;
-VELMORA_REGISTER_WINDOW("ShowEditRoomForm", TShowEditRoomForm);
+VELMORA_REGISTER_KIND(velmora::kinds::ShowEditRoom, TShowEditRoomForm);

@@ -13,12 +13,10 @@ namespace velmora {
 
 class TShowEditRoomForm : public TShowRoomForm {
     Q_OBJECT
-    Q_PROPERTY(QString RoomRecordId MEMBER RoomRecordId)
-    Q_PROPERTY(int PriceDecimals MEMBER PriceDecimals)
-    Q_PROPERTY(QString PriceRoundMode MEMBER PriceRoundMode)
 public:
     explicit TShowEditRoomForm(QWidget *owner = nullptr);
     ~TShowEditRoomForm() override;
+    void takeRequest(const RoomCardRequest &r) override;
 
     QString RoomRecordId;       // the room to show; empty: the current row of EditQuery
     int PriceDecimals = 2;

@@ -19,6 +19,8 @@
 #include "RoomNames.h"
 #include "SaleMoney.h"
 #include "SelectItemUnit.h"
+#include "WindowKinds.h"
+#include "WindowOpener.h"
 #include "WindowRegistry.h"
 
 #include <QFrame>
@@ -70,14 +72,14 @@ struct StripButton {
     QStringList kinds;
 };
 const QList<StripButton> kStrip{
-    {1, 3, "相关文档资料", {"SelectRoomFileForm"}},
-    {2, 108, "相关房产图片", {"SelectRoomPictureForm", "SelectRoomModelPictureForm"}},
-    {3, 213, "附属房产资料", {"SelectClientRoomPertainRoomForm"}},
-    {5, 318, "附属设施资料", {"SelectClientRoomPertainFacilityForm"}},
-    {4, 423, "房产销售收款", {"SelectRoomIntoMneyEditForm"}},
-    {6, 528, "房产付款计划", {"SelectClientOughtChargeItemForm"}},
-    {7, 633, "代办费用资料", {"SelectRoomClientCommissionForm", "SelectRoomClientCommissionPayMoneyForm"}},
-    {8, 738, "销售人员资料", {"ShowRoomEmployeeMoneyForm"}},
+    {1, 3, "相关文档资料", {kinds::SelectRoomFile}},
+    {2, 108, "相关房产图片", {kinds::SelectRoomPicture, kinds::SelectRoomModelPicture}},
+    {3, 213, "附属房产资料", {kinds::PertainRooms}},
+    {5, 318, "附属设施资料", {kinds::PertainFacilities}},
+    {4, 423, "房产销售收款", {kinds::Receipts}},
+    {6, 528, "房产付款计划", {kinds::PayPlan}},
+    {7, 633, "代办费用资料", {kinds::CommissionDue, kinds::CommissionPay}},
+    {8, 738, "销售人员资料", {kinds::ShowSellerMoney}},
 };
 
 // The receipt columns of the receipts printout, with their captions.
@@ -107,8 +109,6 @@ TUserRights without(TUserRights r, bool add, bool verify)
     return r;
 }
 
-QVariant rightsValue(const TUserRights &r) { return QVariant::fromValue(r); }
-QVariant objectValue(QObject *o) { return QVariant::fromValue<QObject *>(o); }
 
 } // namespace
 
@@ -261,8 +261,14 @@ TShowRoomForm::~TShowRoomForm()
 
 QString TShowRoomForm::RoomDataSetPath() const { return QStringLiteral("M,%1.QyShow").arg(objectName()); }
 
-QObject *TShowRoomForm::fieldSettingsObject() const { return FieldSettingsQuery.data(); }
-void TShowRoomForm::setFieldSettingsObject(QObject *q) { FieldSettingsQuery = qobject_cast<Dataset *>(q); }
+void TShowRoomForm::takeRequest(const RoomCardRequest &r)
+{
+    EditQuery = qobject_cast<TKQQuery *>(r.SourceDataSet.data());
+    FieldSettingsQuery = r.FieldSettingsQuery;
+    EmployeePicker = r.EmployeePicker;
+    Rights = r.Rights;
+    r.Money.applyTo(MoneyDecimals, MoneyRoundMode);
+}
 
 QLabel *TShowRoomForm::SlotLabel(int slot) const
 {
@@ -478,23 +484,12 @@ bool TShowRoomForm::moneyRights(const QString &program, const QString &message, 
     return true;
 }
 
-void TShowRoomForm::openWindow(int button, const QString &kind, const QList<Prop> &props, bool foreground,
-                               const std::function<void(QWidget *)> &after)
+RoomWindowRequest TShowRoomForm::roomRequest(const TUserRights &rights, bool withPicker) const
 {
-    if (QToolButton *b = SpeedButton(button))
-        b->setEnabled(false);
-    const auto unlock = qScopeGuard([this] { enableToolStrip(); });
-    std::unique_ptr<QWidget> w(WindowRegistry::create(kind, this));
-    if (!w)
-        return;
-    for (const Prop &p : props)
-        w->setProperty(p.name, p.value);
-    if (foreground)
-        ForceFocus(w.get());
-    if (auto *d = qobject_cast<QDialog *>(w.get()))
-        DialogRunner::exec(d);
-    if (after)
-        after(w.get());
+    RoomWindowRequest r{.RoomDataSet = QyShow, .Rights = rights};
+    if (withPicker)
+        r.EmployeePicker = EmployeePicker;
+    return r;
 }
 
 void TShowRoomForm::SpeedButton1Click(QObject *)
@@ -503,9 +498,9 @@ void TShowRoomForm::SpeedButton1Click(QObject *)
         ShowPromptMsg(QStringLiteral("没有房产记录，不能有房产电子文档"));
         return;
     }
-    openWindow(1, QStringLiteral("SelectRoomFileForm"),
-               {{"CaptionText", room("ROOM_ADD")}, {"OwnerRecordId", room("ROOM_RECORD_ID")},
-                {"Rights", rightsValue(without(Rights, true, true))}},
+    openWindow(1, kRoomFilesKind,
+               AttachmentRequest{.OwnerRecordId = room("ROOM_RECORD_ID"), .CaptionText = room("ROOM_ADD"),
+                                 .Rights = without(Rights, true, true)},
                true);
 }
 
@@ -515,10 +510,10 @@ void TShowRoomForm::SpeedButton2Click(QObject *)
         return;
     const int choice = SelectOneOfTwo(QStringLiteral("浏览编辑房屋图片"), QStringLiteral("浏览编辑户型图片"),
                                       QStringLiteral("操作选择窗口"));
-    const QVariant rights = rightsValue(without(Rights, true, true));
+    const TUserRights rights = without(Rights, true, true);
     if (choice == 1) {
-        openWindow(2, QStringLiteral("SelectRoomPictureForm"),
-                   {{"CaptionText", room("ROOM_ADD")}, {"OwnerRecordId", room("ROOM_RECORD_ID")}, {"Rights", rights}},
+        openWindow(2, kRoomPicturesKind,
+                   AttachmentRequest{.OwnerRecordId = room("ROOM_RECORD_ID"), .CaptionText = room("ROOM_ADD"), .Rights = rights},
                    true);
     } else if (choice == 2) {
         if (room("MODEL_RECORD_ID").isEmpty()) {
@@ -527,9 +522,9 @@ void TShowRoomForm::SpeedButton2Click(QObject *)
         }
         const QString project = GetSQLValueStr(kRoomDatabase, QStringLiteral("SELECT REGION_NAME FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = ?"),
                                                {GetRootRegionID(room("REGION_RECORD_ID"))});
-        openWindow(2, QStringLiteral("SelectRoomModelPictureForm"),
-                   {{"OwnerRecordId", room("MODEL_RECORD_ID")}, {"CaptionText", project},
-                    {"ModelName", room("ROOM_MODEL")}, {"Rights", rights}},
+        openWindow(2, kModelPicturesKind,
+                   AttachmentRequest{.OwnerRecordId = room("MODEL_RECORD_ID"), .CaptionText = project,
+                                     .ModelName = room("ROOM_MODEL"), .Rights = rights},
                    true);
     }
 }
@@ -538,8 +533,7 @@ void TShowRoomForm::openAttached(int button, const QString &kind, const QString 
 {
     if (roomEmpty())
         return;
-    openWindow(button, kind, {{"RoomDataSet", objectValue(QyShow)}, {"Rights", rightsValue(rights)}}, true,
-               [this, column](QWidget *w) { storeAttachedTotal(w, column); });
+    openWindow(button, kind, roomRequest(rights, false), true, [this, column](QWidget *w) { storeAttachedTotal(w, column); });
 }
 
 void TShowRoomForm::storeAttachedTotal(QWidget *w, const QString &column)
@@ -551,13 +545,13 @@ void TShowRoomForm::storeAttachedTotal(QWidget *w, const QString &column)
 
 void TShowRoomForm::SpeedButton3Click(QObject *)
 {
-    openAttached(3, QStringLiteral("SelectClientRoomPertainRoomForm"), QStringLiteral("REAL_PERTAIN_ROOM_MONEY"),
+    openAttached(3, kPertainRoomsKind, QStringLiteral("REAL_PERTAIN_ROOM_MONEY"),
                  without(Rights, false, true));
 }
 
 void TShowRoomForm::SpeedButton5Click(QObject *)
 {
-    openAttached(5, QStringLiteral("SelectClientRoomPertainFacilityForm"), QStringLiteral("REAL_PERTAIN_FACILITY_MONEY"),
+    openAttached(5, kPertainFacilitiesKind, QStringLiteral("REAL_PERTAIN_FACILITY_MONEY"),
                  without(Rights, true, true));
 }
 
@@ -566,10 +560,7 @@ void TShowRoomForm::SpeedButton4Click(QObject *)
     TUserRights rights;
     if (roomEmpty() || !moneyRights(kReceiptProgram, QStringLiteral("您没有房产销售收付款资料的浏览权限"), rights))
         return;
-    openWindow(4, QStringLiteral("SelectRoomIntoMneyEditForm"),
-               {{"EmployeePicker", objectValue(EmployeePicker)}, {"RoomDataSet", objectValue(QyShow)},
-                {"Rights", rightsValue(without(rights, true, false))}},
-               false);
+    openWindow(4, kReceiptsKind, roomRequest(without(rights, true, false), true), false);
 }
 
 Dataset *TShowRoomForm::PlanRoomDataSet() const { return EditQuery; }
@@ -583,10 +574,12 @@ void TShowRoomForm::SpeedButton6Click(QObject *)
     if (!moneyRights(kPlanProgram, kPlanRightMsg, rights))
         return;
     openWindow(6, m_stripKinds.value(6).value(0),
-               {{"EmployeePicker", objectValue(EmployeePicker)}, {"RoomDataSet", objectValue(rooms)},
-                {"Rights", rightsValue(rights)}, {"MasterDataSetPath", RoomDataSetPath()},
-                {"FieldDescriptors", QVariant::fromValue(PrintFields)}, {"MoneyRoundMode", MoneyRoundMode},
-                {"MoneyDecimals", MoneyDecimals}},
+               RoomWindowRequest{.RoomDataSet = rooms,
+                                 .Rights = rights,
+                                 .EmployeePicker = EmployeePicker,
+                                 .Money = {MoneyDecimals, MoneyRoundMode},
+                                 .MasterDataSetPath = RoomDataSetPath(),
+                                 .PrintFields = PrintFields},
                false);
 }
 
@@ -599,17 +592,13 @@ void TShowRoomForm::SpeedButton7Click(QObject *)
     const int choice = SelectOneOfTwoDefault(1, QStringLiteral("应收代办费用资料"), QStringLiteral("已收代办费用资料"),
                                              QStringLiteral("操作选择"));
     if (choice == 1) {
-        openWindow(7, kCommissionDueKind,
-                   {{"RoomDataSet", objectValue(QyShow)}, {"Rights", rightsValue(without(Rights, true, false))}}, true,
+        openWindow(7, kCommissionDueKind, roomRequest(without(Rights, true, false), false), true,
                    [this](QWidget *w) { CommissionDueClosed(w); });
     } else if (choice == 2) {
         TUserRights rights;
         if (!moneyRights(kReceiptProgram, kReceiptRightMsg, rights))
             return;
-        openWindow(7, kCommissionPayKind,
-                   {{"EmployeePicker", objectValue(EmployeePicker)}, {"RoomDataSet", objectValue(QyShow)},
-                    {"Rights", rightsValue(without(rights, true, false))}},
-                   false);
+        openWindow(7, kCommissionPayKind, roomRequest(without(rights, true, false), true), false);
     }
 }
 
@@ -618,28 +607,13 @@ void TShowRoomForm::SpeedButton8Click(QObject *)
     TUserRights rights;
     if (roomEmpty() || !moneyRights(kSellerProgram, QStringLiteral("您没有房产销售人员佣金资料的浏览权限"), rights))
         return;
-    openWindow(8, QStringLiteral("ShowRoomEmployeeMoneyForm"),
-               {{"EmployeePicker", objectValue(EmployeePicker)}, {"RoomDataSet", objectValue(QyShow)},
-                {"MasterDataSetPath", RoomDataSetPath()}, {"FieldDescriptors", QVariant::fromValue(PrintFields)},
-                {"Rights", rightsValue(rights)}},
-               true);
+    RoomWindowRequest r = roomRequest(rights, true);
+    r.MasterDataSetPath = RoomDataSetPath();
+    r.PrintFields = PrintFields;
+    openWindow(8, kinds::ShowSellerMoney, r, true);
 }
 
 // ---------------------------------------------------------------- printing
-
-void TShowRoomForm::printThroughTemplates(const QList<Prop> &props)
-{
-    std::unique_ptr<QWidget> w(WindowRegistry::create(kPrintEntryKind, this));
-    if (!w)
-        return;
-    for (const Prop &p : props)
-        w->setProperty(p.name, p.value);
-    QyShow->disableControls();
-    const auto restore = qScopeGuard([this] { QyShow->enableControls(); });
-    ForceFocus(w.get());
-    if (auto *d = qobject_cast<QDialog *>(w.get()))
-        DialogRunner::exec(d);
-}
 
 void TShowRoomForm::PrintRoomRecord()
 {
@@ -647,13 +621,13 @@ void TShowRoomForm::PrintRoomRecord()
     for (TPrintFields &f : master)
         f.DetailList = false;
     if (WindowRegistry::has(kPrintEntryKind)) {
-        printThroughTemplates({{"PrintIndex", QStringLiteral("EditRoomForm")},
-                               {"TemplateTable", QStringLiteral("SYS_PRINT_ROOM_TABLE")},
-                               {"TemplateKind", 1},
-                               {"DesignCaption", QStringLiteral("设置房产资料报表(单表报表模版)")},
-                               {"TemplateFolder", QString()},
-                               {"MasterFields", QVariant::fromValue(master)},
-                               {"MasterDataSetPath", RoomDataSetPath()}});
+        OpenPrintEntry(this, {.PrintIndex = QStringLiteral("EditRoomForm"),
+                              .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_TABLE"),
+                              .TemplateKind = 1,
+                              .DesignCaption = QStringLiteral("设置房产资料报表(单表报表模版)"),
+                              .MasterFields = master,
+                              .MasterDataSetPath = RoomDataSetPath(),
+                              .BookmarkDataSet = QyShow});
         return;
     }
     // Until report templates can be used: the room row as a list of its shown columns.
@@ -691,23 +665,24 @@ void TShowRoomForm::PrintRoomPayMoney()
             f.DetailList = false;
             detail.append(f);
         }
-        QStringList exportFields;
+        TExcelFieldArray exportColumns;
         for (const char *name : {"STATUS", "PAY_ROOM_DATE", "PAY_TYPE", "PAY_ROOM_NAME", "PAY_ROOM_MONEY",
                                  "OWE_ROOM_MONEY", "PAY_ROOM_ID", "PAY_EMPLOYEE_NAME", "NOTE"})
-            exportFields << QLatin1String(name);
-        printThroughTemplates({{"PrintIndex", QStringLiteral("EditRoomPayForm")},
-                               {"TemplateTable", QStringLiteral("SYS_PRINT_MONEY_TABLE")},
-                               {"TemplateKind", 2},
-                               {"DesignCaption", QStringLiteral("设置房产销售收款资料报表(单表报表模版)")},
-                               {"TemplateFolder", QString()},
-                               {"DetailFields", QVariant::fromValue(detail)},
-                               {"MasterDataSetPath", RoomDataSetPath()},
-                               {"BookmarkDataSet", objectValue(QyPay)},
-                               {"ExportEnabled", true},
-                               {"ExportDataSet", objectValue(QyPay)},
-                               {"ExportCaption", room("ROOM_ADD") + QStringLiteral("房产销售收款单据")},
-                               {"ExportTitles", QStringList{room("ROOM_ADD")}},
-                               {"ExportFields", exportFields}});
+            for (const auto &[column, caption] : kPayColumns)
+                if (column == QLatin1String(name))
+                    exportColumns.append({.FieldName = column, .Caption = caption});
+        OpenPrintEntry(this, {.PrintIndex = QStringLiteral("EditRoomPayForm"),
+                              .TemplateTable = QStringLiteral("SYS_PRINT_MONEY_TABLE"),
+                              .TemplateKind = 2,
+                              .DesignCaption = QStringLiteral("设置房产销售收款资料报表(单表报表模版)"),
+                              .DetailFields = detail,
+                              .MasterDataSetPath = RoomDataSetPath(),
+                              .BookmarkDataSet = QyPay,
+                              .ExportEnabled = true,
+                              .ExportDataSet = QyPay,
+                              .ExportReportName = room("ROOM_ADD") + QStringLiteral("房产销售收款单据"),
+                              .ExportColumns = exportColumns,
+                              .ExportTitle = {{.FieldName = room("ROOM_ADD")}}});
         return;
     }
     if (QyPay->isEmpty()) {
@@ -728,4 +703,4 @@ void TShowRoomForm::PrintRoomPayMoney()
 } // namespace velmora
 
 using velmora::TShowRoomForm;
-VELMORA_REGISTER_WINDOW("ShowRoomForm", TShowRoomForm);
+VELMORA_REGISTER_KIND(velmora::kinds::ShowRoom, TShowRoomForm);

@@ -11,6 +11,10 @@
 #include "KQBasePopFormUnit.h"
 #include "KQFieldsData.h"
 #include "KQSlotLayout.h"
+#include "WindowOpener.h"
+
+#include <QScopeGuard>
+#include <QToolButton>
 
 #include <QHash>
 #include <QPointer>
@@ -26,16 +30,12 @@ class Dataset;
 class TKQ3DLabel;
 class TKQPanel;
 
-class TShowRoomForm : public TKQBasePopEditShowForm {
+class TShowRoomForm : public TKQBasePopEditShowForm, public TakesRequest<RoomCardRequest> {
     Q_OBJECT
-    // Handed over by openers that know the card only by its kind name.
-    Q_PROPERTY(QObject *FieldSettingsQuery READ fieldSettingsObject WRITE setFieldSettingsObject)
-    Q_PROPERTY(QObject *EmployeePicker READ employeePickerObject WRITE setEmployeePickerObject)
-    Q_PROPERTY(int MoneyDecimals MEMBER MoneyDecimals)
-    Q_PROPERTY(QString MoneyRoundMode MEMBER MoneyRoundMode)
 public:
     explicit TShowRoomForm(QWidget *owner = nullptr);
     ~TShowRoomForm() override;
+    void takeRequest(const RoomCardRequest &r) override;
 
     QPointer<Dataset> FieldSettingsQuery; // the opener's open room field settings
     QPointer<QWidget> EmployeePicker;     // the opener's shared salesperson picker, handed on
@@ -88,10 +88,6 @@ public:
     void PrintRoomRecord();
     void PrintRoomPayMoney();
 
-    QObject *fieldSettingsObject() const;
-    void setFieldSettingsObject(QObject *q);
-    QObject *employeePickerObject() const { return EmployeePicker.data(); }
-    void setEmployeePickerObject(QObject *o) { EmployeePicker = qobject_cast<QWidget *>(o); }
 
 protected:
     // The record id of the room LoadRoomRecord shows: the opener's current row.
@@ -107,14 +103,13 @@ protected:
     void button1_lastClick(QObject *sender) override;
 
 protected:
-    struct Prop {
-        const char *name;
-        QVariant value;
-    };
-    // Opens a window of another folder by kind name, modally, with the speed button
-    // (none for 0) disabled until it closes; `after` runs before the window goes.
-    void openWindow(int button, const QString &kind, const QList<Prop> &props, bool foreground,
+    // Opens a window of another folder by kind name on `request`, modally, with the
+    // speed button (none for 0) disabled until it closes; `after` runs before the window goes.
+    template <class R>
+    void openWindow(int button, const QString &kind, const R &request, bool foreground,
                     const std::function<void(QWidget *)> &after = {});
+    // The request of the windows on the card's room row.
+    RoomWindowRequest roomRequest(const TUserRights &rights, bool withPicker) const;
     // The stored total of the attached items behind `column`, written into the room
     // row when it differs, after their window `w` closed.
     void storeAttachedTotal(QWidget *w, const QString &column);
@@ -127,12 +122,19 @@ protected:
     QString room(const char *field) const;
     virtual void DSStateChange();
     void enableToolStrip();
-    void printThroughTemplates(const QList<Prop> &props);
 
     TSlotLayoutOptions m_options;
     QStringList m_columns; // the columns QyShow reads
     QHash<int, QStringList> m_stripKinds; // by speed button: the window kinds it opens
     QList<QToolButton *> m_speed;
 };
+
+template <class R>
+void TShowRoomForm::openWindow(int button, const QString &kind, const R &request, bool foreground,
+                               const std::function<void(QWidget *)> &after)
+{
+    const auto unlock = qScopeGuard([this] { enableToolStrip(); });
+    OpenWindow(kind, this, request, {.LockedButton = SpeedButton(button), .After = after, .Foreground = foreground});
+}
 
 } // namespace velmora

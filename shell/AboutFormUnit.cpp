@@ -53,7 +53,8 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent)
 
 } // namespace velmora
 
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 namespace velmora {
-VELMORA_REGISTER_WINDOW("AboutForm", TAboutForm);
+VELMORA_REGISTER_KIND(velmora::kinds::About, TAboutForm);
 }

@@ -6,6 +6,7 @@
 #include "KQFun.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QVBoxLayout>
@@ -69,6 +70,6 @@ void TDecimalForm::checkDecimals()
     throw AbortError(); // the record stays in edit
 }
 
-VELMORA_REGISTER_WINDOW("DecimalForm", TDecimalForm);
+VELMORA_REGISTER_KIND(velmora::kinds::Decimal, TDecimalForm);
 
 } // namespace velmora

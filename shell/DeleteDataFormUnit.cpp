@@ -1,10 +1,12 @@
 #include "DeleteDataFormUnit.h"
+#include "RightsNames.h"
 #include "SelectRegionNameRootFormUnit.h"
 #include "Database.h"
 #include "KQChildUnit.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
 #include "KQThreadUnit.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QButtonGroup>
@@ -81,7 +83,7 @@ TDeleteDataForm::TDeleteDataForm(QWidget *parent) : QDialog(parent)
     auto *child = new TKQChild(this);
     TUserRights rights;
     try {
-        child->GetUserRights(QStringLiteral("系统管理"), QStringLiteral("过时数据删除"), rights, G().CurrentUserID);
+        child->GetUserRights(velmora::rights::SystemGroup, velmora::rights::DeleteDataProgram, rights, G().CurrentUserID);
     } catch (const std::exception &) {
         rights = TUserRights(); // no database: no rights
     }
@@ -197,6 +199,6 @@ void TDeleteDataForm::Button_okClick()
         ShowErrorMsgFor(this, kMsgDataDeleteFailed);
 }
 
-VELMORA_REGISTER_WINDOW("DeleteDataForm", TDeleteDataForm);
+VELMORA_REGISTER_KIND(velmora::kinds::DeleteData, TDeleteDataForm);
 
 } // namespace velmora

@@ -9,6 +9,7 @@
 #include "KQTreeViewUnit.h"
 #include "Prompt.h"
 #include "SelectItemUnit.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QApplication>
@@ -424,6 +425,6 @@ void TDeptForm::printList(bool numbered)
     ShowListPreview(this, QStringLiteral("DeptForm.QuickRep1"), G().CompanyName, QStringLiteral("公司部门资料"), columns, rows);
 }
 
-VELMORA_REGISTER_WINDOW("DeptForm", TDeptForm);
+VELMORA_REGISTER_KIND(velmora::kinds::Dept, TDeptForm);
 
 } // namespace velmora

@@ -16,6 +16,8 @@
 #include "StartupPromptUnit.h"
 #include "MainPictureUnit.h"
 #include "HelpFormUnit.h"
+#include "WindowKinds.h"
+#include "WindowOpener.h"
 #include "WindowRegistry.h"
 
 #include <QAction>
@@ -533,7 +535,7 @@ bool TMainForm::commandAvailable(const QString &caption) const
     switch (it->open) {
     case OpenKind::Child:
     case OpenKind::Modal:
-        return kind == QLatin1String("SetAutoIDForm") || WindowRegistry::has(kind);
+        return kind == kinds::SetAutoID || WindowRegistry::has(kind);
     case OpenKind::Direct:
         return directCommands().contains(kind);
     case OpenKind::Exit:
@@ -621,26 +623,14 @@ void TMainForm::execute(const MenuCommand &cmd, const QString &senderCaption)
 void TMainForm::runModal(const MenuCommand &cmd)
 {
     const QString kind = q(cmd.kind);
-    if (kind == QLatin1String("SetAutoIDForm")) {
+    if (kind == kinds::SetAutoID) {
         TSetAutoIDForm form(nullptr);
         DialogRunner::exec(&form);
         return;
     }
     // The room-status editor is owned by this window; the others by the application.
-    QWidget *owner = kind == QLatin1String("EditRoomStatusForm") || kind == QLatin1String("AboutForm") ? this : nullptr;
-    QWidget *w = WindowRegistry::create(kind, owner);
-    if (!w)
-        return;
-    if (auto *dialog = qobject_cast<QDialog *>(w)) {
-        dialog->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-        DialogRunner::exec(dialog);
-        delete dialog;
-        return;
-    }
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setWindowFlag(Qt::Window, true);
-    w->setWindowModality(Qt::ApplicationModal);
-    w->show();
+    QWidget *owner = kind == kinds::EditRoomStatus || kind == kinds::About ? this : nullptr;
+    OpenWindow(kind, owner, {.Before = [](QWidget *w) { w->setWindowFlag(Qt::WindowStaysOnTopHint, false); }});
 }
 
 QWidget *TMainForm::openChild(const QString &kind, const QString &commandCaption, const QString &caption,
@@ -653,11 +643,14 @@ QWidget *TMainForm::openChild(const QString &kind, const QString &commandCaption
         w->setObjectName(kind);
     w->setWindowFlag(Qt::Window, true);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setProperty("NotTopShow", true);
-    if (kind == QLatin1String("EdificeForm")) {
-        // The register locks the tagged menu items and tool buttons while it is open.
-        w->setProperty("MainToolBar", QVariant::fromValue<QObject *>(ToolBar1));
-        w->setProperty("MainMenu", QVariant::fromValue<QObject *>(menuBar()));
+    if (auto *child = dynamic_cast<TakesRequest<ChildWindowRequest> *>(w)) {
+        ChildWindowRequest r;
+        if (kind == kinds::Edifice) {
+            // The register locks the tagged menu items and tool buttons while it is open.
+            r.MainToolBar = ToolBar1;
+            r.MainMenu = menuBar();
+        }
+        child->takeRequest(r);
     }
     if (prepare)
         prepare(w);

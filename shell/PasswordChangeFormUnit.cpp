@@ -3,6 +3,7 @@
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
 #include "PasswordHash.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QGridLayout>
@@ -182,6 +183,6 @@ void TPasswordChangeForm::Button_CloseClick()
     reject();
 }
 
-VELMORA_REGISTER_WINDOW("PasswordChangeForm", TPasswordChangeForm);
+VELMORA_REGISTER_KIND(velmora::kinds::PasswordChange, TPasswordChangeForm);
 
 } // namespace velmora

@@ -1,4 +1,5 @@
 #include "StartupPromptUnit.h"
+#include "RightsNames.h"
 #include "SelectItemUnit.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
@@ -21,7 +22,7 @@ namespace velmora {
 namespace {
 
 const QString kDb = QString::fromLatin1(kMainDatabaseName);
-const QString kPayGroup = QStringLiteral("房产销售管理");
+const QString &kPayGroup = velmora::rights::SalesGroup;
 
 
 void payPlanPrompt(TMainForm &main)
@@ -36,7 +37,7 @@ void payPlanPrompt(TMainForm &main)
     if (!enabled)
         return;
     TUserRights rights;
-    main.manager()->GetProgramRights(kPayGroup, QStringLiteral("房产销售付款计划查询"), rights, G().CurrentUserID);
+    main.manager()->GetProgramRights(kPayGroup, velmora::rights::PlanQueryProgram, rights, G().CurrentUserID);
     if (!rights.Browse)
         return;
     const QString condition = PayDueCondition(DbRegistry::dialect(kDb), days);

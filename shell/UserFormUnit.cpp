@@ -15,6 +15,7 @@
 #include "Prompt.h"
 #include "SelectFormUnit.h"
 #include "Settings.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QCheckBox>
@@ -869,6 +870,6 @@ void TUserForm::FormClose(TCloseAction &action)
         CleanUpDeletedUsers();
 }
 
-VELMORA_REGISTER_WINDOW("UserForm", TUserForm);
+VELMORA_REGISTER_KIND(velmora::kinds::User, TUserForm);
 
 } // namespace velmora

@@ -4,6 +4,7 @@
 #include "SetPrintFormUnit.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -219,7 +220,10 @@ private slots:
         QCOMPARE(form->OwnQRPre->pageNumber(), 1);
         button(form, "sbtnEnd")->click();
         QCOMPARE(form->OwnQRPre->pageNumber(), 2);
-        QVERIFY(form->OwnQRPre->pageImage().save("/tmp/preview-page2.png"));
+        // The pictures only when a picture folder is set.
+        const QString shots = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
+        if (!shots.isEmpty())
+            QVERIFY(QDir().mkpath(shots) && form->OwnQRPre->pageImage().save(shots + "/preview-page2.png"));
         button(form, "sbtnAll")->click();
         QVERIFY(form->OwnQRPre->zoom() < 100);
         form->ZoomInAction->trigger();
@@ -230,8 +234,10 @@ private slots:
         button(form, "sbtnFirst")->click();
         QCOMPARE(form->OwnQRPre->zoom(), 100);
 
-        QVERIFY(form->grab().save("/tmp/preview.png"));
-        QVERIFY(form->OwnQRPre->pageImage().save("/tmp/preview-page1.png"));
+        if (!shots.isEmpty()) {
+            QVERIFY(form->grab().save(shots + "/preview.png"));
+            QVERIFY(form->OwnQRPre->pageImage().save(shots + "/preview-page1.png"));
+        }
 
         // F11 prints: no printer, so the user names a PDF file.
         const QString pdf = m_dir.filePath("清单.pdf");

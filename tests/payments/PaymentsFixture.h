@@ -2,6 +2,7 @@
 // What the payment tests share: rooms and plan lines of a scratch database, the
 // opener's room (or plan line) dataset positioned on one row, the money windows
 // opened by kind name as their openers open them, and the stored totals.
+#include "WindowRequests.h"
 #include "DataWindowFixture.h"
 #include "Decimal.h"
 #include "KQChildUnit.h"
@@ -107,7 +108,7 @@ inline TUserRights allRights()
     return r;
 }
 
-// A money window as its openers open it: by kind name, its inputs as properties.
+// A money window as its openers open it: by kind name, its inputs as a request.
 template <class Form>
 std::unique_ptr<Form> openMoneyWindow(const QString &kind, Dataset *room, Dataset *planLine = nullptr,
                                       bool withRights = true)
@@ -118,11 +119,9 @@ std::unique_ptr<Form> openMoneyWindow(const QString &kind, Dataset *room, Datase
         delete w;
         return nullptr;
     }
-    if (withRights)
-        f->setProperty("Rights", QVariant::fromValue(allRights()));
-    f->setProperty("RoomDataSet", QVariant::fromValue<QObject *>(room));
-    if (planLine)
-        f->setProperty("PlanLineDataSet", QVariant::fromValue<QObject *>(planLine));
+    f->takeRequest(RoomWindowRequest{.RoomDataSet = room,
+                                     .Rights = withRights ? allRights() : TUserRights{},
+                                     .PlanLineDataSet = planLine});
     showWindow(f);
     return std::unique_ptr<Form>(f);
 }

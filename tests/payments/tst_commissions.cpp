@@ -76,7 +76,7 @@ private slots:
         auto room = roomQuery();
         auto f = openMoneyWindow<Form>("SelectRoomEmployeeMoneyForm", &room->query);
         QVERIFY(f);
-        f->setProperty("MoneyDecimals", 2);
+        f->MoneyDecimals = 2;
         QVERIFY(f->button_Ok->isHidden() && f->button_find->isHidden());
         press(f.get(), Qt::Key_F5);
         typeInto(f.get(), "KQDBComboEdit_SELL_EMPLOYEE_NAME", "李雷");

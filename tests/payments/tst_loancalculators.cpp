@@ -101,7 +101,7 @@ struct RoomPlan {
         rooms.OpenQuery();
         TUserRights r;
         r.Add = true;
-        plan.setProperty("Rights", QVariant::fromValue(r));
+        plan.Rights = r;
         plan.RoomDataSet = &rooms;
         showWindow(&plan);
     }

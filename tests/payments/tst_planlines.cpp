@@ -2,7 +2,9 @@
 // lines entered with their amounts following each other, saved, verified and
 // refused where another workstation changed them first; a line with receipts
 // kept; the receipts of a line and the browse twin; moving through the rooms.
+#include "PaymentRequests.h"
 #include "DataWindowFixture.h"
+#include "RequestStandIn.h"
 #include "DbError.h"
 #include "KQFunMoney.h"
 #include "KQListPreview.h"
@@ -73,7 +75,7 @@ TUserRights allRights()
 
 std::unique_ptr<TSelectClientOughtChargeItemForm> openPlan(const QString &kind, Dataset *rooms,
                                                            std::optional<TUserRights> rights = allRights(),
-                                                           QObject *picker = nullptr)
+                                                           QWidget *picker = nullptr)
 {
     QWidget *w = WindowRegistry::create(kind, nullptr);
     auto *f = qobject_cast<TSelectClientOughtChargeItemForm *>(w);
@@ -81,12 +83,10 @@ std::unique_ptr<TSelectClientOughtChargeItemForm> openPlan(const QString &kind, 
         delete w;
         return nullptr;
     }
-    if (rights)
-        f->setProperty("Rights", QVariant::fromValue(*rights));
-    f->setProperty("RoomDataSet", QVariant::fromValue<QObject *>(rooms));
-    f->setProperty("EmployeePicker", QVariant::fromValue<QObject *>(picker));
-    f->setProperty("MoneyDecimals", 2);
-    f->setProperty("MoneyRoundMode", QString("四舍五入"));
+    f->takeRequest(RoomWindowRequest{.RoomDataSet = rooms,
+                                     .Rights = rights.value_or(TUserRights{}),
+                                     .EmployeePicker = picker,
+                                     .Money = {2, QString("四舍五入")}});
     showWindow(f);
     return std::unique_ptr<TSelectClientOughtChargeItemForm>(f);
 }
@@ -129,13 +129,13 @@ ReceiptsSeen &seen()
 void registerStandIn(const QString &kind)
 {
     WindowRegistry::add(kind, [](QWidget *owner) -> QWidget * {
-        auto *d = new QDialog(owner);
+        auto *d = new RequestStandIn(QString(), owner);
         DialogRunner::push([d](QDialog *shownDialog) {
-            if (shownDialog == d) {
-                seen().room = d->property("RoomDataSet").value<QObject *>();
-                seen().line = d->property("PlanLineDataSet").value<QObject *>();
-                seen().picker = d->property("EmployeePicker").value<QObject *>();
-                seen().rights = d->property("Rights").value<TUserRights>();
+            if (shownDialog == d && d->Room) {
+                seen().room = d->Room->RoomDataSet.data();
+                seen().line = d->Room->PlanLineDataSet.data();
+                seen().picker = d->Room->EmployeePicker.data();
+                seen().rights = d->Room->Rights;
                 ++seen().opened;
             }
             return int(QDialog::Rejected);
@@ -388,7 +388,7 @@ private slots:
         addRoom("R0001", "101", "王五");
         addLine("L1", "R0001", "首期款", "2026-01-01", "1000");
         RoomList rooms;
-        QObject picker;
+        QWidget picker;
         const QString receiptsKind = TSelectClientOughtChargeItemForm::ReceiptsKind();
         QCOMPARE(receiptsKind, QString("SelectOughtIntoMneyEditForm"));
         WindowRegistry::remove(receiptsKind);
@@ -506,8 +506,7 @@ private slots:
         std::unique_ptr<QWidget> w(WindowRegistry::create("ShowClientOughtChargeItemForm", nullptr));
         auto *f = qobject_cast<TShowClientOughtChargeItemForm *>(w.get());
         QVERIFY(f);
-        f->setProperty("RoomDataSet", QVariant::fromValue<QObject *>(&rooms.query));
-        f->setProperty("ReceiptDataSet", QVariant::fromValue<QObject *>(&receipt));
+        f->takeRequest(ReceiptPlanLineRequest{.RoomDataSet = &rooms.query, .ReceiptDataSet = &receipt});
         showWindow(f);
         QCOMPARE(f->Label1->text(), QString("一期1栋101 101"));
         QCOMPARE(f->PanelStatus->text(), QString("已审核"));

@@ -16,11 +16,14 @@
 #include "KQTreeViewUnit.h"
 #include "RoomModelEditFormUnit.h"
 #include "SelectItemUnit.h"
+#include "WindowOpener.h"
+#include "WindowKinds.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 using namespace velmora;
@@ -114,6 +117,15 @@ void inNextWindow(const char *className, bool *opened, std::function<void(QDialo
     });
 }
 
+// The print entry form as a stand-in: it keeps the request it got and whether the
+// printed dataset's controls were off while it was open.
+class PrintEntryStandIn : public QDialog, public TakesRequest<PrintRequest> {
+public:
+    explicit PrintEntryStandIn(QWidget *owner) : QDialog(owner) {}
+    void takeRequest(const PrintRequest &r) override { Taken = r; }
+    PrintRequest Taken;
+};
+
 } // namespace
 
 class TestRoomWindowSeams : public QObject {
@@ -163,6 +175,77 @@ private slots:
         checkRoomEverywhere(form.get(), kReceiptColumns, {"50000.50", "30000.00", "49999.50"});
         QCOMPARE(storedValue(kDb, "KQ_ROOM_TABLE", "ROOM_RECORD_ID = ?", {kRoom}, "CLIENT_NAME").toString().trimmed(),
                  QString("王五六"));
+    }
+
+    // Printing from the receipts the register opened, and from the room entry form:
+    // the print entry form gets one request with the templates' key, the fields,
+    // the print paths, the dataset printed and its export, its controls off meanwhile.
+    void printRequests_data() { addBackendRows(); }
+    void printRequests()
+    {
+        WindowDb db(currentBackend());
+        seed();
+        logInClerk();
+        WindowRegistry::add(kinds::PrintEntry, [](QWidget *o) -> QWidget * { return new PrintEntryStandIn(o); });
+        const auto unregister = qScopeGuard([] { WindowRegistry::remove(kinds::PrintEntry); });
+        auto form = openRooms();
+        QList<PrintRequest> printed;
+        QList<bool> controlsOff;
+        QStringList printedRows; // the printed dataset: its window and name, while the window is open
+        auto nextPrint = [&] {
+            DialogRunner::push([&](QDialog *d) {
+                auto *entry = dynamic_cast<PrintEntryStandIn *>(d);
+                if (!entry)
+                    return int(QDialog::Rejected);
+                printed << entry->Taken;
+                Dataset *data = entry->Taken.BookmarkDataSet ? entry->Taken.BookmarkDataSet : entry->Taken.ExportDataSet;
+                controlsOff << (data && data->controlsDisabled());
+                printedRows << (data && data->parent() ? data->parent()->objectName() + "." + data->objectName() : QString());
+                if (entry->Taken.ExportDataSet && entry->Taken.ExportDataSet != data)
+                    printedRows.last() += " (exported another)";
+                return int(QDialog::Accepted);
+            });
+        };
+        bool receipts = false;
+        inNextWindow("velmora::TSelectRoomIntoMneyEditForm", &receipts, [&](QDialog *r) {
+            addReceipt(r, "首付款", "30000");
+            nextPrint();
+            click(r, "Button_Print");
+        });
+        click(form.get(), "SpeedButton7");
+        QVERIFY(receipts);
+        bool roomForm = false;
+        inNextWindow("velmora::TEditRoomForm", &roomForm, [&](QDialog *d) {
+            nextPrint();
+            click(d, "Button_Print");
+        });
+        form->OpenRoomForm(false, false); // browsing the room, as a double click on the grid opens it
+        QVERIFY(roomForm);
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(printed.value(0).PrintIndex + "|" + printed.value(1).PrintIndex, QString("SelectRoomIntoMneyEdit|EditRoomForm"));
+        QCOMPARE(controlsOff, (QList<bool>{true, true}));
+
+        const PrintRequest &pay = printed[0];
+        QCOMPARE(pay.PrintIndex, QString("SelectRoomIntoMneyEdit"));
+        QCOMPARE(pay.TemplateTable, QString("SYS_PRINT_MONEY_TABLE"));
+        QCOMPARE(pay.TemplateKind, 1);
+        QCOMPARE(pay.MasterDataSetPath, QString("M,SelectRoomIntoMneyEditForm.Query"));
+        QCOMPARE(printedRows, (QStringList{"SelectRoomIntoMneyEditForm.Query", "EdificeForm.Query"}));
+        QVERIFY(pay.ExportEnabled && pay.ExportSerialColumn);
+        QCOMPARE(pay.ExportReportName, QString("房产销售收款单据"));
+        QCOMPARE(pay.ExportTitle.value(0).FieldName, QString("东区一号楼101 王五"));
+        QCOMPARE(pay.ExportColumns.value(0).FieldName, QString("STATUS"));
+        QCOMPARE(pay.ExportSums.value(3).FieldName, QString("合计:"));
+        QCOMPARE(money(pay.ExportSums.value(4).FieldName), QString("30000.00"));
+
+        const PrintRequest &room = printed[1];
+        QCOMPARE(room.PrintIndex, QString("EditRoomForm"));
+        QCOMPARE(room.TemplateTable, QString("SYS_PRINT_ROOM_TABLE"));
+        QCOMPARE(room.MasterDataSetPath, QString("M,EdificeForm.Query"));
+        QVERIFY(!room.MasterFields.isEmpty());
+        for (const TPrintFields &f : room.MasterFields)
+            QVERIFY(f.MasterList && !f.DetailList);
+        QVERIFY(!form->Query->controlsDisabled());
     }
 
     // 代办费用资料: the fees due (two fees), then a collection against them; the

@@ -4,6 +4,7 @@
 // transaction, damaged pictures ending in the kind's message, and a stored
 // document opened from the private temporary folder under a plain file name,
 // never executable, with a question first for program and script types.
+#include "WindowRequests.h"
 #include "AttachmentFormsUnit.h"
 #include "DataWindowFixture.h"
 #include "DbError.h"
@@ -68,11 +69,11 @@ std::unique_ptr<TSelectAttachmentForm> openList(const TAttachmentMember &m, cons
         return nullptr;
     TUserRights rights;
     rights.Add = mayAdd;
-    f->setProperty("Rights", QVariant::fromValue(rights));
-    f->setProperty("OwnerRecordId", owner);
-    f->setProperty("CaptionText", QStringLiteral("一期1栋101"));
-    f->setProperty("ModelName", QStringLiteral("A户型"));
-    f->setProperty("ProjectName", QStringLiteral("一期"));
+    f->takeRequest(AttachmentRequest{.OwnerRecordId = owner,
+                                     .CaptionText = QStringLiteral("一期1栋101"),
+                                     .ModelName = QStringLiteral("A户型"),
+                                     .ProjectName = QStringLiteral("一期"),
+                                     .Rights = rights});
     showWindow(f);
     return std::unique_ptr<TSelectAttachmentForm>(f);
 }

@@ -2,6 +2,7 @@
 // the register hands it over: each typed box recomputes the dependent amounts
 // with the rate as a percentage, rounded by the decimal settings; a locked room
 // is edited only with the manage right.
+#include "WindowRequests.h"
 #include "DataWindowFixture.h"
 #include "DbError.h"
 #include "EditContractRoomFormUnit.h"
@@ -57,12 +58,10 @@ std::unique_ptr<TEditContractRoomForm> openWindow(TKQQuery *room, bool manage = 
     TUserRights rights;
     rights.Add = true;
     rights.Currency = manage;
-    f->setProperty("Rights", QVariant::fromValue(rights));
-    f->setProperty("EditQuery", QVariant::fromValue<QObject *>(room));
-    f->setProperty("MoneyDecimals", 2);
-    f->setProperty("MoneyRoundMode", kRoundOrdinary);
-    f->setProperty("PriceDecimals", 2);
-    f->setProperty("PriceRoundMode", kRoundOrdinary);
+    f->takeRequest(RecordEditRequest{.EditQuery = room,
+                                     .Rights = rights,
+                                     .Money = {2, kRoundOrdinary},
+                                     .Price = {2, kRoundOrdinary}});
     showWindow(f);
     return std::unique_ptr<TEditContractRoomForm>(f);
 }

@@ -1,6 +1,8 @@
 // The property register driven on its named controls, on either backend: the
 // default room fields and sort choices, the region ids of the tree, the room
 // rules before every post, room numbers per region, and region descriptions.
+#include "WindowKinds.h"
+#include "RequestStandIn.h"
 #include "DataWindowFixture.h"
 #include "RegisterTestSteps.h"
 #include "Decimal.h"
@@ -60,15 +62,16 @@ struct RegionEditorStandIn {
     static void install()
     {
         for (const QString &kind : {kRegionEditFormKind, kEditFloorFormKind})
-            WindowRegistry::add(kind, [](QWidget *o) -> QWidget * { return new QDialog(o); });
+            WindowRegistry::add(kind, [](QWidget *o) -> QWidget * { return new RequestStandIn(QString(), o); });
     }
     static void next(const QString &regionName)
     {
         DialogRunner::push([regionName](QDialog *d) {
-            auto *query = qobject_cast<TKQQuery *>(d->property("EditQuery").value<QObject *>());
+            const auto &region = static_cast<RequestStandIn *>(d)->Region;
+            TKQQuery *query = region ? region->Record.EditQuery.data() : nullptr;
             if (!query)
                 return int(QDialog::Rejected);
-            if (d->property("OpenInAddMode").toBool())
+            if (region->Record.OpenInAddMode)
                 query->AppendRecord();
             else
                 query->EditRecord();
@@ -89,12 +92,13 @@ struct RegionEditorStandIn {
 void roomFormNext(const QHash<QString, QString> &values)
 {
     DialogRunner::push([values](QDialog *d) {
-        auto *query = qobject_cast<TKQQuery *>(d->property("EditQuery").value<QObject *>());
+        const auto &entry = static_cast<RequestStandIn *>(d)->RoomEntry;
+        TKQQuery *query = entry ? entry->EditQuery.data() : nullptr;
         if (!query)
             return int(QDialog::Rejected);
-        if (d->property("OpenInAddMode").toBool())
+        if (entry->OpenInAddMode)
             query->AppendRecord();
-        else if (d->property("OpenInEditMode").toBool())
+        else if (entry->OpenInEditMode)
             query->EditRecord();
         for (auto it = values.begin(); it != values.end(); ++it)
             query->fieldByName(it.key())->setAsString(it.value());
@@ -110,7 +114,7 @@ void roomFormNext(const QHash<QString, QString> &values)
 
 void installRoomForm()
 {
-    WindowRegistry::add(kEditRoomFormKind, [](QWidget *o) -> QWidget * { return new QDialog(o); });
+    WindowRegistry::add(kEditRoomFormKind, [](QWidget *o) -> QWidget * { return new RequestStandIn(QString(), o); });
 }
 
 // An administrator with the rights of the register (add, browse, print, verify).
@@ -491,7 +495,8 @@ private slots:
     void pertainTotalWrittenBack()
     {
         // The attached-rooms window registers itself with the property folder.
-        QVERIFY(TSelectClientRoomPertainRoomForm::staticMetaObject.className());
+        [[maybe_unused]] const QMetaObject &linked = TSelectClientRoomPertainRoomForm::staticMetaObject;
+        QVERIFY(WindowRegistry::has(kinds::PertainRooms));
         WindowDb db(Backend::SQLite);
         logInUser();
         seedRegions();

@@ -2,6 +2,7 @@
 // as the register opens them, on a room row of a scratch database: rows keyed by
 // the room and listed from the highest price down, names unique per room, the
 // name picked from its value list, and the footer total written into the room.
+#include "WindowRequests.h"
 #include "DataWindowFixture.h"
 #include "DbError.h"
 #include "KQEditUnit.h"
@@ -56,7 +57,7 @@ struct RoomQuery {
     QString value(const QString &field) { return query.fieldByName(field)->asString(); }
 };
 
-// The window as the register opens it: by kind name, its rights and room handed over as properties.
+// The window as the register opens it: by kind name, its rights and room handed over as a request.
 std::unique_ptr<TSelectClientRoomPertainForm> openWindow(const Member &m, Dataset *room, bool mayAdd = true)
 {
     QWidget *w = WindowRegistry::create(m.kind, nullptr);
@@ -67,8 +68,7 @@ std::unique_ptr<TSelectClientRoomPertainForm> openWindow(const Member &m, Datase
     }
     TUserRights rights;
     rights.Add = mayAdd;
-    f->setProperty("Rights", QVariant::fromValue(rights));
-    f->setProperty("RoomDataSet", QVariant::fromValue<QObject *>(room));
+    f->takeRequest(RoomWindowRequest{.RoomDataSet = room, .Rights = rights});
     showWindow(f);
     return std::unique_ptr<TSelectClientRoomPertainForm>(f);
 }

@@ -1,6 +1,7 @@
 // The region editors (projects and buildings, units and floors, the agency
 // company, the new-project dialog) driven on their named controls over a region
 // query that the test opens as the register does, on either backend.
+#include "PropertyRequests.h"
 #include "DBControls.h"
 #include "DataWindowFixture.h"
 #include "Decimal.h"
@@ -156,11 +157,11 @@ private slots:
             QVERIFY2(w, kind);
             QCOMPARE(w->objectName(), QString::fromLatin1(kind));
         }
-        // An opener that knows the window only by its kind hands its fields over by property.
+        // An opener that knows the window only by its kind hands it a request.
         std::unique_ptr<QWidget> w(WindowRegistry::create("RegionEditForm", nullptr));
-        QVERIFY(w->setProperty("Rights", QVariant::fromValue(allRights())));
-        QVERIFY(w->setProperty("IsProject", true));
-        QVERIFY(w->setProperty("OpenInAddMode", true));
+        auto *taker = dynamic_cast<TakesRequest<RegionEditRequest> *>(w.get());
+        QVERIFY(taker);
+        taker->takeRequest({.Record = {.Rights = allRights(), .OpenInAddMode = true}, .IsProject = true});
         auto *form = static_cast<TRegionEditForm *>(w.get());
         QVERIFY(form->Rights.Add && form->IsProject && form->OpenInAddMode);
     }

@@ -4,6 +4,7 @@
 // deletes within the reminder rights; the room card opened for the current
 // reminder through the window registry (stand-ins of the windows other
 // subsystems bring), its button disabled until the card is registered.
+#include "RequestStandIn.h"
 #include "DataWindowFixture.h"
 #include "EdificeAwakeUnit.h"
 #include "EdificeFormUnit.h"
@@ -71,7 +72,7 @@ struct StandIn {
     QString kind;
     explicit StandIn(const QString &k) : kind(k)
     {
-        WindowRegistry::add(kind, [](QWidget *o) -> QWidget * { return new QDialog(o); });
+        WindowRegistry::add(kind, [](QWidget *o) -> QWidget * { return new RequestStandIn(QString(), o); });
     }
     ~StandIn() { WindowRegistry::remove(kind); }
 };
@@ -262,12 +263,13 @@ private slots:
         QObject *fields = nullptr;
         QObject *picker = nullptr;
         DialogRunner::push([&](QDialog *d) -> int {
-            auto *q = qobject_cast<Dataset *>(d->property("EditQuery").value<QObject *>());
+            const RoomCardRequest card = static_cast<RequestStandIn *>(d)->Card.value_or(RoomCardRequest{});
+            Dataset *q = card.SourceDataSet;
             room = q ? q->fieldByName("ROOM_RECORD_ID")->asString().trimmed() : QString();
-            rights = d->property("Rights").value<TUserRights>();
+            rights = card.Rights;
             disabledWhileOpen = !form.AwakePane->SpeedButton10->isEnabled();
-            fields = d->property("FieldSettingsQuery").value<QObject *>();
-            picker = d->property("EmployeePicker").value<QObject *>();
+            fields = card.FieldSettingsQuery;
+            picker = card.EmployeePicker;
             return int(QDialog::Rejected);
         });
         click(&form, "SpeedButton10");

@@ -2,6 +2,8 @@
 // choice, then setting one status on the shown rooms, re-pricing them, moving
 // them, deleting the free ones, copying a building with its floors and rooms
 // under another project, and handing the import its region and room dataset.
+#include "PropertyRequests.h"
+#include "RequestStandIn.h"
 #include "DataWindowFixture.h"
 #include "RegisterTestSteps.h"
 #include "Database.h"
@@ -90,7 +92,7 @@ void logInUser(bool verify = true)
 // The room entry form's stand-in: with it 增加F5, and so 批处理, are enabled.
 void installRoomForm()
 {
-    WindowRegistry::add(kEditRoomFormKind, [](QWidget *o) -> QWidget * { return new QDialog(o); });
+    WindowRegistry::add(kEditRoomFormKind, [](QWidget *o) -> QWidget * { return new RequestStandIn(QString(), o); });
 }
 
 void selectNode(TEdificeForm *form, const QString &name)
@@ -576,12 +578,13 @@ private slots:
         QCOMPARE(prompts().texts(), QStringList{"房产资料导入窗口尚未安装"});
         prompts().clear();
 
-        WindowRegistry::add(kRoomExcelImportKind, [](QWidget *o) -> QWidget * { return new QDialog(o); });
+        WindowRegistry::add(kRoomExcelImportKind, [](QWidget *o) -> QWidget * { return new RequestStandIn(QString(), o); });
         QString region;
         chooseNext(4);
         DialogRunner::push([&region](QDialog *d) {
-            region = d->property("RegionID").toString() + "/" + d->property("RegionName").toString();
-            auto *rooms = qobject_cast<TKQQuery *>(d->property("RoomDataSet").value<QObject *>());
+            const RoomImportRequest handed = static_cast<RequestStandIn *>(d)->Import.value_or(RoomImportRequest{});
+            region = handed.RegionId + "/" + handed.RegionName;
+            TKQQuery *rooms = handed.RoomDataSet;
             if (!rooms)
                 return int(QDialog::Rejected);
             for (int i = 0; i < 2; ++i) {

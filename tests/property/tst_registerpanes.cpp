@@ -4,6 +4,8 @@
 // checks the browse right its program needs; printing goes through the print
 // entry form when registered and through the list report until then. Also the
 // search dialog's pickers, the reminder search and the contract columns.
+#include "PropertyRequests.h"
+#include "RequestStandIn.h"
 #include "DataWindowFixture.h"
 #include "RegisterTestSteps.h"
 #include "Decimal.h"
@@ -55,7 +57,7 @@ void logInUser(bool payBrowse)
 
 void registerStandIn(const QString &kind)
 {
-    WindowRegistry::add(kind, [](QWidget *o) -> QWidget * { return new QDialog(o); });
+    WindowRegistry::add(kind, [](QWidget *o) -> QWidget * { return new RequestStandIn(QString(), o); });
 }
 
 std::unique_ptr<TEdificeForm> openRegister(const QString &node, bool rooms)
@@ -122,9 +124,10 @@ private slots:
         DialogRunner::push([&](QDialog *d) {
             opened = true;
             disabledMeanwhile = !b->isEnabled();
-            rooms = d->property("RoomDataSet").value<QObject *>();
-            picker = d->property("EmployeePicker").value<QObject *>();
-            rights = d->property("Rights").value<TUserRights>();
+            const RoomWindowRequest handed = static_cast<RequestStandIn *>(d)->Room.value_or(RoomWindowRequest{});
+            rooms = handed.RoomDataSet;
+            picker = handed.EmployeePicker;
+            rights = handed.Rights;
             return int(QDialog::Accepted);
         });
         click(form.get(), "SpeedButton7");
@@ -179,7 +182,8 @@ private slots:
         clickItem(form.get(), "KQTreeView", "一号楼");
         QString project;
         DialogRunner::push([&](QDialog *d) {
-            project = d->property("ProjectRecordId").toString() + "/" + d->property("ProjectName").toString();
+            const RoomModelRequest handed = static_cast<RequestStandIn *>(d)->Models.value_or(RoomModelRequest{});
+            project = handed.ProjectRecordId + "/" + handed.ProjectName;
             return int(QDialog::Accepted);
         });
         click(form.get(), "SpeedButton3");
@@ -236,14 +240,13 @@ private slots:
         registerStandIn(kPrintEntryFormKind);
         auto form = openRegister("一号楼", true);
         QStringList staged;
-        QVariantMap fields;
+        PrintRequest handed;
+        bool controlsDisabled = false;
         chooseNext(2);
         DialogRunner::push([&](QDialog *d) {
-            for (const char *p : {"DesignCaption", "MasterDataSetPath", "TemplateTable", "PrintIndex", "TemplateKind", "ExportTitle"})
-                fields.insert(p, d->property(p));
-            fields.insert("details", d->property("DetailFields").toList().size());
-            auto *pay = qobject_cast<Dataset *>(d->property("ExportDataSet").value<QObject *>());
-            fields.insert("controlsDisabled", pay && pay->controlsDisabled());
+            handed = static_cast<RequestStandIn *>(d)->Print.value_or(PrintRequest{});
+            Dataset *pay = handed.ExportDataSet;
+            controlsDisabled = pay && pay->controlsDisabled();
             for (pay->first(); pay && !pay->eof(); pay->next())
                 staged << pay->fieldByName("PAY_RECORD_ID")->asString().trimmed() + ":" +
                               Decimal::fromVariant(pay->fieldByName("OWE_ROOM_MONEY")->value()).normalized().toString() + ":" +
@@ -253,14 +256,15 @@ private slots:
         click(form.get(), "button_print");
         QCOMPARE(prompts().texts(), QStringList());
         QCOMPARE(staged, (QStringList{"P1:70000:东区一号楼101", "P2:50000:东区一号楼101"}));
-        QCOMPARE(fields.value("DesignCaption").toString(), QString("设置房产销售收款资料报表(单表报表模版)"));
-        QCOMPARE(fields.value("MasterDataSetPath").toString(), QString("M,EdificeForm.Query"));
-        QCOMPARE(fields.value("TemplateTable").toString(), QString("SYS_PRINT_MONEY_TABLE"));
-        QCOMPARE(fields.value("PrintIndex").toString(), QString("EditRoomPayForm"));
-        QCOMPARE(fields.value("TemplateKind").toInt(), 2);
-        QCOMPARE(fields.value("ExportTitle").toString(), QString("东区一号楼101房产销售收款单据"));
-        QCOMPARE(fields.value("details").toInt(), 16);
-        QVERIFY(fields.value("controlsDisabled").toBool());
+        QCOMPARE(handed.DesignCaption, QString("设置房产销售收款资料报表(单表报表模版)"));
+        QCOMPARE(handed.MasterDataSetPath, QString("M,EdificeForm.Query"));
+        QCOMPARE(handed.TemplateTable, QString("SYS_PRINT_MONEY_TABLE"));
+        QCOMPARE(handed.PrintIndex, QString("EditRoomPayForm"));
+        QCOMPARE(handed.TemplateKind, 2);
+        QCOMPARE(handed.ExportReportName, QString("东区一号楼101房产销售收款单据"));
+        QCOMPARE(handed.ExportTitle.value(0).FieldName, QString("东区一号楼101"));
+        QCOMPARE(handed.DetailFields.size(), 16);
+        QVERIFY(controlsDisabled);
         QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_PRINT_PAY_MONEY_TABLE"), 0);
         auto *pay = form->findChild<Dataset *>("QyPay");
         QVERIFY(pay && !pay->active());
@@ -290,11 +294,11 @@ private slots:
             return f->result();
         });
         QString value = "x", id = "y";
-        EdificeFindPopup(form.get(), value, id, "STATUS");
+        EdificeFindPopup(form->Context(), value, id, "STATUS");
         QCOMPARE(value + "/" + id, QString("已售/SS2007000003"));
         value = "x";
         id = "y";
-        EdificeFindPopup(form.get(), value, id, "ROOM_ID");
+        EdificeFindPopup(form->Context(), value, id, "ROOM_ID");
         QCOMPARE(value + "/" + id, QString("x/y"));
         QVERIFY(form->FindFormDialog->PopupWindow);
     }

@@ -3,6 +3,7 @@
 // register's rules on every row, the saved pairing, the error list, the
 // blank-row limit, stopping (nothing stays), files that do not open, and the
 // record ids within the column's width.
+#include "PropertyRequests.h"
 #include "DataWindowFixture.h"
 #include "EdificeFormUnit.h"
 #include "ErrorMsgUnit.h"
@@ -460,14 +461,12 @@ private slots:
         screenshot(form.get(), "EdificeFormRooms");
         QVERIFY(!ImportRoomsIntoRegion(form.get(), form->Query, kRootRegionID, "房产项目"));
         QCOMPARE(prompts().texts(), QStringList({"必须选择一个房产项目节点"}));
-        // Both windows open by kind; the import window takes its inputs by name.
+        // Both windows open by kind; the import window takes its inputs as a request.
         QVERIFY(WindowRegistry::has("SelectRoomExcelFieldForm"));
         std::unique_ptr<QWidget> w(WindowRegistry::create("SelectRoomExcelIntoForm", form.get()));
         auto *window = qobject_cast<TSelectRoomExcelIntoForm *>(w.get());
         QVERIFY(window);
-        w->setProperty("RoomDataSet", QVariant::fromValue<QObject *>(form->Query));
-        w->setProperty("RegionID", kBuilding);
-        w->setProperty("RegionName", "一号楼");
+        window->takeRequest(RoomImportRequest{.RoomDataSet = form->Query, .RegionId = kBuilding, .RegionName = "一号楼"});
         QCOMPARE(window->TargetRoomQuery.data(), form->Query);
         QCOMPARE(window->TargetRegionId, kBuilding);
         QCOMPARE(window->TargetRegionName, QString("一号楼"));

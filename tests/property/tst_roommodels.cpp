@@ -2,6 +2,7 @@
 // forms open it: the order asked once a run, the areas following each other while
 // typed, a model in use kept, a deleted model's pictures going with it, and the
 // chosen model returned through OK or a double click.
+#include "PropertyRequests.h"
 #include "AttachmentFormsUnit.h"
 #include "DataWindowFixture.h"
 #include "DbError.h"
@@ -53,9 +54,7 @@ std::unique_ptr<TRoomModelEditForm> openModels(const QString &project, bool mayA
         return nullptr;
     TUserRights rights;
     rights.Add = mayAdd;
-    f->setProperty("Rights", QVariant::fromValue(rights));
-    f->setProperty("ProjectRecordId", project);
-    f->setProperty("ProjectName", QStringLiteral("一期"));
+    f->takeRequest(RoomModelRequest{.ProjectRecordId = project, .ProjectName = QStringLiteral("一期"), .Rights = rights});
     showWindow(f);
     return std::unique_ptr<TRoomModelEditForm>(f);
 }
@@ -177,7 +176,7 @@ private slots:
         press(f.get(), Qt::Key_F8);
         QCOMPARE(prompts().texts(), QStringList());
         QVERIFY(f->ModelsChanged);
-        QVERIFY(f->property("Modified").toBool());
+        QVERIFY(WindowChanged(f.get()));
         QCOMPARE(stored("SELECT REGION_RECORD_ID FROM KQ_ROOM_MODEL_TABLE"), QString("001"));
         QCOMPARE(stored("SELECT ROOM_FORMAT FROM KQ_ROOM_MODEL_TABLE"), QString("三室两厅"));
         QCOMPARE(stored("SELECT CREATE_NAME FROM KQ_ROOM_MODEL_TABLE"), QString("张三"));

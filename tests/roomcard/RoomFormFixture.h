@@ -5,6 +5,8 @@
 // rules and pickers attached as the room windows attach them. The buttons of the
 // six sub-window editors stand in for their windows: a click writes the total the
 // test set for that column into the row, as the window would.
+#include "WindowKinds.h"
+#include "RequestStandIn.h"
 #include "DataWindowFixture.h"
 #include "KQBasePopFormUnit.h"
 #include "KQChildUnit.h"
@@ -85,19 +87,19 @@ inline void clickEditButton(QWidget *form, const QString &editor)
         QTest::mouseClick(e->button(), Qt::LeftButton);
 }
 
-// An empty dialog named by the window kind it stands in for.
-class WindowStandIn : public QDialog {
-public:
-    WindowStandIn(const QString &kind, QWidget *owner) : QDialog(owner) { setObjectName(kind); }
-};
+// An empty dialog named by the window kind it stands in for, keeping the requests it took.
+using WindowStandIn = RequestStandIn;
 
 // The room cards' windows of other folders as stand-ins (a kind already registered
 // keeps its window), with the attached rooms and facilities windows of the register
 // linked in by use.
 inline void registerRoomCardWindows(const QStringList &standIns)
 {
-    QVERIFY(TSelectClientRoomPertainRoomForm::staticMetaObject.className());
-    QVERIFY(TSelectClientRoomPertainFacilityForm::staticMetaObject.className());
+    // Naming the classes links their folder's registrations in; the registry must then hold them.
+    [[maybe_unused]] const QMetaObject *linked[] = {&TSelectClientRoomPertainRoomForm::staticMetaObject,
+                                                    &TSelectClientRoomPertainFacilityForm::staticMetaObject};
+    QVERIFY(WindowRegistry::has(kinds::PertainRooms));
+    QVERIFY(WindowRegistry::has(kinds::PertainFacilities));
     // Stand-ins take the place of the real windows, linked or not.
     for (const QString &kind : standIns)
         WindowRegistry::add(kind, [kind](QWidget *owner) -> QWidget * { return new WindowStandIn(kind, owner); });
@@ -132,6 +134,8 @@ class RoomTestForm : public TKQBasePopEditShowForm {
 public:
     // Totals the stand-in sub-windows write, by column.
     QHash<QString, QString> SubWindowTotals;
+    // The model names the room's model name is looked up in.
+    QPointer<Dataset> RoomModels;
 
     RoomTestForm(TKQQuery *room, const TRoomMoneySettings &settings, QWidget *employeePicker = nullptr)
     {
@@ -213,8 +217,12 @@ public:
         button("ROOM_DATE_FIELD2")->setEditType(etDate);
 
         AttachRoomMoneyRules(this, room, settings);
-        // The pickers find the room dataset as the form's EditQuery.
-        AttachRoomValuePickers({.Form = this, .EmployeePicker = employeePicker});
+        // The pickers work on the form's EditQuery, as the room forms' do.
+        AttachRoomValuePickers({.Form = this,
+                                .Room = [this] { return static_cast<Dataset *>(EditQuery.data()); },
+                                .EmployeePicker = [employeePicker] { return employeePicker; },
+                                .RoomModelQuery = [this] { return RoomModels.data(); },
+                                .Rights = [this] { return Rights; }});
         resize(1100, 560);
     }
 

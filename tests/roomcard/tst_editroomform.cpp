@@ -2,6 +2,8 @@
 // its named controls on either backend: new rooms and their refusals, copies,
 // the project pick, verification against a second workstation, the sub-window
 // buttons that post a new room first, and the form on the default layout.
+#include "WindowKinds.h"
+#include "RequestStandIn.h"
 #include "DataWindowFixture.h"
 #include "Database.h"
 #include "Decimal.h"
@@ -133,19 +135,19 @@ struct StandIn {
     static void install(const QString &kind)
     {
         WindowRegistry::remove(kind);
-        WindowRegistry::add(kind, [](QWidget *o) -> QWidget * { return new QDialog(o); });
+        WindowRegistry::add(kind, [](QWidget *o) -> QWidget * { return new RequestStandIn(QString(), o); });
         opened = false;
         roomRecordId.clear();
     }
     static void next()
     {
         DialogRunner::push([](QDialog *d) {
-            auto *room = qobject_cast<Dataset *>(d->property("RoomDataSet").value<QObject *>());
+            const auto &handed = static_cast<RequestStandIn *>(d)->Room;
+            Dataset *room = handed ? handed->RoomDataSet.data() : nullptr;
             opened = true;
             roomRecordId = room ? room->fieldByName("ROOM_RECORD_ID")->asString() : QString();
             roomEditing = room && room->isEditing();
-            const QVariant fields = d->property("FieldDescriptors");
-            descriptors = fields.canConvert<TPrintFieldsArray>() ? int(fields.value<TPrintFieldsArray>().size()) : -1;
+            descriptors = handed ? int(handed->PrintFields.size()) : -1;
             return int(QDialog::Accepted);
         });
     }
@@ -500,7 +502,7 @@ private slots:
     void attachedRoomsTotal()
     {
         QFETCH(bool, editing);
-        QVERIFY(TSelectClientRoomPertainRoomForm::staticMetaObject.className()); // the real window, registered by its folder
+        // The real window (the stand-ins of other tests replace it).
         WindowRegistry::add("SelectClientRoomPertainRoomForm",
                             [](QWidget *o) -> QWidget * { return new TSelectClientRoomPertainRoomForm(o); });
         WindowDb db(currentBackend());
@@ -606,16 +608,14 @@ private slots:
         addRoom("O2", "001001", "102", "SS2007000001");
         runSql(kDb, "INSERT INTO KQ_REAL_PERTAIN_ROOM_TABLE (ROOM_RECORD_ID, PERTAIN_ROOM_NAME, REAL_PERTAIN_ROOM_MONEY) "
                     "VALUES ('O1', '车库', 100)");
-        WindowRegistry::add("SelectPrintTableForm", [](QWidget *o) -> QWidget * { return new QDialog(o); });
-        QVariantHash handed;
+        WindowRegistry::add("SelectPrintTableForm", [](QWidget *o) -> QWidget * { return new RequestStandIn(QString(), o); });
+        PrintRequest handed;
         DialogRunner::clear();
         auto reg = openRegister();
         onRoomForm([&](TEditRoomForm *f) {
             QVERIFY(f->Button_Print->isEnabled());
             DialogRunner::push([&](QDialog *d) {
-                for (const char *p : {"PrintIndex", "TemplateKind", "DesignCaption", "MasterFields", "MasterDataSetPath",
-                                      "TemplateTable", "TemplateFolder"})
-                    handed.insert(QLatin1String(p), d->property(p));
+                handed = static_cast<RequestStandIn *>(d)->Print.value_or(PrintRequest{});
                 return int(QDialog::Accepted);
             });
             click(f, "Button_Print");
@@ -630,13 +630,13 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_ROOM_TABLE WHERE ROOM_RECORD_ID = 'O1'"), 0);
         QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_REAL_PERTAIN_ROOM_TABLE"), 0);
-        QCOMPARE(handed.value("PrintIndex").toString(), QString("EditRoomForm"));
-        QCOMPARE(handed.value("TemplateKind").toInt(), 1);
-        QCOMPARE(handed.value("DesignCaption").toString(), QString("设置房产资料报表(单表报表模版)"));
-        QCOMPARE(handed.value("MasterDataSetPath").toString(), QString("M,EdificeForm.Query"));
-        QCOMPARE(handed.value("TemplateTable").toString(), QString("SYS_PRINT_ROOM_TABLE"));
-        QVERIFY(handed.value("TemplateFolder").toString().isEmpty());
-        const TPrintFieldsArray fields = handed.value("MasterFields").value<TPrintFieldsArray>();
+        QCOMPARE(handed.PrintIndex, QString("EditRoomForm"));
+        QCOMPARE(handed.TemplateKind, 1);
+        QCOMPARE(handed.DesignCaption, QString("设置房产资料报表(单表报表模版)"));
+        QCOMPARE(handed.MasterDataSetPath, QString("M,EdificeForm.Query"));
+        QCOMPARE(handed.TemplateTable, QString("SYS_PRINT_ROOM_TABLE"));
+        QVERIFY(handed.TemplateFolder.isEmpty());
+        const TPrintFieldsArray fields = handed.MasterFields;
         QCOMPARE(fields.size(), 26); // the default room columns
         QCOMPARE(fields.first().FieldName, QString("ROOM_ID"));
         QCOMPARE(fields.first().Caption, QString("房号"));

@@ -1,4 +1,5 @@
 // The slot editor and the room field designer, driven through their controls.
+#include "PropertyRequests.h"
 #include "DataWindowFixture.h"
 #include "Database.h"
 #include "EdificeFormUnit.h"
@@ -296,7 +297,9 @@ void TestRoomFieldDesigner::designerPreview()
     SettingsQuery q;
     std::unique_ptr<QWidget> w(WindowRegistry::create("SetRoomFieldForm", nullptr));
     QVERIFY(w);
-    w->setProperty("FieldSettingsQuery", QVariant::fromValue<QObject *>(&q));
+    auto *taker = dynamic_cast<TakesRequest<RoomFieldSettingsRequest> *>(w.get());
+    QVERIFY(taker);
+    taker->takeRequest({.FieldSettingsQuery = &q});
     showWindow(w.get());
     auto *f = qobject_cast<TSetRoomFieldForm *>(w.get());
     QCOMPARE(f->SpeedButton(1)->text(), QString("房号"));

@@ -1,6 +1,7 @@
 // The room forms' value pickers, driven on a room form's editors: the free text
 // value lists, the salesperson, the room model with its areas and the dates, each
 // written into the room row and saved, on either backend.
+#include "PropertyRequests.h"
 #include "RoomFormFixture.h"
 
 #include "KQFunMoney.h"
@@ -18,8 +19,12 @@ using namespace velmora::test;
 namespace {
 
 // Stands in for the room model chooser: the project's models in its "Query".
-class ModelChooserStandIn : public QDialog {
+class ModelChooserStandIn : public QDialog, public TakesRequest<RoomModelRequest>, public ReportsChanges {
 public:
+    void takeRequest(const RoomModelRequest &r) override { Taken = r; }
+    bool changedData() const override { return Modified; }
+    RoomModelRequest Taken;
+    bool Modified = false;
     explicit ModelChooserStandIn(QWidget *owner) : QDialog(owner)
     {
         Query = new SqlQuery(this);
@@ -29,7 +34,7 @@ public:
     void openModels()
     {
         Query->setSql({"SELECT * FROM KQ_ROOM_MODEL_TABLE WHERE REGION_RECORD_ID = :P ORDER BY MODEL_RECORD_ID"});
-        Query->setParam("P", property("ProjectRecordId"));
+        Query->setParam("P", Taken.ProjectRecordId);
         Query->open();
     }
     SqlQuery *Query;
@@ -220,7 +225,7 @@ void TestRoomValuePickers::roomModel()
     seedRoom("R1", "101", {{"MODEL_RECORD_ID", "M1"}, {"SELL_AREA", "按建筑面积"}, {"REAL_SELL_PRICE", "5000"}});
     RoomDataset rooms;
     RoomTestForm form(&rooms.query, TRoomMoneySettings{});
-    form.setProperty("RoomModelQuery", QVariant::fromValue<QObject *>(&rooms.models));
+    form.RoomModels = &rooms.models;
     form.Rights.Verify = false;
     showWindow(&form);
     auto *editor = form.editor<TKQDBComboEdit>("KQDBComboEdit_ROOM_MODEL");
@@ -235,12 +240,12 @@ void TestRoomValuePickers::roomModel()
     int shown = 0;
     DialogRunner::push(counted(shown, [&](QDialog *d) {
         auto *chooser = static_cast<ModelChooserStandIn *>(d);
-        project = d->property("ProjectRecordId").toString();
-        projectName = d->property("ProjectName").toString();
-        rights = d->property("Rights").value<TUserRights>();
+        project = chooser->Taken.ProjectRecordId;
+        projectName = chooser->Taken.ProjectName;
+        rights = chooser->Taken.Rights;
         // A model added in the chooser and taken.
         addModel("M2", project, "三房", "20", "80", "101");
-        d->setProperty("Modified", true);
+        chooser->Modified = true;
         chooser->openModels();
         for (chooser->Query->first(); !chooser->Query->eof(); chooser->Query->next())
             offered << chooser->Query->fieldByName("ROOM_MODEL")->asString();
@@ -277,12 +282,12 @@ void TestRoomValuePickers::roomModelRefusals()
     seedRoom("R2", "102", {}, "009001"); // its region's rows are missing
     RoomDataset rooms;
     RoomTestForm form(&rooms.query, TRoomMoneySettings{});
-    form.setProperty("RoomModelQuery", QVariant::fromValue<QObject *>(&rooms.models));
+    form.RoomModels = &rooms.models;
     showWindow(&form);
     int shown = 0;
     auto renameAndCancel = [](QDialog *d) {
         runSql(kRoomDb, "UPDATE KQ_ROOM_MODEL_TABLE SET ROOM_MODEL = '大两房' WHERE MODEL_RECORD_ID = 'M1'");
-        d->setProperty("Modified", true);
+        static_cast<ModelChooserStandIn *>(d)->Modified = true;
         return int(QDialog::Rejected);
     };
 

@@ -2,6 +2,7 @@
 // the sales chart opens it: editing with the money rules as a table of typed
 // inputs and the values stored, a save while another workstation adds a receipt,
 // the commission window's total reaching the card's row, and the refusals.
+#include "RequestStandIn.h"
 #include "DataWindowFixture.h"
 #include "EdificeFormUnit.h"
 #include "Decimal.h"
@@ -101,12 +102,10 @@ std::unique_ptr<TShowEditRoomForm> openCard(Opener &o, const QString &roomId = "
         delete w;
         return nullptr;
     }
-    card->setProperty("RoomRecordId", roomId);
-    card->setProperty("FieldSettingsQuery", QVariant::fromValue<QObject *>(&o.settings));
-    card->setProperty("MoneyDecimals", 2);
-    card->setProperty("MoneyRoundMode", QStringLiteral("四舍五入"));
-    card->setProperty("PriceDecimals", 2);
-    card->setProperty("PriceRoundMode", QStringLiteral("四舍五入"));
+    card->takeRequest(RoomCardRequest{.RoomRecordId = roomId,
+                                      .FieldSettingsQuery = &o.settings,
+                                      .Money = {2, QStringLiteral("四舍五入")},
+                                      .Price = {2, QStringLiteral("四舍五入")}});
     showWindow(card);
     return std::unique_ptr<TShowEditRoomForm>(card);
 }
@@ -322,19 +321,18 @@ private slots:
         Opener o;
         auto card = openCard(o);
         QVERIFY(card);
-        QVariantMap handed;
+        RoomWindowRequest handed;
         DialogRunner::push([&handed](QDialog *d) {
-            for (const QByteArray &name : d->dynamicPropertyNames())
-                handed.insert(QString::fromLatin1(name), d->property(name));
-            auto *room = qobject_cast<Dataset *>(d->property("RoomDataSet").value<QObject *>());
+            handed = static_cast<RequestStandIn *>(d)->Room.value_or(RoomWindowRequest{});
+            Dataset *room = handed.RoomDataSet;
             WriteWithRoomTotals(room, [](const QString &) { return QHash<QString, QVariant>{{"SELL_EMPLOYEE_MONEY", 3500}}; },
                                 [] {});
             return int(QDialog::Rejected);
         });
         click(card.get(), "SpeedButton8");
         QCOMPARE(prompts().texts(), QStringList());
-        QCOMPARE(handed.value("MasterDataSetPath").toString(), QString("M,ShowEditRoomForm.QyShow"));
-        QCOMPARE(handed.value("MoneyDecimals").toInt(), 2);
+        QCOMPARE(handed.MasterDataSetPath, QString("M,ShowEditRoomForm.QyShow"));
+        QCOMPARE(handed.Money.Decimals, 2);
         QCOMPARE(storedRoomValue("R0001", "SELL_EMPLOYEE_MONEY"), QString("3500"));
         QCOMPARE(card->QyShow->fieldByName("SELL_EMPLOYEE_MONEY")->asDecimal().normalized().toString(), QString("3500"));
         QVERIFY(card->SpeedButton(8)->isEnabled());
@@ -514,7 +512,7 @@ private slots:
         QVERIFY(card->SpeedButton(4)->isEnabled());
         QObject *room = nullptr;
         DialogRunner::push([&room](QDialog *d) {
-            room = d->property("RoomDataSet").value<QObject *>();
+            room = static_cast<RequestStandIn *>(d)->Room ? static_cast<RequestStandIn *>(d)->Room->RoomDataSet.data() : nullptr;
             return int(QDialog::Rejected);
         });
         click(card.get(), "SpeedButton6");

@@ -3,6 +3,7 @@
 // laid out from the field settings, the status strip and title, stepping through
 // the list, the refusals of its tool strip, and the totals that its windows
 // return reaching the room row and the card.
+#include "RequestStandIn.h"
 #include "DataWindowFixture.h"
 #include "KQ3DLABELUnit.h"
 #include "KQDataSourceUnit.h"
@@ -37,7 +38,10 @@ const QString kDb = QString::fromLatin1(kMainDatabaseName);
 // The windows of other folders the card opens, as stand-ins that keep what they were handed.
 struct Opened {
     QString kind;
-    QVariantMap props;
+    std::optional<RoomWindowRequest> room;
+    std::optional<AttachmentRequest> attachment;
+    std::optional<PrintRequest> print;
+    TUserRights rights() const { return room ? room->Rights : attachment ? attachment->Rights : TUserRights{}; }
 };
 QList<Opened> &opened()
 {
@@ -54,9 +58,9 @@ const QStringList kStandIns{"SelectRoomFileForm",           "SelectRoomPictureFo
 void nextWindow(std::function<void(QDialog *)> act = {})
 {
     DialogRunner::push([act](QDialog *d) {
-        Opened o{d->objectName(), {}};
-        for (const QByteArray &name : d->dynamicPropertyNames())
-            o.props.insert(QString::fromLatin1(name), d->property(name));
+        Opened o{d->objectName()};
+        if (auto *s = dynamic_cast<RequestStandIn *>(d))
+            o = {d->objectName(), s->Room, s->Attachment, s->Print};
         opened().append(o);
         if (act)
             act(d);
@@ -119,7 +123,7 @@ struct Opener {
     QString current() { return list.fieldByName("ROOM_RECORD_ID")->asString(); }
 };
 
-// The card as the reminder list opens it: by kind name, its inputs as properties.
+// The card as the reminder list opens it: by kind name, its inputs as a request.
 std::unique_ptr<TShowRoomForm> openCard(Opener &o)
 {
     QWidget *w = WindowRegistry::create("ShowRoomForm", nullptr);
@@ -128,12 +132,10 @@ std::unique_ptr<TShowRoomForm> openCard(Opener &o)
         delete w;
         return nullptr;
     }
-    TUserRights rights; // add and verify cleared, nothing else handed
-    card->setProperty("Rights", QVariant::fromValue(rights));
-    card->setProperty("FieldSettingsQuery", QVariant::fromValue<QObject *>(&o.settings));
-    card->setProperty("MoneyRoundMode", QStringLiteral("四舍五入"));
-    card->setProperty("MoneyDecimals", 2);
-    card->setProperty("EditQuery", QVariant::fromValue<QObject *>(&o.list));
+    // Add and verify cleared, nothing else handed.
+    card->takeRequest(RoomCardRequest{.SourceDataSet = &o.list,
+                                      .FieldSettingsQuery = &o.settings,
+                                      .Money = {2, QStringLiteral("四舍五入")}});
     showWindow(card);
     return std::unique_ptr<TShowRoomForm>(card);
 }
@@ -374,14 +376,15 @@ private slots:
                                       {"SelectRoomFileForm", false}};
         for (const Opened &w : opened()) {
             QVERIFY2(add.contains(w.kind), qPrintable(w.kind));
-            QCOMPARE(w.props.value("Rights").value<TUserRights>().Add, add.value(w.kind));
+            QCOMPARE(w.rights().Add, add.value(w.kind));
         }
-        QCOMPARE(opened()[0].props.value("RoomDataSet").value<QObject *>(), card->QyShow);
-        QCOMPARE(opened()[1].props.value("RoomDataSet").value<QObject *>(), &o.list);
-        QCOMPARE(opened()[1].props.value("MasterDataSetPath").toString(), QString("M,ShowRoomForm.QyShow"));
-        QCOMPARE(opened()[1].props.value("FieldDescriptors").value<TPrintFieldsArray>(), card->PrintFields);
-        QCOMPARE(opened()[4].props.value("CaptionText").toString(), QString("一期1栋101"));
-        QCOMPARE(opened()[4].props.value("OwnerRecordId").toString(), QString("R0001"));
+        QVERIFY(opened()[0].room && opened()[1].room && opened()[4].attachment);
+        QCOMPARE(opened()[0].room->RoomDataSet.data(), card->QyShow);
+        QCOMPARE(opened()[1].room->RoomDataSet.data(), &o.list);
+        QCOMPARE(opened()[1].room->MasterDataSetPath, QString("M,ShowRoomForm.QyShow"));
+        QCOMPARE(opened()[1].room->PrintFields, card->PrintFields);
+        QCOMPARE(opened()[4].attachment->CaptionText, QString("一期1栋101"));
+        QCOMPARE(opened()[4].attachment->OwnerRecordId, QString("R0001"));
         // Every button is usable again after its window closed.
         for (int n = 1; n <= 8; ++n)
             QVERIFY2(card->SpeedButton(n)->isEnabled(), qPrintable(QString::number(n)));
@@ -437,23 +440,26 @@ private slots:
         chooseNext(2);
         int buffered = -1;
         nextWindow([&](QDialog *d) {
-            buffered = qobject_cast<Dataset *>(d->property("BookmarkDataSet").value<QObject *>())->recordCount();
+            buffered = static_cast<RequestStandIn *>(d)->Print->BookmarkDataSet->recordCount();
         });
         press(card.get(), Qt::Key_F11);
         QCOMPARE(opened().size(), 2);
-        const QVariantMap room = opened()[0].props, pay = opened()[1].props;
-        QCOMPARE(room.value("PrintIndex").toString(), QString("EditRoomForm"));
-        QCOMPARE(room.value("TemplateTable").toString(), QString("SYS_PRINT_ROOM_TABLE"));
-        QCOMPARE(room.value("TemplateKind").toInt(), 1);
-        QCOMPARE(room.value("MasterDataSetPath").toString(), QString("M,ShowRoomForm.QyShow"));
-        const TPrintFieldsArray master = room.value("MasterFields").value<TPrintFieldsArray>();
+        QVERIFY(opened()[0].print && opened()[1].print);
+        const PrintRequest room = *opened()[0].print, pay = *opened()[1].print;
+        QCOMPARE(room.PrintIndex, QString("EditRoomForm"));
+        QCOMPARE(room.TemplateTable, QString("SYS_PRINT_ROOM_TABLE"));
+        QCOMPARE(room.TemplateKind, 1);
+        QCOMPARE(room.MasterDataSetPath, QString("M,ShowRoomForm.QyShow"));
+        const TPrintFieldsArray master = room.MasterFields;
         QCOMPARE(master.size(), card->PrintFields.size());
         for (const TPrintFields &f : master)
             QVERIFY(!f.DetailList);
-        QCOMPARE(pay.value("PrintIndex").toString(), QString("EditRoomPayForm"));
-        QCOMPARE(pay.value("TemplateTable").toString(), QString("SYS_PRINT_MONEY_TABLE"));
-        QCOMPARE(pay.value("TemplateKind").toInt(), 2);
-        QCOMPARE(pay.value("DetailFields").value<TPrintFieldsArray>().size(), 16 + card->PrintFields.size());
+        QCOMPARE(pay.PrintIndex, QString("EditRoomPayForm"));
+        QCOMPARE(pay.TemplateTable, QString("SYS_PRINT_MONEY_TABLE"));
+        QCOMPARE(pay.TemplateKind, 2);
+        QCOMPARE(pay.DetailFields.size(), 16 + card->PrintFields.size());
+        QCOMPARE(pay.ExportDataSet.data(), card->QyPay);
+        QCOMPARE(pay.ExportReportName, QString("一期1栋101房产销售收款单据"));
         QCOMPARE(buffered, 2);
         QVERIFY(!card->QyPay->active()); // the buffer is gone with the print entry form
         QCOMPARE(prompts().texts(), QStringList());
@@ -502,7 +508,8 @@ private slots:
         QVERIFY(card);
 
         nextWindow([](QDialog *d) {
-            auto *room = qobject_cast<Dataset *>(d->property("RoomDataSet").value<QObject *>());
+            QVERIFY(static_cast<RequestStandIn *>(d)->Room);
+            Dataset *room = static_cast<RequestStandIn *>(d)->Room->RoomDataSet;
             QVERIFY(room);
             const RoomTotalsFn totals = [](const QString &id) {
                 const Decimal paid = StoredSum("KQ_ROOM_PAY_MONEY_TABLE", "PAY_ROOM_MONEY", "ROOM_RECORD_ID = ?", {id});

@@ -9,6 +9,7 @@
 #include "SelectItemUnit.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -360,6 +361,10 @@ private slots:
 
     void screenshot()
     {
+        const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("VELMORA_SCREENSHOT_DIR not set");
+        QDir().mkpath(dir);
         ScratchDb db(Backend::SQLite);
         seed();
         addDept("G001", "G002", "鑫源地产", 0);
@@ -377,7 +382,7 @@ private slots:
         sales->setExpanded(true);
         f.TreeView1->setCurrentItem(sales);
         QTest::qWait(50);
-        QVERIFY(f.grab().save("/tmp/dept.png"));
+        QVERIFY(f.grab().save(dir + "/DeptForm.png"));
 
         // The printed list's first page as the preview draws it.
         QImage page;
@@ -394,7 +399,7 @@ private slots:
         f.printList(true);
         setListPreviewHook({});
         QVERIFY(!page.isNull());
-        QVERIFY(page.copy(0, 0, page.width(), page.height() / 3).save("/tmp/dept_print.png"));
+        QVERIFY(page.copy(0, 0, page.width(), page.height() / 3).save(dir + "/DeptFormPrint.png"));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "WindowRequests.h"
 #include "DataWindowFixture.h"
 #include "TestSupport.h"
 #include "KQFun.h"
@@ -19,16 +20,24 @@
 #include <QSignalSpy>
 #include <QToolBar>
 #include <QToolButton>
+#include <optional>
 
 using namespace velmora;
 using namespace velmora::test;
 
 namespace {
 
-// A stand-in for a window of a later subsystem.
+// A stand-in for a window of a later subsystem: it keeps what the main window handed it.
+class ChildStandIn : public QWidget, public TakesRequest<ChildWindowRequest> {
+public:
+    using QWidget::QWidget;
+    void takeRequest(const ChildWindowRequest &r) override { Taken = r; }
+    std::optional<ChildWindowRequest> Taken;
+};
+
 QWidget *standIn(QWidget *owner)
 {
-    auto *w = new QWidget(owner);
+    auto *w = new ChildStandIn(owner);
     w->resize(300, 200);
     return w;
 }
@@ -88,7 +97,9 @@ private slots:
         QVERIFY(prompts().texts().isEmpty());
         QCOMPARE(main.manager()->openWindowNames(), QStringList({"SellRoomPictureForm"}));
         QVERIFY(main.manager()->openWindow("SellRoomPictureForm")->isVisible());
-        QCOMPARE(main.manager()->openWindow("SellRoomPictureForm")->property("NotTopShow").toBool(), true);
+        auto *child = dynamic_cast<ChildStandIn *>(main.manager()->openWindow("SellRoomPictureForm"));
+        QVERIFY(child && child->Taken);
+        QVERIFY(child->Taken->NotTopShow);
         main.manager()->openWindow("SellRoomPictureForm")->close();
         QTRY_COMPARE(main.manager()->openWindowCount(), 0);
 
