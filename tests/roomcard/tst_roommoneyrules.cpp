@@ -244,10 +244,9 @@ void TestRoomMoneyRules::typedInputs_data()
          {step::type(MONEY, "100000")},
          {{"CONTRACT_REAL_MONEY", "5"}, {"CONTRACT_OUT_MONEY", ""}}},
     };
-    for (Backend b : backends())
-        for (const Row &r : rows)
-            QTest::newRow(qPrintable(backendName(b) + ": " + QString::fromUtf8(r.name)))
-                << int(b) << r.card << r.money << r.price << r.start << r.subWindows << r.steps << r.stored;
+    addBackendCases(rows, [](QTestData &row, const Row &r) {
+        row << r.card << r.money << r.price << r.start << r.subWindows << r.steps << r.stored;
+    });
 }
 
 void TestRoomMoneyRules::typedInputs()
