@@ -24,6 +24,16 @@ void addBackendRows();
 // The same with a bool column `column`: one row per backend and case (name, value).
 void addBackendRows(const char *column, const QList<QPair<QString, bool>> &cases);
 Backend currentBackend(); // inside a test function that used addBackendRows()
+// A table of cases crossed with the backends: after the "backend" column (added
+// here) and the caller's own columns, one row per backend and case, named
+// "<backend> <case name>", streaming the backend and then what values(row, case) adds.
+template <class Cases, class Values>
+void addBackendCases(const Cases &cases, Values values)
+{
+    for (Backend b : backends())
+        for (const auto &c : cases)
+            values(QTest::newRow(qPrintable(backendName(b) + QLatin1Char(' ') + QString(c.name))) << int(b), c);
+}
 // addBackendRows() and a "mixedCase" column, with one more PostgreSQL row whose
 // database is named in mixed case, as the program's own is (the server keeps
 // such a name in lower case).

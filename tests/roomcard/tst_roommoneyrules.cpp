@@ -136,10 +136,9 @@ void TestRoomMoneyRules::typedInputs_data()
          {{"BUILD_AREA", "100"}, {"REAL_SELL_PRICE", "4900"}, {"REAL_ROOM_MONEY", "490000"},
           {"REAL_ROOM_SUM_MONEY", "490000"}, {"ROOM_OWE_MONEY", "390000"}}},
     };
-    for (Backend b : backends())
-        for (const Row &r : rows)
-            QTest::newRow(qPrintable(backendName(b) + ": " + QString::fromUtf8(r.name)))
-                << int(b) << r.card << r.money << r.price << r.start << r.subWindows << r.steps << r.stored;
+    addBackendCases(rows, [](QTestData &row, const Row &r) {
+        row << r.card << r.money << r.price << r.start << r.subWindows << r.steps << r.stored;
+    });
 }
 
 void TestRoomMoneyRules::typedInputs()

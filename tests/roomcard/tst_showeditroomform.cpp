@@ -185,9 +185,7 @@ private slots:
              {{"KQDBEdit_REAL_ROOM_MONEY", "1"}},
              {{"COMMISSION_OWE_MONEY", "200"}, {"ROOM_OWE_MONEY", "1"}}},
         };
-        for (Backend b : backends())
-            for (const Case &c : cases)
-                QTest::newRow(qPrintable(backendName(b) + " " + c.name)) << int(b) << c.room << c.inputs << c.expected;
+        addBackendCases(cases, [](QTestData &row, const Case &c) { row << c.room << c.inputs << c.expected; });
     }
     void recalculation()
     {
@@ -472,10 +470,9 @@ private slots:
             {"documents of a room that is gone", "S902", "R9999", {step::click("SpeedButton1")},
              "没有房产记录，不能有房产电子文档"},
         };
-        for (Backend b : backends())
-            for (const Case &c : cases)
-                QTest::newRow(qPrintable(backendName(b) + " " + c.name))
-                    << int(b) << QString(c.status) << QString(c.roomId) << c.steps << QString(c.message);
+        addBackendCases(cases, [](QTestData &row, const Case &c) {
+            row << QString(c.status) << QString(c.roomId) << c.steps << QString(c.message);
+        });
     }
     void refusals()
     {

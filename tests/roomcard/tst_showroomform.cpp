@@ -306,10 +306,9 @@ private slots:
             {"prior at the first room", false, "R0001", {step::click("button1_prior")}, "已到第一个纪录"},
             {"next at the last room", false, "R0003", {step::click("button1_next")}, "已到最后一个纪录"},
         };
-        for (Backend b : backends())
-            for (const Case &c : cases)
-                QTest::newRow(qPrintable(backendName(b) + " " + c.name))
-                    << int(b) << c.emptyList << QString(c.room) << c.steps << QString(c.message);
+        addBackendCases(cases, [](QTestData &row, const Case &c) {
+            row << c.emptyList << QString(c.room) << c.steps << QString(c.message);
+        });
     }
     void refusals()
     {
