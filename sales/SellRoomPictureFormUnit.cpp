@@ -649,8 +649,15 @@ void TSellRoomPictureForm::roomRemindersClick()
         ShowPromptMsg(QStringLiteral("您没有浏览事务提醒资料的权限"));
         return;
     }
-    // The room reminders popup takes its room through the request of its own folder.
-    OpenWindow(kinds::SelectRoomAwake, this, {.LockedButton = SpeedButton6});
+    OpenWindow(kinds::SelectRoomAwake, this,
+               ReminderRequest{.Rights = ReminderRights,
+                               .EmployeePicker = EmployeePicker(),
+                               .RoomRecordID = c->RoomRecordID,
+                               .RegionID = c->RegionID,
+                               .RootRegionID = c->RegionID.left(3),
+                               .HouseAddress = c->Address,
+                               .RoomID = c->RoomID},
+               {.LockedButton = SpeedButton6});
 }
 
 // ---------------------------------------------------------------- tree, views and search
@@ -795,8 +802,15 @@ void TSellRoomPictureForm::awakeEditClick()
         ShowPromptMsg(QStringLiteral("您没有浏览事务提醒资料的权限"));
         return;
     }
-    // The reminder editor works on QyAwake; its request comes with the reminders' folder.
-    OpenWindow(kinds::ShowEditRoomAwake, this, {.LockedButton = SpeedButton8});
+    // The editor works on QyAwake in place; it opens browsing (neither add nor edit).
+    OpenWindow(kinds::ShowEditRoomAwake, this,
+               ReminderRequest{.EditQuery = QyAwake,
+                               .Rights = ReminderRights,
+                               .EmployeePicker = EmployeePicker(),
+                               .RegionRoomPicker = RegionRoomPicker(),
+                               .CurrentRegionID = NodeRecordID,
+                               .PrintDataSetPath = QStringLiteral("M,SellRoomPictureForm.QyAwake")},
+               {.LockedButton = SpeedButton8});
     QyAwake->SetFieldsData(m_awakeFields);
 }
 

@@ -18,6 +18,7 @@
 #include "WindowRequests.h"
 
 #include <QDialog>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QRadioButton>
@@ -54,6 +55,18 @@ public:
 
 private:
     QString m_kind;
+};
+
+// A stand-in for the reminder windows: keeps the last request it was given.
+class StandInReminders : public QDialog, public TakesRequest<ReminderRequest> {
+public:
+    using QDialog::QDialog;
+    void takeRequest(const ReminderRequest &r) override { last() = r; }
+    static ReminderRequest &last()
+    {
+        static ReminderRequest r;
+        return r;
+    }
 };
 
 // The rooms of one project: buildings 一号楼 (with a unit), 二号楼 (empty), 三号楼.
@@ -429,6 +442,30 @@ private slots:
         DialogRunner::push([](QDialog *) { return int(QDialog::Rejected); });
         click(f.get(), "SpeedButton2");
         QCOMPARE(cardLog().requests.last().RoomRecordId, QString("R1"));
+
+        // The reminder windows get their room and the chart's reminder list.
+        for (const auto kind : {kinds::SelectRoomAwake, kinds::ShowEditRoomAwake})
+            WindowRegistry::add(kind, [](QWidget *o) -> QWidget * { return new StandInReminders(o); });
+        const auto unregister = qScopeGuard([] {
+            WindowRegistry::remove(kinds::SelectRoomAwake);
+            WindowRegistry::remove(kinds::ShowEditRoomAwake);
+        });
+        f->SpeedButton8->setEnabled(true); // as when the reminder editor is part of the program
+        DialogRunner::push([](QDialog *) { return int(QDialog::Rejected); });
+        click(f.get(), "SpeedButton8");
+        QCOMPARE(StandInReminders::last().EditQuery.data(), f->QyAwake);
+        QVERIFY(!StandInReminders::last().OpenInAddMode && !StandInReminders::last().OpenInEditMode);
+        QCOMPARE(StandInReminders::last().PrintDataSetPath, QString("M,SellRoomPictureForm.QyAwake"));
+        f = openChart("三号楼");
+        hover(f.get(), "301");
+        DialogRunner::push([](QDialog *) { return int(QDialog::Rejected); });
+        QTest::mouseClick(f->RoomButton, Qt::LeftButton);
+        f->SpeedButton6->setEnabled(true);
+        DialogRunner::push([](QDialog *) { return int(QDialog::Rejected); });
+        click(f.get(), "SpeedButton6");
+        QCOMPARE(StandInReminders::last().RoomRecordID, QString("R1"));
+        QCOMPARE(StandInReminders::last().RootRegionID, QString("001"));
+        QCOMPARE(StandInReminders::last().RoomID, QString("301"));
     }
 
     // The main menu's commands of the chart and the money queries are there and open the windows.
