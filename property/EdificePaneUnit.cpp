@@ -607,9 +607,12 @@ void PrintRoomReceipts(const TRegisterContext &form)
                                                                {"NOTE", "备注"}},
                                                               "D")),
                      .ExportTitle = {{.FieldName = roomAdd}}};
-    // The staged rows stay open after the call: the list preview shows and exports
-    // them while it is open (the next printout stages them again).
     print(form, job);
+    // The print entry form is done with the staged rows when it closes; the list
+    // report's preview stays open on them (to show and export them), and the next
+    // printout stages them again.
+    if (WindowRegistry::has(kinds::PrintEntry))
+        pay->CloseQuery();
 }
 
 void PrintReminderList(const TRegisterContext &form)

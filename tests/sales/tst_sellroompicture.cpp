@@ -452,7 +452,7 @@ private slots:
         });
         f->SpeedButton8->setEnabled(true); // as when the reminder editor is part of the program
         DialogRunner::push([](QDialog *) { return int(QDialog::Rejected); });
-        click(f.get(), "SpeedButton8");
+        f->SpeedButton8->click();
         QCOMPARE(StandInReminders::last().EditQuery.data(), f->QyAwake);
         QVERIFY(!StandInReminders::last().OpenInAddMode && !StandInReminders::last().OpenInEditMode);
         QCOMPARE(StandInReminders::last().PrintDataSetPath, QString("M,SellRoomPictureForm.QyAwake"));
@@ -462,7 +462,7 @@ private slots:
         QTest::mouseClick(f->RoomButton, Qt::LeftButton);
         f->SpeedButton6->setEnabled(true);
         DialogRunner::push([](QDialog *) { return int(QDialog::Rejected); });
-        click(f.get(), "SpeedButton6");
+        f->SpeedButton6->click();
         QCOMPARE(StandInReminders::last().RoomRecordID, QString("R1"));
         QCOMPARE(StandInReminders::last().RootRegionID, QString("001"));
         QCOMPARE(StandInReminders::last().RoomID, QString("301"));
