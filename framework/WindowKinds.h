@@ -65,6 +65,17 @@ inline constexpr Kind Receipts{"SelectRoomIntoMneyEditForm"};
 inline constexpr Kind SetClientOught{"SetClientOughtForm"};
 inline constexpr Kind SetPayDatePrompt{"SetPayDatePromptForm"};
 
+// Sales control chart and money queries
+inline constexpr Kind SellRoomPicture{"SellRoomPictureForm"};
+inline constexpr Kind SellRoomMoney{"SellRoomMoneyForm"};
+inline constexpr Kind SellCommissionMoney{"SellCommissionMoneyForm"};
+inline constexpr Kind PayCommissionMoney{"PayCommissionMoneyForm"};
+inline constexpr Kind ShowSellRoomMoney{"ShowSellRoomMoneyForm"};
+
+// Reminders
+inline constexpr Kind ShowEditRoomAwake{"ShowEditRoomAwakeForm"};
+inline constexpr Kind SelectRoomAwake{"SelectRoomAwakeForm"};
+
 // Printing
 inline constexpr Kind PrintEntry{"SelectPrintTableForm"};
 

@@ -4,6 +4,7 @@
 // window that takes a request implements TakesRequest<ThatRequest>; a misspelt
 // member does not compile, and a kind that does not take the request is refused
 // by the opener instead of opening without its owner's data.
+#include "DrillCondition.h"
 #include "KQChildUnit.h"
 #include "KQFieldsData.h"
 
@@ -77,6 +78,15 @@ struct RoomCardRequest {
     TUserRights Rights;
     RoundingRule Money;
     RoundingRule Price;
+};
+
+// A list behind one row of a query or statistics window: its heading, the rows
+// as a condition over the list's aliases (A the money table, B KQ_ROOM_TABLE),
+// built by the opener and bound by the list, and the opener's rights.
+struct DrillListRequest {
+    QString Title;
+    DrillCondition Condition; // empty: every row
+    TUserRights Rights;
 };
 
 } // namespace velmora

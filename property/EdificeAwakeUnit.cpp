@@ -213,7 +213,11 @@ void TEdificeAwakePane::QyAwakeAfterInsert()
 
 void TEdificeAwakePane::DBGrid3ApplyCellAttr(Field *, TCellCanvas &canvas, const TGridDrawState &state)
 {
-    TKQQuery *q = m_form->QyAwake;
+    ColourAwakeRow(m_form->QyAwake, canvas, state);
+}
+
+void ColourAwakeRow(TKQQuery *q, TCellCanvas &canvas, const TGridDrawState &state)
+{
     if (!q->active() || q->isEmpty())
         return;
     Field *status = q->fieldByName(QStringLiteral("STATUS"));

@@ -16,6 +16,7 @@ namespace velmora {
 class Field;
 class TEdificeForm;
 class TKQDataSource;
+class TKQQuery;
 struct TCellCanvas;
 struct TGridDrawState;
 
@@ -25,6 +26,8 @@ inline const QString kAwakeProgram = QStringLiteral("房产事务提醒资料管
 
 // The reminder columns of the pane's query, grid and search.
 TFieldsDataArray AwakeFieldsData();
+// The colours of a reminder row of `query`: active reminders green, overdue ones red.
+void ColourAwakeRow(TKQQuery *query, TCellCanvas &canvas, const TGridDrawState &state);
 
 class TEdificeAwakePane : public QObject {
     Q_OBJECT

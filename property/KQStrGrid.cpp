@@ -36,7 +36,7 @@ public:
         TCellAlignment alignment = m_grid->m_alignment;
         bool multiLine = m_grid->m_multiLine;
         const bool selected = option.state & QStyle::State_Selected;
-        TCellCanvas canvas{option.palette.brush(selected ? QPalette::Highlight : QPalette::Base), option.font,
+        TStrCellCanvas canvas{option.palette.brush(selected ? QPalette::Highlight : QPalette::Base), option.font,
                            option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text)};
         if (m_grid->OnGetCellColor)
             m_grid->OnGetCellColor(m_grid, index.row(), index.column(), option.state, alignment, multiLine, canvas);
@@ -45,7 +45,8 @@ public:
         painter->setFont(canvas.Font);
         painter->setPen(canvas.FontColor);
         painter->drawText(option.rect.adjusted(2, 2, -2, -2), CellTextFlags(alignment, multiLine),
-                          index.data(Qt::DisplayRole).toString());
+                          m_grid->TextSource ? m_grid->TextSource(index.row(), index.column())
+                                             : index.data(Qt::DisplayRole).toString());
         painter->restore();
     }
 
@@ -94,6 +95,8 @@ void TKQStrGrid::RedrawCell(int row, int col)
 
 QString TKQStrGrid::cellText(int row, int col) const
 {
+    if (TextSource)
+        return TextSource(row, col);
     const QTableWidgetItem *it = item(row, col);
     return it ? it->text() : QString();
 }

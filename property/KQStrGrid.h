@@ -29,7 +29,7 @@ bool IsTopAlignment(TCellAlignment a);
 int CellTextFlags(TCellAlignment a, bool multiLine);
 
 // What a cell is painted with; the colour hook may change it for the one cell.
-struct TCellCanvas {
+struct TStrCellCanvas {
     QBrush Brush;
     QFont Font;
     QColor FontColor;
@@ -39,7 +39,7 @@ class TKQStrGrid : public QTableWidget {
     Q_OBJECT
 public:
     using TColorEvent = std::function<void(TKQStrGrid *sender, int row, int col, QStyle::State state,
-                                           TCellAlignment &alignment, bool &multiLine, TCellCanvas &canvas)>;
+                                           TCellAlignment &alignment, bool &multiLine, TStrCellCanvas &canvas)>;
 
     explicit TKQStrGrid(QWidget *parent = nullptr);
 
@@ -51,6 +51,9 @@ public:
     bool DefaultDrawing = true;
 
     TColorEvent OnGetCellColor;
+    // When set, the texts of the cells come from here and the grid keeps none of
+    // its own: a wall of many thousands of cells is laid out without an item each.
+    std::function<QString(int row, int col)> TextSource;
 
     // Draws that one cell at once (row first).
     void RedrawCell(int row, int col);

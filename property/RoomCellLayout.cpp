@@ -2,12 +2,32 @@
 
 #include "ColorCodec.h"
 
+#include <QHash>
+
 namespace velmora {
 
 TRoomCellLayout PlaceRoomCells(const QList<TRoomCellBlock> &blocks, int columns, const TRoomCellOptions &options)
 {
     TRoomCellLayout out;
     columns = qMax(1, columns);
+    qsizetype cells = 0;
+    for (const TRoomCellBlock &block : blocks)
+        cells += block.Rooms.size() + 1;
+    out.Cells.reserve(cells);
+    QHash<QString, QColor> colours; // each stored colour text read once
+    auto colourOf = [&](const QString &text) {
+        auto it = colours.constFind(text);
+        if (it != colours.constEnd())
+            return *it;
+        QColor c;
+        if (text.trimmed().isEmpty()) {
+            c = options.RoomColor;
+        } else {
+            const std::optional<QColor> read = ColorFromText(text);
+            c = read ? *read : options.UnreadableColor.isValid() ? options.UnreadableColor : options.RoomColor;
+        }
+        return *colours.insert(text, c);
+    };
     int row = 0;
     for (const TRoomCellBlock &block : blocks) {
         if (block.OwnRooms && block.Rooms.isEmpty())
@@ -45,10 +65,7 @@ TRoomCellLayout PlaceRoomCells(const QList<TRoomCellBlock> &blocks, int columns,
             cell.RoomID = room.RoomID;
             cell.ClientName = room.ClientName;
             cell.Caption = room.RoomID;
-            const std::optional<QColor> c = room.StatusColor.trimmed().isEmpty()
-                                                ? std::nullopt
-                                                : ColorFromText(room.StatusColor);
-            cell.Color = c ? *c : options.RoomColor;
+            cell.Color = colourOf(room.StatusColor);
             out.Cells.append(cell);
         }
         ++row;

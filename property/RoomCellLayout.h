@@ -46,6 +46,7 @@ struct TRoomCellOptions {
     bool AllowRegionPick = false;
     QColor RoomColor;   // rooms whose status has no (readable) colour
     QColor HeaderColor = QColor(0xF7, 0xA6, 0xF2); // $00F2A6F7
+    QColor UnreadableColor; // rooms whose stored colour cannot be read; invalid: RoomColor
 };
 
 // The most rows a wall holds; blocks beyond it are left off.

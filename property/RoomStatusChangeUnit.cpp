@@ -99,16 +99,19 @@ TRoomStatusChange ChangeRoomStatusOf(QWidget *owner, TKQQuery *query, UpdateSql 
 
 void ChangeAwakeStatus(TEdificeForm *form)
 {
-    TKQQuery *query = form->QyAwake;
+    ChangeAwakeStatusOf(form, form->QyAwake, G().IsSystemUser || form->Rights.Currency);
+}
+
+void ChangeAwakeStatusOf(QWidget *owner, TKQQuery *query, bool manage)
+{
     if (!query->active() || query->isEmpty())
         return;
-    const bool manage = G().IsSystemUser || form->Rights.Currency;
     if (!manage && text(query, "CREATE_NAME") != G().CurrentUserName.trimmed()) {
         ShowPromptMsg(QStringLiteral("您没有管理权限，不能修改其他用户录入的事务提醒资料"));
         return;
     }
     const QString current = text(query, "STATUS");
-    const auto choice = ChooseOtherStatus(form, {QStringLiteral("有效提醒"), QStringLiteral("作废提醒")}, current);
+    const auto choice = ChooseOtherStatus(owner, {QStringLiteral("有效提醒"), QStringLiteral("作废提醒")}, current);
     if (!choice)
         return;
     const QString chosen = *choice;

@@ -30,5 +30,8 @@ void ChangeRegisterStatus(TEdificeForm *form);
 void ChangeRoomStatus(TEdificeForm *form);
 // 有效提醒 or 作废提醒 chosen in the status chooser, saved by the query's verify.
 void ChangeAwakeStatus(TEdificeForm *form);
+// The same on the current reminder of any reminder list; `manage`: the user may
+// change reminders that others entered.
+void ChangeAwakeStatusOf(QWidget *owner, TKQQuery *query, bool manage);
 
 } // namespace velmora

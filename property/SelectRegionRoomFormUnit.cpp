@@ -61,7 +61,7 @@ TSelectRegionRoomForm::TSelectRegionRoomForm(QWidget *owner)
     KQStrGrid1->verticalScrollBar()->installEventFilter(this);
     ClientLayout->addWidget(KQStrGrid1, 1);
     KQStrGrid1->OnGetCellColor = [this](TKQStrGrid *, int row, int col, QStyle::State, TCellAlignment &, bool &,
-                                        TCellCanvas &canvas) {
+                                        TStrCellCanvas &canvas) {
         canvas.FontColor = Qt::black;
         const TRoomCell *cell = cellAt(row, col);
         if (!cell)

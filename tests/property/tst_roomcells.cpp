@@ -174,7 +174,7 @@ private slots:
         g.setCellText(2, 1, QStringLiteral("X"));
         QList<QPair<int, int>> asked;
         g.OnGetCellColor = [&](TKQStrGrid *, int row, int col, QStyle::State, TCellAlignment &, bool &,
-                               TCellCanvas &canvas) {
+                               TStrCellCanvas &canvas) {
             asked.append({row, col});
             if (row == 2 && col == 1)
                 canvas.Brush = QColor(Qt::red);

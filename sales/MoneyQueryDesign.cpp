@@ -1,0 +1,333 @@
+#include "MoneyQueryDesign.h"
+
+#include "ColorCodec.h"
+#include "KQFun.h"
+#include "KQGlobalUnit.h"
+#include "KQGridCanvas.h"
+#include "KQNDBGridUnit.h"
+#include "KQQueryUnit.h"
+#include "SelectItemUnit.h"
+
+namespace velmora {
+
+namespace {
+
+const QString kDb = QString::fromLatin1(kMainDatabaseName);
+
+TFieldsData statusColumn()
+{
+    return {.FieldName = "STATUS", .Caption = "状态", .DataType = "C", .Width = 8, .Required = true, .FindKind = "B",
+            .FindField = "已审核;未审核", .FindTable = "A", .Footer = "合计:"};
+}
+
+TFieldsData clientColumn()
+{
+    return {.FieldName = "CLIENT_NAME", .Caption = ReadRoomCaption(QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), true),
+            .DataType = "C", .Width = 10, .FindKind = "T", .FindTable = "B"};
+}
+
+TFieldsData moneyColumn(const char *field, const char *caption)
+{
+    TFieldsData d{.FieldName = QLatin1String(field), .Caption = QString::fromUtf8(caption), .DataType = "N",
+                  .Required = true, .FindKind = "T", .FindTable = "A", .Footer = "@Sum"};
+    if (G().AccountingMoneyFormat) {
+        d.MoneyCells = 1;
+        d.MoneyCellCount = 11;
+        d.Width = 21;
+    }
+    return d;
+}
+
+// NOTE to 修改日期, the hidden keys and the room's place, shared by the three lists.
+void appendTail(TFieldsDataArray &cols)
+{
+    cols.append({.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Width = 20, .FindKind = "T", .FindTable = "A"});
+    const char *const audit[][3] = {{"VERIFY_NAME", "审核人员", "C"}, {"VERIFY_DATE", "审核日期", "D"},
+                                    {"CREATE_NAME", "建档人员", "C"}, {"CREATE_DATE", "建档日期", "D"},
+                                    {"EDIT_NAME", "修改人员", "C"},   {"EDIT_DATE", "修改日期", "D"}};
+    for (const auto &a : audit)
+        cols.append({.FieldName = QLatin1String(a[0]), .Caption = QString::fromUtf8(a[1]), .DataType = QLatin1String(a[2]),
+                     .Width = QLatin1String(a[2]) == QLatin1String("D") ? 12 : 8,
+                     .FindKind = QLatin1String(a[2]) == QLatin1String("D") ? QStringLiteral("D") : QStringLiteral("T"),
+                     .FindTable = "A"});
+    cols.append({.FieldName = "ROOM_RECORD_ID", .Caption = "ROOM_RECORD_ID", .DataType = "C", .Required = true,
+                 .Visible = false});
+    cols.append({.FieldName = "PAY_RECORD_ID", .Caption = "纪录编号", .DataType = "C", .Required = true, .Visible = false});
+    cols.append({.FieldName = "ROOM_ADD", .Caption = "房产位置", .DataType = "C", .Width = 24});
+    cols.append({.FieldName = "HOUSE_ADD", .Caption = "房产地址", .DataType = "C", .Visible = false});
+    cols.append({.FieldName = "ROOM_ID", .Caption = "房号", .DataType = "C", .Visible = false});
+}
+
+TFieldsDataArray receiptColumns(bool withSeller)
+{
+    TFieldsDataArray cols;
+    cols.append(statusColumn());
+    cols.append({.FieldName = "PAY_ROOM_DATE", .Caption = "付款日期", .DataType = "D", .Width = 12, .Required = true,
+                 .FindKind = "D", .FindTable = "A", .Footer = "@Count"});
+    cols.append(clientColumn());
+    cols.append({.FieldName = "PAY_TYPE", .Caption = "付款类别", .DataType = "C", .Width = 10, .FindKind = "B",
+                 .FindField = "首付款;按揭付款;分期付款;一次性付款", .FindTable = "A"});
+    cols.append({.FieldName = "PAY_ROOM_NAME", .Caption = "帐款名称", .DataType = "C", .Width = 16, .FindKind = "DT",
+                 .FindTable = "A"});
+    cols.append(moneyColumn("PAY_ROOM_MONEY", "付款金额"));
+    cols.append({.FieldName = "PAY_ROOM_ID", .Caption = "票据编号", .DataType = "C", .Width = 12, .FindKind = "T",
+                 .FindTable = "A"});
+    cols.append({.FieldName = "PAY_EMPLOYEE_NAME", .Caption = "经办人员", .DataType = "C", .Width = 8, .FindKind = "DT"});
+    if (withSeller) {
+        const QString seller = ReadRoomCaption(QStringLiteral("SELL_EMPLOYEE_NAME"), QString(), false);
+        if (seller.isEmpty())
+            cols.append(TFieldsData{});
+        else
+            cols.append({.FieldName = "SELL_EMPLOYEE_NAME", .Caption = seller, .DataType = "C", .FindKind = "T"});
+    }
+    appendTail(cols);
+    return cols;
+}
+
+TFieldsDataArray commissionColumns(bool)
+{
+    TFieldsDataArray cols;
+    cols.append(statusColumn());
+    cols.append({.FieldName = "COMMISSION_NAME", .Caption = "费用名称", .DataType = "C", .Width = 16, .Required = true,
+                 .FindKind = "DT", .FindTable = "A", .Footer = "@Count"});
+    cols.append(clientColumn());
+    cols.append(moneyColumn("COMMISSION_MONEY", "代办金额"));
+    appendTail(cols);
+    return cols;
+}
+
+TFieldsDataArray commissionPayColumns(bool)
+{
+    TFieldsDataArray cols;
+    cols.append(statusColumn());
+    cols.append({.FieldName = "PAY_COMMISSION_DATE", .Caption = "付款日期", .DataType = "D", .Width = 12, .Required = true,
+                 .FindKind = "D", .FindTable = "A", .Footer = "@Count"});
+    cols.append(clientColumn());
+    cols.append({.FieldName = "PAY_COMMISSION_NAME", .Caption = "帐款名称", .DataType = "C", .Width = 16, .FindKind = "DT",
+                 .FindTable = "A"});
+    cols.append(moneyColumn("PAY_COMMISSION_MONEY", "付款金额"));
+    cols.append({.FieldName = "PAY_COMMISSION_ID", .Caption = "票据编号", .DataType = "C", .Width = 12, .FindKind = "T",
+                 .FindTable = "A"});
+    cols.append({.FieldName = "PAY_EMPLOYEE_NAME", .Caption = "经办人员", .DataType = "C", .Width = 8, .FindKind = "DT",
+                 .FindTable = "A"});
+    appendTail(cols);
+    return cols;
+}
+
+QStringList orders(const QString &date, const QString &money)
+{
+    const QString room = QStringLiteral("B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME");
+    return {QStringLiteral(" ORDER BY A.%1,%2,A.%3 DESC").arg(date, room, money),
+            QStringLiteral(" ORDER BY %2,A.%1,A.%3 DESC").arg(date, room, money),
+            QStringLiteral(" ORDER BY A.%3 DESC,A.%1,%2").arg(date, room, money)};
+}
+
+} // namespace
+
+QString ReadRoomCaption(const QString &column, const QString &fallback, bool always)
+{
+    QString caption = G().RoomFieldCaption.value(column);
+    if (always || caption.isEmpty()) {
+        caption = GetSQLValueStr(kDb, QStringLiteral("SELECT FIELD_DISPLAY_NAME FROM SYS_ROOM_FIELD_TABLE WHERE FIELD_NAME = ?"),
+                                 {column})
+                      .trimmed();
+        if (caption.isEmpty())
+            caption = fallback;
+        G().RoomFieldCaption.insert(column, caption);
+    }
+    return caption;
+}
+
+const TMoneyQueryDesign &SellRoomMoneyDesign()
+{
+    static const TMoneyQueryDesign d{
+        .FormName = "SellRoomMoneyForm",
+        .Caption = "房产销售已收帐款查询窗口",
+        .Program = "房产销售已收帐款查询",
+        .Table = "KQ_ROOM_PAY_MONEY_TABLE",
+        .Keys = {"ROOM_RECORD_ID", "PAY_RECORD_ID"},
+        .FindCaption = "房产销售已收帐款资料",
+        .LayoutFormName = "SellRoomMoneyForm",
+        .CancelCondition = " A.PAY_RECORD_ID = 'MONEY_TYPE'",
+        .SortItems = {"按收款日期排序", "按房产地址排序", "按收款金额排序"},
+        .Orders = orders("PAY_ROOM_DATE", "PAY_ROOM_MONEY"),
+        .MoneyField = "PAY_ROOM_MONEY",
+        .PlanLineButton = true,
+        .ReceiptColours = true,
+        .EmptyListMessage = "没有房产销售收款资料,不能有相关房产和客户资料",
+        .NoRoomMessage = "没有该收款资料的相关房产和客户资料",
+        .PrintIndex = "SellRoomMoneyForm",
+        .DesignCaption = "设置房产销售已收款资料报表(单表报表模版)",
+        .ExportReportName = "房产销售已收款资料报表",
+        .PrintFields = {"STATUS", "PAY_ROOM_DATE", "ROOM_ADD", "HOUSE_ADD", "ROOM_ID", "CLIENT_NAME", "PAY_TYPE",
+                        "PAY_ROOM_NAME", "PAY_ROOM_MONEY", "PAY_ROOM_ID", "PAY_EMPLOYEE_NAME", "NOTE", "VERIFY_DATE",
+                        "VERIFY_NAME", "CREATE_DATE", "CREATE_NAME", "EDIT_DATE", "EDIT_NAME"},
+        .ExportColumnCount = 12,
+        .SumLabelCell = 7,
+        .SumTotalCell = 8,
+        .Columns = receiptColumns,
+    };
+    return d;
+}
+
+const TMoneyQueryDesign &SellCommissionMoneyDesign()
+{
+    static const TMoneyQueryDesign d{
+        .FormName = "SellCommissionMoneyForm",
+        .Caption = "房产销售代办费用查询窗口",
+        .Program = "房产销售代办费用查询",
+        .Table = "KQ_ROOM_COMMISSION_MONEY_TABLE",
+        .Keys = {"ROOM_RECORD_ID", "COMMISSION_NAME"},
+        .FindCaption = "房产销售代办费用资料",
+        .LayoutFormName = "SellCommissionMoney",
+        .CancelCondition = " A.ROOM_RECORD_ID = 'MONEY_TYPE'",
+        .SortItems = {"按费用名称排序", "按房产地址排序", "按费用金额排序"},
+        .Orders = orders("COMMISSION_NAME", "COMMISSION_MONEY"),
+        .MoneyField = "COMMISSION_MONEY",
+        .EmptyListMessage = "没有房产销售应收代办费用资料,不能有相关房产和客户资料",
+        .NoRoomMessage = "没有该房产销售应收代办费用资料的相关房产和客户资料",
+        .PrintIndex = "SellCommissionMoney",
+        .DesignCaption = "设置房产销售代办费资料报表(单表报表模版)",
+        .ExportReportName = "房产销售代办费用资料报表",
+        .PrintFields = {"STATUS", "ROOM_ADD", "HOUSE_ADD", "ROOM_ID", "CLIENT_NAME", "COMMISSION_NAME", "COMMISSION_MONEY",
+                        "NOTE", "VERIFY_DATE", "VERIFY_NAME", "CREATE_DATE", "CREATE_NAME", "EDIT_DATE", "EDIT_NAME"},
+        .ExportColumnCount = 8,
+        .SumLabelCell = 5,
+        .SumTotalCell = 6,
+        .Columns = commissionColumns,
+    };
+    return d;
+}
+
+const TMoneyQueryDesign &PayCommissionMoneyDesign()
+{
+    static const TMoneyQueryDesign d{
+        .FormName = "PayCommissionMoneyForm",
+        .Caption = "房产已收代办费用查询窗口",
+        .Program = "房产已收代办费用查询",
+        .Table = "KQ_ROOM_COMMISSION_PAY_MONEY_TABLE",
+        .Keys = {"ROOM_RECORD_ID", "PAY_RECORD_ID"},
+        .FindCaption = "房产已收代办费用资料",
+        .LayoutFormName = "PayCommissionMoney",
+        .CancelCondition = " A.PAY_RECORD_ID = 'MONEY_TYPE'",
+        .SortItems = {"按收款日期排序", "按房产地址排序", "按收款金额排序"},
+        .Orders = orders("PAY_COMMISSION_DATE", "PAY_COMMISSION_MONEY"),
+        .MoneyField = "PAY_COMMISSION_MONEY",
+        .EmptyListMessage = "没有房产销售代办费用收款资料,不能有相关房产和客户资料",
+        .NoRoomMessage = "没有该房产销售代办费用收款资料的相关房产和客户资料",
+        .PrintIndex = "PayCommissionMoney",
+        .DesignCaption = "设置房产销售已收代办费用资料报表(单表报表模版)",
+        .ExportReportName = "房产销售已收代办费用资料报表",
+        .PrintFields = {"STATUS", "PAY_COMMISSION_DATE", "ROOM_ADD", "HOUSE_ADD", "ROOM_ID", "CLIENT_NAME",
+                        "PAY_COMMISSION_NAME", "PAY_COMMISSION_MONEY", "PAY_COMMISSION_ID", "PAY_EMPLOYEE_NAME", "NOTE",
+                        "VERIFY_DATE", "VERIFY_NAME", "CREATE_DATE", "CREATE_NAME", "EDIT_DATE", "EDIT_NAME"},
+        .ExportColumnCount = 11,
+        .SumLabelCell = 6,
+        .SumTotalCell = 7,
+        .Columns = commissionPayColumns,
+    };
+    return d;
+}
+
+QString MoneyStatementHead(const TMoneyQueryDesign &design)
+{
+    return QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID FROM %1 A,KQ_ROOM_TABLE B "
+                          "WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID ")
+        .arg(design.Table);
+}
+
+void PrepareMoneyQuery(TKQQuery *query, TFieldsDataRef columns)
+{
+    query->addCalculatedField(QStringLiteral("ROOM_ADD"), FieldType::String, 100);
+    query->setHandler(DatasetEvent::CalcFields, [query](Dataset *) {
+        query->fieldByName(QStringLiteral("ROOM_ADD"))
+            ->setAsString(query->fieldByName(QStringLiteral("HOUSE_ADD"))->asString() +
+                          query->fieldByName(QStringLiteral("ROOM_ID"))->asString());
+    });
+    query->setHandler(DatasetEvent::AfterOpen, [columns](Dataset *ds) {
+        int pos = 0;
+        for (const TFieldsData &d : *columns)
+            if (Field *f = d.FieldName.isEmpty() ? nullptr : ds->findField(d.FieldName))
+                ds->moveField(f, pos++);
+        for (const char *money : {"PAY_ROOM_MONEY", "COMMISSION_MONEY", "PAY_COMMISSION_MONEY"})
+            if (Field *f = ds->findField(QLatin1String(money)))
+                f->setDisplayFormat(QStringLiteral("###,###.##"));
+    });
+}
+
+void ColourMoneyRows(TKQNDBGrid *grid, TKQQuery *query, const TMoneyQueryDesign &design)
+{
+    const bool byPlanLine = design.ReceiptColours;
+    grid->OnApplyCellAttr = [query, byPlanLine](TKQNDBGrid *, Field *, TCellCanvas &canvas, const TGridDrawState &state) {
+        if (!query->active() || query->isEmpty() || state.row < 0)
+            return;
+        const bool unverified =
+            query->valueAt(state.row, query->fieldByName(QStringLiteral("STATUS"))).toString().trimmed() ==
+            QLatin1String("未审核");
+        QColor back, selectedText;
+        if (byPlanLine) {
+            const Field *line = query->findField(QStringLiteral("CHARGE_OUGHT_ID"));
+            const bool planned = line && !query->valueAt(state.row, line).toString().trimmed().isEmpty();
+            if (unverified) {
+                back = QColor(bgrColor(planned ? 0xFF97CB : 0xDCFFD0));
+                selectedText = back;
+            } else if (planned) {
+                back = QColor(bgrColor(0xFFCEE7));
+                selectedText = QColor(bgrColor(0xFF97CB));
+            }
+        } else if (unverified) {
+            back = selectedText = QColor(bgrColor(0xECFFD9));
+        }
+        if (!back.isValid())
+            return;
+        if (state.selected) {
+            canvas.fontColor = selectedText;
+        } else {
+            canvas.brushColor = back;
+            canvas.fontColor = QColor(Qt::black);
+        }
+    };
+}
+
+PrintRequest MoneyPrintRequest(const TMoneyQueryDesign &design, TKQQuery *query, TKQNDBGrid *grid,
+                               const QString &printIndex, const QString &reportName)
+{
+    PrintRequest p;
+    p.PrintIndex = printIndex;
+    p.TemplateTable = QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE");
+    p.TemplateKind = 1;
+    p.DesignCaption = design.DesignCaption;
+    const TFieldsDataArray columns = design.Columns(false);
+    auto captionOf = [&](const QString &field) {
+        for (const TFieldsData &d : columns)
+            if (d.FieldName == field)
+                return d.Caption;
+        return field;
+    };
+    for (int i = 0; i < design.PrintFields.size(); ++i) {
+        const QString &f = design.PrintFields[i];
+        p.MasterFields.append({f, captionOf(f), QStringLiteral("M"), true, true});
+        if (i < design.ExportColumnCount)
+            p.ExportColumns.append({f, QString(), captionOf(f)});
+    }
+    for (int i = 0; i <= design.SumTotalCell; ++i)
+        p.ExportSums.append({i == design.SumLabelCell   ? QStringLiteral("合计:")
+                             : i == design.SumTotalCell ? grid->FooterText(design.MoneyField)
+                                                        : QString(),
+                             QString(), QString()});
+    p.BookmarkDataSet = query;
+    p.ExportEnabled = true;
+    p.ExportDataSet = query;
+    p.ExportReportName = reportName;
+    p.ExportSerialColumn = true;
+    return p;
+}
+
+QString AskMoneyOrder(const TMoneyQueryDesign &design)
+{
+    const int answer = SelectOneOfThree(1, design.SortItems[0], design.SortItems[1], design.SortItems[2],
+                                        QStringLiteral("排序选择窗口"));
+    return answer >= 1 && answer <= 3 ? design.Orders[answer - 1] : QString();
+}
+
+} // namespace velmora

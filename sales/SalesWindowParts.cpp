@@ -1,0 +1,79 @@
+#include "SalesWindowParts.h"
+
+#include "KQGlobalUnit.h"
+#include "KQQueryUnit.h"
+#include "KQTreeViewUnit.h"
+#include "SelectEmployeeFormUnit.h"
+#include "SelectFormUnit.h"
+#include "SelectTreeFormUnit.h"
+#include "SqlQuery.h"
+
+namespace velmora {
+
+void FixSalesWindowSize(QWidget *w)
+{
+    const int width = G().MainClientWidth > 200 ? G().MainClientWidth - 10 : 1014;
+    const int height = G().MainClientHeight > 200 ? G().MainClientHeight - 35 : 700;
+    w->setFixedSize(width, height);
+}
+
+TKQTreeView *MakeRegionTree(QWidget *parent, const std::function<bool()> &restricted)
+{
+    auto *tree = new TKQTreeView(parent);
+    tree->setObjectName(QStringLiteral("KQTreeView"));
+    tree->DataBaseName = QString::fromLatin1(kMainDatabaseName);
+    tree->RootID = kRootRegionID;
+    tree->RootName = kRootCaption;
+    tree->OnExpanding = [restricted](TKQTreeView *t, QTreeWidgetItem *node, bool &) {
+        SetRegionTreeLevels(t, node, restricted());
+    };
+    tree->HookEvents();
+    // The root always shows as expandable.
+    tree->SetLevel(1, QString(), QString(), QStringLiteral("A"), QString(), 0);
+    return tree;
+}
+
+TKQQuery *MakeSalesQuery(QObject *owner, const char *name, const QString &table)
+{
+    auto *q = new TKQQuery(owner);
+    q->setObjectName(QLatin1String(name));
+    q->setDatabaseName(QString::fromLatin1(kMainDatabaseName));
+    q->SqlType = G().CurrentSqlType;
+    if (!table.isEmpty()) {
+        q->setCachedUpdates(true);
+        q->UseTable(table, new UpdateSql(owner));
+    }
+    return q;
+}
+
+void SalesFindPopup(TSelectEmployeeForm *employees, QString &value, QString &id, const QString &fieldName)
+{
+    const QString field = fieldName.trimmed().toUpper();
+    QString name;
+    QString key;
+    bool cancelled = true;
+    if (field == QLatin1String("SELL_EMPLOYEE_NAME") || field == QLatin1String("PAY_EMPLOYEE_NAME")) {
+        SelectEmployeeName(employees, name, key);
+        cancelled = name.isEmpty();
+        key = name; // people are stored by name
+    } else if (field == QLatin1String("STATUS")) {
+        cancelled = SelectRoomStatus(name, key);
+    } else if (field == QLatin1String("ROOM_MODEL")) {
+        cancelled = SelectRoomModel(name, key);
+    } else if (field == QLatin1String("PAY_ROOM_NAME")) {
+        name = value;
+        cancelled = SelectPayRoomName(name, key);
+    } else if (field == QLatin1String("COMMISSION_NAME")) {
+        name = value;
+        cancelled = SelectCommissionName(name, key);
+    } else if (field == QLatin1String("PAY_COMMISSION_NAME")) {
+        name = value;
+        cancelled = SelectPayCommissionName(name, key);
+    }
+    if (cancelled)
+        return;
+    value = name;
+    id = key;
+}
+
+} // namespace velmora

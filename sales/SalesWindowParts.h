@@ -1,0 +1,35 @@
+#pragma once
+// What the chart and the money query windows share: their fixed size by the
+// main window, the region tree on the left (root "房产项目", projects cut to the
+// user's own while project rights apply), the values the search dialog asks
+// them for, and a query of their own on one table.
+#include <QString>
+#include <functional>
+
+class QObject;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace velmora {
+
+class TKQQuery;
+class TKQTreeView;
+class TSelectEmployeeForm;
+class UpdateSql;
+
+inline const QString kSalesGroup = QStringLiteral("房产销售管理");
+inline const QString kRootCaption = QStringLiteral("房产项目");
+
+// The main window's client size less 10 by less 35, fixed (a default size when unknown).
+void FixSalesWindowSize(QWidget *w);
+// A tree under `parent` on the main database with root G001 "房产项目"; its levels
+// are set on each expansion with the project cut decided by `restricted`.
+TKQTreeView *MakeRegionTree(QWidget *parent, const std::function<bool()> &restricted);
+// A query on the main database named `name`; with a table, its update statements from the schema.
+TKQQuery *MakeSalesQuery(QObject *owner, const char *name, const QString &table = QString());
+
+// The value pickers of the search dialogs: `value` shown, `id` compared; both
+// unchanged when the field has no picker or nothing was picked.
+void SalesFindPopup(TSelectEmployeeForm *employees, QString &value, QString &id, const QString &fieldName);
+
+} // namespace velmora

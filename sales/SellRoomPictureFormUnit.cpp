@@ -1,0 +1,855 @@
+#include "SellRoomPictureFormUnit.h"
+
+#include "AttachmentFormsUnit.h"
+#include "ColorCodec.h"
+#include "DBControls.h"
+#include "DbError.h"
+#include "EdificeAwakeUnit.h"
+#include "EdificeFormUnit.h"
+#include "FindFormDialogUnit.h"
+#include "KQ3DLABELUnit.h"
+#include "KQButtonUnit.h"
+#include "KQDataSourceUnit.h"
+#include "KQFun.h"
+#include "KQFunMoney.h"
+#include "KQGlobalUnit.h"
+#include "KQGridCanvas.h"
+#include "KQNDBGridUnit.h"
+#include "KQQueryUnit.h"
+#include "KQStrGrid.h"
+#include "KQTreeViewUnit.h"
+#include "Prompt.h"
+#include "RoomStatusChangeUnit.h"
+#include "SalesWindowParts.h"
+#include "SelectEmployeeFormUnit.h"
+#include "SelectItemUnit.h"
+#include "SelectRegionRoomFormUnit.h"
+#include "SetRoomPictureFormUnit.h"
+#include "WindowKinds.h"
+#include "WindowOpener.h"
+
+#include <QDate>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+const QString kDb = QString::fromLatin1(kMainDatabaseName);
+const QString kFindCaption = QStringLiteral("查找条件：");
+const QString kProgram = QStringLiteral("房产销售销控图表资料");
+
+QToolButton *barButton(QWidget *parent, QHBoxLayout *bar, const char *name, const QString &caption)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(caption);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setMinimumWidth(110);
+    bar->addWidget(b);
+    return b;
+}
+
+QString fieldText(Dataset *ds, const char *name)
+{
+    Field *f = ds->findField(QLatin1String(name));
+    return f ? f->asString().trimmed() : QString();
+}
+
+bool isProjectReminder(const QString &roomRecordId)
+{
+    return roomRecordId.isEmpty() || roomRecordId == kRootRegionID || roomRecordId == QLatin1String("ROOM_RECORD_ID");
+}
+
+} // namespace
+
+TSellRoomPictureForm::TSellRoomPictureForm(QWidget *owner) : TKQDForm(owner)
+{
+    setObjectName(QStringLiteral("SellRoomPictureForm"));
+    setWindowTitle(QStringLiteral("房产销售销控图表窗口"));
+    FixSalesWindowSize(this);
+    for (QToolButton *b : {button_add, button_edit, button_delete, button_save, button_cancel})
+        setButtonVisible(b, false);
+    for (QToolButton *b : {button_check, Button_Other, button_First, button_Prior, button_next, button_Last})
+        setButtonVisible(b, true);
+    button_check->setText(QStringLiteral("审核"));
+    Button_Other->setText(QStringLiteral("设置"));
+    // These follow the view shown and the reminder rights (FollowState), not the room dataset.
+    DS->ButtonCheck = nullptr;
+    DS->ButtonPrint = nullptr;
+    DS->ButtonOther = nullptr;
+    DS->ButtonFind = nullptr;
+
+    QyAwake = MakeSalesQuery(this, "QyAwake", QStringLiteral("KQ_ROOM_AWAKE_TABLE"));
+    QyFieldName = MakeSalesQuery(this, "QyFieldName", QStringLiteral("SYS_ROOM_FIELD_TABLE"));
+    QyFieldName->setSql({QStringLiteral("SELECT  *  FROM  SYS_ROOM_FIELD_TABLE ORDER BY FIELD_ORDER")});
+    DSAwake = new TKQDataSource(this);
+    DSAwake->setObjectName(QStringLiteral("DSAwake"));
+    DSAwake->setOwnerForm(this);
+    DSAwake->setDataset(QyAwake);
+    QyAwake->KQDS = DSAwake;
+
+    buildLayout();
+
+    // The reminders: the register's columns, compared on alias B.
+    m_awakeFields = MakeFieldsData(AwakeFieldsData());
+    QyAwake->SetFieldsData(m_awakeFields);
+    QyAwake->SetCheckData({UniqueCheck(QStringLiteral("SELECT AWAKE_ID FROM KQ_ROOM_AWAKE_TABLE WHERE "),
+                                       {{.FieldName = "AWAKE_ID", .KeyName = "AWAKE_ID", .DataType = "C"}},
+                                       QStringLiteral("AWAKE_ID"), QStringLiteral("提醒编号重复"))});
+    QyAwake->DBNGride = DBGrid4;
+    DBGrid4->setDataSource(DSAwake);
+    DBGrid4->SetFieldsData(m_awakeFields);
+    DBGrid4->FormName = QStringLiteral("SellClientRoomForm4");
+    DBGrid4->TableName = QStringLiteral("SYS_EDIFICE_AWAKE_TABLE");
+    DBGrid4->UserID = G().CurrentUserID;
+    DBGrid4->SetColWidthChange = true;
+    DBGrid4->OnApplyCellAttr = [this](TKQNDBGrid *, Field *, TCellCanvas &c, const TGridDrawState &s) {
+        ColourAwakeRow(QyAwake, c, s);
+    };
+
+    ComposeName = kSalesGroup;
+    ProgramName = kProgram;
+    readStatusRights();
+    {
+        auto q = OpenSQLQuery(kDb, QStringLiteral("SELECT ROOM_STATUS_ID,STATUS_COLOR FROM KQ_ROOM_STATUS_TABLE"));
+        while (q->next())
+            m_statusColors.insert(q->value(0).toString().trimmed(), q->value(1).toString());
+    }
+    ChartSettings = ReadChartSettings(G().CurrentUserID);
+    applyColumnSettings();
+    const DecimalSetting money = ReadDecimalSetting(QStringLiteral("房产销售管理"));
+    const DecimalSetting price = ReadDecimalSetting(QStringLiteral("房产销售单价"));
+    Money = {money.Decimals, money.RoundMode};
+    Price = {price.Decimals, price.RoundMode};
+
+    QyFieldName->OpenQuery();
+    SeedRoomFieldTable(QyFieldName);
+    buildRoomFindFields();
+
+    FindFormDialog = new TFindFormDialog(this);
+    FindFormDialog->setObjectName(QStringLiteral("FindFormDialog"));
+    FindFormDialog->Caption = QStringLiteral("房产资料");
+    FindFormDialog->Color = G().EditColor;
+    FindFormDialog->ColorOnFocus = G().FocusColor;
+    FindFormDialog->ColorNotOnFocus = G().EditColor;
+    FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &field) {
+        if (field.trimmed().toUpper() == QLatin1String("STATUS") && !chartShown())
+            return; // reminder states come from their value list
+        SalesFindPopup(EmployeePicker(), value, id, field);
+    };
+    FindFormDialog->SetFieldsData(m_roomFields);
+    m_dialogHoldsRooms = true;
+
+    NodeRecordID = kRootRegionID;
+    NodeName = kRootCaption;
+    KQTreeView->OnChange = [this](TKQTreeView *, QTreeWidgetItem *node) { treeChange(node); };
+
+    setClickHandler(button_find, [this](QObject *) { button_findClick(); });
+    setClickHandler(Button_Other, [this](QObject *) { Button_OtherClick(); });
+    setClickHandler(Region_Picture1, [this](QObject *) { picturesClick(); });
+    setClickHandler(Model_Button1, [this](QObject *) {
+        if (const TRoomCell *c = selectedRoom())
+            if (statusPermitted(c->RoomRecordID))
+                openRoomCard(c->RoomRecordID, Model_Button1);
+    });
+    setClickHandler(SpeedButton6, [this](QObject *) { roomRemindersClick(); });
+    setClickHandler(SpeedButton2, [this](QObject *) { awakeRoomClick(); });
+    setClickHandler(SpeedButton8, [this](QObject *) { awakeEditClick(); });
+    connect(RoomButton, &TKQButton::clicked, this, [this] { guardControl(this, [this] { roomButtonClick(); }); });
+    connect(DBGrid4, &QAbstractItemView::doubleClicked, this, [this] { guardControl(this, [this] { awakeEditClick(); }); });
+    setClickHandler(RadioButton2, [this](QObject *) { switchView(true); });
+    setClickHandler(RadioButton4, [this](QObject *) { switchView(false); });
+    connect(DSAwake, &DataSource::stateChanged, this, [this] { requestFollowState(); });
+}
+
+TSellRoomPictureForm::~TSellRoomPictureForm()
+{
+    delete m_employeePicker;
+    delete m_regionRoomPicker;
+}
+
+void TSellRoomPictureForm::buildLayout()
+{
+    auto *split = new QHBoxLayout(Panel1);
+    split->setContentsMargins(0, 0, 0, 0);
+    KQTreeView = MakeRegionTree(Panel1, [this] { return regionRightsApply(); });
+    KQTreeView->setFixedWidth(220);
+    QPalette treePal = KQTreeView->palette();
+    treePal.setColor(QPalette::Base, QColor(bgrColor(0xE2FCF8)));
+    KQTreeView->setPalette(treePal);
+    KQTreeView->setCursor(Qt::PointingHandCursor);
+    split->addWidget(KQTreeView);
+
+    auto *right = new QVBoxLayout;
+    split->addLayout(right, 1);
+    auto *labelPanel = new QFrame(Panel1);
+    labelPanel->setObjectName(QStringLiteral("Panel2"));
+    labelPanel->setFrameShape(QFrame::StyledPanel);
+    auto *labelLayout = new QHBoxLayout(labelPanel);
+    labelLayout->setContentsMargins(5, 2, 5, 2);
+    KQ3DLabel1 = new TKQ3DLabel(labelPanel);
+    KQ3DLabel1->setObjectName(QStringLiteral("KQ3DLabel1"));
+    KQ3DLabel1->setAlignment(Qt::AlignCenter);
+    KQ3DLabel1->setCaption(kFindCaption);
+    labelLayout->addWidget(KQ3DLabel1);
+    right->addWidget(labelPanel);
+
+    Panes = new QStackedWidget(Panel1);
+    Panes->setObjectName(QStringLiteral("Panes"));
+    right->addWidget(Panes, 1);
+
+    // The chart view.
+    auto *chart = new QWidget(Panes);
+    chart->setObjectName(QStringLiteral("PanelChart"));
+    auto *chartLayout = new QVBoxLayout(chart);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    KQStrGrid1 = new TKQStrGrid(chart);
+    KQStrGrid1->setObjectName(QStringLiteral("KQStrGrid1"));
+    KQStrGrid1->horizontalHeader()->hide();
+    KQStrGrid1->verticalHeader()->hide();
+    KQStrGrid1->horizontalHeader()->setDefaultSectionSize(kChartCellWidth);
+    KQStrGrid1->verticalHeader()->setDefaultSectionSize(kChartCellHeight);
+    KQStrGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    KQStrGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    KQStrGrid1->setDefaultCellsAlignment(caCenter);
+    KQStrGrid1->setDefaultMultiLineCells(false);
+    KQStrGrid1->setShowGrid(true);
+    KQStrGrid1->setColumnCount(9);
+    KQStrGrid1->setRowCount(kChartMinRows);
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(12);
+    KQStrGrid1->setFont(font);
+    QPalette gridPal = KQStrGrid1->palette();
+    gridPal.setColor(QPalette::Base, ChartBackground());
+    gridPal.setColor(QPalette::Text, QColor(bgrColor(0x400040)));
+    KQStrGrid1->setPalette(gridPal);
+    KQStrGrid1->setCursor(Qt::ArrowCursor);
+    KQStrGrid1->TextSource = [this](int row, int col) { return m_cells.text(row, col); };
+    KQStrGrid1->OnGetCellColor = [this](TKQStrGrid *, int row, int col, QStyle::State, TCellAlignment &, bool &,
+                                        TStrCellCanvas &canvas) {
+        const TRoomCell *cell = m_cells.at(row, col);
+        canvas.FontColor = Qt::black;
+        if (!cell) {
+            canvas.Brush = ChartBackground();
+        } else if (row == SelectedRow && col == SelectedCol) {
+            canvas.Brush = QColor(Qt::black);
+            canvas.FontColor = cell->Color;
+        } else {
+            canvas.Brush = cell->text().isEmpty() ? ChartBackground() : cell->Color;
+        }
+    };
+    connect(KQStrGrid1, &TKQStrGrid::OnMouseEnterCell, this, &TSellRoomPictureForm::mouseEnterCell);
+    KQStrGrid1->viewport()->installEventFilter(this);
+    KQStrGrid1->verticalScrollBar()->installEventFilter(this);
+    chartLayout->addWidget(KQStrGrid1, 1);
+    RoomButton = new TKQButton(KQStrGrid1->viewport());
+    RoomButton->setObjectName(QStringLiteral("RoomButton"));
+    RoomButton->setCursor(Qt::PointingHandCursor);
+    RoomButton->resize(kChartCellWidth, kChartCellHeight);
+    RoomButton->hide();
+    auto *chartBar = new QHBoxLayout;
+    chartBar->addStretch(1);
+    Region_Picture1 = barButton(chart, chartBar, "Region_Picture1", QStringLiteral("房产图片资料"));
+    Model_Button1 = barButton(chart, chartBar, "Model_Button1", QStringLiteral("房产和客户资料"));
+    SpeedButton6 = barButton(chart, chartBar, "SpeedButton6", QStringLiteral("事务提醒资料"));
+    chartBar->addStretch(1);
+    chartLayout->addLayout(chartBar);
+    Panes->addWidget(chart);
+
+    // The reminder view.
+    auto *awake = new QWidget(Panes);
+    awake->setObjectName(QStringLiteral("PanelAwake"));
+    auto *awakeLayout = new QVBoxLayout(awake);
+    awakeLayout->setContentsMargins(0, 0, 0, 0);
+    DBGrid4 = new TKQNDBGrid(awake);
+    DBGrid4->setObjectName(QStringLiteral("DBGrid4"));
+    DBGrid4->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QPalette awakePal = DBGrid4->palette();
+    awakePal.setColor(QPalette::Base, QColor(bgrColor(0xDDFFDD)));
+    DBGrid4->setPalette(awakePal);
+    awakeLayout->addWidget(DBGrid4, 1);
+    auto *awakeBar = new QHBoxLayout;
+    awakeBar->addStretch(1);
+    SpeedButton2 = barButton(awake, awakeBar, "SpeedButton2", QStringLiteral("相关房产资料"));
+    SpeedButton8 = barButton(awake, awakeBar, "SpeedButton8", QStringLiteral("事务提醒编辑"));
+    awakeBar->addStretch(1);
+    awakeLayout->addLayout(awakeBar);
+    Panes->addWidget(awake);
+
+    auto *switchBar = new QHBoxLayout;
+    switchBar->addStretch(1);
+    RadioButton2 = new QRadioButton(QStringLiteral("显示房产项目销控图"), Panel1);
+    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    RadioButton2->setChecked(true);
+    RadioButton4 = new QRadioButton(QStringLiteral("显示编辑事务提醒资料"), Panel1);
+    RadioButton4->setObjectName(QStringLiteral("RadioButton4"));
+    switchBar->addWidget(RadioButton2);
+    switchBar->addWidget(RadioButton4);
+    switchBar->addStretch(1);
+    right->addLayout(switchBar);
+
+    // Moving over anything but the chart hides the floating button.
+    for (QWidget *w : std::initializer_list<QWidget *>{KQTreeView->viewport(), labelPanel, KQ3DLabel1, ToolBar1,
+                                                       Region_Picture1, Model_Button1, SpeedButton6, RadioButton2,
+                                                       RadioButton4}) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+}
+
+void TSellRoomPictureForm::readStatusRights()
+{
+    if (!G().IsSystemUser)
+        G().StatusRightsEnabled = ReadIdFlag(kStatusRightsSetting);
+    PermittedStatuses.clear();
+    StatusRightsCondition.clear();
+    if (!G().StatusRightsEnabled)
+        return;
+    auto q = OpenSQLQuery(kDb, QStringLiteral("SELECT ROOM_STATUS_ID FROM SYS_USER_STATUS_RIGHT_TABLE WHERE USE_ID = ?"),
+                          {G().CurrentUserID});
+    QStringList terms;
+    while (q->next()) {
+        const QString id = q->value(0).toString().trimmed();
+        PermittedStatuses << id;
+        terms << QStringLiteral("ROOM_STATUS_ID = ") + DbRegistry::dialect(kDb).textLiteral(id);
+    }
+    if (!terms.isEmpty())
+        StatusRightsCondition = QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+void TSellRoomPictureForm::buildRoomFindFields()
+{
+    static const QSet<QString> captionColumns = {
+        QStringLiteral("PUBLIC_AREA"),        QStringLiteral("INSIDE_AREA"),       QStringLiteral("BUILD_AREA"),
+        QStringLiteral("REAL_SELL_PRICE"),    QStringLiteral("REAL_ROOM_MONEY"),   QStringLiteral("REAL_PERTAIN_ROOM_MONEY"),
+        QStringLiteral("REAL_PERTAIN_FACILITY_MONEY"), QStringLiteral("REAL_ROOM_SUM_MONEY"),
+        QStringLiteral("ROOM_FIRST_PAY_MONEY"), QStringLiteral("ROOM_PAY_MONEY"), QStringLiteral("ROOM_OWE_MONEY"),
+        QStringLiteral("SELL_AREA"),          QStringLiteral("CLIENT_PHONE"),      QStringLiteral("SELL_EMPLOYEE_NAME")};
+    const QString alias = QStringLiteral("B");
+    TFieldsDataArray cols;
+    cols.append({.FieldName = "STATUS", .Caption = "状态", .DataType = "C", .FindKind = "ES",
+                 .FindField = "ROOM_STATUS_ID", .FindTable = alias});
+    cols.append({.FieldName = "ROOM_ADD", .Caption = "房产位置", .DataType = "C"});
+    cols.append({.FieldName = "HOUSE_ADD", .Caption = "房产地址", .DataType = "C", .FindKind = "T", .FindTable = alias});
+    for (QyFieldName->first(); !QyFieldName->eof(); QyFieldName->next()) {
+        const QString name = fieldText(QyFieldName, "FIELD_NAME").toUpper();
+        if (!DrillCondition::validColumn(name))
+            continue; // a name that is not a column never reaches a statement
+        const QString caption = fieldText(QyFieldName, "FIELD_DISPLAY_NAME");
+        TFieldsData d{.FieldName = name, .Caption = caption,
+                      .DataType = FieldTypeLetter(fieldText(QyFieldName, "FIELD_TYPE")),
+                      .Width = int(std::lround(StrToMoney(fieldText(QyFieldName, "FIELD_DISPLAY_WIDTH")).toDouble())),
+                      .FindKind = fieldText(QyFieldName, "FIELD_FIND_TYPE"), .FindTable = alias};
+        if (name == QLatin1String("ROOM_ADD") || name == QLatin1String("ROOM_ID")) {
+            d.FindKind.clear();
+            d.Visible = name != QLatin1String("ROOM_ID");
+        } else if (name == QLatin1String("CLIENT_PHONE")) {
+            d.FindKind = QStringLiteral("BS");
+        } else if (name == QLatin1String("SELL_AREA")) {
+            d.FindKind = QStringLiteral("B");
+            d.FindField = QStringLiteral("按建筑面积;按套内面积;按房屋销售");
+        } else if (name == QLatin1String("ROOM_MODEL")) {
+            d.FindField = QStringLiteral("MODEL_RECORD_ID");
+        }
+        cols.append(d);
+        if (captionColumns.contains(name) || name.startsWith(QLatin1String("ROOM_TEXT_FIELD")))
+            G().RoomFieldCaption.insert(name, caption);
+    }
+    QyFieldName->first();
+    const char *const audit[][3] = {{"VERIFY_NAME", "审核人员", "C"}, {"VERIFY_DATE", "审核日期", "D"},
+                                    {"CREATE_NAME", "建档人员", "C"}, {"CREATE_DATE", "建档日期", "D"},
+                                    {"EDIT_NAME", "修改人员", "C"},   {"EDIT_DATE", "修改日期", "D"}};
+    for (const auto &a : audit)
+        cols.append({.FieldName = QLatin1String(a[0]), .Caption = QString::fromUtf8(a[1]), .DataType = QLatin1String(a[2]),
+                     .FindKind = QLatin1String(a[2]) == QLatin1String("D") ? QStringLiteral("D") : QStringLiteral("T"),
+                     .FindTable = alias});
+    m_roomFields = MakeFieldsData(cols);
+}
+
+void TSellRoomPictureForm::FormShow()
+{
+    TKQDForm::FormShow();
+    KQChild->GetUserRights(ComposeName, kAwakeProgram, ReminderRights, G().CurrentUserID);
+    QyAwake->SetInsertData({{.FieldName = "AWAKE_ID", .Kind = "Y", .Length = 10},
+                            {.FieldName = "STATUS", .Kind = "A", .Value = QStringLiteral("有效提醒")}});
+    InitQueryInfo(QyAwake);
+    KQInitDataSourceInfo(DSAwake, ReminderRights);
+    DSAwake->RightAdd = DSAwake->RightEdit = DSAwake->RightDelete = DSAwake->RightCheck = ReminderRights.Add;
+    DSAwake->RightPrint = ReminderRights.Print;
+    KQ3DLabel1->setCaption(kFindCaption);
+    KQTreeView->LoadTree();
+    if (QTreeWidgetItem *root = KQTreeView->rootNode())
+        KQTreeView->setCurrentItem(root); // the chart stays empty until a node is picked
+    applyColumnSettings();
+    m_creating = false;
+    requestFollowState();
+}
+
+bool TSellRoomPictureForm::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate) {
+        m_creating = false;
+        G().HelpContextID = 22;
+    }
+    return TKQDForm::event(e);
+}
+
+bool TSellRoomPictureForm::eventFilter(QObject *watched, QEvent *e)
+{
+    const bool overChart = watched == KQStrGrid1->viewport();
+    if ((!overChart && (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter)) ||
+        (overChart && (e->type() == QEvent::Wheel || e->type() == QEvent::Leave)) ||
+        (watched == KQStrGrid1->verticalScrollBar() && e->type() == QEvent::MouseButtonPress))
+        hideRoomButton();
+    return TKQDForm::eventFilter(watched, e);
+}
+
+bool TSellRoomPictureForm::regionRightsApply() const
+{
+    return G().RegionRightsEnabled && !G().IsSystemUser && !Rights.Currency;
+}
+
+bool TSellRoomPictureForm::chartShown() const { return RadioButton2->isChecked(); }
+
+void TSellRoomPictureForm::FollowState()
+{
+    TKQDForm::FollowState();
+    const bool chart = chartShown();
+    const bool browsing = !QyAwake->isEditing();
+    button_find->setEnabled(browsing);
+    Button_Other->setEnabled(chart);
+    button_check->setEnabled(!chart && browsing && ReminderRights.Add);
+    button_print->setEnabled(!chart && browsing && ReminderRights.Print);
+    SpeedButton6->setEnabled(WindowRegistry::has(kinds::SelectRoomAwake));
+    SpeedButton8->setEnabled(browsing && WindowRegistry::has(kinds::ShowEditRoomAwake));
+    SpeedButton2->setEnabled(browsing && WindowRegistry::has(kinds::ShowEditRoom));
+    Model_Button1->setEnabled(WindowRegistry::has(kinds::ShowEditRoom));
+    NavQuery = chart ? Query : QyAwake;
+    ActiveQuery = chart ? Query : QyAwake;
+}
+
+void TSellRoomPictureForm::applyColumnSettings()
+{
+    const int width = ChartSettings.ColWidth > 0 ? ChartSettings.ColWidth : kChartCellWidth;
+    KQStrGrid1->horizontalHeader()->setDefaultSectionSize(width);
+    const int gridWidth = KQStrGrid1->viewport()->width() > 50 ? KQStrGrid1->viewport()->width() : KQStrGrid1->width();
+    KQStrGrid1->setColumnCount(ChartColumnsFor(ChartSettings.ColCount, gridWidth, width));
+}
+
+// ---------------------------------------------------------------- the chart
+
+void TSellRoomPictureForm::RefreshSellRoomPicture()
+{
+    if (!chartShown())
+        return;
+    hideRoomButton();
+    HoverRow = HoverCol = SelectedRow = SelectedCol = SelectedIndex = -1;
+    m_cells.clear();
+    const QList<TRoomCellBlock> blocks =
+        ReadChartBlocks(kDb, {NodeRecordID, NodeName, RoomFindCondition}, m_statusColors);
+    m_cells.place(blocks, KQStrGrid1->columnCount(), G().BrowseColor);
+    // The table grows with the rooms: as many rows as the blocks take, at least 100.
+    KQStrGrid1->setRowCount(qMax(kChartMinRows, m_cells.layout().RowsUsed));
+    KQStrGrid1->viewport()->update();
+}
+
+void TSellRoomPictureForm::Button_OtherClick()
+{
+    TSetRoomPictureForm dialog(this);
+    dialog.setValues(KQStrGrid1->columnCount(), ChartSettings.ColWidth);
+    ChartSettings.ColCount = KQStrGrid1->columnCount();
+    ForceFocus(&dialog);
+    if (DialogRunner::exec(&dialog) != QDialog::Accepted)
+        return;
+    if (dialog.Stored == ChartSettings)
+        return;
+    ChartSettings = dialog.Stored;
+    applyColumnSettings();
+    RefreshSellRoomPicture();
+}
+
+void TSellRoomPictureForm::hideRoomButton() { RoomButton->hide(); }
+
+void TSellRoomPictureForm::mouseEnterCell(int col, int row)
+{
+    hideRoomButton();
+    if (KQStrGrid1->cellText(row, col).trimmed().isEmpty())
+        return;
+    KQStrGrid1->RedrawCell(row, col);
+    KQStrGrid1->setCurrentCell(row, col);
+    HoverCol = col;
+    HoverRow = row;
+    const TRoomCell *cell = m_cells.at(row, col);
+    if (!cell)
+        return;
+    if (cell->Kind != 1) {
+        RoomButton->move(8000, 8000); // headers carry no button
+        return;
+    }
+    const QRect r = KQStrGrid1->visualRect(KQStrGrid1->model()->index(row, col));
+    RoomButton->setGeometry(r.adjusted(1, 1, -1, -1));
+    RoomButton->setColor(cell->Color);
+    QPalette pal = RoomButton->palette();
+    pal.setColor(QPalette::ButtonText, palette().color(QPalette::WindowText));
+    pal.setColor(QPalette::WindowText, palette().color(QPalette::WindowText));
+    RoomButton->setPalette(pal);
+    RoomButton->setCaption(cell->Caption);
+    RoomButton->setToolTip(cell->ClientName);
+    RoomButton->show();
+    RoomButton->raise();
+}
+
+void TSellRoomPictureForm::roomButtonClick()
+{
+    if (SelectedRow >= 0 && SelectedCol >= 0) {
+        const int row = SelectedRow, col = SelectedCol;
+        SelectedRow = SelectedCol = -1;
+        KQStrGrid1->RedrawCell(row, col);
+    }
+    SelectedRow = HoverRow;
+    SelectedCol = HoverCol;
+    if (SelectedRow >= 0 && SelectedCol >= 0) {
+        KQStrGrid1->RedrawCell(SelectedRow, SelectedCol);
+        KQStrGrid1->setCurrentCell(SelectedRow, SelectedCol);
+    }
+    SelectedIndex = m_cells.indexOf(SelectedRow, SelectedCol);
+    if (SelectedIndex < 0)
+        return;
+    const TRoomCell cell = *m_cells.cell(SelectedIndex);
+    if (!statusPermitted(cell.RoomRecordID))
+        return;
+    // The selected look: black, the text in the room's colour.
+    RoomButton->setColor(Qt::black);
+    QPalette pal = RoomButton->palette();
+    const QColor text = cell.Color == QColor(Qt::black) ? palette().color(QPalette::HighlightedText) : cell.Color;
+    pal.setColor(QPalette::ButtonText, text);
+    pal.setColor(QPalette::WindowText, text);
+    RoomButton->setPalette(pal);
+    openRoomCard(cell.RoomRecordID, nullptr);
+}
+
+const TRoomCell *TSellRoomPictureForm::selectedRoom()
+{
+    const TRoomCell *c = SelectedRow >= 0 && SelectedCol >= 0 ? m_cells.at(SelectedRow, SelectedCol) : nullptr;
+    if (!c || c->RoomRecordID.isEmpty()) {
+        ShowPromptMsg(QStringLiteral("没有选择房产资料"));
+        return nullptr;
+    }
+    return c;
+}
+
+bool TSellRoomPictureForm::statusPermitted(const QString &roomRecordId)
+{
+    if (!G().StatusRightsEnabled)
+        return true;
+    const QString status = GetSQLValueStr(kDb, QStringLiteral("SELECT ROOM_STATUS_ID FROM KQ_ROOM_TABLE WHERE ROOM_RECORD_ID = ?"),
+                                          {roomRecordId})
+                               .trimmed();
+    if (status.isEmpty() || PermittedStatuses.contains(status))
+        return true;
+    const QString name = GetSQLValueStr(kDb, QStringLiteral("SELECT ROOM_STATUS FROM KQ_ROOM_STATUS_TABLE WHERE ROOM_STATUS_ID = ?"),
+                                        {status})
+                             .trimmed();
+    ShowPromptMsg(QStringLiteral("您没有查看房屋状态是 ") + name + QStringLiteral(" 的房屋的权限"));
+    return false;
+}
+
+void TSellRoomPictureForm::openRoomCard(const QString &roomRecordId, QToolButton *button)
+{
+    RoomCardRequest request{.RoomRecordId = roomRecordId,
+                            .FieldSettingsQuery = QyFieldName,
+                            .EmployeePicker = EmployeePicker(),
+                            .Rights = Rights,
+                            .Money = Money,
+                            .Price = Price};
+    const int index = m_cells.indexOf(SelectedRow, SelectedCol);
+    OpenWindow(kinds::ShowEditRoom, this, request, {.LockedButton = button});
+    if (index >= 0 && m_cells.cell(index)->RoomRecordID == roomRecordId)
+        rereadRoom(index);
+}
+
+void TSellRoomPictureForm::rereadRoom(int index)
+{
+    // Only the room the card showed is read again: its status colour, number and buyer.
+    TRoomCell *cell = m_cells.cell(index);
+    auto q = OpenSQLQuery(kDb, QStringLiteral("SELECT ROOM_ID,CLIENT_NAME,ROOM_STATUS_ID FROM KQ_ROOM_TABLE WHERE ROOM_RECORD_ID = ?"),
+                          {cell->RoomRecordID});
+    if (!q->next())
+        return;
+    cell->RoomID = q->value(0).toString().trimmed();
+    cell->Caption = cell->RoomID;
+    cell->ClientName = q->value(1).toString();
+    const QString colour = m_statusColors.value(q->value(2).toString().trimmed());
+    if (colour.trimmed().isEmpty()) {
+        cell->Color = G().BrowseColor;
+    } else {
+        const std::optional<QColor> c = ColorFromText(colour);
+        cell->Color = c ? *c : ChartBackground();
+    }
+    KQStrGrid1->RedrawCell(cell->Row, cell->Col);
+}
+
+void TSellRoomPictureForm::picturesClick()
+{
+    const TRoomCell *c = selectedRoom();
+    if (!c)
+        return;
+    const TRoomCell cell = *c;
+    const int choice = SelectOneOfThreeNoDefault(QStringLiteral("浏览房屋图片"), QStringLiteral("浏览户型图片"),
+                                                 QStringLiteral("浏览楼盘图片"), QStringLiteral("操作选择窗口"));
+    TUserRights viewOnly = Rights;
+    viewOnly.Add = false;
+    std::unique_ptr<TSelectAttachmentForm> list;
+    if (choice == 1) {
+        list = std::make_unique<TSelectRoomPictureForm>(this);
+        list->OwnerRecordId = cell.RoomRecordID;
+        list->CaptionText = cell.Address + cell.RoomID;
+    } else if (choice == 2) {
+        const QString project = GetRootRegionID(cell.RegionID);
+        const QString projectName =
+            GetSQLValueStr(kDb, QStringLiteral("SELECT REGION_NAME FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = ?"), {project});
+        const QString model = GetSQLValueStr(
+            kDb, QStringLiteral("SELECT B.MODEL_RECORD_ID FROM KQ_ROOM_TABLE B WHERE B.ROOM_RECORD_ID = ?"), {cell.RoomRecordID});
+        const QString modelName = GetSQLValueStr(
+            kDb, QStringLiteral("SELECT B.ROOM_MODEL FROM KQ_ROOM_MODEL_TABLE B WHERE B.MODEL_RECORD_ID = ?"), {model});
+        if (modelName.trimmed().isEmpty()) {
+            ShowPromptMsg(QStringLiteral("该房产没有户型资料"));
+            return;
+        }
+        list = std::make_unique<TSelectRoomModelPictureForm>(this);
+        list->OwnerRecordId = model.trimmed();
+        list->ProjectName = projectName.trimmed();
+        list->ModelName = modelName.trimmed();
+    } else if (choice == 3) {
+        const QString project = GetRootRegionID(cell.RegionID);
+        list = std::make_unique<TSelectRegionPictureForm>(this);
+        list->OwnerRecordId = project;
+        list->CaptionText =
+            GetSQLValueStr(kDb, QStringLiteral("SELECT REGION_NAME FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = ?"), {project})
+                .trimmed();
+    } else {
+        return;
+    }
+    list->Rights = viewOnly;
+    ForceFocus(list.get());
+    detail::runOpened(std::move(list), {.LockedButton = Region_Picture1});
+}
+
+void TSellRoomPictureForm::roomRemindersClick()
+{
+    const TRoomCell *c = selectedRoom();
+    if (!c)
+        return;
+    if (!ReminderRights.Browse) {
+        ShowPromptMsg(QStringLiteral("您没有浏览事务提醒资料的权限"));
+        return;
+    }
+    // The room reminders popup takes its room through the request of its own folder.
+    OpenWindow(kinds::SelectRoomAwake, this, {.LockedButton = SpeedButton6});
+}
+
+// ---------------------------------------------------------------- tree, views and search
+
+void TSellRoomPictureForm::treeChange(QTreeWidgetItem *node)
+{
+    if (!node || TKQTreeView::isPlaceholder(node)) {
+        Query->CloseQuery();
+        NodeRecordID = kRootRegionID;
+        NodeName = kRootCaption;
+        return;
+    }
+    NodeRecordID = KQTreeView->GetNodeID(node);
+    NodeName = KQTreeView->GetNodeName(node);
+    if (m_creating)
+        return;
+    RefreshSellRoomPicture();
+    BuildRoomAwakeQuery();
+}
+
+void TSellRoomPictureForm::switchView(bool chart)
+{
+    FindFormDialog->Caption = chart ? QStringLiteral("房产资料") : QStringLiteral("房产事务提醒资料");
+    KQ3DLabel1->setCaption(chart ? m_roomFindText.isEmpty() ? kFindCaption : m_roomFindText
+                                 : m_awakeFindText.isEmpty() ? kFindCaption : m_awakeFindText);
+    hideRoomButton();
+    if (chart) {
+        Panes->setCurrentIndex(0);
+        applyColumnSettings();
+        RefreshSellRoomPicture();
+    } else {
+        Panes->setCurrentIndex(1);
+        BuildRoomAwakeQuery();
+    }
+    requestFollowState();
+}
+
+void TSellRoomPictureForm::button_findClick()
+{
+    if (!KQTreeView->currentItem()) {
+        ShowPromptMsg(QStringLiteral("必须选择一个房产项目(节点)"));
+        return;
+    }
+    const bool chart = chartShown();
+    if (chart && !m_dialogHoldsRooms) {
+        FindFormDialog->SetFieldsData(m_roomFields);
+        m_dialogHoldsRooms = true;
+    } else if (!chart) {
+        FindFormDialog->SetFieldsData(m_awakeFields); // every reminder search starts empty
+        m_dialogHoldsRooms = false;
+    }
+    FindFormDialog->Caption = chart ? QStringLiteral("房产资料") : QStringLiteral("房产事务提醒资料");
+    FindFormDialog->AllDataSQL = chart ? QStringLiteral("SELECT B.* FROM KQ_ROOM_TABLE B")
+                                       : QStringLiteral("SELECT B.* FROM KQ_ROOM_AWAKE_TABLE B");
+    if (!FindFormDialog->Execute())
+        return;
+    QString condition;
+    QString text;
+    if (!FindFormDialog->GetAllData()) {
+        const QStringList parts = FindFormDialog->GetSQLList();
+        if (!parts.isEmpty())
+            condition = QLatin1Char('(') + parts.join(QString()) + QLatin1Char(')');
+        FindFormDialog->GetFindText(text);
+    }
+    KQ3DLabel1->setCaption(kFindCaption + text);
+    if (chart) {
+        m_roomFindText = kFindCaption + text;
+        RoomFindCondition = condition;
+        Query->CloseQuery();
+        RefreshSellRoomPicture();
+    } else {
+        m_awakeFindText = kFindCaption + text;
+        m_awakeFindCondition = condition;
+        m_awakeNodeID = QStringLiteral("G");
+        BuildRoomAwakeQuery();
+    }
+}
+
+// ---------------------------------------------------------------- the reminders
+
+void TSellRoomPictureForm::BuildRoomAwakeQuery()
+{
+    if (chartShown())
+        return;
+    if (QyAwake->active() && m_awakeNodeID == NodeRecordID)
+        return;
+    m_awakeNodeID = NodeRecordID;
+    QString region;
+    QVariantList params;
+    if (NodeRecordID != kRootRegionID) {
+        region = QStringLiteral("SUBSTR(B.REGION_RECORD_ID,1,%1) = :KQ_REGION").arg(NodeRecordID.size());
+        params << NodeRecordID;
+    } else if (regionRightsApply()) {
+        region = QStringLiteral("(SUBSTR(B.REGION_RECORD_ID,1,3)) IN  (SELECT REGION_RECORD_ID FROM "
+                                "SYS_USER_REGION_RIGHT_TABLE WHERE USE_ID = :KQ_REGION)");
+        params << G().CurrentUserID;
+    }
+    QString sql = QStringLiteral("SELECT  B.* FROM KQ_ROOM_AWAKE_TABLE B");
+    if (!region.isEmpty() && !m_awakeFindCondition.isEmpty())
+        sql += QStringLiteral("  WHERE ") + region + QStringLiteral(" AND ") + m_awakeFindCondition;
+    else if (!region.isEmpty() || !m_awakeFindCondition.isEmpty())
+        sql += QStringLiteral("  WHERE ") + region + m_awakeFindCondition;
+    QyAwake->CloseQuery();
+    QyAwake->setSql({sql, QStringLiteral(" ORDER BY AWAKE_DATE,AWAKE_ID")});
+    if (!params.isEmpty())
+        QyAwake->setParam(QStringLiteral("KQ_REGION"), params.first());
+    QyAwake->OpenQuery();
+}
+
+void TSellRoomPictureForm::button_checkClick(QObject *sender)
+{
+    if (chartShown() || !QyAwake->active() || QyAwake->isEmpty())
+        return;
+    TKQDForm::button_checkClick(sender);
+    // Changing reminders that others entered is the reminders' own manage right.
+    ChangeAwakeStatusOf(this, QyAwake, G().IsSystemUser || ReminderRights.Currency);
+}
+
+void TSellRoomPictureForm::awakeRoomClick()
+{
+    if (!QyAwake->active() || QyAwake->isEmpty()) {
+        ShowPromptMsg(QStringLiteral("没有事务提醒资料,不能有相关房产资料"));
+        return;
+    }
+    const QString room = fieldText(QyAwake, "ROOM_RECORD_ID");
+    if (isProjectReminder(room)) {
+        ShowPromptMsg(QStringLiteral("没有该事务提醒资料的相关房产资料"));
+        return;
+    }
+    RoomCardRequest request{.RoomRecordId = room,
+                            .FieldSettingsQuery = QyFieldName,
+                            .EmployeePicker = EmployeePicker(),
+                            .Rights = Rights,
+                            .Money = Money,
+                            .Price = Price};
+    OpenWindow(kinds::ShowEditRoom, this, request, {.LockedButton = SpeedButton2});
+}
+
+void TSellRoomPictureForm::awakeEditClick()
+{
+    if (!ReminderRights.Browse) {
+        ShowPromptMsg(QStringLiteral("您没有浏览事务提醒资料的权限"));
+        return;
+    }
+    // The reminder editor works on QyAwake; its request comes with the reminders' folder.
+    OpenWindow(kinds::ShowEditRoomAwake, this, {.LockedButton = SpeedButton8});
+    QyAwake->SetFieldsData(m_awakeFields);
+}
+
+void TSellRoomPictureForm::Print()
+{
+    if (chartShown())
+        return; // the chart itself is never printed
+    const char *const fields[][2] = {
+        {"STATUS", "提醒状态"},      {"AWAKE_ID", "提醒编号"},   {"AWAKE_DATE", "提醒日期"},  {"AWAKE_NAME", "提醒内容"},
+        {"AWAKE_RESULT", "处理结果"}, {"AWAKE_EMPLOYEE_NAME", "提醒人员"}, {"NOTE", "备注"},
+        {"VERIFY_DATE", "审核日期"}, {"VERIFY_NAME", "审核人员"}, {"CREATE_DATE", "建档日期"}, {"CREATE_NAME", "建档人员"},
+        {"EDIT_DATE", "修改日期"},   {"EDIT_NAME", "修改人员"}};
+    const char *const exported[][2] = {
+        {"STATUS", "提醒状态"},      {"AWAKE_ID", "提醒编号"},   {"AWAKE_DATE", "提醒日期"},  {"AWAKE_NAME", "提醒内容"},
+        {"AWAKE_RESULT", "处理结果"}, {"AWAKE_EMPLOYEE_NAME", "提醒人员"}, {"NOTE", "备注"},
+        {"VERIFY_NAME", "审核人员"}, {"VERIFY_DATE", "审核日期"}, {"EDIT_NAME", "修改人员"}, {"EDIT_DATE", "修改日期"},
+        {"CREATE_NAME", "建档人员"}, {"CREATE_DATE", "建档日期"}};
+    PrintRequest p;
+    p.PrintIndex = QStringLiteral("EdificeFormAwake");
+    p.TemplateTable = QStringLiteral("SYS_PRINT_ROOM_TABLE");
+    p.TemplateKind = 1;
+    p.DesignCaption = QStringLiteral("设置房屋事务提醒资料报表(单表报表模版)");
+    p.MasterDataSetPath = QStringLiteral("M,SellRoomPictureForm.QyAwake");
+    for (const auto &f : fields)
+        p.MasterFields.append({QLatin1String(f[0]), QString::fromUtf8(f[1]), QStringLiteral("M"), false, true});
+    p.BookmarkDataSet = QyAwake;
+    p.ExportEnabled = true;
+    p.ExportDataSet = QyAwake;
+    p.ExportSerialColumn = true;
+    p.ExportReportName = NodeRecordID == kRootRegionID ? QStringLiteral("房屋事务提醒资料") : QStringLiteral("房屋资料");
+    for (const auto &f : exported)
+        p.ExportColumns.append({QLatin1String(f[0]), QString(), QString::fromUtf8(f[1])});
+    OpenPrintEntry(this, p, {.LockedButton = button_print});
+}
+
+TSelectEmployeeForm *TSellRoomPictureForm::EmployeePicker()
+{
+    if (!m_employeePicker)
+        m_employeePicker = new TSelectEmployeeForm(nullptr);
+    return m_employeePicker;
+}
+
+TSelectRegionRoomForm *TSellRoomPictureForm::RegionRoomPicker()
+{
+    if (!m_regionRoomPicker)
+        m_regionRoomPicker = new TSelectRegionRoomForm(nullptr);
+    return m_regionRoomPicker;
+}
+
+VELMORA_REGISTER_KIND(kinds::SellRoomPicture, TSellRoomPictureForm);
+
+} // namespace velmora

@@ -1,0 +1,85 @@
+#include "ShowSellRoomMoneyFormUnit.h"
+
+#include "Database.h"
+#include "KQ3DLABELUnit.h"
+#include "KQDataSourceUnit.h"
+#include "KQGlobalUnit.h"
+#include "KQNDBGridUnit.h"
+#include "KQQueryUnit.h"
+#include "MoneyQueryDesign.h"
+#include "WindowKinds.h"
+#include "WindowOpener.h"
+#include "WindowRegistry.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace velmora {
+
+TShowSellRoomMoneyForm::TShowSellRoomMoneyForm(QWidget *owner) : TKQAppPopForm(owner)
+{
+    setObjectName(QStringLiteral("ShowSellRoomMoneyForm"));
+    setWindowTitle(QStringLiteral("房产销售已收帐款资料"));
+    resize(900, 560);
+    for (QPushButton *b : {button_add, button_edit, button_delete, button_save, button_cancel, button_find, button_Ok})
+        b->hide();
+    auto *heading = new QHBoxLayout(Panel3);
+    heading->setContentsMargins(5, 2, 5, 2);
+    KQ3DLabel1 = new TKQ3DLabel(Panel3);
+    KQ3DLabel1->setObjectName(QStringLiteral("KQ3DLabel1"));
+    KQ3DLabel1->setAlignment(Qt::AlignCenter);
+    heading->addWidget(KQ3DLabel1);
+
+    const TMoneyQueryDesign &design = SellRoomMoneyDesign();
+    m_columns = MakeFieldsData(design.Columns(false));
+    PrepareMoneyQuery(Query, m_columns);
+    Query->SetFieldsData(m_columns);
+    DBGrid->SetFieldsData(m_columns);
+    DBGrid->FormName = QStringLiteral("ShowSellRoomMoneyForm");
+    DBGrid->TableName = QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE");
+    DBGrid->UserID = G().CurrentUserID;
+    DBGrid->SetColWidthChange = true;
+    ColourMoneyRows(DBGrid, Query, design);
+    setClickHandler(Button_Print, [this](QObject *) { Print(); });
+}
+
+void TShowSellRoomMoneyForm::takeRequest(const DrillListRequest &request)
+{
+    Title = request.Title;
+    Condition = request.Condition;
+    Rights = request.Rights;
+}
+
+void TShowSellRoomMoneyForm::FormShow()
+{
+    TKQAppPopForm::FormShow();
+    Button_Print->setEnabled(Rights.Print);
+    KQ3DLabel1->setCaption(Title);
+    const TMoneyQueryDesign &design = SellRoomMoneyDesign();
+    if (OrderBy.isEmpty())
+        OrderBy = AskMoneyOrder(design);
+    const DrillSql where = Condition.render(DbRegistry::dialect(Query->databaseName()));
+    QString sql = MoneyStatementHead(design);
+    if (!where.sql.isEmpty())
+        sql += QStringLiteral("AND ") + where.sql;
+    Query->CloseQuery();
+    Query->setSql({sql, OrderBy});
+    for (const auto &p : where.params)
+        Query->setParam(p.first, p.second);
+    Query->OpenQuery();
+}
+
+void TShowSellRoomMoneyForm::Print()
+{
+    if (!Rights.Print)
+        return;
+    const TMoneyQueryDesign &design = SellRoomMoneyDesign();
+    OpenPrintEntry(this,
+                   MoneyPrintRequest(design, Query, DBGrid, QStringLiteral("ShowSellRoomMoneyForm"),
+                                     Title + design.ExportReportName),
+                   {.LockedButton = Button_Print});
+}
+
+VELMORA_REGISTER_KIND(kinds::ShowSellRoomMoney, TShowSellRoomMoneyForm);
+
+} // namespace velmora
