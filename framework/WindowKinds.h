@@ -76,6 +76,19 @@ inline constexpr Kind ShowSellRoomMoney{"ShowSellRoomMoneyForm"};
 inline constexpr Kind ShowEditRoomAwake{"ShowEditRoomAwakeForm"};
 inline constexpr Kind SelectRoomAwake{"SelectRoomAwakeForm"};
 
+// Statistics
+inline constexpr Kind SellRoomSum{"SellRoomSumForm"};
+inline constexpr Kind SellRoomMoneySum{"SellRoomMoneySumForm"};
+inline constexpr Kind PayCommissionMoneySum{"PayCommissionMoneySumForm"};
+inline constexpr Kind SellClientOughtMoneySum{"SellClientOughtMoneySumForm"};
+inline constexpr Kind SellRoomSumPicture{"SellRoomSumPictureForm"};
+inline constexpr Kind SellRoomEmployeeMoneySum{"SellRoomEmployeeMoneySumForm"};
+inline constexpr Kind SellCommissionSum{"SellCommissionSumForm"};
+inline constexpr Kind ShowSellRoom{"ShowSellRoomForm"};
+inline constexpr Kind ShowPayCommissionMoney{"ShowPayCommissionMoneyForm"};
+inline constexpr Kind ShowSellClientOught{"ShowSellClientOughtForm"};
+inline constexpr Kind ShowSellRoomEmployeeMoney{"ShowSellRoomEmployeeMoneyForm"};
+
 // Printing
 inline constexpr Kind PrintEntry{"SelectPrintTableForm"};
 

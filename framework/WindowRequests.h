@@ -87,6 +87,9 @@ struct DrillListRequest {
     QString Title;
     DrillCondition Condition; // empty: every row
     TUserRights Rights;
+    // The opener's search: the search dialog's own fragments (their values
+    // written by its one literal writer), joined to Condition by AND; empty: none.
+    QString FindCondition;
 };
 
 } // namespace velmora
