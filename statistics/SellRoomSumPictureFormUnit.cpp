@@ -9,7 +9,10 @@
 #include "MoneyQueryDesign.h"
 #include "Prompt.h"
 #include "SalesWindowParts.h"
+#include "RegionSumFormUnit.h"
 #include "SelectEmployeeFormUnit.h"
+#include "KQFun.h"
+#include <QToolButton>
 #include "StatisticsParts.h"
 #include "WindowKinds.h"
 #include "WindowRegistry.h"
