@@ -160,6 +160,7 @@ private slots:
         QCOMPARE(rows(f->Query, "ROOM_NUMBER", "BUILD_AREA"), (QStringList{"河畔花园:1:0.10", "一号楼:3:0.50"}));
         QCOMPARE(f->DBGrid1->FooterSum("BUILD_AREA").toString(2), QString("0.60"));
         QCOMPARE(f->DBGrid1->FooterSum("INSIDE_AREA").toString(2), QString("1.10"));
+        screenshot(f.get(), "sellroomsum");
 
         clickItem(f.get(), "KQTreeView", "无子项目");
         QCOMPARE(rows(f->Query, "ROOM_NUMBER", "BUILD_AREA"), (QStringList{"无子项目:1:10.00"}));
@@ -359,9 +360,11 @@ private slots:
         QVERIFY(qAbs(shares - 1) < 1e-9);
         QCOMPARE(f.DBChartSum1->chart()->title(), ChartTitle(ChartMeasure(measure)));
         QCOMPARE(f.DBChartSum1->chart()->series().size(), 1);
+        screenshot(&f, QString("chart-pie-%1").arg(measure));
         f.RadioBar->click();
         QCOMPARE(f.DBChartSum1->chart()->series().size(), 1);
         QCOMPARE(f.DBChartSum1->chart()->series().first()->type(), QAbstractSeries::SeriesTypeBar);
+        screenshot(&f, QString("chart-bar-%1").arg(measure));
 
         // All areas and amounts empty: nothing to divide, the title stays.
         runSql(kDb, "UPDATE KQ_ROOM_TABLE SET BUILD_AREA = NULL, INSIDE_AREA = NULL, REAL_ROOM_SUM_MONEY = NULL");
@@ -371,6 +374,7 @@ private slots:
         g.MeasureButtons[measure]->click();
         QCOMPARE(g.DBChartSum1->chart()->title(), ChartTitle(ChartMeasure(measure)));
         QCOMPARE(g.DBChartSum1->chart()->series().size(), measure == 0 ? 1 : 0);
+        screenshot(&g, QString("chart-empty-%1").arg(measure));
     }
 
     // The whole days from the server's date to a due date, across month ends and
