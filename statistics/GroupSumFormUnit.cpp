@@ -153,6 +153,7 @@ TGroupSumForm::TGroupSumForm(QWidget *owner, const TGroupSumDesign &design) : TK
     }
 
     m_columns = MakeFieldsData(design.Columns());
+    FormatSumFields(Query);
     Query->SetFieldsData(m_columns);
     Query->DBNGride = DBGrid1;
     DBGrid1->setDataSource(DS);

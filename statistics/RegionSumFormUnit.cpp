@@ -269,6 +269,7 @@ TRegionSumForm::TRegionSumForm(QWidget *owner, const TRegionSumDesign &design) :
     right->addLayout(bar);
 
     m_columns = MakeFieldsData(design.Columns());
+    FormatSumFields(Query);
     Query->SetFieldsData(m_columns);
     Query->DBNGride = DBGrid1;
     DBGrid1->setDataSource(DS);

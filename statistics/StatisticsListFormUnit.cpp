@@ -7,6 +7,7 @@
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "MoneyQueryDesign.h"
+#include "StatisticsParts.h"
 #include "WindowKinds.h"
 #include "WindowOpener.h"
 #include "WindowRegistry.h"
@@ -178,6 +179,7 @@ TStatisticsListForm::TStatisticsListForm(QWidget *owner, const TStatisticsListDe
     heading->addWidget(KQ3DLabel1);
 
     m_columns = MakeFieldsData(design.Columns());
+    FormatSumFields(Query);
     Query->SetFieldsData(m_columns);
     DBGrid->SetFieldsData(m_columns);
     DBGrid->FormName = design.LayoutFormName;

@@ -2,10 +2,25 @@
 
 #include "Dialect.h"
 #include "KQGlobalUnit.h"
+#include "KQQueryUnit.h"
 
 #include <cmath>
 
 namespace velmora {
+
+void FormatSumFields(TKQQuery *query)
+{
+    query->setHandler(DatasetEvent::AfterOpen, [](Dataset *ds) {
+        for (int i = 0; i < ds->fieldCount(); ++i) {
+            Field *f = ds->field(i);
+            const QString name = f->fieldName();
+            if (name.endsWith(QLatin1String("_MONEY")) || name.endsWith(QLatin1String("_PRICE")))
+                f->setDisplayFormat(QStringLiteral("###,###.##"));
+            else if (name.endsWith(QLatin1String("_AREA")))
+                f->setDisplayFormat(QStringLiteral("###,##0.####"));
+        }
+    });
+}
 
 QString ProjectRightsCondition()
 {

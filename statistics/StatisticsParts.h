@@ -14,6 +14,7 @@
 namespace velmora {
 
 class Dialect;
+class TKQQuery;
 
 inline const QString kStatisticsGroup = QStringLiteral("房产销售统计报表");
 
@@ -43,6 +44,10 @@ BoundStatement RegionSumStatement(const RegionSumMeasure &measure, const QString
 // The rooms behind one statistics row: the region's own rooms for the own row
 // (`ownRow`), the region and every region below it for a child row.
 DrillCondition RegionRowCondition(const QString &rowRegionId, bool ownRow);
+
+// Amount and area columns of an opened result shown with the money format and
+// up to four area decimals (exact sums come back with the scale of their text).
+void FormatSumFields(TKQQuery *query);
 
 // The rights cut of the root over alias B: the first three characters of the
 // room's region among the user's projects (the user bound as :KQ_RIGHTS_USER).

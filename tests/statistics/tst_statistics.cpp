@@ -360,10 +360,12 @@ private slots:
         QVERIFY(qAbs(shares - 1) < 1e-9);
         QCOMPARE(f.DBChartSum1->chart()->title(), ChartTitle(ChartMeasure(measure)));
         QCOMPARE(f.DBChartSum1->chart()->series().size(), 1);
+        QCoreApplication::processEvents(); // the chart lays its title out on the next pass
         screenshot(&f, QString("chart-pie-%1").arg(measure));
         f.RadioBar->click();
         QCOMPARE(f.DBChartSum1->chart()->series().size(), 1);
         QCOMPARE(f.DBChartSum1->chart()->series().first()->type(), QAbstractSeries::SeriesTypeBar);
+        QCoreApplication::processEvents(); // the chart lays its title out on the next pass
         screenshot(&f, QString("chart-bar-%1").arg(measure));
 
         // All areas and amounts empty: nothing to divide, the title stays.
@@ -374,6 +376,7 @@ private slots:
         g.MeasureButtons[measure]->click();
         QCOMPARE(g.DBChartSum1->chart()->title(), ChartTitle(ChartMeasure(measure)));
         QCOMPARE(g.DBChartSum1->chart()->series().size(), measure == 0 ? 1 : 0);
+        QCoreApplication::processEvents(); // the chart lays its title out on the next pass
         screenshot(&g, QString("chart-empty-%1").arg(measure));
     }
 
