@@ -80,6 +80,7 @@ inline constexpr Kind SelectRoomAwake{"SelectRoomAwakeForm"};
 inline constexpr Kind SellRoomSum{"SellRoomSumForm"};
 inline constexpr Kind SellRoomMoneySum{"SellRoomMoneySumForm"};
 inline constexpr Kind PayCommissionMoneySum{"PayCommissionMoneySumForm"};
+inline constexpr Kind SellClientOughtMoney{"SellClientOughtMoneyForm"};
 inline constexpr Kind SellClientOughtMoneySum{"SellClientOughtMoneySumForm"};
 inline constexpr Kind SellRoomSumPicture{"SellRoomSumPictureForm"};
 inline constexpr Kind SellRoomEmployeeMoneySum{"SellRoomEmployeeMoneySumForm"};

@@ -92,4 +92,10 @@ struct DrillListRequest {
     QString FindCondition;
 };
 
+// The payment-plan query opened by the start-up prompt: in prompt mode, on the
+// lines due within the user's number of days (PayDueCondition.h), no search asked.
+struct PayPlanPromptRequest {
+    int Days = 0;
+};
+
 } // namespace velmora

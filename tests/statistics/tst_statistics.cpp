@@ -13,7 +13,10 @@
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "RegionSumFormUnit.h"
+#include "SellClientOughtMoneyFormUnit.h"
 #include "SellRoomSumPictureFormUnit.h"
+#include "KQEditUnit.h"
+#include "SetStatusFormUnit.h"
 #include "StatisticsListFormUnit.h"
 #include "WindowKinds.h"
 #include "WindowRegistry.h"
@@ -380,6 +383,51 @@ private slots:
         screenshot(&g, QString("chart-empty-%1").arg(measure));
     }
 
+    // Opened by the start-up prompt: no search is asked, the lines due within the
+    // days (overdue included, any status) are listed with their totals; a line
+    // another workstation verified first is refused and left as stored.
+    void planQueryPrompt_data() { addBackendRows(); }
+    void planQueryPrompt()
+    {
+        WindowDb db(currentBackend());
+        signIn();
+        grant(kDb, "U01", 1, 7, Grant{.browse = true, .print = true, .verify = true});
+        logIn(kDb, "U01");
+        addFixture();
+        const Dialect &d = DbRegistry::dialect(kDb);
+        const QDate today = QDate::fromString(GetSQLValueStr(kDb, "SELECT " + d.dateText(d.nowExpr())), "yyyy-MM-dd");
+        auto line = [&](const char *id, const char *room, int days, const char *owe, const char *status) {
+            runSql(kDb, "INSERT INTO KQ_CLIENT_OUGHT_MONEY_TABLE (ROOM_RECORD_ID, CHARGE_OUGHT_ID, CHARGE_ITEM_NAME, CHARGE_LIMIT_DATE, "
+                        "CHARGE_SUM_MONEY, CHARGE_OWE_MONEY, STATUS) VALUES (?, ?, '分期', ?, ?, ?, ?)",
+                   {room, id, d.bindable(QVariant(QDateTime(today.addDays(days), QTime(0, 0)))), owe, owe, status});
+        };
+        line("L1", "R1", -40, "0.10", "已审核");  // overdue
+        line("L2", "R2", 3, "0.20", "未审核");    // due within the days
+        line("L3", "R3", 4, "1.00", "未审核");    // beyond them
+        line("L4", "R4", 0, "0.00", "未审核");    // nothing owed
+        chooseNext(1); // by due date
+        TSellClientOughtMoneyForm f;
+        f.takeRequest({.Days = 3});
+        showWindow(&f);
+        QCOMPARE(f.KQ3DLabel1->Caption(), QString("查找条件：距离付款期限小于等于3天"));
+        QStringList ids;
+        for (f.Query->first(); !f.Query->eof(); f.Query->next())
+            ids << f.Query->fieldByName("CHARGE_OUGHT_ID")->asString();
+        QCOMPARE(ids, (QStringList{"L1", "L2"}));
+        QCOMPARE(f.DBGrid1->FooterSum("CHARGE_OWE_MONEY").toString(2), QString("0.30"));
+
+        // Verify L2 after another workstation verified it: refused, nothing written.
+        QVERIFY(f.Query->locate("CHARGE_OUGHT_ID", "L2"));
+        runSql(kDb, "UPDATE KQ_CLIENT_OUGHT_MONEY_TABLE SET STATUS = '已审核', VERIFY_NAME = '李四' WHERE CHARGE_OUGHT_ID = 'L2'");
+        DialogRunner::push([](QDialog *dlg) {
+            static_cast<TSetStatusForm *>(dlg)->KQComboBox1->setCurrentText("已审核");
+            return int(QDialog::Accepted);
+        });
+        click(&f, "button_check");
+        QCOMPARE(prompts().texts().value(0), QString("该记录的状态已经被其他用户审核成 已审核，请重新打开窗口刷新数据后再审核"));
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT VERIFY_NAME FROM KQ_CLIENT_OUGHT_MONEY_TABLE WHERE CHARGE_OUGHT_ID = 'L2'"), QString("李四"));
+    }
+
     // The whole days from the server's date to a due date, across month ends and
     // a leap day, as the due prompt counts them.
     void dueDaysAcrossMonthEnds_data()
@@ -416,5 +464,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStatistics)
+VELMORA_TEST_MAIN(TestStatistics)
 #include "tst_statistics.moc"
