@@ -56,10 +56,10 @@ DrillSql DrillCondition::render(const Dialect &dialect, const QString &prefix) c
         auto bind = [&](const QVariant &v) { out.params.append({param.mid(1), v}); };
         switch (t.Operator) {
         case DrillOp::IsEmpty:
-            parts << QStringLiteral("COALESCE(%1,'') = ''").arg(dialect.toText(t.Column));
+            parts << QStringLiteral("COALESCE(TRIM(%1),'') = ''").arg(dialect.toText(t.Column));
             break;
         case DrillOp::NotEmpty:
-            parts << QStringLiteral("COALESCE(%1,'') <> ''").arg(dialect.toText(t.Column));
+            parts << QStringLiteral("COALESCE(TRIM(%1),'') <> ''").arg(dialect.toText(t.Column));
             break;
         case DrillOp::Like:
             parts << dialect.likeCaseless(t.Column, param);

@@ -28,8 +28,8 @@ enum class DrillOp {
     GreaterEqual,
     Like,         // the value is a LIKE pattern (case of Latin letters ignored)
     RegionPrefix, // the region (a code of 3-character segments) and every region below it
-    IsEmpty,      // NULL or the empty text; the value is not used
-    NotEmpty,     // neither NULL nor the empty text; the value is not used
+    IsEmpty,      // NULL, the empty text or blanks only (as the server compared text); the value is not used
+    NotEmpty,     // none of these; the value is not used
 };
 
 struct DrillTerm {

@@ -72,6 +72,20 @@ inline constexpr Kind SellCommissionMoney{"SellCommissionMoneyForm"};
 inline constexpr Kind PayCommissionMoney{"PayCommissionMoneyForm"};
 inline constexpr Kind ShowSellRoomMoney{"ShowSellRoomMoneyForm"};
 
+// Statistics
+inline constexpr Kind SellRoomSum{"SellRoomSumForm"};
+inline constexpr Kind SellRoomMoneySum{"SellRoomMoneySumForm"};
+inline constexpr Kind PayCommissionMoneySum{"PayCommissionMoneySumForm"};
+inline constexpr Kind SellClientOughtMoney{"SellClientOughtMoneyForm"};
+inline constexpr Kind SellClientOughtMoneySum{"SellClientOughtMoneySumForm"};
+inline constexpr Kind SellRoomSumPicture{"SellRoomSumPictureForm"};
+inline constexpr Kind SellRoomEmployeeMoneySum{"SellRoomEmployeeMoneySumForm"};
+inline constexpr Kind SellCommissionSum{"SellCommissionSumForm"};
+inline constexpr Kind ShowSellRoom{"ShowSellRoomForm"};
+inline constexpr Kind ShowPayCommissionMoney{"ShowPayCommissionMoneyForm"};
+inline constexpr Kind ShowSellClientOught{"ShowSellClientOughtForm"};
+inline constexpr Kind ShowSellRoomEmployeeMoney{"ShowSellRoomEmployeeMoneyForm"};
+
 // Printing
 inline constexpr Kind PrintEntry{"SelectPrintTableForm"};
 

@@ -95,6 +95,15 @@ struct DrillListRequest {
     QString Title;
     DrillCondition Condition; // empty: every row
     TUserRights Rights;
+    // The opener's search: the search dialog's own fragments (their values
+    // written by its one literal writer), joined to Condition by AND; empty: none.
+    QString FindCondition;
+};
+
+// The payment-plan query opened by the start-up prompt: in prompt mode, on the
+// lines due within the user's number of days (PayDueCondition.h), no search asked.
+struct PayPlanPromptRequest {
+    int Days = 0;
 };
 
 // A reminder window on the reminders of a room or a project: the one-record

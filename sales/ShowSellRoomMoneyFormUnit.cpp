@@ -47,6 +47,7 @@ void TShowSellRoomMoneyForm::takeRequest(const DrillListRequest &request)
 {
     Title = request.Title;
     Condition = request.Condition;
+    FindCondition = request.FindCondition;
     Rights = request.Rights;
 }
 
@@ -62,6 +63,8 @@ void TShowSellRoomMoneyForm::FormShow()
     QString sql = MoneyStatementHead(design);
     if (!where.sql.isEmpty())
         sql += QStringLiteral("AND ") + where.sql;
+    if (!FindCondition.isEmpty())
+        sql += QStringLiteral(" AND ") + FindCondition;
     Query->CloseQuery();
     Query->setSql({sql, OrderBy});
     for (const auto &p : where.params)

@@ -19,6 +19,7 @@ public:
     TKQ3DLabel *KQ3DLabel1 = nullptr;
     QString Title;
     DrillCondition Condition;
+    QString FindCondition; // the opener's search dialog condition
     QString OrderBy;
 
     void takeRequest(const DrillListRequest &request) override;

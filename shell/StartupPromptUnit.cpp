@@ -47,8 +47,8 @@ void payPlanPrompt(TMainForm &main)
     }
     main.openChild(QStringLiteral("SellClientOughtMoneyForm"), QStringLiteral("房产销售付款计划查询"),
                    QStringLiteral("房产销售付款计划查询"), [&](QWidget *w) {
-                       w->setProperty("DueCondition", condition);
-                       w->setProperty("DuePromptMode", true);
+                       if (auto *plan = dynamic_cast<TakesRequest<PayPlanPromptRequest> *>(w))
+                           plan->takeRequest({.Days = days});
                    });
 }
 
@@ -77,13 +77,6 @@ void awakePrompt(TMainForm &main)
 }
 
 } // namespace
-
-QString PayDueCondition(const Dialect &d, int days)
-{
-    return QStringLiteral("((COALESCE(A.CHARGE_OWE_MONEY,0) > 0) AND (A.CHARGE_LIMIT_DATE IS NOT NULL) AND (%1 <= %2))")
-        .arg(d.daysBetween(d.nowExpr(), QStringLiteral("A.CHARGE_LIMIT_DATE")))
-        .arg(days);
-}
 
 int CountDuePlanLines(const QString &condition)
 {

@@ -5,14 +5,13 @@
 #include <QString>
 #include <QVariant>
 
+#include "PayDueCondition.h"
+
 namespace velmora {
 
 class Dialect;
 class TMainForm;
 
-// Plan lines (alias A) with money still owed and a due date at most `days`
-// whole calendar days after the server's date; overdue lines included.
-QString PayDueCondition(const Dialect &dialect, int days);
 // Counts the due lines of that condition over the plan lines and their rooms.
 int CountDuePlanLines(const QString &condition);
 

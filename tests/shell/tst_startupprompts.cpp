@@ -20,6 +20,13 @@ using namespace velmora::test;
 namespace {
 
 QWidget *standIn(QWidget *owner) { return new QWidget(owner); }
+// The plan query's stand-in keeps the number of days of the prompt it was handed.
+struct PlanStandIn : QWidget, TakesRequest<PayPlanPromptRequest> {
+    using QWidget::QWidget;
+    void takeRequest(const PayPlanPromptRequest &r) override { days = r.Days; }
+    int days = -1;
+};
+QWidget *planStandIn(QWidget *owner) { return new PlanStandIn(owner); }
 
 // The reminder list's stand-in: keeps the request it was handed.
 class ListStandIn : public QWidget, public TakesRequest<ReminderListRequest> {
@@ -172,7 +179,7 @@ private slots:
         ScratchDb db(currentBackend());
         const QString n = db.name();
         createSchema(n);
-        WindowRegistry::add("SellClientOughtMoneyForm", standIn);
+        WindowRegistry::add("SellClientOughtMoneyForm", planStandIn);
         WindowRegistry::add("ClientAwakeForm", listStandIn);
         TMainForm main;
         promptUser(n, true, 5, true);
@@ -183,8 +190,7 @@ private slots:
         QVERIFY(prompts().texts().isEmpty());
         QCOMPARE(main.manager()->openWindowNames(), QStringList({"ClientAwakeForm", "SellClientOughtMoneyForm"}));
         QWidget *plan = main.manager()->openWindow("SellClientOughtMoneyForm");
-        QCOMPARE(plan->property("DueCondition").toString(), PayDueCondition(DbRegistry::dialect(n), 5));
-        QVERIFY(plan->property("DuePromptMode").toBool());
+        QCOMPARE(static_cast<PlanStandIn *>(plan)->days, 5);
         QCOMPARE(G().PayPromptDays, 5);
         QWidget *awake = main.manager()->openWindow("ClientAwakeForm");
         const ReminderListRequest &request = static_cast<ListStandIn *>(awake)->request;

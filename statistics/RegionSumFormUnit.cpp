@@ -1,0 +1,464 @@
+#include "RegionSumFormUnit.h"
+
+#include "Database.h"
+#include "FindFormDialogUnit.h"
+#include "KQ3DLABELUnit.h"
+#include "KQDataSourceUnit.h"
+#include "KQFun.h"
+#include "KQGlobalUnit.h"
+#include "KQNDBGridUnit.h"
+#include "KQQueryUnit.h"
+#include "KQTreeViewUnit.h"
+#include "MoneyQueryDesign.h"
+#include "Prompt.h"
+#include "SalesWindowParts.h"
+#include "SelectEmployeeFormUnit.h"
+#include "WindowKinds.h"
+#include "WindowOpener.h"
+#include "WindowRegistry.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+const QString kFindCaption = QStringLiteral("查找条件：");
+
+TFieldsData col(const char *name, const char *caption, const char *type, const char *footer = "")
+{
+    return {.FieldName = QString::fromLatin1(name), .Caption = QString::fromUtf8(caption), .DataType = QString::fromLatin1(type),
+            .Footer = QString::fromUtf8(footer)};
+}
+TFieldsData find(const char *name, const QString &caption, const char *type, const char *kind, const char *table,
+                 const char *values = "")
+{
+    return {.FieldName = QString::fromLatin1(name), .Caption = caption, .DataType = QString::fromLatin1(type),
+            .FindKind = QString::fromLatin1(kind), .FindField = QString::fromUtf8(values), .FindTable = QString::fromLatin1(table)};
+}
+void addAudit(TFieldsDataArray &a, const char *table)
+{
+    a << find("VERIFY_NAME", QStringLiteral("审核人员"), "C", "T", table) << find("VERIFY_DATE", QStringLiteral("审核日期"), "D", "D", table)
+      << find("CREATE_NAME", QStringLiteral("建档人员"), "C", "T", table) << find("CREATE_DATE", QStringLiteral("建档日期"), "D", "D", table)
+      << find("EDIT_NAME", QStringLiteral("修改人员"), "C", "T", table) << find("EDIT_DATE", QStringLiteral("修改日期"), "D", "D", table);
+}
+TFieldsData hiddenRegion()
+{
+    TFieldsData d = col("REGION_RECORD_ID", "REGION_RECORD_ID", "C");
+    d.Visible = false;
+    return d;
+}
+
+const QStringList kRoomSums{"PUBLIC_AREA",         "INSIDE_AREA",          "BUILD_AREA",          "REAL_ROOM_MONEY",
+                            "REAL_PERTAIN_ROOM_MONEY", "REAL_PERTAIN_FACILITY_MONEY", "REAL_ROOM_SUM_MONEY", "ROOM_FIRST_PAY_MONEY",
+                            "ROOM_PAY_MONEY",      "ROOM_OWE_MONEY",       "COMMISSION_MONEY",    "COMMISSION_PAY_MONEY",
+                            "COMMISSION_OWE_MONEY", "SELL_EMPLOYEE_MONEY", "CONTRACT_SELL_MONEY", "CONTRACT_MONEY",
+                            "CONTRACT_REAL_MONEY", "CONTRACT_OUT_MONEY"};
+
+TFieldsDataArray roomSumColumns()
+{
+    const QString client = ReadRoomCaption(QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), true);
+    const QString seller = ReadRoomCaption(QStringLiteral("SELL_EMPLOYEE_NAME"), QStringLiteral("销售人员"), false);
+    TFieldsDataArray a;
+    a << find("CLIENT_NAME", client, "C", "T", "B") << find("SELL_EMPLOYEE_NAME", seller, "C", "T", "B")
+      << find("SELL_DATE", QStringLiteral("销售日期"), "D", "D", "B") << find("HOUSE_ADD", QStringLiteral("房产地址"), "C", "T", "B");
+    addAudit(a, "B");
+    a << col("REGION_NAME", "房产名称", "C", "合计") << col("ROOM_NUMBER", "房产数量", "N", "@Sum");
+    const bool agency = ReadIdFlag(QStringLiteral("显示代理房产资料"));
+    static const char *captions[] = {"公摊面积", "套内面积", "建筑面积", "房屋总价", "附属房屋金额", "附属设施金额",
+                                     "房产总金额", "首付金额", "已付金额", "未付金额", "代办费用", "已收代办费",
+                                     "未收代办费", "销售佣金", "合同金额", "底价佣金", "实售佣金", "溢价佣金"};
+    for (int i = 0; i < kRoomSums.size(); ++i) {
+        TFieldsData d = col(kRoomSums[i].toLatin1().constData(), captions[i], "N", "@Sum");
+        d.Visible = i < 14 || agency;
+        a << d;
+    }
+    a << hiddenRegion();
+    return a;
+}
+
+TFieldsDataArray receiptSumColumns()
+{
+    const QString client = ReadRoomCaption(QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), true);
+    TFieldsDataArray a;
+    a << find("STATUS", QStringLiteral("状态"), "C", "B", "A", "已审核;未审核")
+      << find("PAY_ROOM_DATE", QStringLiteral("付款日期"), "D", "D", "A") << find("CLIENT_NAME", client, "C", "T", "B")
+      << find("PAY_TYPE", QStringLiteral("付款类别"), "C", "B", "A", "首付款;按揭付款;分期付款;一次性付款")
+      << find("PAY_ROOM_ID", QStringLiteral("票据编号"), "C", "T", "A") << find("NOTE", QStringLiteral("备注"), "C", "T", "A");
+    addAudit(a, "A");
+    a << col("REGION_NAME", "房产名称", "C", "合计:") << col("MONEY_NUMBER", "单据数量", "N", "@Sum")
+      << col("PAY_ROOM_MONEY", "付款金额", "N", "@Sum") << hiddenRegion();
+    return a;
+}
+
+TFieldsDataArray feeSumColumns()
+{
+    const QString client = ReadRoomCaption(QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), true);
+    TFieldsDataArray a;
+    a << find("STATUS", QStringLiteral("状态"), "C", "B", "A", "已审核;未审核")
+      << find("PAY_COMMISSION_DATE", QStringLiteral("付款日期"), "D", "D", "A") << find("CLIENT_NAME", client, "C", "T", "B")
+      << find("PAY_COMMISSION_ID", QStringLiteral("票据编号"), "C", "T", "A") << find("NOTE", QStringLiteral("备注"), "C", "T", "A");
+    addAudit(a, "A");
+    a << col("REGION_NAME", "房产名称", "C", "合计:") << col("MONEY_NUMBER", "单据数量", "N", "@Sum")
+      << col("PAY_COMMISSION_MONEY", "付款金额", "N", "@Sum") << hiddenRegion();
+    return a;
+}
+
+TFieldsDataArray planSumColumns()
+{
+    TFieldsDataArray a;
+    a << find("STATUS", QStringLiteral("状态"), "C", "B", "A", "未审核;已审核")
+      << find("CHARGE_ITEM_NAME", QStringLiteral("款项名称"), "C", "T", "A")
+      << find("CHARGE_LIMIT_DATE", QStringLiteral("付款期限"), "D", "D", "A");
+    a << col("REGION_NAME", "房产名称", "C", "合计:") << col("OUGHT_NUMBER", "计划数量", "N", "@Sum");
+    static const char *names[] = {"CHARGE_CORPUS_MONEY", "CHARGE_ACCRUAL_MONEY", "CHARGE_SUM_MONEY", "CHARGE_PAY_MONEY", "CHARGE_OWE_MONEY"};
+    static const char *captions[] = {"应付本金", "应付利息", "应付合计", "已付金额", "未付金额"};
+    for (int i = 0; i < 5; ++i) {
+        TFieldsData d = find(names[i], QString::fromUtf8(captions[i]), "N", "T", "A");
+        d.Footer = QStringLiteral("@Sum");
+        a << d;
+    }
+    a << find("NOTE", QStringLiteral("备注"), "C", "T", "A");
+    addAudit(a, "A");
+    a << hiddenRegion();
+    return a;
+}
+
+const QString kCancel = QStringLiteral(" B.REGION_RECORD_ID = 'MONEY_TYPE'");
+const QString kNoRows = QStringLiteral("没有房产统计资料,不能有相关明细资料");
+
+} // namespace
+
+const TRegionSumDesign &SellRoomSumDesign()
+{
+    static const TRegionSumDesign d{
+        .FormName = QStringLiteral("SellRoomSumForm"),
+        .Caption = QStringLiteral("房产销售数据统计报表窗口"),
+        .Program = QStringLiteral("房产销售数据统计报表"),
+        .FindCaption = QStringLiteral("房产销售资料"),
+        .LayoutFormName = QStringLiteral("SellRoomSumForm"),
+        .CancelCondition = kCancel,
+        .Measure = {QStringLiteral("KQ_ROOM_TABLE B"), QString(), QStringLiteral("ROOM_NUMBER"),
+                    QStringLiteral("B.ROOM_RECORD_ID"), QStringLiteral("B"), kRoomSums},
+        .Columns = roomSumColumns,
+        .Buttons = {{QStringLiteral("SpeedButton1"), QStringLiteral("相关房产明细记录"), kNoRows, RegionDrill::Rooms}},
+        .PrintIndex = QStringLiteral("SellRoomSumForm"),
+        .DesignCaption = QStringLiteral("设置房产销售数据统计报表(单表报表模版)"),
+        .ExportReportName = QStringLiteral("房产销售数据统计报表"),
+        .ReportNameWithRegion = true,
+        .PrintFields = QStringList{"REGION_NAME", "ROOM_NUMBER"} + kRoomSums,
+    };
+    return d;
+}
+
+const TRegionSumDesign &SellRoomMoneySumDesign()
+{
+    static const TRegionSumDesign d{
+        .FormName = QStringLiteral("SellRoomMoneySumForm"),
+        .Caption = QStringLiteral("房产销售已收帐款统计报表窗口"),
+        .Program = QStringLiteral("房产销售已收帐款统计报表"),
+        .FindCaption = QStringLiteral("房产销售收款资料"),
+        .LayoutFormName = QStringLiteral("SellRoomMoneySumForm"),
+        .CancelCondition = kCancel,
+        .Measure = {QStringLiteral("KQ_ROOM_PAY_MONEY_TABLE A,KQ_ROOM_TABLE B"), QStringLiteral("A.ROOM_RECORD_ID = B.ROOM_RECORD_ID"),
+                    QStringLiteral("MONEY_NUMBER"), QStringLiteral("A.ROOM_RECORD_ID"), QStringLiteral("A"), {"PAY_ROOM_MONEY"}},
+        .Columns = receiptSumColumns,
+        .Buttons = {{QStringLiteral("SpeedButton1"), QStringLiteral("相收款明细记录"), kNoRows, RegionDrill::Receipts}},
+        .PrintIndex = QStringLiteral("SellRoomMoneySumForm"),
+        .DesignCaption = QStringLiteral("设置房产销售已收款统计报表(单表报表模版)"),
+        .ExportReportName = QStringLiteral("房产销售已收款统计报表"),
+        .PrintFields = {"REGION_NAME", "MONEY_NUMBER", "PAY_ROOM_MONEY"},
+    };
+    return d;
+}
+
+const TRegionSumDesign &PayCommissionMoneySumDesign()
+{
+    static const TRegionSumDesign d{
+        .FormName = QStringLiteral("PayCommissionMoneySumForm"),
+        .Caption = QStringLiteral("房产已收代办费用统计报表窗口"),
+        .Program = QStringLiteral("房产已收代办费用统计报表"),
+        .FindCaption = QStringLiteral("房产销售已收代办费用资料"),
+        .LayoutFormName = QStringLiteral("PayCommissionMoneySum"),
+        .CancelCondition = kCancel,
+        .Measure = {QStringLiteral("KQ_ROOM_COMMISSION_PAY_MONEY_TABLE A,KQ_ROOM_TABLE B"),
+                    QStringLiteral("A.ROOM_RECORD_ID = B.ROOM_RECORD_ID"), QStringLiteral("MONEY_NUMBER"),
+                    QStringLiteral("A.ROOM_RECORD_ID"), QStringLiteral("A"), {"PAY_COMMISSION_MONEY"}},
+        .Columns = feeSumColumns,
+        .Buttons = {{QStringLiteral("SpeedButton1"), QStringLiteral("相收款明细记录"),
+                     QStringLiteral("没有房产销售已收代办费统计资料,不能有相关明细资料"), RegionDrill::FeesCollected}},
+        .PrintIndex = QStringLiteral("PayCommissionMoneySum"),
+        .DesignCaption = QStringLiteral("设置房产销售已收代办费用统计报表(单表报表模版)"),
+        .ExportReportName = QStringLiteral("房产销售已收代办费用统计报表"),
+        .PrintFields = {"REGION_NAME", "MONEY_NUMBER", "PAY_COMMISSION_MONEY"},
+    };
+    return d;
+}
+
+const TRegionSumDesign &SellClientOughtMoneySumDesign()
+{
+    static const TRegionSumDesign d{
+        .FormName = QStringLiteral("SellClientOughtMoneySumForm"),
+        .Caption = QStringLiteral("房产销售付款计划统计报表窗口"),
+        .Program = QStringLiteral("房产销售付款计划统计报表"),
+        .FindCaption = QStringLiteral("房产销售付款计划"),
+        .LayoutFormName = QStringLiteral("SellClientOughtSumForm"),
+        .CancelCondition = kCancel,
+        .Measure = {QStringLiteral("KQ_CLIENT_OUGHT_MONEY_TABLE A,KQ_ROOM_TABLE B"), QStringLiteral("A.ROOM_RECORD_ID = B.ROOM_RECORD_ID"),
+                    QStringLiteral("OUGHT_NUMBER"), QStringLiteral("A.ROOM_RECORD_ID"), QStringLiteral("A"),
+                    {"CHARGE_CORPUS_MONEY", "CHARGE_ACCRUAL_MONEY", "CHARGE_SUM_MONEY", "CHARGE_PAY_MONEY", "CHARGE_OWE_MONEY"}},
+        .Columns = planSumColumns,
+        .Buttons = {{QStringLiteral("SpeedButton2"), QStringLiteral("相应付款计划明细"),
+                     QStringLiteral("没有房产付款计划统计资料,不能有相关明细资料"), RegionDrill::PlanLines}},
+        .PrintIndex = QStringLiteral("SellClientOughtSumForm"),
+        .DesignCaption = QStringLiteral("设置房产销售付款计划统计报表(单表报表模版)"),
+        .ExportReportName = QStringLiteral("房产销售付款计划统计报表"),
+        .PrintFields = {"REGION_NAME", "OUGHT_NUMBER", "CHARGE_CORPUS_MONEY", "CHARGE_ACCRUAL_MONEY", "CHARGE_SUM_MONEY",
+                        "CHARGE_PAY_MONEY", "CHARGE_OWE_MONEY"},
+    };
+    return d;
+}
+
+TRegionSumForm::TRegionSumForm(QWidget *owner, const TRegionSumDesign &design) : TKQDForm(owner), m_design(design)
+{
+    setObjectName(design.FormName);
+    setWindowTitle(design.Caption);
+    FixSalesWindowSize(this);
+    for (QToolButton *b : {button_add, button_edit, button_delete, button_save, button_cancel, Button_Other})
+        setButtonVisible(b, false);
+    for (QToolButton *b : {button_check, button_First, button_Prior, button_next, button_Last})
+        setButtonVisible(b, true);
+    button_check->setText(QStringLiteral("审核"));
+
+    auto *split = new QHBoxLayout(Panel1);
+    split->setContentsMargins(0, 0, 0, 0);
+    KQTreeView = MakeRegionTree(Panel1, [this] { return regionRightsApply(); });
+    KQTreeView->setFixedWidth(200);
+    split->addWidget(KQTreeView);
+    auto *right = new QVBoxLayout;
+    split->addLayout(right, 1);
+    auto *labelPanel = new QFrame(Panel1);
+    labelPanel->setFrameShape(QFrame::StyledPanel);
+    auto *labelLayout = new QHBoxLayout(labelPanel);
+    labelLayout->setContentsMargins(5, 2, 5, 2);
+    KQ3DLabel1 = new TKQ3DLabel(labelPanel);
+    KQ3DLabel1->setObjectName(QStringLiteral("KQ3DLabel1"));
+    KQ3DLabel1->setAlignment(Qt::AlignCenter);
+    labelLayout->addWidget(KQ3DLabel1);
+    right->addWidget(labelPanel);
+    DBGrid1 = new TKQNDBGrid(Panel1);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    right->addWidget(DBGrid1, 1);
+    auto *bar = new QHBoxLayout;
+    bar->addStretch(1);
+    for (const RegionDrillButton &b : design.Buttons) {
+        auto *button = new QToolButton(Panel1);
+        button->setObjectName(b.ObjectName);
+        button->setText(b.Caption);
+        bar->addWidget(button);
+        DrillButtons << button;
+        setClickHandler(button, [this, b, button](QObject *) { drillClick(b, button); });
+    }
+    bar->addStretch(1);
+    right->addLayout(bar);
+
+    m_columns = MakeFieldsData(design.Columns());
+    FormatSumFields(Query);
+    Query->SetFieldsData(m_columns);
+    Query->DBNGride = DBGrid1;
+    DBGrid1->setDataSource(DS);
+    DBGrid1->SetFieldsData(m_columns);
+    DBGrid1->FormName = design.LayoutFormName;
+    DBGrid1->TableName = QStringLiteral("SYS_SELL_ROOM_SUM_TABLE");
+    DBGrid1->UserID = G().CurrentUserID;
+    DBGrid1->SetColWidthChange = true;
+    DBGrid1->SaveOrder = true;
+
+    FindFormDialog = new TFindFormDialog(this);
+    FindFormDialog->setObjectName(QStringLiteral("FindFormDialog"));
+    FindFormDialog->Caption = design.FindCaption;
+    FindFormDialog->SqlType = urStandard;
+    FindFormDialog->Color = G().EditColor;
+    FindFormDialog->ColorNotOnFocus = G().EditColor;
+    FindFormDialog->ColorOnFocus = G().FocusColor;
+    FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &field) {
+        SalesFindPopup(employeePicker(), value, id, field);
+    };
+    FindFormDialog->SetFieldsData(m_columns);
+    FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM ") + design.Measure.From;
+    ComposeName = kStatisticsGroup;
+    ProgramName = design.Program;
+
+    KQTreeView->OnChange = [this](TKQTreeView *, QTreeWidgetItem *node) { treeChange(node); };
+    setClickHandler(button_find, [this](QObject *) { findClick(); });
+}
+
+TRegionSumForm::~TRegionSumForm() { delete m_employeePicker; }
+
+bool TRegionSumForm::regionRightsApply() const
+{
+    return G().RegionRightsEnabled && !G().IsSystemUser && !Rights.Currency;
+}
+
+TSelectEmployeeForm *TRegionSumForm::employeePicker()
+{
+    if (!m_employeePicker)
+        m_employeePicker = new TSelectEmployeeForm(nullptr);
+    return m_employeePicker;
+}
+
+bool TRegionSumForm::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate) {
+        m_creating = false;
+        G().HelpContextID = 22;
+    }
+    return TKQDForm::event(e);
+}
+
+void TRegionSumForm::FormShow()
+{
+    TKQDForm::FormShow();
+    KQTreeView->LoadTree();
+    if (!KQTreeView->rootNode())
+        return;
+    KQTreeView->setCurrentItem(KQTreeView->rootNode()); // still creating: nothing computed yet
+    if (!runSearch()) {
+        SearchCondition = m_design.CancelCondition;
+        KQ3DLabel1->setCaption(QStringLiteral("查找条件：不显示资料"));
+    }
+    MakeRegionSum();
+    m_creating = false;
+}
+
+bool TRegionSumForm::runSearch()
+{
+    if (!FindFormDialog->Execute())
+        return false;
+    SearchCondition.clear();
+    QString text;
+    if (!FindFormDialog->GetAllData()) {
+        const QStringList parts = FindFormDialog->GetSQLList();
+        if (!parts.isEmpty())
+            SearchCondition = QLatin1Char('(') + parts.join(QString()) + QLatin1Char(')');
+        FindFormDialog->GetFindText(text);
+    }
+    KQ3DLabel1->setCaption(kFindCaption + text);
+    return true;
+}
+
+void TRegionSumForm::findClick()
+{
+    if (!KQTreeView->currentItem()) {
+        ShowPromptMsg(QStringLiteral("必须选择一个房产项目(节点)"));
+        return;
+    }
+    if (runSearch())
+        MakeRegionSum();
+}
+
+void TRegionSumForm::treeChange(QTreeWidgetItem *node)
+{
+    if (!node || TKQTreeView::isPlaceholder(node)) {
+        Query->CloseQuery();
+        RegionID = kRootRegionID;
+        RegionName = kRootCaption;
+        return;
+    }
+    RegionID = KQTreeView->GetNodeID(node);
+    RegionName = KQTreeView->GetNodeName(node);
+    if (!m_creating)
+        MakeRegionSum();
+}
+
+void TRegionSumForm::MakeRegionSum()
+{
+    const BoundStatement s = RegionSumStatement(m_design.Measure, RegionID, SearchCondition,
+                                                regionRightsApply() ? G().CurrentUserID : QString(),
+                                                DbRegistry::dialect(Query->databaseName()));
+    Query->CloseQuery();
+    Query->setSql({s.sql});
+    for (const auto &p : s.params)
+        Query->setParam(p.first, p.second);
+    Query->OpenQuery();
+}
+
+void TRegionSumForm::drillClick(const RegionDrillButton &button, QToolButton *sender)
+{
+    if (!Query->active() || Query->isEmpty()) {
+        ShowPromptMsg(button.EmptyMessage);
+        return;
+    }
+    const QString rowRegion = Query->fieldByName(QStringLiteral("REGION_RECORD_ID"))->asString().trimmed();
+    DrillListRequest request{.Title = Query->fieldByName(QStringLiteral("REGION_NAME"))->asString().trimmed(),
+                             .Condition = RegionRowCondition(rowRegion, rowRegion == RegionID),
+                             .Rights = Rights,
+                             .FindCondition = SearchCondition};
+    const kinds::Kind kind = button.List == RegionDrill::Rooms           ? kinds::ShowSellRoom
+                      : button.List == RegionDrill::Receipts      ? kinds::ShowSellRoomMoney
+                      : button.List == RegionDrill::FeesCollected ? kinds::ShowPayCommissionMoney
+                                                                  : kinds::ShowSellClientOught;
+    OpenWindow(QString(kind), this, request, {.LockedButton = sender});
+}
+
+void TRegionSumForm::Print()
+{
+    PrintRequest p;
+    p.PrintIndex = m_design.PrintIndex;
+    p.TemplateTable = QStringLiteral("SYS_PRINT_SUM_MONEY_TABLE");
+    p.TemplateKind = 1;
+    p.DesignCaption = m_design.DesignCaption;
+    if (m_design.ReportNameWithRegion)
+        p.MasterDataSetPath = QStringLiteral("M,") + m_design.FormName + QStringLiteral(".Query");
+    auto captionOf = [this](const QString &f) {
+        for (const TFieldsData &d : *m_columns)
+            if (d.FieldName == f)
+                return d.Caption;
+        return f;
+    };
+    for (const QString &f : m_design.PrintFields) {
+        p.MasterFields.append({f, captionOf(f), QStringLiteral("M"), true, true});
+        p.ExportColumns.append({f, QString(), captionOf(f)});
+        p.ExportSums.append({f == QLatin1String("REGION_NAME") ? QStringLiteral("合计:") : DBGrid1->FooterText(f), QString(), QString()});
+    }
+    p.BookmarkDataSet = Query;
+    p.ExportEnabled = true;
+    p.ExportDataSet = Query;
+    QString region;
+    if (m_design.ReportNameWithRegion && RegionID != kRootRegionID)
+        region = MakeRegionFullName(RegionID);
+    p.ExportReportName = region + m_design.ExportReportName;
+    p.ExportSerialColumn = true;
+    OpenPrintEntry(this, p, {.LockedButton = button_print});
+}
+
+// The four windows, registered under their class names without the T.
+class TSellRoomSumForm : public TRegionSumForm {
+public:
+    explicit TSellRoomSumForm(QWidget *owner = nullptr) : TRegionSumForm(owner, SellRoomSumDesign()) {}
+};
+class TSellRoomMoneySumForm : public TRegionSumForm {
+public:
+    explicit TSellRoomMoneySumForm(QWidget *owner = nullptr) : TRegionSumForm(owner, SellRoomMoneySumDesign()) {}
+};
+class TPayCommissionMoneySumForm : public TRegionSumForm {
+public:
+    explicit TPayCommissionMoneySumForm(QWidget *owner = nullptr) : TRegionSumForm(owner, PayCommissionMoneySumDesign()) {}
+};
+class TSellClientOughtMoneySumForm : public TRegionSumForm {
+public:
+    explicit TSellClientOughtMoneySumForm(QWidget *owner = nullptr) : TRegionSumForm(owner, SellClientOughtMoneySumDesign()) {}
+};
+
+VELMORA_REGISTER_KIND(kinds::SellRoomSum, TSellRoomSumForm);
+VELMORA_REGISTER_KIND(kinds::SellRoomMoneySum, TSellRoomMoneySumForm);
+VELMORA_REGISTER_KIND(kinds::PayCommissionMoneySum, TPayCommissionMoneySumForm);
+VELMORA_REGISTER_KIND(kinds::SellClientOughtMoneySum, TSellClientOughtMoneySumForm);
+
+} // namespace velmora

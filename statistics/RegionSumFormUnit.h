@@ -1,0 +1,93 @@
+#pragma once
+// The region statistics windows: a region tree, one row per region (the chosen
+// region's own records and each child region with everything below it), exact
+// footer totals, the lists behind a row and printing. The four windows (rooms,
+// receipts, collected agency fees, payment plans) are one design each.
+#include "KQDFormUnit.h"
+#include "StatisticsParts.h"
+
+#include <QPointer>
+
+class QToolButton;
+class QTreeWidgetItem;
+
+namespace velmora {
+
+class TFindFormDialog;
+class TKQ3DLabel;
+class TKQNDBGrid;
+class TKQTreeView;
+class TSelectEmployeeForm;
+
+// The list a drill-down button opens.
+enum class RegionDrill { Rooms, Receipts, FeesCollected, PlanLines };
+
+struct RegionDrillButton {
+    QString ObjectName;
+    QString Caption;
+    QString EmptyMessage;
+    RegionDrill List;
+};
+
+struct TRegionSumDesign {
+    QString FormName;
+    QString Caption;
+    QString Program;
+    QString FindCaption;
+    QString LayoutFormName;
+    QString CancelCondition; // a condition no record meets (search cancelled at show)
+    RegionSumMeasure Measure;
+    TFieldsDataArray (*Columns)() = nullptr; // search entries and grid columns
+    QList<RegionDrillButton> Buttons;
+    QString PrintIndex;
+    QString DesignCaption;
+    QString ExportReportName;
+    bool ReportNameWithRegion = false;
+    QStringList PrintFields; // grid columns printed, in order
+};
+
+const TRegionSumDesign &SellRoomSumDesign();
+const TRegionSumDesign &SellRoomMoneySumDesign();
+const TRegionSumDesign &PayCommissionMoneySumDesign();
+const TRegionSumDesign &SellClientOughtMoneySumDesign();
+
+class TRegionSumForm : public TKQDForm {
+    Q_OBJECT
+public:
+    TRegionSumForm(QWidget *owner, const TRegionSumDesign &design);
+    ~TRegionSumForm() override;
+
+    TKQTreeView *KQTreeView = nullptr;
+    TKQ3DLabel *KQ3DLabel1 = nullptr;
+    TKQNDBGrid *DBGrid1 = nullptr;
+    QList<QToolButton *> DrillButtons;
+    TFindFormDialog *FindFormDialog = nullptr;
+
+    QString RegionID = QStringLiteral("G001");
+    QString RegionName = QStringLiteral("房产项目");
+    QString SearchCondition;
+    const TRegionSumDesign &design() const { return m_design; }
+
+    // Recomputes the rows of the chosen region under the search condition.
+    void MakeRegionSum();
+
+protected:
+    void FormShow() override;
+    bool event(QEvent *e) override;
+    void Print() override;
+
+private:
+    bool runSearch();
+    void findClick();
+    void treeChange(QTreeWidgetItem *node);
+    void drillClick(const RegionDrillButton &button, QToolButton *sender);
+    bool regionRightsApply() const;
+    TSelectEmployeeForm *employeePicker();
+
+    const TRegionSumDesign &m_design;
+    TFieldsDataRef m_columns;
+    bool m_creating = true;
+    QPointer<TSelectEmployeeForm> m_employeePicker;
+};
+
+} // namespace velmora

@@ -1,0 +1,415 @@
+#include "SellClientOughtMoneyFormUnit.h"
+
+#include "Database.h"
+#include "EdificeFormUnit.h"
+#include "FindFormDialogUnit.h"
+#include "KQ3DLABELUnit.h"
+#include "KQChildUnit.h"
+#include "KQDataSourceUnit.h"
+#include "KQFun.h"
+#include "KQGlobalUnit.h"
+#include "KQNDBGridUnit.h"
+#include "KQQueryUnit.h"
+#include "KQTreeViewUnit.h"
+#include "MoneyQueryDesign.h"
+#include "PayDueCondition.h"
+#include "Prompt.h"
+#include "RoomPaymentFormUnit.h"
+#include "SalesWindowParts.h"
+#include "SelectEmployeeFormUnit.h"
+#include "SelectItemUnit.h"
+#include "SetPayDatePromptFormUnit.h"
+#include "SetStatusFormUnit.h"
+#include "StatisticsParts.h"
+#include "WindowKinds.h"
+#include "WindowOpener.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+const QString kDb = QString::fromLatin1(kMainDatabaseName);
+const QString kHead = QStringLiteral(
+    "SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID,COALESCE(B.HOUSE_ADD,'') || COALESCE(B.ROOM_ID,'') AS ROOM_ADD "
+    "FROM KQ_CLIENT_OUGHT_MONEY_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID ");
+const QStringList kOrders{
+    QStringLiteral(" ORDER BY A.CHARGE_LIMIT_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME,A.CHARGE_SUM_MONEY DESC"),
+    QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID,A.CHARGE_LIMIT_DATE,B.CLIENT_NAME,A.CHARGE_SUM_MONEY DESC"),
+    QStringLiteral(" ORDER BY A.CHARGE_SUM_MONEY DESC,B.HOUSE_ORDER_ID,B.ROOM_ID,A.CHARGE_LIMIT_DATE,B.CLIENT_NAME"),
+    QStringLiteral(" ORDER BY A.CHARGE_OWE_MONEY DESC,B.HOUSE_ORDER_ID,B.ROOM_ID,A.CHARGE_LIMIT_DATE,B.CLIENT_NAME")};
+
+TFieldsData d(const char *name, const QString &caption, const char *type, const char *kind, const char *table,
+              const char *footer = "")
+{
+    return {.FieldName = QString::fromLatin1(name), .Caption = caption, .DataType = QString::fromLatin1(type),
+            .FindKind = QString::fromLatin1(kind), .FindTable = QString::fromLatin1(table), .Footer = QString::fromUtf8(footer)};
+}
+
+TFieldsDataArray columns()
+{
+    TFieldsDataArray a;
+    TFieldsData status = d("STATUS", QStringLiteral("状态"), "C", "B", "A", "合计");
+    status.FindField = QStringLiteral("未审核;已审核");
+    status.Width = 8;
+    a << status << d("ROOM_ADD", QStringLiteral("房产位置"), "C", "", "", "@Count")
+      << d("CLIENT_NAME", ReadRoomCaption(QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), false), "C", "T", "B");
+    TFieldsData item = d("CHARGE_ITEM_NAME", QStringLiteral("款项名称"), "C", "T", "A");
+    item.Width = 20;
+    a << item << d("CHARGE_LIMIT_DATE", QStringLiteral("付款期限"), "D", "D", "A");
+    static const char *money[] = {"CHARGE_CORPUS_MONEY", "CHARGE_ACCRUAL_MONEY", "CHARGE_SUM_MONEY", "CHARGE_PAY_MONEY", "CHARGE_OWE_MONEY"};
+    static const char *captions[] = {"应付本金", "应付利息", "应付合计", "已付金额", "未付金额"};
+    for (int i = 0; i < 5; ++i)
+        a << d(money[i], QString::fromUtf8(captions[i]), "N", "T", "A", "@Sum");
+    const QString seller = ReadRoomCaption(QStringLiteral("SELL_EMPLOYEE_NAME"), QString(), false);
+    if (!seller.isEmpty())
+        a << d("SELL_EMPLOYEE_NAME", seller, "C", "T", "B");
+    a << d("NOTE", QStringLiteral("备注"), "C", "T", "A") << d("CREATE_NAME", QStringLiteral("建档人员"), "C", "T", "A")
+      << d("CREATE_DATE", QStringLiteral("建档日期"), "D", "D", "A") << d("EDIT_NAME", QStringLiteral("修改人员"), "C", "T", "A")
+      << d("EDIT_DATE", QStringLiteral("修改日期"), "D", "D", "A") << d("VERIFY_NAME", QStringLiteral("审核人员"), "C", "T", "A")
+      << d("VERIFY_DATE", QStringLiteral("审核日期"), "D", "D", "A");
+    TFieldsData room = d("ROOM_RECORD_ID", QStringLiteral("ROOM_RECORD_ID"), "C", "", "");
+    room.Visible = false;
+    TFieldsData line = d("CHARGE_OUGHT_ID", QStringLiteral("序号"), "C", "", "");
+    line.Visible = false;
+    a << room << line;
+    return a;
+}
+
+QString rowText(Dataset *ds, const QString &field)
+{
+    Field *f = ds->findField(field);
+    return f ? f->asString().trimmed() : QString();
+}
+
+} // namespace
+
+TSellClientOughtMoneyForm::TSellClientOughtMoneyForm(QWidget *owner) : TKQDForm(owner)
+{
+    setObjectName(QStringLiteral("SellClientOughtMoneyForm"));
+    setWindowTitle(QStringLiteral("房产销售付款计划查询窗口"));
+    FixSalesWindowSize(this);
+    for (QToolButton *b : {button_add, button_edit, button_delete, button_save, button_cancel})
+        setButtonVisible(b, false);
+    for (QToolButton *b : {button_check, button_First, button_Prior, button_next, button_Last, Button_Other})
+        setButtonVisible(b, true);
+    button_check->setText(QStringLiteral("审核"));
+    Button_Other->setText(QStringLiteral("设置"));
+    // The only write: the status of one line, located by its key as read.
+    setTable(QStringLiteral("KQ_CLIENT_OUGHT_MONEY_TABLE"), {},
+             {QStringLiteral("CHARGE_OUGHT_ID"), QStringLiteral("ROOM_RECORD_ID"), QStringLiteral("STATUS"),
+              QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")});
+    Query->setStatusEditEndValue(QStringLiteral("已审核"));
+
+    auto *split = new QHBoxLayout(Panel1);
+    split->setContentsMargins(0, 0, 0, 0);
+    KQTreeView = MakeRegionTree(Panel1, [this] { return regionRightsApply(); });
+    KQTreeView->setFixedWidth(220);
+    split->addWidget(KQTreeView);
+    auto *right = new QVBoxLayout;
+    split->addLayout(right, 1);
+    KQ3DLabel1 = new TKQ3DLabel(Panel1);
+    KQ3DLabel1->setObjectName(QStringLiteral("KQ3DLabel1"));
+    KQ3DLabel1->setAlignment(Qt::AlignCenter);
+    KQ3DLabel1->setCaption(QStringLiteral("查找条件："));
+    right->addWidget(KQ3DLabel1);
+    DBGrid1 = new TKQNDBGrid(Panel1);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    right->addWidget(DBGrid1, 1);
+    auto *bar = new QHBoxLayout;
+    bar->addStretch(1);
+    SpeedButton10 = new QToolButton(Panel1);
+    SpeedButton10->setObjectName(QStringLiteral("SpeedButton10"));
+    SpeedButton10->setText(QStringLiteral("相关房产和客户资料"));
+    SpeedButton1 = new QToolButton(Panel1);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("相关收款资料"));
+    bar->addWidget(SpeedButton10);
+    bar->addWidget(SpeedButton1);
+    bar->addStretch(1);
+    right->addLayout(bar);
+
+    m_columns = MakeFieldsData(columns());
+    FormatSumFields(Query);
+    Query->SetFieldsData(m_columns);
+    Query->DBNGride = DBGrid1;
+    DBGrid1->setDataSource(DS);
+    DBGrid1->SetFieldsData(m_columns);
+    DBGrid1->FormName = QStringLiteral("SellClientOughtMoneyForm");
+    DBGrid1->TableName = QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE");
+    DBGrid1->UserID = G().CurrentUserID;
+    DBGrid1->SetColWidthChange = true;
+    DBGrid1->SaveOrder = true;
+    DBGrid1->OnApplyCellAttr = [this](TKQNDBGrid *, Field *, TCellCanvas &canvas, const TGridDrawState &state) {
+        if (!Query->active() || Query->isEmpty() || state.row < 0)
+            return;
+        QColor back;
+        if (Query->valueAt(state.row, Query->fieldByName(QStringLiteral("STATUS"))).toString().trimmed() == QLatin1String("未审核")) {
+            back = QColor(bgrColor(0xFFD2FF));
+        } else {
+            const QVariant limit = Query->valueAt(state.row, Query->fieldByName(QStringLiteral("CHARGE_LIMIT_DATE")));
+            const Decimal owed = Decimal::fromVariant(Query->valueAt(state.row, Query->fieldByName(QStringLiteral("CHARGE_OWE_MONEY"))));
+            if (!limit.isNull() && owed.sign() > 0 && limit.toDate() <= G().ServerDateValue)
+                back = QColor(bgrColor(0xCBD3FE));
+        }
+        if (!back.isValid())
+            return;
+        if (state.selected) {
+            canvas.fontColor = back;
+        } else {
+            canvas.brushColor = back;
+            canvas.fontColor = QColor(Qt::black);
+        }
+    };
+
+    QyFieldName = MakeSalesQuery(this, "QyFieldName", QStringLiteral("SYS_ROOM_FIELD_TABLE"));
+    QyFieldName->setSql({QStringLiteral("SELECT  *  FROM  SYS_ROOM_FIELD_TABLE ORDER BY FIELD_ORDER")});
+    QyFieldName->OpenQuery();
+    SeedRoomFieldTable(QyFieldName);
+    const DecimalSetting money = ReadDecimalSetting(QStringLiteral("房产销售管理"));
+    Money = {money.Decimals, money.RoundMode};
+
+    FindFormDialog = new TFindFormDialog(this);
+    FindFormDialog->setObjectName(QStringLiteral("FindFormDialog"));
+    FindFormDialog->Caption = QStringLiteral("房产销售付款计划");
+    FindFormDialog->SqlType = urStandard;
+    FindFormDialog->Color = G().EditColor;
+    FindFormDialog->ColorNotOnFocus = G().EditColor;
+    FindFormDialog->ColorOnFocus = G().FocusColor;
+    FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &field) {
+        SalesFindPopup(employeePicker(), value, id, field);
+    };
+    FindFormDialog->SetFieldsData(m_columns);
+    FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM KQ_CLIENT_OUGHT_MONEY_TABLE  ");
+    ComposeName = kSalesGroup;
+    ProgramName = QStringLiteral("房产销售付款计划查询");
+
+    KQTreeView->OnChange = [this](TKQTreeView *, QTreeWidgetItem *node) { treeChange(node); };
+    setClickHandler(button_find, [this](QObject *) { findClick(); });
+    setClickHandler(SpeedButton10, [this](QObject *) { roomCardClick(); });
+    setClickHandler(SpeedButton1, [this](QObject *) { receiptsClick(); });
+    setClickHandler(Button_Other, [this](QObject *) { OpenWindow(QString(kinds::SetPayDatePrompt), this, {.LockedButton = Button_Other}); });
+}
+
+TSellClientOughtMoneyForm::~TSellClientOughtMoneyForm() { delete m_employeePicker; }
+
+void TSellClientOughtMoneyForm::takeRequest(const PayPlanPromptRequest &request)
+{
+    PromptMode = true;
+    PromptDays = request.Days;
+    FindCondition = PayDueCondition(DbRegistry::dialect(kDb), request.Days);
+}
+
+bool TSellClientOughtMoneyForm::regionRightsApply() const
+{
+    return G().RegionRightsEnabled && !G().IsSystemUser && !Rights.Currency;
+}
+
+TSelectEmployeeForm *TSellClientOughtMoneyForm::employeePicker()
+{
+    if (!m_employeePicker)
+        m_employeePicker = new TSelectEmployeeForm(nullptr);
+    return m_employeePicker;
+}
+
+bool TSellClientOughtMoneyForm::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate) {
+        m_creating = false;
+        G().HelpContextID = 22;
+    }
+    return TKQDForm::event(e);
+}
+
+void TSellClientOughtMoneyForm::FormShow()
+{
+    TKQDForm::FormShow();
+    KQTreeView->LoadTree();
+    if (!KQTreeView->rootNode())
+        return;
+    KQTreeView->setCurrentItem(KQTreeView->rootNode());
+    if (PromptMode) {
+        KQ3DLabel1->setCaption(QStringLiteral("查找条件：距离付款期限小于等于%1天").arg(PromptDays));
+    } else if (!runSearch()) {
+        FindCondition = QStringLiteral(" A.ROOM_RECORD_ID = 'MONEY_TYPE'");
+        KQ3DLabel1->setCaption(QStringLiteral("查找条件：不显示资料"));
+    }
+    Query->CloseQuery();
+    OpenClientOughtMoneyList();
+    m_creating = false;
+}
+
+bool TSellClientOughtMoneyForm::runSearch()
+{
+    if (!FindFormDialog->Execute())
+        return false;
+    FindCondition.clear();
+    QString text;
+    if (!FindFormDialog->GetAllData()) {
+        const QStringList parts = FindFormDialog->GetSQLList();
+        if (!parts.isEmpty())
+            FindCondition = QLatin1Char('(') + parts.join(QString()) + QLatin1Char(')');
+        FindFormDialog->GetFindText(text);
+    }
+    KQ3DLabel1->setCaption(QStringLiteral("查找条件：") + text);
+    return true;
+}
+
+void TSellClientOughtMoneyForm::findClick()
+{
+    if (!KQTreeView->currentItem()) {
+        ShowPromptMsg(QStringLiteral("必须选择一个房产项目(节点)"));
+        return;
+    }
+    if (!runSearch())
+        return;
+    OrderBy.clear();
+    m_opened.clear();
+    Query->CloseQuery();
+    OpenClientOughtMoneyList();
+}
+
+void TSellClientOughtMoneyForm::treeChange(QTreeWidgetItem *node)
+{
+    if (!node || TKQTreeView::isPlaceholder(node)) {
+        Query->CloseQuery();
+        RegionID = kRootRegionID;
+        return;
+    }
+    RegionID = KQTreeView->GetNodeID(node);
+    if (!m_creating)
+        OpenClientOughtMoneyList();
+}
+
+void TSellClientOughtMoneyForm::OpenClientOughtMoneyList()
+{
+    if (Query->active() && m_opened == RegionID)
+        return;
+    m_opened = RegionID;
+    if (OrderBy.isEmpty()) {
+        const int choice = SelectOneOfFour(QStringLiteral("按付款期限排序"), QStringLiteral("按房产地址排序"), QStringLiteral("按应付金额排序"),
+                                           QStringLiteral("按未付金额排序"), QStringLiteral("排序选择窗口"));
+        OrderBy = choice >= 1 && choice <= 4 ? kOrders[choice - 1] : QString();
+    }
+    QString sql = kHead;
+    QVariant region, user;
+    if (RegionID != kRootRegionID) {
+        sql += QStringLiteral("AND SUBSTR(B.REGION_RECORD_ID,1,%1) = :KQ_REGION ").arg(3 * int(std::lround(RegionID.size() / 3.0)));
+        region = RegionID;
+    } else if (regionRightsApply()) {
+        sql += QStringLiteral("AND ") + ProjectRightsCondition() + QLatin1Char(' ');
+        user = G().CurrentUserID;
+    }
+    if (!FindCondition.isEmpty())
+        sql += QStringLiteral("AND ") + FindCondition;
+    Query->CloseQuery();
+    Query->setSql({sql, OrderBy});
+    if (region.isValid())
+        Query->setParam(QStringLiteral("KQ_REGION"), region);
+    if (user.isValid())
+        Query->setParam(QStringLiteral("KQ_RIGHTS_USER"), user);
+    Query->OpenQuery();
+}
+
+void TSellClientOughtMoneyForm::button_checkClick(QObject *sender)
+{
+    if (!Query->active() || Query->isEmpty())
+        return;
+    TKQDForm::button_checkClick(sender);
+    const QString current = rowText(Query, QStringLiteral("STATUS"));
+    const auto choice = ChooseOtherStatus(this, {QStringLiteral("未审核"), QStringLiteral("已审核")}, current);
+    if (!choice || *choice == current)
+        return;
+    // The stored status: another workstation may have verified the line first.
+    const QString stored =
+        GetSQLValueStr(kDb, QStringLiteral("SELECT STATUS FROM KQ_CLIENT_OUGHT_MONEY_TABLE WHERE ROOM_RECORD_ID = ? AND CHARGE_OUGHT_ID = ?"),
+                       {Query->fieldByName(QStringLiteral("ROOM_RECORD_ID"))->oldValue(),
+                        Query->fieldByName(QStringLiteral("CHARGE_OUGHT_ID"))->oldValue()})
+            .trimmed();
+    if (stored != current) {
+        ShowPromptMsg(QStringLiteral("该记录的状态已经被其他用户审核成 ") + stored + QStringLiteral("，请重新打开窗口刷新数据后再审核"));
+        return;
+    }
+    ReadServerDateTime();
+    Query->VerifyName = G().CurrentUserName;
+    Query->VerifyDate = G().ServerDate;
+    Query->VerifyRecord(*choice);
+}
+
+void TSellClientOughtMoneyForm::roomCardClick()
+{
+    if (!Query->active() || Query->isEmpty())
+        return;
+    const QString room = rowText(Query, QStringLiteral("ROOM_RECORD_ID"));
+    if (room.isEmpty() || room == kRootRegionID) {
+        ShowPromptMsg(QStringLiteral("没有该房产销售付款计划的相关房产和客户资料"));
+        return;
+    }
+    TUserRights cardRights = Rights;
+    cardRights.Add = cardRights.Verify = false; // a read-only card
+    RoomCardRequest request{.SourceDataSet = Query,
+                            .FieldSettingsQuery = QyFieldName,
+                            .EmployeePicker = employeePicker(),
+                            .Rights = cardRights,
+                            .Money = Money};
+    OpenWindow(QString(kinds::ShowRoom), this, request, {.LockedButton = SpeedButton10});
+}
+
+void TSellClientOughtMoneyForm::receiptsClick()
+{
+    if (!Query->active() || Query->isEmpty())
+        return;
+    TUserRights rights;
+    KQChild->GetUserRights(kSalesGroup, QStringLiteral("房产销售收款资料管理"), rights, G().CurrentUserID);
+    if (!rights.Browse) {
+        ShowPromptMsg(QStringLiteral("您没有房产销售收付款资料的浏览权限"));
+        return;
+    }
+    rights.Add = false; // the receipts are listed, not entered
+    auto receipts = std::make_unique<TSelectOughtIntoMneyForm>(nullptr);
+    receipts->RoomDataSet = Query;
+    receipts->PlanLineDataSet = Query;
+    receipts->Rights = rights;
+    ForceFocus(receipts.get());
+    detail::runOpened(std::move(receipts), {.LockedButton = SpeedButton1});
+}
+
+void TSellClientOughtMoneyForm::Print()
+{
+    PrintRequest p;
+    p.PrintIndex = QStringLiteral("SellClientOughtMoney");
+    p.TemplateTable = QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE");
+    p.TemplateKind = 1;
+    p.DesignCaption = QStringLiteral("设置房产销售付款计划报表(单表报表模版)");
+    QStringList fields{"STATUS", "HOUSE_ADD", "ROOM_ID", "ROOM_ADD", "CLIENT_NAME", "CHARGE_ITEM_NAME", "CHARGE_LIMIT_DATE",
+                       "CHARGE_CORPUS_MONEY", "CHARGE_ACCRUAL_MONEY", "CHARGE_SUM_MONEY", "CHARGE_PAY_MONEY", "CHARGE_OWE_MONEY"};
+    for (const TFieldsData &c : *m_columns)
+        if (c.FieldName == QLatin1String("SELL_EMPLOYEE_NAME"))
+            fields << c.FieldName;
+    fields << QStringList{"NOTE", "CREATE_NAME", "CREATE_DATE", "EDIT_NAME", "EDIT_DATE", "VERIFY_NAME", "VERIFY_DATE"};
+    for (const QString &f : fields) {
+        QString caption = f == QLatin1String("HOUSE_ADD") ? QStringLiteral("房产地址") : f == QLatin1String("ROOM_ID") ? QStringLiteral("房号") : f;
+        for (const TFieldsData &c : *m_columns)
+            if (c.FieldName == f)
+                caption = c.Caption;
+        p.MasterFields.append({f, caption, QStringLiteral("D"), false, true});
+        p.ExportColumns.append({f, QString(), caption});
+        p.ExportSums.append({f.contains(QLatin1String("_MONEY")) ? DBGrid1->FooterText(f) : QString(), QString(), QString()});
+    }
+    p.BookmarkDataSet = Query;
+    p.ExportEnabled = true;
+    p.ExportDataSet = Query;
+    p.ExportReportName = QStringLiteral("房产销售付款计划报表");
+    p.ExportSerialColumn = true;
+    OpenPrintEntry(this, p, {.LockedButton = button_print});
+}
+
+VELMORA_REGISTER_KIND(kinds::SellClientOughtMoney, TSellClientOughtMoneyForm);
+
+} // namespace velmora

@@ -1,0 +1,355 @@
+#include "SellRoomSumPictureFormUnit.h"
+
+#include "Database.h"
+#include "FindFormDialogUnit.h"
+#include "KQ3DLABELUnit.h"
+#include "KQGlobalUnit.h"
+#include "KQQueryUnit.h"
+#include "KQTreeViewUnit.h"
+#include "MoneyQueryDesign.h"
+#include "Prompt.h"
+#include "SalesWindowParts.h"
+#include "RegionSumFormUnit.h"
+#include "SelectEmployeeFormUnit.h"
+#include "KQFun.h"
+#include <QToolButton>
+#include "StatisticsParts.h"
+#include "WindowKinds.h"
+#include "WindowRegistry.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QButtonGroup>
+#include <QChart>
+#include <QChartView>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QTreeWidgetItem>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+QString ChartColumn(ChartMeasure m)
+{
+    switch (m) {
+    case ChartMeasure::Count: return QStringLiteral("SUM_ROOM");
+    case ChartMeasure::InsideArea: return QStringLiteral("INSIDE_AREA");
+    case ChartMeasure::BuildArea: return QStringLiteral("BUILD_AREA");
+    case ChartMeasure::Amount: return QStringLiteral("REAL_ROOM_SUM_MONEY");
+    }
+    return {};
+}
+
+QString ChartTitle(ChartMeasure m)
+{
+    switch (m) {
+    case ChartMeasure::Count: return QStringLiteral("房产销售数量分析图");
+    case ChartMeasure::InsideArea: return QStringLiteral("房产销售套内面积分析图");
+    case ChartMeasure::BuildArea: return QStringLiteral("房产销售建筑面积分析图");
+    case ChartMeasure::Amount: return QStringLiteral("房产销售销售金额分析图");
+    }
+    return {};
+}
+
+QList<ChartSlice> ChartSlices(Dataset *rows, ChartMeasure m)
+{
+    QList<ChartSlice> out;
+    if (!rows || !rows->active())
+        return out;
+    Decimal total;
+    const QString column = ChartColumn(m);
+    for (rows->first(); !rows->eof(); rows->next()) {
+        const Decimal v = rows->fieldByName(column)->asDecimal();
+        if (v.isZero())
+            continue;
+        out.append({rows->fieldByName(QStringLiteral("STATUS"))->asString().trimmed(), v});
+        total += v;
+    }
+    rows->first();
+    if (!total.isZero())
+        for (ChartSlice &s : out)
+            s.Share = s.Value.toDouble() / total.toDouble();
+    return out;
+}
+
+TSellRoomSumPictureForm::TSellRoomSumPictureForm(QWidget *owner) : TKQDForm(owner)
+{
+    setObjectName(QStringLiteral("SellRoomSumPictureForm"));
+    setWindowTitle(QStringLiteral("房产销售数据分析图表窗口"));
+    FixSalesWindowSize(this);
+    for (QToolButton *b : {button_add, button_edit, button_delete, button_save, button_cancel, Button_Other, button_check})
+        setButtonVisible(b, false);
+    for (QToolButton *b : {button_First, button_Prior, button_next, button_Last})
+        setButtonVisible(b, true);
+
+    auto *split = new QHBoxLayout(Panel1);
+    split->setContentsMargins(0, 0, 0, 0);
+    KQTreeView = MakeRegionTree(Panel1, [this] { return regionRightsApply(); });
+    KQTreeView->setFixedWidth(200);
+    split->addWidget(KQTreeView);
+    auto *right = new QVBoxLayout;
+    split->addLayout(right, 1);
+    KQ3DLabel1 = new TKQ3DLabel(Panel1);
+    KQ3DLabel1->setObjectName(QStringLiteral("KQ3DLabel1"));
+    KQ3DLabel1->setAlignment(Qt::AlignCenter);
+    right->addWidget(KQ3DLabel1);
+    DBChartSum1 = new QChartView(new QChart, Panel1);
+    DBChartSum1->setObjectName(QStringLiteral("DBChartSum1"));
+    DBChartSum1->setRenderHint(QPainter::Antialiasing);
+    DBChartSum1->chart()->setBackgroundBrush(QBrush(QColor(0xF4, 0xF8, 0xFF)));
+    right->addWidget(DBChartSum1, 1);
+
+    auto strip = [&](const QStringList &captions, QList<QRadioButton *> &into) {
+        auto *row = new QHBoxLayout;
+        row->addStretch(1);
+        auto *group = new QButtonGroup(this);
+        for (const QString &c : captions) {
+            auto *r = new QRadioButton(c, Panel1);
+            group->addButton(r);
+            row->addWidget(r);
+            into << r;
+        }
+        row->addStretch(1);
+        right->addLayout(row);
+    };
+    QList<QRadioButton *> kinds;
+    strip({QStringLiteral("显示饼状图"), QStringLiteral("显示柱状图")}, kinds);
+    RadioPie = kinds[0];
+    RadioBar = kinds[1];
+    RadioPie->setObjectName(QStringLiteral("RadioPie"));
+    RadioBar->setObjectName(QStringLiteral("RadioBar"));
+    strip({QStringLiteral("按房产数量显示"), QStringLiteral("按房产套内面积显示"), QStringLiteral("按房产建筑面积显示"),
+           QStringLiteral("按房产销售金额显示")},
+          MeasureButtons);
+    for (int i = 0; i < MeasureButtons.size(); ++i) {
+        MeasureButtons[i]->setObjectName(QStringLiteral("RadioMeasure%1").arg(i + 1));
+        connect(MeasureButtons[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (!on)
+                return;
+            Measure = ChartMeasure(i);
+            SetChartValueSource();
+        });
+    }
+    connect(RadioPie, &QRadioButton::toggled, this, [this](bool on) {
+        Pie = on;
+        SetChartValueSource();
+    });
+
+    // The search offers the room columns the other statistics of rooms offer.
+    m_columns = MakeFieldsData(SellRoomSumDesign().Columns());
+    m_find = new TFindFormDialog(this);
+    m_find->setObjectName(QStringLiteral("FindFormDialog"));
+    m_find->Caption = QStringLiteral("房产销售资料");
+    m_find->SqlType = urStandard;
+    m_find->Color = G().EditColor;
+    m_find->ColorNotOnFocus = G().EditColor;
+    m_find->ColorOnFocus = G().FocusColor;
+    m_find->PopupWindow = [this](QString &value, QString &id, QString &field) {
+        if (!m_employeePicker)
+            m_employeePicker = new TSelectEmployeeForm(nullptr);
+        SalesFindPopup(m_employeePicker, value, id, field);
+    };
+    m_find->SetFieldsData(m_columns);
+    m_find->AllDataSQL = QStringLiteral("SELECT * FROM KQ_ROOM_TABLE B");
+    ComposeName = kStatisticsGroup;
+    ProgramName = QStringLiteral("房产销售数据分析图表");
+
+    KQTreeView->OnChange = [this](TKQTreeView *, QTreeWidgetItem *node) { treeChange(node); };
+    setClickHandler(button_find, [this](QObject *) { findClick(); });
+}
+
+TSellRoomSumPictureForm::~TSellRoomSumPictureForm() { delete m_employeePicker; }
+
+bool TSellRoomSumPictureForm::regionRightsApply() const
+{
+    return G().RegionRightsEnabled && !G().IsSystemUser && !Rights.Currency;
+}
+
+bool TSellRoomSumPictureForm::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate) {
+        m_creating = false;
+        G().HelpContextID = 22;
+    }
+    return TKQDForm::event(e);
+}
+
+void TSellRoomSumPictureForm::FormShow()
+{
+    TKQDForm::FormShow();
+    KQTreeView->LoadTree();
+    if (KQTreeView->rootNode())
+        KQTreeView->setCurrentItem(KQTreeView->rootNode());
+    if (!runSearch()) {
+        SearchCondition = QStringLiteral(" B.ROOM_STATUS_ID = 'MONEY_TYPE'");
+        KQ3DLabel1->setCaption(QStringLiteral("查找条件：不显示资料"));
+    }
+    OpenRoomStatusSum();
+    const QSignalBlocker pie(RadioPie), count(MeasureButtons[0]);
+    RadioPie->setChecked(true);
+    MeasureButtons[0]->setChecked(true);
+    Pie = true;
+    Measure = ChartMeasure::Count;
+    SetChartValueSource();
+    m_creating = false;
+}
+
+bool TSellRoomSumPictureForm::runSearch()
+{
+    if (!m_find->Execute())
+        return false;
+    SearchCondition.clear();
+    QString text;
+    if (!m_find->GetAllData()) {
+        const QStringList parts = m_find->GetSQLList();
+        if (!parts.isEmpty())
+            SearchCondition = QLatin1Char('(') + parts.join(QString()) + QLatin1Char(')');
+        m_find->GetFindText(text);
+    }
+    KQ3DLabel1->setCaption(QStringLiteral("查找条件：") + text);
+    return true;
+}
+
+void TSellRoomSumPictureForm::findClick()
+{
+    if (!KQTreeView->currentItem()) {
+        ShowPromptMsg(QStringLiteral("必须选择一个房产项目(节点)"));
+        return;
+    }
+    if (!runSearch())
+        return;
+    m_loadedRegion.clear();
+    OpenRoomStatusSum();
+    SetChartValueSource();
+}
+
+void TSellRoomSumPictureForm::treeChange(QTreeWidgetItem *node)
+{
+    if (!node || TKQTreeView::isPlaceholder(node)) {
+        Query->CloseQuery();
+        RegionID = kRootRegionID;
+        return;
+    }
+    RegionID = KQTreeView->GetNodeID(node);
+    if (!m_creating) {
+        OpenRoomStatusSum();
+        SetChartValueSource();
+    }
+}
+
+void TSellRoomSumPictureForm::OpenRoomStatusSum()
+{
+    if (Query->active() && m_loadedRegion == RegionID)
+        return;
+    m_loadedRegion = RegionID;
+    const Dialect &d = DbRegistry::dialect(Query->databaseName());
+    QStringList sums{QStringLiteral("COUNT(B.ROOM_RECORD_ID) AS SUM_ROOM")};
+    for (const char *c : {"INSIDE_AREA", "BUILD_AREA", "REAL_ROOM_SUM_MONEY", "ROOM_PAY_MONEY", "ROOM_OWE_MONEY"})
+        sums << d.decimalSum(QStringLiteral("COALESCE(B.%1,0)").arg(QLatin1String(c))) + QStringLiteral(" AS ") + QLatin1String(c);
+    QString sql = QStringLiteral("SELECT B.ROOM_STATUS_ID,MAX(S.ROOM_STATUS) AS STATUS,") + sums.join(QLatin1Char(',')) +
+                  QStringLiteral(" FROM KQ_ROOM_TABLE B LEFT JOIN KQ_ROOM_STATUS_TABLE S ON S.ROOM_STATUS_ID = B.ROOM_STATUS_ID");
+    QStringList where;
+    QVariant region;
+    if (RegionID != kRootRegionID) {
+        where << QStringLiteral("SUBSTR(B.REGION_RECORD_ID,1,%1) = :KQ_REGION").arg(3 * int(std::lround(RegionID.size() / 3.0)));
+        region = RegionID;
+    } else if (regionRightsApply()) {
+        where << ProjectRightsCondition();
+    }
+    if (!SearchCondition.isEmpty())
+        where << SearchCondition;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" GROUP BY B.ROOM_STATUS_ID ORDER BY B.ROOM_STATUS_ID");
+    Query->CloseQuery();
+    Query->setSql({sql});
+    if (region.isValid())
+        Query->setParam(QStringLiteral("KQ_REGION"), region);
+    else if (RegionID == kRootRegionID && regionRightsApply())
+        Query->setParam(QStringLiteral("KQ_RIGHTS_USER"), G().CurrentUserID);
+    Query->OpenQuery();
+}
+
+void TSellRoomSumPictureForm::SetChartValueSource()
+{
+    QChart *chart = DBChartSum1->chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis *a : chart->axes())
+        chart->removeAxis(a);
+    QFont title(QStringLiteral("SimSun"));
+    title.setPixelSize(21);
+    title.setBold(true);
+    chart->setTitleFont(title);
+    chart->setTitle(ChartTitle(Measure));
+    chart->legend()->setVisible(Pie);
+    const QList<ChartSlice> slices = ChartSlices(Query, Measure);
+    if (slices.isEmpty())
+        return; // nothing to divide: the title alone
+    const bool count = Measure == ChartMeasure::Count;
+    auto label = [count](const ChartSlice &s) {
+        return QStringLiteral("%1 %2 (%3%)")
+            .arg(s.Label, count ? s.Value.toString(0) : s.Value.toString(2), QString::number(s.Share * 100, 'f', 1));
+    };
+    if (Pie) {
+        auto *series = new QPieSeries;
+        for (const ChartSlice &s : slices) {
+            QPieSlice *slice = series->append(label(s), s.Value.toDouble());
+            slice->setLabelVisible(true);
+            slice->setLabelArmLengthFactor(0.08);
+        }
+        chart->addSeries(series);
+    } else {
+        auto *set = new QBarSet(ChartTitle(Measure));
+        set->setColor(Qt::red);
+        QStringList categories;
+        for (const ChartSlice &s : slices) {
+            *set << s.Value.toDouble();
+            categories << label(s);
+        }
+        auto *series = new QBarSeries;
+        series->append(set);
+        chart->addSeries(series);
+        auto *x = new QBarCategoryAxis;
+        x->append(categories);
+        chart->addAxis(x, Qt::AlignBottom);
+        series->attachAxis(x);
+        auto *y = new QValueAxis;
+        y->setMin(0);
+        chart->addAxis(y, Qt::AlignLeft);
+        series->attachAxis(y);
+        y->setVisible(false);
+    }
+}
+
+void TSellRoomSumPictureForm::PrintChart(QPrinter &printer)
+{
+    QPainter painter(&printer);
+    const QRect page = painter.viewport();
+    QSize size = DBChartSum1->size();
+    size.scale(page.size(), Qt::KeepAspectRatio);
+    DBChartSum1->render(&painter, QRect(page.topLeft(), size));
+}
+
+void TSellRoomSumPictureForm::Print()
+{
+    if (!Query->active() || Query->isEmpty())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintDialog dialog(&printer, this);
+    if (DialogRunner::exec(&dialog) != QDialog::Accepted)
+        return;
+    PrintChart(printer);
+}
+
+VELMORA_REGISTER_KIND(kinds::SellRoomSumPicture, TSellRoomSumPictureForm);
+
+} // namespace velmora

@@ -1,0 +1,82 @@
+#pragma once
+// The sales analysis chart: how the rooms of the chosen region that meet the
+// search divide over the room statuses, as a pie or a bar chart, by number of
+// rooms, inside area, building area or sales amount. Printed through the printer
+// dialog; totals of zero give an empty chart with its title.
+#include "Decimal.h"
+#include "KQDFormUnit.h"
+
+#include <QPointer>
+
+class QChart;
+class QChartView;
+class QPrinter;
+class QRadioButton;
+class QTreeWidgetItem;
+
+namespace velmora {
+
+class Dataset;
+class TFindFormDialog;
+class TKQ3DLabel;
+class TKQTreeView;
+class TSelectEmployeeForm;
+
+enum class ChartMeasure { Count, InsideArea, BuildArea, Amount };
+
+struct ChartSlice {
+    QString Label;
+    Decimal Value;
+    double Share = 0; // of the total, 0 when the total is 0
+};
+
+// The column a measure charts and the chart's title.
+QString ChartColumn(ChartMeasure m);
+QString ChartTitle(ChartMeasure m);
+// The slices of the open summary rows (label STATUS) for one measure; rows of a
+// zero value give no slice.
+QList<ChartSlice> ChartSlices(Dataset *rows, ChartMeasure m);
+
+class TSellRoomSumPictureForm : public TKQDForm {
+    Q_OBJECT
+public:
+    explicit TSellRoomSumPictureForm(QWidget *owner = nullptr);
+    ~TSellRoomSumPictureForm() override;
+
+    TKQTreeView *KQTreeView = nullptr;
+    TKQ3DLabel *KQ3DLabel1 = nullptr;
+    QChartView *DBChartSum1 = nullptr;
+    QRadioButton *RadioPie = nullptr;
+    QRadioButton *RadioBar = nullptr;
+    QList<QRadioButton *> MeasureButtons; // count, inside area, building area, amount
+
+    QString RegionID = QStringLiteral("G001");
+    QString SearchCondition;
+    ChartMeasure Measure = ChartMeasure::Count;
+    bool Pie = true;
+
+    void OpenRoomStatusSum();
+    // Draws the chart again from the open rows.
+    void SetChartValueSource();
+    // The whole chart onto the printer's page.
+    void PrintChart(QPrinter &printer);
+
+protected:
+    void FormShow() override;
+    bool event(QEvent *e) override;
+    void Print() override;
+
+private:
+    bool runSearch();
+    void findClick();
+    void treeChange(QTreeWidgetItem *node);
+    bool regionRightsApply() const;
+
+    TFieldsDataRef m_columns;
+    TFindFormDialog *m_find = nullptr;
+    QString m_loadedRegion;
+    bool m_creating = true;
+    QPointer<TSelectEmployeeForm> m_employeePicker;
+};
+
+} // namespace velmora

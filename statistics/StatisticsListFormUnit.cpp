@@ -1,0 +1,274 @@
+#include "StatisticsListFormUnit.h"
+
+#include "Database.h"
+#include "KQ3DLABELUnit.h"
+#include "KQDataSourceUnit.h"
+#include "KQGlobalUnit.h"
+#include "KQNDBGridUnit.h"
+#include "KQQueryUnit.h"
+#include "MoneyQueryDesign.h"
+#include "StatisticsParts.h"
+#include "WindowKinds.h"
+#include "WindowOpener.h"
+#include "WindowRegistry.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace velmora {
+
+namespace {
+
+TFieldsData col(const char *name, const QString &caption, const char *type, const char *footer = "", bool visible = true)
+{
+    return {.FieldName = QString::fromLatin1(name), .Caption = caption, .DataType = QString::fromLatin1(type),
+            .Visible = visible, .Footer = QString::fromUtf8(footer)};
+}
+void addAudit(TFieldsDataArray &a)
+{
+    a << col("VERIFY_NAME", QStringLiteral("审核人员"), "C") << col("VERIFY_DATE", QStringLiteral("审核日期"), "D")
+      << col("EDIT_NAME", QStringLiteral("修改人员"), "C") << col("EDIT_DATE", QStringLiteral("修改日期"), "D")
+      << col("CREATE_NAME", QStringLiteral("建档人员"), "C") << col("CREATE_DATE", QStringLiteral("建档日期"), "D");
+}
+QString clientCaption() { return ReadRoomCaption(QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), true); }
+
+TFieldsDataArray roomColumns()
+{
+    TFieldsDataArray a;
+    a << col("ROOM_STATUS_NAME", QStringLiteral("状态"), "C", "合计") << col("ROOM_ADD", QStringLiteral("房产位置"), "C", "@Count")
+      << col("CLIENT_NAME", clientCaption(), "C")
+      << col("SELL_EMPLOYEE_NAME", ReadRoomCaption(QStringLiteral("SELL_EMPLOYEE_NAME"), QStringLiteral("销售人员"), false), "C")
+      << col("BUILD_AREA", QStringLiteral("建筑面积"), "N", "@Sum") << col("INSIDE_AREA", QStringLiteral("套内面积"), "N", "@Sum")
+      << col("REAL_SELL_PRICE", QStringLiteral("成交单价"), "N")
+      << col("REAL_ROOM_SUM_MONEY", QStringLiteral("房产总金额"), "N", "@Sum")
+      << col("ROOM_PAY_MONEY", QStringLiteral("已付金额"), "N", "@Sum") << col("ROOM_OWE_MONEY", QStringLiteral("未付金额"), "N", "@Sum")
+      << col("SELL_EMPLOYEE_MONEY", QStringLiteral("销售佣金"), "N", "@Sum");
+    addAudit(a);
+    a << col("ROOM_RECORD_ID", QStringLiteral("ROOM_RECORD_ID"), "C", "", false);
+    return a;
+}
+TFieldsDataArray feeColumns()
+{
+    TFieldsDataArray a;
+    a << col("STATUS", QStringLiteral("状态"), "C", "合计:") << col("PAY_COMMISSION_DATE", QStringLiteral("付款日期"), "D", "@Count")
+      << col("ROOM_ADD", QStringLiteral("房产位置"), "C") << col("CLIENT_NAME", clientCaption(), "C")
+      << col("PAY_COMMISSION_NAME", QStringLiteral("帐款名称"), "C") << col("PAY_COMMISSION_MONEY", QStringLiteral("付款金额"), "N", "@Sum")
+      << col("PAY_COMMISSION_ID", QStringLiteral("票据编号"), "C") << col("PAY_EMPLOYEE_NAME", QStringLiteral("经办人员"), "C")
+      << col("NOTE", QStringLiteral("备注"), "C");
+    addAudit(a);
+    a << col("ROOM_RECORD_ID", QStringLiteral("ROOM_RECORD_ID"), "C", "", false);
+    return a;
+}
+TFieldsDataArray planColumns()
+{
+    TFieldsDataArray a;
+    a << col("STATUS", QStringLiteral("状态"), "C", "合计") << col("ROOM_ADD", QStringLiteral("房产位置"), "C")
+      << col("CLIENT_NAME", clientCaption(), "C") << col("CHARGE_ITEM_NAME", QStringLiteral("款项名称"), "C", "@Count")
+      << col("CHARGE_LIMIT_DATE", QStringLiteral("付款期限"), "D")
+      << col("CHARGE_CORPUS_MONEY", QStringLiteral("应付本金"), "N", "@Sum") << col("CHARGE_ACCRUAL_MONEY", QStringLiteral("应付利息"), "N", "@Sum")
+      << col("CHARGE_SUM_MONEY", QStringLiteral("应付合计"), "N", "@Sum") << col("CHARGE_PAY_MONEY", QStringLiteral("已付金额"), "N", "@Sum")
+      << col("CHARGE_OWE_MONEY", QStringLiteral("未付金额"), "N", "@Sum") << col("NOTE", QStringLiteral("备注"), "C");
+    addAudit(a);
+    a << col("ROOM_RECORD_ID", QStringLiteral("ROOM_RECORD_ID"), "C", "", false)
+      << col("CHARGE_OUGHT_ID", QStringLiteral("序号"), "C", "", false);
+    return a;
+}
+TFieldsDataArray sellerColumns()
+{
+    TFieldsDataArray a;
+    a << col("ROOM_ADD", QStringLiteral("房产位置"), "C", "合计:") << col("SELL_EMPLOYEE_NAME", QStringLiteral("销售人员"), "C", "@Count")
+      << col("SELL_EMPLOYEE_PAY_MONEY", QStringLiteral("销售金额"), "N", "@Sum") << col("SELL_EMPLOYEE_RATE", QStringLiteral("佣金比例"), "N")
+      << col("SELL_EMPLOYEE_MONEY", QStringLiteral("销售佣金"), "N", "@Sum") << col("NOTE", QStringLiteral("备注"), "C")
+      << col("EDIT_NAME", QStringLiteral("修改人员"), "C") << col("EDIT_DATE", QStringLiteral("修改日期"), "D")
+      << col("CREATE_NAME", QStringLiteral("建档人员"), "C") << col("CREATE_DATE", QStringLiteral("建档日期"), "D")
+      << col("ROOM_RECORD_ID", QStringLiteral("ROOM_RECORD_ID"), "C", "", false);
+    return a;
+}
+
+const QString kPlace = QStringLiteral("COALESCE(B.HOUSE_ADD,'') || COALESCE(B.ROOM_ID,'') AS ROOM_ADD");
+
+} // namespace
+
+const TStatisticsListDesign &ShowSellRoomDesign()
+{
+    static const TStatisticsListDesign d{
+        .FormName = QStringLiteral("ShowSellRoomForm"),
+        .Caption = QStringLiteral("房产销售明细记录显示窗口"),
+        .Head = QStringLiteral("SELECT B.*,S.ROOM_STATUS AS ROOM_STATUS_NAME,") + kPlace +
+                QStringLiteral(" FROM KQ_ROOM_TABLE B LEFT JOIN KQ_ROOM_STATUS_TABLE S ON S.ROOM_STATUS_ID = B.ROOM_STATUS_ID WHERE 1 = 1 "),
+        .OrderBy = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID"),
+        .LayoutFormName = QStringLiteral("ShowSellRoomForm"),
+        .LayoutTable = QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE"),
+        .PrintIndex = QStringLiteral("ShowSellRoomForm"),
+        .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_TABLE"),
+        .DesignCaption = QStringLiteral("设置房产资料列表报表(单表报表模版)"),
+        .ExportReportName = QStringLiteral("房产资料"),
+        .Columns = roomColumns,
+    };
+    return d;
+}
+
+const TStatisticsListDesign &ShowPayCommissionMoneyDesign()
+{
+    static const TStatisticsListDesign d{
+        .FormName = QStringLiteral("ShowPayCommissionMoneyForm"),
+        .Caption = QStringLiteral("房产销售已收代办费用明细记录显示窗口"),
+        .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID,") + kPlace +
+                QStringLiteral(" FROM KQ_ROOM_COMMISSION_PAY_MONEY_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
+        .OrderBy = QStringLiteral(" ORDER BY A.PAY_COMMISSION_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME,A.PAY_COMMISSION_MONEY DESC"),
+        .LayoutFormName = QStringLiteral("ShowPayCommissionMoney"),
+        .LayoutTable = QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE"),
+        .PrintIndex = QStringLiteral("ShowPayCommissionMoney"),
+        .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE"),
+        .DesignCaption = QStringLiteral("设置房产销售已收代办费用资料报表(单表报表模版)"),
+        .ExportReportName = QStringLiteral("房产销售已收代办费用资料报表"),
+        .Columns = feeColumns,
+    };
+    return d;
+}
+
+const TStatisticsListDesign &ShowSellClientOughtDesign()
+{
+    static const TStatisticsListDesign d{
+        .FormName = QStringLiteral("ShowSellClientOughtForm"),
+        .Caption = QStringLiteral("房产销售付款计划明细显示窗口"),
+        .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID,") + kPlace +
+                QStringLiteral(" FROM KQ_CLIENT_OUGHT_MONEY_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
+        .OrderBy = QStringLiteral(" ORDER BY A.CHARGE_LIMIT_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME,A.CHARGE_SUM_MONEY DESC"),
+        .LayoutFormName = QStringLiteral("ShowSellClientOughtForm"),
+        .LayoutTable = QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE"),
+        .PrintIndex = QStringLiteral("ShowSellClientOughtForm"),
+        .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE"),
+        .DesignCaption = QStringLiteral("设置房产销售付款计划资料报表(单表报表模版)"),
+        .ExportReportName = QStringLiteral("房产销售付款计划资料报表"),
+        .Columns = planColumns,
+    };
+    return d;
+}
+
+const TStatisticsListDesign &ShowSellRoomEmployeeMoneyDesign()
+{
+    static const TStatisticsListDesign d{
+        .FormName = QStringLiteral("ShowSellRoomEmployeeMoneyForm"),
+        .Caption = QStringLiteral("销售人员销售佣金明细显示窗口"),
+        .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.HOUSE_ORDER_ID,") + kPlace +
+                QStringLiteral(" FROM KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
+        .OrderBy = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,A.SELL_EMPLOYEE_NAME,A.SELL_EMPLOYEE_MONEY DESC"),
+        .LayoutFormName = QStringLiteral("ShowSellRoomEmployeeMoneyForm"),
+        .LayoutTable = QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE"),
+        .Columns = sellerColumns,
+    };
+    return d;
+}
+
+TStatisticsListForm::TStatisticsListForm(QWidget *owner, const TStatisticsListDesign &design)
+    : TKQAppPopForm(owner), m_design(design)
+{
+    setObjectName(design.FormName);
+    setWindowTitle(design.Caption);
+    setFixedSize(790, 450);
+    for (QPushButton *b : {button_add, button_edit, button_delete, button_save, button_cancel, button_find, button_Ok})
+        b->hide();
+    if (design.PrintIndex.isEmpty())
+        Button_Print->hide();
+    auto *heading = new QHBoxLayout(Panel3);
+    heading->setContentsMargins(5, 2, 5, 2);
+    KQ3DLabel1 = new TKQ3DLabel(Panel3);
+    KQ3DLabel1->setObjectName(QStringLiteral("KQ3DLabel1"));
+    KQ3DLabel1->setAlignment(Qt::AlignCenter);
+    heading->addWidget(KQ3DLabel1);
+
+    m_columns = MakeFieldsData(design.Columns());
+    FormatSumFields(Query);
+    Query->SetFieldsData(m_columns);
+    DBGrid->SetFieldsData(m_columns);
+    DBGrid->FormName = design.LayoutFormName;
+    DBGrid->TableName = design.LayoutTable;
+    DBGrid->UserID = G().CurrentUserID;
+    DBGrid->SetColWidthChange = true;
+    setClickHandler(Button_Print, [this](QObject *) { Print(); });
+}
+
+void TStatisticsListForm::takeRequest(const DrillListRequest &request)
+{
+    ListTitle = request.Title;
+    ListCondition = request.Condition;
+    FindCondition = request.FindCondition;
+    Rights = request.Rights;
+}
+
+QString TStatisticsListForm::statement(QList<QPair<QString, QVariant>> *params) const
+{
+    const DrillSql where = ListCondition.render(DbRegistry::dialect(Query->databaseName()));
+    QString sql = m_design.Head;
+    if (!where.sql.isEmpty())
+        sql += QStringLiteral("AND ") + where.sql;
+    if (!FindCondition.isEmpty())
+        sql += QStringLiteral(" AND ") + FindCondition;
+    if (params)
+        *params = where.params;
+    return sql + m_design.OrderBy;
+}
+
+void TStatisticsListForm::FormShow()
+{
+    TKQAppPopForm::FormShow();
+    Button_Print->setEnabled(Rights.Print);
+    KQ3DLabel1->setCaption(ListTitle);
+    QList<QPair<QString, QVariant>> params;
+    const QString sql = statement(&params);
+    Query->CloseQuery();
+    Query->setSql({sql});
+    for (const auto &p : params)
+        Query->setParam(p.first, p.second);
+    Query->OpenQuery();
+}
+
+void TStatisticsListForm::Print()
+{
+    if (!Rights.Print || m_design.PrintIndex.isEmpty())
+        return;
+    PrintRequest p;
+    p.PrintIndex = m_design.PrintIndex;
+    p.TemplateTable = m_design.TemplateTable;
+    p.TemplateKind = 1;
+    p.DesignCaption = m_design.DesignCaption;
+    for (const TFieldsData &d : *m_columns) {
+        if (!d.Visible)
+            continue;
+        p.MasterFields.append({d.FieldName, d.Caption, QStringLiteral("M"), true, true});
+        p.ExportColumns.append({d.FieldName, QString(), d.Caption});
+        p.ExportSums.append({d.Footer == QLatin1String("@Sum") ? DBGrid->FooterText(d.FieldName) : QString(), QString(), QString()});
+    }
+    p.BookmarkDataSet = Query;
+    p.ExportEnabled = true;
+    p.ExportDataSet = Query;
+    p.ExportReportName = ListTitle + m_design.ExportReportName;
+    p.ExportSerialColumn = true;
+    OpenPrintEntry(this, p, {.LockedButton = Button_Print});
+}
+
+// The four lists, registered under their class names without the T.
+class TShowSellRoomForm : public TStatisticsListForm {
+public:
+    explicit TShowSellRoomForm(QWidget *owner = nullptr) : TStatisticsListForm(owner, ShowSellRoomDesign()) {}
+};
+class TShowPayCommissionMoneyForm : public TStatisticsListForm {
+public:
+    explicit TShowPayCommissionMoneyForm(QWidget *owner = nullptr) : TStatisticsListForm(owner, ShowPayCommissionMoneyDesign()) {}
+};
+class TShowSellClientOughtForm : public TStatisticsListForm {
+public:
+    explicit TShowSellClientOughtForm(QWidget *owner = nullptr) : TStatisticsListForm(owner, ShowSellClientOughtDesign()) {}
+};
+class TShowSellRoomEmployeeMoneyForm : public TStatisticsListForm {
+public:
+    explicit TShowSellRoomEmployeeMoneyForm(QWidget *owner = nullptr) : TStatisticsListForm(owner, ShowSellRoomEmployeeMoneyDesign()) {}
+};
+
+VELMORA_REGISTER_KIND(kinds::ShowSellRoom, TShowSellRoomForm);
+VELMORA_REGISTER_KIND(kinds::ShowPayCommissionMoney, TShowPayCommissionMoneyForm);
+VELMORA_REGISTER_KIND(kinds::ShowSellClientOught, TShowSellClientOughtForm);
+VELMORA_REGISTER_KIND(kinds::ShowSellRoomEmployeeMoney, TShowSellRoomEmployeeMoneyForm);
+
+} // namespace velmora

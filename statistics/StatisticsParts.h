@@ -1,0 +1,56 @@
+#pragma once
+// What the statistics windows share: the one grouped statement that gives every
+// row of a region statistics run (the region's own rooms and one row per child
+// region with everything below it), exact sums through the dialect, and the
+// region part of the conditions handed to the lists behind a row.
+#include "DrillCondition.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace velmora {
+
+class Dialect;
+class TKQQuery;
+
+inline const QString kStatisticsGroup = QStringLiteral("房产销售统计报表");
+
+// One measure of a region statistics window: what is counted and summed.
+struct RegionSumMeasure {
+    QString From;           // "KQ_ROOM_TABLE B" or "<money table> A,KQ_ROOM_TABLE B"
+    QString Join;           // "A.ROOM_RECORD_ID = B.ROOM_RECORD_ID", or empty
+    QString CountColumn;    // result column of the count
+    QString Counted;        // the counted column
+    QString SumAlias;       // the alias of the summed columns
+    QStringList SumColumns; // summed columns, under their own names
+};
+
+struct BoundStatement {
+    QString sql;
+    QList<QPair<QString, QVariant>> params; // names without the colon
+};
+
+// The statistics of `regionId` (G001: the projects, cut to `rightsUser`'s own
+// projects when it is not empty) under the search condition: one grouped
+// statement over the subtree. Columns REGION_RECORD_ID, REGION_NAME, the count
+// and the sums; the own row first (rooms attached to the region itself), then
+// the child regions in ORDER_ID order; regions without a counted record give no row.
+BoundStatement RegionSumStatement(const RegionSumMeasure &measure, const QString &regionId, const QString &search,
+                                  const QString &rightsUser, const Dialect &dialect);
+
+// The rooms behind one statistics row: the region's own rooms for the own row
+// (`ownRow`), the region and every region below it for a child row.
+DrillCondition RegionRowCondition(const QString &rowRegionId, bool ownRow);
+
+// Amount and area columns of an opened result shown with the money format and
+// up to four area decimals (exact sums come back with the scale of their text).
+void FormatSumFields(TKQQuery *query);
+
+// The rights cut of the root over alias B: the first three characters of the
+// room's region among the user's projects (the user bound as :KQ_RIGHTS_USER).
+QString ProjectRightsCondition();
+
+} // namespace velmora
