@@ -3,6 +3,7 @@
 #include "DBControls.h"
 #include "KQFun.h"
 
+#include <QRegularExpression>
 #include <cxxabi.h>
 #include <cstdlib>
 #include <typeinfo>
@@ -144,11 +145,15 @@ void TranslateDBError(const DbError &e)
         ErrorHandled() = false;
 }
 
-void TranslateConvertError(const QString &message)
+void TranslateConvertError(const QString &message, const QString &field)
 {
     ErrorHandled() = true;
     const QString sep = QStringLiteral("-");
-    if (message.contains(QLatin1String("is not a valid date")))
+    static const QRegularExpression quotedText(QStringLiteral("^'(.*)' is not an existing date$"));
+    if (const auto m = quotedText.match(message); m.hasMatch())
+        ShowPromptMsg((field.isEmpty() ? QString() : field + QStringLiteral(": ")) + m.captured(1) +
+                      QStringLiteral(" 这一天不存在,请输入存在的日期"));
+    else if (message.contains(QLatin1String("is not a valid date")))
         ShowPromptMsg(QStringLiteral("请按格式YYYY%1MM%2DD 输入日期").arg(sep, sep));
     else if (message.contains(QLatin1String("Format '%d' invalid or incompatible with argument")))
         ShowPromptMsg(QStringLiteral("指定的格式与参数类型不匹配!"));
@@ -180,7 +185,7 @@ void HandleApplicationException(QObject *sender, std::exception_ptr error)
                 ShowErrorTextUnlessHandled(QStringLiteral("DbError:") + e.message());
             }
         } catch (const ConvertError &e) {
-            TranslateConvertError(e.message());
+            TranslateConvertError(e.message(), e.field());
         } catch (const std::exception &e) {
             ShowErrorTextUnlessHandled(className(e) + QLatin1Char(':') + QString::fromLocal8Bit(e.what()));
         } catch (...) {

@@ -40,7 +40,7 @@ bool &ErrorHandled();
 // error is not in the table.
 void TranslateDBError(const DbError &e);
 // The date hint, the format hint or the message itself; sets the flag.
-void TranslateConvertError(const QString &message);
+void TranslateConvertError(const QString &message, const QString &field = QString());
 // Shows `text` as an error message unless the flag is set; clears the flag.
 void ShowErrorTextUnlessHandled(const QString &text);
 // The handler: never raises.

@@ -17,6 +17,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QTextEdit>
@@ -49,8 +53,20 @@ QFont languageFont(const QString &language, const QFont &base, bool keepSize)
     return f;
 }
 
-bool isGrid(const QWidget *w) { return qobject_cast<const QTableView *>(w) != nullptr; }
-bool isPlainMemo(const QWidget *w) { return qobject_cast<const QPlainTextEdit *>(w) != nullptr; }
+// Controls that move their own choice with the arrow keys: item views (grids,
+// trees, lists), memos and rich edits, drop-down lists, spin boxes and radio buttons.
+bool keepsArrows(const QWidget *w)
+{
+    return qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QPlainTextEdit *>(w) ||
+           qobject_cast<const QTextEdit *>(w) || qobject_cast<const QComboBox *>(w) ||
+           qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QRadioButton *>(w);
+}
+// An item view on a row: Enter goes to the view (it opens the row).
+bool opensRowOnEnter(const QWidget *w)
+{
+    auto *view = qobject_cast<const QAbstractItemView *>(w);
+    return view && view->currentIndex().isValid();
+}
 bool isDataMemo(const QWidget *w) { return qobject_cast<const DBMemo *>(w) != nullptr; }
 bool isRichEdit(const QWidget *w) { return qobject_cast<const QTextEdit *>(w) != nullptr; }
 
@@ -405,13 +421,15 @@ bool TKQChild::handleKeyDown(QWidget *receiver, QKeyEvent *e)
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
         const bool plainKey = (e->modifiers() & ~(Qt::KeypadModifier)) == Qt::NoModifier;
         if (plainKey && key == Qt::Key_Up && (Options & moUpDn)) {
-            if (!isGrid(focused) && !isPlainMemo(focused) && !isRichEdit(focused)) {
+            if (!keepsArrows(focused)) {
                 FocusNextControl(m_form, false);
                 eat = true;
             }
         } else if (plainKey && ((key == Qt::Key_Down && (Options & moUpDn)) || (enter && (Options & moEnter)))) {
-            if (key == Qt::Key_Down && (isGrid(focused) || isPlainMemo(focused) || isRichEdit(focused))) {
-                // the grid or the memo moves its own cursor
+            if (key == Qt::Key_Down && keepsArrows(focused)) {
+                // the control moves its own cursor or choice
+            } else if (enter && opensRowOnEnter(focused)) {
+                // the view opens its row
             } else {
                 bool keep = false;
                 if (enter) {

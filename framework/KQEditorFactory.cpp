@@ -148,6 +148,10 @@ QLabel *TKQEditorFactory::makeLabel(const TEditorData &d, QWidget *parent) const
 {
     auto *l = new QLabel(captionOf(d), parent);
     l->setObjectName(QStringLiteral("Label_") + (d.Name.isEmpty() ? d.FieldName : d.Name));
+    // The label names its editor (made before it beside it): messages about the field use its text.
+    if (parent && !d.Name.isEmpty())
+        if (auto *e = parent->findChild<QWidget *>(d.Name, Qt::FindDirectChildrenOnly))
+            l->setBuddy(e);
     return l;
 }
 

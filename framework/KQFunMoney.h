@@ -2,6 +2,7 @@
 // Money, rounding, date and text routines of the general unit. Amounts are exact
 // decimals; money text is what users type or what FormatMoneyText shows.
 #include "Decimal.h"
+#include "MoneyRounding.h"
 
 #include <QDate>
 #include <QString>
@@ -10,25 +11,11 @@
 
 namespace velmora {
 
-// Rounding modes as the decimal settings store them (KQ_DECIMAL_TABLE.SET_ABANDON).
-inline const QString kRoundOrdinary = QStringLiteral("四舍五入");
-inline const QString kRoundFiveDown = QStringLiteral("五舍六入");
-inline const QString kRoundThreeDown = QStringLiteral("三舍四入");
-inline const QString kRoundTwoDown = QStringLiteral("二舍三入");
-inline const QString kRoundOneDown = QStringLiteral("一舍二入");
-
 // Money text to an amount: the part after the first "￥" (with a sign written just
 // before the "￥"), blanks and "," removed; full-width digits, signs, point and
 // comma read as ASCII. Text that is empty or does not convert gives 0, without a
 // message.
 Decimal StrToMoney(const QString &s);
-
-// Value rounded to Decimals places (1..9; any other count rounds to whole yuan)
-// by Mode, as plain text without separators ("1234.57"; never empty). The four
-// special modes add their offset in the same direction for negative amounts.
-QString RoundMoneyStr(int decimals, const QString &mode, const Decimal &value);
-// The same rounding as an amount.
-Decimal RoundMoney(int decimals, const QString &mode, const Decimal &value);
 
 // Display text with thousands separators and exactly Decimals places (5 and more
 // count as 4; 10 means two places without padding), "￥" before it when asked.

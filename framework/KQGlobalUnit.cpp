@@ -426,15 +426,6 @@ QString MakeDeptFullName(const QString &companyId)
         .join(QString());
 }
 
-QString FieldTypeLetter(const QString &fieldType)
-{
-    if (fieldType == QLatin1String("Integer") || fieldType == QLatin1String("Float"))
-        return QStringLiteral("N");
-    if (fieldType == QLatin1String("Date"))
-        return QStringLiteral("D");
-    return QStringLiteral("C");
-}
-
 bool WriteRegString(const QString &name, const QString &value)
 {
     auto s = openKey(true);

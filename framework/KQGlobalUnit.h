@@ -1,6 +1,7 @@
 #pragma once
 // Program-wide values of the running program and the routines that read and
 // write named settings, per-user options and decimal settings.
+#include "RoomFieldSettings.h"
 #include "ColorCodec.h"
 
 #include <QColor>
@@ -154,8 +155,6 @@ public:
 QString GetRoomAddress(const QString &roomRecordId); // HOUSE_ADD + ROOM_ID of the room; '' when none
 QString MakeDeptFullName(const QString &companyId);  // department names below the company, joined
 
-// FIELD_TYPE of the configurable field tables to the kit's type letter (C, N, D).
-QString FieldTypeLetter(const QString &fieldType);
 
 // Values of the settings key; "注册表打开错误" when the key cannot be opened,
 // and then nothing changes.

@@ -5,6 +5,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
 
 namespace velmora {
 namespace {
@@ -32,42 +35,28 @@ TKQListReport::Pages TKQListReport::prepare() const
 {
     Pages p;
     p.pageSize = PageSize;
-    p.orientation = Orientation;
-    const QSizeF paper = PageSize.size(QPageSize::Millimeter);
-    const bool landscape = Orientation == QPageLayout::Landscape;
-    p.width = tenths(landscape ? paper.height() : paper.width());
-    p.height = tenths(landscape ? paper.width() : paper.height());
+    p.title = Title;
+    p.columns = Columns;
     p.top = tenths(TopMargin);
     p.bottom = tenths(BottomMargin);
     p.left = tenths(LeftMargin);
     p.right = tenths(RightMargin);
-    p.title = Title;
-    p.columns = Columns;
-
-    // Column widths: fixed ones as given, the rest share what is left; all shrink to fit the page.
-    const int printable = qMax(1, p.width - p.left - p.right);
-    int fixed = 0, shared = 0;
-    for (const Column &c : Columns) {
-        if (c.width > 0)
-            fixed += tenths(c.width);
-        else
-            ++shared;
-    }
-    const int share = shared ? qMax(0, printable - fixed) / shared : 0;
-    int total = 0;
-    for (const Column &c : Columns) {
-        p.columnWidths.append(c.width > 0 ? tenths(c.width) : share);
-        total += p.columnWidths.last();
-    }
-    if (total > printable)
-        for (int &w : p.columnWidths)
-            w = int(qint64(w) * printable / total);
+    const QSizeF paper = PageSize.size(QPageSize::Millimeter);
+    const auto lay = [&](QPageLayout::Orientation o) {
+        const bool landscape = o == QPageLayout::Landscape;
+        p.orientation = o;
+        p.width = tenths(landscape ? paper.height() : paper.width());
+        p.height = tenths(landscape ? paper.width() : paper.height());
+    };
+    lay(Orientation);
 
     const bool active = DataSet && DataSet->isActive();
     const int rows = active ? DataSet->rowCount() : 0;
-    for (const Column &c : Columns) {
-        const int field = active && !c.fieldName.isEmpty() ? DataSet->columnIndex(c.fieldName) : -1;
-        p.columnFields.append(field);
+    for (const Column &c : Columns)
+        p.columnFields.append(active && !c.fieldName.isEmpty() ? DataSet->columnIndex(c.fieldName) : -1);
+    for (int i = 0; i < Columns.size(); ++i) {
+        const Column &c = Columns[i];
+        const int field = p.columnFields[i];
         QString summary;
         if (c.summary == QLatin1String("@Count")) {
             summary = QString::number(rows);
@@ -81,6 +70,77 @@ TKQListReport::Pages TKQListReport::prepare() const
         }
         p.summaryTexts.append(summary);
     }
+
+    // Column widths: fixed ones as given, the others as wide as their caption, values
+    // and total. Too wide for the paper: landscape, then a smaller font; then bands.
+    constexpr int kPad = 30;
+    constexpr int kMeasuredRows = 500;
+    QList<QString> widest; // per column the widest value at the report's font
+    {
+        const QFontMetrics cells(reportFont(kFontSize));
+        for (int i = 0; i < Columns.size(); ++i) {
+            QString best;
+            int bestWidth = -1;
+            const int field = p.columnFields[i];
+            for (int r = 0; Columns[i].width <= 0 && field >= 0 && r < std::min(rows, kMeasuredRows); ++r) {
+                const QString t = DataSet->text(r, field).trimmed();
+                const int w = cells.horizontalAdvance(t);
+                if (w > bestWidth) {
+                    bestWidth = w;
+                    best = t;
+                }
+            }
+            widest.append(best);
+        }
+    }
+    const auto widthsAt = [&](int size) {
+        const QFontMetrics bold(reportFont(size, true)), cells(reportFont(size));
+        QList<int> widths;
+        for (int i = 0; i < Columns.size(); ++i) {
+            if (Columns[i].width > 0) {
+                widths.append(tenths(Columns[i].width));
+                continue;
+            }
+            // Captions and totals are drawn bold.
+            widths.append(std::max({bold.horizontalAdvance(Columns[i].caption), bold.horizontalAdvance(p.summaryTexts[i]),
+                                    cells.horizontalAdvance(widest[i])}) + kPad);
+        }
+        return widths;
+    };
+    const auto sum = [](const QList<int> &w) { return std::accumulate(w.begin(), w.end(), 0); };
+    const auto printable = [&] { return qMax(1, p.width - p.left - p.right); };
+    p.columnWidths = widthsAt(kFontSize);
+    if (AutoOrientation && sum(p.columnWidths) > printable() && p.orientation == QPageLayout::Portrait)
+        lay(QPageLayout::Landscape);
+    for (int size = kFontSize - 1; size >= kMinFontSize && sum(p.columnWidths) > printable(); --size) {
+        p.fontSize = size;
+        p.columnWidths = widthsAt(size);
+    }
+    // Room to spare goes to the columns without a width of their own.
+    const int total = sum(p.columnWidths);
+    int flexible = 0;
+    for (int i = 0; i < Columns.size(); ++i)
+        if (Columns[i].width <= 0)
+            flexible += p.columnWidths[i];
+    if (total < printable() && flexible > 0) {
+        const int spare = printable() - total;
+        for (int i = 0; i < Columns.size(); ++i)
+            if (Columns[i].width <= 0)
+                p.columnWidths[i] += int(qint64(spare) * p.columnWidths[i] / flexible);
+    }
+    // Still too wide at the smallest font: the columns go on in bands of pages, each
+    // band as many whole columns as fit (a column wider than the page alone is cut).
+    int first = 0, across = 0;
+    for (int i = 0; i < Columns.size(); ++i) {
+        if (i > first && across + p.columnWidths[i] > printable()) {
+            p.bands.append({first, i - first});
+            first = i;
+            across = 0;
+        }
+        p.columnWidths[i] = std::min(p.columnWidths[i], printable());
+        across += p.columnWidths[i];
+    }
+    p.bands.append({first, int(Columns.size()) - first});
 
     // Paging: the title on the first page, the column header on every page, the summary after the last row.
     const int usable = qMax(kHeaderHeight + kDetailHeight, p.height - p.top - p.bottom);
@@ -108,7 +168,10 @@ TKQListReport::Pages TKQListReport::prepare() const
             page.summary = true; // nothing else would ever fit it
             summaryDone = true;
         }
-        p.pages.append(page);
+        for (int b = 0; b < p.bands.size(); ++b) {
+            page.band = b;
+            p.pages.append(page);
+        }
     }
     return p;
 }
@@ -127,9 +190,10 @@ void TKQListReport::paintPage(QPainter &painter, const Pages &p, int index, cons
 
     const int x0 = p.left;
     int y = p.top;
+    const Pages::Band band = p.bands.value(page.band, {0, int(p.columnWidths.size())});
     int lineWidth = 0;
-    for (int w : p.columnWidths)
-        lineWidth += w;
+    for (int c = band.first; c < band.first + band.count; ++c)
+        lineWidth += p.columnWidths[c];
     const auto cellAlignment = [&](int c) {
         if (p.columns[c].alignment)
             return Qt::Alignment(p.columns[c].alignment) | Qt::AlignVCenter;
@@ -141,7 +205,7 @@ void TKQListReport::paintPage(QPainter &painter, const Pages &p, int index, cons
         painter.setFont(font);
         const QFontMetrics fm(font);
         int x = x0;
-        for (int c = 0; c < p.columnWidths.size(); ++c) {
+        for (int c = band.first; c < band.first + band.count; ++c) {
             const QRect cell(x + 15, top, p.columnWidths[c] - 30, height);
             painter.drawText(cell, int(cellAlignment(c)), fm.elidedText(textOf(c), Qt::ElideRight, cell.width()));
             x += p.columnWidths[c];
@@ -154,7 +218,7 @@ void TKQListReport::paintPage(QPainter &painter, const Pages &p, int index, cons
         y += kTitleHeight;
     }
     painter.drawLine(x0, y, x0 + lineWidth, y);
-    drawCells(y, kHeaderHeight, [&](int c) { return p.columns[c].caption; }, reportFont(35, true));
+    drawCells(y, kHeaderHeight, [&](int c) { return p.columns[c].caption; }, reportFont(p.fontSize, true));
     y += kHeaderHeight;
     painter.drawLine(x0, y, x0 + lineWidth, y);
 
@@ -169,14 +233,14 @@ void TKQListReport::paintPage(QPainter &painter, const Pages &p, int index, cons
             while (!text.isEmpty() && text.back().isSpace())
                 text.chop(1);
             return text;
-        }, reportFont(35));
+        }, reportFont(p.fontSize));
         y += kDetailHeight;
         painter.drawLine(x0, y, x0 + lineWidth, y);
     }
     if (page.summary) {
         painter.setPen(QPen(Qt::black, 3));
         painter.drawLine(x0, y, x0 + lineWidth, y);
-        drawCells(y, kSummaryHeight, [&](int c) { return p.summaryTexts.value(c); }, reportFont(35, true));
+        drawCells(y, kSummaryHeight, [&](int c) { return p.summaryTexts.value(c); }, reportFont(p.fontSize, true));
     }
     painter.restore();
 }

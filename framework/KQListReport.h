@@ -32,6 +32,10 @@ public:
     static constexpr int kHeaderHeight = 80;
     static constexpr int kDetailHeight = 70;
     static constexpr int kSummaryHeight = 80;
+    // Text height of the header, rows and summary, and the least it shrinks to
+    // before columns are cut (tenths of a millimetre).
+    static constexpr int kFontSize = 35;
+    static constexpr int kMinFontSize = 20;
 
     // The laid-out pages: what a preview keeps while it is open.
     struct Pages {
@@ -40,15 +44,23 @@ public:
         int width = 0, height = 0;                        // paper, tenths of a millimetre
         int top = 0, bottom = 0, left = 0, right = 0;     // margins, tenths
         QString title;
+        int fontSize = kFontSize;                         // tenths of a millimetre, header and rows
         QList<Column> columns;
         QList<int> columnWidths;                          // tenths
         QList<int> columnFields;                          // row-source column, -1 none
         QStringList summaryTexts;
+        // Columns that fit one page across: [first, first + count).
+        struct Band {
+            int first = 0;
+            int count = 0;
+        };
+        QList<Band> bands;
         struct Page {
             int firstRow = 0;
             int rowCount = 0;
             bool title = false;
             bool summary = false;
+            int band = 0;
         };
         QList<Page> pages;
         int count() const { return int(pages.size()); }
@@ -62,6 +74,8 @@ public:
     QList<Column> Columns;
     QPageSize PageSize{QPageSize::A4};
     QPageLayout::Orientation Orientation = QPageLayout::Portrait;
+    // Columns too wide for the paper upright turn it (off once the user chose).
+    bool AutoOrientation = true;
     double TopMargin = 10, BottomMargin = 10, LeftMargin = 10, RightMargin = 10;
 
     Pages prepare() const;

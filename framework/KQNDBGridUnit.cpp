@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QScrollBar>
@@ -134,11 +135,15 @@ void TKQGridFooter::paintEvent(QPaintEvent *)
         const QRect textRect = cell.adjusted(3, 0, -3, 0);
         const QString text = m_grid->footerTextOfColumn(logical);
         // A total is never shown cut: one wider than its column is drawn smaller.
-        const int wanted = p.fontMetrics().horizontalAdvance(text);
-        const bool shrink = wanted > textRect.width() && textRect.width() > 0 && font().pointSizeF() > 0;
+        const bool shrink = p.fontMetrics().horizontalAdvance(text) > textRect.width() && textRect.width() > 0 &&
+                            font().pointSizeF() > 0;
         if (shrink) {
             QFont small = font();
-            small.setPointSizeF(std::max(5.0, font().pointSizeF() * textRect.width() / wanted));
+            double size = font().pointSizeF();
+            do {
+                size *= 0.9;
+                small.setPointSizeF(size);
+            } while (size > 1 && QFontMetrics(small).horizontalAdvance(text) > textRect.width());
             p.setFont(small);
         }
         p.drawText(textRect, Qt::AlignVCenter | (conn->right ? Qt::AlignRight : Qt::AlignLeft), text);
@@ -433,8 +438,29 @@ void TKQNDBGrid::ApplyLayout()
     applyColumnGeometry();
     m_sumListActive = sumWas;
     RecalcFooters();
+    widenForTotals();
     LaidOut = true;
     SetColWidthChange = true;
+}
+
+void TKQNDBGrid::widenForTotals()
+{
+    if (m_footers.isEmpty() || !m_sumListActive)
+        return;
+    ensureFooters();
+    m_settingGeometry = true;
+    QHeaderView *hh = horizontalHeader();
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        Field *f = fieldOfColumn(c);
+        if (!f || hh->isSectionHidden(c) || m_rules.value(f->fieldName()).zeroWidth ||
+            m_liveWidths.contains(f->fieldName()) || !m_footers.contains(f->fieldName()))
+            continue;
+        const int wanted = fitWidth(c);
+        if (hh->sectionSize(c) < wanted)
+            hh->resizeSection(c, wanted);
+    }
+    m_settingGeometry = false;
+    updateFooterPlacement();
 }
 
 void TKQNDBGrid::onModelReset()
@@ -454,7 +480,10 @@ void TKQNDBGrid::applyColumnGeometry()
             continue;
         const ColumnRule rule = m_rules.value(f->fieldName());
         const int width = rule.zeroWidth ? 0 : pixelsOfChars(f->displayWidth());
-        hh->resizeSection(c, m_liveWidths.value(f->fieldName(), width));
+        const auto live = m_liveWidths.constFind(f->fieldName());
+        // A stored or described width that would cut the caption, a value of the
+        // first screen or the total widens to them; a wider one stays.
+        hh->resizeSection(c, live != m_liveWidths.constEnd() ? *live : rule.zeroWidth ? 0 : std::max(width, fitWidth(c)));
         setColumnHidden(c, rule.hidden);
     }
     // The user's widths and order of this open survive a rebuild of the rows.
@@ -467,6 +496,34 @@ void TKQNDBGrid::applyColumnGeometry()
     }
     m_settingGeometry = false;
     updateFooterPlacement();
+}
+
+void TKQNDBGrid::keyPressEvent(QKeyEvent *e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != EditingState &&
+        currentIndex().isValid()) {
+        emit doubleClicked(currentIndex());
+        e->accept();
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+int TKQNDBGrid::fitWidth(int column) const
+{
+    const QString caption = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    int wanted = horizontalHeader()->fontMetrics().horizontalAdvance(caption) + 14;
+    const QFontMetrics cells(font());
+    const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
+    const int screenRows = std::max(30, viewport()->height() / rowHeight + 1);
+    const int rows = std::min(m_model->rowCount(), screenRows);
+    for (int r = 0; r < rows; ++r)
+        wanted = std::max(wanted, cells.horizontalAdvance(m_model->index(r, column).data(Qt::DisplayRole).toString()) + 10);
+    // Totals once they are computed (a layout computes them at its end and widens again).
+    if (!m_footersDirty)
+        if (Field *f = fieldOfColumn(column))
+            wanted = std::max(wanted, cells.horizontalAdvance(m_footerTexts.value(f->fieldName())) + 10);
+    return wanted;
 }
 
 std::vector<TKQGridLayout::Column> TKQNDBGrid::trackedColumns() const

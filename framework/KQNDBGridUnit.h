@@ -101,6 +101,8 @@ public:
     TKQGridFooter *footerWidget() const { return m_footer; }
 
 protected:
+    // Enter on a row opens it as a double click does.
+    void keyPressEvent(QKeyEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void updateGeometries() override;
@@ -123,6 +125,10 @@ private:
     void syncLayoutKey();
     void onModelReset();
     void applyColumnGeometry();
+    // Pixels the column needs for its caption, the values of the first screen and its footer.
+    int fitWidth(int column) const;
+    // After a layout: columns whose total would be cut widen to it.
+    void widenForTotals();
     void onSectionResized(int logical, int newSize);
     void onSectionMoved();
     std::vector<TKQGridLayout::Column> trackedColumns() const;

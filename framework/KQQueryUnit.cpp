@@ -11,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -61,6 +62,22 @@ QString editorText(const QWidget *w)
         return c->currentText();
     const QVariant v = w->property("text");
     return v.isValid() ? v.toString() : QString();
+}
+
+// The caption the user sees beside the field's editor (the label whose buddy it
+// is), else the descriptor's: messages name a field as the window shows it.
+QString shownCaption(const TFieldsData &d)
+{
+    if (d.EditControl)
+        if (QWidget *top = d.EditControl->window())
+            for (const QLabel *l : top->findChildren<QLabel *>())
+                if (l->buddy() == d.EditControl && !l->text().trimmed().isEmpty()) {
+                    QString t = l->text().trimmed().remove(QLatin1Char('&'));
+                    while (t.endsWith(QLatin1Char(':')) || t.endsWith(QChar(0xFF1A)))
+                        t.chop(1);
+                    return t;
+                }
+    return d.Caption;
 }
 
 QString rightTrimmed(const QString &s)
@@ -1133,17 +1150,18 @@ bool TKQQuery::CheckFields()
                 continue;
             const QString text = f->asString();
             QString failure;
+            const QString caption = shownCaption(d);
             if (d.Required && text.trimmed().isEmpty() &&
                 !(d.EditControl && !editorText(d.EditControl).trimmed().isEmpty())) {
-                failure = d.Caption + QStringLiteral("必须有一个值");
+                failure = caption + QStringLiteral("必须有一个值");
             } else if (d.DataType == QLatin1String("N") && !text.trimmed().isEmpty()) {
                 if (!f->isNumeric() && !Decimal::parse(text.trimmed()))
-                    failure = d.Caption + QStringLiteral("是错误的数据");
+                    failure = caption + QStringLiteral("是错误的数据");
             } else if (d.DataType == QLatin1String("D") && !text.trimmed().isEmpty()) {
                 if (f->dataType() != FieldType::Date && f->dataType() != FieldType::DateTime) {
                     const QDate date = DateFromText(text.trimmed());
                     if (!date.isValid())
-                        failure = d.Caption + QStringLiteral("是错误的数据");
+                        failure = caption + QStringLiteral("是错误的数据");
                     else
                         f->setAsString(date.toString(QStringLiteral("yyyy-MM-dd")));
                 }

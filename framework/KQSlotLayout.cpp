@@ -1,5 +1,7 @@
 #include "KQSlotLayout.h"
 
+#include "RoomFieldSettings.h"
+
 #include "Dataset.h"
 #include "Field.h"
 
@@ -47,17 +49,8 @@ const TSlotEditorRule *ruleOf(const TSlotLayoutOptions &o, const TSlotFieldRow &
 QList<TSlotFieldRow> SlotFieldRows(Dataset *settings)
 {
     QList<TSlotFieldRow> rows;
-    if (!settings || !settings->active())
-        return rows;
-    auto text = [settings](const char *name) {
-        const Field *f = settings->findField(QLatin1String(name));
-        return f ? f->asString() : QString();
-    };
-    settings->first();
-    for (int i = settings->recordCount(); i > 0; --i) {
-        rows.append({text("FIELD_NAME"), text("FIELD_DISPLAY_NAME"), text("FIELD_FIND_TYPE"), text("FIELD_ORDER")});
-        settings->next();
-    }
+    for (const RoomFieldSetting &s : ReadRoomFieldSettings(settings))
+        rows.append({s.FieldName, s.DisplayName, s.FindType, s.Order});
     return rows;
 }
 

@@ -1,6 +1,7 @@
 #include "KQThreadUnit.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
 
@@ -63,6 +64,7 @@ namespace {
 void applyRange(QProgressBar *b, int max)
 {
     b->setRange(0, qMax(1, max));
+    b->setFormat(max > 0 ? QStringLiteral("%v / %m") : QString());
     b->setValue(0);
 }
 } // namespace
@@ -87,7 +89,8 @@ void TKQThread::Start()
     }
     if (!m_caption.isEmpty())
         f->setWindowTitle(m_caption);
-    f->setFixedHeight(m_tall ? 194 : 158);
+    // The caption line inside the window adds to the heights of the animation and bars.
+    f->setFixedHeight((m_tall ? 194 : 158) + f->LabelCaption->sizeHint().height() + 6);
     QCoreApplication::processEvents();
     m_thread->Execute(m_kind);
     m_stopped = false;

@@ -302,6 +302,7 @@ void TPrevForm::printerSetup()
     // Paper and orientation chosen here lay the pages out again.
     report->PageSize = m_printer.pageLayout().pageSize();
     report->Orientation = m_printer.pageLayout().orientation();
+    report->AutoOrientation = false;
     OwnQRPre->setReport(report);
 }
 

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
@@ -84,12 +85,20 @@ TThreadForm::TThreadForm(QWidget *parent)
     v->setContentsMargins(10, 6, 10, 8);
     v->setSpacing(6);
     v->addWidget(Animate1);
+    LabelCaption = new QLabel(this);
+    LabelCaption->setObjectName(QStringLiteral("LabelCaption"));
+    LabelCaption->setAlignment(Qt::AlignCenter);
+    LabelCaption->setWordWrap(true);
+    LabelCaption->setText(windowTitle());
+    v->addWidget(LabelCaption);
     QProgressBar **bars[3] = {&ProgressBar1, &ProgressBar2, &ProgressBar3};
     for (int i = 0; i < 3; ++i) {
         auto *b = new QProgressBar(this);
         b->setObjectName(QStringLiteral("ProgressBar%1").arg(i + 1));
         b->setFixedHeight(16);
-        b->setTextVisible(false);
+        // n of N on the bar (the runner sets the format with the range).
+        b->setTextVisible(true);
+        b->setAlignment(Qt::AlignCenter);
         b->setRange(0, 1);
         b->setValue(0);
         b->hide();
@@ -116,6 +125,13 @@ QProgressBar *TThreadForm::bar(int n) const
     case 3: return ProgressBar3;
     default: return nullptr;
     }
+}
+
+void TThreadForm::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::WindowTitleChange && LabelCaption)
+        LabelCaption->setText(windowTitle());
+    QWidget::changeEvent(e);
 }
 
 void TThreadForm::showEvent(QShowEvent *e)

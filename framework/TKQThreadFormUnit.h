@@ -3,6 +3,7 @@
 // stop button. It runs on the user-interface thread; the working loop polls it.
 #include <QWidget>
 
+class QLabel;
 class QProgressBar;
 class QPushButton;
 class QVariantAnimation;
@@ -38,6 +39,7 @@ public:
     explicit TThreadForm(QWidget *parent = nullptr);
 
     KQAnimate *Animate1 = nullptr;
+    QLabel *LabelCaption = nullptr; // what runs: the window's caption, inside the window as well
     QProgressBar *ProgressBar1 = nullptr;
     QProgressBar *ProgressBar2 = nullptr;
     QProgressBar *ProgressBar3 = nullptr;
@@ -49,6 +51,7 @@ public:
     QProgressBar *bar(int n) const;
 
 protected:
+    void changeEvent(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 };

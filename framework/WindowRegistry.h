@@ -28,3 +28,10 @@ public:
         velmora::WindowRegistry::add(QStringLiteral(kind), [](QWidget *o) -> QWidget * { return new Class(o); }); \
         return true;                                                                                  \
     }()
+
+// Registers Class under a kind named in WindowKinds.h (a QString constant).
+#define VELMORA_REGISTER_KIND(kindName, Class)                                                        \
+    static const bool velmoraRegistered_##Class = [] {                                                \
+        velmora::WindowRegistry::add(kindName, [](QWidget *o) -> QWidget * { return new Class(o); }); \
+        return true;                                                                                  \
+    }()

@@ -314,6 +314,11 @@ void TLoanCalculatorForm::Calculate()
         return;
     }
     terms.AnnualRate = StrToMoney(KQLComboEdit5->text());
+    if (!LoanRateInRange(terms.AnnualRate)) {
+        ShowPromptMsg(QStringLiteral("年利率必须在0%至100%之间"));
+        KQLComboEdit5->setFocus();
+        return;
+    }
 
     TKQThread progress(this);
     progress.setCaption(QStringLiteral("正在计算......"));

@@ -148,7 +148,13 @@ void TMoneyOughtCalculateForm::SaveSchedule()
         ShowPromptMsg(QStringLiteral("分期付款计划保存过程发生错误"));
         return;
     }
-    writeLines(set, first.YearEdit->text().trimmed().toInt(), first.MonthEdit->text().trimmed().toInt(), day);
+    const int year = first.YearEdit->text().trimmed().toInt();
+    const int month = first.MonthEdit->text().trimmed().toInt();
+    if (!DueMonthsInRange(year, month, set->recordCount())) {
+        ShowPromptMsg(QStringLiteral("付款日期必须在%1年至%2年之间").arg(kFirstDueYear).arg(kLastDueYear));
+        return;
+    }
+    writeLines(set, year, month, day);
 }
 
 void TMoneyOughtCalculateForm::writeLines(TKQQuery *set, int year, int month, int day)
@@ -156,6 +162,10 @@ void TMoneyOughtCalculateForm::writeLines(TKQQuery *set, int year, int month, in
     TKQQuery *plan = PlanLineQuery;
     const QList<QDate> due = InstalmentDueDates(year, month, day, set->recordCount());
     auto value = [set](int row, const char *name) { return set->valueAt(row, set->fieldByName(QLatin1String(name))); };
+    if (due.size() != set->recordCount()) { // no due date for some line: nothing is saved
+        ShowPromptMsg(QStringLiteral("分期付款计划保存过程发生错误"));
+        return;
+    }
     // Every line of the schedule or none: one transaction, and the room's plan as
     // stored again when any line fails.
     try {

@@ -1,6 +1,7 @@
 #include "SelectClientOughtChargeItemFormUnit.h"
 
 #include "MoneyOughtCalculateFormUnit.h"
+#include "SaleMoney.h"
 #include "SetClientOughtFormUnit.h"
 
 #include "ByteWidth.h"
@@ -270,6 +271,17 @@ TSelectClientOughtChargeItemForm::TSelectClientOughtChargeItemForm(QWidget *owne
         Field *paid = Query->fieldByName(QStringLiteral("CHARGE_PAY_MONEY"));
         if (paid->isNull())
             paid->setValue(Decimal().toVariant());
+        // A line saved without amounts stores 0 as its total and owed amount, as its paid amount.
+        auto amount = [this](const char *field) { return Query->fieldByName(QLatin1String(field))->asDecimal(); };
+        Field *sum = Query->fieldByName(QStringLiteral("CHARGE_SUM_MONEY"));
+        if (sum->isNull())
+            sum->setValue(PlanLineSum(amount("CHARGE_CORPUS_MONEY"), amount("CHARGE_ACCRUAL_MONEY"), MoneyDecimals,
+                                      MoneyRoundMode)
+                              .toVariant());
+        Field *owed = Query->fieldByName(QStringLiteral("CHARGE_OWE_MONEY"));
+        if (owed->isNull())
+            owed->setValue(PlanLineOwed(sum->asDecimal(), amount("CHARGE_PAY_MONEY"), MoneyDecimals, MoneyRoundMode)
+                               .toVariant());
     });
     Query->setHandler(DatasetEvent::BeforeDelete, [this](Dataset *) { beforeDelete(); });
     Query->setHandler(DatasetEvent::AfterOpen, [this](Dataset *) {
@@ -407,17 +419,18 @@ void TSelectClientOughtChargeItemForm::fieldChanged(Field *f)
     auto amount = [this](const char *field) { return StrToMoney(Query->fieldByName(QLatin1String(field))->asString()); };
     auto write = [this](const char *field, const Decimal &value) {
         Field *target = Query->fieldByName(QLatin1String(field));
-        const QString text = RoundMoneyStr(MoneyDecimals, MoneyRoundMode, value);
-        if (target->isNull() || target->asDecimal() != StrToMoney(text))
-            target->setValue(StrToMoney(text).toVariant());
+        if (target->isNull() || target->asDecimal() != value)
+            target->setValue(value.toVariant());
     };
     // principal or interest -> total -> owed; the owed amount always shows total - paid.
     if (name == QLatin1String("CHARGE_CORPUS_MONEY") || name == QLatin1String("CHARGE_ACCRUAL_MONEY")) {
-        write("CHARGE_SUM_MONEY", amount("CHARGE_CORPUS_MONEY") + amount("CHARGE_ACCRUAL_MONEY"));
+        write("CHARGE_SUM_MONEY",
+              PlanLineSum(amount("CHARGE_CORPUS_MONEY"), amount("CHARGE_ACCRUAL_MONEY"), MoneyDecimals, MoneyRoundMode));
     } else if (name == QLatin1String("CHARGE_SUM_MONEY") || name == QLatin1String("CHARGE_PAY_MONEY") ||
                name == QLatin1String("CHARGE_OWE_MONEY")) {
         m_recalculating = name == QLatin1String("CHARGE_OWE_MONEY");
-        write("CHARGE_OWE_MONEY", amount("CHARGE_SUM_MONEY") - amount("CHARGE_PAY_MONEY"));
+        write("CHARGE_OWE_MONEY",
+              PlanLineOwed(amount("CHARGE_SUM_MONEY"), amount("CHARGE_PAY_MONEY"), MoneyDecimals, MoneyRoundMode));
         m_recalculating = false;
     }
 }

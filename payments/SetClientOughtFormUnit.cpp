@@ -6,6 +6,7 @@
 #include "KQGlobalUnit.h"
 #include "KQQueryUnit.h"
 #include "Prompt.h"
+#include "SaleMoney.h"
 #include "SelectEditFormUnit.h"
 #include "WindowRegistry.h"
 
@@ -56,6 +57,8 @@ TSetClientOughtForm::TSetClientOughtForm(QWidget *owner) : QDialog(owner)
     KQEdit_CORPUS_MONEY = makeEdit<TKQEdit>(this, "KQEdit_CORPUS_MONEY", etFloat, 13);
     KQEdit_ACCRUAL_MONEY = makeEdit<TKQEdit>(this, "KQEdit_ACCRUAL_MONEY", etFloat, 15);
     KQEdit_ACCRUAL_MONEY->setReadOnly(true);
+    KQEdit_ACCRUAL_MONEY->setMaxLength(32767); // a computed amount is shown whole, however long
+
     for (QLineEdit *e : {static_cast<QLineEdit *>(KQEdit_DAYS), static_cast<QLineEdit *>(KQEdit_CORPUS_MONEY),
                          static_cast<QLineEdit *>(KQEdit_ACCRUAL_MONEY)})
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -131,8 +134,7 @@ QString TSetClientOughtForm::DaysText(const QString &start, const QString &end)
 
 QString TSetClientOughtForm::InterestText(const QString &days, const QString &rate, const QString &principal)
 {
-    const Decimal product = StrToMoney(principal) * StrToMoney(rate) * StrToMoney(days);
-    return product.divided(Decimal(36000), 2)->toString(2);
+    return LatePaymentInterest(StrToMoney(principal), StrToMoney(rate), StrToMoney(days)).toString(2);
 }
 
 void TSetClientOughtForm::recalcDays()

@@ -40,14 +40,17 @@ public:
 class ConvertError : public std::runtime_error {
 public:
     enum class Kind { Date, Number, Integer, Boolean, Other };
-    ConvertError(const QString &message, Kind kind = Kind::Other)
-        : std::runtime_error(message.toStdString()), m_message(message), m_kind(kind) {}
+    ConvertError(const QString &message, Kind kind = Kind::Other, const QString &field = QString())
+        : std::runtime_error(message.toStdString()), m_message(message), m_kind(kind), m_field(field) {}
     QString message() const { return m_message; }
     Kind kind() const { return m_kind; }
+    // The caption of the field the text was meant for, when known.
+    QString field() const { return m_field; }
 
 private:
     QString m_message;
     Kind m_kind;
+    QString m_field;
 };
 
 // A misuse of a dataset: a field that does not exist, an operation in the wrong state.

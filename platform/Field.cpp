@@ -565,9 +565,14 @@ QVariant Field::parseText(const QString &text) const
                 return d;
             return QDateTime(d, tm);
         }
+        // Year, month and day in the right form, but no such day (2026-02-30).
+        static const QRegularExpression dayForm(QStringLiteral("^\\s*\\d{4}[-/.]\\d{1,2}[-/.]\\d{1,2}(\\s|$)"));
+        if (dayForm.match(t).hasMatch())
+            throw ConvertError(quoted(t) + QStringLiteral(" is not an existing date"), ConvertError::Kind::Date,
+                               displayLabel());
         throw ConvertError(quoted(t) + (m_type == FieldType::Date ? QStringLiteral(" is not a valid date")
                                                                    : QStringLiteral(" is not a valid date and time")),
-                           ConvertError::Kind::Date);
+                           ConvertError::Kind::Date, displayLabel());
     }
     case FieldType::Time: {
         const QTime tm = QTime::fromString(t, t.count(QLatin1Char(':')) == 2 ? QStringLiteral("h:m:s") : QStringLiteral("h:m"));

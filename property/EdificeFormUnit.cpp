@@ -21,7 +21,7 @@
 #include "KQQueryUnit.h"
 #include "KQTreeViewUnit.h"
 #include "Prompt.h"
-#include "RoomFooterTotal.h"
+#include "RoomAttachedTotal.h"
 #include "RoomNames.h"
 #include "SelectEmployeeFormUnit.h"
 #include "SelectItemUnit.h"
@@ -846,8 +846,14 @@ void TEdificeForm::openRegionEditor(const QString &kind, bool addMode, bool flag
     w->setProperty("OpenInAddMode", addMode);
     w->setProperty("OpenInEditMode", !addMode);
     w->setProperty(flagName, flag);
+    // An edit starts from the description the pane shows and gives it back.
+    auto *regionEditor = addMode ? nullptr : qobject_cast<TRegionEditForm *>(w);
+    if (regionEditor)
+        regionEditor->RichEdit1->setHtml(RegionEditor->toHtml());
     if (auto *d = qobject_cast<QDialog *>(w))
         DialogRunner::exec(d);
+    if (regionEditor)
+        RegionEditor->setHtml(regionEditor->RichEdit1->toHtml());
     delete w;
 }
 
@@ -958,34 +964,20 @@ void TEdificeForm::BuildRoomColumns()
     bool sellEmployee = false;
     if (!QyFieldName->active())
         QyFieldName->OpenQuery();
-    for (QyFieldName->first(); !QyFieldName->eof(); QyFieldName->next()) {
-        const QString name = QyFieldName->fieldByName(QStringLiteral("FIELD_NAME"))->asString().trimmed().toUpper();
+    for (const RoomFieldSetting &s : ReadRoomFieldSettings(QyFieldName)) {
+        const QString &name = s.FieldName;
         if (!isRoomColumn(name))
             continue; // a name that is not a room column never reaches a statement
-        const QString caption = QyFieldName->fieldByName(QStringLiteral("FIELD_DISPLAY_NAME"))->asString().trimmed();
-        const QString kind = FieldTypeLetter(QyFieldName->fieldByName(QStringLiteral("FIELD_TYPE"))->asString().trimmed());
-        TFieldsData d{.FieldName = name, .Caption = caption, .DataType = kind,
-                      .Width = int(std::lround(QyFieldName->fieldByName(QStringLiteral("FIELD_DISPLAY_WIDTH"))->asString().toDouble())),
-                      .FindKind = QyFieldName->fieldByName(QStringLiteral("FIELD_FIND_TYPE"))->asString().trimmed(),
-                      .FindTable = alias};
-        if (kind == QLatin1String("N"))
-            d.Footer = QStringLiteral("@Sum");
-        if (name == QLatin1String("ROOM_ID")) {
-            d.FindKind.clear();
-            d.Visible = false;
-        } else if (name == QLatin1String("ROOM_MODEL")) {
+        const QString &caption = s.DisplayName;
+        const RoomGridColumn c = RoomGridColumnOf(s, G().AccountingMoneyFormat);
+        TFieldsData d{.FieldName = name, .Caption = caption, .DataType = c.DataType, .Width = c.Width,
+                      .Visible = c.Visible, .FindKind = c.FindKind, .FindField = c.FindField, .FindTable = alias,
+                      .Footer = c.Footer};
+        if (name == QLatin1String("ROOM_MODEL"))
             d.FindField = QStringLiteral("MODEL_RECORD_ID");
-        } else if (name == QLatin1String("CLIENT_PHONE")) {
-            d.FindKind = QStringLiteral("BS");
-        } else if (name == QLatin1String("SELL_AREA")) {
-            d.FindKind = QStringLiteral("B");
-            d.FindField = QStringLiteral("按建筑面积;按套内面积;按房屋销售");
-        }
-        if (G().AccountingMoneyFormat && (name == QLatin1String("REAL_SELL_PRICE") || name.contains(QLatin1String("_MONEY"))))
-            d.Footer = QStringLiteral("@Sum");
         cols.append(d);
         G().RoomFieldCaption.insert(name, caption);
-        if (QyFieldName->fieldByName(QStringLiteral("FIELD_ORDER_TYPE"))->asString().trimmed() == kYes) {
+        if (s.Sortable) {
             m_sortCaptions << caption;
             m_sortFields << QStringLiteral("HOUSE_ORDER_ID,B.") + name;
         }
@@ -1321,8 +1313,7 @@ void TEdificeForm::PertainButtonClick(QObject *)
     if (auto *d = qobject_cast<QDialog *>(w))
         DialogRunner::exec(d);
     std::unique_ptr<QWidget> owned(w);
-    if (auto *grid = w->findChild<TKQNDBGrid *>())
-        StoreFooterTotal(grid, total, Query, total);
+    StoreAttachedTotal(Query, total);
     DS->SetControlsState();
 }
 

@@ -10,7 +10,8 @@
 #include "KQQueryUnit.h"
 #include "KQTreeViewUnit.h"
 #include "Prompt.h"
-#include "RoomFooterTotal.h"
+#include "RoomAttachedTotal.h"
+#include "SaleMoney.h"
 #include "SelectFormUnit.h"
 #include "SelectItemUnit.h"
 #include "SelectEmployeeFormUnit.h"
@@ -268,9 +269,8 @@ void roomFees(TEdificeForm *form, QToolButton *b)
     if (choice == 1) {
         openWindow(form, b, QStringLiteral("SelectRoomClientCommissionForm"),
                    {{"RoomDataSet", object(form->Query)}, {"Rights", rights(form->Rights)}}, [form](QWidget *w) {
-                       if (auto *grid = w->findChild<TKQNDBGrid *>())
-                           StoreFooterTotal(grid, QStringLiteral("COMMISSION_MONEY"), form->Query,
-                                            QStringLiteral("COMMISSION_MONEY"));
+                       Q_UNUSED(w);
+                       StoreAttachedTotal(form->Query, QStringLiteral("COMMISSION_MONEY"));
                        form->DS->SetControlsState();
                    });
     } else if (choice == 2) {
@@ -625,24 +625,9 @@ void PrintRoomReceipts(TEdificeForm *form)
         d->fieldByName(QStringLiteral("ROOM_ADD"))->setAsString(roomAdd);
     });
     pay->OpenQuery();
-    Decimal balance = StrToMoney(room->fieldByName(QStringLiteral("REAL_ROOM_SUM_MONEY"))->asString());
-    auto rows = OpenSQLQuery(kDb,
-                             QStringLiteral("SELECT  *  FROM  KQ_ROOM_PAY_MONEY_TABLE WHERE ROOM_RECORD_ID = ? "
-                                            "ORDER BY PAY_ROOM_DATE,PAY_ROOM_MONEY DESC,PAY_ROOM_ID,PAY_TYPE"),
-                             {text(room, "ROOM_RECORD_ID")});
-    const QSqlRecord rec = rows->record();
-    while (rows->next()) {
-        pay->append();
-        for (Field *f : pay->fields()) {
-            const int i = f->kind() == FieldKind::Data ? rec.indexOf(f->fieldName()) : -1;
-            if (i >= 0)
-                f->setValue(rows->value(i));
-        }
-        balance -= StrToMoney(pay->fieldByName(QStringLiteral("PAY_ROOM_MONEY"))->asString());
-        pay->fieldByName(QStringLiteral("OWE_ROOM_MONEY"))->setValue(balance.toString());
-        pay->post(); // in memory only: QyPay writes nothing
-    }
-    pay->first();
+    for (const UnlistedReceipt &u : ListRoomReceipts(pay, kDb, text(room, "ROOM_RECORD_ID"),
+                                                     StrToMoney(room->fieldByName(QStringLiteral("REAL_ROOM_SUM_MONEY"))->asString())))
+        ShowErrorMsg(u.Message());
     PrintJob job{.designCaption = QStringLiteral("设置房产销售收款资料报表(单表报表模版)"),
                  .detailFields = fieldList({{"STATUS", "状态"},           {"ROOM_ADD", "房产位置"},
                                             {"PAY_ROOM_DATE", "付款日期"},  {"PAY_TYPE", "付款类别"},

@@ -9,6 +9,7 @@
 #include "KQQueryUnit.h"
 #include "KQThreadUnit.h"
 #include "Prompt.h"
+#include "SaleMoney.h"
 #include "WindowRegistry.h"
 
 #include <QGridLayout>
@@ -152,12 +153,10 @@ void TMoveRoomPriceForm::adjustRoom(Way w, const Decimal &a, const Decimal &p)
             f("REAL_ROOM_MONEY")->setValue(RoundMoney(MoneyDecimals, MoneyRoundMode, amountOf(f(area)) * price).toString());
     }
     const Decimal total =
-        amountOf(f("REAL_ROOM_MONEY")) + amountOf(f("REAL_PERTAIN_ROOM_MONEY")) + amountOf(f("REAL_PERTAIN_FACILITY_MONEY"));
+        RoomSumMoney(amountOf(f("REAL_ROOM_MONEY")), amountOf(f("REAL_PERTAIN_ROOM_MONEY")), amountOf(f("REAL_PERTAIN_FACILITY_MONEY")));
     f("REAL_ROOM_SUM_MONEY")->setValue(total.toString());
-    if (f("CLIENT_NAME")->asString().trimmed().isEmpty())
-        f("ROOM_OWE_MONEY")->setValue(QVariant());
-    else
-        f("ROOM_OWE_MONEY")->setValue((total - amountOf(f("ROOM_PAY_MONEY"))).toString());
+    const auto owed = RoomOweMoney(f("CLIENT_NAME")->asString(), total, amountOf(f("ROOM_PAY_MONEY")), true);
+    f("ROOM_OWE_MONEY")->setValue(owed ? QVariant(owed->toString()) : QVariant());
     q->SaveRecord();
 }
 

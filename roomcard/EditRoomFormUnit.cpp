@@ -17,7 +17,7 @@
 #include "KQQueryUnit.h"
 #include "Prompt.h"
 #include "RoomFieldEditors.h"
-#include "RoomFooterTotal.h"
+#include "RoomAttachedTotal.h"
 #include "RoomNames.h"
 #include "RoomMoneyRules.h"
 #include "RoomStatusChangeUnit.h"
@@ -640,7 +640,7 @@ QVariantHash TEditRoomForm::listWindowProperties(const TUserRights &rights) cons
 }
 
 // Creates the window of `kind`, hands it `properties`, shows it modally and frees
-// it. With `footerField` the footer sum of that column of the window's grid goes
+// it. With `footerField` the stored total of the items behind that room column goes
 // back into the room row when it differs.
 void TEditRoomForm::openWindow(const QString &kind, const QVariantHash &properties, bool foreground,
                                const QString &footerField)
@@ -656,10 +656,8 @@ void TEditRoomForm::openWindow(const QString &kind, const QVariantHash &properti
         DialogRunner::exec(d);
     if (footerField.isEmpty() || !EditQuery)
         return;
-    if (auto *grid = w->findChild<TKQNDBGrid *>()) {
-        const auto rights = qScopeGuard([this] { DS->UpdateButtonRights(); });
-        StoreFooterTotal(grid, footerField, EditQuery, footerField);
-    }
+    const auto rights = qScopeGuard([this] { DS->UpdateButtonRights(); });
+    StoreAttachedTotal(EditQuery, footerField);
 }
 
 

@@ -20,6 +20,7 @@
 #include "RoomNames.h"
 #include "RoomStatusChangeUnit.h"
 #include "RoomValuePickers.h"
+#include "SaleMoney.h"
 #include "SelectItemUnit.h"
 #include "TableStatements.h"
 #include "WindowRegistry.h"
@@ -192,34 +193,18 @@ void TShowEditRoomForm::InitRoomFieldDescriptors()
 
     constexpr int fixedAfterRows = 9;
     if (FieldSettingsQuery && FieldSettingsQuery->active()) {
-        auto text = [this](const char *name) {
-            const Field *f = FieldSettingsQuery->findField(QLatin1String(name));
-            return f ? f->asString().trimmed() : QString();
-        };
-        for (FieldSettingsQuery->first();
-             !FieldSettingsQuery->eof() && FieldDescriptors.size() < kDescriptorCount - fixedAfterRows;
-             FieldSettingsQuery->next()) {
-            const QString name = text("FIELD_NAME");
-            const QString caption = text("FIELD_DISPLAY_NAME");
-            TFieldsData d{.FieldName = name, .Caption = caption, .DataType = FieldTypeLetter(text("FIELD_TYPE")),
-                          .Width = int(std::lround(StrToMoney(text("FIELD_DISPLAY_WIDTH")).toDouble())),
-                          .FindKind = text("FIELD_FIND_TYPE"), .FindTable = "B"};
-            if (d.DataType == QLatin1String("N"))
-                d.Footer = QStringLiteral("@Sum");
-            if (name == QLatin1String("ROOM_ADD")) {
+        for (const RoomFieldSetting &s : ReadRoomFieldSettings(FieldSettingsQuery)) {
+            if (FieldDescriptors.size() >= kDescriptorCount - fixedAfterRows)
+                break;
+            const QString &name = s.FieldName;
+            const QString &caption = s.DisplayName;
+            const RoomGridColumn c = RoomGridColumnOf(s, G().AccountingMoneyFormat);
+            TFieldsData d{.FieldName = name, .Caption = caption, .DataType = c.DataType, .Width = c.Width,
+                          .Visible = c.Visible, .FindKind = c.FindKind, .FindField = c.FindField, .FindTable = "B",
+                          .Footer = c.Footer};
+            if (name == QLatin1String("ROOM_ADD"))
                 d.FindKind.clear();
-            } else if (name == QLatin1String("ROOM_ID")) {
-                d.FindKind.clear();
-                d.Visible = false;
-            } else if (name == QLatin1String("CLIENT_PHONE")) {
-                d.FindKind = QStringLiteral("BS");
-            } else if (name == QLatin1String("SELL_AREA")) {
-                d.FindKind = QStringLiteral("B");
-                d.FindField = QStringLiteral("按建筑面积;按套内面积;按房屋销售");
-            }
-            if (G().AccountingMoneyFormat &&
-                (name == QLatin1String("REAL_SELL_PRICE") || name.contains(QLatin1String("_MONEY")))) {
-                d.Footer = QStringLiteral("@Sum");
+            if (G().AccountingMoneyFormat && c.MoneyColumn) {
                 d.MoneyCells = 1;
                 d.MoneyCellCount = 11;
                 d.Width = 21;
@@ -336,10 +321,9 @@ void TShowEditRoomForm::keepOwedAmounts()
         return;
     const Decimal paid = storedDecimal(q, "ROOM_PAY_MONEY");
     // Without a buyer and with nothing received the owed amount stays empty.
-    const QVariant owed = q.value(0).toString().trimmed().isEmpty() && paid.isZero()
-                              ? QVariant()
-                              : QVariant::fromValue(storedDecimal(q, "REAL_ROOM_SUM_MONEY") - paid);
-    const Decimal commissionOwed = storedDecimal(q, "COMMISSION_MONEY") - storedDecimal(q, "COMMISSION_PAY_MONEY");
+    const auto roomOwed = RoomOweMoney(q.value(0).toString(), storedDecimal(q, "REAL_ROOM_SUM_MONEY"), paid, false);
+    const QVariant owed = roomOwed ? QVariant::fromValue(*roomOwed) : QVariant();
+    const Decimal commissionOwed = OwedAmount(storedDecimal(q, "COMMISSION_MONEY"), storedDecimal(q, "COMMISSION_PAY_MONEY"));
     runSql(kRoomDatabase,
            QStringLiteral("UPDATE KQ_ROOM_TABLE SET ROOM_OWE_MONEY = ?, COMMISSION_OWE_MONEY = ? WHERE ROOM_RECORD_ID = ?"),
            {owed, QVariant::fromValue(commissionOwed), id});
@@ -394,7 +378,7 @@ Dataset *TShowEditRoomForm::PlanRoomDataSet() const { return QyShow; }
 
 void TShowEditRoomForm::CommissionDueClosed(QWidget *window)
 {
-    storeFooterTotal(window, QStringLiteral("COMMISSION_MONEY"));
+    storeAttachedTotal(window, QStringLiteral("COMMISSION_MONEY"));
 }
 
 void TShowEditRoomForm::SpeedButton8Click(QObject *)

@@ -15,8 +15,9 @@
 #include "KQQueryUnit.h"
 #include "Prompt.h"
 #include "RoomFieldEditors.h"
-#include "RoomFooterTotal.h"
+#include "RoomAttachedTotal.h"
 #include "RoomNames.h"
+#include "SaleMoney.h"
 #include "SelectItemUnit.h"
 #include "WindowRegistry.h"
 
@@ -348,16 +349,11 @@ void TShowRoomForm::InitRoomFieldDescriptors()
     both(QStringLiteral("ROOM_ADD"), QStringLiteral("房产位置"), QStringLiteral("C"));
     both(QStringLiteral("HOUSE_ADD"), QStringLiteral("房产地址"), QStringLiteral("C"));
     if (FieldSettingsQuery && FieldSettingsQuery->active() && FieldSettingsQuery->recordCount() > 0) {
-        auto text = [this](const char *name) {
-            const Field *f = FieldSettingsQuery->findField(QLatin1String(name));
-            return f ? f->asString() : QString();
-        };
-        for (FieldSettingsQuery->first(); !FieldSettingsQuery->eof(); FieldSettingsQuery->next()) {
-            const QString name = text("FIELD_NAME");
-            const QString caption = text("FIELD_DISPLAY_NAME");
-            FieldDescriptors.append({.FieldName = name, .Caption = caption, .DataType = FieldTypeLetter(text("FIELD_TYPE")),
-                                     .Width = int(std::lround(StrToMoney(text("FIELD_DISPLAY_WIDTH")).toDouble())),
-                                     .Visible = name != QLatin1String("ROOM_ID")});
+        for (const RoomFieldSetting &s : ReadRoomFieldSettings(FieldSettingsQuery)) {
+            const QString &name = s.FieldName;
+            const QString &caption = s.DisplayName;
+            FieldDescriptors.append({.FieldName = name, .Caption = caption, .DataType = s.TypeLetter,
+                                     .Width = s.DisplayWidth, .Visible = name != QLatin1String("ROOM_ID")});
             SetRoomFieldCaption(name, caption);
             PrintFields.append({name, caption, QStringLiteral("M"), true, true});
         }
@@ -537,12 +533,13 @@ void TShowRoomForm::openAttached(int button, const QString &kind, const QString 
     if (roomEmpty())
         return;
     openWindow(button, kind, {{"RoomDataSet", objectValue(QyShow)}, {"Rights", rightsValue(rights)}}, true,
-               [this, column](QWidget *w) { storeFooterTotal(w, column); });
+               [this, column](QWidget *w) { storeAttachedTotal(w, column); });
 }
 
-void TShowRoomForm::storeFooterTotal(QWidget *w, const QString &column)
+void TShowRoomForm::storeAttachedTotal(QWidget *w, const QString &column)
 {
-    StoreFooterTotal(w->findChild<TKQNDBGrid *>(), column, QyShow, column);
+    Q_UNUSED(w);
+    StoreAttachedTotal(QyShow, column);
     DS->UpdateButtonRights();
 }
 
@@ -671,34 +668,13 @@ void TShowRoomForm::PrintRoomPayMoney()
     // The room's receipts with what was still owed after each, as printed.
     QyPay->close();
     QyPay->open();
-    const Decimal total = StrToMoney(room("REAL_ROOM_SUM_MONEY"));
-    Decimal paid;
-    QSqlQuery q = runSql(kRoomDatabase,
-                         QStringLiteral("SELECT * FROM KQ_ROOM_PAY_MONEY_TABLE WHERE ROOM_RECORD_ID = ? "
-                                        "ORDER BY PAY_ROOM_DATE, PAY_ROOM_MONEY DESC, PAY_ROOM_ID, PAY_TYPE"),
-                         {room("ROOM_RECORD_ID")});
-    while (q.next()) {
-        try {
-            QyPay->append();
-            for (Field *f : QyPay->fields()) {
-                const int column = q.record().indexOf(f->fieldName());
-                if (column >= 0)
-                    f->setValue(q.value(column));
-            }
-            paid = paid + StrToMoney(q.value(QStringLiteral("PAY_ROOM_MONEY")).toString());
-            QyPay->fieldByName(QStringLiteral("ROOM_ADD"))->setAsString(room("ROOM_ADD"));
-            QyPay->fieldByName(QStringLiteral("OWE_ROOM_MONEY"))->setValue(QVariant::fromValue(total - paid));
-            QyPay->post();
-        } catch (const std::exception &e) {
-            // A receipt that cannot be listed is left out, and the user is told which.
-            if (QyPay->isEditing())
-                QyPay->cancel();
-            ShowErrorMsg(QStringLiteral("票据编号为 %1 的收款资料不能列入打印：%2")
-                             .arg(q.value(QStringLiteral("PAY_ROOM_ID")).toString().trimmed(),
-                                  QString::fromUtf8(e.what())));
-        }
-    }
-    QyPay->first();
+    // A receipt that cannot be listed is left out, and the user is told which.
+    const QString roomAdd = room("ROOM_ADD");
+    for (const UnlistedReceipt &u : ListRoomReceipts(QyPay, kRoomDatabase, room("ROOM_RECORD_ID"),
+                                                     StrToMoney(room("REAL_ROOM_SUM_MONEY")), [&roomAdd](Dataset *d) {
+                                                         d->fieldByName(QStringLiteral("ROOM_ADD"))->setAsString(roomAdd);
+                                                     }))
+        ShowErrorMsg(u.Message());
 
     if (WindowRegistry::has(kPrintEntryKind)) {
         const auto closeBuffer = qScopeGuard([this] { QyPay->close(); });

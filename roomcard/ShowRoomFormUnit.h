@@ -4,8 +4,8 @@
 // settings as the room entry form is, with its status as a coloured strip and its
 // house address as the title. The navigation buttons move the opener's list and
 // load the room of the new row. The tool strip opens the windows that hang on the
-// room; attached rooms and facilities hand back a footer total that the card
-// stores in the room row, the money windows keep their totals in the row
+// room; after attached rooms and facilities the card stores their total in the
+// room row, the money windows keep their totals in the row
 // themselves. Nothing on the card can be typed into.
 #include "KQBasePopFormUnit.h"
 #include "KQFieldsData.h"
@@ -106,9 +106,10 @@ protected:
     // (none for 0) disabled until it closes; `after` runs before the window goes.
     void openWindow(int button, const QString &kind, const QList<Prop> &props, bool foreground,
                     const std::function<void(QWidget *)> &after = {});
-    // The footer total of `column` in the grid of window `w`, stored in the room row when it differs.
-    void storeFooterTotal(QWidget *w, const QString &column);
-    // An attached rooms or facilities window; its footer total of `column` is stored in the room row.
+    // The stored total of the attached items behind `column`, written into the room
+    // row when it differs, after their window `w` closed.
+    void storeAttachedTotal(QWidget *w, const QString &column);
+    // An attached rooms or facilities window; their stored total of `column` goes into the room row.
     void openAttached(int button, const QString &kind, const QString &column, const TUserRights &rights);
     // The user's rights of a money program; false (and its message) without the browse right.
     bool moneyRights(const QString &program, const QString &message, TUserRights &rights);

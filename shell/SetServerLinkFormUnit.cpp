@@ -1,4 +1,5 @@
 #include "SetServerLinkFormUnit.h"
+#include "DMUnit.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
 #include "Prompt.h"
@@ -105,7 +106,7 @@ TSetServerLinkForm::TSetServerLinkForm(QWidget *parent) : QDialog(parent)
         QStringLiteral("服务器名称---(local) 表示使用本机数据文件夹中的内置数据库；"
                        "或者是安装 PostgreSQL 数据库的电脑名称或IP地址，可以加端口：名称:端口。")));
     notes->addWidget(makeLabel(this, QStringLiteral("Label5"),
-        QStringLiteral("数据库用户名称---PostgreSQL 数据库用户名，默认是：postgres；使用内置数据库时可任意填写。")));
+        QStringLiteral("数据库用户名称---PostgreSQL 数据库用户名，默认是：postgres；使用内置数据库时不用填写。")));
     notes->addWidget(makeLabel(this, QStringLiteral("Label6"),
         QStringLiteral("用户口令---PostgreSQL 数据库用户口令。")));
     notes->addWidget(makeLabel(this, QStringLiteral("Label7"),
@@ -181,7 +182,8 @@ void TSetServerLinkForm::Button_okClick()
         KQEdit1->setFocus();
         return;
     }
-    if (KQEdit3->text().isEmpty()) {
+    // The embedded database has no login: its user name is not asked for.
+    if (KQEdit3->text().isEmpty() && !isLocalServer(KQEdit1->text())) {
         ShowPromptMsg(kMsgNeedUserName);
         KQEdit3->setFocus();
         return;

@@ -36,7 +36,9 @@ StartupResult runStartup()
     splash->repaint();
     QCoreApplication::processEvents();
 
-    QApplication::setApplicationDisplayName(kApplicationTitle);
+    // The title names the program to the desktop (its taskbar entry and class);
+    // it is not set as the display name, which Qt would append to every caption.
+    QApplication::setApplicationName(kApplicationTitle);
 
     auto dataModule = std::make_unique<TDM>();
     if (G().ConnectFailed)

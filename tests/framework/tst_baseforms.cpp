@@ -7,6 +7,9 @@
 #include "KQChildUnit.h"
 #include "KQEditUnit.h"
 
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTreeWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -94,6 +97,7 @@ private slots:
     void functionKeys();
     void enterAndArrows();
     void enterWithSelectHandler();
+    void arrowsStayInControlsThatUseThem();
     void childPosition_data();
     void childPosition();
     void menuLocksNest();
@@ -256,6 +260,50 @@ void TestBaseForms::enterAndArrows()
     f->KQChild->Options = moEnter;
     QTest::keyClick(f->Edit1, Qt::Key_Down);
     QCOMPARE(f->focusWidget(), static_cast<QWidget *>(f->Edit1));
+    delete f;
+}
+
+// Trees, lists, drop-down lists and radio buttons move their own choice with the
+// arrows; Enter on a tree's row goes to the tree (it opens the row).
+void TestBaseForms::arrowsStayInControlsThatUseThem()
+{
+    auto *f = new TProbeForm;
+    auto *tree = new QTreeWidget(f);
+    tree->setObjectName("Tree");
+    for (const char *t : {"项目", "楼栋", "单元"})
+        new QTreeWidgetItem(tree, QStringList{QString::fromUtf8(t)});
+    auto *combo = new QComboBox(f);
+    for (const char *t : {"50", "80", "120"})
+        combo->addItem(QString::fromUtf8(t));
+    auto *first = new QRadioButton(QStringLiteral("浏览编辑房屋图片"), f);
+    auto *second = new QRadioButton(QStringLiteral("浏览编辑户型图片"), f);
+    first->setChecked(true);
+    for (QWidget *w : {static_cast<QWidget *>(tree), static_cast<QWidget *>(combo), static_cast<QWidget *>(first),
+                       static_cast<QWidget *>(second)})
+        f->MainLayout->addWidget(w);
+    showActive(f);
+
+    tree->setFocus();
+    tree->setCurrentItem(tree->topLevelItem(0));
+    QTest::keyClick(tree, Qt::Key_Down);
+    QCOMPARE(f->focusWidget(), static_cast<QWidget *>(tree));
+    QCOMPARE(tree->currentItem(), tree->topLevelItem(1));
+    QTest::keyClick(tree, Qt::Key_Up);
+    QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
+    QSignalSpy activated(tree, &QAbstractItemView::activated);
+    QTest::keyClick(tree, Qt::Key_Return);
+    QCOMPARE(f->focusWidget(), static_cast<QWidget *>(tree));
+    QCOMPARE(activated.count(), 1);
+
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(f->focusWidget(), static_cast<QWidget *>(combo));
+    QCOMPARE(combo->currentIndex(), 1);
+
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Down);
+    QVERIFY(second->isChecked());
+    QCOMPARE(f->focusWidget(), static_cast<QWidget *>(second));
     delete f;
 }
 

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
+#include "Dataset.h"
 #include "ErrorMapUnit.h"
+#include "Field.h"
 #include "KQFun.h"
 
 #include <QPushButton>
@@ -203,6 +205,36 @@ private slots:
             (e.caption == kErrorCaption ? shownErrors : shownPrompts) << e.text;
         QCOMPARE(shownPrompts, prompts);
         QCOMPARE(shownErrors, errors);
+    }
+
+    // A date typed in the right form that does not exist is told as such, with the
+    // field's caption; a text in the wrong form keeps the format message.
+    void impossibleDatesNameTheField_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("30 February") << "2026-02-30" << "签约日期: 2026-02-30 这一天不存在,请输入存在的日期";
+        QTest::newRow("month 13") << "2026-13-01" << "签约日期: 2026-13-01 这一天不存在,请输入存在的日期";
+        QTest::newRow("wrong form") << "30.2.26x" << "请按格式YYYY-MM-DD 输入日期";
+    }
+    void impossibleDatesNameTheField()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        prompts().clear();
+        Dataset data;
+        data.defineField("SIGN_DATE", FieldType::Date);
+        data.open();
+        data.append();
+        Field *f = data.fieldByName("SIGN_DATE");
+        f->setDisplayLabel("签约日期");
+        try {
+            f->setText(typed);
+            QFAIL("no error");
+        } catch (...) {
+            HandleApplicationException(nullptr, std::current_exception());
+        }
+        QCOMPARE(prompts().texts(), QStringList{shown});
     }
 
     // An error thrown inside an event handler is shown and the program goes on.

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
+#include <QSignalSpy>
 #include <QSqlQuery>
 
 using namespace velmora;
@@ -318,6 +319,51 @@ private slots:
         again.open();
         QCOMPARE(again.width("MONEY"), 0);
         QCOMPARE(again.grid.FooterText("MONEY"), QString("100.00"));
+    }
+
+    // Narrow described widths never cut a caption, a value of the first screen or a
+    // total: the column widens to them; a stored width that is wider stays.
+    void contentsNeverCut()
+    {
+        ScratchDb db(Backend::SQLite);
+        makeTables(db.name());
+        addRoom(db.name(), "101", "张三", "88.50", "1185432.10");
+        addRoom(db.name(), "102", "李四", "90.25", "40091817.90");
+        MoneyList w(db.name(), "U07");
+        w.fields->replace(0, descriptor("ROOM_NO", "附属房产金额合计", "C", 2, "合计"));
+        w.fields->replace(3, descriptor("MONEY", "金额", "N", 4, "@Sum"));
+        w.open();
+        const QFontMetrics cells(w.grid.font());
+        const QFontMetrics header(w.grid.horizontalHeader()->font());
+        QCOMPARE(w.grid.FooterText("MONEY"), QString("41277250.00"));
+        QVERIFY(w.width("MONEY") > cells.horizontalAdvance("41277250.00"));
+        QVERIFY(w.width("MONEY") > cells.horizontalAdvance("40091817.90"));
+        QVERIFY(w.width("ROOM_NO") > header.horizontalAdvance("附属房产金额合计"));
+        // Short contents keep the described width.
+        QCOMPARE(w.width("AREA"), TKQNDBGrid::pixelsOfChars(10));
+
+        storeWidth(db.name(), "MONEY", 400, 0, "U08");
+        storeWidth(db.name(), "ROOM_NO", 3, 1, "U08");  // narrowed to nothing: hidden, as before
+        MoneyList stored(db.name(), "U08");
+        stored.fields->replace(3, descriptor("MONEY", "金额", "N", 4, "@Sum"));
+        stored.open();
+        QCOMPARE(stored.width("MONEY"), 400);
+        QVERIFY(!stored.visibleColumns().contains("ROOM_NO"));
+    }
+
+    // Enter on a row opens it as a double click does.
+    void enterOpensRow()
+    {
+        ScratchDb db(Backend::SQLite);
+        makeTables(db.name());
+        addRoom(db.name(), "101", "张三", "88.50", "1.00");
+        MoneyList w(db.name(), "U07");
+        w.open();
+        w.grid.show();
+        QSignalSpy opened(&w.grid, &QAbstractItemView::doubleClicked);
+        w.grid.setCurrentIndex(w.grid.model()->index(0, 0));
+        QTest::keyClick(&w.grid, Qt::Key_Return);
+        QCOMPARE(opened.count(), 1);
     }
 
     // The form's cell hook sees each cell with its row and whether that row is selected.

@@ -115,6 +115,69 @@ private slots:
         QCOMPARE(got, rowsPerPage);
     }
 
+    // Columns are as wide as their captions, values and totals; too many for the
+    // paper upright turn it, then shrink the font, and then go on in bands of pages.
+    void widthsFollowContents_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<bool>("smaller");
+        QTest::addColumn<int>("bands");
+        QTest::newRow("5 columns: upright, full size") << 5 << false << false << 1;
+        QTest::newRow("8 columns: landscape") << 8 << true << false << 1;
+        QTest::newRow("12 columns: landscape, smaller") << 12 << true << true << 1;
+        QTest::newRow("40 columns: bands at the smallest font") << 40 << true << true << 3;
+    }
+    void widthsFollowContents()
+    {
+        QFETCH(int, columns);
+        QFETCH(bool, landscape);
+        QFETCH(bool, smaller);
+        QFETCH(int, bands);
+        using K = TKQRowSource::Kind;
+        QList<TKQRowSource::Column> cols;
+        for (int c = 0; c < columns; ++c)
+            cols.append({QString("F%1").arg(c), QString("附属房产金额%1").arg(c), K::Decimal});
+        TKQMemoryRows data(cols);
+        for (int r = 0; r < 50; ++r) {
+            QVariantList row;
+            for (int c = 0; c < columns; ++c)
+                row << Decimal::parse("41277250.75")->toVariant();
+            data.addRow(row);
+        }
+        TKQListReport report("WideList");
+        report.DataSet = &data;
+        for (const auto &c : cols)
+            report.Columns.append({.fieldName = c.name, .caption = c.caption, .summary = "@Sum"});
+        const auto pages = report.prepare();
+        QCOMPARE(pages.orientation == QPageLayout::Landscape, landscape);
+        QCOMPARE(pages.fontSize < TKQListReport::kFontSize, smaller);
+        QCOMPARE(int(pages.bands.size()), bands);
+        QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+        font.setPixelSize(pages.fontSize);
+        font.setBold(true);
+        const QFontMetrics fm(font);
+        int next = 0;
+        for (const auto &band : pages.bands) {
+            QCOMPARE(band.first, next);
+            next += band.count;
+            int across = 0;
+            for (int c = band.first; c < band.first + band.count; ++c) {
+                across += pages.columnWidths[c];
+                QVERIFY(fm.horizontalAdvance(pages.columns[c].caption) <= pages.columnWidths[c] - 30);
+                QVERIFY(fm.horizontalAdvance(pages.summaryTexts[c]) <= pages.columnWidths[c] - 30);
+            }
+            QVERIFY(across <= pages.width - pages.left - pages.right);
+        }
+        QCOMPARE(next, columns);
+        // Each page of rows is printed once per band, every band with the title first.
+        QCOMPARE(pages.count() % bands, 0);
+        for (int i = 0; i < pages.count(); ++i) {
+            QCOMPARE(pages.pages[i].band, i % bands);
+            QCOMPARE(pages.pages[i].title, i < bands);
+        }
+    }
+
     void summaries()
     {
         TKQMemoryRows data = rooms(3);

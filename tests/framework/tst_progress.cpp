@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "DataWindowFixture.h"
 #include "KQThreadUnit.h"
 #include "SelectDateUnit.h"
 
@@ -67,7 +68,10 @@ private slots:
         TThreadForm *f = t.form();
         QVERIFY(f && f->isVisible());
         QCOMPARE(f->windowTitle(), QString("正在查找"));
-        QCOMPARE(f->height(), 158);
+        // What runs is shown inside the window too, above the bars.
+        QCOMPARE(f->LabelCaption->text(), QString("正在查找"));
+        const int height = f->height();
+        QVERIFY(height > 158);
         QVERIFY(f->windowFlags() & Qt::WindowStaysOnTopHint);
         QCOMPARE(f->Animate1->kind(), crFind);
         QVERIFY(f->Animate1->playing());
@@ -77,6 +81,8 @@ private slots:
         QCOMPARE(f->ProgressBar1->value(), 0);
         t.SetPosition1(12);
         QCOMPARE(f->ProgressBar1->value(), 12);
+        QCOMPARE(f->ProgressBar1->text(), QString("12 / 40"));
+        screenshot(f, "ThreadForm");
         // After the start a new maximum applies at once and resets the position.
         t.SetMax1(80);
         QCOMPARE(f->ProgressBar1->maximum(), 80);
@@ -104,7 +110,7 @@ private slots:
 
         t.setTallWindow(true);
         t.Start();
-        QCOMPARE(t.form()->height(), 194);
+        QCOMPARE(t.form()->height(), height + 194 - 158);
         t.Stop();
     }
 

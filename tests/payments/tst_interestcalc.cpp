@@ -59,17 +59,25 @@ private slots:
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("principal");
         QTest::addColumn<QString>("interest");
-        // 10000 x 3.6 / 100 / 360 x 364 = 364.00
-        QTest::newRow("a year of 364 days") << "364.00" << "3.6" << "10000" << "364.00";
-        // 1234.56 x 5.31 / 36000 x 30 = 5.46293... -> 5.46
-        QTest::newRow("late payment with fen") << "30.00" << "5.31" << "1,234.56" << "5.46";
-        // 100 x 4.5 / 36000 x 1 = 0.0125 -> 0.01; x 2 = 0.025 -> 0.03 (half away from zero)
-        QTest::newRow("one day") << "1.00" << "4.5" << "100" << "0.01";
-        QTest::newRow("a half fen rounds up") << "2.00" << "4.5" << "100" << "0.03";
+        // The sums themselves are the money rules' cases; here the texts as typed.
+        QTest::newRow("grouped principal") << "30.00" << "5.31" << "1,234.56" << "5.46";
         QTest::newRow("rate no number") << "30.00" << "abc" << "1000" << "0.00";
         QTest::newRow("no rate") << "30.00" << "" << "1000" << "0.00";
         QTest::newRow("no days") << "" << "5" << "1000" << "0.00";
     }
+    // The interest is shown whole, however long: 4,568,758,532,267.69 has 16 characters.
+    void longInterestShownWhole()
+    {
+        TSetClientOughtForm f;
+        showWindow(&f);
+        typeInto(&f, "KQEdit_CORPUS_MONEY", "1234567890123");
+        f.KQComboEdit_MONEY_RATE->setText("36.5");
+        typeInto(&f, "KQComboEdit_START_DATE", "2000-01-01");
+        typeInto(&f, "KQComboEdit_END_DATE", "2009-12-29");
+        QCOMPARE(f.KQEdit_DAYS->text(), QString("3650.00"));
+        QCOMPARE(f.KQEdit_ACCRUAL_MONEY->text(), QString("4568758532267.69"));
+    }
+
     void interest()
     {
         QFETCH(QString, days);

@@ -197,6 +197,11 @@ private slots:
         QTest::newRow("no rate") << Steps{step::type("KQLComboEdit4", "10"), step::choose("KQComboBox1", "1年(12月)"),
                                           step::type("KQLComboEdit5", " "), step::press(Qt::Key_F3)}
                                  << "必须有分期付款年利率";
+        for (const char *rate : {"-2400", "100.01"})
+            QTest::newRow(qPrintable(QString("rate %1").arg(rate)))
+                << Steps{step::type("KQLComboEdit4", "10"), step::choose("KQComboBox1", "1年(12月)"),
+                         step::type("KQLComboEdit5", rate), step::press(Qt::Key_F3)}
+                << "年利率必须在0%至100%之间";
         QTest::newRow("save without a schedule") << Steps{step::click("BitBtn2")} << "没有计算的还款方式";
         QTest::newRow("save without a due day")
             << Steps{step::type("KQLComboEdit4", "10"), step::choose("KQComboBox1", "1年(12月)"),
@@ -258,6 +263,39 @@ private slots:
         QCOMPARE(lines[3], QString("4期付款2009年2月 2009-02-28 8550.21 0.00 8550.21 未审核 R0001"));
         QCOMPARE(lines[11], QString("12期付款2009年10月 2009-10-28 8550.21 0.00 8550.21 未审核 R0001"));
         QCOMPARE(room.plan.Query->recordCount(), 12);
+    }
+
+    // A first month whose schedule would fall outside the years 1900 to 9999 is
+    // refused with nothing saved, and never reported as saved.
+    void saveOutsideYears_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("month");
+        QTest::newRow("year 0000") << "0000" << "01";
+        QTest::newRow("before 1900") << "1899" << "12";
+        QTest::newRow("past 9999") << "9999" << "02";
+    }
+    void saveOutsideYears()
+    {
+        QFETCH(QString, year);
+        QFETCH(QString, month);
+        WindowDb db(Backend::SQLite);
+        runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (REGION_RECORD_ID, ROOM_RECORD_ID, ROOM_ID, HOUSE_ADD) "
+                    "VALUES ('001002', 'R0001', '101', '一期1栋')");
+        RoomPlan room;
+        TMoneyOughtCalculateForm f;
+        f.PlanLineQuery = room.plan.Query;
+        showWindow(&f);
+        typeInto(&f, "KQLComboEdit4", "10");
+        choose(&f, "KQComboBox1", "1年(12月)");
+        typeInto(&f, "KQLComboEdit5", "4.77");
+        choose(&f, "KQComboBox2", "每月1日");
+        press(&f, Qt::Key_F3);
+        answerSave(2, year, month);
+        click(&f, "BitBtn2");
+        QCOMPARE(prompts().texts(), QStringList{"付款日期必须在1900年至9999年之间"});
+        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_CLIENT_OUGHT_MONEY_TABLE"), 0);
+        QVERIFY(f.isVisible());
     }
 
     // A line that fails halfway leaves the plan as it was, and the window open.

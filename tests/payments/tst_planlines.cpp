@@ -203,6 +203,26 @@ private slots:
         screenshot(f.get(), "SelectClientOughtChargeItemEditForm");
     }
 
+    // A line saved without any amount stores 0 as its total and owed amount, not empty.
+    void addWithoutAmounts_data() { addBackendRows(); }
+    void addWithoutAmounts()
+    {
+        WindowDb db(currentBackend());
+        addRoom("R0001", "101", "王五");
+        RoomList rooms;
+        auto f = openPlan(kEditor, &rooms.query);
+        QVERIFY(f);
+        press(f.get(), Qt::Key_F5);
+        typeInto(f.get(), "KQDBComboEdit_CHARGE_ITEM_NAME", "首期款");
+        typeInto(f.get(), "KQDBComboEdit_CHARGE_LIMIT_DATE", "2026-01-15");
+        press(f.get(), Qt::Key_F8);
+        QCOMPARE(prompts().texts(), QStringList());
+        for (const char *c : {"CHARGE_SUM_MONEY", "CHARGE_PAY_MONEY", "CHARGE_OWE_MONEY"}) {
+            QVERIFY2(!stored(c).isEmpty(), c);
+            QCOMPARE(storedMoney(c), QString("0.00"));
+        }
+    }
+
     // The lines of the room by due date; verified lines still owing on or after
     // their due date drawn in their colour.
     void listAndVerify_data() { addBackendRows(); }

@@ -6,6 +6,8 @@
 #include "Decimal.h"
 #include "EdificeFormUnit.h"
 #include "KQ3DLABELUnit.h"
+#include "KQListPreview.h"
+#include "KQListReport.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "KQTreeViewUnit.h"
@@ -19,6 +21,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
@@ -424,6 +430,60 @@ private slots:
         QVERIFY(c.charFormat().font().bold());
         clickNode(form.get(), "二号楼");
         QCOMPARE(editor->toPlainText(), QString());
+
+        // 编辑F6 on the project: its editor shows the description, and a save of another
+        // figure keeps it, stored and in the pane.
+        WindowRegistry::remove(kRegionEditFormKind);
+        WindowRegistry::add(kRegionEditFormKind, [](QWidget *o) -> QWidget * { return new TRegionEditForm(o); });
+        QString shownInEditor;
+        DialogRunner::push([&](QDialog *d) {
+            showWindow(d);
+            shownInEditor = control<QTextEdit>(d, "RichEdit1")->toPlainText();
+            typeInto(d, "DBEditCarNumber", "40");
+            click(d, "button_save");
+            return d->result();
+        });
+        clickNode(form.get(), "东区");
+        click(form.get(), "button_edit");
+        QVERIFY2(prompts().texts().isEmpty(), qPrintable(prompts().texts().join('|')));
+        QCOMPARE(shownInEditor, QString("东区位于河畔，共三栋楼。"));
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT SUM_CAR_NUMBER FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = '001'"), QString("40"));
+        QTextDocument stored;
+        stored.setHtml(QString::fromUtf8(
+            storedValue(kDb, "KQ_REGION_TEXT_TABLE", "REGION_RECORD_ID = ?", {"001"}, "REGION_TEXT").toByteArray()));
+        QCOMPARE(stored.toPlainText(), QString("东区位于河畔，共三栋楼。"));
+        QCOMPARE(editor->toPlainText(), QString("东区位于河畔，共三栋楼。"));
+    }
+
+    // 打印F11 on the rooms (the list report until templates can be used): the PDF
+    // carries the columns' captions, the room number, its address and its amount.
+    void roomListPrintout()
+    {
+        WindowDb db(Backend::SQLite);
+        logInUser();
+        seedRegions();
+        addRoom("O1", "001001", "605", "SS2007000001");
+        runSql(kDb, "UPDATE KQ_ROOM_TABLE SET REAL_ROOM_SUM_MONEY = 1185432.10, HOUSE_ADD = '东区一号楼605'");
+        auto form = openRegister();
+        clickNode(form.get(), "一号楼");
+        click(form.get(), "RadioButton2");
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("rooms.pdf");
+        setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            QVERIFY(report.print(printer, report.prepare()));
+        });
+        const auto unhook = qScopeGuard([] { setListPreviewHook({}); });
+        chooseNext(1);
+        press(form.get(), Qt::Key_F11);
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        QVERIFY(text.waitForFinished(30000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        for (const char *expected : {"房号", "房产地址", "605", "东区一号楼605", "1185432.10"})
+            QVERIFY2(printed.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + "\n" + printed));
     }
 
     // The attached rooms' total goes back into the room, and the room's total

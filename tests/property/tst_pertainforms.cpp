@@ -7,7 +7,7 @@
 #include "KQEditUnit.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
-#include "RoomFooterTotal.h"
+#include "RoomAttachedTotal.h"
 #include "SelectClientRoomPertainFormUnit.h"
 #include "SelectEditFormUnit.h"
 #include "WindowRegistry.h"
@@ -155,7 +155,7 @@ private slots:
 
         // The opener stores the total in the room; the room's own column of that name.
         f->close();
-        QVERIFY(StoreFooterTotal(f->DBGrid, m.price, &room.query, m.price));
+        QVERIFY(StoreAttachedTotal(&room.query, m.price));
         QCOMPARE(room.query.state(), DatasetState::Browse);
         QCOMPARE(Decimal::fromVariant(GetSQLValueStr(kDb, "SELECT " + m.price + " FROM KQ_ROOM_TABLE")).toString(2),
                  QString("1700.30"));
@@ -167,7 +167,7 @@ private slots:
         answerNext(true);
         press(f.get(), Qt::Key_F7);
         QCOMPARE(f->PriceSum().toString(2), QString("500.30"));
-        QVERIFY(StoreFooterTotal(f->DBGrid, m.price, &room.query, m.price));
+        QVERIFY(StoreAttachedTotal(&room.query, m.price));
         QCOMPARE(Decimal::fromVariant(GetSQLValueStr(kDb, "SELECT " + m.price + " FROM KQ_ROOM_TABLE")).toString(2),
                  QString("500.30"));
     }
@@ -370,13 +370,13 @@ private slots:
         addRoom("R0001", "101");
         RoomQuery room("R0001");
         auto f = openWindow(kRooms, &room.query);
-        QVERIFY(!StoreFooterTotal(f->DBGrid, "REAL_PERTAIN_ROOM_MONEY", &room.query, "REAL_PERTAIN_ROOM_MONEY"));
+        QVERIFY(!StoreAttachedTotal(&room.query, "REAL_PERTAIN_ROOM_MONEY"));
         QCOMPARE(room.query.state(), DatasetState::Browse);
         addRow(f.get(), "车库", "1200.55");
 
         room.query.EditRecord();
         room.query.fieldByName("CLIENT_NAME")->setAsString("王五");
-        QVERIFY(StoreFooterTotal(f->DBGrid, "REAL_PERTAIN_ROOM_MONEY", &room.query, "REAL_PERTAIN_ROOM_MONEY"));
+        QVERIFY(StoreAttachedTotal(&room.query, "REAL_PERTAIN_ROOM_MONEY"));
         QCOMPARE(room.query.state(), DatasetState::Edit);
         QCOMPARE(GetSQLValueStr(kDb, "SELECT CLIENT_NAME FROM KQ_ROOM_TABLE").trimmed(), QString("王五"));
         QCOMPARE(Decimal::fromVariant(GetSQLValueStr(kDb, "SELECT REAL_PERTAIN_ROOM_MONEY FROM KQ_ROOM_TABLE"))
@@ -384,7 +384,7 @@ private slots:
                  QString("1200.55"));
         room.query.CancelRecord();
         // The same total again: nothing written.
-        QVERIFY(!StoreFooterTotal(f->DBGrid, "REAL_PERTAIN_ROOM_MONEY", &room.query, "REAL_PERTAIN_ROOM_MONEY"));
+        QVERIFY(!StoreAttachedTotal(&room.query, "REAL_PERTAIN_ROOM_MONEY"));
     }
 
     void picture()

@@ -183,6 +183,10 @@ private slots:
             QTest::newRow(n + " project, new name") << int(b) << "project" << "G001" << "南区" << "";
             QTest::newRow(n + " unit, same building") << int(b) << "unit" << "001001" << "一单元" << "单元重复";
             QTest::newRow(n + " floor, other unit") << int(b) << "floor" << "001001001" << "一单元" << "";
+            // A missing name is told by the caption beside its editor.
+            QTest::newRow(n + " unit, no name") << int(b) << "unit" << "001001" << "" << "单元必须有一个值";
+            QTest::newRow(n + " floor, no name") << int(b) << "floor" << "001001001" << "" << "楼层必须有一个值";
+            QTest::newRow(n + " building, no name") << int(b) << "building" << "001" << "" << "楼宇名称必须有一个值";
         }
     }
     void nameUniqueAmongSiblings()
@@ -359,6 +363,39 @@ private slots:
 
     // A region saved for the first time in edit mode gets its description row;
     // the add button stays off all along.
+    // Editing a region shows its stored description and keeps it when only another
+    // figure changes.
+    void descriptionKeptOnEdit_data() { addBackendRows(); }
+    void descriptionKeptOnEdit()
+    {
+        WindowDb db(currentBackend());
+        seedRegions();
+        {
+            RegionOpener o;
+            o.select("001", "001002", 2);
+            TRegionEditForm form;
+            openEditor(form, o, true);
+            typeInto(&form, "DBEditName", "二号楼");
+            auto *rich = control<QTextEdit>(&form, "RichEdit1");
+            rich->setFocus();
+            typeText(rich, "临街商铺");
+            click(&form, "button_save");
+            QCOMPARE(storedDescription("001002"), QStringLiteral("临街商铺"));
+        }
+        RegionOpener o;
+        o.select("001002", "unused", 0);
+        TRegionEditForm form;
+        openEditor(form, o, false);
+        auto *rich = control<QTextEdit>(&form, "RichEdit1");
+        QCOMPARE(rich->toPlainText(), QStringLiteral("临街商铺"));
+        typeInto(&form, "DBEditCarNumber", "40");
+        click(&form, "button_save");
+        QVERIFY2(prompts().texts().isEmpty(), qPrintable(prompts().texts().join('|')));
+        QCOMPARE(stored("SUM_CAR_NUMBER", "001002").toInt(), 40);
+        QCOMPARE(storedDescription("001002"), QStringLiteral("临街商铺"));
+        screenshot(&form, "RegionEditForm-edit");
+    }
+
     void editModeKeepsAddOff_data() { addBackendRows(); }
     void editModeKeepsAddOff()
     {

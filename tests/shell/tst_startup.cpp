@@ -414,7 +414,7 @@ private slots:
         QVERIFY(f.isVisible());
 
         // Esc presses 确定: the same checks run, the dialog stays.
-        f.KQEdit1->setText("(local)");
+        f.KQEdit1->setText("dbhost:5433");
         QTest::keyClick(&f, Qt::Key_Escape);
         QCOMPARE(prompts().last(), kMsgNeedUserName);
         QCOMPARE(f.focusWidget(), f.KQEdit3);
@@ -433,6 +433,13 @@ private slots:
         f.KQEdit3->setText(" sa ");
         QTest::keyClick(&f, Qt::Key_Escape);
         QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(prompts().entries().size(), before);
+
+        // The embedded database asks for no user name.
+        TSetServerLinkForm local;
+        local.KQEdit1->setText("(local)");
+        local.Button_ok->click();
+        QCOMPARE(local.result(), int(QDialog::Accepted));
         QCOMPARE(prompts().entries().size(), before);
 
         TSetServerLinkForm g;
@@ -574,7 +581,11 @@ private slots:
         QCOMPARE(r.exitCode, 7);
         QVERIFY(wasUp);
         QVERIFY(ranOut);
-        QCOMPARE(QApplication::applicationDisplayName(), kApplicationTitle);
+        QCOMPARE(QApplication::applicationName(), kApplicationTitle);
+        // No display name of its own (Qt would append it to every caption): it follows the name.
+        QApplication::setApplicationName(QStringLiteral("x"));
+        QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("x"));
+        QApplication::setApplicationName(kApplicationTitle);
         // The server's date (the embedded database's clock), not the workstation's.
         QVERIFY(dateDuringSplash != "2001-02-03");
         dropTargetDatabase(t);

@@ -1,10 +1,11 @@
 #pragma once
 // Monthly repayment schedules of a loan, by equal instalments (the same payment
 // every month) and by equal principal (the same principal every month, the payment
-// falling with the interest). Every figure is an exact decimal: the instalment's
-// power of (1 + monthly rate) is taken in decimals of 18 significant digits, the
-// principal, interest and balance of each month are rounded to the fen. No month
-// absorbs the rounding: the last balance is what the rounded instalments leave.
+// falling with the interest). Every figure is an exact decimal: a month's interest
+// is balance x annual rate / 1200 rounded once to the fen, the instalment's power
+// of 1 / (1 + monthly rate) is taken to 36 places (36 significant digits) and the
+// instalment rounded once to the fen. No month absorbs the rounding: the last
+// balance is what the rounded instalments leave.
 #include "Decimal.h"
 
 #include <QDate>
@@ -39,23 +40,32 @@ struct LoanSchedule {
 // plan, or the fen as it stands).
 using PaymentRounding = std::function<Decimal(const Decimal &)>;
 
-// base^n, every step kept to `digits` significant digits (n >= 0).
-Decimal DecimalPower(const Decimal &base, int n, int digits = 18);
+// The interest of a month on `balance`: balance x annual percent / 1200, rounded
+// once to the fen (half away from zero).
+Decimal MonthlyInterest(const Decimal &balance, const Decimal &annualRate);
 
-// The monthly rate: annual percent / 1200, to 18 places.
-Decimal MonthlyRate(const Decimal &annualRate);
-
-// The equal instalment, to the fen: P i / (1 - (1 + i)^-n); at a rate of 0 the
-// principal in n equal parts.
+// The equal instalment, to the fen: P i / (1 - (1 + i)^-n) with i = annual / 1200;
+// at a rate of 0 the principal in n equal parts. Throws std::invalid_argument for
+// a rate outside LoanRateInRange.
 Decimal EqualInstalment(const LoanTerms &terms);
 
-// Both schedules; an empty schedule when there are no months.
+// Rates a schedule is computed for: 0 to 100 percent a year.
+bool LoanRateInRange(const Decimal &annualRate);
+// First and last years a due date may fall in.
+constexpr int kFirstDueYear = 1900;
+constexpr int kLastDueYear = 9999;
+// True when `count` monthly due dates from year/month all fall within those years.
+bool DueMonthsInRange(int year, int month, int count);
+
+// Both schedules; an empty schedule when there are no months. Both throw
+// std::invalid_argument for a rate outside LoanRateInRange.
 LoanSchedule EqualInstalmentSchedule(const LoanTerms &terms, const PaymentRounding &payment);
 LoanSchedule EqualPrincipalSchedule(const LoanTerms &terms, const PaymentRounding &payment);
 
 // The due dates of `count` instalments from the first month, on day `day` (1..31)
 // of each month; a month shorter than the day moves it to its last day, and every
-// later month keeps that day.
+// later month keeps that day. Empty when the first month or the day is invalid or
+// any due date would fall outside DueMonthsInRange.
 QList<QDate> InstalmentDueDates(int year, int month, int day, int count);
 
 // The plan line name of an instalment: "3期付款2009年1月".

@@ -1,9 +1,10 @@
-#include "RoomFooterTotal.h"
+#include "RoomAttachedTotal.h"
 
 #include "KQDataSourceUnit.h"
 #include "KQFunMoney.h"
-#include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
+#include "RoomTotalsUnit.h"
+#include "SaleMoney.h"
 
 #include <QScopeGuard>
 
@@ -13,21 +14,26 @@ void KeepRoomSaleSums(Dataset *room)
 {
     auto f = [room](const char *name) { return room->fieldByName(QLatin1String(name)); };
     auto money = [&f](const char *name) { return StrToMoney(f(name)->asString()); };
-    f("REAL_ROOM_SUM_MONEY")
-        ->setValue((money("REAL_ROOM_MONEY") + money("REAL_PERTAIN_ROOM_MONEY") + money("REAL_PERTAIN_FACILITY_MONEY"))
-                       .toString());
-    f("ROOM_OWE_MONEY")->setValue((money("REAL_ROOM_SUM_MONEY") - money("ROOM_PAY_MONEY")).toString());
-    f("COMMISSION_OWE_MONEY")->setValue((money("COMMISSION_MONEY") - money("COMMISSION_PAY_MONEY")).toString());
+    const RoomSaleSums sums = SaleSumsOf({money("REAL_ROOM_MONEY"), money("REAL_PERTAIN_ROOM_MONEY"),
+                                          money("REAL_PERTAIN_FACILITY_MONEY"), money("ROOM_PAY_MONEY"),
+                                          money("COMMISSION_MONEY"), money("COMMISSION_PAY_MONEY")});
+    f("REAL_ROOM_SUM_MONEY")->setValue(sums.SumMoney.toString());
+    f("ROOM_OWE_MONEY")->setValue(sums.OweMoney.toString());
+    f("COMMISSION_OWE_MONEY")->setValue(sums.CommissionOweMoney.toString());
 }
 
-bool StoreFooterTotal(TKQNDBGrid *grid, const QString &gridField, TKQQuery *room, const QString &roomField)
+bool StoreAttachedTotal(TKQQuery *room, const QString &roomField)
 {
-    if (!grid || !room || !room->active() || room->isEmpty())
+    if (!room || !room->active() || room->isEmpty())
         return false;
     Field *column = room->findField(roomField);
     if (!column)
         return false;
-    const Decimal sum = grid->FooterSum(gridField);
+    const auto stored = AttachedItemsTotal(room->databaseName(), roomField,
+                                           room->fieldByName(QStringLiteral("ROOM_RECORD_ID"))->asString());
+    if (!stored)
+        return false;
+    const Decimal sum = *stored;
     if (sum == StrToMoney(column->asString()))
         return false;
 

@@ -1,6 +1,6 @@
 #include "ContractCommission.h"
 
-#include "KQFunMoney.h"
+#include "MoneyRounding.h"
 
 namespace velmora {
 

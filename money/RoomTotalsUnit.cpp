@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Dialect.h"
+#include "SaleMoney.h"
 #include "SqlQuery.h"
 
 #include <memory>
@@ -197,6 +198,19 @@ void WriteWithTotals(const QString &db, const QList<TotalsTarget> &targets, cons
         refreshShown(targets[i], keys[i], values[i]);
 }
 
+std::optional<Decimal> AttachedItemsTotal(const QString &db, const QString &roomColumn, const QString &roomRecordId)
+{
+    static const QHash<QString, QString> tables{
+        {QStringLiteral("REAL_PERTAIN_ROOM_MONEY"), QStringLiteral("KQ_REAL_PERTAIN_ROOM_TABLE")},
+        {QStringLiteral("REAL_PERTAIN_FACILITY_MONEY"), QStringLiteral("KQ_REAL_PERTAIN_FACILITY_TABLE")},
+        {QStringLiteral("COMMISSION_MONEY"), QStringLiteral("KQ_ROOM_COMMISSION_MONEY_TABLE")}};
+    const QString column = roomColumn.toUpper();
+    const auto table = tables.constFind(column);
+    if (table == tables.constEnd())
+        return std::nullopt;
+    return StoredSum(db, *table, column, QStringLiteral("ROOM_RECORD_ID = ?"), {roomRecordId});
+}
+
 // ---------------------------------------------------------------- the totals of the money windows
 
 TotalsTarget ReceiptRoomTotals(Dataset *room)
@@ -215,7 +229,7 @@ TotalsTarget ReceiptRoomTotals(Dataset *room)
         }
         const Decimal sum = money(storedRow(db, kRoomTable, {QStringLiteral("REAL_ROOM_SUM_MONEY")}, {kRoomKey}, key).value(0));
         return QHash<QString, QVariant>{{QStringLiteral("ROOM_PAY_MONEY"), paid.toVariant()},
-                                        {QStringLiteral("ROOM_OWE_MONEY"), (sum - paid).toVariant()},
+                                        {QStringLiteral("ROOM_OWE_MONEY"), OwedAmount(sum, paid).toVariant()},
                                         {QStringLiteral("ROOM_FIRST_PAY_MONEY"), first.toVariant()}};
     };
     return {kRoomTable, {kRoomKey}, fn, room};
@@ -229,7 +243,7 @@ TotalsTarget ReceiptPlanLineTotals(Dataset *planLine)
         const Decimal sum =
             money(storedRow(db, kPlanTable, {QStringLiteral("CHARGE_SUM_MONEY")}, {kPlanKey, kRoomKey}, key).value(0));
         return QHash<QString, QVariant>{{QStringLiteral("CHARGE_PAY_MONEY"), paid.toVariant()},
-                                        {QStringLiteral("CHARGE_OWE_MONEY"), (sum - paid).toVariant()}};
+                                        {QStringLiteral("CHARGE_OWE_MONEY"), OwedAmount(sum, paid).toVariant()}};
     };
     return {kPlanTable, {kPlanKey, kRoomKey}, fn, planLine};
 }
@@ -244,7 +258,7 @@ TotalsTarget AgencyFeeTotals(Dataset *room)
                                        QStringLiteral("PAY_COMMISSION_MONEY"), where, keyParams(key));
         return QHash<QString, QVariant>{{QStringLiteral("COMMISSION_MONEY"), due.toVariant()},
                                         {QStringLiteral("COMMISSION_PAY_MONEY"), paid.toVariant()},
-                                        {QStringLiteral("COMMISSION_OWE_MONEY"), (due - paid).toVariant()}};
+                                        {QStringLiteral("COMMISSION_OWE_MONEY"), OwedAmount(due, paid).toVariant()}};
     };
     return {kRoomTable, {kRoomKey}, fn, room};
 }

@@ -17,6 +17,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 namespace velmora {
 
@@ -41,6 +42,11 @@ Decimal StoredSum(const QString &db, const QString &table, const QString &column
                   const QVariantList &params);
 // The same on the main database.
 Decimal StoredSum(const QString &table, const QString &column, const QString &where, const QVariantList &params);
+
+// The total of a room's attached items as stored: the attached rooms
+// (REAL_PERTAIN_ROOM_MONEY), the attached facilities (REAL_PERTAIN_FACILITY_MONEY)
+// and the agency fees due (COMMISSION_MONEY); nullopt for any other room column.
+std::optional<Decimal> AttachedItemsTotal(const QString &db, const QString &roomColumn, const QString &roomRecordId);
 
 // Every row `detail` writes (insert, modify, delete) then keeps the totals of each
 // target whose key the row names (a target whose key value is empty in the row is
