@@ -1,0 +1,108 @@
+#pragma once
+// The template designer: a template grid in a scroll box with the table and cell
+// commands, the captions of the caller's fields, variables and display formats,
+// undo of the last changes, open and save in the database stores or in .Rep
+// files, and print or preview of the template being designed.
+#include "KQFieldsData.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
+class QAction;
+class QComboBox;
+class QListWidget;
+class QMenuBar;
+class QPushButton;
+class QScrollArea;
+class QStatusBar;
+class QToolButton;
+
+namespace velmora {
+
+class Dataset;
+class TReportControl;
+class TReportRunTime;
+
+class TCreportForm : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kUndoDepth = 20;
+
+    explicit TCreportForm(QWidget *parent = nullptr);
+    ~TCreportForm() override;
+
+    // Set by the opener before showing.
+    TPrintFieldsArray CaptionTable;
+    QString PrintIndex;
+    QString PrintType; // "M" or "MD"
+    QString TemplateTable;
+    QString PrintID;
+    QString TemplateName;
+    QString MasterDataSetPath;
+    QPointer<Dataset> BookmarkDataSet;
+    QString UnitName;
+    QString DataBaseName;
+
+    // Document state.
+    bool FileMode = false;
+    bool StoredMode = false;
+    QString FileName;
+    int Zoom = 100;
+    bool Saved = true;
+
+    TReportControl *ReportControl1 = nullptr;
+    TReportRunTime *ReportRunTime1 = nullptr;
+    QScrollArea *ScrollBox = nullptr;
+    QListWidget *MasterListBox = nullptr, *DetailListBox = nullptr;
+    QPushButton *MasterButton = nullptr, *DetailButton = nullptr;
+    QComboBox *FormatBox = nullptr, *VariableBox = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+
+    // The commands, by their object names (menu items and tool buttons share them).
+    QAction *action(const char *name) const;
+
+    void OpenTemplateFile(const QString &fileName);
+    bool LoadStoredTemplate();
+    bool SaveTemplate();
+    void SaveTemplateAs();
+    void UpdateOldies();
+    void FitToWindow();
+    void ApplyZoom();
+    // Undo of the last template change; false when there is none.
+    bool Undo();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void done(int result) override;
+
+private:
+    QAction *addCommand(QMenu *menu, const char *name, const QString &caption, const QKeySequence &key,
+                        std::function<void()> run);
+    void fillCaptionLists();
+    void putCaption(QListWidget *list, bool master);
+    void putVariable(const QString &entry);
+    bool saveIntoDatabase();
+    void saveIntoFile();
+    void openTemplate();
+    void closeTemplate();
+    void borders();
+    void colours();
+    void newTable();
+    void verticalSplit();
+    void diagonal();
+    void runPrint(bool preview);
+    void setCaption();
+    bool askToSave();
+    bool needsCell(const QString &text);
+
+    QList<QByteArray> m_undo;
+    QList<QAction *> m_actions;
+    bool m_undoing = false;
+    bool m_closingAsked = false;
+};
+
+} // namespace velmora
