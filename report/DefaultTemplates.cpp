@@ -329,7 +329,11 @@ QStringList WriteDefaultTemplates(const QString &folder)
     return failed;
 }
 
-QString DefaultTemplateFolder() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("templates")); }
+QString DefaultTemplateFolder()
+{
+    const QString set = qEnvironmentVariable("VELMORA_TEMPLATE_DIR");
+    return set.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("templates")) : set;
+}
 
 DefaultTemplateOutcome StoreDefaultTemplates(const QString &db, const QString &folder,
                                              const std::function<void(int)> &progress)

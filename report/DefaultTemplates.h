@@ -29,7 +29,8 @@ QByteArray BuildDefaultTemplate(const QString &fileName);
 // Writes every file into `folder`; the names that could not be written.
 QStringList WriteDefaultTemplates(const QString &folder);
 
-// The folder the program's template files are installed in (beside the program).
+// The folder the program's template files are installed in: templates/ beside the
+// program, or the folder VELMORA_TEMPLATE_DIR names.
 QString DefaultTemplateFolder();
 
 struct DefaultTemplateOutcome {
