@@ -33,9 +33,11 @@ struct Column {
 };
 
 // One labelled value of a form-like layout: a label and a field reference.
+// A receipt names alias B, which no caller binds: it reads the current row of
+// the dataset printed from, whatever the caller binds as M.
 struct Entry {
     const char *label;
-    const char *ref; // "@M.FIELD"
+    const char *ref; // "@M.FIELD", "@B.FIELD"
     const char *format = "";
 };
 
@@ -100,10 +102,10 @@ const QList<Layout> &layouts()
           {"付款金额", "PAY_ROOM_MONEY", 3, kMoneyFormat, true}, {"状态", "STATUS", 2}}},
         {"房产销售收款单据.Rep", "房产销售收款单据",
          {},
-         {{{"房产位置", "@M.ROOM_ADD"}, {"付款日期", "@M.PAY_ROOM_DATE"}},
-          {{"付款类别", "@M.PAY_TYPE"}, {"帐款名称", "@M.PAY_ROOM_NAME"}, {"票据编号", "@M.PAY_ROOM_ID"}},
-          {{"金额(大写)", "@M.PAY_ROOM_MONEY", "大写金额"}, {"金额", "@M.PAY_ROOM_MONEY", kMoneyFormat}},
-          {{"经办人员", "@M.PAY_EMPLOYEE_NAME"}, {"审核人员", "@M.VERIFY_NAME"}, {"备注", "@M.NOTE"}}},
+         {{{"房产位置", "@B.ROOM_ADD"}, {"付款日期", "@B.PAY_ROOM_DATE"}},
+          {{"付款类别", "@B.PAY_TYPE"}, {"帐款名称", "@B.PAY_ROOM_NAME"}, {"票据编号", "@B.PAY_ROOM_ID"}},
+          {{"金额(大写)", "@B.PAY_ROOM_MONEY", "大写金额"}, {"金额", "@B.PAY_ROOM_MONEY", kMoneyFormat}},
+          {{"经办人员", "@B.PAY_EMPLOYEE_NAME"}, {"审核人员", "@B.VERIFY_NAME"}, {"备注", "@B.NOTE"}}},
          "M", true},
         {"房产销售收款资料报表.Rep", "房产销售收款资料",
          {{"付款日期", "PAY_ROOM_DATE", 2}, {"付款类别", "PAY_TYPE", 2}, {"帐款名称", "PAY_ROOM_NAME", 3},
