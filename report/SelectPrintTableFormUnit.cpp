@@ -163,6 +163,7 @@ void TSelectPrintTableForm::FillTemplateList()
         b->setObjectName(QStringLiteral("Template%1").arg(i + 1));
         RadioGroup1->layout()->addWidget(b);
         RadioButtons->addButton(b, i++);
+        b->show();
     }
     if (!Templates.isEmpty())
         RadioButtons->button(0)->setChecked(true);

@@ -72,12 +72,13 @@ public:
     void ApplyZoom();
     // Undo of the last template change; false when there is none.
     bool Undo();
+    // Closing asks first while there are unsaved changes.
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void done(int result) override;
 
 private:
     QAction *addCommand(QMenu *menu, const char *name, const QString &caption, const QKeySequence &key,
