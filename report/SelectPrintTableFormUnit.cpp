@@ -70,7 +70,7 @@ TSelectPrintTableForm::TSelectPrintTableForm(QWidget *parent)
     RadioGroup1 = new QGroupBox(this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1->setGeometry(5, 5, 383, 180);
-    new QVBoxLayout(RadioGroup1);
+    (new QVBoxLayout(RadioGroup1))->setAlignment(Qt::AlignTop);
     RadioButtons = new QButtonGroup(this);
 
     auto *panel = new QWidget(this);
