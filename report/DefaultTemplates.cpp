@@ -104,7 +104,7 @@ const QList<Layout> &layouts()
          {},
          {{{"房产位置", "@B.ROOM_ADD"}, {"付款日期", "@B.PAY_ROOM_DATE"}},
           {{"付款类别", "@B.PAY_TYPE"}, {"帐款名称", "@B.PAY_ROOM_NAME"}, {"票据编号", "@B.PAY_ROOM_ID"}},
-          {{"金额(大写)", "@B.PAY_ROOM_MONEY", "大写金额"}, {"金额", "@B.PAY_ROOM_MONEY", kMoneyFormat}},
+          {{"大写金额", "@B.PAY_ROOM_MONEY", "大写金额"}, {"金额", "@B.PAY_ROOM_MONEY", kMoneyFormat}},
           {{"经办人员", "@B.PAY_EMPLOYEE_NAME"}, {"审核人员", "@B.VERIFY_NAME"}, {"备注", "@B.NOTE"}}},
          "M", true},
         {"房产销售收款资料报表.Rep", "房产销售收款资料",
@@ -223,7 +223,7 @@ QByteArray build(const Layout &l)
     for (const QList<Entry> &entries : l.masterLines) {
         QList<int> weights;
         for (int i = 0; i < entries.size(); ++i)
-            weights << 2 << (entries.size() == 1 ? 10 : 8 / int(entries.size()) * 2);
+            weights << 3 << 24 / int(entries.size()) - 3;
         TReportLine *line = addLine(c, weights, l.capitals && l.columns.isEmpty() ? 36 : 28);
         for (int i = 0; i < entries.size(); ++i) {
             setText(line->Cells.at(2 * i), u(entries.at(i).label), 1);
