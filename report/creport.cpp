@@ -422,8 +422,9 @@ bool TCreportForm::saveIntoDatabase()
     }
     const QString name = title.KQEdit1->text(); // as typed
     const QByteArray content = ReportControl1->SaveToBytes();
-    // A template saved before from this window is renamed and overwritten; otherwise added.
-    const bool known = !PrintID.isEmpty() && StoredMode;
+    // A template saved into the database before from this window is renamed and
+    // overwritten; otherwise a new one is added (also for a stored template opened here).
+    const bool known = m_savedHere && !PrintID.isEmpty();
     PrintTemplates::CatalogueRow row{PrintIndex, name, PrintType, PrintID};
     try {
         if (known) {
@@ -442,6 +443,7 @@ bool TCreportForm::saveIntoDatabase()
     }
     PrintID = row.PrintId;
     TemplateName = row.PrintName;
+    m_savedHere = true;
     Saved = true;
     StoredMode = true;
     setCaption();

@@ -104,6 +104,7 @@ private:
     QList<QAction *> m_actions;
     bool m_undoing = false;
     bool m_closingAsked = false;
+    bool m_savedHere = false; // a save into the database made the catalogue row of PrintID
 };
 
 } // namespace velmora

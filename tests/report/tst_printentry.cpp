@@ -13,6 +13,7 @@
 #include "SavePrintTableUnit.h"
 #include "SelectPrintTableFormUnit.h"
 #include "WindowOpener.h"
+#include "WorkbookReader.h"
 #include "creport.h"
 
 #include <QAction>
@@ -243,6 +244,41 @@ private slots:
         });
         OpenPrintEntry(&caller, receiptRequest(caller.query, {.Print = true, .Currency = true}));
         QVERIFY(ran);
+    }
+
+    // The caller's rows to a spreadsheet, with its title, serial column and sums.
+    void exportFromTheForm()
+    {
+        ScratchDb db(Backend::SQLite);
+        createSchema();
+        CallerForm caller(QStringLiteral("SelectRoomIntoMneyEditForm"), kReceiptColumns, 3);
+        PrintRequest r = receiptRequest(caller.query, {.Print = true});
+        r.ExportEnabled = true;
+        r.ExportDataSet = caller.query;
+        r.ExportReportName = QStringLiteral("房产销售收款单据");
+        r.ExportColumns = {{.FieldName = "PAY_ROOM_NAME", .Caption = "帐款名称"}, {.FieldName = "PAY_ROOM_MONEY", .Caption = "付款金额"}};
+        r.ExportTitle = {{.FieldName = "翠湖花园3栋2单元"}};
+        r.ExportSums = {{.FieldName = "合计:"}, {.FieldName = "7,407.36"}};
+        r.ExportSerialColumn = true;
+        QString opened;
+        TKQExcel::setOpener([&](const QString &path) {
+            opened = path;
+            return true;
+        });
+        TSelectPrintTableForm f;
+        f.takeRequest(r);
+        f.show();
+        QVERIFY(f.Button_Excel->isVisible() && f.Button_Excel->isEnabled());
+        f.Button_Excel->click();
+        TKQExcel::setOpener(nullptr);
+        QVERIFY2(!opened.isEmpty(), qPrintable(prompts().texts().join('\n')));
+        const Workbook book = Workbook::read(opened);
+        QStringList values;
+        for (const WorkbookCell &c : book.cells)
+            values << c.value;
+        for (const QString &s : {QStringLiteral("序号"), QStringLiteral("帐款名称"), QStringLiteral("pay_room_name-3"),
+                                 QStringLiteral("翠湖花园3栋2单元"), QStringLiteral("合计:")})
+            QVERIFY2(values.contains(s), qPrintable(s + QStringLiteral(" not in ") + values.join(',')));
     }
 
     // Each button refuses without its right, and goes on with it.
