@@ -20,6 +20,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFontComboBox>
+#include <QFontDialog>
+#include <QScreen>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -102,6 +105,9 @@ TCreportForm::TCreportForm(QWidget *parent) : QDialog(parent)
     cmd(table, "BorderAction", QStringLiteral("边框线"), {}, [this] { borders(); });
     cmd(table, "DiagonalAction", QStringLiteral("斜线"), {}, [this] { diagonal(); });
     cmd(table, "ColorAction", QStringLiteral("颜色..."), {}, [this] { colours(); });
+    cmd(table, "FontAction", QStringLiteral("字体..."), {}, [this] { chooseFont(); });
+    cmd(table, "PictureAction", QStringLiteral("填图片"), {}, [this] { fillPicture(); });
+    cmd(table, "ClearPictureAction", QStringLiteral("清图片"), {}, [this] { clearPicture(); });
     cmd(table, "ZoomInAction", QStringLiteral("放大"), {}, [this] {
         ReportControl1->EndCellEdit();
         Zoom += 10;
@@ -137,7 +143,50 @@ TCreportForm::TCreportForm(QWidget *parent) : QDialog(parent)
         if (i > 0)
             putVariable(VariableBox->itemText(i));
     });
+    // The font boxes and the alignment buttons.
+    FontBox = new QFontComboBox(this);
+    FontBox->setObjectName(QStringLiteral("FontBox"));
+    FontBox->setCurrentFont(QFont(QStringLiteral("宋体")));
+    SizeBox = new QComboBox(this);
+    SizeBox->setObjectName(QStringLiteral("SizeBox"));
+    SizeBox->setEditable(true);
+    for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
+        SizeBox->addItem(QString::number(size));
+    SizeBox->setCurrentIndex(1);
+    auto *styles = new QToolBar(this);
+    auto toggle = [&](const char *name, const QString &caption) {
+        QAction *a = styles->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        a->setCheckable(true);
+        m_actions.append(a);
+        return a;
+    };
+    BoldAction = toggle("BoldAction", QStringLiteral("粗"));
+    ItalicAction = toggle("ItalicAction", QStringLiteral("斜"));
+    UnderlineAction = toggle("UnderlineAction", QStringLiteral("线"));
+    for (QAction *a : {BoldAction, ItalicAction, UnderlineAction})
+        connect(a, &QAction::triggered, this, [this] { applyFontBoxes(); });
+    connect(FontBox, &QFontComboBox::currentFontChanged, this, [this] { applyFontBoxes(); });
+    connect(SizeBox, &QComboBox::currentTextChanged, this, [this] { applyFontBoxes(); });
+    styles->addSeparator();
+    static const char *alignNames[6] = {"AlignLeftAction", "AlignCenterAction", "AlignRightAction",
+                                        "AlignTopAction",  "AlignMiddleAction", "AlignBottomAction"};
+    static const char *alignCaptions[6] = {"左", "中", "右", "上", "正", "下"};
+    for (int i = 0; i < 6; ++i) {
+        AlignActions[i] = toggle(alignNames[i], QString::fromUtf8(alignCaptions[i]));
+        connect(AlignActions[i], &QAction::triggered, this, [this, i](bool on) {
+            // One of each group is down at most.
+            if (on)
+                for (int k = i / 3 * 3; k < i / 3 * 3 + 3; ++k)
+                    if (k != i)
+                        AlignActions[k]->setChecked(false);
+            applyAlignment();
+        });
+    }
     auto *formats = new QHBoxLayout;
+    formats->addWidget(FontBox);
+    formats->addWidget(SizeBox);
+    formats->addWidget(styles);
     formats->addWidget(new QLabel(QStringLiteral("数值格式:"), this));
     formats->addWidget(FormatBox);
     auto *varLabel = new QLabel(QStringLiteral("变量与函数"), this);
@@ -601,6 +650,65 @@ void TCreportForm::runPrint(bool preview)
     } else {
         ReportRunTime1->PrintReport(true);
     }
+}
+
+void TCreportForm::applyFontBoxes()
+{
+    if (!ReportControl1->CurrentCell)
+        return;
+    bool ok = false;
+    int size = SizeBox->currentText().toInt(&ok);
+    if (!ok || size < 1)
+        size = 9;
+    QFont f(FontBox->currentFont().family());
+    f.setPointSize(size);
+    f.setBold(BoldAction->isChecked());
+    f.setItalic(ItalicAction->isChecked());
+    f.setUnderline(UnderlineAction->isChecked());
+    ReportControl1->SetCellFont(LogFontFromFont(f));
+}
+
+void TCreportForm::applyAlignment()
+{
+    auto group = [this](int first) {
+        for (int k = 0; k < 3; ++k)
+            if (AlignActions[first + k]->isChecked())
+                return k;
+        return 3;
+    };
+    ReportControl1->SetCellAlign(group(0), group(3));
+}
+
+void TCreportForm::chooseFont()
+{
+    if (!ReportControl1->LastSelectedCell) {
+        warnBox(this, kHint, QStringLiteral("请选择单元格!!!"));
+        return;
+    }
+    QFontDialog dialog(FontFromLogFont(ReportControl1->CurrentLogFont), this);
+    dialog.setOption(QFontDialog::ScalableFonts);
+    if (DialogRunner::exec(&dialog) != QDialog::Accepted)
+        return;
+    ReportControl1->SetCellFont(LogFontFromFont(dialog.selectedFont()));
+}
+
+void TCreportForm::fillPicture()
+{
+    if (!needsCell(QStringLiteral("请先选择单元格!!!")))
+        return;
+    QFileDialog dialog(this, QString(), QString(),
+                       QStringLiteral("Bitmaps (*.bmp *.jpg *.jpeg *.ico);;*.bmp;;*.jpg;;*.jpeg;;*.ico"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (DialogRunner::exec(&dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        ReportControl1->LoadCellPicture(ReportControl1->CurrentCell, dialog.selectedFiles().constFirst());
+}
+
+void TCreportForm::clearPicture()
+{
+    if (!needsCell(QStringLiteral("请先选择单元格!!!")))
+        return;
+    ReportControl1->ClearCellPicture(ReportControl1->CurrentCell);
+    ReportControl1->update();
 }
 
 bool TCreportForm::askToSave()

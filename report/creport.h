@@ -12,6 +12,7 @@
 
 class QAction;
 class QComboBox;
+class QFontComboBox;
 class QListWidget;
 class QMenuBar;
 class QPushButton;
@@ -58,6 +59,11 @@ public:
     QListWidget *MasterListBox = nullptr, *DetailListBox = nullptr;
     QPushButton *MasterButton = nullptr, *DetailButton = nullptr;
     QComboBox *FormatBox = nullptr, *VariableBox = nullptr;
+    QFontComboBox *FontBox = nullptr;
+    QComboBox *SizeBox = nullptr;
+    // Bold, italic, underline; left, centre, right; top, middle, bottom.
+    QAction *BoldAction = nullptr, *ItalicAction = nullptr, *UnderlineAction = nullptr;
+    QAction *AlignActions[6] = {};
     QStatusBar *StatusBar1 = nullptr;
 
     // The commands, by their object names (menu items and tool buttons share them).
@@ -96,6 +102,11 @@ private:
     void verticalSplit();
     void diagonal();
     void runPrint(bool preview);
+    void applyFontBoxes();
+    void applyAlignment();
+    void chooseFont();
+    void fillPicture();
+    void clearPicture();
     void setCaption();
     bool askToSave();
     bool needsCell(const QString &text);

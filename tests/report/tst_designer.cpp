@@ -11,7 +11,9 @@
 #include "creport.h"
 
 #include <QCheckBox>
+#include <QAction>
 #include <QComboBox>
+#include <QFontComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -136,6 +138,31 @@ private slots:
         QCOMPARE(cellAt(*d.ReportControl1, 0, 0)->CellText, QStringLiteral("<PageNum/>"));
         QCOMPARE(cellAt(*d.ReportControl1, 0, 2)->CellText, QStringLiteral("<PageNum/>"));
         QVERIFY(cellAt(*d.ReportControl1, 0, 1)->CellText.isEmpty());
+    }
+
+    void fontAndAlignmentBoxes()
+    {
+        TCreportForm d;
+        table(d, 2, 1);
+        d.ReportControl1->CurrentCell = cellAt(*d.ReportControl1, 0, 1);
+        selectOnly(*d.ReportControl1, {{0, 1}});
+        d.action("AlignRightAction")->trigger();
+        d.action("AlignBottomAction")->trigger();
+        QCOMPARE(cellAt(*d.ReportControl1, 0, 1)->HorzAlign, 2);
+        QCOMPARE(cellAt(*d.ReportControl1, 0, 1)->VertAlign, 2);
+        d.action("AlignCenterAction")->trigger(); // the group's other button goes up
+        QVERIFY(!d.action("AlignRightAction")->isChecked());
+        QCOMPARE(cellAt(*d.ReportControl1, 0, 1)->HorzAlign, 1);
+        d.action("AlignCenterAction")->trigger(); // none down: 3
+        QCOMPARE(cellAt(*d.ReportControl1, 0, 1)->HorzAlign, 3);
+        d.SizeBox->setCurrentText(QStringLiteral("16"));
+        d.action("BoldAction")->trigger();
+        QCOMPARE(cellAt(*d.ReportControl1, 0, 1)->LogFont.lfWeight, 700);
+        QFont sixteen(d.FontBox->currentFont().family());
+        sixteen.setPointSize(16);
+        QCOMPARE(cellAt(*d.ReportControl1, 0, 1)->LogFont.lfHeight, LogFontFromFont(sixteen).lfHeight);
+        QCOMPARE(cellAt(*d.ReportControl1, 0, 0)->LogFont, TLogFont::cellDefault());
+        QVERIFY(!d.Saved);
     }
 
     void closingWithUnsavedChanges_data()
