@@ -1,6 +1,7 @@
 #include "WindowOpener.h"
 
 #include "Dataset.h"
+#include "KQBaseFormUnit.h"
 #include "KQDatasetRows.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
@@ -117,6 +118,14 @@ void OpenPrintEntry(QWidget *owner, const PrintRequest &request, const OpenOptio
                         std::move(rows));
         return;
     }
+    // The print request carries the printing window's rights unless its opener gave others.
+    PrintRequest handed = request;
+    if (handed.Rights == TUserRights{})
+        for (QWidget *w = owner; w; w = w->parentWidget())
+            if (auto *form = qobject_cast<TKQBaseForm *>(w)) {
+                handed.Rights = form->Rights;
+                break;
+            }
     QPointer<Dataset> off = printed;
     if (off)
         off->disableControls();
@@ -129,7 +138,7 @@ void OpenPrintEntry(QWidget *owner, const PrintRequest &request, const OpenOptio
         }
     } on{off};
     // The print entry form has no owner: it outlives no window but its caller's call.
-    OpenWindow(kinds::PrintEntry, nullptr, request, options);
+    OpenWindow(kinds::PrintEntry, nullptr, handed, options);
 }
 
 } // namespace velmora

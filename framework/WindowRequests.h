@@ -37,6 +37,9 @@ struct PrintRequest {
     TPrintFieldsArray DetailFields;  // master and detail fields of master-detail templates
     QString MasterDataSetPath;       // "M,FormName.QueryName", or empty
     QPointer<Dataset> BookmarkDataSet; // the dataset printed; its position is kept around printing
+    // The user's rights in the caller's program: Print to print and preview;
+    // Currency (manage), or a system user, to add, change and delete templates.
+    TUserRights Rights;
 
     // Spreadsheet export of the print entry form: offered only when enabled.
     bool ExportEnabled = false;

@@ -1,6 +1,8 @@
 #include "EnrolFormUnit.h"
 #include "ByteWidth.h"
+#include "DefaultTemplates.h"
 #include "KQFun.h"
+#include "KQThreadUnit.h"
 #include "KQGlobalUnit.h"
 #include "PasswordHash.h"
 #include "Prompt.h"
@@ -224,9 +226,24 @@ void TEnrolForm::Button_OkClick()
     TSetAutoIDForm options(nullptr);
     DialogRunner::exec(&options);
 
-    // Default report templates come with the report subsystem; until its
-    // template files exist the setup stores none.
+    storeTemplates();
     accept();
+}
+
+void TEnrolForm::storeTemplates()
+{
+    // One transaction per template: a file that cannot be read is named, and the rest are stored.
+    TKQThread progress(this);
+    progress.setCaption(QStringLiteral("正在建立报表数据......"));
+    progress.setProgressBar1(true);
+    progress.SetMax1(int(DefaultTemplates().size()));
+    progress.Start();
+    const DefaultTemplateOutcome out =
+        StoreDefaultTemplates(kDb, TemplateFolder.isEmpty() ? DefaultTemplateFolder() : TemplateFolder,
+                              [&](int i) { progress.SetPosition1(i + 1); });
+    progress.Stop();
+    if (!out.Failed.isEmpty())
+        ShowPromptMsg(QStringLiteral("报表建立过程发生错误:\n") + out.Failed.join(QLatin1Char('\n')));
 }
 
 void TEnrolForm::grantAllRights(const QString &userId)

@@ -29,6 +29,9 @@ public:
     QPushButton *Button_Ok = nullptr;
     QPushButton *Button_Close = nullptr;
 
+    // Where the default template files are read from; empty: beside the program.
+    QString TemplateFolder;
+
     // The (group, program) pairs of the rights model that the administrator receives.
     static QList<QPair<int, int>> rightsModel();
 
@@ -42,6 +45,7 @@ protected:
 private:
     bool check(QLineEdit *edit, const QString &message);
     void grantAllRights(const QString &userId);
+    void storeTemplates();
 };
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 // Printing and previewing: a PDF where no printer is installed (read back with
 // poppler's tools), the progress box's stop, the preview driven by its buttons
 // and keys, and the page set-up dialogs.
+#include "PdfFixture.h"
 #include "RuntimeFixture.h"
 
 #include "KQEditUnit.h"
@@ -26,36 +27,6 @@ namespace {
 const QStringList kList = {QStringLiteral("收款清单"), QStringLiteral("`序号|#D.NAME|#D.MONEY"),
                            QStringLiteral("`PAGENUM/|小计|`SUMPAGE(3)"), QStringLiteral("合计||`SUM(3)")};
 constexpr int kTenRows = 495;
-
-QString run(const QString &tool, const QStringList &args)
-{
-    QProcess p;
-    p.start(tool, args);
-    if (!p.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString pdfInfo(const QString &file) { return run(QStringLiteral("pdfinfo"), {file}); }
-QString pdfText(const QString &file, int page)
-{
-    return run(QStringLiteral("pdftotext"),
-               {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
-                QStringLiteral("-layout"), file, QStringLiteral("-")});
-}
-
-// Answers the chooser with item `n` (1 or 2).
-DialogRunner::Script choose(int n)
-{
-    return [n](QDialog *d) {
-        auto *form = qobject_cast<TSelectItemForm *>(d);
-        if (!form)
-            return int(QDialog::Rejected);
-        form->setItemIndex(n - 1);
-        form->Button_okClick();
-        return d->result();
-    };
-}
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDir>
 #include <QSignalSpy>
 
 using namespace velmora;
@@ -64,7 +65,13 @@ void scriptSetup(const EnrolInput &in)
 class TestEnrol : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { TKQMain::setInstanceFolder(tempRoot()); }
+    void initTestCase()
+    {
+        TKQMain::setInstanceFolder(tempRoot());
+        // The build installs the default templates beside the program (build/app/templates).
+        qputenv("VELMORA_TEMPLATE_DIR", QDir(QCoreApplication::applicationDirPath() + "/../../app/templates")
+                                            .absolutePath().toLocal8Bit());
+    }
     void init()
     {
         prompts().clear();
@@ -124,6 +131,8 @@ private slots:
         QVERIFY(G().IsSystemUser);
         QCOMPARE(Settings::readString("VelmoraImes", "unset"), QString());
         QCOMPARE(prompts().texts(), QStringList({"您的用户名称是：管理员\n用户编号是：ADM"}));
+        // The default templates, from the files installed beside the program.
+        QCOMPARE(countRows(n, "SELECT COUNT(*) FROM SYS_PRINT_NAME_TABLE"), 22);
 
         QSignalSpy shown(&main, &TMainForm::firstShown);
         main.show();

@@ -1,0 +1,159 @@
+#include "PrintTemplateStore.h"
+
+#include "Database.h"
+#include "KQGlobalUnit.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QVariant>
+#include <stdexcept>
+
+namespace velmora {
+
+namespace PrintTemplates {
+
+namespace {
+
+const QString &checkedTable(const QString &table)
+{
+    if (!isTemplateTable(table))
+        throw std::invalid_argument(QStringLiteral("不是报表模版数据表: %1").arg(table).toStdString());
+    return table;
+}
+
+bool exists(const QString &db, const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q = runSql(db, sql, params);
+    return q.next();
+}
+
+} // namespace
+
+QString limitMessage() { return QStringLiteral("每个报表最多只能有%1个报表模版").arg(kMaxPerKey); }
+
+const QStringList &templateTables()
+{
+    static const QStringList tables{
+        QStringLiteral("SYS_PRINT_ROOM_TABLE"),       QStringLiteral("SYS_PRINT_MONEY_TABLE"),
+        QStringLiteral("SYS_PRINT_COMMISSION_MONEY_TABLE"), QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE"),
+        QStringLiteral("SYS_PRINT_SUM_MONEY_TABLE"),  QStringLiteral("SYS_PRINT_EMPLOYEE_TABLE"),
+        QStringLiteral("SYS_PRINT_ROOM_AWAKE_TABLE"),
+    };
+    return tables;
+}
+
+bool isTemplateTable(const QString &table) { return templateTables().contains(table); }
+
+QList<CatalogueRow> list(const QString &db, const QString &printIndex)
+{
+    QSqlQuery q = runSql(db,
+                         QStringLiteral("SELECT PRINT_INDEX, PRINT_NAME, PRINT_TYPE, PRINT_ID FROM SYS_PRINT_NAME_TABLE "
+                                        "WHERE PRINT_INDEX = ? ORDER BY PRINT_TYPE, PRINT_NAME"),
+                         {printIndex});
+    QList<CatalogueRow> rows;
+    while (q.next())
+        rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    return rows;
+}
+
+int count(const QString &db, const QString &printIndex)
+{
+    QSqlQuery q = runSql(db, QStringLiteral("SELECT COUNT(*) FROM SYS_PRINT_NAME_TABLE WHERE PRINT_INDEX = ?"),
+                         {printIndex});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+std::optional<QByteArray> readContent(const QString &db, const QString &table, const QString &printId)
+{
+    QSqlQuery q = runSql(db, QStringLiteral("SELECT PRINT_TABLE FROM %1 WHERE PRINT_ID = ?").arg(checkedTable(table)),
+                         {printId});
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toByteArray();
+}
+
+QString newPrintId(const QString &db, const QString &table)
+{
+    checkedTable(table);
+    QDateTime at = QDateTime::fromString(ServerNowText(db).trimmed().left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (!at.isValid())
+        at = QDateTime::currentDateTime();
+    for (;;) {
+        const QString id = QStringLiteral("BX") + at.toString(QStringLiteral("yyMMddhhmmss"));
+        if (!exists(db, QStringLiteral("SELECT PRINT_ID FROM SYS_PRINT_NAME_TABLE WHERE PRINT_ID = ?"), {id}) &&
+            !exists(db, QStringLiteral("SELECT PRINT_ID FROM %1 WHERE PRINT_ID = ?").arg(table), {id}))
+            return id;
+        at = at.addSecs(1);
+    }
+}
+
+AddResult add(const QString &db, const QString &table, const CatalogueRow &row, const QByteArray &content)
+{
+    checkedTable(table);
+    AddResult result = AddResult::Added;
+    inTransaction(db, [&] {
+        if (count(db, row.PrintIndex) >= kMaxPerKey) {
+            result = AddResult::LimitReached;
+            return;
+        }
+        runSql(db,
+               QStringLiteral("INSERT INTO SYS_PRINT_NAME_TABLE (PRINT_INDEX, PRINT_NAME, PRINT_TYPE, PRINT_ID) "
+                              "VALUES (?, ?, ?, ?)"),
+               {row.PrintIndex, row.PrintName, row.PrintType, row.PrintId});
+        runSql(db, QStringLiteral("INSERT INTO %1 (PRINT_ID, PRINT_TABLE) VALUES (?, ?)").arg(table),
+               {row.PrintId, content});
+    });
+    return result;
+}
+
+namespace {
+void writeContent(const QString &db, const QString &table, const QString &printId, const QByteArray &content)
+{
+    if (exists(db, QStringLiteral("SELECT PRINT_ID FROM %1 WHERE PRINT_ID = ?").arg(table), {printId}))
+            runSql(db, QStringLiteral("UPDATE %1 SET PRINT_TABLE = ? WHERE PRINT_ID = ?").arg(table), {content, printId});
+        else
+            runSql(db, QStringLiteral("INSERT INTO %1 (PRINT_ID, PRINT_TABLE) VALUES (?, ?)").arg(table),
+                   {printId, content});
+}
+} // namespace
+
+void saveContent(const QString &db, const QString &table, const QString &printId, const QByteArray &content)
+{
+    checkedTable(table);
+    inTransaction(db, [&] { writeContent(db, table, printId, content); });
+}
+
+void replace(const QString &db, const QString &table, const CatalogueRow &row, const QByteArray &content)
+{
+    checkedTable(table);
+    inTransaction(db, [&] {
+        rename(db, row.PrintIndex, row.PrintId, row.PrintName);
+        writeContent(db, table, row.PrintId, content);
+    });
+}
+
+void rename(const QString &db, const QString &printIndex, const QString &printId, const QString &newName)
+{
+    runSql(db, QStringLiteral("UPDATE SYS_PRINT_NAME_TABLE SET PRINT_NAME = ? WHERE PRINT_INDEX = ? AND PRINT_ID = ?"),
+           {newName, printIndex, printId});
+}
+
+void removeCatalogue(const QString &db, const QString &printIndex, const QString &printName)
+{
+    runSql(db, QStringLiteral("DELETE FROM SYS_PRINT_NAME_TABLE WHERE PRINT_INDEX = ? AND PRINT_NAME = ?"),
+           {printIndex, printName});
+}
+
+void removeTemplate(const QString &db, const QString &table, const QString &printIndex, const QString &printId)
+{
+    checkedTable(table);
+    inTransaction(db, [&] {
+        runSql(db, QStringLiteral("DELETE FROM %1 WHERE PRINT_ID = ?").arg(table), {printId});
+        runSql(db, QStringLiteral("DELETE FROM SYS_PRINT_NAME_TABLE WHERE PRINT_INDEX = ? AND PRINT_ID = ?"),
+               {printIndex, printId});
+    });
+}
+
+} // namespace PrintTemplates
+
+} // namespace velmora

@@ -1,0 +1,61 @@
+#pragma once
+// The template stores: the catalogue SYS_PRINT_NAME_TABLE (one row per template
+// under its print key) and the template tables holding each template's stream.
+// Every value is bound; a template table is named only from the fixed list; a
+// template is added with its catalogue row and its content in one transaction.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace velmora {
+
+namespace PrintTemplates {
+
+// The most templates one print key holds: all of them fit the print entry form's list.
+constexpr int kMaxPerKey = 8;
+// Refusal of a template beyond kMaxPerKey.
+QString limitMessage();
+
+// The template tables of the schema; no other name reaches a statement.
+const QStringList &templateTables();
+bool isTemplateTable(const QString &table);
+
+struct CatalogueRow {
+    QString PrintIndex;
+    QString PrintName;
+    QString PrintType; // "M" or "MD"
+    QString PrintId;
+    bool operator==(const CatalogueRow &) const = default;
+};
+
+// The templates of a key, ordered by type and title.
+QList<CatalogueRow> list(const QString &db, const QString &printIndex);
+int count(const QString &db, const QString &printIndex);
+// The content of a template; none when the table holds no row for the id.
+// An unknown table throws std::invalid_argument.
+std::optional<QByteArray> readContent(const QString &db, const QString &table, const QString &printId);
+
+// A new identifier: "BX" and the server's clock as yymmddhhnnss, moved on by a
+// second while the catalogue or the table already holds it.
+QString newPrintId(const QString &db, const QString &table);
+
+enum class AddResult { Added, LimitReached };
+// Adds the catalogue row and its content row in one transaction; a failure of
+// either stores neither and throws (DbError). The key's limit is checked inside it.
+AddResult add(const QString &db, const QString &table, const CatalogueRow &row, const QByteArray &content);
+// Writes the content of a known template (updated, or appended when missing).
+void saveContent(const QString &db, const QString &table, const QString &printId, const QByteArray &content);
+// Renames a template; the content stays (one statement).
+void rename(const QString &db, const QString &printIndex, const QString &printId, const QString &newName);
+// A second save of a template into the database: the new title and the content, together.
+void replace(const QString &db, const QString &table, const CatalogueRow &row, const QByteArray &content);
+// Removes the catalogue row only (the print entry form's delete): the content stays.
+void removeCatalogue(const QString &db, const QString &printIndex, const QString &printName);
+// Removes the content row and the catalogue row together (the template list's delete).
+void removeTemplate(const QString &db, const QString &table, const QString &printIndex, const QString &printId);
+
+} // namespace PrintTemplates
+
+} // namespace velmora

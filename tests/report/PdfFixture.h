@@ -1,0 +1,44 @@
+#pragma once
+// Printed PDF files read back with poppler's tools, and the two-way chooser answered.
+#include "Prompt.h"
+#include "SelectItemUnit.h"
+
+#include <QDialog>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace velmora::test {
+
+inline QString runTool(const QString &tool, const QStringList &args)
+{
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+inline QString pdfInfo(const QString &file) { return runTool(QStringLiteral("pdfinfo"), {file}); }
+
+inline QString pdfText(const QString &file, int page)
+{
+    return runTool(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                    QStringLiteral("-layout"), file, QStringLiteral("-")});
+}
+
+// Answers the chooser with item `n` (1 or 2).
+inline DialogRunner::Script choose(int n)
+{
+    return [n](QDialog *d) {
+        auto *form = qobject_cast<TSelectItemForm *>(d);
+        if (!form)
+            return int(QDialog::Rejected);
+        form->setItemIndex(n - 1);
+        form->Button_okClick();
+        return d->result();
+    };
+}
+
+} // namespace velmora::test

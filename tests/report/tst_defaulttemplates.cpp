@@ -1,0 +1,248 @@
+// The default templates: the generator's output is what is checked in; a new
+// database receives the 22 catalogue rows with sound contents that print each
+// window's data with every reference filled; a file that cannot be read is
+// named while the rest are stored; a sold room with its receipts and a single
+// receipt printed to PDF.
+#include "DefaultTemplates.h"
+#include "KQFunMoney.h"
+#include "PdfFixture.h"
+#include "PrintFixture.h"
+#include "RuntimeFixture.h"
+#include "PrintTemplateStore.h"
+#include "SchemaUnit.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace velmora;
+using namespace velmora::test;
+namespace PT = PrintTemplates;
+
+namespace {
+
+const QString kDb = QString::fromLatin1(kMainDatabaseName);
+
+QString templatesFolder() { return QStringLiteral(VELMORA_SOURCE_DIR "/report/templates"); }
+
+QStringList tableColumns(const char *table)
+{
+    QStringList out;
+    for (const schema::ColumnDef &c : schema::findTable(QString::fromLatin1(table))->columns)
+        out << QString::fromLatin1(c.name);
+    return out;
+}
+
+// What each print key's window prints from: the columns of its query (its
+// table's, and the ones its statement computes), and for master-detail keys the
+// master's as well.
+struct WindowData {
+    QStringList master; // alias M (the room of master-detail keys)
+    QStringList detail; // the dataset printed from (empty: the master)
+};
+
+WindowData windowData(const QString &key)
+{
+    const QStringList room = tableColumns("KQ_ROOM_TABLE");
+    const QStringList receipts = tableColumns("KQ_ROOM_PAY_MONEY_TABLE") + QStringList{"ROOM_ADD"};
+    const QStringList fees = tableColumns("KQ_ROOM_COMMISSION_MONEY_TABLE") + QStringList{"ROOM_ADD"};
+    const QStringList feePays = tableColumns("KQ_ROOM_COMMISSION_PAY_MONEY_TABLE") + QStringList{"ROOM_ADD"};
+    const QStringList plan = tableColumns("KQ_CLIENT_OUGHT_MONEY_TABLE") + QStringList{"ROOM_ADD"};
+    const QStringList commissions = tableColumns("KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE") + QStringList{"ROOM_ADD", "MONEY_NUMBER"};
+    const QStringList sums = QStringList{"REGION_NAME", "ROOM_NUMBER", "MONEY_NUMBER", "OUGHT_NUMBER"} + room +
+                             QStringList{"PAY_ROOM_MONEY", "PAY_COMMISSION_MONEY", "CHARGE_SUM_MONEY", "CHARGE_PAY_MONEY",
+                                         "CHARGE_OWE_MONEY"};
+    static const QStringList roomKeys{"EdificeFormRoom", "EdificeFormAwake"};
+    if (roomKeys.contains(key))
+        return {room, {}};
+    if (key == QLatin1String("SelectRoomCommission") || key == QLatin1String("SellCommissionMoney"))
+        return {fees, {}};
+    if (key == QLatin1String("SelectRoomCommissionPay") || key == QLatin1String("PayCommissionMoney"))
+        return {feePays, {}};
+    if (key == QLatin1String("SellRoomMoneyForm") || key == QLatin1String("SelectRoomIntoMneyEdit"))
+        return {receipts, {}};
+    if (key == QLatin1String("EditRoomPayForm"))
+        return {room, receipts};
+    if (key == QLatin1String("SelectRoomEmployeeMoneyForm"))
+        return {room, commissions};
+    if (key == QLatin1String("SelectOughtChargeItem"))
+        return {room, plan};
+    if (key == QLatin1String("SellRoomEmployeeMoneyForm") || key == QLatin1String("SellRoomEmployeeMoneySumForm"))
+        return {commissions, {}};
+    if (key == QLatin1String("SellClientOughtMoney"))
+        return {plan, {}};
+    if (key == QLatin1String("EmployeeFormMaster"))
+        return {tableColumns("KQ_EMPLOYEE_TABLE") + QStringList{"COMPANY_NAME"}, {}};
+    return {sums, {}};
+}
+
+void shot(const QString &pdf, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
+    if (dir.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        return;
+    QDir().mkpath(dir);
+    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                                         QStringLiteral("-singlefile"), pdf, dir + QLatin1Char('/') + name});
+}
+
+// Loads a stored template into `rt` with the window's data bound as the window binds it.
+bool loadStored(TReportRunTime &rt, const DefaultTemplate &t)
+{
+    const std::optional<QByteArray> bytes = PT::readContent(kDb, t.TemplateTable, t.PrintId);
+    if (!bytes)
+        return false;
+    QBuffer b;
+    b.setData(*bytes);
+    b.open(QIODevice::ReadOnly);
+    return rt.LoadTemplateStream(b, 0);
+}
+
+} // namespace
+
+class TestDefaultTemplates : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { prompts().clear(); }
+
+    void generatorOutputIsCheckedIn_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const QString &f : DefaultTemplateFiles())
+            QTest::newRow(qPrintable(f)) << f;
+    }
+    void generatorOutputIsCheckedIn()
+    {
+        QFETCH(QString, file);
+        QFile f(QDir(templatesFolder()).filePath(file));
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(file + QStringLiteral(": rerun velmora_maketemplates report/templates")));
+        QVERIFY2(f.readAll() == BuildDefaultTemplate(file), "the checked-in file differs from the generator's output");
+    }
+
+    void firstRunStoresSoundTemplates_data() { addBackendRows(); }
+    void firstRunStoresSoundTemplates()
+    {
+        ScratchDb db(currentBackend());
+        createSchema();
+        QList<int> steps;
+        const DefaultTemplateOutcome out = StoreDefaultTemplates(kDb, templatesFolder(), [&](int i) { steps << i; });
+        QCOMPARE(out.Stored, 22);
+        QVERIFY2(out.Failed.isEmpty(), qPrintable(out.Failed.join('\n')));
+        QCOMPARE(steps.size(), 22);
+        QSqlQuery q = runSql(kDb, QStringLiteral("SELECT COUNT(*) FROM SYS_PRINT_NAME_TABLE"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 22);
+        for (const DefaultTemplate &t : DefaultTemplates()) {
+            const QString what = t.PrintIndex + QLatin1Char('/') + t.PrintName;
+            const QList<PT::CatalogueRow> rows = PT::list(kDb, t.PrintIndex);
+            QVERIFY2(rows.contains(PT::CatalogueRow{t.PrintIndex, t.PrintName, t.PrintType, t.PrintId}), qPrintable(what));
+            const WindowData data = windowData(t.PrintIndex);
+            CallerForm master(QStringLiteral("CallerForm"), data.master, data.detail.isEmpty() ? 12 : 1);
+            std::unique_ptr<CallerForm> detail;
+            if (!data.detail.isEmpty())
+                detail = std::make_unique<CallerForm>(QStringLiteral("DetailForm"), data.detail, 12);
+            TReportRunTime rt(&master);
+            rt.setSetData({QStringLiteral("SetDataSet(M,CallerForm.Query);")});
+            QVERIFY2(loadStored(rt, t), qPrintable(what));
+            rt.DefaultDataSet = detail ? detail->query : master.query;
+            rt.SetVarValue(QStringLiteral("单位名称"), QStringLiteral("华夏置业"));
+            QVERIFY2(prepare(rt) >= 1, qPrintable(what));
+            QVERIFY2(!rt.PageStreams.isEmpty(), qPrintable(what));
+            const QStringList left = unresolvedTexts(rt);
+            QVERIFY2(left.isEmpty(), qPrintable(what + QStringLiteral(": ") + left.join(QStringLiteral(", "))));
+            QVERIFY2(prompts().entries().isEmpty(), qPrintable(what + QStringLiteral(": ") + prompts().texts().join('\n')));
+            const QString all = pageTexts(rt).constFirst().join(QLatin1Char('\n'));
+            QVERIFY2(all.contains(QStringLiteral("华夏置业")) && all.contains(QStringLiteral("第 1/")), qPrintable(what + all));
+        }
+    }
+
+    void unreadableFilesAreNamed()
+    {
+        ScratchDb db(Backend::SQLite);
+        createSchema();
+        QTemporaryDir dir;
+        for (const QString &f : DefaultTemplateFiles())
+            QVERIFY(QFile::copy(QDir(templatesFolder()).filePath(f), dir.filePath(f)));
+        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("员工资料报表.Rep"))));
+        QFile bad(dir.filePath(QStringLiteral("房产资料报表.Rep")));
+        QVERIFY(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        bad.write("not a template");
+        bad.close();
+        const DefaultTemplateOutcome out = StoreDefaultTemplates(kDb, dir.path());
+        QCOMPARE(out.Stored, 20);
+        QCOMPARE(out.Failed.size(), 2);
+        QVERIFY(out.Failed.at(0).startsWith(QStringLiteral("房产资料报表.Rep")));
+        QVERIFY(out.Failed.at(1).startsWith(QStringLiteral("员工资料报表.Rep")));
+        QCOMPARE(PT::count(kDb, QStringLiteral("EdificeFormRoom")), 0);
+        QCOMPARE(PT::count(kDb, QStringLiteral("EmployeeFormMaster")), 0);
+        QCOMPARE(PT::count(kDb, QStringLiteral("EditRoomPayForm")), 2);
+        // Run again on the same database: every row is refused by its key, none doubled.
+        const DefaultTemplateOutcome again = StoreDefaultTemplates(kDb, templatesFolder());
+        QCOMPARE(again.Stored, 2);
+        QCOMPARE(again.Failed.size(), 20);
+    }
+
+    // A sold room with its receipts, and one receipt with its amount in capitals.
+    void soldRoomAndReceiptOnPaper()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("poppler-utils (pdftotext) is not installed");
+        ScratchDb db(Backend::SQLite);
+        createSchema();
+        QCOMPARE(StoreDefaultTemplates(kDb, templatesFolder()).Stored, 22);
+        CallerForm room(QStringLiteral("EditRoomForm"), tableColumns("KQ_ROOM_TABLE"), 1);
+        room.query->edit();
+        room.query->fieldByName(QStringLiteral("HOUSE_ADD"))->setValue(QStringLiteral("翠湖花园3栋2单元"));
+        room.query->fieldByName(QStringLiteral("ROOM_ID"))->setValue(QStringLiteral("1502"));
+        room.query->fieldByName(QStringLiteral("CLIENT_NAME"))->setValue(QStringLiteral("林晓东"));
+        room.query->fieldByName(QStringLiteral("REAL_ROOM_SUM_MONEY"))->setValue(QStringLiteral("868000.00"));
+        room.query->fieldByName(QStringLiteral("ROOM_PAY_MONEY"))->setValue(QStringLiteral("7407.36"));
+        room.query->post();
+        CallerForm receipts(QStringLiteral("EditRoomPayForm"), tableColumns("KQ_ROOM_PAY_MONEY_TABLE") + QStringList{"ROOM_ADD"}, 3);
+        QTemporaryDir out;
+
+        const auto byName = [](const QString &key, const QString &name) {
+            for (const DefaultTemplate &t : DefaultTemplates())
+                if (t.PrintIndex == key && t.PrintName == name)
+                    return t;
+            return DefaultTemplate{};
+        };
+        {
+            TReportRunTime rt(&room);
+            rt.setSetData({QStringLiteral("SetDataSet(M,EditRoomForm.Query);")});
+            QVERIFY(loadStored(rt, byName(QStringLiteral("EditRoomPayForm"), QStringLiteral("房产销售收款资料"))));
+            rt.DefaultDataSet = receipts.query;
+            rt.SetVarValue(QStringLiteral("单位名称"), QStringLiteral("华夏置业"));
+            rt.PdfFileName = out.filePath(QStringLiteral("收款资料.pdf"));
+            rt.PrintReport(true);
+            const QString text = pdfText(rt.PdfFileName, 1);
+            for (const QString &s : {QStringLiteral("华夏置业"), QStringLiteral("房产销售收款资料"), QStringLiteral("翠湖花园3栋2单元"),
+                                     QStringLiteral("林晓东"), QStringLiteral("868,000.00"), QStringLiteral("1,234.56"),
+                                     QStringLiteral("3,703.68"), QStringLiteral("7,407.36")})
+                QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" missing in:\n") + text));
+            shot(rt.PdfFileName, QStringLiteral("sold-room-receipts"));
+        }
+        {
+            receipts.query->setRecNo(2);
+            TReportRunTime rt(&receipts);
+            rt.setSetData({QStringLiteral("SetDataSet(M,EditRoomPayForm.Query);")});
+            QVERIFY(loadStored(rt, byName(QStringLiteral("SelectRoomIntoMneyEdit"), QStringLiteral("房产销售收款单据"))));
+            rt.DefaultDataSet = receipts.query;
+            rt.SetVarValue(QStringLiteral("单位名称"), QStringLiteral("华夏置业"));
+            rt.PdfFileName = out.filePath(QStringLiteral("收款单据.pdf"));
+            rt.PrintReport(true);
+            QVERIFY(pdfInfo(rt.PdfFileName).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+            const QString text = pdfText(rt.PdfFileName, 1);
+            QVERIFY2(text.contains(MoneyToChineseCapital(QStringLiteral("2469.12"))) && text.contains(QStringLiteral("2,469.12")),
+                     qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("1,234.56")), "only the chosen receipt");
+            shot(rt.PdfFileName, QStringLiteral("receipt"));
+        }
+        QVERIFY2(prompts().entries().isEmpty(), qPrintable(prompts().texts().join('\n')));
+    }
+};
+
+VELMORA_TEST_MAIN(TestDefaultTemplates)
+#include "tst_defaulttemplates.moc"

@@ -1,0 +1,236 @@
+// The designer's cell dialogs and the designer's own rules: what each dialog
+// gives, the variable box, closing with unsaved changes, and a second save into
+// the database renaming the template it made.
+#include "DesignerDialogs.h"
+#include "KQGlobalUnit.h"
+#include "PdfFixture.h"
+#include "PrintTemplateStore.h"
+#include "ReportControl.h"
+#include "ReportFixture.h"
+#include "SavePrintTableUnit.h"
+#include "creport.h"
+
+#include <QCheckBox>
+#include <QAction>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+
+using namespace velmora;
+using namespace velmora::test;
+namespace PT = PrintTemplates;
+
+namespace {
+
+const QString kDb = QString::fromLatin1(kMainDatabaseName);
+
+DialogRunner::Script typeTitle(const QString &title)
+{
+    return [title](QDialog *d) {
+        auto *t = qobject_cast<TSavePrintTableForm *>(d);
+        t->KQEdit1->setText(title);
+        t->Button_ok->click();
+        return d->result();
+    };
+}
+
+void table(TCreportForm &d, int columns, int rows)
+{
+    d.ReportControl1->NewTable(columns, rows);
+    d.FileMode = true;
+}
+
+} // namespace
+
+class TestDesigner : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        prompts().clear();
+        DialogRunner::clear();
+    }
+
+    void newTableTakesDigitsOnly()
+    {
+        TfrmNewTable d;
+        d.RowsEdit->clear();
+        QTest::keyClicks(d.RowsEdit, QStringLiteral("a1b2"));
+        QCOMPARE(d.RowsEdit->text(), QStringLiteral("12"));
+        int c = 0, r = 0;
+        QVERIFY(d.values(&c, &r));
+        QCOMPARE(c, 6);
+        QCOMPARE(r, 12);
+        d.ColumnsEdit->clear();
+        QVERIFY(!d.values(&c, &r));
+        QCOMPARE(prompts().texts(), QStringList{"行数和列数必须是大于0的整数"});
+    }
+
+    void diagonalBits_data()
+    {
+        QTest::addColumn<QList<int>>("ticked");
+        QTest::addColumn<int>("bits");
+        QTest::newRow("none") << QList<int>{} << 0;
+        QTest::newRow("left 1 and right 3") << QList<int>{0, 5} << 0x401;
+        QTest::newRow("all") << QList<int>{0, 1, 2, 3, 4, 5} << 0x707;
+    }
+    void diagonalBits()
+    {
+        QFETCH(QList<int>, ticked);
+        QFETCH(int, bits);
+        TDiagonalForm d;
+        for (int i : ticked)
+            d.Checks[i]->setChecked(true);
+        QCOMPARE(d.flags(), bits);
+    }
+
+    void otherDialogs()
+    {
+        TVSplitForm v;
+        QCOMPARE(v.Count->minimum(), 2);
+        QCOMPARE(v.Count->maximum(), 50);
+        TBorderForm b;
+        b.NoneButton->click();
+        QVERIFY(!b.LeftCheck->isChecked() && !b.BottomCheck->isChecked());
+        b.AllButton->click();
+        QVERIFY(b.TopCheck->isChecked() && b.RightCheck->isChecked());
+        QCOMPARE(b.LeftWidth->maximum(), 2);
+        // Only a background chosen: the text keeps the window-text colour.
+        TColorForm c;
+        const quint32 text = c.TextColor;
+        c.setBackColor(QColor(0x20, 0x40, 0x60));
+        QCOMPARE(c.BackColor, quint32(0x604020));
+        QCOMPARE(c.TextColor, text);
+    }
+
+    void bordersOpenWithTheCell()
+    {
+        TCreportForm d;
+        table(d, 2, 2);
+        TReportCell *cell = cellAt(*d.ReportControl1, 0, 0);
+        d.ReportControl1->CurrentCell = cell;
+        d.ReportControl1->SelectCell(cell);
+        cell->SetRightLine(false);
+        bool seen = false;
+        DialogRunner::push([&](QDialog *dlg) {
+            auto *b = qobject_cast<TBorderForm *>(dlg);
+            seen = b && !b->RightCheck->isChecked() && b->LeftCheck->isChecked();
+            return int(QDialog::Rejected);
+        });
+        d.Saved = true;
+        d.action("BorderAction")->trigger();
+        QVERIFY(seen);
+        QVERIFY(!d.Saved); // the border command marks the template changed even when cancelled
+    }
+
+    void variableBox()
+    {
+        TCreportForm d;
+        table(d, 3, 1);
+        d.ReportControl1->CurrentCell = cellAt(*d.ReportControl1, 0, 0);
+        selectOnly(*d.ReportControl1, {{0, 0}, {0, 2}});
+        const int i = d.VariableBox->findText(QStringLiteral("PageNum/"));
+        d.VariableBox->setCurrentIndex(i);
+        emit d.VariableBox->activated(i);
+        QCOMPARE(cellAt(*d.ReportControl1, 0, 0)->CellText, QStringLiteral("<PageNum/>"));
+        QCOMPARE(cellAt(*d.ReportControl1, 0, 2)->CellText, QStringLiteral("<PageNum/>"));
+        QVERIFY(cellAt(*d.ReportControl1, 0, 1)->CellText.isEmpty());
+    }
+
+    void fontAndAlignmentBoxes()
+    {
+        TCreportForm d;
+        table(d, 2, 1);
+        d.ReportControl1->CurrentCell = cellAt(*d.ReportControl1, 0, 1);
+        selectOnly(*d.ReportControl1, {{0, 1}});
+        d.action("AlignRightAction")->trigger();
+        d.action("AlignBottomAction")->trigger();
+        QCOMPARE(cellAt(*d.ReportControl1, 0, 1)->HorzAlign, 2);
+        QCOMPARE(cellAt(*d.ReportControl1, 0, 1)->VertAlign, 2);
+        d.action("AlignCenterAction")->trigger(); // the group's other button goes up
+        QVERIFY(!d.action("AlignRightAction")->isChecked());
+        QCOMPARE(cellAt(*d.ReportControl1, 0, 1)->HorzAlign, 1);
+        d.action("AlignCenterAction")->trigger(); // none down: 3
+        QCOMPARE(cellAt(*d.ReportControl1, 0, 1)->HorzAlign, 3);
+        d.SizeBox->setCurrentText(QStringLiteral("16"));
+        d.action("BoldAction")->trigger();
+        QCOMPARE(cellAt(*d.ReportControl1, 0, 1)->LogFont.lfWeight, 700);
+        QFont sixteen(d.FontBox->currentFont().family());
+        sixteen.setPointSize(16);
+        QCOMPARE(cellAt(*d.ReportControl1, 0, 1)->LogFont.lfHeight, LogFontFromFont(sixteen).lfHeight);
+        QCOMPARE(cellAt(*d.ReportControl1, 0, 0)->LogFont, TLogFont::cellDefault());
+        QVERIFY(!d.Saved);
+    }
+
+    void closingWithUnsavedChanges_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("cancel keeps it open") << int(QMessageBox::Cancel) << false;
+        QTest::newRow("no discards") << int(QMessageBox::No) << true;
+    }
+    void closingWithUnsavedChanges()
+    {
+        QFETCH(int, button);
+        QFETCH(bool, closed);
+        TCreportForm d;
+        d.show();
+        table(d, 2, 2);
+        QVERIFY(!d.Saved);
+        bool asked = false;
+        DialogRunner::push([&](QDialog *box) {
+            asked = qobject_cast<QMessageBox *>(box) != nullptr;
+            return button;
+        });
+        d.close();
+        QVERIFY(asked);
+        QCOMPARE(d.isHidden(), closed);
+        d.Saved = true;
+        d.close();
+    }
+
+    void secondSaveRenames_data() { addBackendRows(); }
+    void secondSaveRenames()
+    {
+        ScratchDb db(currentBackend());
+        createSchema();
+        TCreportForm d;
+        d.PrintIndex = QStringLiteral("EditRoomForm");
+        d.PrintType = QStringLiteral("M");
+        d.TemplateTable = QStringLiteral("SYS_PRINT_ROOM_TABLE");
+        d.DataBaseName = kDb;
+        // F2 on an empty designer writes nothing and says nothing.
+        QVERIFY(d.SaveTemplate());
+        QVERIFY(prompts().entries().isEmpty());
+        table(d, 2, 2);
+        DialogRunner::push(choose(1));
+        DialogRunner::push(typeTitle(QStringLiteral("房产资料一")));
+        QVERIFY(d.SaveTemplate());
+        const QString id = d.PrintID;
+        DialogRunner::push(choose(1));
+        DialogRunner::push(typeTitle(QStringLiteral("房产资料二")));
+        d.SaveTemplateAs();
+        QCOMPARE(d.PrintID, id);
+        const QList<PT::CatalogueRow> rows = PT::list(kDb, QStringLiteral("EditRoomForm"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.constFirst().PrintName, QStringLiteral("房产资料二"));
+        // A title cancelled: nothing stored.
+        DialogRunner::push(choose(1));
+        DialogRunner::push([](QDialog *t) { return int(QDialog::Rejected) + 0 * bool(t); });
+        TCreportForm other;
+        other.PrintIndex = d.PrintIndex;
+        other.PrintType = d.PrintType;
+        other.TemplateTable = d.TemplateTable;
+        other.DataBaseName = kDb;
+        table(other, 1, 1);
+        other.SaveTemplateAs();
+        QVERIFY(prompts().contains(QStringLiteral("报表模板没有保存到数据库里")));
+        QCOMPARE(PT::count(kDb, QStringLiteral("EditRoomForm")), 1);
+    }
+};
+
+VELMORA_TEST_MAIN(TestDesigner)
+#include "tst_designer.moc"
