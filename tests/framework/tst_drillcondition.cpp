@@ -25,7 +25,7 @@ private slots:
             .add("A.NOTE", DrillOp::IsEmpty);
         const DrillSql s = c.render(Dialect::sqlite());
         QCOMPARE(s.sql, QString("(SUBSTR(B.REGION_RECORD_ID,1,6) = :DRILL1 AND A.STATUS <> :DRILL2 AND "
-                                "date(A.PAY_ROOM_DATE) >= date(:DRILL3) AND COALESCE(%1,'') = '')")
+                                "date(A.PAY_ROOM_DATE) >= date(:DRILL3) AND COALESCE(TRIM(%1),'') = '')")
                             .arg(Dialect::sqlite().toText("A.NOTE")));
         QCOMPARE(s.params.size(), 3);
         QCOMPARE(s.params[1], (QPair<QString, QVariant>{"DRILL2", "作废' OR '1'='1"}));
