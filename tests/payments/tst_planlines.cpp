@@ -436,7 +436,7 @@ private slots:
         QCOMPARE(f->Query->fieldByName("ROOM_RECORD_ID")->asString(), QString("R0001"));
     }
 
-    // The print lists the room's lines with the sums of the five amounts.
+    // The print lists the room's lines with the sums of the five amounts, under the room named once.
     void print()
     {
         WindowDb db(Backend::SQLite);
@@ -458,7 +458,7 @@ private slots:
         press(f.get(), Qt::Key_F11);
         setListPreviewHook({});
         QCOMPARE(rowsSeen, 2);
-        QVERIFY(title.contains("一期1栋101"));
+        QCOMPARE(title, QString("房产销售付款计划\n一期1栋101 王五"));
         QCOMPARE(sums.size(), 5);
     }
 
