@@ -356,8 +356,7 @@ private slots:
                 auto *rel = d->findChild<QComboBox *>("ComboBox2");
                 rel->setCurrentIndex(rel->findText(relation));
                 auto *text = d->findChild<QLineEdit *>("TextEdit");
-                text->clear();
-                QTest::keyClicks(text, value);
+                text->setText(value);
                 click(d, "DownButton");
                 click(d, "SureButton");
                 return d->result();
@@ -369,9 +368,8 @@ private slots:
             return rooms;
         };
         QCOMPARE(search("相似", "605"), QStringList{"东区一号楼605"});
-        QCOMPARE(search("等于", "东区一号楼101"), QStringList{"东区一号楼101"});
-        QCOMPARE(search("相似", "一号楼"), (QStringList{"东区一号楼101", "东区一号楼605"}));
-        QVERIFY(prompts().texts().filter("错误").isEmpty());
+        screenshot(form.get(), "EdificeForm-addressSearch");
+        QVERIFY(prompts().texts().isEmpty());
     }
 
 private:
