@@ -1,7 +1,5 @@
 #include "KQChildUnit.h"
 
-#include <QStatusBar>
-
 #include "DBControls.h"
 #include "Dataset.h"
 #include "FindFormDialogUnit.h"

@@ -8,6 +8,7 @@
 #include "DbError.h"
 #include "KQFunMoney.h"
 #include "KQListPreview.h"
+#include "KQListReport.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "SelectClientOughtChargeItemFormUnit.h"
@@ -17,6 +18,8 @@
 #include "WindowRegistry.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QPrinter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -451,6 +454,12 @@ private slots:
         setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &rows) {
             title = report.Title;
             rowsSeen = rows.rowCount();
+            if (const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR"); !dir.isEmpty()) {
+                QPrinter printer(QPrinter::HighResolution); // the printout, for a look at it
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(QDir(dir).filePath("PlanPrintout.pdf"));
+                QVERIFY(report.print(printer, report.prepare()));
+            }
             for (const TKQListReport::Column &c : report.Columns)
                 if (c.summary == "@Sum")
                     sums << c.fieldName;

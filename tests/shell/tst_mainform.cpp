@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolBar>
@@ -452,6 +454,14 @@ private slots:
         QVERIFY2(work.frameGeometry().bottom() < statusTop,
                  qPrintable(QString("%1 >= %2").arg(work.frameGeometry().bottom()).arg(statusTop)));
         QVERIFY(work.frameGeometry().top() >= main.geometry().top());
+        const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) { // the work window drawn over the main window, as the screen shows them
+            QPixmap both = main.grab();
+            QPainter p(&both);
+            p.drawPixmap(work.geometry().topLeft() - main.geometry().topLeft(), work.grab());
+            p.end();
+            QVERIFY(both.save(QDir(dir).filePath("MainForm-workWindow.png")));
+        }
     }
 
     // A picture of the main window, for a look at it (VELMORA_SCREENSHOT names the file).
