@@ -117,8 +117,19 @@ bool TKQForm::clickByKey(QAbstractButton *button)
 
 void TKQForm::keyPressEvent(QKeyEvent *e)
 {
-    if (e->key() == Qt::Key_Escape && !EscCloses) {
-        e->ignore();
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        // In a dialog Esc is its cancel: the close button when it has one (pressed only while
+        // enabled and shown), else the close box. A work window stays open unless Esc closes it.
+        const TKQChild *child = FindKQChild(this);
+        if (child && child->shownAsChild() && !EscCloses) {
+            e->ignore();
+            return;
+        }
+        e->accept();
+        if (StandardButtons.Close)
+            clickByKey(StandardButtons.Close);
+        else
+            reject();
         return;
     }
     QDialog::keyPressEvent(e);

@@ -47,7 +47,7 @@ public:
 
     // Closes the form with a modal result (the close guard may refuse).
     void CloseWithResult(int result);
-    // Esc closes the form (off: the kit's forms have no cancel button of their own).
+    // Esc closes a work window too (a dialog's Esc is always its cancel: its close button or close box).
     bool EscCloses = false;
 
     // Click handlers of the form's buttons: the button's click calls it with the

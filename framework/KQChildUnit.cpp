@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStatusBar>
 #include <QLayout>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -314,6 +315,7 @@ QPoint TKQChild::ChildFormPosition(const QSize &mainSize, int mainClientWidth, c
 QWidget *TKQChild::ShowChildForm(int mode)
 {
     m_mode = mode;
+    m_shownAsChild = true;
     if (!m_form->isVisible()) {
         // The size the form will show with.
         m_form->ensurePolished();
@@ -327,6 +329,16 @@ QWidget *TKQChild::ShowChildForm(int mode)
     if (main) {
         pos = ChildFormPosition(main->frameGeometry().size(), main->width(), formSize);
         pos += main->geometry().topLeft();
+        // The main window's status line (product line and date) stays visible: a window that would
+        // reach into it moves up, no higher than the main window's top.
+        if (auto *status = main->findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly); status && status->isVisible()) {
+            const int limit = status->mapToGlobal(QPoint(0, 0)).y();
+            // A window not shown yet gets a frame like the main window's.
+            const int height = m_form->isVisible() ? formSize.height()
+                                                   : formSize.height() + main->frameGeometry().height() - main->height();
+            if (pos.y() + height > limit)
+                pos.setY(qMax(main->geometry().top(), limit - height));
+        }
     } else {
         pos = ChildFormPosition(QSize(0, 0), 0, formSize);
     }

@@ -108,6 +108,8 @@ public:
     // Places the form centred over the main window and shows it modeless; Mode 1
     // (or NotTopShow) does not keep it on top. Returns the form.
     QWidget *ShowChildForm(int mode);
+    // The form was shown as a modeless work window (by ShowChildForm), not as a dialog.
+    bool shownAsChild() const { return m_shownAsChild; }
     // Where ShowChildForm puts a form of that size over a main window of that size.
     static QPoint ChildFormPosition(const QSize &mainSize, int mainClientWidth, const QSize &formSize);
 
@@ -139,6 +141,7 @@ private:
     bool m_minimized = false;
     bool m_destroyed = false;
     int m_mode = 0;
+    bool m_shownAsChild = false;
     // Key preview: the key event seen last and the widget it was seen on, so that a
     // key propagating to the parents is handled once.
     const QEvent *m_lastKey = nullptr;

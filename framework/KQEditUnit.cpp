@@ -102,14 +102,20 @@ void KQFocusControl::enterColor()
 {
     if (!m_focusColorChange)
         return;
-    m_remembered = Color();
+    // An entry without an exit in between (the window shown or activated again) must not
+    // take the focus colour as the colour to return to.
+    if (!m_focusColoured)
+        m_remembered = Color();
+    m_focusColoured = true;
     setColor(m_colorOnFocus);
 }
 
 void KQFocusControl::exitColor()
 {
-    if (m_focusColorChange)
-        setColor(m_remembered);
+    if (!m_focusColoured)
+        return;
+    m_focusColoured = false;
+    setColor(m_remembered);
 }
 
 namespace kqedit {
@@ -294,15 +300,17 @@ TKQMEdit::TKQMEdit(QWidget *parent) : QLineEdit(parent)
 void TKQMEdit::focusInEvent(QFocusEvent *e)
 {
     // The masked edit's focus colour cannot be switched off.
-    m_remembered = Color();
-    setColor(m_colorOnFocus);
+    const bool change = m_focusColorChange;
+    m_focusColorChange = true;
+    enterColor();
+    m_focusColorChange = change;
     kqedit::takeInputMethod(this, this, isReadOnly());
     QLineEdit::focusInEvent(e);
 }
 
 void TKQMEdit::focusOutEvent(QFocusEvent *e)
 {
-    setColor(m_remembered);
+    exitColor();
     QLineEdit::focusOutEvent(e);
 }
 
@@ -449,8 +457,7 @@ void KQEdgeEdit::keyPressEvent(QKeyEvent *e)
     if (handleClickKey(e))
         return;
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Escape) {
-        // Passed on to the form as a dialog key (default and cancel buttons).
-        dialogKey(e);
+        // Passed on to the form as a dialog key (default and cancel buttons); Esc keeps the typed text.
         QLineEdit::keyPressEvent(e);
         e->ignore();
         return;
@@ -712,14 +719,6 @@ bool KQEditBinding::beforeKey(QKeyEvent *e)
     bool editing = false;
     guardControl(m_edit, [&] { editing = m_link.edit(); });
     return editing;
-}
-
-void KQEditBinding::dialogKey(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        m_link.reset();
-        m_edit->selectAll();
-    }
 }
 
 void KQEditBinding::entered() { load(); }

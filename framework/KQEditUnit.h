@@ -50,7 +50,7 @@ public:
     void setColorOnFocus(const QColor &c) { m_colorOnFocus = c; }
     bool FocusColorChange() const { return m_focusColorChange; }
     void setFocusColorChange(bool on) { m_focusColorChange = on; }
-    // The colour restored on exit (taken at each entry).
+    // The colour restored on exit (taken at an entry that finds the control out of its focus colour).
     QColor RememberedColor() const { return m_remembered; }
     void setRememberedColor(const QColor &c) { m_remembered = c; }
     QString ImeName() const { return m_imeName; }
@@ -69,6 +69,7 @@ protected:
 
     QColor m_colorOnFocus = clAqua();
     QColor m_remembered;
+    bool m_focusColoured = false; // the focus colour is on: a second entry keeps the colour to return to
     bool m_focusColorChange = true;
     QString m_imeName;
 };
@@ -210,8 +211,6 @@ protected:
     virtual bool filtersTime() const { return false; }
     // The click key in the button edits.
     virtual bool handleClickKey(QKeyEvent *) { return false; }
-    // Enter or Esc, before it goes on to the form.
-    virtual void dialogKey(QKeyEvent *) {}
     // A key that passed the filter, before the edit handles it; false eats it.
     virtual bool beforeKey(QKeyEvent *) { return true; }
     void applyReadOnly();
@@ -304,7 +303,6 @@ public:
     void load();
     // Key hooks of the edit; false eats the key.
     bool beforeKey(QKeyEvent *e);
-    void dialogKey(QKeyEvent *e);
     // Entry and exit: the edit text in, the text written back out.
     void entered();
     void leaving();
@@ -336,7 +334,6 @@ public:
 
 protected:
     bool beforeKey(QKeyEvent *e) override { return m_binding.beforeKey(e); }
-    void dialogKey(QKeyEvent *e) override { m_binding.dialogKey(e); }
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <initializer_list>
@@ -38,6 +39,7 @@ struct TFieldsData {
     int MoneyCells = 0;     // 1: meant as one digit per cell (carried only)
     int MoneyCellCount = 0; // digit cells of such a column (carried only)
     QPointer<QWidget> EditControl; // the form's editor of the field (the editor factory sets it)
+    QStringList FindJoined; // search dialogs: columns whose text follows this one's, as the grid shows them as one
 };
 using TFieldsDataArray = QList<TFieldsData>;
 // One array shared by the query, the list grid and the search dialog of a form: the

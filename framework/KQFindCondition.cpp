@@ -85,7 +85,18 @@ public:
     QString build() const;
 
 private:
-    QString col() const { return qualified(m_d.FindTable, m_d.FieldName); }
+    // The compared column; with joined columns, the text the grid shows of them together.
+    QString col() const
+    {
+        const QString c = qualified(m_d.FindTable, m_d.FieldName);
+        if (m_d.FindJoined.isEmpty())
+            return c;
+        // A null reads as empty text, as the grid shows it; "||" joins text on both databases.
+        QString joined = QStringLiteral("(COALESCE(") + c + QStringLiteral(", '')");
+        for (const QString &j : m_d.FindJoined)
+            joined += QStringLiteral(" || COALESCE(") + qualified(m_d.FindTable, j) + QStringLiteral(", '')");
+        return joined + QLatin1Char(')');
+    }
     QString fcol() const { return qualified(m_d.FindTable, m_d.FindField); }
     QString close() const { return m_multi ? QStringLiteral(") ") : QStringLiteral(")"); }
     QString yearKind() const;

@@ -28,13 +28,14 @@ struct TFindFieldData {
     QString SubTable;
     QString SubSelectField;
     QString SubWhereField;
+    QStringList FindJoined; // compared as FieldName's text followed by these columns' texts
 
     // Copies the search fields of any descriptor record with members of these names.
     template <class Descriptor>
     static TFindFieldData from(const Descriptor &d)
     {
         return {d.FieldName, d.Caption,  d.DataType,       d.FindField,     d.FindTable,
-                d.FindKind,  d.SubTable, d.SubSelectField, d.SubWhereField};
+                d.FindKind,  d.SubTable, d.SubSelectField, d.SubWhereField, d.FindJoined};
     }
 };
 using TFindFieldDataArray = QList<TFindFieldData>;

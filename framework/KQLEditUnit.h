@@ -57,7 +57,6 @@ public:
 
 protected:
     bool beforeKey(QKeyEvent *e) override { return m_binding.beforeKey(e); }
-    void dialogKey(QKeyEvent *e) override { m_binding.dialogKey(e); }
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
 

@@ -90,10 +90,10 @@ TSelectItemQueryForm::TSelectItemQueryForm(QWidget *parent) : TSelectItemForm(pa
     Button_Close->setObjectName(QStringLiteral("Button_Close"));
     if (auto *bar = findChild<QHBoxLayout *>(QStringLiteral("ButtonBar")))
         bar->addWidget(Button_Close);
-    connect(Button_Close, &QPushButton::clicked, this, &TSelectItemQueryForm::reject);
+    connect(Button_Close, &QPushButton::clicked, this, &TSelectItemQueryForm::Button_CloseClick);
 }
 
-void TSelectItemQueryForm::reject()
+void TSelectItemQueryForm::Button_CloseClick()
 {
     m_chosen = 0;
     QDialog::reject();

@@ -42,7 +42,7 @@ private:
     QList<QRadioButton *> m_buttons;
 };
 
-// The same with a close button, which gives 0.
+// The same with a close button, which gives 0; Esc still answers OK.
 class TSelectItemQueryForm : public TSelectItemForm {
     Q_OBJECT
 public:
@@ -50,7 +50,7 @@ public:
     QPushButton *Button_Close = nullptr;
 
 public slots:
-    void reject() override;
+    void Button_CloseClick();
 };
 
 int SelectOneOfTwo(const QString &item1, const QString &item2, const QString &caption);

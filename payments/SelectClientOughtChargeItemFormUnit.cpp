@@ -524,8 +524,9 @@ void TSelectClientOughtChargeItemForm::printClick()
             columns.append({.fieldName = f.FieldName,
                             .caption = f.Caption,
                             .summary = kMoneyColumns.contains(f.FieldName) ? QStringLiteral("@Sum") : QString()});
-    const QString title = QStringLiteral("房产销售付款计划\n") + roomText("ROOM_ADD") + roomText("ROOM_ID") +
-                          QLatin1Char(' ') + roomText("CLIENT_NAME");
+    // The room as the window's title names it: its address already ends with the room number.
+    const QString title = QStringLiteral("房产销售付款计划\n") + roomText("ROOM_ADD") + QLatin1Char(' ') +
+                          roomText("CLIENT_NAME");
     Query->disableControls();
     ShowListPreview(this, objectName() + QStringLiteral(".QuickRep1"), G().CompanyName, title.trimmed(), columns,
                     std::make_unique<TKQDatasetRows>(Query, true));

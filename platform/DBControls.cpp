@@ -115,12 +115,7 @@ void DBEdit::store()
 
 void DBEdit::keyPressEvent(QKeyEvent *e)
 {
-    if (e->key() == Qt::Key_Escape && m_link.modified()) {
-        m_link.reset();
-        selectAll();
-        e->accept();
-        return;
-    }
+    // Esc keeps what was typed: it goes on to the window (its cancel button).
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_link.modified()) {
         guardControl(this, [this] { m_link.updateRecord(); });
         QLineEdit::keyPressEvent(e);

@@ -958,7 +958,9 @@ void TEdificeForm::BuildRoomColumns()
     cols.append({.FieldName = "STATUS", .Caption = "状态", .DataType = "C", .Width = 8, .Required = true,
                  .FindKind = "ES", .FindField = "ROOM_STATUS_ID", .Footer = "合计"});
     cols.append({.FieldName = "ROOM_ADD", .Caption = "房产位置", .DataType = "C", .Width = 30, .Required = true, .Footer = "@Count"});
-    cols.append({.FieldName = "HOUSE_ADD", .Caption = "房产地址", .DataType = "C", .Visible = false, .FindKind = "T"});
+    // The address is searched as 房产位置 shows it: the house address followed by the room number.
+    cols.append({.FieldName = "HOUSE_ADD", .Caption = "房产地址", .DataType = "C", .Visible = false, .FindKind = "T",
+                 .FindJoined = {"ROOM_ID"}});
     const QString alias = QStringLiteral("B");
     bool sellEmployee = false;
     if (!QyFieldName->active())
@@ -1340,8 +1342,9 @@ void TEdificeForm::button_cancelClick(QObject *)
 {
     int choice = 2;
     if (G().IsSystemUser)
-        choice = SelectOneOfTwoDefault(1, QStringLiteral("设置房产字段"), QStringLiteral("设置付款计划提醒"),
-                                       QStringLiteral("操作选择窗口"));
+        // The first item is preselected; 关闭 gives 0 and opens nothing.
+        choice = SelectOneOfTwo(QStringLiteral("设置房产字段"), QStringLiteral("设置付款计划提醒"),
+                                QStringLiteral("操作选择窗口"));
     bool modified = false;
     if (choice == 1)
         OpenWindow(kSetRoomFieldFormKind, nullptr, RoomFieldSettingsRequest{.FieldSettingsQuery = QyFieldName},

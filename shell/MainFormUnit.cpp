@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QResizeEvent>
 #include <QDate>
 #include <QDialog>
 #include <QEvent>
@@ -166,12 +167,8 @@ void TMainForm::FormCreate()
 {
     // Maximised at creation; the client size is what the work windows size themselves by.
     setWindowState(Qt::WindowMaximized);
-    if (QScreen *s = QApplication::primaryScreen()) {
-        const QRect r = s->availableGeometry();
-        resize(r.size());
-        G().MainClientHeight = r.height();
-        G().MainClientWidth = r.width();
-    }
+    if (QScreen *s = QApplication::primaryScreen())
+        resize(s->availableGeometry().size());
 
     // Status bar: a supplier line and today's local date.
     const int screenWidth = QApplication::primaryScreen() ? QApplication::primaryScreen()->size().width() : 1024;
@@ -185,6 +182,7 @@ void TMainForm::FormCreate()
     panel1->setAlignment(Qt::AlignCenter);
     statusBar()->addWidget(panel0);
     statusBar()->addWidget(panel1, 1);
+    storeClientSize();
 
     KQMain->DataBaseName = kDb;
     // Temporary files live in the program's private temporary folder, never in the current folder.
@@ -702,6 +700,20 @@ void TMainForm::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     FormShow();
+}
+
+void TMainForm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    storeClientSize();
+}
+
+void TMainForm::storeClientSize()
+{
+    // A work window sized by these never covers the status line (product line and date).
+    const int status = statusBar()->isHidden() ? 0 : qMax(statusBar()->height(), statusBar()->sizeHint().height());
+    G().MainClientHeight = height() - status;
+    G().MainClientWidth = width();
 }
 
 void TMainForm::changeEvent(QEvent *event)

@@ -100,11 +100,14 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormCreate();
     void FormShow();
+    // The client size the work windows size themselves by: the window's inside above its status line.
+    void storeClientSize();
     void buildMenu();
     void buildToolBar();
     void buildPages();

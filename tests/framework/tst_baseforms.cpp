@@ -139,18 +139,28 @@ void TestBaseForms::closeGuardIgnoresTaggedDataset()
 
 void TestBaseForms::escapeGoesThroughTheGuard()
 {
+    // A dialog: Esc is its cancel, the close button through the close guard; typed text stays.
     QPointer<TProbeForm> f = new TProbeForm;
     showActive(f);
-    // A work window has no cancel button: Esc leaves it open.
-    QTest::keyClick(f->Edit1, Qt::Key_Escape);
-    QVERIFY(f->isVisible());
-    // Where Esc closes, it goes through the close guard like the close box.
-    f->EscCloses = true;
     f->Data->edit();
+    QTest::keyClicks(f->Edit1, "ab");
     QTest::keyClick(f->Edit1, Qt::Key_Escape);
     QVERIFY(f->isVisible());
+    QCOMPARE(f->Edit1->text(), QString("ab"));
     QCOMPARE(prompts().texts(), QStringList{kCloseGuard});
     f->Data->cancel();
+    QTest::keyClick(f->Edit1, Qt::Key_Escape);
+    QTRY_VERIFY(f.isNull());
+
+    // A work window shown by the child-window helper stays open, unless Esc closes it.
+    prompts().clear();
+    f = new TProbeForm;
+    f->KQChild->ShowChildForm(1);
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QTest::keyClick(f->Edit1, Qt::Key_Escape);
+    QVERIFY(f->isVisible());
+    f->EscCloses = true;
     QTest::keyClick(f->Edit1, Qt::Key_Escape);
     QTRY_VERIFY(f.isNull());
 }

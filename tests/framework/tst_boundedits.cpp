@@ -63,19 +63,22 @@ struct Fixture {
 
 } // namespace
 
+// The three bound edits of the kit, one row each.
+static void controlRows()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("button edit") << "button";
+    QTest::newRow("caption edit") << "caption";
+    QTest::newRow("edit") << "edit";
+}
+
 class TestBoundEdits : public QObject {
     Q_OBJECT
 private slots:
     void init() { prompts().clear(); }
 
     // Typing starts editing; leaving writes the text into the field.
-    void typingEditsAndLeavingWrites_data()
-    {
-        QTest::addColumn<QString>("control");
-        QTest::newRow("button edit") << "button";
-        QTest::newRow("caption edit") << "caption";
-        QTest::newRow("edit") << "edit";
-    }
+    void typingEditsAndLeavingWrites_data() { controlRows(); }
     void typingEditsAndLeavingWrites()
     {
         QFETCH(QString, control);
@@ -176,21 +179,27 @@ private slots:
         QCOMPARE(e->text(), before + appended);
     }
 
-    void escapeResets()
+    // Esc never undoes what was typed: the text stays and leaving writes it.
+    void escapeKeepsTypedText_data() { controlRows(); }
+    void escapeKeepsTypedText()
     {
+        QFETCH(QString, control);
         Fixture f;
-        auto *e = f.bound<TKQLDBComboEdit>("ROOM_ID");
+        QLineEdit *e = nullptr;
+        if (control == "button")
+            e = f.bound<TKQDBComboEdit>("ROOM_ID");
+        else if (control == "caption")
+            e = f.bound<TKQLDBComboEdit>("ROOM_ID");
+        else
+            e = f.bound<TKQDBEdit>("ROOM_ID");
         QVERIFY(f.show());
         Fixture::focus(e);
         QTest::keyClick(e, Qt::Key_End);
         QTest::keyClicks(e, "99");
-        QVERIFY(e->dataLink()->modified());
         QTest::keyClick(e, Qt::Key_Escape);
-        QCOMPARE(e->text(), QString("101"));
-        QCOMPARE(e->selectedText(), QString("101"));
-        QVERIFY(!e->dataLink()->modified());
+        QCOMPARE(e->text(), QString("10199"));
         Fixture::focus(f.other);
-        QCOMPARE(f.value("ROOM_ID"), QString("101"));
+        QCOMPARE(f.value("ROOM_ID"), QString("10199"));
     }
 
     // Text that does not convert is reported and stays in the edit; the field keeps its value.

@@ -271,6 +271,11 @@ private slots:
         // The masked edit's focus colour is always on.
         const bool colours = change || control == "medit";
         QCOMPARE(c->Color(), colours ? G().FocusColor : resting);
+        // The window system may report the entry again without an exit (the window activated
+        // again): the control must still return to its resting colour when left.
+        QFocusEvent again(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(w, &again);
+        QCOMPARE(c->Color(), colours ? G().FocusColor : resting);
         Window::focus(win.other);
         QCOMPARE(c->Color(), resting);
     }

@@ -71,6 +71,15 @@ void TestPickers::radioDialogs()
         return d->result();
     });
     QCOMPARE(SelectOneOfTwo("是", "否", "选择"), 0);
+    // With a close button Esc still answers OK: only "关闭" gives 0.
+    DialogRunner::push([](QDialog *d) {
+        auto *f = static_cast<TSelectItemQueryForm *>(d);
+        d->show();
+        f->item(1)->setChecked(true);
+        QTest::keyClick(f->item(1), Qt::Key_Escape);
+        return d->result();
+    });
+    QCOMPARE(SelectOneOfTwo("是", "否", "选择"), 2);
 
     // Without a close button Esc answers OK with the chosen item.
     QString caption;

@@ -8,6 +8,7 @@
 #include "DbError.h"
 #include "KQFunMoney.h"
 #include "KQListPreview.h"
+#include "KQListReport.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "SelectClientOughtChargeItemFormUnit.h"
@@ -17,6 +18,8 @@
 #include "WindowRegistry.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QPrinter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -436,7 +439,7 @@ private slots:
         QCOMPARE(f->Query->fieldByName("ROOM_RECORD_ID")->asString(), QString("R0001"));
     }
 
-    // The print lists the room's lines with the sums of the five amounts.
+    // The print lists the room's lines with the sums of the five amounts, under the room named once.
     void print()
     {
         WindowDb db(Backend::SQLite);
@@ -451,6 +454,12 @@ private slots:
         setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &rows) {
             title = report.Title;
             rowsSeen = rows.rowCount();
+            if (const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR"); !dir.isEmpty()) {
+                QPrinter printer(QPrinter::HighResolution); // the printout, for a look at it
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(QDir(dir).filePath("PlanPrintout.pdf"));
+                QVERIFY(report.print(printer, report.prepare()));
+            }
             for (const TKQListReport::Column &c : report.Columns)
                 if (c.summary == "@Sum")
                     sums << c.fieldName;
@@ -458,7 +467,7 @@ private slots:
         press(f.get(), Qt::Key_F11);
         setListPreviewHook({});
         QCOMPARE(rowsSeen, 2);
-        QVERIFY(title.contains("一期1栋101"));
+        QCOMPARE(title, QString("房产销售付款计划\n一期1栋101 王五"));
         QCOMPARE(sums.size(), 5);
     }
 

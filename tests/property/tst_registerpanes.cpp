@@ -25,6 +25,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -334,6 +335,41 @@ private slots:
         QCOMPARE(reloads, 1);
         QCOMPARE(form->AwakeCondition(), QString());
         QCOMPARE(form->KQ3DLabel1->Caption(), QString("查找条件："));
+    }
+
+    // 房产地址 相似 605 finds room 605: the address is searched as 房产位置 shows it.
+    void addressSearchFindsRoomNumber_data() { addBackendRows(); }
+    void addressSearchFindsRoomNumber()
+    {
+        WindowDb db(currentBackend());
+        logInUser(true);
+        seed();
+        runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (ROOM_RECORD_ID, REGION_RECORD_ID, ROOM_ID, HOUSE_ADD, HOUSE_ORDER_ID, "
+                    "ROOM_STATUS_ID) VALUES ('O2', '001001', '605', '东区一号楼', '001001', 'SS2007000001')");
+        auto form = openRegister("一号楼", true);
+        QCOMPARE(form->Query->recordCount(), 2);
+        const auto search = [&](const QString &relation, const QString &value) {
+            DialogRunner::push([&](QDialog *d) {
+                d->show();
+                auto *field = d->findChild<QComboBox *>("ComboBox1");
+                field->setCurrentIndex(field->findText("房产地址"));
+                auto *rel = d->findChild<QComboBox *>("ComboBox2");
+                rel->setCurrentIndex(rel->findText(relation));
+                auto *text = d->findChild<QLineEdit *>("TextEdit");
+                text->setText(value);
+                click(d, "DownButton");
+                click(d, "SureButton");
+                return d->result();
+            });
+            click(form.get(), "button_find");
+            QStringList rooms;
+            for (form->Query->first(); !form->Query->eof(); form->Query->next())
+                rooms << form->Query->fieldByName("ROOM_ADD")->asString();
+            return rooms;
+        };
+        QCOMPARE(search("相似", "605"), QStringList{"东区一号楼605"});
+        screenshot(form.get(), "EdificeForm-addressSearch");
+        QVERIFY(prompts().texts().isEmpty());
     }
 
 private:

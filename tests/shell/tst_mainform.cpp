@@ -1,6 +1,7 @@
 #include "WindowRequests.h"
 #include "DataWindowFixture.h"
 #include "TestSupport.h"
+#include "KQAppUnit.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
 #include "KQMainUnit.h"
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolBar>
@@ -430,6 +433,35 @@ private slots:
         main.show();
         QTRY_COMPARE(main.windowTitle(), QString("华夏置业Tessaly"));
         QCOMPARE(main.currentPage(), 1);
+    }
+
+    // A work window sized by the main window's client size, as the register sizes itself, and
+    // placed by the child-window helper leaves the status line (product line and date) visible.
+    void workWindowClearsStatusLine()
+    {
+        ScratchDb db(Backend::SQLite);
+        createSchema(db.name());
+        TMainForm main;
+        logIn("A", false);
+        main.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        TKQAppForm work;
+        work.setFixedSize(G().MainClientWidth - 10, G().MainClientHeight - 35);
+        work.KQChild->ShowChildForm(1);
+        QVERIFY(QTest::qWaitForWindowExposed(&work));
+        const QWidget *status = main.findChild<QLabel *>("StatusPanel1")->parentWidget();
+        const int statusTop = status->mapToGlobal(QPoint(0, 0)).y();
+        QVERIFY2(work.frameGeometry().bottom() < statusTop,
+                 qPrintable(QString("%1 >= %2").arg(work.frameGeometry().bottom()).arg(statusTop)));
+        QVERIFY(work.frameGeometry().top() >= main.geometry().top());
+        const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) { // the work window drawn over the main window, as the screen shows them
+            QPixmap both = main.grab();
+            QPainter p(&both);
+            p.drawPixmap(work.geometry().topLeft() - main.geometry().topLeft(), work.grab());
+            p.end();
+            QVERIFY(both.save(QDir(dir).filePath("MainForm-workWindow.png")));
+        }
     }
 
     // A picture of the main window, for a look at it (VELMORA_SCREENSHOT names the file).
