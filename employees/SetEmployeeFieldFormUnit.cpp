@@ -11,10 +11,8 @@
 #include "Prompt.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -25,8 +23,6 @@ namespace velmora {
 namespace {
 
 const QString kDb = QString::fromLatin1(kMainDatabaseName);
-const QString kDirect = QStringLiteral("直接输入");
-const QString kChoose = QStringLiteral("选择输入");
 const QString kFree = QStringLiteral("未定义");
 
 // The board's slots without a field table: caption, column and find type.
@@ -69,104 +65,24 @@ QString fixedColumnOfSlot(int slot)
 
 // ---------------------------------------------------------------- the slot dialog
 
-TSelectEmployeeFieldForm::TSelectEmployeeFieldForm(QWidget *owner) : QDialog(owner)
+TSelectEmployeeFieldForm::TSelectEmployeeFieldForm(QWidget *owner)
+    : TSlotFieldDialog(QStringLiteral("SelectEmployeeFieldForm"), SlotFieldChoices(EmployeeFieldCatalogue()), owner)
 {
-    setObjectName(QStringLiteral("SelectEmployeeFieldForm"));
-    setWindowTitle(QStringLiteral("字段选择窗口"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(369, 149);
-    auto *top = new QFrame(this);
-    top->setGeometry(0, 0, 369, 97);
-    auto *bottom = new QFrame(this);
-    bottom->setGeometry(0, 97, 369, 52);
-    bottom->setFrameShape(QFrame::StyledPanel);
-    auto label = [top](const QString &text, int left) { (new QLabel(text, top))->move(left, 14); };
-    label(QStringLiteral("字段名称"), 34);
-    label(QStringLiteral("字段选择"), 135);
-    label(QStringLiteral("输入方式选择"), 236);
-    KQEdit1 = new TKQEdit(top);
-    KQEdit1->setObjectName(QStringLiteral("KQEdit1"));
-    KQEdit1->setGeometry(34, 32, 100, 21);
     // 12 bytes of text: six Chinese characters.
     limitBytes(KQEdit1, 12);
-    KQComboBox1 = new TKQComboBox(top);
-    KQComboBox1->setObjectName(QStringLiteral("KQComboBox1"));
-    KQComboBox1->setGeometry(135, 32, 100, 21);
-    KQComboBox1->setEditable(true);
-    KQComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    for (const TEmployeeFieldEntry &e : EmployeeFieldCatalogue())
-        KQComboBox1->addItem(e.Caption);
-    KQComboBox2 = new TKQComboBox(top);
-    KQComboBox2->setObjectName(QStringLiteral("KQComboBox2"));
-    KQComboBox2->setGeometry(236, 32, 100, 21);
-    KQComboBox2->addItems({kDirect, kChoose});
-    CheckBox1 = new QCheckBox(QStringLiteral("是排序字段"), top);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setGeometry(34, 60, 97, 20);
-    Button_ok = new QPushButton(QStringLiteral("确定"), bottom);
-    Button_ok->setObjectName(QStringLiteral("Button_ok"));
-    Button_ok->setGeometry(107, 13, 75, 25);
-    Button_Close = new QPushButton(QStringLiteral("关闭"), bottom);
-    Button_Close->setObjectName(QStringLiteral("Button_Close"));
-    Button_Close->setGeometry(187, 13, 75, 25);
-    for (QPushButton *b : {Button_ok, Button_Close})
-        b->setAutoDefault(false);
-    connect(Button_ok, &QPushButton::clicked, this, [this] { SetEmployeeFieldSlot(); });
-    connect(Button_Close, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
-    connect(KQComboBox1, &QComboBox::textActivated, this, [this](const QString &t) { KQComboBox1Change(t); });
-    connect(KQComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &t) { KQComboBox1Change(t); });
 }
 
-void TSelectEmployeeFieldForm::reject()
+void TSelectEmployeeFieldForm::lockModes(int)
 {
-    if (m_closing)
-        QDialog::reject();
-    else
-        SetEmployeeFieldSlot();
-}
-
-void TSelectEmployeeFieldForm::closeEvent(QCloseEvent *e)
-{
-    m_closing = true;
-    QDialog::closeEvent(e);
-    m_closing = false;
-}
-
-void TSelectEmployeeFieldForm::setMode(int index, bool locked)
-{
-    KQComboBox2->setCurrentIndex(index);
-    KQComboBox2->setEnabled(!locked);
-}
-
-void TSelectEmployeeFieldForm::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    for (KQFocusControl *c : std::initializer_list<KQFocusControl *>{KQEdit1, KQComboBox1, KQComboBox2}) {
-        c->setColor(G().EditColor);
-        c->setColorOnFocus(G().FocusColor);
-    }
-    KQEdit1->setText(FieldDisplayName);
-    const int mode = FieldFindType == "DT" || FieldFindType == "D" ? 1 : 0;
-    KQComboBox2->setCurrentIndex(mode);
-    KQComboBox2->setEnabled(true);
-    KQComboBox1->setEnabled(true);
-    int index = -1;
-    for (int i = 0; i < EmployeeFieldCatalogue().size(); ++i)
-        if (EmployeeFieldCatalogue()[i].FieldName == FieldName)
-            index = i;
-    KQComboBox1->setCurrentIndex(index);
-    if (index < 0)
-        KQComboBox1->setEditText(QString());
     if (isFixedColumn(FieldName)) {
         KQComboBox1->setEnabled(false);
         setMode(0, true);
     } else if (FieldName.startsWith(QLatin1String("EMPLOYEE_DATE_FIELD"))) {
         setMode(1, true);
     }
-    KQEdit1->setFocus();
 }
 
-void TSelectEmployeeFieldForm::KQComboBox1Change(const QString &text)
+void TSelectEmployeeFieldForm::columnChanged(const QString &text)
 {
     if (text.contains(QStringLiteral("日期字段")))
         setMode(1, true);
@@ -180,28 +96,14 @@ void TSelectEmployeeFieldForm::KQComboBox1Change(const QString &text)
 void TSelectEmployeeFieldForm::SetEmployeeFieldSlot()
 {
     const QString caption = KQEdit1->text().trimmed();
-    const QString previous = FieldName;
-    auto refuse = [](const QString &message, QWidget *focus) {
-        ShowPromptMsg(message);
-        if (focus && focus->isEnabled())
-            focus->setFocus();
-    };
-    auto write = [&](const TSlotSettingsRow &row) {
-        if (WriteSlotSettings(kDb, kEmployeeFieldTable, previous, row))
-            return true;
-        ShowPromptMsg(QStringLiteral("设置保存错误"));
-        return false;
-    };
+    auto write = [this](const TSlotSettingsRow &row) { return writeSlotRow(kEmployeeFieldTable, row); };
     if (caption.isEmpty()) {
         if (!KQComboBox1->isEnabled()) {
             refuse(QStringLiteral("该字段是关键字段,必须输入字段名称"), KQEdit1);
             return;
         }
-        if (!write({}))
-            return;
-        FieldName = FieldType = FieldFindType = FieldWidth = FieldDisplayWidth = QString();
-        FieldDisplayName = kFree;
-        done(QDialog::Accepted);
+        if (write({}))
+            acceptCleared();
         return;
     }
     const QString item = KQComboBox1->currentText().trimmed();
@@ -216,10 +118,7 @@ void TSelectEmployeeFieldForm::SetEmployeeFieldSlot()
     if (item == QStringLiteral("备注字段") && FieldOrder != QStringLiteral("21"))
         return refuse(QStringLiteral("最后一个字段才能是\"备注字段\""), KQComboBox1);
     const QString column = EmployeeFieldNameOfCaption(item);
-    if (GetSQLValueFloat(kDb,
-                         QStringLiteral("SELECT Count(*) FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_DISPLAY_NAME = ? "
-                                        "AND FIELD_NAME <> ? AND FIELD_NAME <> ?"),
-                         {caption, column, previous}) > Decimal())
+    if (captionTaken(kEmployeeFieldTable, caption, column))
         return refuse(QStringLiteral("字段名称重复"), KQEdit1);
     QString type, findType, displayWidth, width;
     if (!GetEmployeeFieldDefaults(column, type, findType, displayWidth, width))
@@ -241,19 +140,13 @@ void TSelectEmployeeFieldForm::SetEmployeeFieldSlot()
                               nullptr);
         }
     }
-    if (KQComboBox2->currentText() == kChoose && type == QLatin1String("String"))
+    if (KQComboBox2->currentText() == ChooseInput && type == QLatin1String("String"))
         findType = QStringLiteral("DT");
     if (!write({.FieldName = column, .DisplayName = caption, .FieldType = type, .FindType = findType,
                 .OrderType = CheckBox1->isChecked() ? QStringLiteral("是") : QStringLiteral("否"),
                 .FieldWidth = width.toInt(), .DisplayWidth = displayWidth.toInt(), .Order = order}))
         return;
-    FieldName = column;
-    FieldDisplayName = caption;
-    FieldType = type;
-    FieldFindType = findType;
-    FieldWidth = width;
-    FieldDisplayWidth = displayWidth;
-    done(QDialog::Accepted);
+    acceptWritten(column, caption, type, findType, width, displayWidth);
 }
 
 // ---------------------------------------------------------------- the designer

@@ -4,12 +4,12 @@
 // caption and input mode and writes its row of SYS_EMPLOYEE_FIELD_TABLE (the
 // previous column's row out and the new one in as one transaction).
 #include "KQSlotLayout.h"
+#include "SlotFieldDialog.h"
 
 #include <QDialog>
 #include <QList>
 #include <QPointer>
 
-class QCheckBox;
 class QFrame;
 class QPushButton;
 class QToolButton;
@@ -17,36 +17,18 @@ class QToolButton;
 namespace velmora {
 
 class Dataset;
-class TKQComboBox;
-class TKQEdit;
 
-class TSelectEmployeeFieldForm : public QDialog {
+class TSelectEmployeeFieldForm : public TSlotFieldDialog {
     Q_OBJECT
 public:
     explicit TSelectEmployeeFieldForm(QWidget *owner = nullptr);
 
-    // Handed in by the designer; hold the written slot after Accepted.
-    QString FieldName, FieldDisplayName, FieldType, FieldFindType, FieldWidth, FieldDisplayWidth, FieldOrder;
-
-    TKQEdit *KQEdit1;
-    TKQComboBox *KQComboBox1;
-    TKQComboBox *KQComboBox2;
-    QCheckBox *CheckBox1;
-    QPushButton *Button_ok;
-    QPushButton *Button_Close;
-
-    // Escape confirms, as "确定" does; the close box and "关闭" cancel.
-    void reject() override;
     void SetEmployeeFieldSlot();
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
-
-private:
-    void KQComboBox1Change(const QString &text);
-    void setMode(int index, bool locked);
-    bool m_closing = false;
+    void confirm() override { SetEmployeeFieldSlot(); }
+    void columnChanged(const QString &text) override;
+    void lockModes(int index) override;
 };
 
 class TSetEmployeeFieldForm : public QDialog {

@@ -10,19 +10,12 @@
 #include "KQSlotLayout.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
-#include <QFrame>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QSqlQuery>
 
 namespace velmora {
 
 namespace {
 const QString kDb = QString::fromLatin1(kMainDatabaseName);
-const QString kDirect = QStringLiteral("直接输入");
-const QString kChoose = QStringLiteral("选择输入");
 } // namespace
 
 const QList<TRoomFieldEntry> &RoomFieldCatalogue()
@@ -85,108 +78,17 @@ QString RoomFieldNameOfCaption(const QString &caption)
     return {};
 }
 
-TSelectRoomFieldForm::TSelectRoomFieldForm(QWidget *owner) : QDialog(owner)
+TSelectRoomFieldForm::TSelectRoomFieldForm(QWidget *owner)
+    : TSlotFieldDialog(QStringLiteral("SelectRoomFieldForm"), SlotFieldChoices(RoomFieldCatalogue()), owner)
 {
-    setObjectName(QStringLiteral("SelectRoomFieldForm"));
-    setWindowTitle(QStringLiteral("字段选择窗口"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(369, 149);
-    auto *top = new QFrame(this);
-    top->setGeometry(0, 0, 369, 97);
-    auto *bottom = new QFrame(this);
-    bottom->setGeometry(0, 97, 369, 52);
-    bottom->setFrameShape(QFrame::StyledPanel);
-
-    auto label = [top](const QString &text, int left) {
-        auto *l = new QLabel(text, top);
-        l->move(left, 14);
-    };
-    label(QStringLiteral("字段名称"), 34);
-    label(QStringLiteral("字段选择"), 135);
-    label(QStringLiteral("输入方式选择"), 236);
-    KQEdit1 = new TKQEdit(top);
-    KQEdit1->setObjectName(QStringLiteral("KQEdit1"));
-    KQEdit1->setGeometry(34, 32, 100, 21);
-    KQEdit1->setEditType(etString);
+    setWindowFlag(Qt::WindowMinimizeButtonHint);
     // 12 characters as typed, and no more bytes than FIELD_DISPLAY_NAME holds.
     limitBytes(KQEdit1, 20);
     KQEdit1->setMaxLength(12);
-    KQComboBox1 = new TKQComboBox(top);
-    KQComboBox1->setObjectName(QStringLiteral("KQComboBox1"));
-    KQComboBox1->setGeometry(135, 32, 100, 21);
-    KQComboBox1->setEditable(true);
-    KQComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    for (const TRoomFieldEntry &e : RoomFieldCatalogue())
-        KQComboBox1->addItem(e.Caption);
-    KQComboBox1->setCurrentIndex(-1);
-    KQComboBox1->setEditText(QString());
-    KQComboBox2 = new TKQComboBox(top);
-    KQComboBox2->setObjectName(QStringLiteral("KQComboBox2"));
-    KQComboBox2->setGeometry(236, 32, 100, 21);
-    KQComboBox2->addItems({kDirect, kChoose});
-    CheckBox1 = new QCheckBox(QStringLiteral("是排序字段"), top);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setGeometry(34, 60, 97, 20);
-    Button_ok = new QPushButton(QStringLiteral("确定"), bottom);
-    Button_ok->setObjectName(QStringLiteral("Button_ok"));
-    Button_ok->setGeometry(107, 13, 75, 25);
-    Button_Close = new QPushButton(QStringLiteral("关闭"), bottom);
-    Button_Close->setObjectName(QStringLiteral("Button_Close"));
-    Button_Close->setGeometry(187, 13, 75, 25);
-    for (QPushButton *b : {Button_ok, Button_Close})
-        b->setAutoDefault(false);
-    connect(Button_ok, &QPushButton::clicked, this, [this] { Button_okClick(); });
-    connect(Button_Close, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
-    // Only the administrator's own picks and typing change the input mode.
-    connect(KQComboBox1, &QComboBox::textActivated, this, [this](const QString &t) { KQComboBox1Change(t); });
-    connect(KQComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &t) { KQComboBox1Change(t); });
 }
 
-void TSelectRoomFieldForm::reject()
+void TSelectRoomFieldForm::lockModes(int index)
 {
-    if (m_closing) {
-        QDialog::reject();
-        return;
-    }
-    Button_okClick();
-}
-
-void TSelectRoomFieldForm::closeEvent(QCloseEvent *e)
-{
-    m_closing = true;
-    QDialog::closeEvent(e);
-    m_closing = false;
-}
-
-void TSelectRoomFieldForm::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    FormShow();
-}
-
-void TSelectRoomFieldForm::setMode(int index, bool locked)
-{
-    KQComboBox2->setCurrentIndex(index);
-    KQComboBox2->setEnabled(!locked);
-}
-
-void TSelectRoomFieldForm::FormShow()
-{
-    for (KQFocusControl *c : std::initializer_list<KQFocusControl *>{KQEdit1, KQComboBox1, KQComboBox2}) {
-        c->setColor(G().EditColor);
-        c->setColorOnFocus(G().FocusColor);
-    }
-    KQEdit1->setText(FieldDisplayName);
-    const int mode = FieldFindType == "DT" || FieldFindType == "D" ? 1 : 0;
-    KQComboBox2->setCurrentIndex(mode);
-    int index = -1;
-    for (int i = 0; i < RoomFieldCatalogue().size(); ++i)
-        if (RoomFieldCatalogue()[i].FieldName == FieldName)
-            index = i;
-    KQComboBox1->setCurrentIndex(index);
-    if (index < 0)
-        KQComboBox1->setEditText(QString());
     static const QStringList chosen{"SELL_AREA", "SELL_DATE", "SELL_EMPLOYEE_NAME", "ROOM_DATE_FIELD1",
                                     "ROOM_DATE_FIELD2"};
     if (FieldName == "ROOM_ID" || FieldName == "ROOM_TEXT_NOTE") {
@@ -197,10 +99,9 @@ void TSelectRoomFieldForm::FormShow()
     } else if (index >= 0 && !FieldName.startsWith("ROOM_TEXT_FIELD")) {
         setMode(0, true);
     }
-    KQEdit1->setFocus();
 }
 
-void TSelectRoomFieldForm::KQComboBox1Change(const QString &text)
+void TSelectRoomFieldForm::columnChanged(const QString &text)
 {
     if (text.contains(QStringLiteral("日期字段")))
         setMode(1, true);
@@ -220,87 +121,47 @@ void TSelectRoomFieldForm::KQComboBox1Change(const QString &text)
 bool TSelectRoomFieldForm::writeSlot(const QString &displayName, const QString &field, const QString &type,
                                      const QString &width, const QString &displayWidth, const QString &findType)
 {
-    if (WriteSlotSettings(kDb, QStringLiteral("SYS_ROOM_FIELD_TABLE"), FieldName,
-                          {.FieldName = field, .DisplayName = displayName, .FieldType = type, .FindType = findType,
-                           .OrderType = CheckBox1->isChecked() ? QStringLiteral("是") : QStringLiteral("否"),
-                           .FieldWidth = width.toInt(), .DisplayWidth = displayWidth.toInt(),
-                           .Order = FieldOrder.toInt()}))
-        return true;
-    ShowPromptMsg(QStringLiteral("设置保存错误"));
-    return false;
+    return writeSlotRow(QStringLiteral("SYS_ROOM_FIELD_TABLE"),
+                        {.FieldName = field, .DisplayName = displayName, .FieldType = type, .FindType = findType,
+                         .OrderType = CheckBox1->isChecked() ? QStringLiteral("是") : QStringLiteral("否"),
+                         .FieldWidth = width.toInt(), .DisplayWidth = displayWidth.toInt(),
+                         .Order = FieldOrder.toInt()});
 }
 
-void TSelectRoomFieldForm::Button_okClick()
+void TSelectRoomFieldForm::confirm()
 {
     const QString displayName = KQEdit1->text().trimmed();
-    auto focusIf = [](QWidget *w) {
-        if (w->isEnabled())
-            w->setFocus();
-    };
     if (displayName.isEmpty()) {
-        if (!KQComboBox1->isEnabled()) {
-            ShowPromptMsg(QStringLiteral("该字段是关键字段,必须输入字段名称"));
-            KQEdit1->setFocus();
-            return;
-        }
-        if (!writeSlot({}, {}, {}, {}, {}, {}))
-            return;
-        FieldName = FieldType = FieldFindType = FieldWidth = FieldDisplayWidth = QString();
-        FieldDisplayName = QStringLiteral("未定义");
-        done(QDialog::Accepted);
+        if (!KQComboBox1->isEnabled())
+            refuse(QStringLiteral("该字段是关键字段,必须输入字段名称"), KQEdit1);
+        else if (writeSlot({}, {}, {}, {}, {}, {}))
+            acceptCleared();
         return;
     }
     const QString shown = KQComboBox1->currentText();
-    if (shown.trimmed().isEmpty()) {
-        ShowPromptMsg(QStringLiteral("必须选择一个字段"));
-        focusIf(KQComboBox1);
-        return;
-    }
-    if (KQComboBox2->currentText().isEmpty()) {
-        ShowPromptMsg(QStringLiteral("必须选择输入方式"));
-        focusIf(KQComboBox2);
-        return;
-    }
-    if (shown == QStringLiteral("房号字段") && FieldOrder != QStringLiteral("1")) {
-        ShowPromptMsg(QStringLiteral("第一个字段才能是\"房号字段\""));
-        focusIf(KQComboBox1);
-        return;
-    }
+    if (shown.trimmed().isEmpty())
+        return refuse(QStringLiteral("必须选择一个字段"), KQComboBox1);
+    if (KQComboBox2->currentText().isEmpty())
+        return refuse(QStringLiteral("必须选择输入方式"), KQComboBox2);
+    if (shown == QStringLiteral("房号字段") && FieldOrder != QStringLiteral("1"))
+        return refuse(QStringLiteral("第一个字段才能是\"房号字段\""), KQComboBox1);
     const QString field = RoomFieldNameOfCaption(shown);
-    if (GetSQLValueFloat(kDb,
-                         "SELECT COUNT(*) FROM SYS_ROOM_FIELD_TABLE WHERE FIELD_DISPLAY_NAME = ? AND FIELD_NAME <> ? "
-                         "AND FIELD_NAME <> ?",
-                         // An empty slot has no column of its own to pass over: compared as an empty
-                         // text, never as NULL (which no row is unequal to).
-                         {displayName, field, FieldName.isNull() ? QStringLiteral("") : FieldName}) > Decimal()) {
-        ShowPromptMsg(QStringLiteral("字段名称重复"));
-        KQEdit1->setFocus();
-        return;
-    }
+    if (captionTaken(QStringLiteral("SYS_ROOM_FIELD_TABLE"), displayName, field))
+        return refuse(QStringLiteral("字段名称重复"), KQEdit1);
     QString type, width, displayWidth, findType;
-    if (!GetRoomFieldDefaults(field, type, width, displayWidth, findType)) {
-        ShowPromptMsg(QStringLiteral("字段类别错误"));
-        return;
-    }
+    if (!GetRoomFieldDefaults(field, type, width, displayWidth, findType))
+        return refuse(QStringLiteral("字段类别错误"));
     const auto row = OpenSQLQuery(
         kDb, "SELECT FIELD_ORDER, FIELD_DISPLAY_NAME FROM SYS_ROOM_FIELD_TABLE WHERE FIELD_NAME = ?", {field});
-    if (row->next() && StrToMoney(row->value(0).toString()) != StrToMoney(FieldOrder)) {
-        ShowPromptMsg(QStringLiteral("该字段已被定义为：") + row->value(1).toString() + QStringLiteral("\r\n不能重复定义"));
-        return;
-    }
-    if (KQComboBox2->currentText() == kChoose && type == "String" && findType != "D")
+    if (row->next() && StrToMoney(row->value(0).toString()) != StrToMoney(FieldOrder))
+        return refuse(QStringLiteral("该字段已被定义为：") + row->value(1).toString() + QStringLiteral("\r\n不能重复定义"));
+    if (KQComboBox2->currentText() == ChooseInput && type == "String" && findType != "D")
         findType = QStringLiteral("DT");
     if (field == "ROOM_MODEL")
         findType = QStringLiteral("ES");
     if (!writeSlot(displayName, field, type, width, displayWidth, findType))
         return;
-    FieldDisplayName = displayName;
-    FieldName = field;
-    FieldType = type;
-    FieldWidth = width;
-    FieldDisplayWidth = displayWidth;
-    FieldFindType = findType;
-    done(QDialog::Accepted);
+    acceptWritten(field, displayName, type, findType, width, displayWidth);
 }
 
 } // namespace velmora

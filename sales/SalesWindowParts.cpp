@@ -1,5 +1,6 @@
 #include "SalesWindowParts.h"
 
+#include "KQ3DLABELUnit.h"
 #include "KQGlobalUnit.h"
 #include "KQQueryUnit.h"
 #include "KQTreeViewUnit.h"
@@ -7,6 +8,9 @@
 #include "SelectFormUnit.h"
 #include "SelectTreeFormUnit.h"
 #include "SqlQuery.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
 
 namespace velmora {
 
@@ -31,6 +35,21 @@ TKQTreeView *MakeRegionTree(QWidget *parent, const std::function<bool()> &restri
     // The root always shows as expandable.
     tree->SetLevel(1, QString(), QString(), QStringLiteral("A"), QString(), 0);
     return tree;
+}
+
+TKQ3DLabel *AddCaptionPanel(QWidget *parent, QBoxLayout *into)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(QStringLiteral("Panel2"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto *layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(5, 2, 5, 2);
+    auto *label = new TKQ3DLabel(panel);
+    label->setObjectName(QStringLiteral("KQ3DLabel1"));
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+    into->addWidget(panel);
+    return label;
 }
 
 TKQQuery *MakeSalesQuery(QObject *owner, const char *name, const QString &table)

@@ -6,12 +6,14 @@
 #include <QString>
 #include <functional>
 
+class QBoxLayout;
 class QObject;
 class QTreeWidgetItem;
 class QWidget;
 
 namespace velmora {
 
+class TKQ3DLabel;
 class TKQQuery;
 class TKQTreeView;
 class TSelectEmployeeForm;
@@ -25,6 +27,9 @@ void FixSalesWindowSize(QWidget *w);
 // A tree under `parent` on the main database with root G001 "房产项目"; its levels
 // are set on each expansion with the project cut decided by `restricted`.
 TKQTreeView *MakeRegionTree(QWidget *parent, const std::function<bool()> &restricted);
+// The framed caption line over a window's grid ("Panel2" under `parent`, added to
+// `into`) and its centred label "KQ3DLabel1", which is returned.
+TKQ3DLabel *AddCaptionPanel(QWidget *parent, QBoxLayout *into);
 // A query on the main database named `name`; with a table, its update statements from the schema.
 TKQQuery *MakeSalesQuery(QObject *owner, const char *name, const QString &table = QString());
 

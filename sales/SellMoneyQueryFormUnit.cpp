@@ -19,7 +19,6 @@
 #include "WindowOpener.h"
 
 #include <QEvent>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QTreeWidgetItem>
@@ -65,16 +64,7 @@ TSellMoneyQueryForm::TSellMoneyQueryForm(QWidget *owner, const TMoneyQueryDesign
     split->addWidget(KQTreeView);
     auto *right = new QVBoxLayout;
     split->addLayout(right, 1);
-    auto *labelPanel = new QFrame(Panel1);
-    labelPanel->setObjectName(QStringLiteral("Panel2"));
-    labelPanel->setFrameShape(QFrame::StyledPanel);
-    auto *labelLayout = new QHBoxLayout(labelPanel);
-    labelLayout->setContentsMargins(5, 2, 5, 2);
-    KQ3DLabel1 = new TKQ3DLabel(labelPanel);
-    KQ3DLabel1->setObjectName(QStringLiteral("KQ3DLabel1"));
-    KQ3DLabel1->setAlignment(Qt::AlignCenter);
-    labelLayout->addWidget(KQ3DLabel1);
-    right->addWidget(labelPanel);
+    KQ3DLabel1 = AddCaptionPanel(Panel1, right);
     DBGrid1 = new TKQNDBGrid(Panel1);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -30,7 +30,6 @@
 
 #include <QDate>
 #include <QEvent>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QRadioButton>
@@ -187,17 +186,9 @@ void TSellRoomPictureForm::buildLayout()
 
     auto *right = new QVBoxLayout;
     split->addLayout(right, 1);
-    auto *labelPanel = new QFrame(Panel1);
-    labelPanel->setObjectName(QStringLiteral("Panel2"));
-    labelPanel->setFrameShape(QFrame::StyledPanel);
-    auto *labelLayout = new QHBoxLayout(labelPanel);
-    labelLayout->setContentsMargins(5, 2, 5, 2);
-    KQ3DLabel1 = new TKQ3DLabel(labelPanel);
-    KQ3DLabel1->setObjectName(QStringLiteral("KQ3DLabel1"));
-    KQ3DLabel1->setAlignment(Qt::AlignCenter);
+    KQ3DLabel1 = AddCaptionPanel(Panel1, right);
     KQ3DLabel1->setCaption(kFindCaption);
-    labelLayout->addWidget(KQ3DLabel1);
-    right->addWidget(labelPanel);
+    QWidget *labelPanel = KQ3DLabel1->parentWidget();
 
     Panes = new QStackedWidget(Panel1);
     Panes->setObjectName(QStringLiteral("Panes"));

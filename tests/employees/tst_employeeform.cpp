@@ -538,6 +538,11 @@ private slots:
         answer("身份证号", "6字符字段");
         designer.SpeedButtonClick(7);
         QCOMPARE(prompts().last(), QStringLiteral("字段名称重复"));
+        // A slot never set passes over no column of its own.
+        answer("身份证号", "7字符字段");
+        designer.SpeedButtonClick(13);
+        QCOMPARE(prompts().last(), QStringLiteral("字段名称重复"));
+        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_NAME = 'EMPLOYEE_TEXT_FIELD7'"), 0);
         // The number's caption changes and its row keeps its order.
         answer("工号", QString());
         designer.SpeedButtonClick(1);
