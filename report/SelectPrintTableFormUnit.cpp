@@ -243,7 +243,7 @@ bool TSelectPrintTableForm::LoadSelectedTemplate()
 
 void TSelectPrintTableForm::printOrPreview(bool preview)
 {
-    if (!Request.Rights.Print && !G().IsSystemUser) {
+    if (!Request.Rights.Print) {
         ShowPromptMsg(QStringLiteral("您没有该资料的打印权限"));
         return;
     }

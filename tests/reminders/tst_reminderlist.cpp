@@ -360,6 +360,8 @@ private slots:
         const QDate today(2026, 12, 31);
         addReminder("2026000001", today);
         auto form = openList(today);
+        // First the list report, as where the program has no print entry form.
+        WindowRegistry::remove(kinds::PrintEntry);
         QString title;
         QStringList captions, places;
         setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &data) {
