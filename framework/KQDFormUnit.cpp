@@ -106,7 +106,8 @@ void TKQDForm::Print()
         ShowPromptMsg(QStringLiteral("没有数据，不能打印"));
         return;
     }
-    auto rows = std::make_unique<TKQDatasetRows>(ActiveQuery, true);
+    // Named columns are printed whether the grid shows them or not.
+    auto rows = std::make_unique<TKQDatasetRows>(ActiveQuery, PrintColumns.isEmpty());
     QList<TKQListReport::Column> columns = PrintColumns;
     if (columns.isEmpty())
         for (const TKQRowSource::Column &c : rows->columns())

@@ -109,7 +109,8 @@ void OpenPrintEntry(QWidget *owner, const PrintRequest &request, const OpenOptio
             const bool summed = i < request.ExportSums.size() && !request.ExportSums[i].FieldName.isEmpty();
             columns.append({.fieldName = c.FieldName, .caption = c.Caption, .summary = summed ? QStringLiteral("@Sum") : QString()});
         }
-        auto rows = std::make_unique<TKQDatasetRows>(rowsOf, true);
+        // Named columns are printed whether the grid shows them or not.
+        auto rows = std::make_unique<TKQDatasetRows>(rowsOf, columns.isEmpty());
         if (columns.isEmpty())
             for (const TKQRowSource::Column &c : rows->columns())
                 columns.append({.fieldName = c.name, .caption = c.caption});

@@ -473,7 +473,11 @@ private slots:
         click(form.get(), "RadioButton2");
         QTemporaryDir dir;
         const QString pdf = dir.filePath("rooms.pdf");
-        setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &) {
+        QString address;
+        setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &rows) {
+            // 房产地址 is a hidden column of the grid: printed all the same.
+            const int c = rows.columnIndex("HOUSE_ADD");
+            address = c >= 0 ? rows.text(0, c) : QString();
             QPrinter printer(QPrinter::HighResolution);
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
@@ -482,6 +486,7 @@ private slots:
         const auto unhook = qScopeGuard([] { setListPreviewHook({}); });
         chooseNext(1);
         press(form.get(), Qt::Key_F11);
+        QCOMPARE(address, QString("东区一号楼605"));
         QProcess text;
         text.start("pdftotext", {"-layout", pdf, "-"});
         QVERIFY(text.waitForFinished(30000));
