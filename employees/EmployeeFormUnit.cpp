@@ -312,15 +312,8 @@ void TEmployeeForm::Find()
 {
     if (!FindFormDialog->Execute())
         return;
-    QString text;
-    if (FindFormDialog->GetAllData()) {
-        m_condition.clear();
-    } else {
-        const QStringList parts = FindFormDialog->GetSQLList();
-        m_condition = parts.isEmpty() ? QString() : QLatin1Char('(') + parts.join(QString()) + QLatin1Char(')');
-        FindFormDialog->GetFindText(text);
-    }
-    m_findText = kFindCaption + text;
+    m_condition = FindFormDialog->ChosenCondition();
+    m_findText = kFindCaption + FindFormDialog->ChosenText();
     m_lastDept.clear();
     m_order.clear();
     BuildEmployeeQuery();

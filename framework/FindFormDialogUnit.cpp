@@ -86,6 +86,22 @@ const QStringList &TFindFormDialog::GetSQLList() const { return form()->sqlList(
 
 void TFindFormDialog::GetFindText(QString &text) const { text = form()->lines().join(QString()); }
 
+QString TFindFormDialog::ChosenCondition() const
+{
+    if (GetAllData())
+        return QString();
+    const QStringList &parts = GetSQLList();
+    return parts.isEmpty() ? QString() : QLatin1Char('(') + parts.join(QString()) + QLatin1Char(')');
+}
+
+QString TFindFormDialog::ChosenText() const
+{
+    QString text;
+    if (!GetAllData())
+        GetFindText(text);
+    return text;
+}
+
 TFindSimpleFormDialog::TFindSimpleFormDialog(QObject *owner)
     : TFindDialogComponent(std::make_unique<TKQFindSimpleForm>(), owner)
 {

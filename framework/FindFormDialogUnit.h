@@ -54,6 +54,10 @@ public:
     const QStringList &GetSQLList() const;
     // Every condition line, concatenated.
     void GetFindText(QString &text) const;
+    // The chosen search as one bracketed condition, and its readable text; both
+    // empty when the user chose all data (or gave no condition).
+    QString ChosenCondition() const;
+    QString ChosenText() const;
 
 protected:
     void preselect() override;

@@ -1,4 +1,5 @@
 #include "KQGlobalUnit.h"
+#include "KQChildUnit.h"
 
 #include <QHash>
 
@@ -456,6 +457,11 @@ void ReadRegIntString(const QString &name, QString &value)
     stored.toInt(&ok);
     if (ok)
         value = stored;
+}
+
+bool ProjectRightsApply(const TUserRights &rights)
+{
+    return G().RegionRightsEnabled && !G().IsSystemUser && !rights.Currency;
 }
 
 } // namespace velmora

@@ -141,6 +141,10 @@ QString BuildCompanyCondition(const QString &companyId, int levels, const QStrin
 // (SYS_COMPANY_TABLE). A broken tree (a region that is its own ancestor) ends the walk.
 QString GetRootRegionID(const QString &regionId);    // the top-level project; '' for the root or none
 QString MakeRegionFullName(const QString &regionId); // names of all ancestors, then its own
+struct TUserRights;
+// A window limits its regions to the user's projects: project rights are on, and the
+// user is neither a system user nor holds the window's manage right.
+bool ProjectRightsApply(const TUserRights &rights);
 QString MakeHouseAddress(const QString &regionId);   // names from the project down; CompanyName for the root
 QString MakeHouseOrderID(const QString &regionId);   // ORDER_IDs from the project down, 3 digits each
 // While one lives, MakeHouseAddress and MakeHouseOrderID read each region once: for

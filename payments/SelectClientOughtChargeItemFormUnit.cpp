@@ -478,14 +478,8 @@ void TSelectClientOughtChargeItemForm::findClick()
     FindFormDialog->SetFieldsData(m_fields);
     if (!FindFormDialog->Execute())
         return;
-    if (FindFormDialog->GetAllData()) {
-        m_condition.clear();
-        m_findText.clear();
-    } else {
-        const QStringList parts = FindFormDialog->GetSQLList();
-        m_condition = parts.isEmpty() ? QString() : QLatin1Char('(') + parts.join(QString()) + QLatin1Char(')');
-        FindFormDialog->GetFindText(m_findText);
-    }
+    m_condition = FindFormDialog->ChosenCondition();
+    m_findText = FindFormDialog->ChosenText();
     FindClientOughtItems();
 }
 

@@ -669,7 +669,7 @@ void TEdificeForm::SetMode(Mode mode)
 
 bool TEdificeForm::regionRightsApply() const
 {
-    return G().RegionRightsEnabled && !G().IsSystemUser && !Rights.Currency;
+    return ProjectRightsApply(Rights);
 }
 
 void TEdificeForm::KQTreeViewExpanding(QTreeWidgetItem *node)
@@ -1260,14 +1260,8 @@ void TEdificeForm::button_findClick(QObject *)
         FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM ") + table;
     if (!FindFormDialog->Execute())
         return;
-    QString condition;
-    QString text;
-    if (!FindFormDialog->GetAllData()) {
-        const QStringList parts = FindFormDialog->GetSQLList();
-        if (!parts.isEmpty())
-            condition = QLatin1Char('(') + parts.join(QString()) + QLatin1Char(')');
-        FindFormDialog->GetFindText(text);
-    }
+    const QString condition = FindFormDialog->ChosenCondition();
+    const QString text = FindFormDialog->ChosenText();
     if (!rooms) {
         m_awakeFindCaption = kFindCaption + text;
         KQ3DLabel1->setCaption(m_awakeFindCaption);

@@ -132,7 +132,7 @@ TSellMoneyQueryForm::~TSellMoneyQueryForm() { delete m_employeePicker; }
 
 bool TSellMoneyQueryForm::regionRightsApply() const
 {
-    return G().RegionRightsEnabled && !G().IsSystemUser && !Rights.Currency;
+    return ProjectRightsApply(Rights);
 }
 
 TSelectEmployeeForm *TSellMoneyQueryForm::EmployeePicker()
@@ -172,14 +172,8 @@ bool TSellMoneyQueryForm::runSearch()
 {
     if (!FindFormDialog->Execute())
         return false;
-    FindCondition.clear();
-    QString text;
-    if (!FindFormDialog->GetAllData()) {
-        const QStringList parts = FindFormDialog->GetSQLList();
-        if (!parts.isEmpty())
-            FindCondition = QLatin1Char('(') + parts.join(QString()) + QLatin1Char(')');
-        FindFormDialog->GetFindText(text);
-    }
+    FindCondition = FindFormDialog->ChosenCondition();
+    const QString text = FindFormDialog->ChosenText();
     KQ3DLabel1->setCaption(kFindCaption + text);
     return true;
 }

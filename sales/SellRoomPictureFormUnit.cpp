@@ -402,7 +402,7 @@ bool TSellRoomPictureForm::eventFilter(QObject *watched, QEvent *e)
 
 bool TSellRoomPictureForm::regionRightsApply() const
 {
-    return G().RegionRightsEnabled && !G().IsSystemUser && !Rights.Currency;
+    return ProjectRightsApply(Rights);
 }
 
 bool TSellRoomPictureForm::chartShown() const { return RadioButton2->isChecked(); }
@@ -705,14 +705,8 @@ void TSellRoomPictureForm::button_findClick()
                                        : QStringLiteral("SELECT B.* FROM KQ_ROOM_AWAKE_TABLE B");
     if (!FindFormDialog->Execute())
         return;
-    QString condition;
-    QString text;
-    if (!FindFormDialog->GetAllData()) {
-        const QStringList parts = FindFormDialog->GetSQLList();
-        if (!parts.isEmpty())
-            condition = QLatin1Char('(') + parts.join(QString()) + QLatin1Char(')');
-        FindFormDialog->GetFindText(text);
-    }
+    const QString condition = FindFormDialog->ChosenCondition();
+    const QString text = FindFormDialog->ChosenText();
     KQ3DLabel1->setCaption(kFindCaption + text);
     if (chart) {
         m_roomFindText = kFindCaption + text;

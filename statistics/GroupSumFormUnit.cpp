@@ -188,7 +188,7 @@ TGroupSumForm::~TGroupSumForm() { delete m_employeePicker; }
 
 bool TGroupSumForm::regionRightsApply() const
 {
-    return G().RegionRightsEnabled && !G().IsSystemUser && !Rights.Currency;
+    return ProjectRightsApply(Rights);
 }
 
 bool TGroupSumForm::event(QEvent *e)
@@ -220,14 +220,8 @@ bool TGroupSumForm::runSearch()
 {
     if (!FindFormDialog->Execute())
         return false;
-    FindCondition.clear();
-    QString text;
-    if (!FindFormDialog->GetAllData()) {
-        const QStringList parts = FindFormDialog->GetSQLList();
-        if (!parts.isEmpty())
-            FindCondition = QLatin1Char('(') + parts.join(QString()) + QLatin1Char(')');
-        FindFormDialog->GetFindText(text);
-    }
+    FindCondition = FindFormDialog->ChosenCondition();
+    const QString text = FindFormDialog->ChosenText();
     KQ3DLabel1->setCaption(QStringLiteral("查找条件：") + text);
     return true;
 }

@@ -303,7 +303,7 @@ TRegionSumForm::~TRegionSumForm() { delete m_employeePicker; }
 
 bool TRegionSumForm::regionRightsApply() const
 {
-    return G().RegionRightsEnabled && !G().IsSystemUser && !Rights.Currency;
+    return ProjectRightsApply(Rights);
 }
 
 TSelectEmployeeForm *TRegionSumForm::employeePicker()
@@ -341,14 +341,8 @@ bool TRegionSumForm::runSearch()
 {
     if (!FindFormDialog->Execute())
         return false;
-    SearchCondition.clear();
-    QString text;
-    if (!FindFormDialog->GetAllData()) {
-        const QStringList parts = FindFormDialog->GetSQLList();
-        if (!parts.isEmpty())
-            SearchCondition = QLatin1Char('(') + parts.join(QString()) + QLatin1Char(')');
-        FindFormDialog->GetFindText(text);
-    }
+    SearchCondition = FindFormDialog->ChosenCondition();
+    const QString text = FindFormDialog->ChosenText();
     KQ3DLabel1->setCaption(kFindCaption + text);
     return true;
 }

@@ -208,7 +208,7 @@ void TSellClientOughtMoneyForm::takeRequest(const PayPlanPromptRequest &request)
 
 bool TSellClientOughtMoneyForm::regionRightsApply() const
 {
-    return G().RegionRightsEnabled && !G().IsSystemUser && !Rights.Currency;
+    return ProjectRightsApply(Rights);
 }
 
 TSelectEmployeeForm *TSellClientOughtMoneyForm::employeePicker()
@@ -249,14 +249,8 @@ bool TSellClientOughtMoneyForm::runSearch()
 {
     if (!FindFormDialog->Execute())
         return false;
-    FindCondition.clear();
-    QString text;
-    if (!FindFormDialog->GetAllData()) {
-        const QStringList parts = FindFormDialog->GetSQLList();
-        if (!parts.isEmpty())
-            FindCondition = QLatin1Char('(') + parts.join(QString()) + QLatin1Char(')');
-        FindFormDialog->GetFindText(text);
-    }
+    FindCondition = FindFormDialog->ChosenCondition();
+    const QString text = FindFormDialog->ChosenText();
     KQ3DLabel1->setCaption(QStringLiteral("查找条件：") + text);
     return true;
 }

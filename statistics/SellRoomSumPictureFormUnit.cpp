@@ -170,7 +170,7 @@ TSellRoomSumPictureForm::~TSellRoomSumPictureForm() { delete m_employeePicker; }
 
 bool TSellRoomSumPictureForm::regionRightsApply() const
 {
-    return G().RegionRightsEnabled && !G().IsSystemUser && !Rights.Currency;
+    return ProjectRightsApply(Rights);
 }
 
 bool TSellRoomSumPictureForm::event(QEvent *e)
