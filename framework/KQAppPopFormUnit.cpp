@@ -122,6 +122,12 @@ TKQAppPopForm::TKQAppPopForm(QWidget *owner) : TKQForm(owner)
     });
 }
 
+TDescribedWindow::Target TKQAppPopForm::describeTarget()
+{
+    return {.Form = this, .Query = Query, .Update = UpdateSQL1, .Source = DS, .Grid = DBGrid, .EditorPanel = Panel3,
+            .Rights = &Rights, .PrintButton = Button_Print};
+}
+
 void TKQAppPopForm::FormShow()
 {
     KQApplyRights(KQChild, ComposeName, ProgramName, Rights, StandardButtons);
@@ -132,6 +138,7 @@ void TKQAppPopForm::FormShow()
     button_delete->setEnabled(Rights.Add && !DS->isEditing());
     DS->SetControlsState();
     DBGrid->setFocus();
+    recordShown();
 }
 
 void TKQAppPopForm::FormKeyDown(QKeyEvent *e) { pressFunctionKey(e); }

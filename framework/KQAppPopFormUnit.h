@@ -3,6 +3,7 @@
 // no server date, no menu locks). TKQAppPopShowForm: a read-only record view that
 // sends no reports to the main window.
 #include "KQBaseFormUnit.h"
+#include "WindowDescription.h"
 
 class QPushButton;
 
@@ -13,7 +14,7 @@ class TKQNDBGrid;
 class TKQQuery;
 class UpdateSql;
 
-class TKQAppPopForm : public TKQForm {
+class TKQAppPopForm : public TKQForm, public TDescribedWindow {
     Q_OBJECT
 public:
     explicit TKQAppPopForm(QWidget *owner = nullptr);
@@ -43,6 +44,7 @@ public:
     std::function<void()> DBGridDblClick;
 
 protected:
+    Target describeTarget() override;
     virtual void FormShow();
     virtual void FormKeyDown(QKeyEvent *e);
     virtual void FormCloseQuery(bool &canClose);

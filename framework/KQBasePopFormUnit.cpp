@@ -217,6 +217,12 @@ TKQBasePopForm::TKQBasePopForm(QWidget *owner) : TKQBaseForm(owner)
     setClickHandler(button_close, [this](QObject *s) { button_closeClick(s); });
 }
 
+TDescribedWindow::Target TKQBasePopForm::describeTarget()
+{
+    return {.Form = this, .Query = Query, .Update = UpdateSQL1, .Source = DS, .EditorPanel = Panel1, .Rights = &Rights,
+            .PrintButton = Button_Print};
+}
+
 void TKQBasePopForm::FormShow()
 {
     TKQBaseForm::FormShow();
@@ -224,6 +230,7 @@ void TKQBasePopForm::FormShow()
     InitQueryInfo(Query);
     InitDataSourceInfo(DS);
     DS->SetControlsState();
+    recordShown();
 }
 
 void TKQBasePopForm::FormKeyDown(QKeyEvent *e) { pressFunctionKey(e); }
@@ -292,6 +299,12 @@ TKQBasePopEditShowForm::TKQBasePopEditShowForm(QWidget *owner) : TKQBaseForm(own
 QObject *TKQBasePopEditShowForm::editQueryObject() const { return EditQuery.data(); }
 void TKQBasePopEditShowForm::setEditQueryObject(QObject *q) { EditQuery = qobject_cast<TKQQuery *>(q); }
 
+TDescribedWindow::Target TKQBasePopEditShowForm::describeTarget()
+{
+    // The rows are the opener's: the description gives the editors only.
+    return {.Form = this, .Source = DS, .EditorPanel = Panel1, .Rights = &Rights, .PrintButton = Button_Print};
+}
+
 void TKQBasePopEditShowForm::FormShow()
 {
     TKQBaseForm::FormShow();
@@ -299,6 +312,8 @@ void TKQBasePopEditShowForm::FormShow()
     DS->setDataset(EditQuery);
     InitDataSourceInfo(DS);
     DS->SetControlsState();
+    followRecords(EditQuery);
+    recordShown();
 }
 
 void TKQBasePopEditShowForm::FormKeyDown(QKeyEvent *e) { pressFunctionKey(e); }

@@ -5,6 +5,7 @@
 // TKQBasePopForm: a popup list on its own query, with the bottom bar of add, edit,
 // delete, find, save, cancel, print, OK and close on F5 to F12 and F3.
 #include "KQBaseFormUnit.h"
+#include "WindowDescription.h"
 
 class QPushButton;
 
@@ -25,7 +26,7 @@ void KQMoveRecord(Dataset *query, KQMove move);
 // the data source reaches them any more.
 void KQLeaveOutButtons(TKQForm *form, TKQDataSource *source, std::initializer_list<QPushButton *> buttons);
 
-class TKQBasePopForm : public TKQBaseForm {
+class TKQBasePopForm : public TKQBaseForm, public TDescribedWindow {
     Q_OBJECT
 public:
     explicit TKQBasePopForm(QWidget *owner = nullptr);
@@ -51,6 +52,7 @@ public:
     void Button_add8Click(QObject *sender);
 
 protected:
+    Target describeTarget() override;
     void FormShow() override;
     void FormKeyDown(QKeyEvent *e) override;
     void FormClose(TCloseAction &action) override;
@@ -65,7 +67,7 @@ protected:
 
 // TKQBasePopEditShowForm: edits the record of the list that opened it (EditQuery,
 // the opener's query), with navigation over that list.
-class TKQBasePopEditShowForm : public TKQBaseForm {
+class TKQBasePopEditShowForm : public TKQBaseForm, public TDescribedWindow {
     Q_OBJECT
     // The opener's query, handed over by an opener that knows the window only by its kind name.
     Q_PROPERTY(QObject *EditQuery READ editQueryObject WRITE setEditQueryObject)
@@ -96,6 +98,7 @@ public:
     void Button_add8Click(QObject *sender);
 
 protected:
+    Target describeTarget() override;
     void FormShow() override;
     void FormKeyDown(QKeyEvent *e) override;
     void FormClose(TCloseAction &action) override;

@@ -6,6 +6,7 @@
 #include "KQQueryUnit.h"
 #include "KQDatasetRows.h"
 #include "KQListPreview.h"
+#include "KQNDBGridUnit.h"
 #include "KQTreeViewUnit.h"
 #include "TableStatements.h"
 
@@ -75,6 +76,12 @@ void TKQDForm::setTable(const QString &table, const QStringList &columns, const 
     m_table = table;
 }
 
+TDescribedWindow::Target TKQDForm::describeTarget()
+{
+    return {.Form = this, .Query = Query, .Update = UpdateSQL1, .Source = DS, .Grid = Query->DBNGride,
+            .EditorPanel = Panel1, .Rights = &Rights};
+}
+
 TKQEditorFactory TKQDForm::editorFactory(TFieldsDataRef columns) const
 {
     return TKQEditorFactory(DS, m_table, std::move(columns));
@@ -90,6 +97,7 @@ void TKQDForm::FormShow()
     InitQueryInfo(Query);
     InitDataSourceInfo(DS);
     DS->SetControlsState();
+    recordShown();
 }
 
 void TKQDForm::FollowState()
@@ -101,6 +109,10 @@ void TKQDForm::FollowState()
 
 void TKQDForm::Print()
 {
+    if (!description().Print.PrintIndex.isEmpty()) {
+        printDescribed();
+        return;
+    }
     requireOpen(ActiveQuery);
     if (ActiveQuery->isEmpty()) {
         ShowPromptMsg(QStringLiteral("没有数据，不能打印"));

@@ -11,6 +11,7 @@
 #include "KQAppUnit.h"
 #include "KQEditorFactory.h"
 #include "KQListReport.h"
+#include "WindowDescription.h"
 
 namespace velmora {
 
@@ -18,7 +19,7 @@ class TKQDataSource;
 class TKQQuery;
 class UpdateSql;
 
-class TKQDForm : public TKQAppForm {
+class TKQDForm : public TKQAppForm, public TDescribedWindow {
     Q_OBJECT
 public:
     explicit TKQDForm(QWidget *owner = nullptr);
@@ -47,6 +48,7 @@ public:
     QList<TKQListReport::Column> PrintColumns;
 
 protected:
+    Target describeTarget() override;
     void FormShow() override;
     // Trees are usable only while browsing; descendants follow their records too.
     void FollowState() override;

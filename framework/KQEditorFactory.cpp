@@ -2,6 +2,7 @@
 
 #include "ByteWidth.h"
 #include "DBControls.h"
+#include "KQChildUnit.h"
 #include "KQEditUnit.h"
 #include "KQFunMoney.h"
 #include "KQGlobalUnit.h"
@@ -86,18 +87,68 @@ QString TKQEditorFactory::captionOf(const TEditorData &d) const
     return c ? c->Caption : d.FieldName;
 }
 
+namespace {
+
+// The button editor of an entry with a Pick: typed like its kind, the button and
+// Enter running the choice.
+TKQDBComboEdit *makeButtonEditor(const TEditorData &d, TEditorKind kind, int bytes, DataSource *source, QWidget *parent)
+{
+    auto *e = new TKQDBComboEdit(parent);
+    e->setDataSource(source);
+    e->setDataField(d.FieldName);
+    const Pick pick = *d.Button;
+    e->setGlyphKind(pick.Glyph);
+    if (!pick.Hint.isEmpty())
+        e->setButtonHint(pick.Hint);
+    if (kind == TEditorKind::Number) {
+        e->setEditType(etFloat);
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    } else if (kind == TEditorKind::Date) {
+        e->setEditType(etDate);
+        e->setMaxLength(10);
+    } else if (bytes > 0) {
+        limitBytes(e, bytes, d.UpperCase);
+    }
+    auto editing = [e] { return e->dataLink()->editing(); };
+    QObject::connect(e, &TKQCustomComboEdit::OnButtonClick, e, [e, pick, editing] {
+        guardControl(e, [&] {
+            if (!pick.AnyState && !editing())
+                return;
+            if (pick.Choose() && e->window()) {
+                e->setFocus();
+                TKQChild::FocusNextControl(e->window(), true);
+            }
+        });
+    });
+    if (pick.OnEnter)
+        e->OnSelect = [e, pick, editing](bool &keepFocus) {
+            if (!editing() || (pick.EmptyOnly && !e->text().trimmed().isEmpty()))
+                return;
+            keepFocus = !pick.Choose();
+        };
+    return e;
+}
+
+} // namespace
+
 QWidget *TKQEditorFactory::makeEditor(const TEditorData &d, QWidget *parent) const
 {
     QWidget *w = nullptr;
-    switch (kindOf(d)) {
+    const int bytes = d.Bytes > 0 ? d.Bytes : byteLimit(d.FieldName);
+    switch (d.Button ? TEditorKind::Auto : kindOf(d)) {
     case TEditorKind::Auto:
+        if (d.Button) {
+            w = makeButtonEditor(d, kindOf(d), bytes, m_source, parent);
+            break;
+        }
+        [[fallthrough]];
     case TEditorKind::Text:
     case TEditorKind::Number: {
         auto *e = new TKQDBEdit(parent, m_source, d.FieldName);
         if (kindOf(d) == TEditorKind::Number) {
             e->setEditType(etFloat);
             e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        } else if (const int bytes = d.Bytes > 0 ? d.Bytes : byteLimit(d.FieldName); bytes > 0) {
+        } else if (bytes > 0) {
             limitBytes(e, bytes, d.UpperCase);
         }
         w = e;
@@ -137,6 +188,15 @@ QWidget *TKQEditorFactory::makeEditor(const TEditorData &d, QWidget *parent) con
         break;
     }
     w->setObjectName(d.Name.isEmpty() ? d.FieldName : d.Name);
+    if (d.MaxLength > 0)
+        if (auto *line = qobject_cast<QLineEdit *>(w))
+            line->setMaxLength(d.MaxLength);
+    if (d.ReadOnly)
+        setControlTag(w, 2); // read-only in every state
+    if (d.ClickFocus)
+        w->setFocusPolicy(Qt::ClickFocus);
+    if (d.Into)
+        d.Into(w);
     if (m_columns)
         for (TFieldsData &c : *m_columns)
             if (c.FieldName == d.FieldName && !c.EditControl)
@@ -148,6 +208,8 @@ QLabel *TKQEditorFactory::makeLabel(const TEditorData &d, QWidget *parent) const
 {
     auto *l = new QLabel(captionOf(d), parent);
     l->setObjectName(QStringLiteral("Label_") + (d.Name.isEmpty() ? d.FieldName : d.Name));
+    if (d.LabelColor.isValid())
+        l->setStyleSheet(QStringLiteral("color: %1").arg(d.LabelColor.name()));
     // The label names its editor (made before it beside it): messages about the field use its text.
     if (parent && !d.Name.isEmpty())
         if (auto *e = parent->findChild<QWidget *>(d.Name, Qt::FindDirectChildrenOnly))

@@ -5,11 +5,15 @@
 // the read-only editors of the table's audit columns, and a panel laying them out.
 // Making one editor stands on its own, so that layouts driven by settings place
 // editors made here.
+#include "KQEditUnit.h"
 #include "KQFieldsData.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -25,6 +29,25 @@ enum class TEditorKind { Auto, Text, Number, Date, ValueList, Check, Memo, Pictu
 // Property set on the date editors made here: their button opens the date picker.
 inline constexpr char kDatePickerButton[] = "DatePickerButton";
 
+// A button editor's choice, written Pick{.Choose = [this] { return pickName(); }}:
+// the button, and Enter in the field when OnEnter, run Choose while the row is
+// being edited; Choose returns true when a value was chosen, and the focus moves on.
+struct Pick {
+    std::function<bool()> Choose;
+    TGlyphKind Glyph = gkEllipsis;
+    QString Hint;                  // the button's tool tip
+    bool OnEnter = true;           // Enter in the field picks too
+    bool EmptyOnly = false;        // Enter picks only while the field is empty
+    bool AnyState = false;         // the button works while browsing too (viewing, loading)
+};
+
+// Hands the editor made to a window's member: .Into = Into(KQDBEdit_NOTE).
+template <class T>
+std::function<void(QWidget *)> Into(T *&member)
+{
+    return [&member](QWidget *w) { member = dynamic_cast<T *>(w); };
+}
+
 // One editor of a window, written {.FieldName = "FORM_NAME", .Name = "DBEdit1"}.
 struct TEditorData {
     QString FieldName;
@@ -34,6 +57,13 @@ struct TEditorData {
     QStringList Items;                    // the value list
     int Bytes = 0;                        // text: byte limit instead of the column's (looked-up columns, narrower rules)
     bool UpperCase = false;               // limited text: typed letters turned to upper case (codes and ids)
+    int MaxLength = 0;                    // characters typed at most (0: the column's byte limit only)
+    std::optional<Pick> Button;           // a button editor whose button picks the value
+    bool ReadOnly = false;                // read-only in every state
+    bool ClickFocus = false;              // reached by the mouse only (figures worked out from others)
+    QColor LabelColor;                    // the label's text colour
+    int Span = 1;                         // places taken in a row of a layout N across
+    std::function<void(QWidget *)> Into;  // receives the editor made
 };
 
 class TKQEditorFactory {
@@ -48,7 +78,7 @@ public:
     int byteLimit(const QString &fieldName) const;
     QString captionOf(const TEditorData &d) const;
 
-    // The bound editor of the entry's kind, named as the entry says.
+    // The bound editor of the entry's kind, named as the entry says, handed to its Into.
     QWidget *makeEditor(const TEditorData &d, QWidget *parent) const;
     QLabel *makeLabel(const TEditorData &d, QWidget *parent) const;
     // Read-only editors of the audit columns the table has, in the order EDIT_NAME,

@@ -40,6 +40,8 @@ struct TFieldsData {
     int MoneyCellCount = 0; // digit cells of such a column (carried only)
     QPointer<QWidget> EditControl; // the form's editor of the field (the editor factory sets it)
     QStringList FindJoined; // search dialogs: columns whose text follows this one's, as the grid shows them as one
+    QString DisplayFormat;  // the field's display format (empty: its own)
+    QString EditFormat;     // the field's edit format (empty: its own)
 };
 using TFieldsDataArray = QList<TFieldsData>;
 // One array shared by the query, the list grid and the search dialog of a form: the

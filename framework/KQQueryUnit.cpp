@@ -195,6 +195,10 @@ void TKQQuery::ApplyFieldsData(Dataset &ds, const TFieldsDataArray &fields)
             // A money column without a format of its own shows as money does everywhere.
             if (d.MoneyCells > 0 && f->displayFormat().isEmpty() && f->dataType() == FieldType::Decimal)
                 f->setDisplayFormat(kMoneyDisplayFormat);
+            if (!d.DisplayFormat.isEmpty())
+                f->setDisplayFormat(d.DisplayFormat);
+            if (!d.EditFormat.isEmpty())
+                f->setEditFormat(d.EditFormat);
             if (d.Width > 0)
                 f->setDisplayWidth(d.Width);
             f->setVisible(d.Visible);

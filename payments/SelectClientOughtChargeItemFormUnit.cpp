@@ -64,7 +64,7 @@ TFieldsDataArray planColumns()
                                   QStringLiteral("已付金额"), QStringLiteral("未付金额")};
     for (int i = 0; i < kMoneyColumns.size(); ++i) {
         TFieldsData money{.FieldName = kMoneyColumns[i], .Caption = captions[i], .DataType = "N", .FindKind = "T",
-                          .Footer = "@Sum"};
+                          .Footer = "@Sum", .DisplayFormat = kMoneyDisplayFormat, .EditFormat = "######.##"};
         if (G().AccountingMoneyFormat) {
             money.MoneyCells = 1;
             money.MoneyCellCount = 8;
@@ -117,94 +117,47 @@ TSelectClientOughtChargeItemForm::TSelectClientOughtChargeItemForm(QWidget *owne
     // No rights until the opener hands its own over.
     Rights = TUserRights{};
     ComposeName = kCompose;
-
-    m_fields = MakeFieldsData(planColumns());
-    Query->setObjectName(QStringLiteral("Query"));
     Query->setDatabaseName(kDb);
     Query->SqlType = G().CurrentSqlType;
-    // An edit is refused when a receipt changed the line's paid or owed amount meanwhile.
-    Query->UseTable(kTable, UpdateSQL1);
-    Query->SetFieldsData(m_fields);
-    DBGrid->SetFieldsData(m_fields);
-    DBGrid->FormName = QStringLiteral("SelectClientOughtCharge");
-    DBGrid->TableName = QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE");
-    DBGrid->UserID = G().CurrentUserID;
-    Query->SetInsertData({{.FieldName = "CHARGE_OUGHT_ID", .Kind = "T", .Length = 12},
-                          {.FieldName = "STATUS", .Kind = "A", .Value = kUnverified}});
-    Query->SetCheckData({{.SQLPrefix = QStringLiteral("SELECT CHARGE_OUGHT_ID FROM KQ_CLIENT_OUGHT_MONEY_TABLE WHERE "),
-                          .Keys = {{{.FieldName = "CHARGE_OUGHT_ID", .KeyName = "CHARGE_OUGHT_ID", .DataType = "C"}}},
-                          .FocusField = "CHARGE_OUGHT_ID",
-                          .Message = QStringLiteral("纪录编号重复"),
-                          .Unique = true,
-                          .CheckWhenVerifying = true}});
-    Query->ActiveStatus = true;
-    Query->setStatusEditValue(kUnverified);
 
-    // The room, then the line's editors.
+    // The room over the line's editors, four across; total, paid and owed in blue.
     Label1 = titleLabel(Panel3);
-    TKQEditorFactory factory(DS, kTable, m_fields);
-    auto comboEdit = [&](const QString &field, TGlyphKind glyph) {
-        auto *e = new TKQDBComboEdit(Panel3);
-        e->setObjectName(QStringLiteral("KQDBComboEdit_") + field);
-        e->setDataSource(DS);
-        e->setDataField(field);
-        e->setGlyphKind(glyph);
-        return e;
-    };
-    KQDBComboEdit_CHARGE_ITEM_NAME = comboEdit(QStringLiteral("CHARGE_ITEM_NAME"), gkEllipsis);
-    limitBytes(KQDBComboEdit_CHARGE_ITEM_NAME, factory.byteLimit(QStringLiteral("CHARGE_ITEM_NAME")));
-    (*m_fields)[1].EditControl = KQDBComboEdit_CHARGE_ITEM_NAME;
-    KQDBComboEdit_CHARGE_LIMIT_DATE = comboEdit(QStringLiteral("CHARGE_LIMIT_DATE"), gkDropDown);
-    KQDBComboEdit_CHARGE_LIMIT_DATE->setEditType(etDate);
-    KQDBComboEdit_CHARGE_LIMIT_DATE->setMaxLength(10);
-    (*m_fields)[2].EditControl = KQDBComboEdit_CHARGE_LIMIT_DATE;
-    auto number = [&](const char *field, const char *name, int length) {
-        QWidget *w = factory.makeEditor({.FieldName = QString::fromLatin1(field), .Name = QString::fromLatin1(name)}, Panel3);
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            e->setMaxLength(length);
-        return w;
-    };
-    KQDBEdit_CHARGE_CORPUS_MONEY = number("CHARGE_CORPUS_MONEY", "KQDBEdit_CHARGE_CORPUS_MONEY", 15);
-    if (editor) {
-        // The interest: a decimal amount (a late-payment interest has fen), its button the calculator.
-        auto *e = comboEdit(QStringLiteral("CHARGE_ACCRUAL_MONEY"), gkEllipsis);
-        e->setObjectName(QStringLiteral("KQDBEdit_CHARGE_ACCRUAL_MONEY"));
-        e->setEditType(etFloat);
-        e->setMaxLength(15);
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        e->setButtonHint(QStringLiteral("利息计算"));
-        connect(e, &TKQCustomComboEdit::OnButtonClick, this, [this] { guardControl(this, [this] { interestClick(); }); });
-        KQDBEdit_CHARGE_ACCRUAL_MONEY = e;
-    } else {
-        KQDBEdit_CHARGE_ACCRUAL_MONEY = number("CHARGE_ACCRUAL_MONEY", "KQDBEdit_CHARGE_ACCRUAL_MONEY", 15);
-        setControlTag(KQDBEdit_CHARGE_ACCRUAL_MONEY, 2); // read-only in every state
-    }
-    KQDBEdit_CHARGE_SUM_MONEY = number("CHARGE_SUM_MONEY", "KQDBEdit_CHARGE_SUM_MONEY", 15);
-    KQDBEdit_CHARGE_SUM_MONEY->setFocusPolicy(Qt::ClickFocus);
-    KQDBEdit_CHARGE_PAY_MONEY = number("CHARGE_PAY_MONEY", "KQDBEdit_CHARGE_PAY_MONEY", 15);
-    KQDBEdit_CHARGE_OWE_MONEY = number("CHARGE_OWE_MONEY", "KQDBEdit_CHARGE_OWE_MONEY", 15);
-    KQDBEdit_NOTE = factory.makeEditor({.FieldName = "NOTE", .Name = "KQDBEdit_NOTE"}, Panel3);
-
     auto *top = new QGridLayout(Panel3);
     top->setContentsMargins(0, 0, 0, 4);
     top->addWidget(Label1, 0, 0, 1, 8);
-    const QList<QPair<QString, QWidget *>> editors = {
-        {QStringLiteral("CHARGE_ITEM_NAME"), KQDBComboEdit_CHARGE_ITEM_NAME},
-        {QStringLiteral("CHARGE_LIMIT_DATE"), KQDBComboEdit_CHARGE_LIMIT_DATE},
-        {QStringLiteral("CHARGE_CORPUS_MONEY"), KQDBEdit_CHARGE_CORPUS_MONEY},
-        {QStringLiteral("CHARGE_ACCRUAL_MONEY"), KQDBEdit_CHARGE_ACCRUAL_MONEY},
-        {QStringLiteral("CHARGE_SUM_MONEY"), KQDBEdit_CHARGE_SUM_MONEY},
-        {QStringLiteral("CHARGE_PAY_MONEY"), KQDBEdit_CHARGE_PAY_MONEY},
-        {QStringLiteral("CHARGE_OWE_MONEY"), KQDBEdit_CHARGE_OWE_MONEY},
-        {QStringLiteral("NOTE"), KQDBEdit_NOTE}};
-    for (int i = 0; i < editors.size(); ++i) {
-        QLabel *label = factory.makeLabel({.FieldName = editors[i].first, .Name = editors[i].second->objectName()}, Panel3);
-        if (i >= 4 && i <= 6) // total, paid and owed
-            label->setStyleSheet(QStringLiteral("color: blue"));
-        top->addWidget(label, 1 + i / 4, (i % 4) * 2, Qt::AlignRight);
-        top->addWidget(editors[i].second, 1 + i / 4, (i % 4) * 2 + 1);
-    }
-    Query->ActiveControl = KQDBComboEdit_CHARGE_ITEM_NAME->objectName();
+    const QColor worked(Qt::blue);
+    const int money = 15;
+    std::optional<Pick> interest; // the editor's interest opens the interest calculator
+    if (editor)
+        interest = Pick{.Choose = [this] { interestClick(); return false; }, .Hint = "利息计算", .OnEnter = false};
+    describe({.Table = kTable,
+              .Fields = planColumns(),
+              .GridLayoutForm = "SelectClientOughtCharge",
+              .GridLayoutTable = "SYS_ROOM_MONEY_QUERY_TABLE",
+              .Unique = {{.Columns = {"CHARGE_OUGHT_ID"}, .Message = "纪录编号重复", .CheckWhenVerifying = true}},
+              .Insert = {{.FieldName = "CHARGE_OUGHT_ID", .Kind = "T", .Length = 12},
+                         {.FieldName = "STATUS", .Kind = "A", .Value = kUnverified}},
+              .EditableStatus = {kUnverified},
+              .Editors = {{.FieldName = "CHARGE_ITEM_NAME", .Name = "KQDBComboEdit_CHARGE_ITEM_NAME",
+                           .Button = Pick{.Choose = [this] { return pickItemName(); }},
+                           .Into = Into(KQDBComboEdit_CHARGE_ITEM_NAME)},
+                          {.FieldName = "CHARGE_LIMIT_DATE", .Name = "KQDBComboEdit_CHARGE_LIMIT_DATE",
+                           .Button = Pick{.Choose = [this] { return pickDueDate(); }, .Glyph = gkDropDown,
+                                          .EmptyOnly = true},
+                           .Into = Into(KQDBComboEdit_CHARGE_LIMIT_DATE)},
+                          {.FieldName = "CHARGE_CORPUS_MONEY", .Name = "KQDBEdit_CHARGE_CORPUS_MONEY",
+                           .MaxLength = money, .Into = Into(KQDBEdit_CHARGE_CORPUS_MONEY)},
+                          {.FieldName = "CHARGE_ACCRUAL_MONEY", .Name = "KQDBEdit_CHARGE_ACCRUAL_MONEY",
+                           .MaxLength = money, .Button = interest, .ReadOnly = !editor,
+                           .Into = Into(KQDBEdit_CHARGE_ACCRUAL_MONEY)},
+                          {.FieldName = "CHARGE_SUM_MONEY", .Name = "KQDBEdit_CHARGE_SUM_MONEY", .MaxLength = money,
+                           .ClickFocus = true, .LabelColor = worked, .Into = Into(KQDBEdit_CHARGE_SUM_MONEY)},
+                          {.FieldName = "CHARGE_PAY_MONEY", .Name = "KQDBEdit_CHARGE_PAY_MONEY", .MaxLength = money,
+                           .LabelColor = worked, .Into = Into(KQDBEdit_CHARGE_PAY_MONEY)},
+                          {.FieldName = "CHARGE_OWE_MONEY", .Name = "KQDBEdit_CHARGE_OWE_MONEY", .MaxLength = money,
+                           .LabelColor = worked, .Into = Into(KQDBEdit_CHARGE_OWE_MONEY)},
+                          {.FieldName = "NOTE", .Name = "KQDBEdit_NOTE", .Into = Into(KQDBEdit_NOTE)}},
+              .Across = 4});
 
     // The search condition under the grid.
     Label2 = new QLabel(this);
@@ -217,6 +170,12 @@ TSelectClientOughtChargeItemForm::TSelectClientOughtChargeItemForm(QWidget *owne
     FindFormDialog->Color = G().EditColor;
     FindFormDialog->ColorOnFocus = G().FocusColor;
 
+    makeBars();
+    connectRules();
+}
+
+void TSelectClientOughtChargeItemForm::makeBars()
+{
     // Two bars: verify, the room moves, receipts and instalments above the record
     // buttons, find, print and close.
     Panel4 = new QWidget(this);
@@ -240,7 +199,7 @@ TSelectClientOughtChargeItemForm::TSelectClientOughtChargeItemForm(QWidget *owne
     upper->addStretch();
     for (QPushButton *b : {button_check, button1_first, button1_prior, button1_next, button1_last, button_pay})
         upper->addWidget(b);
-    if (editor) {
+    if (m_editor) {
         button_calculate = barButton(Panel4, "button_calculate", "分期付款计算");
         upper->addWidget(button_calculate);
     } else {
@@ -262,91 +221,68 @@ TSelectClientOughtChargeItemForm::TSelectClientOughtChargeItemForm(QWidget *owne
     setClickHandler(button_pay, [this](QObject *) { payClick(); });
     if (button_calculate)
         setClickHandler(button_calculate, [this](QObject *) { calculateClick(); });
+}
 
+void TSelectClientOughtChargeItemForm::connectRules()
+{
     // A new line belongs to the room; the amounts follow each other while editing.
     Query->setHandler(DatasetEvent::AfterInsert, [this](Dataset *) {
         Query->fieldByName(QStringLiteral("ROOM_RECORD_ID"))->setAsString(roomText("ROOM_RECORD_ID"));
     });
     connect(Query, &Dataset::fieldChanged, this, [this](Field *f) { fieldChanged(f); });
-    Query->setHandler(DatasetEvent::BeforePost, [this](Dataset *) {
-        if (!m_editor)
-            return;
-        Field *paid = Query->fieldByName(QStringLiteral("CHARGE_PAY_MONEY"));
-        if (paid->isNull())
-            paid->setValue(Decimal().toVariant());
-        // A line saved without amounts stores 0 as its total and owed amount, as its paid amount.
-        auto amount = [this](const char *field) { return Query->fieldByName(QLatin1String(field))->asDecimal(); };
-        Field *sum = Query->fieldByName(QStringLiteral("CHARGE_SUM_MONEY"));
-        if (sum->isNull())
-            sum->setValue(PlanLineSum(amount("CHARGE_CORPUS_MONEY"), amount("CHARGE_ACCRUAL_MONEY"), MoneyDecimals,
-                                      MoneyRoundMode)
-                              .toVariant());
-        Field *owed = Query->fieldByName(QStringLiteral("CHARGE_OWE_MONEY"));
-        if (owed->isNull())
-            owed->setValue(PlanLineOwed(sum->asDecimal(), amount("CHARGE_PAY_MONEY"), MoneyDecimals, MoneyRoundMode)
-                               .toVariant());
-    });
+    Query->setHandler(DatasetEvent::BeforePost, [this](Dataset *) { fillEmptyAmounts(); });
     Query->setHandler(DatasetEvent::BeforeDelete, [this](Dataset *) { beforeDelete(); });
-    Query->setHandler(DatasetEvent::AfterOpen, [this](Dataset *) {
-        for (const QString &c : kMoneyColumns)
-            if (Field *f = Query->findField(c)) {
-                f->setDisplayFormat(kMoneyDisplayFormat);
-                f->setEditFormat(QStringLiteral("######.##"));
-            }
-    });
     connect(Query, &Dataset::stateChanged, this, [this] { followButtons(); });
-
-    // Verified lines with money still owed on or after their due date stand out;
-    // lines not yet verified have a colour of their own.
     DBGrid->OnApplyCellAttr = [this](TKQNDBGrid *grid, Field *, TCellCanvas &canvas, const TGridDrawState &state) {
-        Dataset *ds = grid->dataset();
-        if (!ds || state.row < 0)
-            return;
-        auto value = [&](const char *name) { return ds->valueAt(state.row, ds->fieldByName(QLatin1String(name))); };
-        QColor c;
-        if (value("STATUS").toString().trimmed() == kUnverified) {
-            c = QColor(255, 210, 255);
-        } else {
-            const QVariant due = value("CHARGE_LIMIT_DATE");
-            const Decimal owed = Decimal::fromVariant(value("CHARGE_OWE_MONEY"));
-            if (!due.isNull() && owed > Decimal() && due.toDate() <= G().ServerDateValue)
-                c = QColor(254, 211, 203);
-        }
-        if (!c.isValid())
-            return;
-        if (state.selected) {
-            canvas.fontColor = c;
-            return;
-        }
-        canvas.brushColor = c;
-        canvas.fontColor = grid->palette().color(QPalette::WindowText);
+        colourLine(grid, canvas, state);
     };
+}
 
-    // The item from its value list; the due date from the date picker.
-    connect(KQDBComboEdit_CHARGE_ITEM_NAME, &TKQCustomComboEdit::OnButtonClick, this, [this] {
-        guardControl(this, [this] {
-            if (pickItemName())
-                KQDBComboEdit_CHARGE_LIMIT_DATE->setFocus();
-        });
-    });
-    // Enter picks a name and moves on; without a choice the focus stays.
-    KQDBComboEdit_CHARGE_ITEM_NAME->OnSelect = [this](bool &keepFocus) {
-        if (Query->isEditing())
-            keepFocus = !pickItemName();
-    };
-    connect(KQDBComboEdit_CHARGE_LIMIT_DATE, &TKQCustomComboEdit::OnButtonClick, this, [this] {
-        guardControl(this, [this] {
-            if (!Query->isEditing())
-                return;
-            pickDueDate();
-            KQDBEdit_CHARGE_CORPUS_MONEY->setFocus();
-        });
-    });
-    KQDBComboEdit_CHARGE_LIMIT_DATE->OnSelect = [this](bool &keepFocus) {
-        if (!Query->isEditing() || !KQDBComboEdit_CHARGE_LIMIT_DATE->text().trimmed().isEmpty())
-            return;
-        keepFocus = !pickDueDate();
-    };
+void TSelectClientOughtChargeItemForm::fillEmptyAmounts()
+{
+    if (!m_editor)
+        return;
+    Field *paid = Query->fieldByName(QStringLiteral("CHARGE_PAY_MONEY"));
+    if (paid->isNull())
+        paid->setValue(Decimal().toVariant());
+    // A line saved without amounts stores 0 as its total and owed amount, as its paid amount.
+    auto amount = [this](const char *field) { return Query->fieldByName(QLatin1String(field))->asDecimal(); };
+    Field *sum = Query->fieldByName(QStringLiteral("CHARGE_SUM_MONEY"));
+    if (sum->isNull())
+        sum->setValue(
+            PlanLineSum(amount("CHARGE_CORPUS_MONEY"), amount("CHARGE_ACCRUAL_MONEY"), MoneyDecimals, MoneyRoundMode)
+                .toVariant());
+    Field *owed = Query->fieldByName(QStringLiteral("CHARGE_OWE_MONEY"));
+    if (owed->isNull())
+        owed->setValue(
+            PlanLineOwed(sum->asDecimal(), amount("CHARGE_PAY_MONEY"), MoneyDecimals, MoneyRoundMode).toVariant());
+}
+
+// Verified lines with money still owed on or after their due date stand out;
+// lines not yet verified have a colour of their own.
+void TSelectClientOughtChargeItemForm::colourLine(TKQNDBGrid *grid, TCellCanvas &canvas, const TGridDrawState &state)
+{
+    Dataset *ds = grid->dataset();
+    if (!ds || state.row < 0)
+        return;
+    auto value = [&](const char *name) { return ds->valueAt(state.row, ds->fieldByName(QLatin1String(name))); };
+    QColor c;
+    if (value("STATUS").toString().trimmed() == kUnverified) {
+        c = QColor(255, 210, 255);
+    } else {
+        const QVariant due = value("CHARGE_LIMIT_DATE");
+        const Decimal owed = Decimal::fromVariant(value("CHARGE_OWE_MONEY"));
+        if (!due.isNull() && owed > Decimal() && due.toDate() <= G().ServerDateValue)
+            c = QColor(254, 211, 203);
+    }
+    if (!c.isValid())
+        return;
+    if (state.selected) {
+        canvas.fontColor = c;
+        return;
+    }
+    canvas.brushColor = c;
+    canvas.fontColor = grid->palette().color(QPalette::WindowText);
 }
 
 TSelectClientOughtChargeItemForm::~TSelectClientOughtChargeItemForm()
@@ -475,7 +411,7 @@ void TSelectClientOughtChargeItemForm::beforeDelete()
 
 void TSelectClientOughtChargeItemForm::findClick()
 {
-    FindFormDialog->SetFieldsData(m_fields);
+    FindFormDialog->SetFieldsData(describedFields());
     if (!FindFormDialog->Execute())
         return;
     m_condition = FindFormDialog->ChosenCondition();
@@ -513,7 +449,7 @@ void TSelectClientOughtChargeItemForm::printClick()
         return;
     }
     QList<TKQListReport::Column> columns;
-    for (const TFieldsData &f : *m_fields)
+    for (const TFieldsData &f : *describedFields())
         if (f.Visible)
             columns.append({.fieldName = f.FieldName,
                             .caption = f.Caption,

@@ -21,6 +21,9 @@ class Dataset;
 class Field;
 class TKQDBComboEdit;
 class TFindFormDialog;
+class TKQNDBGrid;
+struct TCellCanvas;
+struct TGridDrawState;
 
 class TSelectClientOughtChargeItemForm : public TKQAppPopForm, public TakesRequest<RoomWindowRequest> {
     Q_OBJECT
@@ -72,6 +75,10 @@ protected:
 
 private:
 
+    void makeBars();
+    void connectRules();
+    void fillEmptyAmounts();
+    void colourLine(TKQNDBGrid *grid, TCellCanvas &canvas, const TGridDrawState &state);
     QString roomText(const char *field) const;
     QString storedStatus() const;
     void fieldChanged(Field *f);
@@ -91,7 +98,6 @@ private:
     bool m_recalculating = false;
     QString m_condition;
     QString m_findText;
-    TFieldsDataRef m_fields;
 };
 
 class TSelectClientOughtChargeItemEditForm : public TSelectClientOughtChargeItemForm {

@@ -1,0 +1,196 @@
+#include "WindowDescription.h"
+
+#include "DataSource.h"
+#include "Dataset.h"
+#include "KQBaseFormUnit.h"
+#include "KQGlobalUnit.h"
+#include "KQNDBGridUnit.h"
+#include "KQQueryUnit.h"
+#include "DbError.h"
+#include "KQFun.h"
+#include "TableStatements.h"
+#include "WindowOpener.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+namespace velmora {
+
+namespace {
+
+// The letter a check compares a column's values as.
+QString checkTypeOf(const schema::ColumnDef *c)
+{
+    if (!c)
+        return QStringLiteral("C");
+    const QString t = QString::fromLatin1(c->type).toUpper();
+    if (t.startsWith(QLatin1String("INT")) || t.startsWith(QLatin1String("NUMERIC")) || t == QLatin1String("FLOAT"))
+        return QStringLiteral("N");
+    if (t == QLatin1String("DATETIME"))
+        return QStringLiteral("D");
+    return QStringLiteral("C");
+}
+
+} // namespace
+
+TCheckData UniqueRuleCheck(const QString &table, const TUniqueRule &rule)
+{
+    const schema::TableDef *t = schema::findTable(table);
+    if (!t)
+        throw DatasetError(QStringLiteral("unknown table %1").arg(table));
+    QStringList columns = rule.Columns;
+    if (columns.isEmpty())
+        for (const char *c : t->pkColumns)
+            columns << QLatin1String(c);
+    if (columns.isEmpty() || columns.size() > 11)
+        throw DatasetError(QStringLiteral("no key to check in %1").arg(table));
+    TCheckData check{.SQLPrefix = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(columns.first(), QLatin1String(t->name)),
+                     .FocusField = columns.first(),
+                     .Message = rule.Message,
+                     .Unique = true,
+                     .CheckWhenVerifying = rule.CheckWhenVerifying};
+    for (int i = 0; i < columns.size(); ++i) {
+        const schema::ColumnDef *c = schema::findColumn(*t, columns[i]);
+        if (!c)
+            throw DatasetError(QStringLiteral("unknown column %1 of %2").arg(columns[i], table));
+        check.Keys[size_t(i)] = {.FieldName = columns[i], .KeyName = QLatin1String(c->name), .DataType = checkTypeOf(c)};
+    }
+    return check;
+}
+
+int LayOutEditors(QGridLayout *grid, const QList<QPair<QLabel *, QWidget *>> &pairs, const QList<int> &spans,
+                  int across, int firstRow)
+{
+    across = qMax(1, across);
+    int row = firstRow;
+    int place = 0;
+    for (int i = 0; i < pairs.size(); ++i) {
+        const int span = qBound(1, i < spans.size() ? spans[i] : 1, across);
+        if (place + span > across) {
+            ++row;
+            place = 0;
+        }
+        grid->addWidget(pairs[i].first, row, place * 2, Qt::AlignRight);
+        grid->addWidget(pairs[i].second, row, place * 2 + 1, 1, span * 2 - 1);
+        place += span;
+    }
+    for (int c = 0; c < across; ++c)
+        grid->setColumnStretch(c * 2 + 1, 1);
+    return pairs.isEmpty() ? firstRow : row + 1;
+}
+
+void TDescribedWindow::describe(const TWindowDescription &d, QWidget *editorPanel)
+{
+    m_description = d;
+    Target t = describeTarget();
+    if (editorPanel)
+        t.EditorPanel = editorPanel;
+    m_fields = MakeFieldsData(d.Fields);
+    if (t.Query) {
+        if (!d.Table.isEmpty())
+            t.Query->UseTable(d.Table, t.Update, d.Columns, d.ModifyColumns);
+        t.Query->SetFieldsData(m_fields);
+        TCheckDataArray checks;
+        for (const TUniqueRule &u : d.Unique)
+            checks << UniqueRuleCheck(d.Table, u);
+        checks << d.Checks;
+        if (!checks.isEmpty())
+            t.Query->SetCheckData(checks);
+        if (!d.Insert.isEmpty())
+            t.Query->SetInsertData(d.Insert);
+        if (!d.EditableStatus.isEmpty()) {
+            t.Query->ActiveStatus = true;
+            for (const QString &s : d.EditableStatus)
+                t.Query->setStatusEditValue(s);
+        }
+        followRecords(t.Query);
+    }
+    if (t.PrintButton && t.Form && !d.Print.PrintIndex.isEmpty())
+        t.Form->setClickHandler(t.PrintButton, [this](QObject *) { printDescribed(); });
+    if (t.Grid) {
+        t.Grid->SetFieldsData(m_fields);
+        if (!d.GridLayoutForm.isEmpty()) {
+            t.Grid->FormName = d.GridLayoutForm;
+            t.Grid->TableName = d.GridLayoutTable;
+            t.Grid->UserID = G().CurrentUserID;
+        }
+    }
+    if ((d.Editors.isEmpty() && d.AuditPrefix.isEmpty()) || !t.EditorPanel)
+        return;
+
+    QWidget *panel = t.EditorPanel;
+    m_editorGrid = qobject_cast<QGridLayout *>(panel->layout());
+    if (!m_editorGrid) {
+        Q_ASSERT(!panel->layout());
+        m_editorGrid = new QGridLayout(panel);
+    }
+    const int firstRow = m_editorGrid->count() ? m_editorGrid->rowCount() : 0;
+    TKQEditorFactory factory(t.Source, d.Table, m_fields);
+    QList<QPair<QLabel *, QWidget *>> pairs;
+    QList<int> spans;
+    QString first;
+    for (const TEditorData &e : d.Editors) {
+        QWidget *w = factory.makeEditor(e, panel);
+        pairs.append({factory.makeLabel(e, panel), w});
+        spans.append(e.Span);
+        if (first.isEmpty() && !e.ReadOnly && !e.ClickFocus)
+            first = w->objectName();
+    }
+    int row = LayOutEditors(m_editorGrid, pairs, spans, d.Across, firstRow);
+    if (!d.AuditPrefix.isEmpty()) {
+        pairs.clear();
+        for (const TKQEditorFactory::AuditEditor &a : factory.makeAuditEditors(panel, d.AuditPrefix))
+            pairs.append({a.label, a.edit});
+        LayOutEditors(m_editorGrid, pairs, {}, qMax(2, d.Across), row);
+    }
+    if (t.Query && t.Query->ActiveControl.isEmpty())
+        t.Query->ActiveControl = first;
+}
+
+void TDescribedWindow::followRecords(Dataset *rows)
+{
+    if (m_followed == rows)
+        return;
+    const Target t = describeTarget();
+    if (m_followed)
+        QObject::disconnect(m_followed, nullptr, t.Form, nullptr);
+    m_followed = rows;
+    if (!rows || !t.Form)
+        return;
+    auto shown = [this] { recordShown(); };
+    QObject::connect(rows, &Dataset::scrolled, t.Form, shown);
+    QObject::connect(rows, &Dataset::rowsReset, t.Form, shown);
+    QObject::connect(rows, &Dataset::recordChanged, t.Form, shown);
+}
+
+PrintRequest TDescribedWindow::describedPrint() const
+{
+    const Target t = const_cast<TDescribedWindow *>(this)->describeTarget();
+    PrintRequest p = m_description.Print;
+    Dataset *rows = t.Query ? static_cast<Dataset *>(t.Query) : (t.Source ? t.Source->dataset() : nullptr);
+    if (!p.BookmarkDataSet)
+        p.BookmarkDataSet = rows;
+    if (!p.ExportDataSet)
+        p.ExportDataSet = rows;
+    if (p.ExportReportName.isEmpty() && t.Form)
+        p.ExportReportName = t.Form->windowTitle();
+    if (p.ExportColumns.isEmpty() && m_fields)
+        for (const TFieldsData &f : *m_fields)
+            if (f.Visible && f.Width >= 0)
+                p.ExportColumns.append({f.FieldName, QString(), f.Caption});
+    if (p.Rights == TUserRights{} && t.Rights)
+        p.Rights = *t.Rights;
+    return p;
+}
+
+void TDescribedWindow::printDescribed()
+{
+    const PrintRequest p = describedPrint();
+    if (!p.BookmarkDataSet || !p.BookmarkDataSet->active() || p.BookmarkDataSet->isEmpty()) {
+        ShowPromptMsg(QStringLiteral("没有数据，不能打印"));
+        return;
+    }
+    OpenPrintEntry(describeTarget().Form, p);
+}
+
+} // namespace velmora
