@@ -79,6 +79,9 @@ public:
     // the user's rights; printed through the print entry form.
     PrintRequest describedPrint() const;
     void printDescribed();
+    // The list grid of the window's query (list windows make it where they lay it
+    // out), with the description's stored layout.
+    TKQNDBGrid *makeListGrid(QWidget *parent, const QString &name);
 
     // Called when the window's current row changed, its rows were read again or
     // the window was shown.
@@ -98,6 +101,7 @@ protected:
     virtual Target describeTarget() = 0;
     // The dataset whose rows recordShown() follows (the bases call it when it changes).
     void followRecords(Dataset *rows);
+    void applyGridLayout(TKQNDBGrid *grid) const;
 
 private:
     TWindowDescription m_description;
