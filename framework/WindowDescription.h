@@ -32,6 +32,7 @@ struct TUniqueRule {
     QStringList Columns;
     QString Message;
     bool CheckWhenVerifying = false;
+    QString Focus;                 // the field focused on a duplicate (empty: the first column)
 };
 
 struct TWindowDescription {
