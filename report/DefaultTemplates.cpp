@@ -5,6 +5,7 @@
 #include "PrintTemplateStore.h"
 #include "ReportControl.h"
 #include "ReportStream.h"
+#include "ReportText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -216,8 +217,11 @@ void heading(TReportControl &c, const QString &title)
 
 QByteArray build(const Layout &l)
 {
+    // An A4 page measured without the machine's fonts, screen or printer, so that
+    // every machine makes the same bytes.
+    const ReportReferenceMetrics reference;
     TReportControl c;
-    c.CalcPageSize();
+    c.SetPageExtent(758, 1037);
     heading(c, u(l.title));
     // Labelled values: label and value cells in pairs.
     for (const QList<Entry> &entries : l.masterLines) {

@@ -6,6 +6,9 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QPixmap>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -219,6 +222,59 @@ void TColorForm::updateSample()
     p.setColor(QPalette::WindowText, ReportColor(TextColor));
     p.setColor(QPalette::Window, ReportColor(BackColor));
     Sample->setPalette(p);
+}
+
+TFontForm::TFontForm(const QFont &font, quint32 textColor, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FontForm"));
+    setWindowTitle(QStringLiteral("字体"));
+    FontDialog = new QFontDialog(font, this);
+    FontDialog->setObjectName(QStringLiteral("FontDialog"));
+    FontDialog->setWindowFlags(Qt::Widget);
+    FontDialog->setOptions(QFontDialog::NoButtons | QFontDialog::ScalableFonts);
+    FontDialog->setCurrentFont(font);
+    ColorBox = new QComboBox(this);
+    ColorBox->setObjectName(QStringLiteral("ColorBox"));
+    // The standard colours of the font dialog, as 0x00BBGGRR.
+    static const struct {
+        const char *name;
+        quint32 color;
+    } standard[] = {{"黑色", 0x000000}, {"褐红色", 0x000080}, {"绿色", 0x008000}, {"橄榄色", 0x008080},
+                    {"深蓝色", 0x800000}, {"紫色", 0x800080}, {"深青色", 0x808000}, {"灰色", 0x808080},
+                    {"银色", 0xC0C0C0}, {"红色", 0x0000FF}, {"黄绿色", 0x00FF00}, {"黄色", 0x00FFFF},
+                    {"蓝色", 0xFF0000}, {"紫红色", 0xFF00FF}, {"水绿色", 0xFFFF00}, {"白色", 0xFFFFFF}};
+    for (const auto &c : standard) {
+        QPixmap swatch(16, 12);
+        swatch.fill(ReportColor(c.color));
+        ColorBox->addItem(QIcon(swatch), QString::fromUtf8(c.name), c.color);
+    }
+    auto *label = new QLabel(QStringLiteral("颜色(&C):"), this);
+    label->setBuddy(ColorBox);
+    auto *colour = new QHBoxLayout;
+    colour->addWidget(label);
+    colour->addWidget(ColorBox);
+    colour->addStretch();
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(FontDialog);
+    v->addLayout(colour);
+    v->addLayout(okCancel(this, OkButton, CancelButton));
+    setTextColor(textColor);
+}
+
+QFont TFontForm::selectedFont() const { return FontDialog->currentFont(); }
+
+quint32 TFontForm::textColor() const { return ColorBox->currentData().toUInt(); }
+
+void TFontForm::setTextColor(quint32 color)
+{
+    int i = ColorBox->findData(color);
+    if (i < 0) {
+        QPixmap swatch(16, 12);
+        swatch.fill(ReportColor(color));
+        ColorBox->addItem(QIcon(swatch), QStringLiteral("自定义"), color);
+        i = ColorBox->count() - 1;
+    }
+    ColorBox->setCurrentIndex(i);
 }
 
 TVSplitForm::TVSplitForm(QWidget *parent) : QDialog(parent)
