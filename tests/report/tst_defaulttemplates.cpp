@@ -55,9 +55,10 @@ WindowData windowData(const QString &key)
     const QStringList sums = QStringList{"REGION_NAME", "ROOM_NUMBER", "MONEY_NUMBER", "OUGHT_NUMBER"} + room +
                              QStringList{"PAY_ROOM_MONEY", "PAY_COMMISSION_MONEY", "CHARGE_SUM_MONEY", "CHARGE_PAY_MONEY",
                                          "CHARGE_OWE_MONEY"};
-    static const QStringList roomKeys{"EdificeFormRoom", "EdificeFormAwake"};
-    if (roomKeys.contains(key))
+    if (key == QLatin1String("EdificeFormRoom"))
         return {room, {}};
+    if (key == QLatin1String("EdificeFormAwake"))
+        return {tableColumns("KQ_ROOM_AWAKE_TABLE"), {}};
     if (key == QLatin1String("SelectRoomCommission") || key == QLatin1String("SellCommissionMoney"))
         return {fees, {}};
     if (key == QLatin1String("SelectRoomCommissionPay") || key == QLatin1String("PayCommissionMoney"))
