@@ -76,7 +76,7 @@ WindowData windowData(const QString &key)
     if (key == QLatin1String("SellClientOughtMoney"))
         return {plan, {}};
     if (key == QLatin1String("EmployeeFormMaster"))
-        return {tableColumns("KQ_EMPLOYEE_TABLE") + QStringList{"COMPANY_NAME"}, {}};
+        return {tableColumns("KQ_EMPLOYEE_TABLE") + QStringList{"COMPANY_DEPT_NAME"}, {}};
     return {sums, {}};
 }
 

@@ -6,6 +6,12 @@
 #include "DataWindowFixture.h"
 #include "DefaultTemplates.h"
 #include "EdificeFormUnit.h"
+#include "EmployeeFormUnit.h"
+#include "GroupSumFormUnit.h"
+#include "KQFindFormUnit.h"
+#include "MoneyQueryDesign.h"
+#include "RegionSumFormUnit.h"
+#include "SellMoneyQueryFormUnit.h"
 #include "KQTreeViewUnit.h"
 #include "PdfFixture.h"
 #include "PrintFixture.h"
@@ -23,6 +29,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -98,6 +105,7 @@ void seed()
     awake.insert({{"AWAKE_ID", "A1"}, {"REGION_RECORD_ID", "001001"}, {"ROOT_REGION_RECORD_ID", "001"},
                   {"STATUS", "有效提醒"}});
     seedRow("KQ_ROOM_AWAKE_TABLE", awake);
+    seedRow("KQ_EMPLOYEE_TABLE", {{"EMPLOYEE_ID", "E1"}, {"EMPLOYEE_NAME", "李四"}, {"COMPANY_ID", "G001"}});
 }
 
 // A clerk with every right in every program.
@@ -162,6 +170,22 @@ void printDefaults(Printed &out, const QTemporaryDir &dir)
                 continue;
             }
             radio->click();
+            // Every field the template names is in the dataset that its alias reads.
+            if (const std::optional<QByteArray> bytes = PrintTemplates::readContent(kDb, t.TemplateTable, t.PrintId))
+                if (ReportStream::ReadResult tpl = ReportStream::read(*bytes))
+                    for (const TReportCell *c : tpl.tpl->allCells()) {
+                        if (!c->CellText.startsWith(QLatin1Char('@')) && !c->CellText.startsWith(QLatin1Char('#')))
+                            continue;
+                        TReportRunTime rt(f);
+                        if (!f->Request.MasterDataSetPath.isEmpty())
+                            rt.setSetData({QStringLiteral("SetDataSet(") + f->Request.MasterDataSetPath + QStringLiteral(");")});
+                        rt.DefaultDataSet = f->Request.BookmarkDataSet;
+                        Dataset *ds = rt.DataSetOfRef(c->CellText);
+                        if (!ds)
+                            ds = rt.DefaultDataSet;
+                        if (!ds || !ds->findField(TReportRunTime::FieldNameOfRef(c->CellText)))
+                            out.problems << t.PrintName + QStringLiteral(": the window hands no ") + c->CellText;
+                    }
             prompts().clear();
             f->ReportRunTime1->PdfFileName = dir.filePath(t.PrintId + QStringLiteral(".pdf"));
             f->Button_Print->click();
@@ -183,6 +207,8 @@ void printDefaults(Printed &out, const QTemporaryDir &dir)
         if (!r.MasterDataSetPath.isEmpty())
             rt.setSetData({QStringLiteral("SetDataSet(") + r.MasterDataSetPath + QStringLiteral(");")});
         for (const TPrintFields &p : r.TemplateKind == 2 ? r.DetailFields : r.MasterFields) {
+            if (p.Caption.isEmpty())
+                continue; // an empty slot: offered to no template
             Dataset *ds = rt.FindDataSetByAlias(p.DataSet);
             if (!ds)
                 ds = r.BookmarkDataSet;
@@ -211,6 +237,47 @@ void inNextWindow(const char *className, std::function<void(QDialog *)> act)
 // Opens the window that prints, and drives it to its print button; `print`
 // arms the print entry form just before.
 using Opener = std::function<void(const std::function<void()> &print)>;
+
+// The search dialog a window opens with takes all data.
+void searchAllData()
+{
+    DialogRunner::push([](QDialog *d) {
+        auto *find = qobject_cast<TKQFindFormBase *>(d);
+        if (!find)
+            return int(QDialog::Rejected);
+        find->AllDataButton->click();
+        return d->result();
+    });
+}
+
+// A window of the main menu, made by `make` after its opening questions are armed.
+template <class W> Opener fromMenu(std::function<void()> questions, std::function<W *()> make, const char *button = "button_print")
+{
+    return [=](const std::function<void()> &print) {
+        questions();
+        std::unique_ptr<W> w(make());
+        showWindow(w.get());
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(w.get(), &activate);
+        print();
+        click(w.get(), QString::fromLatin1(button));
+    };
+}
+
+// A list a statistics window drills into from its first row: its print button.
+Opener drilledFrom(const TRegionSumDesign &design, const char *className)
+{
+    return [&design, className](const std::function<void()> &print) {
+        searchAllData();
+        TRegionSumForm sums(nullptr, design);
+        showWindow(&sums);
+        inNextWindow(className, [=](QDialog *d) {
+            print();
+            click(d, QStringLiteral("Button_Print"));
+        });
+        sums.DrillButtons.first()->click();
+    };
+}
 
 // A window of the register: `act` drives the register whose room is chosen.
 Opener fromRegister(std::function<void(TEdificeForm *, const std::function<void()> &)> act)
@@ -269,7 +336,20 @@ private slots:
                 click(form, QString::fromLatin1(button));
             });
         };
-        const QList<Case> cases{
+        // The room card opens from the register's reminder list; its print button asks which printout.
+        const auto roomCard = [](int choice) {
+            return fromRegister([choice](TEdificeForm *form, const std::function<void()> &print) {
+                click(form, "RadioButton4");
+                clickRow(form, "DBGrid3", 0);
+                inNextWindow("velmora::TShowRoomForm", [=](QDialog *d) {
+                    chooseNext(choice);
+                    print();
+                    click(d, "Button_Print");
+                });
+                click(form, "SpeedButton10");
+            });
+        };
+        QList<Case> cases{
             {"register room list", "EdificeFormRoom", registerList(1)},
             {"register room receipts", "EditRoomPayForm", registerList(2)},
             {"register reminders", "EdificeFormAwake",
@@ -295,6 +375,44 @@ private slots:
                  });
                  form->OpenRoomForm(false, false);
              })},
+        };
+        const auto allData = [] { searchAllData(); };
+        const auto allDataBy = [](int choice) {
+            return [choice] {
+                searchAllData();
+                chooseNext(choice);
+            };
+        };
+        const auto regionSums = [allData](const TRegionSumDesign &design) {
+            return fromMenu<TRegionSumForm>(allData, [&design] { return new TRegionSumForm(nullptr, design); });
+        };
+        const auto groupSums = [allDataBy](const TGroupSumDesign &design, int choice) {
+            return fromMenu<TGroupSumForm>(allDataBy(choice), [&design] { return new TGroupSumForm(nullptr, design); });
+        };
+        const auto moneyQuery = [allDataBy](const TMoneyQueryDesign &design, int choice) {
+            return fromMenu<TSellMoneyQueryForm>(allDataBy(choice), [&design] { return new TSellMoneyQueryForm(nullptr, design); });
+        };
+        cases += QList<Case>{
+            {"room card record", "EditRoomForm", roomCard(1)},
+            {"room card receipts", "EditRoomPayForm", roomCard(2)},
+            {"payments received", "SellRoomMoneyForm", moneyQuery(SellRoomMoneyDesign(), 1)},
+            {"agency fees due", "SellCommissionMoney", moneyQuery(SellCommissionMoneyDesign(), 2)},
+            {"agency fees received", "PayCommissionMoney", moneyQuery(PayCommissionMoneyDesign(), 1)},
+            {"sales statistics", "SellRoomSumForm", regionSums(SellRoomSumDesign())},
+            {"receipt statistics", "SellRoomMoneySumForm", regionSums(SellRoomMoneySumDesign())},
+            {"fee collection statistics", "PayCommissionMoneySum", regionSums(PayCommissionMoneySumDesign())},
+            {"payment plan statistics", "SellClientOughtSumForm", regionSums(SellClientOughtMoneySumDesign())},
+            {"commission statistics", "SellRoomEmployeeMoneySumForm", groupSums(SellRoomEmployeeMoneySumDesign(), 1)},
+            {"agency fee statistics", "SellCommissionSumForm", groupSums(SellCommissionSumDesign(), 2)},
+            {"statistics room list", "ShowSellRoomForm", drilledFrom(SellRoomSumDesign(), "velmora::TStatisticsListForm")},
+            {"statistics receipt list", "ShowSellRoomMoneyForm",
+             drilledFrom(SellRoomMoneySumDesign(), "velmora::TShowSellRoomMoneyForm")},
+            {"statistics fee collection list", "ShowPayCommissionMoney",
+             drilledFrom(PayCommissionMoneySumDesign(), "velmora::TStatisticsListForm")},
+            {"statistics payment plan list", "ShowSellClientOughtForm",
+             drilledFrom(SellClientOughtMoneySumDesign(), "velmora::TStatisticsListForm")},
+            {"employee register", "EmployeeFormMaster",
+             fromMenu<TEmployeeForm>([] { chooseNext(1); }, [] { return new TEmployeeForm; })},
         };
         addBackendCases(cases, [](QTestData &row, const Case &c) { row << QString::fromLatin1(c.key) << c.open; });
     }
