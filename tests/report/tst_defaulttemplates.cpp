@@ -59,7 +59,8 @@ WindowData windowData(const QString &key)
         return {room, {}};
     if (key == QLatin1String("EdificeFormAwake"))
         return {tableColumns("KQ_ROOM_AWAKE_TABLE"), {}};
-    if (key == QLatin1String("SelectRoomCommission") || key == QLatin1String("SellCommissionMoney"))
+    if (key == QLatin1String("SelectRoomCommission") || key == QLatin1String("SellCommissionMoney") ||
+        key == QLatin1String("SellCommissionSumForm"))
         return {fees, {}};
     if (key == QLatin1String("SelectRoomCommissionPay") || key == QLatin1String("PayCommissionMoney"))
         return {feePays, {}};

@@ -5,12 +5,14 @@
 // designer names a field of the dataset it binds.
 #include "DataWindowFixture.h"
 #include "DefaultTemplates.h"
+#include "ClientAwakeFormUnit.h"
 #include "EdificeFormUnit.h"
 #include "EmployeeFormUnit.h"
 #include "GroupSumFormUnit.h"
 #include "KQFindFormUnit.h"
 #include "MoneyQueryDesign.h"
 #include "RegionSumFormUnit.h"
+#include "SellClientOughtMoneyFormUnit.h"
 #include "SellMoneyQueryFormUnit.h"
 #include "KQTreeViewUnit.h"
 #include "PdfFixture.h"
@@ -411,6 +413,18 @@ private slots:
              drilledFrom(PayCommissionMoneySumDesign(), "velmora::TStatisticsListForm")},
             {"statistics payment plan list", "ShowSellClientOughtForm",
              drilledFrom(SellClientOughtMoneySumDesign(), "velmora::TStatisticsListForm")},
+            {"payment plan query", "SellClientOughtMoney",
+             fromMenu<TSellClientOughtMoneyForm>(allDataBy(1), [] { return new TSellClientOughtMoneyForm; })},
+            {"room reminders", "EdificeFormAwake", roomWindow("velmora::TSelectRoomAwakeForm", "SpeedButton6", 0)},
+            {"reminder query", "SellClientRoomFormRadio4",
+             [](const std::function<void()> &print) {
+                 TClientAwakeForm list;
+                 list.Today = QDate(2026, 12, 1);
+                 showWindow(&list);
+                 clickItem(&list, "KQTreeView1", list.KQTreeView1->topLevelItem(0)->text(0));
+                 print();
+                 click(&list, "button_print");
+             }},
             {"employee register", "EmployeeFormMaster",
              fromMenu<TEmployeeForm>([] { chooseNext(1); }, [] { return new TEmployeeForm; })},
         };
