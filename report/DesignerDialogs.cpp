@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFontDialog>
+#include <QIcon>
 #include <QPixmap>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -45,6 +46,13 @@ QHBoxLayout *okCancel(QDialog *d, QPushButton *&ok, QPushButton *&cancel)
     row->addWidget(ok);
     row->addWidget(cancel);
     return row;
+}
+
+QIcon swatch(quint32 color)
+{
+    QPixmap p(16, 12);
+    p.fill(ReportColor(color));
+    return QIcon(p);
 }
 
 quint32 packed(const QColor &c) { return quint32(c.red()) | quint32(c.green()) << 8 | quint32(c.blue()) << 16; }
@@ -243,11 +251,8 @@ TFontForm::TFontForm(const QFont &font, quint32 textColor, QWidget *parent) : QD
                     {"深蓝色", 0x800000}, {"紫色", 0x800080}, {"深青色", 0x808000}, {"灰色", 0x808080},
                     {"银色", 0xC0C0C0}, {"红色", 0x0000FF}, {"黄绿色", 0x00FF00}, {"黄色", 0x00FFFF},
                     {"蓝色", 0xFF0000}, {"紫红色", 0xFF00FF}, {"水绿色", 0xFFFF00}, {"白色", 0xFFFFFF}};
-    for (const auto &c : standard) {
-        QPixmap swatch(16, 12);
-        swatch.fill(ReportColor(c.color));
-        ColorBox->addItem(QIcon(swatch), QString::fromUtf8(c.name), c.color);
-    }
+    for (const auto &c : standard)
+        ColorBox->addItem(swatch(c.color), QString::fromUtf8(c.name), c.color);
     auto *label = new QLabel(QStringLiteral("颜色(&C):"), this);
     label->setBuddy(ColorBox);
     auto *colour = new QHBoxLayout;
@@ -269,9 +274,7 @@ void TFontForm::setTextColor(quint32 color)
 {
     int i = ColorBox->findData(color);
     if (i < 0) {
-        QPixmap swatch(16, 12);
-        swatch.fill(ReportColor(color));
-        ColorBox->addItem(QIcon(swatch), QStringLiteral("自定义"), color);
+        ColorBox->addItem(swatch(color), QStringLiteral("自定义"), color);
         i = ColorBox->count() - 1;
     }
     ColorBox->setCurrentIndex(i);

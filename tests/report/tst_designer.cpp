@@ -1,6 +1,7 @@
 // The designer's cell dialogs and the designer's own rules: what each dialog
 // gives, the variable box, closing with unsaved changes, and a second save into
 // the database renaming the template it made.
+#include "DataWindowFixture.h"
 #include "DesignerDialogs.h"
 #include "KQGlobalUnit.h"
 #include "PdfFixture.h"
@@ -187,6 +188,7 @@ private slots:
                 return int(QDialog::Rejected);
             opened = f->textColor();
             openedName = f->ColorBox->currentText();
+            screenshot(f, QStringLiteral("FontForm"));
             QFont chosen = f->selectedFont();
             chosen.setPointSize(20);
             chosen.setItalic(true);
@@ -264,6 +266,7 @@ private slots:
         list.Grid->setCurrentItem(list.Grid->findItems(QStringLiteral("房产资料"), Qt::MatchExactly).value(0));
         QCOMPARE(list.PrintNameEdit->text(), QStringLiteral("房产资料"));
         QTest::keyClick(&list, Qt::Key_F6);
+        screenshot(&list, QStringLiteral("SavePrintTableEditForm"));
         QVERIFY(list.editing() && list.Button_Save->isEnabled() && !list.Button_Ok->isEnabled());
         // Closing and Enter do nothing while editing.
         list.reject();

@@ -14,6 +14,7 @@
 #include "RegionSumFormUnit.h"
 #include "SellClientOughtMoneyFormUnit.h"
 #include "SellMoneyQueryFormUnit.h"
+#include "SellRoomPictureFormUnit.h"
 #include "KQTreeViewUnit.h"
 #include "PdfFixture.h"
 #include "PrintFixture.h"
@@ -160,6 +161,16 @@ void printDefaults(Printed &out, const QTemporaryDir &dir)
         for (const QString &p : prompts().texts())
             out.problems << QStringLiteral("before printing: ") + p;
         f->show();
+        // The caller's datasets as the print entry form binds them: the path's alias,
+        // and the printed dataset for every other name.
+        const PrintRequest &r = f->Request;
+        TReportRunTime bound(f);
+        if (!r.MasterDataSetPath.isEmpty())
+            bound.setSetData({QStringLiteral("SetDataSet(") + r.MasterDataSetPath + QStringLiteral(");")});
+        const auto datasetOf = [&](const QString &alias) -> Dataset * {
+            Dataset *ds = bound.FindDataSetByAlias(alias);
+            return ds ? ds : r.BookmarkDataSet.data();
+        };
         for (const DefaultTemplate &t : DefaultTemplates()) {
             if (t.PrintIndex != out.key)
                 continue;
@@ -178,13 +189,7 @@ void printDefaults(Printed &out, const QTemporaryDir &dir)
                     for (const TReportCell *c : tpl.tpl->allCells()) {
                         if (!c->CellText.startsWith(QLatin1Char('@')) && !c->CellText.startsWith(QLatin1Char('#')))
                             continue;
-                        TReportRunTime rt(f);
-                        if (!f->Request.MasterDataSetPath.isEmpty())
-                            rt.setSetData({QStringLiteral("SetDataSet(") + f->Request.MasterDataSetPath + QStringLiteral(");")});
-                        rt.DefaultDataSet = f->Request.BookmarkDataSet;
-                        Dataset *ds = rt.DataSetOfRef(c->CellText);
-                        if (!ds)
-                            ds = rt.DefaultDataSet;
+                        Dataset *ds = datasetOf(TReportRunTime::AliasOfRef(c->CellText));
                         if (!ds || !ds->findField(TReportRunTime::FieldNameOfRef(c->CellText)))
                             out.problems << t.PrintName + QStringLiteral(": the window hands no ") + c->CellText;
                     }
@@ -202,18 +207,11 @@ void printDefaults(Printed &out, const QTemporaryDir &dir)
             for (auto it = kLeftOver.globalMatch(text); it.hasNext();)
                 out.problems << t.PrintName + QStringLiteral(": PDF shows ") + it.next().captured();
         }
-        // Every caption offered names a field of the dataset its alias binds
-        // (the printed one where no path binds the alias).
-        const PrintRequest &r = f->Request;
-        TReportRunTime rt(f);
-        if (!r.MasterDataSetPath.isEmpty())
-            rt.setSetData({QStringLiteral("SetDataSet(") + r.MasterDataSetPath + QStringLiteral(");")});
+        // Every caption offered names a field of the dataset its alias reads.
         for (const TPrintFields &p : r.TemplateKind == 2 ? r.DetailFields : r.MasterFields) {
             if (p.Caption.isEmpty())
                 continue; // an empty slot: offered to no template
-            Dataset *ds = rt.FindDataSetByAlias(p.DataSet);
-            if (!ds)
-                ds = r.BookmarkDataSet;
+            Dataset *ds = datasetOf(p.DataSet);
             if (!ds || !ds->findField(p.FieldName))
                 out.problems << QStringLiteral("caption %1 names %2.%3, which is not there").arg(p.Caption, p.DataSet, p.FieldName);
         }
@@ -351,6 +349,25 @@ private slots:
                 click(form, "SpeedButton10");
             });
         };
+        // The sales chart's reminder list of the building: printed itself, or one reminder of it.
+        const auto salesChartReminders = [](const char *reminderWindow) {
+            return Opener([reminderWindow](const std::function<void()> &print) {
+                TSellRoomPictureForm chart;
+                showWindow(&chart);
+                clickItem(&chart, "KQTreeView", "一号楼");
+                click(&chart, "RadioButton4");
+                if (!reminderWindow) {
+                    print();
+                    click(&chart, "button_print");
+                    return;
+                }
+                inNextWindow(reminderWindow, [=](QDialog *d) {
+                    print();
+                    click(d, "Button_Print");
+                });
+                click(&chart, "SpeedButton8");
+            });
+        };
         QList<Case> cases{
             {"register room list", "EdificeFormRoom", registerList(1)},
             {"register room receipts", "EditRoomPayForm", registerList(2)},
@@ -425,6 +442,8 @@ private slots:
                  print();
                  click(&list, "button_print");
              }},
+            {"sales chart reminders", "EdificeFormAwake", salesChartReminders(nullptr)},
+            {"sales chart one reminder", "EditRoomAwakeForm", salesChartReminders("velmora::TShowEditRoomAwakeForm")},
             {"employee register", "EmployeeFormMaster",
              fromMenu<TEmployeeForm>([] { chooseNext(1); }, [] { return new TEmployeeForm; })},
         };
