@@ -444,19 +444,48 @@ void TSelectClientOughtChargeItemForm::printClick()
         ShowPromptMsg(QStringLiteral("没有数据，不能打印"));
         return;
     }
-    QList<TKQListReport::Column> columns;
-    for (const TFieldsData &f : *describedFields())
-        if (f.Visible)
-            columns.append({.fieldName = f.FieldName,
-                            .caption = f.Caption,
-                            .summary = kMoneyColumns.contains(f.FieldName) ? QStringLiteral("@Sum") : QString()});
     // The room as the window's title names it: its address already ends with the room number.
-    const QString title = QStringLiteral("房产销售付款计划\n") + roomText("ROOM_ADD") + QLatin1Char(' ') +
-                          roomText("CLIENT_NAME");
-    Query->disableControls();
-    ShowListPreview(this, objectName() + QStringLiteral(".QuickRep1"), G().CompanyName, title.trimmed(), columns,
-                    std::make_unique<TKQDatasetRows>(Query, true));
-    Query->enableControls();
+    const QString room = roomText("ROOM_ADD") + QLatin1Char(' ') + roomText("CLIENT_NAME");
+    if (!WindowRegistry::has(kinds::PrintEntry)) {
+        QList<TKQListReport::Column> columns;
+        for (const TFieldsData &f : *describedFields())
+            if (f.Visible)
+                columns.append({.fieldName = f.FieldName,
+                                .caption = f.Caption,
+                                .summary = kMoneyColumns.contains(f.FieldName) ? QStringLiteral("@Sum") : QString()});
+        Query->disableControls();
+        ShowListPreview(this, objectName() + QStringLiteral(".QuickRep1"), G().CompanyName,
+                        (QStringLiteral("房产销售付款计划\n") + room).trimmed(), columns,
+                        std::make_unique<TKQDatasetRows>(Query, true));
+        Query->enableControls();
+        return;
+    }
+    // The plan's own columns as detail fields, then the room's print fields as master ones.
+    PrintRequest p;
+    p.PrintIndex = QStringLiteral("SelectOughtChargeItem");
+    p.TemplateTable = QStringLiteral("SYS_PRINT_COMMISSION_MONEY_TABLE");
+    p.TemplateKind = 2;
+    for (const TFieldsData &f : *describedFields())
+        if (f.Visible) {
+            p.DetailFields.append({.FieldName = f.FieldName, .Caption = f.Caption, .DataSet = QStringLiteral("D"),
+                                   .MasterList = false, .DetailList = true});
+            p.ExportColumns.append({.FieldName = f.FieldName, .Caption = f.Caption});
+            p.ExportSums.append({.FieldName = f.FieldName.contains(QLatin1String("_MONEY")) ? DBGrid->FooterText(f.FieldName)
+                                                                                            : QString()});
+        }
+    for (qsizetype i = 0; i < FieldDescriptors.size() && i < 47; ++i) {
+        TPrintFields f = FieldDescriptors[i];
+        f.DetailList = false;
+        p.DetailFields.append(f);
+    }
+    p.MasterDataSetPath = MasterDataSetPath;
+    p.BookmarkDataSet = Query;
+    p.ExportEnabled = true;
+    p.ExportDataSet = Query;
+    p.ExportReportName = QStringLiteral("房产销售付款计划");
+    p.ExportSerialColumn = true;
+    p.ExportTitle = {{.FieldName = room, .Caption = QStringLiteral("房产位置")}};
+    OpenPrintEntry(this, p, {.LockedButton = Button_Print});
 }
 
 void TSelectClientOughtChargeItemForm::moveRoom(int step)

@@ -5,6 +5,7 @@
 #include "PrintTemplateStore.h"
 #include "ReportControl.h"
 #include "ReportStream.h"
+#include "ReportText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,8 +62,8 @@ const QList<Layout> &layouts()
           {"单价", "REAL_SELL_PRICE", 2, kMoneyFormat}, {"总价", "REAL_ROOM_SUM_MONEY", 3, kMoneyFormat, true},
           {"客户姓名", "CLIENT_NAME", 2}, {"销售日期", "SELL_DATE", 2}}},
         {"事物提醒资料报表.Rep", "房产事务提醒资料",
-         {{"房产位置", "HOUSE_ADD", 4}, {"房号", "ROOM_ID", 2}, {"客户姓名", "CLIENT_NAME", 2},
-          {"销售日期", "SELL_DATE", 2}, {"欠款", "ROOM_OWE_MONEY", 3, kMoneyFormat, true}}},
+         {{"提醒日期", "AWAKE_DATE", 2}, {"提醒编号", "AWAKE_ID", 2}, {"提醒内容", "AWAKE_NAME", 4},
+          {"处理结果", "AWAKE_RESULT", 3}, {"提醒人员", "AWAKE_EMPLOYEE_NAME", 2}, {"提醒状态", "STATUS", 2}}},
         {"房产销售代办费用资料报表.Rep", "房产销售代办费用资料",
          {{"代办费用名称", "COMMISSION_NAME", 4}, {"金额", "COMMISSION_MONEY", 3, kMoneyFormat, true},
           {"状态", "STATUS", 2}, {"备注", "NOTE", 4}}},
@@ -91,10 +92,9 @@ const QList<Layout> &layouts()
          {{"房产项目", "REGION_NAME", 4}, {"笔数", "MONEY_NUMBER", 2, "0", true},
           {"已收代办费用", "PAY_COMMISSION_MONEY", 3, kMoneyFormat, true}}},
         {"房产销售代办费用统计资料报表.Rep", "房产销售代办费用统计资料",
-         {{"房产项目", "REGION_NAME", 4}, {"笔数", "MONEY_NUMBER", 2, "0", true},
-          {"代办费用", "COMMISSION_MONEY", 3, kMoneyFormat, true}}},
+         {{"费用名称", "COMMISSION_NAME", 4}, {"代办金额", "COMMISSION_MONEY", 3, kMoneyFormat, true}}},
         {"员工资料报表.Rep", "员工资料",
-         {{"员工编号", "EMPLOYEE_ID", 2}, {"员工姓名", "EMPLOYEE_NAME", 2}, {"部门", "COMPANY_NAME", 3},
+         {{"员工编号", "EMPLOYEE_ID", 2}, {"员工姓名", "EMPLOYEE_NAME", 2}, {"部门", "COMPANY_DEPT_NAME", 3},
           {"备注", "EMPLOYEE_TEXT_NOTE", 5}}},
         {"房产销售收款单据资料报表.Rep", "房产销售收款单据资料",
          {{"房产位置", "ROOM_ADD", 4}, {"付款日期", "PAY_ROOM_DATE", 2}, {"付款类别", "PAY_TYPE", 2},
@@ -133,7 +133,7 @@ const QList<Layout> &layouts()
          {{"房产位置", "ROOM_ADD", 4}, {"销售人员", "SELL_EMPLOYEE_NAME", 2},
           {"提成基数", "SELL_EMPLOYEE_PAY_MONEY", 3, kMoneyFormat, true}, {"销售佣金", "SELL_EMPLOYEE_MONEY", 3, kMoneyFormat, true}}},
         {"房产销售人员佣金统计报表.Rep", "销售人员销售佣金统计报表",
-         {{"销售人员", "SELL_EMPLOYEE_NAME", 3}, {"笔数", "MONEY_NUMBER", 2, "0", true},
+         {{"销售人员", "SELL_EMPLOYEE_NAME", 3}, {"销售金额", "SELL_EMPLOYEE_PAY_MONEY", 3, kMoneyFormat, true},
           {"销售佣金", "SELL_EMPLOYEE_MONEY", 3, kMoneyFormat, true}}},
         {"房产销售付款计划查询报表.Rep", "房产销售付款计划报表",
          {{"房产位置", "ROOM_ADD", 4}, {"收费项目", "CHARGE_ITEM_NAME", 3}, {"付款期限", "CHARGE_LIMIT_DATE", 2},
@@ -216,8 +216,11 @@ void heading(TReportControl &c, const QString &title)
 
 QByteArray build(const Layout &l)
 {
+    // An A4 page measured without the machine's fonts, screen or printer, so that
+    // every machine makes the same bytes.
+    const ReportReferenceMetrics reference;
     TReportControl c;
-    c.CalcPageSize();
+    c.SetPageExtent(758, 1037);
     heading(c, u(l.title));
     // Labelled values: label and value cells in pairs.
     for (const QList<Entry> &entries : l.masterLines) {

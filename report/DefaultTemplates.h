@@ -24,7 +24,8 @@ const QList<DefaultTemplate> &DefaultTemplates();
 // The distinct template files the rows name, in order of first use.
 QStringList DefaultTemplateFiles();
 // The template stream of one file; empty for a name no row uses. Needs a
-// running GUI application (the layout measures texts).
+// running GUI application (the template grid is a widget); the bytes do not
+// depend on the machine's fonts, screen or printer.
 QByteArray BuildDefaultTemplate(const QString &fileName);
 // Writes every file into `folder`; the names that could not be written.
 QStringList WriteDefaultTemplates(const QString &folder);

@@ -6,6 +6,10 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QIcon>
+#include <QPixmap>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -42,6 +46,13 @@ QHBoxLayout *okCancel(QDialog *d, QPushButton *&ok, QPushButton *&cancel)
     row->addWidget(ok);
     row->addWidget(cancel);
     return row;
+}
+
+QIcon swatch(quint32 color)
+{
+    QPixmap p(16, 12);
+    p.fill(ReportColor(color));
+    return QIcon(p);
 }
 
 quint32 packed(const QColor &c) { return quint32(c.red()) | quint32(c.green()) << 8 | quint32(c.blue()) << 16; }
@@ -219,6 +230,54 @@ void TColorForm::updateSample()
     p.setColor(QPalette::WindowText, ReportColor(TextColor));
     p.setColor(QPalette::Window, ReportColor(BackColor));
     Sample->setPalette(p);
+}
+
+TFontForm::TFontForm(const QFont &font, quint32 textColor, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FontForm"));
+    setWindowTitle(QStringLiteral("字体"));
+    FontDialog = new QFontDialog(font, this);
+    FontDialog->setObjectName(QStringLiteral("FontDialog"));
+    FontDialog->setWindowFlags(Qt::Widget);
+    FontDialog->setOptions(QFontDialog::NoButtons | QFontDialog::ScalableFonts);
+    FontDialog->setCurrentFont(font);
+    ColorBox = new QComboBox(this);
+    ColorBox->setObjectName(QStringLiteral("ColorBox"));
+    // The standard colours of the font dialog, as 0x00BBGGRR.
+    static const struct {
+        const char *name;
+        quint32 color;
+    } standard[] = {{"黑色", 0x000000}, {"褐红色", 0x000080}, {"绿色", 0x008000}, {"橄榄色", 0x008080},
+                    {"深蓝色", 0x800000}, {"紫色", 0x800080}, {"深青色", 0x808000}, {"灰色", 0x808080},
+                    {"银色", 0xC0C0C0}, {"红色", 0x0000FF}, {"黄绿色", 0x00FF00}, {"黄色", 0x00FFFF},
+                    {"蓝色", 0xFF0000}, {"紫红色", 0xFF00FF}, {"水绿色", 0xFFFF00}, {"白色", 0xFFFFFF}};
+    for (const auto &c : standard)
+        ColorBox->addItem(swatch(c.color), QString::fromUtf8(c.name), c.color);
+    auto *label = new QLabel(QStringLiteral("颜色(&C):"), this);
+    label->setBuddy(ColorBox);
+    auto *colour = new QHBoxLayout;
+    colour->addWidget(label);
+    colour->addWidget(ColorBox);
+    colour->addStretch();
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(FontDialog);
+    v->addLayout(colour);
+    v->addLayout(okCancel(this, OkButton, CancelButton));
+    setTextColor(textColor);
+}
+
+QFont TFontForm::selectedFont() const { return FontDialog->currentFont(); }
+
+quint32 TFontForm::textColor() const { return ColorBox->currentData().toUInt(); }
+
+void TFontForm::setTextColor(quint32 color)
+{
+    int i = ColorBox->findData(color);
+    if (i < 0) {
+        ColorBox->addItem(swatch(color), QStringLiteral("自定义"), color);
+        i = ColorBox->count() - 1;
+    }
+    ColorBox->setCurrentIndex(i);
 }
 
 TVSplitForm::TVSplitForm(QWidget *parent) : QDialog(parent)

@@ -5,6 +5,8 @@
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
+class QFontDialog;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -57,6 +59,22 @@ public:
 private:
     void chooseColor(bool text);
     void updateSample();
+};
+
+// The designer's font dialog: face, style and size of the font dialog, with the
+// text colour chosen from the sixteen standard colours beside it.
+class TFontForm : public QDialog {
+    Q_OBJECT
+public:
+    TFontForm(const QFont &font, quint32 textColor, QWidget *parent = nullptr);
+    QFontDialog *FontDialog = nullptr; // embedded, without buttons of its own
+    QComboBox *ColorBox = nullptr;     // "颜色(C):"
+    QPushButton *OkButton = nullptr, *CancelButton = nullptr;
+    QFont selectedFont() const;
+    // The chosen colour as the template keeps it (0x00BBGGRR).
+    quint32 textColor() const;
+    // Chooses `color`; one that is not a standard colour is added to the list.
+    void setTextColor(quint32 color);
 };
 
 class TVSplitForm : public QDialog {

@@ -138,6 +138,43 @@ void rename(const QString &db, const QString &printIndex, const QString &printId
            {newName, printIndex, printId});
 }
 
+namespace {
+// A title as the server compared it: trailing blanks off, Latin letters in one case.
+QString titleKey(QString title)
+{
+    while (title.endsWith(QLatin1Char(' ')))
+        title.chop(1);
+    for (QChar &c : title)
+        if (c.unicode() < 0x80)
+            c = c.toUpper();
+    return title;
+}
+} // namespace
+
+RenameResult renameTemplate(const QString &db, const QString &printIndex, const QString &printId, const QString &oldName,
+                            const QString &newName)
+{
+    RenameResult result = RenameResult::Renamed;
+    inTransaction(db, [&] {
+        QSqlQuery others = runSql(db,
+                                  QStringLiteral("SELECT PRINT_NAME FROM SYS_PRINT_NAME_TABLE WHERE PRINT_INDEX = ? "
+                                                 "AND PRINT_ID <> ?"),
+                                  {printIndex, printId});
+        while (others.next())
+            if (titleKey(others.value(0).toString()) == titleKey(newName)) {
+                result = RenameResult::Duplicate;
+                return;
+            }
+        QSqlQuery q = runSql(db,
+                             QStringLiteral("UPDATE SYS_PRINT_NAME_TABLE SET PRINT_NAME = ? "
+                                            "WHERE PRINT_INDEX = ? AND PRINT_ID = ? AND PRINT_NAME = ?"),
+                             {newName, printIndex, printId, oldName});
+        if (q.numRowsAffected() != 1)
+            result = RenameResult::Changed;
+    });
+    return result;
+}
+
 void removeCatalogue(const QString &db, const QString &printIndex, const QString &printName)
 {
     runSql(db, QStringLiteral("DELETE FROM SYS_PRINT_NAME_TABLE WHERE PRINT_INDEX = ? AND PRINT_NAME = ?"),

@@ -49,6 +49,13 @@ AddResult add(const QString &db, const QString &table, const CatalogueRow &row, 
 void saveContent(const QString &db, const QString &table, const QString &printId, const QByteArray &content);
 // Renames a template; the content stays (one statement).
 void rename(const QString &db, const QString &printIndex, const QString &printId, const QString &newName);
+enum class RenameResult { Renamed, Duplicate, Changed };
+// Renames the template `printId` of the key from `oldName` to `newName` in one
+// transaction. Refused when another template of the key has that title (Latin
+// letters of any case, trailing blanks ignored), or when the row no longer holds
+// `oldName` (another user renamed or deleted it meanwhile).
+RenameResult renameTemplate(const QString &db, const QString &printIndex, const QString &printId, const QString &oldName,
+                            const QString &newName);
 // A second save of a template into the database: the new title and the content, together.
 void replace(const QString &db, const QString &table, const CatalogueRow &row, const QByteArray &content);
 // Removes the catalogue row only (the print entry form's delete): the content stays.

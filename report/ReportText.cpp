@@ -82,8 +82,18 @@ QByteArray ReportTextToGbk(const QString &text, int maxBytes)
     return out;
 }
 
+namespace {
+thread_local int referenceDepth = 0;
+}
+
+ReportReferenceMetrics::ReportReferenceMetrics() { ++referenceDepth; }
+ReportReferenceMetrics::~ReportReferenceMetrics() { --referenceDepth; }
+bool ReportReferenceMetrics::active() { return referenceDepth > 0; }
+
 static int screenDpi(bool horizontal)
 {
+    if (ReportReferenceMetrics::active())
+        return 96;
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         if (QScreen *screen = app->primaryScreen()) {
             const qreal dpi = horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY();
@@ -268,8 +278,39 @@ size_t qHash(const MeasureKey &k, size_t seed = 0)
 
 } // namespace
 
+namespace {
+
+// The nominal measure of ReportReferenceMetrics: greedy wrapping of fixed advances.
+int nominalHeight(const TLogFont &font, int width, const QString &text)
+{
+    const int px = qMax(1, int(qAbs(font.lfHeight)));
+    const int lineHeight = px + (px + 3) / 4;
+    bool trailing = false;
+    const QString t = layoutText(text, &trailing);
+    int lines = 1;
+    int used = 0;
+    for (const QChar c : t) {
+        if (c == QChar::LineSeparator) {
+            ++lines;
+            used = 0;
+            continue;
+        }
+        const int advance = c.unicode() < 0x80 ? (px + 1) / 2 : px;
+        if (used > 0 && used + advance > width) {
+            ++lines;
+            used = 0;
+        }
+        used += advance;
+    }
+    return (lines + (trailing ? 1 : 0)) * lineHeight;
+}
+
+} // namespace
+
 int ReportTextMetrics::height(const TLogFont &font, int width, const QString &text, int horzAlign)
 {
+    if (ReportReferenceMetrics::active())
+        return nominalHeight(font, width, text);
     // The same cells are measured again and again by every layout pass and page.
     thread_local QHash<MeasureKey, int> cache;
     MeasureKey key{QByteArray(TLogFont::kSize, Qt::Uninitialized), text, width, horzAlign == 1 || horzAlign == 2 ? horzAlign : 0};

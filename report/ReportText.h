@@ -23,6 +23,20 @@ QByteArray ReportTextToGbk(const QString &text, int maxBytes);
 int ReportScreenDpiX();
 int ReportScreenDpiY();
 
+// While one lives (on this thread), the screen counts as 96 dpi and texts are
+// measured with nominal metrics that need no installed font: a character of
+// the font's height is that many pixels wide (half of it for ASCII), a line is
+// a quarter taller. Layouts made meanwhile are the same on every machine; the
+// default templates are made so (every reader lays a template out anew).
+class ReportReferenceMetrics {
+public:
+    ReportReferenceMetrics();
+    ~ReportReferenceMetrics();
+    ReportReferenceMetrics(const ReportReferenceMetrics &) = delete;
+    ReportReferenceMetrics &operator=(const ReportReferenceMetrics &) = delete;
+    static bool active();
+};
+
 // The font record as a template stores it (LOGFONTA, 60 bytes, packed). The
 // face name is kept as its 32 raw bytes, so a record read is written back unchanged.
 struct TLogFont {

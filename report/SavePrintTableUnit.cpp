@@ -1,7 +1,9 @@
 #include "SavePrintTableUnit.h"
 
 #include "DbError.h"
+#include "ByteWidth.h"
 #include "KQFun.h"
+#include "TableStatements.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -76,24 +78,40 @@ TSavePrintTableEditForm::TSavePrintTableEditForm(QWidget *parent) : QDialog(pare
     setObjectName(QStringLiteral("SavePrintTableEditForm"));
     setWindowTitle(QStringLiteral("报表模板资料录入编辑窗口"));
     setFixedSize(404, 293);
+    PrintNameEdit = new QLineEdit(this);
+    PrintNameEdit->setObjectName(QStringLiteral("PrintNameEdit"));
+    limitBytes(PrintNameEdit, schema::columnByteWidth(QStringLiteral("SYS_PRINT_NAME_TABLE"), QStringLiteral("PRINT_NAME")));
     Grid = new QListWidget(this);
     Grid->setObjectName(QStringLiteral("Grid"));
+    Button_Edit = named(this, "Button_Edit", QStringLiteral("编辑[F6]"));
     Button_Delete = named(this, "Button_Delete", QStringLiteral("删除[F7]"));
+    Button_Save = named(this, "Button_Save", QStringLiteral("保存[F8]"));
+    Button_Cancel = named(this, "Button_Cancel", QStringLiteral("取消[F9]"));
     Button_Ok = named(this, "Button_Ok", QStringLiteral("确定[F3]"));
     Button_Close = named(this, "Button_Close", QStringLiteral("关闭[F12]"));
+    connect(Button_Edit, &QPushButton::clicked, this, &TSavePrintTableEditForm::editClicked);
     connect(Button_Delete, &QPushButton::clicked, this, &TSavePrintTableEditForm::deleteClicked);
+    connect(Button_Save, &QPushButton::clicked, this, &TSavePrintTableEditForm::saveClicked);
+    connect(Button_Cancel, &QPushButton::clicked, this, &TSavePrintTableEditForm::cancelClicked);
     connect(Button_Ok, &QPushButton::clicked, this, &TSavePrintTableEditForm::okClicked);
     connect(Button_Close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Grid, &QListWidget::itemDoubleClicked, this, &TSavePrintTableEditForm::okClicked);
+    connect(Grid, &QListWidget::itemDoubleClicked, this, [this] {
+        if (!m_editing)
+            okClicked();
+    });
+    connect(Grid, &QListWidget::currentRowChanged, this, [this] { showChosen(); });
     auto *v = new QVBoxLayout(this);
+    auto *title = new QHBoxLayout;
+    title->addWidget(new QLabel(QStringLiteral("报表模板标题"), this));
+    title->addWidget(PrintNameEdit);
+    v->addLayout(title);
     v->addWidget(new QLabel(QStringLiteral("报表名称"), this));
     v->addWidget(Grid);
     auto *h = new QHBoxLayout;
-    h->addWidget(Button_Delete);
-    h->addStretch();
-    h->addWidget(Button_Ok);
-    h->addWidget(Button_Close);
+    for (QPushButton *b : {Button_Edit, Button_Delete, Button_Save, Button_Cancel, Button_Ok, Button_Close})
+        h->addWidget(b);
     v->addLayout(h);
+    followState();
 }
 
 void TSavePrintTableEditForm::reload()
@@ -107,6 +125,28 @@ void TSavePrintTableEditForm::reload()
         Grid->addItem(r.PrintName);
     if (!m_rows.isEmpty())
         Grid->setCurrentRow(0);
+    showChosen();
+    followState();
+}
+
+void TSavePrintTableEditForm::showChosen()
+{
+    if (!m_editing)
+        PrintNameEdit->setText(chosen().PrintName);
+}
+
+// Browsing: edit and delete (with a template), OK and close; editing: save and cancel.
+void TSavePrintTableEditForm::followState()
+{
+    const bool any = Grid->currentRow() >= 0;
+    Button_Edit->setEnabled(!m_editing && any);
+    Button_Delete->setEnabled(!m_editing && any);
+    Button_Ok->setEnabled(!m_editing);
+    Button_Close->setEnabled(!m_editing);
+    Button_Save->setEnabled(m_editing);
+    Button_Cancel->setEnabled(m_editing);
+    PrintNameEdit->setReadOnly(!m_editing);
+    Grid->setEnabled(!m_editing);
 }
 
 void TSavePrintTableEditForm::showEvent(QShowEvent *event)
@@ -117,14 +157,37 @@ void TSavePrintTableEditForm::showEvent(QShowEvent *event)
 
 void TSavePrintTableEditForm::keyPressEvent(QKeyEvent *event)
 {
+    QPushButton *target = nullptr;
     switch (event->key()) {
-    case Qt::Key_F7: Button_Delete->click(); return;
-    case Qt::Key_F3:
+    case Qt::Key_F6: target = Button_Edit; break;
+    case Qt::Key_F7: target = Button_Delete; break;
+    case Qt::Key_F8: target = Button_Save; break;
+    case Qt::Key_F9: target = Button_Cancel; break;
+    case Qt::Key_F3: target = Button_Ok; break;
     case Qt::Key_Return:
-    case Qt::Key_Enter: Button_Ok->click(); return;
-    case Qt::Key_F12: Button_Close->click(); return;
-    default: QDialog::keyPressEvent(event);
+    case Qt::Key_Enter:
+        if (m_editing)
+            return;
+        target = Button_Ok;
+        break;
+    case Qt::Key_F12: target = Button_Close; break;
+    default: break;
     }
+    if (target) {
+        if (target->isEnabled() && target->isVisible())
+            target->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TSavePrintTableEditForm::done(int result)
+{
+    if (m_editing) {
+        ShowPromptMsg(QStringLiteral("必须保存或取消新增、修改的数据"));
+        return;
+    }
+    QDialog::done(result);
 }
 
 PrintTemplates::CatalogueRow TSavePrintTableEditForm::chosen() const
@@ -140,6 +203,63 @@ void TSavePrintTableEditForm::okClicked()
         return;
     }
     accept();
+}
+
+void TSavePrintTableEditForm::editClicked()
+{
+    if (Grid->currentRow() < 0)
+        return;
+    m_editing = true;
+    followState();
+    PrintNameEdit->setFocus();
+    PrintNameEdit->selectAll();
+}
+
+void TSavePrintTableEditForm::saveClicked()
+{
+    if (!m_editing)
+        return;
+    // Trailing blanks are not kept (the server ignored them); leading ones are.
+    QString title = PrintNameEdit->text();
+    while (title.endsWith(QLatin1Char(' ')))
+        title.chop(1);
+    if (title.trimmed().isEmpty()) {
+        ShowPromptMsg(QStringLiteral("必须输入报表模板标题"));
+        PrintNameEdit->setFocus();
+        return;
+    }
+    const PrintTemplates::CatalogueRow row = chosen();
+    PrintTemplates::RenameResult result;
+    try {
+        result = PrintTemplates::renameTemplate(DataBaseName, row.PrintIndex, row.PrintId, row.PrintName, title);
+    } catch (const DbError &e) {
+        ShowErrorMsg(e.message());
+        return;
+    }
+    switch (result) {
+    case PrintTemplates::RenameResult::Duplicate:
+        ShowPromptMsg(QStringLiteral("报表模板标题“%1”已经存在,请输入其它标题").arg(title));
+        PrintNameEdit->setFocus();
+        return;
+    case PrintTemplates::RenameResult::Changed:
+        ShowPromptMsg(QStringLiteral("数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"));
+        break;
+    case PrintTemplates::RenameResult::Renamed: break;
+    }
+    m_editing = false;
+    const QString id = row.PrintId;
+    reload();
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows.at(i).PrintId == id)
+            Grid->setCurrentRow(i);
+    followState();
+}
+
+void TSavePrintTableEditForm::cancelClicked()
+{
+    m_editing = false;
+    showChosen();
+    followState();
 }
 
 void TSavePrintTableEditForm::deleteClicked()

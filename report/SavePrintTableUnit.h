@@ -26,16 +26,22 @@ private:
     void okClicked();
 };
 
+// The stored templates of one key and kind: chosen to open, renamed, deleted.
 class TSavePrintTableEditForm : public QDialog {
     Q_OBJECT
 public:
     explicit TSavePrintTableEditForm(QWidget *parent = nullptr);
     QString PrintIndex, PrintType, TemplateTable, DataBaseName;
+    QLineEdit *PrintNameEdit = nullptr; // the chosen template's title, typed while editing
     QListWidget *Grid = nullptr;
-    QPushButton *Button_Delete = nullptr, *Button_Ok = nullptr, *Button_Close = nullptr;
+    QPushButton *Button_Edit = nullptr, *Button_Delete = nullptr, *Button_Save = nullptr, *Button_Cancel = nullptr,
+                *Button_Ok = nullptr, *Button_Close = nullptr;
     // The chosen template after OK.
     PrintTemplates::CatalogueRow chosen() const;
     void reload();
+    bool editing() const { return m_editing; }
+
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -43,8 +49,14 @@ protected:
 
 private:
     void okClicked();
+    void editClicked();
+    void saveClicked();
+    void cancelClicked();
     void deleteClicked();
+    void followState();
+    void showChosen();
     QList<PrintTemplates::CatalogueRow> m_rows;
+    bool m_editing = false;
 };
 
 } // namespace velmora

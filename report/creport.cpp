@@ -21,7 +21,6 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFontComboBox>
-#include <QFontDialog>
 #include <QScreen>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -685,11 +684,12 @@ void TCreportForm::chooseFont()
         warnBox(this, kHint, QStringLiteral("请选择单元格!!!"));
         return;
     }
-    QFontDialog dialog(FontFromLogFont(ReportControl1->CurrentLogFont), this);
-    dialog.setOption(QFontDialog::ScalableFonts);
+    const TReportCell *cell = ReportControl1->CurrentCell ? ReportControl1->CurrentCell : ReportControl1->LastSelectedCell;
+    TFontForm dialog(FontFromLogFont(ReportControl1->CurrentLogFont), cell->TextColor, this);
     if (DialogRunner::exec(&dialog) != QDialog::Accepted)
         return;
     ReportControl1->SetCellFont(LogFontFromFont(dialog.selectedFont()));
+    ReportControl1->SetCellTextColor(dialog.textColor());
 }
 
 void TCreportForm::fillPicture()

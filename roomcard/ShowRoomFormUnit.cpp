@@ -285,6 +285,8 @@ void TShowRoomForm::FormShow()
     KQChild->GetUserRights(kSalesGroup, kRoomProgram, roomRights, G().CurrentUserID);
     sourceRights.Print = Rights.Print || roomRights.Print;
     KQInitDataSourceInfo(DS, sourceRights);
+    m_printRights = sourceRights;
+    m_printRights.Currency = Rights.Currency || roomRights.Currency;
     DS->ActiveColor = false;
     InitQueryInfo(QyShow);
     QyStatusColor->OpenQuery();
@@ -627,7 +629,8 @@ void TShowRoomForm::PrintRoomRecord()
                               .DesignCaption = QStringLiteral("设置房产资料报表(单表报表模版)"),
                               .MasterFields = master,
                               .MasterDataSetPath = RoomDataSetPath(),
-                              .BookmarkDataSet = QyShow});
+                              .BookmarkDataSet = QyShow,
+                              .Rights = m_printRights});
         return;
     }
     // Until report templates can be used: the room row as a list of its shown columns.
@@ -678,6 +681,7 @@ void TShowRoomForm::PrintRoomPayMoney()
                               .DetailFields = detail,
                               .MasterDataSetPath = RoomDataSetPath(),
                               .BookmarkDataSet = QyPay,
+                              .Rights = m_printRights,
                               .ExportEnabled = true,
                               .ExportDataSet = QyPay,
                               .ExportReportName = room("ROOM_ADD") + QStringLiteral("房产销售收款单据"),

@@ -117,6 +117,8 @@ protected:
     void openAttached(int button, const QString &kind, const QString &column, const TUserRights &rights);
     // The user's rights of a money program; false (and its message) without the browse right.
     bool moneyRights(const QString &program, const QString &message, TUserRights &rights);
+    // The card's rights with the room records' print and manage rights: what its printouts go with.
+    TUserRights m_printRights;
     bool roomEmpty() const;
     void moveAndLoad(KQMove move);
     QString room(const char *field) const;

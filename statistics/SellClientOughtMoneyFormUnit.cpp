@@ -36,7 +36,8 @@ namespace {
 
 const QString kDb = QString::fromLatin1(kMainDatabaseName);
 const QString kHead = QStringLiteral(
-    "SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID,COALESCE(B.HOUSE_ADD,'') || COALESCE(B.ROOM_ID,'') AS ROOM_ADD "
+    "SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID,COALESCE(B.HOUSE_ADD,'') || COALESCE(B.ROOM_ID,'') AS ROOM_ADD,"
+    "B.SELL_EMPLOYEE_NAME "
     "FROM KQ_CLIENT_OUGHT_MONEY_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID ");
 const QStringList kOrders{
     QStringLiteral(" ORDER BY A.CHARGE_LIMIT_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME,A.CHARGE_SUM_MONEY DESC"),
@@ -67,8 +68,12 @@ TFieldsDataArray columns()
     for (int i = 0; i < 5; ++i)
         a << d(money[i], QString::fromUtf8(captions[i]), "N", "T", "A", "@Sum");
     const QString seller = ReadRoomCaption(QStringLiteral("SELL_EMPLOYEE_NAME"), QString(), false);
-    if (!seller.isEmpty())
-        a << d("SELL_EMPLOYEE_NAME", seller, "C", "T", "B");
+    if (!seller.isEmpty()) {
+        // For the search and the printouts: the list reads it, the grid shows no column of it.
+        TFieldsData s = d("SELL_EMPLOYEE_NAME", seller, "C", "T", "B");
+        s.Width = -1;
+        a << s;
+    }
     a << d("NOTE", QStringLiteral("备注"), "C", "T", "A") << d("CREATE_NAME", QStringLiteral("建档人员"), "C", "T", "A")
       << d("CREATE_DATE", QStringLiteral("建档日期"), "D", "D", "A") << d("EDIT_NAME", QStringLiteral("修改人员"), "C", "T", "A")
       << d("EDIT_DATE", QStringLiteral("修改日期"), "D", "D", "A") << d("VERIFY_NAME", QStringLiteral("审核人员"), "C", "T", "A")

@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -54,10 +55,12 @@ WindowData windowData(const QString &key)
     const QStringList sums = QStringList{"REGION_NAME", "ROOM_NUMBER", "MONEY_NUMBER", "OUGHT_NUMBER"} + room +
                              QStringList{"PAY_ROOM_MONEY", "PAY_COMMISSION_MONEY", "CHARGE_SUM_MONEY", "CHARGE_PAY_MONEY",
                                          "CHARGE_OWE_MONEY"};
-    static const QStringList roomKeys{"EdificeFormRoom", "EdificeFormAwake"};
-    if (roomKeys.contains(key))
+    if (key == QLatin1String("EdificeFormRoom"))
         return {room, {}};
-    if (key == QLatin1String("SelectRoomCommission") || key == QLatin1String("SellCommissionMoney"))
+    if (key == QLatin1String("EdificeFormAwake"))
+        return {tableColumns("KQ_ROOM_AWAKE_TABLE"), {}};
+    if (key == QLatin1String("SelectRoomCommission") || key == QLatin1String("SellCommissionMoney") ||
+        key == QLatin1String("SellCommissionSumForm"))
         return {fees, {}};
     if (key == QLatin1String("SelectRoomCommissionPay") || key == QLatin1String("PayCommissionMoney"))
         return {feePays, {}};
@@ -74,7 +77,7 @@ WindowData windowData(const QString &key)
     if (key == QLatin1String("SellClientOughtMoney"))
         return {plan, {}};
     if (key == QLatin1String("EmployeeFormMaster"))
-        return {tableColumns("KQ_EMPLOYEE_TABLE") + QStringList{"COMPANY_NAME"}, {}};
+        return {tableColumns("KQ_EMPLOYEE_TABLE") + QStringList{"COMPANY_DEPT_NAME"}, {}};
     return {sums, {}};
 }
 
@@ -119,6 +122,33 @@ private slots:
         QFile f(QDir(templatesFolder()).filePath(file));
         QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(file + QStringLiteral(": rerun velmora_maketemplates report/templates")));
         QVERIFY2(f.readAll() == BuildDefaultTemplate(file), "the checked-in file differs from the generator's output");
+    }
+
+    // The generator run on a machine without any font and with another screen
+    // makes the same bytes as the checked-in files.
+    void generatorNeedsNoFonts()
+    {
+        QTemporaryDir dir;
+        QFile conf(dir.filePath(QStringLiteral("fonts.conf")));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write(QStringLiteral("<?xml version=\"1.0\"?><fontconfig><dir>%1/none</dir><cachedir>%1/cache</cachedir>"
+                                  "</fontconfig>").arg(dir.path()).toUtf8());
+        conf.close();
+        QProcess generator;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FONTCONFIG_FILE"), conf.fileName());
+        env.insert(QStringLiteral("QT_FONT_DPI"), QStringLiteral("144"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        generator.setProcessEnvironment(env);
+        const QString out = dir.filePath(QStringLiteral("out"));
+        generator.start(QStringLiteral(VELMORA_MAKETEMPLATES), {out});
+        QVERIFY(generator.waitForFinished(60000));
+        QVERIFY2(generator.exitCode() == 0, generator.readAllStandardError().constData());
+        for (const QString &name : DefaultTemplateFiles()) {
+            QFile made(QDir(out).filePath(name)), checkedIn(QDir(templatesFolder()).filePath(name));
+            QVERIFY(made.open(QIODevice::ReadOnly) && checkedIn.open(QIODevice::ReadOnly));
+            QVERIFY2(made.readAll() == checkedIn.readAll(), qPrintable(name));
+        }
     }
 
     void firstRunStoresSoundTemplates_data() { addBackendRows(); }

@@ -1,12 +1,14 @@
 // The designer's cell dialogs and the designer's own rules: what each dialog
 // gives, the variable box, closing with unsaved changes, and a second save into
 // the database renaming the template it made.
+#include "DataWindowFixture.h"
 #include "DesignerDialogs.h"
 #include "KQGlobalUnit.h"
 #include "PdfFixture.h"
 #include "PrintTemplateStore.h"
 #include "ReportControl.h"
 #include "ReportFixture.h"
+#include "ReportText.h"
 #include "SavePrintTableUnit.h"
 #include "creport.h"
 
@@ -14,10 +16,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QFontDialog>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <cmath>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -163,6 +168,130 @@ private slots:
         QCOMPARE(cellAt(*d.ReportControl1, 0, 1)->LogFont.lfHeight, LogFontFromFont(sixteen).lfHeight);
         QCOMPARE(cellAt(*d.ReportControl1, 0, 0)->LogFont, TLogFont::cellDefault());
         QVERIFY(!d.Saved);
+    }
+
+    // The font dialog opens with the cell's font and text colour; confirmed, it
+    // gives the selected cells both, and a colour of its own list stays offered.
+    void fontDialogWithColour()
+    {
+        TCreportForm d;
+        table(d, 2, 1);
+        TReportCell *first = cellAt(*d.ReportControl1, 0, 0);
+        first->SetTextColor(0x123456); // not a standard colour
+        selectOnly(*d.ReportControl1, {{0, 1}, {0, 0}});
+        d.ReportControl1->CurrentCell = first;
+        quint32 opened = 0;
+        QString openedName;
+        DialogRunner::push([&](QDialog *dlg) {
+            auto *f = qobject_cast<TFontForm *>(dlg);
+            if (!f)
+                return int(QDialog::Rejected);
+            opened = f->textColor();
+            openedName = f->ColorBox->currentText();
+            screenshot(f, QStringLiteral("FontForm"));
+            QFont chosen = f->selectedFont();
+            chosen.setPointSize(20);
+            chosen.setItalic(true);
+            f->FontDialog->setCurrentFont(chosen);
+            f->ColorBox->setCurrentIndex(f->ColorBox->findText(QStringLiteral("红色")));
+            f->OkButton->click();
+            return dlg->result();
+        });
+        d.Saved = true;
+        d.action("FontAction")->trigger();
+        QCOMPARE(opened, quint32(0x123456));
+        QCOMPARE(openedName, QStringLiteral("自定义"));
+        for (int k = 0; k < 2; ++k) {
+            const TReportCell *c = cellAt(*d.ReportControl1, 0, k);
+            QCOMPARE(c->TextColor, quint32(0x0000FF)); // 0x00BBGGRR
+            QCOMPARE(c->LogFont.lfItalic, quint8(1));
+            QCOMPARE(c->LogFont.lfHeight, -int(std::lround(20 * ReportScreenDpiY() / 72.0)));
+        }
+        QVERIFY(!d.Saved);
+        // Cancelled: nothing changes.
+        DialogRunner::push([](QDialog *) { return int(QDialog::Rejected); });
+        d.action("FontAction")->trigger();
+        QCOMPARE(cellAt(*d.ReportControl1, 0, 1)->TextColor, quint32(0x0000FF));
+    }
+
+    // Renaming in the template list: the title typed is stored, refused when
+    // empty, when another template of the key has it, or when another user
+    // renamed the row meanwhile; the content stays; closing while editing is refused.
+    void renameInTheList_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("renamedByOther");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("stored");
+        struct Case {
+            const char *name;
+            QString typed;
+            bool renamedByOther;
+            QString message;
+            QStringList stored;
+        };
+        const QStringList untouched{"Room list", "房产资料"};
+        const QList<Case> cases{
+            {"renamed, leading blank kept", " 新的标题", false, {}, {" 新的标题", "Room list"}},
+            {"trailing blanks dropped", "新标题  ", false, {}, {"Room list", "新标题"}},
+            {"blank", "   ", false, "必须输入报表模板标题", untouched},
+            {"another's title in other case", "ROOM LIST ", false, "报表模板标题“ROOM LIST”已经存在,请输入其它标题",
+             untouched},
+            {"renamed by another user", "新的标题", true,
+             "数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据", {"Room list", "别人改的"}},
+        };
+        addBackendCases(cases, [](QTestData &row, const Case &c) {
+            row << c.typed << c.renamedByOther << c.message << c.stored;
+        });
+    }
+    void renameInTheList()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, renamedByOther);
+        QFETCH(QString, message);
+        QFETCH(QStringList, stored);
+        ScratchDb db(currentBackend());
+        createSchema();
+        const QString key = QStringLiteral("EdificeFormRoom"), table = QStringLiteral("SYS_PRINT_ROOM_TABLE");
+        PT::add(kDb, table, {key, QStringLiteral("房产资料"), QStringLiteral("M"), QStringLiteral("BX1")}, "content 1");
+        PT::add(kDb, table, {key, QStringLiteral("Room list"), QStringLiteral("M"), QStringLiteral("BX2")}, "content 2");
+        TSavePrintTableEditForm list;
+        list.PrintIndex = key;
+        list.PrintType = QStringLiteral("M");
+        list.TemplateTable = table;
+        list.DataBaseName = kDb;
+        list.show();
+        QVERIFY(list.Button_Edit->isEnabled() && !list.Button_Save->isEnabled() && list.PrintNameEdit->isReadOnly());
+        list.Grid->setCurrentItem(list.Grid->findItems(QStringLiteral("房产资料"), Qt::MatchExactly).value(0));
+        QCOMPARE(list.PrintNameEdit->text(), QStringLiteral("房产资料"));
+        QTest::keyClick(&list, Qt::Key_F6);
+        screenshot(&list, QStringLiteral("SavePrintTableEditForm"));
+        QVERIFY(list.editing() && list.Button_Save->isEnabled() && !list.Button_Ok->isEnabled());
+        // Closing and Enter do nothing while editing.
+        list.reject();
+        QVERIFY(list.isVisible());
+        QCOMPARE(prompts().texts(), QStringList{"必须保存或取消新增、修改的数据"});
+        prompts().clear();
+        if (renamedByOther)
+            runSql(kDb, QStringLiteral("UPDATE SYS_PRINT_NAME_TABLE SET PRINT_NAME = ? WHERE PRINT_ID = ?"),
+                   {QStringLiteral("别人改的"), QStringLiteral("BX1")});
+        list.PrintNameEdit->setText(typed);
+        QTest::keyClick(&list, Qt::Key_F8);
+        QCOMPARE(prompts().texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QStringList names;
+        for (const PT::CatalogueRow &r : PT::list(kDb, key))
+            names << r.PrintName;
+        QCOMPARE(names, stored);
+        QCOMPARE(PT::readContent(kDb, table, QStringLiteral("BX1")).value(), QByteArray("content 1"));
+        // A refused title keeps the row in editing until it is cancelled.
+        if (list.editing()) {
+            QTest::keyClick(&list, Qt::Key_F9);
+            QCOMPARE(list.PrintNameEdit->text(), QStringLiteral("房产资料"));
+        }
+        QVERIFY(!list.editing());
+        QTest::keyClick(&list, Qt::Key_F12);
+        QVERIFY(!list.isVisible());
     }
 
     void closingWithUnsavedChanges_data()
