@@ -23,6 +23,7 @@
 #include "SelectItemUnit.h"
 #include "WindowRegistry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -370,6 +371,45 @@ private slots:
         QCOMPARE(search("相似", "605"), QStringList{"东区一号楼605"});
         screenshot(form.get(), "EdificeForm-addressSearch");
         QVERIFY(prompts().texts().isEmpty());
+    }
+
+    // The condition strip shows the search condition whole: inside the strip, wrapped onto
+    // further lines when it is longer than the strip is wide.
+    void findStripShowsConditionWhole_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("short") << "605";
+        QTest::newRow("longer than the strip") << QString("东区一号楼").repeated(40);
+    }
+    void findStripShowsConditionWhole()
+    {
+        QFETCH(QString, value);
+        WindowDb db(Backend::SQLite);
+        logInUser(true);
+        seed();
+        auto form = openRegister("一号楼", true);
+        DialogRunner::push([&](QDialog *d) {
+            d->show();
+            auto *field = d->findChild<QComboBox *>("ComboBox1");
+            field->setCurrentIndex(field->findText("房产地址"));
+            auto *rel = d->findChild<QComboBox *>("ComboBox2");
+            rel->setCurrentIndex(rel->findText("相似"));
+            d->findChild<QLineEdit *>("TextEdit")->setText(value);
+            click(d, "DownButton");
+            click(d, "SureButton");
+            return d->result();
+        });
+        click(form.get(), "button_find");
+        QApplication::processEvents();
+        const QString caption = form->KQ3DLabel1->Caption();
+        QVERIFY2(caption.contains(value), qPrintable(caption));
+        const QRect label = form->KQ3DLabel1->geometry();
+        QVERIFY(form->Panel2->contentsRect().contains(label));
+        const QRect text = form->KQ3DLabel1->fontMetrics().boundingRect(QRect(0, 0, label.width(), 100000),
+                                                                        Qt::AlignCenter | Qt::TextWordWrap, caption);
+        QVERIFY2(text.width() <= label.width() && text.height() <= label.height(),
+                 qPrintable(QString("%1x%2 in %3x%4").arg(text.width()).arg(text.height()).arg(label.width()).arg(label.height())));
+        screenshot(form.get(), "EdificeForm-findStrip");
     }
 
 private:
