@@ -412,6 +412,50 @@ private slots:
         screenshot(form.get(), "EdificeForm-findStrip");
     }
 
+    // Esc in a dialog the register opens is its cancel: the dialog closes, nothing follows, and
+    // text typed into its field is not cleared first.
+    void escapeCancelsTheRegistersDialogs_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("field"); // typed into before Esc; '' for none
+        QTest::newRow("search dialog") << "button_find" << "TextEdit";
+        QTest::newRow("settings choice") << "button_cancel" << "";
+    }
+    void escapeCancelsTheRegistersDialogs()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, field);
+        WindowDb db(Backend::SQLite);
+        logInUser(true);
+        seed();
+        auto form = openRegister("一号楼", true);
+        const QString caption = form->KQ3DLabel1->Caption();
+        bool closed = false;
+        QString typed;
+        DialogRunner::push([&](QDialog *d) {
+            showWindow(d);
+            QWidget *target = d;
+            if (!field.isEmpty()) {
+                auto *edit = d->findChild<QLineEdit *>(field);
+                if (!edit)
+                    return int(QDialog::Rejected);
+                edit->setFocus();
+                QTest::keyClicks(edit, "605");
+                target = edit;
+            }
+            QTest::keyClick(target, Qt::Key_Escape);
+            closed = !d->isVisible();
+            if (!field.isEmpty())
+                typed = d->findChild<QLineEdit *>(field)->text();
+            return d->result();
+        });
+        click(form.get(), button);
+        QVERIFY(closed);
+        QCOMPARE(typed, field.isEmpty() ? QString() : QString("605"));
+        QCOMPARE(form->KQ3DLabel1->Caption(), caption);
+        QVERIFY(prompts().texts().isEmpty());
+    }
+
 private:
     static void checkContractColumns(TEdificeForm *form, bool agency)
     {
