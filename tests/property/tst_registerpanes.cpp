@@ -412,23 +412,33 @@ private slots:
         screenshot(form.get(), "EdificeForm-findStrip");
     }
 
-    // Esc in a dialog the register opens is its cancel: the dialog closes, nothing follows, and
-    // text typed into its field is not cleared first.
+    // Esc in a dialog the register opens is its cancel: the dialog closes and nothing follows;
+    // an editor with an edit in progress stays open and its close guard says why. Text typed
+    // into a field is never cleared by Esc.
     void escapeCancelsTheRegistersDialogs_data()
     {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<bool>("rooms");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("field"); // typed into before Esc; '' for none
-        QTest::newRow("search dialog") << "button_find" << "TextEdit";
-        QTest::newRow("settings choice") << "button_cancel" << "";
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("search dialog") << "一号楼" << true << "button_find" << "TextEdit" << QStringList();
+        QTest::newRow("settings choice") << "一号楼" << true << "button_cancel" << "" << QStringList();
+        QTest::newRow("unit editor, editing") << "一单元" << false << "button_edit" << "DBEditName"
+                                              << QStringList{"必须先按“保存”或“取消”按钮后才能关闭窗口"};
     }
     void escapeCancelsTheRegistersDialogs()
     {
+        QFETCH(QString, node);
+        QFETCH(bool, rooms);
         QFETCH(QString, button);
         QFETCH(QString, field);
+        QFETCH(QStringList, messages);
         WindowDb db(Backend::SQLite);
         logInUser(true);
         seed();
-        auto form = openRegister("一号楼", true);
+        addRegion("001001001", "001001", "一单元", 1, "单元");
+        auto form = openRegister(node, rooms);
         const QString caption = form->KQ3DLabel1->Caption();
         bool closed = false;
         QString typed;
@@ -447,13 +457,19 @@ private slots:
             closed = !d->isVisible();
             if (!field.isEmpty())
                 typed = d->findChild<QLineEdit *>(field)->text();
+            if (!closed)
+                click(d, "button_cancel");
+            if (!closed)
+                click(d, "button_close");
             return d->result();
         });
         click(form.get(), button);
-        QVERIFY(closed);
-        QCOMPARE(typed, field.isEmpty() ? QString() : QString("605"));
+        QCOMPARE(closed, messages.isEmpty());
+        QVERIFY2(field.isEmpty() || typed.endsWith("605"), qPrintable(typed));
         QCOMPARE(form->KQ3DLabel1->Caption(), caption);
-        QVERIFY(prompts().texts().isEmpty());
+        QCOMPARE(prompts().texts(), messages);
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT REGION_NAME FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = '001001001'"),
+                 QString("一单元"));
     }
 
 private:
