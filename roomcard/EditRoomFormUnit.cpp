@@ -31,10 +31,10 @@
 #include "WindowRegistry.h"
 
 #include <QHBoxLayout>
-#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>

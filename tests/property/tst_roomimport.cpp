@@ -141,6 +141,10 @@ void errorListNext()
     DialogRunner::push([](QDialog *d) {
         auto *f = qobject_cast<TErrorMsgForm *>(d);
         g_errorLines = f ? f->lines() : QStringList{QStringLiteral("<not the error list>")};
+        if (f) {
+            showWindow(f);
+            screenshot(f, "ErrorMsgForm-import");
+        }
         return int(QDialog::Accepted);
     });
 }
