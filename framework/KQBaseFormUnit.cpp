@@ -119,16 +119,17 @@ void TKQForm::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
         // In a dialog Esc is its cancel: the close button when it has one (pressed only while
-        // enabled and shown), else the close box. A work window stays open unless Esc closes it.
+        // enabled and shown), else the close box. A close button disabled for an edit in progress
+        // leaves Esc to the close box, whose guard tells what to do first; a hidden one means the
+        // dialog is not closed by the user. A work window stays open unless Esc closes it.
         const TKQChild *child = FindKQChild(this);
         if (child && child->shownAsChild() && !EscCloses) {
             e->ignore();
             return;
         }
         e->accept();
-        if (StandardButtons.Close)
-            clickByKey(StandardButtons.Close);
-        else
+        QAbstractButton *close = StandardButtons.Close;
+        if (!close || (!close->isHidden() && !clickByKey(close)))
             reject();
         return;
     }

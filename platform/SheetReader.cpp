@@ -225,6 +225,8 @@ namespace {
 struct Failure {
     SheetError error;
     QString detail;
+    SheetLimit limit = SheetLimit::None;
+    qint64 limitValue = 0;
 };
 
 // ---------------------------------------------------------------- .xlsx
@@ -253,7 +255,7 @@ public:
         if (info.flag & 1)
             throw Failure{SheetError::Encrypted, member};
         if (qint64(info.uncompressed_size) > m_cap)
-            throw Failure{SheetError::TooLarge, member};
+            throw Failure{SheetError::TooLarge, member, SheetLimit::MemberBytes, m_cap};
         if (unzOpenCurrentFile(m_zip) != UNZ_OK)
             throw Failure{SheetError::Corrupt, member};
         QByteArray out;
@@ -264,7 +266,7 @@ public:
         while ((n = unzReadCurrentFile(m_zip, buf, sizeof buf)) > 0) {
             if (out.size() + n > m_cap) {
                 unzCloseCurrentFile(m_zip);
-                throw Failure{SheetError::TooLarge, member};
+                throw Failure{SheetError::TooLarge, member, SheetLimit::MemberBytes, m_cap};
             }
             out.append(buf, n);
         }
@@ -440,7 +442,7 @@ void readXlsx(const QString &path, const SheetLimits &limits, Sheet &out)
             x.readNext();
             if (x.isStartElement() && x.name() == u"si") {
                 if (shared.size() >= limits.maxCells)
-                    throw Failure{SheetError::TooLarge, QStringLiteral("shared strings")};
+                    throw Failure{SheetError::TooLarge, QStringLiteral("shared strings"), SheetLimit::Cells, limits.maxCells};
                 shared << richText(x, stringsMember);
             }
         }
@@ -461,7 +463,7 @@ void readXlsx(const QString &path, const SheetLimits &limits, Sheet &out)
                 inCellXfs = x.isStartElement();
             } else if (inCellXfs && x.isStartElement() && x.name() == u"xf") {
                 if (qint64(styles.size()) >= limits.maxCells)
-                    throw Failure{SheetError::TooLarge, QStringLiteral("styles")};
+                    throw Failure{SheetError::TooLarge, QStringLiteral("styles"), SheetLimit::Cells, limits.maxCells};
                 const int id = x.attributes().value(QLatin1String("numFmtId")).toInt();
                 const QString code = custom.value(id, builtInFormats().value(id, QStringLiteral("General")));
                 styles.push_back({code, sheet::isDateFormat(id, custom.contains(id) ? code : QString())});
@@ -485,7 +487,7 @@ void readXlsx(const QString &path, const SheetLimits &limits, Sheet &out)
             if (!r.isEmpty() && (!ok || n < 1))
                 throw Failure{SheetError::Corrupt, QStringLiteral("row number ") + r.toString()};
             if (n > limits.maxRows)
-                throw Failure{SheetError::TooLarge, QStringLiteral("row %1").arg(n)};
+                throw Failure{SheetError::TooLarge, QStringLiteral("row %1").arg(n), SheetLimit::Rows, limits.maxRows};
             row = int(n - 1);
             col = -1;
             continue;
@@ -499,9 +501,9 @@ void readXlsx(const QString &path, const SheetLimits &limits, Sheet &out)
         if (!ref.isEmpty() && !parseRef(ref, r, c))
             throw Failure{SheetError::Corrupt, QStringLiteral("cell ") + ref.toString()};
         if (r + 1 > limits.maxRows)
-            throw Failure{SheetError::TooLarge, QStringLiteral("row %1").arg(r + 1)};
+            throw Failure{SheetError::TooLarge, QStringLiteral("row %1").arg(r + 1), SheetLimit::Rows, limits.maxRows};
         if (++cells > limits.maxCells)
-            throw Failure{SheetError::TooLarge, QStringLiteral("cells")};
+            throw Failure{SheetError::TooLarge, QStringLiteral("cells"), SheetLimit::Cells, limits.maxCells};
         row = r;
         col = c;
         const QString type = a.value(QLatin1String("t")).toString();
@@ -577,7 +579,7 @@ void readXlsx(const QString &path, const SheetLimits &limits, Sheet &out)
 void readXls(const QString &path, const SheetLimits &limits, Sheet &out)
 {
     if (QFileInfo(path).size() > limits.maxFileBytes)
-        throw Failure{SheetError::TooLarge, QStringLiteral("file size")};
+        throw Failure{SheetError::TooLarge, QStringLiteral("file size"), SheetLimit::FileBytes, limits.maxFileBytes};
     const void *handle = nullptr;
     const int rc = freexl_open(QFile::encodeName(path).constData(), &handle);
     struct Closer {
@@ -606,8 +608,10 @@ void readXls(const QString &path, const SheetLimits &limits, Sheet &out)
     unsigned short cols = 0;
     if (freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK)
         throw Failure{SheetError::Corrupt, QStringLiteral("dimensions")};
-    if (qint64(rows) > limits.maxRows || qint64(rows) * cols > limits.maxCells)
-        throw Failure{SheetError::TooLarge, QStringLiteral("%1 x %2").arg(rows).arg(cols)};
+    if (qint64(rows) > limits.maxRows)
+        throw Failure{SheetError::TooLarge, QStringLiteral("%1 x %2").arg(rows).arg(cols), SheetLimit::Rows, limits.maxRows};
+    if (qint64(rows) * cols > limits.maxCells)
+        throw Failure{SheetError::TooLarge, QStringLiteral("%1 x %2").arg(rows).arg(cols), SheetLimit::Cells, limits.maxCells};
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned short c = 0; c < cols; ++c) {
             FreeXL_CellValue v{};
@@ -663,6 +667,8 @@ SheetReadResult ReadFirstSheet(const QString &path, const SheetLimits &limits)
         result.sheet = Sheet();
         result.error = e.error;
         result.detail = e.detail;
+        result.limit = e.limit;
+        result.limitValue = e.limitValue;
     } catch (const std::bad_alloc &) {
         result.sheet = Sheet();
         result.error = SheetError::TooLarge;

@@ -57,10 +57,15 @@ private:
 
 enum class SheetError { None, NotFound, NotWorkbook, Corrupt, Encrypted, TooLarge };
 
+// Which of the limits a file too large went past (None: memory ran out first).
+enum class SheetLimit { None, MemberBytes, FileBytes, Rows, Cells };
+
 struct SheetReadResult {
     Sheet sheet;
     SheetError error = SheetError::None;
     QString detail; // what went wrong, for the log of a test
+    SheetLimit limit = SheetLimit::None; // with TooLarge
+    qint64 limitValue = 0;               // that limit's value
     bool ok() const { return error == SheetError::None; }
 };
 

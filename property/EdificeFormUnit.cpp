@@ -349,11 +349,14 @@ void TEdificeForm::buildLayout()
     KQ3DLabel1 = new TKQ3DLabel(Panel2);
     KQ3DLabel1->setObjectName(QStringLiteral("KQ3DLabel1"));
     KQ3DLabel1->setAlignment(Qt::AlignCenter);
+    // A condition longer than the strip wraps onto further lines: the strip grows to show it whole.
+    KQ3DLabel1->setWordWrap(true);
     auto *strip = new QHBoxLayout(Panel2);
-    strip->setContentsMargins(4, 2, 4, 2);
+    strip->setContentsMargins(5, 2, 5, 2); // the label is the strip's width less 10
     strip->addWidget(KQ3DLabel1);
     Panel2->setFixedHeight(24);
     Panel2->setVisible(false);
+    Panel2->installEventFilter(this);
 
     Panes = new QStackedWidget(Panel1);
     Panes->setObjectName(QStringLiteral("Panes"));
@@ -544,7 +547,6 @@ TSelectRegionRoomForm *TEdificeForm::RegionRoomPicker()
 void TEdificeForm::FormShow()
 {
     TKQDForm::FormShow();
-    KQ3DLabel1->setFixedWidth(qMax(10, Panel2->width() - 10));
     Query->SetInsertData({{.FieldName = "ROOM_RECORD_ID", .Kind = "T", .Prefix = "O", .Length = 12}});
     QyInto->SetInsertData({{.FieldName = "ROOM_RECORD_ID", .Kind = "T", .Prefix = "O", .Length = 12}});
     ReadInitialStatus();
@@ -563,6 +565,29 @@ void TEdificeForm::FormShow()
                            button_Prior, button_next, button_Last})
         b->setEnabled(false);
     button_cancel->setEnabled(true);
+}
+
+void TEdificeForm::ShowFindCaption(const QString &caption)
+{
+    KQ3DLabel1->setCaption(caption);
+    fitFindStrip();
+}
+
+void TEdificeForm::fitFindStrip()
+{
+    const QMargins m = Panel2->layout()->contentsMargins();
+    const int width = qMax(10, Panel2->contentsRect().width() - m.left() - m.right());
+    const int text = KQ3DLabel1->fontMetrics()
+                         .boundingRect(QRect(0, 0, width, 100000), Qt::AlignCenter | Qt::TextWordWrap, KQ3DLabel1->Caption())
+                         .height();
+    Panel2->setFixedHeight(qMax(24, text + m.top() + m.bottom() + 2 * Panel2->frameWidth() + 2));
+}
+
+bool TEdificeForm::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == Panel2 && e->type() == QEvent::Resize)
+        fitFindStrip();
+    return TKQDForm::eventFilter(watched, e);
 }
 
 bool TEdificeForm::event(QEvent *e)
@@ -645,7 +670,7 @@ void TEdificeForm::SetMode(Mode mode)
         button_check->setEnabled(Rights.Verify);
         button_print->setEnabled(Rights.Print);
         Panel2->setVisible(true);
-        KQ3DLabel1->setCaption(m_roomFindCaption);
+        ShowFindCaption(m_roomFindCaption);
         BuildEdificeRoomQuery();
         updateRoomButtons();
         break;
@@ -658,7 +683,7 @@ void TEdificeForm::SetMode(Mode mode)
         Button_Other->setEnabled(false);
         button_save->setEnabled(false);
         Panel2->setVisible(true);
-        KQ3DLabel1->setCaption(m_awakeFindCaption);
+        ShowFindCaption(m_awakeFindCaption);
         AwakePane->EnterMode();
         break;
     }
@@ -1264,14 +1289,14 @@ void TEdificeForm::button_findClick(QObject *)
     const QString text = FindFormDialog->ChosenText();
     if (!rooms) {
         m_awakeFindCaption = kFindCaption + text;
-        KQ3DLabel1->setCaption(m_awakeFindCaption);
+        ShowFindCaption(m_awakeFindCaption);
         m_awakeCondition = condition;
         if (OnAwakeSearch)
             OnAwakeSearch();
         return;
     }
     m_roomFindCaption = (m_statusCondition.isEmpty() ? kFindCaption : kFindCaptionStatus) + text;
-    KQ3DLabel1->setCaption(m_roomFindCaption);
+    ShowFindCaption(m_roomFindCaption);
     if (m_statusCondition.isEmpty())
         m_roomCondition = condition;
     else

@@ -172,6 +172,8 @@ protected:
     void FollowState() override;
     // Activation: the register's help topic.
     bool event(QEvent *e) override;
+    // The condition strip keeps its text whole as its width changes.
+    bool eventFilter(QObject *watched, QEvent *e) override;
     void button_addClick(QObject *sender) override;
     void button_editClick(QObject *sender) override;
     void button_cancelClick(QObject *sender) override;
@@ -179,6 +181,9 @@ protected:
     void button_deleteClick(QObject *sender) override;
 
 private:
+    // The search condition shown in the strip, which grows to show it whole.
+    void ShowFindCaption(const QString &caption);
+    void fitFindStrip();
     void buildDatasets();
     void buildLayout();
     void setUpStatusRights();

@@ -3,6 +3,7 @@
 
 #include "Database.h"
 #include "DbError.h"
+#include "ErrorMapUnit.h"
 #include "KQFun.h"
 #include "KQFunMoney.h"
 #include "KQDataSourceUnit.h"
@@ -35,10 +36,50 @@ bool rowIsBlank(const Sheet &sheet, int row)
     return true;
 }
 
-QString rowErrorLine(const Sheet &sheet, int row)
+// A cell as an error line quotes it: its first characters, "…" where it goes on.
+QString quotedCell(const QString &text)
 {
-    return QStringLiteral("房产资料:") + sheet.text(row, 1) + QLatin1Char('\n')
-           + QStringLiteral("该房产资料导入过程发生错误，没能导入到房产资料库中");
+    return text.size() > kImportQuotedChars ? text.left(kImportQuotedChars) + QStringLiteral("…") : text;
+}
+
+// What was wrong with a value or a row, as the user reads it.
+QString failureReason(const std::exception &e, const Field *field)
+{
+    if (const auto *c = dynamic_cast<const ConvertError *>(&e)) {
+        switch (c->kind()) {
+        case ConvertError::Kind::Date:
+            return c->message().contains(QLatin1String("is not an existing date")) ? QStringLiteral("这一天不存在")
+                                                                                    : QStringLiteral("不是日期");
+        case ConvertError::Kind::Number:
+        case ConvertError::Kind::Integer:
+            return QStringLiteral("不是数字");
+        case ConvertError::Kind::Boolean:
+            return QStringLiteral("不是“是”或“否”");
+        case ConvertError::Kind::Other:
+            break;
+        }
+        return QStringLiteral("不能存入该字段");
+    }
+    if (const auto *d = dynamic_cast<const DbError *>(&e)) {
+        if (d->kind() == DbError::Kind::DataTooLong && field && field->size() > 0)
+            return QStringLiteral("太长,该字段最多%1个字节(一个汉字占两个字节)").arg(field->size());
+        return dbErrorCaseMessage(classifyDbError(*d));
+    }
+    return QStringLiteral("数据保存过程发生错误");
+}
+
+// The lines of a row that failed: the row by its second column, then which column failed
+// (when one did) and why. `row` counts from 0 at the heading row.
+QStringList rowErrorLines(const Sheet &sheet, int row, int column, const std::exception &e, const Field *field)
+{
+    QString where = QStringLiteral("第%1行").arg(row + 1);
+    if (column >= 0)
+        where += QStringLiteral("“%1”列的“%2”").arg(sheet.columnNames().value(column).trimmed(),
+                                                 quotedCell(sheet.text(row, column)));
+    else
+        where += QStringLiteral(": ");
+    return {QStringLiteral("房产资料:") + quotedCell(sheet.text(row, 1)),
+            QStringLiteral("该房产资料导入过程发生错误，没能导入到房产资料库中"), where + failureReason(e, field)};
 }
 
 } // namespace
@@ -156,26 +197,45 @@ RoomImportReport ImportSheetRooms(TKQQuery *rooms, const QString &regionId, cons
                 continue;
             }
             blankRun = 0;
+            // The sheet column being written, so that a failure can name it.
+            int failedColumn = -1;
             try {
                 rooms->Verifying = true;
                 rooms->AppendRecord();
                 Field *id = rooms->fieldByName(kRecordId);
                 id->setAsString(ImportedRoomRecordId(id->asString(), counter, idWidth));
                 rooms->fieldByName(kRegionId)->setAsString(regionId);
-                for (const auto &t : targets)
+                for (const auto &t : targets) {
+                    failedColumn = t.first;
                     t.second->setAsString(sheet.text(row, t.first));
-                for (const auto &t : modelTargets)
+                }
+                for (const auto &t : modelTargets) {
+                    failedColumn = t.first;
                     if (const QString id = modelId(sheet.text(row, t.first)); !id.isEmpty())
                         t.second->setAsString(id);
+                }
+                failedColumn = -1;
                 ++counter;
                 rooms->SaveRecord();
                 ++report.imported;
-            } catch (const std::exception &) {
+            } catch (const std::exception &e) {
                 ++counter;
+                ++report.refused;
                 rooms->Verifying = false;
                 if (rooms->isEditing())
                     rooms->CancelRecord();
-                report.errorLines << rowErrorLine(sheet, row) << separator;
+                // A text too wide for its column is found only at the save: the error names its field.
+                const auto *dbError = dynamic_cast<const DbError *>(&e);
+                const QString tooLong = dbError && dbError->kind() == DbError::Kind::DataTooLong ? dbError->sql() : QString();
+                const Field *field = nullptr;
+                for (const auto &t : targets)
+                    if (failedColumn >= 0 ? t.first == failedColumn
+                                          : t.second->fieldName().compare(tooLong, Qt::CaseInsensitive) == 0) {
+                        failedColumn = t.first;
+                        field = t.second;
+                        break;
+                    }
+                report.errorLines << rowErrorLines(sheet, row, failedColumn, e, field) << separator;
             }
         }
         if (report.stopped) {

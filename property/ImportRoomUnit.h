@@ -30,11 +30,15 @@ QList<RoomImportPair> ReadRoomImportPairs(const QString &db);
 
 struct RoomImportReport {
     int imported = 0;
+    int refused = 0;             // rows with data that failed and were left out
     QStringList errorLines;      // the lines of the error list
     bool stopped = false;        // the user stopped: nothing stays imported
     bool committed = false;
     int rowsAfterBlankStop = 0;  // rows with data left unread after the blank-row limit
 };
+
+// The characters of a cell an error line quotes at most.
+inline constexpr int kImportQuotedChars = 100;
 
 // Consecutive blank rows that end an import.
 inline constexpr int kImportBlankRowLimit = 100;

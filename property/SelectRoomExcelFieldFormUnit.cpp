@@ -10,10 +10,12 @@
 #include "WindowRegistry.h"
 
 #include <QGridLayout>
+#include <QListWidget>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace velmora {
 
@@ -105,6 +107,23 @@ void TSelectRoomExcelFieldForm::FormShow()
             ListBoxExcel->addItem(PairQuery->fieldByName(QStringLiteral("EXCEL_FIELD_NAME"))->asString());
             ListBoxRoom->addItem(m_captions.at(i));
         }
+    }
+    // A sheet heading that reads as a room caption pairs with it, unless either is paired already.
+    auto listed = [](const QListWidget *list, const QString &text) {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().trimmed().compare(text, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    for (const QString &heading : SheetColumns) {
+        const QString h = heading.trimmed();
+        const auto caption = std::find_if(m_captions.cbegin(), m_captions.cend(), [&](const QString &c) {
+            return c.compare(h, Qt::CaseInsensitive) == 0;
+        });
+        if (h.isEmpty() || caption == m_captions.cend() || listed(ListBoxExcel, h) || listed(ListBoxRoom, *caption))
+            continue;
+        ListBoxExcel->addItem(heading);
+        ListBoxRoom->addItem(*caption);
     }
 }
 

@@ -2,6 +2,8 @@
 // Pairs the columns of the opened sheet with room columns. The pairs are shown
 // as two parallel lists (sheet column on the left, room column on the right)
 // and stored whole in KQ_INTO_ROOM_FIELD_TABLE by 确定, for the next import too.
+// The stored pairs come first; a sheet heading that reads as a room caption is
+// then paired with that column, unless either is paired already.
 #include "OkCloseDialogUnit.h"
 
 #include <QPointer>

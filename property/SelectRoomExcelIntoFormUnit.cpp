@@ -58,6 +58,38 @@ private:
     QStringList m_names;
 };
 
+// "64MB", "4KB", "100字节".
+QString byteSize(qint64 bytes)
+{
+    constexpr qint64 kKb = 1024, kMb = 1024 * 1024;
+    if (bytes >= kMb && bytes % kMb == 0)
+        return QString::number(bytes / kMb) + QStringLiteral("MB");
+    if (bytes >= kKb && bytes % kKb == 0)
+        return QString::number(bytes / kKb) + QStringLiteral("KB");
+    return QString::number(bytes) + QStringLiteral("字节");
+}
+
+// Why a file did not open, for the line under its path.
+QString openFailureText(const SheetReadResult &read)
+{
+    if (read.error != SheetError::TooLarge)
+        return QStringLiteral("该文件打开过程发生错误,数据不能导入");
+    const QString tooLarge = QStringLiteral("该文件太大,数据不能导入:");
+    switch (read.limit) {
+    case SheetLimit::Rows:
+        return tooLarge + QStringLiteral("工作表最多可有%1行").arg(read.limitValue);
+    case SheetLimit::Cells:
+        return tooLarge + QStringLiteral("工作表最多可有%1个单元格").arg(read.limitValue);
+    case SheetLimit::MemberBytes:
+        return tooLarge + QStringLiteral("工作表解压后最多可有%1").arg(byteSize(read.limitValue));
+    case SheetLimit::FileBytes:
+        return tooLarge + QStringLiteral("文件最多可有%1").arg(byteSize(read.limitValue));
+    case SheetLimit::None:
+        break;
+    }
+    return QStringLiteral("该文件太大,内存不足,数据不能导入");
+}
+
 } // namespace
 
 TSelectRoomExcelIntoForm::TSelectRoomExcelIntoForm(QWidget *owner)
@@ -174,10 +206,10 @@ bool TSelectRoomExcelIntoForm::OpenSheetFile(const QString &path)
 {
     closeSheet();
     EditFile->setText(path);
-    SheetReadResult read = ReadFirstSheet(path);
+    SheetReadResult read = ReadFirstSheet(path, ReadLimits);
     if (!read.ok()) {
         Pages->setCurrentWidget(DBGridShow);
-        ShowPromptMsg(QStringLiteral("Excel文件:") + path + QLatin1Char('\n') + QStringLiteral("该文件打开过程发生错误,数据不能导入"));
+        ShowPromptMsg(QStringLiteral("Excel文件:") + path + QLatin1Char('\n') + openFailureText(read));
         EditFile->setFocus();
         return false;
     }
@@ -267,7 +299,7 @@ void TSelectRoomExcelIntoForm::OkClick()
         DialogRunner::exec(&errors);
     if (!report.committed)
         return;
-    ShowPromptMsg(QStringLiteral("房产资料导入完成"));
+    ShowPromptMsg(QStringLiteral("房产资料导入完成：导入%1条，没能导入%2条").arg(report.imported).arg(report.refused));
     CloseWithResult(QDialog::Accepted);
 }
 

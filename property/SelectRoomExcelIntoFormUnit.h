@@ -5,6 +5,7 @@
 // query (the register's), with the progress window and its stop button.
 #include "PropertyRequests.h"
 #include "OkCloseDialogUnit.h"
+#include "SheetReader.h"
 
 #include <QPointer>
 #include <memory>
@@ -16,7 +17,6 @@ class QTableView;
 namespace velmora {
 
 class DataSource;
-class Sheet;
 class TKQComboEdit;
 class TKQNDBGrid;
 class TKQQuery;
@@ -38,6 +38,7 @@ public:
     QString TargetRegionId;
     QString TargetRegionName;
     int ImportedRooms = 0; // rooms the last import stored
+    SheetLimits ReadLimits; // what the reader takes at most from a file
 
     TKQComboEdit *EditFile = nullptr;   // the chosen file (read only; its button chooses)
     QStackedWidget *Pages = nullptr;

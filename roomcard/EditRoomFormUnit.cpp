@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "Field.h"
 #include "KQ3DLABELUnit.h"
+#include "KQChildUnit.h"
 #include "KQDataSourceUnit.h"
 #include "KQEditUnit.h"
 #include "KQEditorFactory.h"
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
@@ -240,7 +242,6 @@ void TEditRoomForm::FormShow()
 {
     TKQBasePopEditShowForm::FormShow();
     Label240->setCaption(QString());
-    move(x(), 50);
     if (EditQuery) {
         const QString roomPrefix = QStringLiteral("SELECT ROOM_ID FROM KQ_ROOM_TABLE WHERE ");
         const QString recordPrefix = QStringLiteral("SELECT ROOM_RECORD_ID FROM KQ_ROOM_TABLE WHERE ");
@@ -277,6 +278,21 @@ void TEditRoomForm::FormShow()
     ShowRoomStatus();
     Button_Copy->setEnabled(Button_add->isEnabled());
     enableSubWindowButtons();
+    PlaceForm();
+}
+
+void TEditRoomForm::PlaceForm()
+{
+    // The size the form shows with, its fields laid out.
+    ensurePolished();
+    if (QLayout *l = layout())
+        l->activate();
+    QWidget *over = MainWindow();
+    if (!over && parentWidget())
+        over = parentWidget()->window();
+    const QRect area = over ? over->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
+    const int width = isVisible() ? frameGeometry().width() : this->width();
+    move(area.x() + (area.width() - width) / 2, 50);
 }
 
 void TEditRoomForm::ArrangeRoomFields()

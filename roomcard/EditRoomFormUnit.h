@@ -71,6 +71,8 @@ public:
     void ShowHouseAddress();
     void ShowRoomStatus();
     void PrintRoomRecord();
+    // Centred over the main window (over the owner's window or the screen without one), 50 pixels from the top.
+    void PlaceForm();
 
     // Window kinds the form opens (registered by the folders that build them).
     static const QStringList &SubWindowKinds();

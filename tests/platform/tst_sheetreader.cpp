@@ -202,6 +202,7 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("error");
+        QTest::addColumn<int>("limit"); // the limit a file too large went past
         const QString good = handMadeWorkbook(m_dir, false);
         QFile in(good);
         QVERIFY(in.open(QIODevice::ReadOnly));
@@ -209,7 +210,7 @@ private slots:
 
         const QString truncated = m_dir.filePath("truncated.xlsx");
         writeFile(truncated, bytes.left(bytes.size() / 2));
-        QTest::newRow("truncated xlsx") << truncated << int(SheetError::Corrupt);
+        QTest::newRow("truncated xlsx") << truncated << int(SheetError::Corrupt) << int(SheetLimit::None);
 
         QByteArray flipped = bytes;
         const qsizetype at = flipped.indexOf("xl/worksheets/data.xml") + 40;
@@ -217,26 +218,26 @@ private slots:
             flipped[i] = char(flipped[i] ^ 0x5A);
         const QString damaged = m_dir.filePath("damaged.xlsx");
         writeFile(damaged, flipped);
-        QTest::newRow("damaged member") << damaged << int(SheetError::Corrupt);
+        QTest::newRow("damaged member") << damaged << int(SheetError::Corrupt) << int(SheetLimit::None);
 
         const QString text = m_dir.filePath("notes.xlsx");
         writeFile(text, "房号,面积\n101,90\n");
-        QTest::newRow("not a workbook") << text << int(SheetError::NotWorkbook);
+        QTest::newRow("not a workbook") << text << int(SheetError::NotWorkbook) << int(SheetLimit::None);
 
         const QString zipOnly = m_dir.filePath("other.xlsx");
         writeZip(zipOnly, {{"readme.txt", "hello"}});
-        QTest::newRow("zip without a workbook") << zipOnly << int(SheetError::NotWorkbook);
+        QTest::newRow("zip without a workbook") << zipOnly << int(SheetError::NotWorkbook) << int(SheetLimit::None);
 
         const QString badXml = m_dir.filePath("badxml.xlsx");
         writeZip(badXml, {{"xl/workbook.xml", workbookXml(false)}, {"xl/_rels/workbook.xml.rels", kRels},
                           {"xl/worksheets/data.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></row>"}});
-        QTest::newRow("unbalanced sheet xml") << badXml << int(SheetError::Corrupt);
+        QTest::newRow("unbalanced sheet xml") << badXml << int(SheetError::Corrupt) << int(SheetLimit::None);
 
         const QString encrypted = m_dir.filePath("encrypted.xlsx");
         writeZip(encrypted, {{"xl/workbook.xml", workbookXml(false)}, {"xl/_rels/workbook.xml.rels", kRels},
                              {"xl/worksheets/data.xml", kSheet}},
                  "secret");
-        QTest::newRow("encrypted members") << encrypted << int(SheetError::Encrypted);
+        QTest::newRow("encrypted members") << encrypted << int(SheetError::Encrypted) << int(SheetLimit::None);
 
         // 80 MiB of one repeated row inflate from a few hundred kilobytes.
         const QString bomb = m_dir.filePath("bomb.xlsx");
@@ -245,38 +246,44 @@ private slots:
         huge += "</sheetData></worksheet>";
         writeZip(bomb, {{"xl/workbook.xml", workbookXml(false)}, {"xl/_rels/workbook.xml.rels", kRels},
                         {"xl/worksheets/data.xml", huge}});
-        QTest::newRow("zip bomb") << bomb << int(SheetError::TooLarge);
+        QTest::newRow("zip bomb") << bomb << int(SheetError::TooLarge) << int(SheetLimit::MemberBytes);
 
         const QString far = m_dir.filePath("far.xlsx");
         writeZip(far, {{"xl/workbook.xml", workbookXml(false)}, {"xl/_rels/workbook.xml.rels", kRels},
                        {"xl/worksheets/data.xml", "<worksheet><sheetData><row r=\"1048576\"><c r=\"A1048576\"><v>1</v></c>"
                                                   "</row></sheetData></worksheet>"}});
-        QTest::newRow("a row past the row limit") << far << int(SheetError::TooLarge);
+        QTest::newRow("a row past the row limit") << far << int(SheetError::TooLarge) << int(SheetLimit::Rows);
 
         const QString badIndex = m_dir.filePath("badindex.xlsx");
         writeZip(badIndex, {{"xl/workbook.xml", workbookXml(false)}, {"xl/_rels/workbook.xml.rels", kRels},
                             {"xl/strings.xml", kStrings},
                             {"xl/worksheets/data.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>99</v></c>"
                                                        "</row></sheetData></worksheet>"}});
-        QTest::newRow("shared string out of range") << badIndex << int(SheetError::Corrupt);
+        QTest::newRow("shared string out of range") << badIndex << int(SheetError::Corrupt) << int(SheetLimit::None);
 
         const QByteArray xls = compoundFile(biffWorkbook({"房号"}, {{0, 0, "房号"}}, 1, 1));
         const QString shortXls = m_dir.filePath("truncated.xls");
         writeFile(shortXls, xls.left(1200));
-        QTest::newRow("truncated xls") << shortXls << int(SheetError::Corrupt);
+        QTest::newRow("truncated xls") << shortXls << int(SheetError::Corrupt) << int(SheetLimit::None);
 
         const QString manyRows = m_dir.filePath("manyrows.xls");
         writeFile(manyRows, compoundFile(biffWorkbook({"房号"}, {{0, 0, "房号"}}, 65535, 256)));
-        QTest::newRow("xls past the cell limit") << manyRows << int(SheetError::TooLarge);
+        QTest::newRow("xls past the cell limit") << manyRows << int(SheetError::TooLarge) << int(SheetLimit::Cells);
 
-        QTest::newRow("missing file") << m_dir.filePath("nothing.xlsx") << int(SheetError::NotFound);
+        QTest::newRow("missing file") << m_dir.filePath("nothing.xlsx") << int(SheetError::NotFound) << int(SheetLimit::None);
     }
     void refused()
     {
         QFETCH(QString, file);
         QFETCH(int, error);
+        QFETCH(int, limit);
         const SheetReadResult r = ReadFirstSheet(file);
         QCOMPARE(int(r.error), error);
+        QCOMPARE(int(r.limit), limit);
+        if (r.limit == SheetLimit::Rows)
+            QCOMPARE(r.limitValue, SheetLimits().maxRows);
+        if (r.limit == SheetLimit::Cells)
+            QCOMPARE(r.limitValue, SheetLimits().maxCells);
         QCOMPARE(r.sheet.rowCount(), 0);
     }
 };

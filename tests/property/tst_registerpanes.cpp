@@ -23,6 +23,7 @@
 #include "SelectItemUnit.h"
 #include "WindowRegistry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -370,6 +371,105 @@ private slots:
         QCOMPARE(search("相似", "605"), QStringList{"东区一号楼605"});
         screenshot(form.get(), "EdificeForm-addressSearch");
         QVERIFY(prompts().texts().isEmpty());
+    }
+
+    // The condition strip shows the search condition whole: inside the strip, wrapped onto
+    // further lines when it is longer than the strip is wide.
+    void findStripShowsConditionWhole_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("short") << "605";
+        QTest::newRow("longer than the strip") << QString("东区一号楼").repeated(40);
+    }
+    void findStripShowsConditionWhole()
+    {
+        QFETCH(QString, value);
+        WindowDb db(Backend::SQLite);
+        logInUser(true);
+        seed();
+        auto form = openRegister("一号楼", true);
+        DialogRunner::push([&](QDialog *d) {
+            d->show();
+            auto *field = d->findChild<QComboBox *>("ComboBox1");
+            field->setCurrentIndex(field->findText("房产地址"));
+            auto *rel = d->findChild<QComboBox *>("ComboBox2");
+            rel->setCurrentIndex(rel->findText("相似"));
+            d->findChild<QLineEdit *>("TextEdit")->setText(value);
+            click(d, "DownButton");
+            click(d, "SureButton");
+            return d->result();
+        });
+        click(form.get(), "button_find");
+        QApplication::processEvents();
+        const QString caption = form->KQ3DLabel1->Caption();
+        QVERIFY2(caption.contains(value), qPrintable(caption));
+        const QRect label = form->KQ3DLabel1->geometry();
+        QVERIFY(form->Panel2->contentsRect().contains(label));
+        const QRect text = form->KQ3DLabel1->fontMetrics().boundingRect(QRect(0, 0, label.width(), 100000),
+                                                                        Qt::AlignCenter | Qt::TextWordWrap, caption);
+        QVERIFY2(text.width() <= label.width() && text.height() <= label.height(),
+                 qPrintable(QString("%1x%2 in %3x%4").arg(text.width()).arg(text.height()).arg(label.width()).arg(label.height())));
+        screenshot(form.get(), "EdificeForm-findStrip");
+    }
+
+    // Esc in a dialog the register opens is its cancel: the dialog closes and nothing follows;
+    // an editor with an edit in progress stays open and its close guard says why. Text typed
+    // into a field is never cleared by Esc.
+    void escapeCancelsTheRegistersDialogs_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<bool>("rooms");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("field"); // typed into before Esc; '' for none
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("search dialog") << "一号楼" << true << "button_find" << "TextEdit" << QStringList();
+        QTest::newRow("settings choice") << "一号楼" << true << "button_cancel" << "" << QStringList();
+        QTest::newRow("unit editor, editing") << "一单元" << false << "button_edit" << "DBEditName"
+                                              << QStringList{"必须先按“保存”或“取消”按钮后才能关闭窗口"};
+    }
+    void escapeCancelsTheRegistersDialogs()
+    {
+        QFETCH(QString, node);
+        QFETCH(bool, rooms);
+        QFETCH(QString, button);
+        QFETCH(QString, field);
+        QFETCH(QStringList, messages);
+        WindowDb db(Backend::SQLite);
+        logInUser(true);
+        seed();
+        addRegion("001001001", "001001", "一单元", 1, "单元");
+        auto form = openRegister(node, rooms);
+        const QString caption = form->KQ3DLabel1->Caption();
+        bool closed = false;
+        QString typed;
+        DialogRunner::push([&](QDialog *d) {
+            showWindow(d);
+            QWidget *target = d;
+            if (!field.isEmpty()) {
+                auto *edit = d->findChild<QLineEdit *>(field);
+                if (!edit)
+                    return int(QDialog::Rejected);
+                edit->setFocus();
+                QTest::keyClicks(edit, "605");
+                target = edit;
+            }
+            QTest::keyClick(target, Qt::Key_Escape);
+            closed = !d->isVisible();
+            if (!field.isEmpty())
+                typed = d->findChild<QLineEdit *>(field)->text();
+            if (!closed)
+                click(d, "button_cancel");
+            if (!closed)
+                click(d, "button_close");
+            return d->result();
+        });
+        click(form.get(), button);
+        QCOMPARE(closed, messages.isEmpty());
+        QVERIFY2(field.isEmpty() || typed.endsWith("605"), qPrintable(typed));
+        QCOMPARE(form->KQ3DLabel1->Caption(), caption);
+        QCOMPARE(prompts().texts(), messages);
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT REGION_NAME FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = '001001001'"),
+                 QString("一单元"));
     }
 
 private:

@@ -13,6 +13,7 @@
 #include "KQQueryUnit.h"
 #include "SelectRoomExcelFieldFormUnit.h"
 #include "SelectRoomExcelIntoFormUnit.h"
+#include "SchemaUnit.h"
 #include "SheetReader.h"
 #include "TKQThreadFormUnit.h"
 #include "WindowRegistry.h"
@@ -83,7 +84,9 @@ QString writeWorkbook(const QString &path, const QStringList &headings, const QL
     return path;
 }
 
-void storePairs(const QList<std::pair<QString, QString>> &pairs)
+using StoredPairs = QList<std::pair<QString, QString>>; // room column, sheet heading
+
+void storePairs(const StoredPairs &pairs)
 {
     int i = 0;
     for (const auto &[room, sheet] : pairs)
@@ -138,6 +141,10 @@ void errorListNext()
     DialogRunner::push([](QDialog *d) {
         auto *f = qobject_cast<TErrorMsgForm *>(d);
         g_errorLines = f ? f->lines() : QStringList{QStringLiteral("<not the error list>")};
+        if (f) {
+            showWindow(f);
+            screenshot(f, "ErrorMsgForm-import");
+        }
         return int(QDialog::Accepted);
     });
 }
@@ -210,15 +217,17 @@ private slots:
             QCOMPARE(f->DBGridSheet->model()->rowCount(), 5);
             QCOMPARE(f->DBGridSheet->model()->headerData(3, Qt::Horizontal).toString(), QString("客户名称 "));
             screenshot(f, "SelectRoomExcelIntoForm");
-            pairingNext("购房日期", "购房日期");
+            // 购房日期 pairs itself: its heading reads as the room column's caption.
+            pairingNext({}, {});
             answerNext(true);
             errorListNext();
             click(f, "Button_Ok");
         });
         click(form.get(), "ImportButton");
 
-        QCOMPARE(prompts().texts(), QStringList({"是否开始导入 ?", "房产资料导入完成"}));
-        QCOMPARE(g_errorLines, QStringList({"房产资料:九十", "该房产资料导入过程发生错误，没能导入到房产资料库中", QString(50, '-')}));
+        QCOMPARE(prompts().texts(), QStringList({"是否开始导入 ?", "房产资料导入完成：导入3条，没能导入1条"}));
+        QCOMPARE(g_errorLines, QStringList({"房产资料:九十", "该房产资料导入过程发生错误，没能导入到房产资料库中",
+                                            "第6行“建筑面积”列的“九十”不是数字", QString(50, '-')}));
         QCOMPARE(roomIdsInRegion(), QStringList({"", "101", "101"}));
         auto q = OpenSQLQuery(kDb, "SELECT ROOM_RECORD_ID, ROOM_STATUS_ID, HOUSE_ADD, HOUSE_ORDER_ID, SELL_AREA, CREATE_NAME, "
                                    "BUILD_AREA, CLIENT_NAME, SELL_DATE FROM KQ_ROOM_TABLE ORDER BY CLIENT_NAME");
@@ -248,6 +257,143 @@ private slots:
                  QString());
         // The room-number check is back once the window is gone.
         QCOMPARE(form->Query->CheckData.size(), 2);
+    }
+
+    // The pairing window starts from the stored pairs, then pairs each heading that reads as a
+    // room caption (trimmed, Latin case ignored) unless the heading or the caption is paired already.
+    void headingsPairThemselves_data()
+    {
+        QTest::addColumn<StoredPairs>("stored");
+        QTest::addColumn<QStringList>("headings");
+        QTest::addColumn<QStringList>("sheetList");
+        QTest::addColumn<QStringList>("roomList");
+        using Pairs = StoredPairs;
+        QTest::newRow("headings equal to captions") << Pairs{} << QStringList{"房号", "备注甲", "客户名称 "}
+                                                    << QStringList{"房号", "客户名称 "} << QStringList{"房号", "客户名称"};
+        QTest::newRow("a caption paired with another heading") << Pairs{{"ROOM_ID", "编号"}} << QStringList{"房号", "编号"}
+                                                               << QStringList{"编号"} << QStringList{"房号"};
+        QTest::newRow("a heading paired with another caption") << Pairs{{"CLIENT_NAME", "房号"}} << QStringList{"房号"}
+                                                               << QStringList{"房号"} << QStringList{"客户名称"};
+        QTest::newRow("stored pair of a heading with a blank") << Pairs{{"CLIENT_NAME", "客户名称"}}
+                                                               << QStringList{"客户名称 ", "房号"}
+                                                               << QStringList{"客户名称", "房号"} << QStringList{"客户名称", "房号"};
+    }
+    void headingsPairThemselves()
+    {
+        QFETCH(StoredPairs, stored);
+        QFETCH(QStringList, headings);
+        QFETCH(QStringList, sheetList);
+        QFETCH(QStringList, roomList);
+        WindowDb db(Backend::SQLite);
+        setUpData();
+        storePairs(stored);
+        auto form = openBuilding();
+        const QString path = writeWorkbook(m_dir.filePath("headings.xlsx"), headings, {Row(headings.size(), QVariant(QString("x")))});
+        QStringList shownSheet, shownRoom;
+        importWindowNext([&](TSelectRoomExcelIntoForm *f) {
+            chooseFileNext(path);
+            pickFile(f);
+            DialogRunner::push([&](QDialog *d) {
+                auto *p = qobject_cast<TSelectRoomExcelFieldForm *>(d);
+                if (!p)
+                    return int(QDialog::Rejected);
+                showWindow(p);
+                for (int i = 0; i < p->ListBoxExcel->count(); ++i) {
+                    shownSheet << p->ListBoxExcel->item(i)->text();
+                    shownRoom << p->ListBoxRoom->item(i)->text();
+                }
+                screenshot(p, "SelectRoomExcelFieldFormProposed");
+                click(p, "Button_Ok");
+                return p->result();
+            });
+            answerNext(false);
+            click(f, "Button_Ok");
+        });
+        click(form.get(), "ImportButton");
+        QCOMPARE(shownSheet, sheetList);
+        QCOMPARE(shownRoom, roomList);
+        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_INTO_ROOM_FIELD_TABLE"), int(sheetList.size()));
+    }
+
+    // An error line names the sheet row and the column that failed, says why, and quotes
+    // at most the first characters of the cell; a row that fails is counted as refused.
+    void errorLines_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("line");
+        const int roomIdWidth = schema::columnByteWidth("KQ_ROOM_TABLE", "ROOM_ID");
+        const QString longText(150, QChar(u'房'));
+        const QString quoted = longText.left(kImportQuotedChars) + "…";
+        QTest::newRow("not a number") << "BUILD_AREA" << "面积" << "九十" << "第2行“面积”列的“九十”不是数字";
+        QTest::newRow("a day that does not exist")
+            << "SELL_DATE" << "日期" << "2026-02-30" << "第2行“日期”列的“2026-02-30”这一天不存在";
+        QTest::newRow("not a date") << "SELL_DATE" << "日期" << "下周" << "第2行“日期”列的“下周”不是日期";
+        QTest::newRow("too long for its column, quoted in part")
+            << "ROOM_ID" << "房号 " << longText
+            << QString("第2行“房号”列的“%1”太长,该字段最多%2个字节(一个汉字占两个字节)").arg(quoted).arg(roomIdWidth);
+    }
+    void errorLines()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, heading);
+        QFETCH(QString, value);
+        QFETCH(QString, line);
+        WindowDb db(Backend::SQLite);
+        setUpData();
+        auto form = openBuilding();
+        Sheet sheet;
+        const QStringList cells{"客户名称", heading, "张三", value, "李四", ""};
+        for (int i = 0; i < cells.size(); ++i)
+            sheet.setCell(i / 2, i % 2, {SheetCell::Kind::Text, cells[i], "General"});
+        const RoomImportReport report =
+            ImportSheetRooms(form->Query, kBuilding, sheet, {{"CLIENT_NAME", "客户名称"}, {field, heading.trimmed()}});
+        QVERIFY(report.committed);
+        QCOMPARE(report.imported, 1);
+        QCOMPARE(report.refused, 1);
+        const QString label = value.size() > kImportQuotedChars ? value.left(kImportQuotedChars) + "…" : value;
+        QCOMPARE(report.errorLines, QStringList({"房产资料:" + label, "该房产资料导入过程发生错误，没能导入到房产资料库中", line,
+                                                 QString(50, '-')}));
+    }
+
+    // A file past one of the reader's limits says that it is too large and what the limit is.
+    void tooLargeFiles_data()
+    {
+        QTest::addColumn<int>("maxRows");
+        QTest::addColumn<qint64>("maxCells");
+        QTest::addColumn<qint64>("maxMemberBytes");
+        QTest::addColumn<QString>("why");
+        const SheetLimits d;
+        QTest::newRow("rows") << 3 << d.maxCells << d.maxMemberBytes << "该文件太大,数据不能导入:工作表最多可有3行";
+        QTest::newRow("cells") << d.maxRows << qint64(5) << d.maxMemberBytes << "该文件太大,数据不能导入:工作表最多可有5个单元格";
+        QTest::newRow("inflated bytes") << d.maxRows << d.maxCells << qint64(256)
+                                        << "该文件太大,数据不能导入:工作表解压后最多可有256字节";
+    }
+    void tooLargeFiles()
+    {
+        QFETCH(int, maxRows);
+        QFETCH(qint64, maxCells);
+        QFETCH(qint64, maxMemberBytes);
+        QFETCH(QString, why);
+        WindowDb db(Backend::SQLite);
+        setUpData();
+        auto form = openBuilding();
+        QList<Row> rows;
+        for (int i = 0; i < 4; ++i)
+            rows.append({QString::number(101 + i), QString("客户%1的一段很长的说明文字").arg(i).repeated(4)});
+        const QString path = writeWorkbook(m_dir.filePath("large.xlsx"), {"房号", "客户名称"}, rows);
+        importWindowNext([&](TSelectRoomExcelIntoForm *f) {
+            f->ReadLimits.maxRows = maxRows;
+            f->ReadLimits.maxCells = maxCells;
+            f->ReadLimits.maxMemberBytes = maxMemberBytes;
+            chooseFileNext(path);
+            pickFile(f);
+            QVERIFY(!f->sheet());
+            QCOMPARE(f->Pages->currentWidget(), static_cast<QWidget *>(f->DBGridShow));
+        });
+        click(form.get(), "ImportButton");
+        QCOMPARE(prompts().texts(), QStringList{"Excel文件:" + path + "\n" + why});
     }
 
     // The blank-row limit counts consecutive blank rows only; what it leaves unread is listed.

@@ -10,6 +10,7 @@
 #include "EdificeFormUnit.h"
 #include "EditRoomFormUnit.h"
 #include "KQ3DLABELUnit.h"
+#include "KQChildUnit.h"
 #include "KQEditUnit.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QToolButton>
 
@@ -643,6 +645,32 @@ private slots:
         QVERIFY(fields.first().MasterList);
         QVERIFY(!fields.first().DetailList);
     }
+
+    // The form opens centred over the main window, 50 pixels from the screen's top, not at its left edge.
+    void placedOverMainWindow()
+    {
+        WindowDb db(Backend::SQLite);
+        logInUser();
+        seed();
+        QWidget main;
+        main.setGeometry(120, 60, 1400, 900);
+        showWindow(&main);
+        SetMainWindow(&main);
+        const auto forget = qScopeGuard([] { SetMainWindow(nullptr); });
+        auto reg = openRegister();
+        QRect placed;
+        onRoomForm([&](TEditRoomForm *f) {
+            placed = f->frameGeometry();
+            screenshot(f, "EditRoomFormPlaced");
+            click(f, "button_close");
+        });
+        click(reg.get(), "button_edit");
+        QVERIFY(placed.isValid());
+        QCOMPARE(placed.top(), 50);
+        QVERIFY2(qAbs(placed.center().x() - main.frameGeometry().center().x()) <= 1,
+                 qPrintable(QString("%1 over %2").arg(placed.center().x()).arg(main.frameGeometry().center().x())));
+    }
+
 
     // The default field layout with a sold room: every caption and editor inside
     // the field panel, none overlapping another, no caption cut off.
