@@ -97,6 +97,13 @@ QImage samplePicture();
 
 } // namespace velmora::test
 
+// Skips a test function that only writes pictures when no picture folder is set.
+#define VELMORA_SKIP_WITHOUT_PICTURES()                                                 \
+    do {                                                                                \
+        if (qEnvironmentVariableIsEmpty("VELMORA_SCREENSHOT_DIR"))                      \
+            QSKIP("pictures only: VELMORA_SCREENSHOT_DIR is not set");                  \
+    } while (false)
+
 // The test's main(); VELMORA_TEST_MAIN_WITH runs it under another application class
 // (the program's own, for what that class does in every window).
 #define VELMORA_TEST_MAIN(TestObject) VELMORA_TEST_MAIN_WITH(TestObject, QApplication)

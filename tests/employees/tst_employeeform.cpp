@@ -109,12 +109,7 @@ void editNext(std::function<void(TEditEmployeeForm *)> act)
 class TestEmployeeForm : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
-    }
+    void init() { startWindowTest(); }
 
     // The option 员工编号 decides the number and the record id's letter.
     void numbering_data()

@@ -401,9 +401,8 @@ void TestFindDialogs::datePickerCondition()
 
 void TestFindDialogs::screenshot()
 {
+    VELMORA_SKIP_WITHOUT_PICTURES();
     const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("VELMORA_SCREENSHOT_DIR not set");
     QApplication::setFont(QFont("WenQuanYi Micro Hei", 9));
     TFindFormDialog dlg;
     dlg.SetFieldsData(roomFields());

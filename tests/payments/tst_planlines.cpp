@@ -35,10 +35,8 @@ const QString kBrowser = "SelectClientOughtChargeItemForm";
 
 void addRoom(const QString &id, const QString &roomNo, const QString &client)
 {
-    runSql(kDb,
-           "INSERT INTO KQ_ROOM_TABLE (REGION_RECORD_ID, ROOM_RECORD_ID, ROOM_ID, HOUSE_ADD, CLIENT_NAME) "
-           "VALUES ('001002', ?, ?, '一期1栋', ?)",
-           {id, roomNo, client});
+    addRow(kDb, "KQ_ROOM_TABLE", {{"REGION_RECORD_ID", "001002"}, {"ROOM_RECORD_ID", id}, {"ROOM_ID", roomNo},
+                                  {"HOUSE_ADD", "一期1栋"}, {"CLIENT_NAME", client}});
 }
 
 void addLine(const QString &id, const QString &room, const QString &item, const QString &due, const QString &sum,
@@ -154,9 +152,7 @@ class TestPlanLines : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         G().CurrentUserID = "U01";
         G().CurrentUserName = "张三";
         seen() = {};

@@ -28,8 +28,8 @@ void addRegion(const QString &id, const QString &prior, const QString &name, int
 
 void addRoom(const QString &id, const QString &region, const QString &status)
 {
-    runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (ROOM_RECORD_ID, REGION_RECORD_ID, ROOM_ID, ROOM_STATUS_ID) VALUES (?, ?, ?, ?)",
-           {id, region, id, status});
+    addRow(kDb, "KQ_ROOM_TABLE", {{"ROOM_RECORD_ID", id}, {"REGION_RECORD_ID", region}, {"ROOM_ID", id},
+                                  {"ROOM_STATUS_ID", status}});
 }
 
 // 东区 with 一号楼 and 二号楼; the deletes are made on 二号楼 (002).
@@ -103,12 +103,7 @@ enum RoomCase { RoomClean, RoomReminderFails, RoomPictureFails, RoomHasReceipt, 
 class TestDeleteRegionRoom : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
-    }
+    void init() { startWindowTest(); }
     void cleanup() { DialogRunner::clear(); }
 
     // The checks before a region's delete, each with its message and nothing deleted.

@@ -139,9 +139,7 @@ class TestEdificeForm : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         WindowRegistry::remove(kEditRoomFormKind);
         WindowRegistry::remove(kRegionEditFormKind);
         WindowRegistry::remove(kEditFloorFormKind);

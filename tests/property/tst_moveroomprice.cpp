@@ -43,12 +43,13 @@ QString stored(const QString &column, const QString &room = "O1")
 void addRoom(const QString &id, const QString &basis, const QString &price, const QString &money, const QString &area,
              const QString &client, const QString &paid)
 {
-    runSql(kDb,
-           "INSERT INTO KQ_ROOM_TABLE (ROOM_RECORD_ID, REGION_RECORD_ID, ROOM_ID, SELL_AREA, REAL_SELL_PRICE, REAL_ROOM_MONEY, "
-           "BUILD_AREA, INSIDE_AREA, REAL_PERTAIN_ROOM_MONEY, REAL_PERTAIN_FACILITY_MONEY, CLIENT_NAME, ROOM_PAY_MONEY, "
-           "ROOM_OWE_MONEY) VALUES (?, '001', ?, ?, ?, ?, ?, ?, 3000, 500, ?, ?, 1)",
-           {id, id, basis.isEmpty() ? QVariant() : QVariant(basis), price, money, area, Decimal::parse(area)->toString(),
-            client.isEmpty() ? QVariant() : QVariant(client), paid});
+    addRow(kDb, "KQ_ROOM_TABLE",
+           {{"ROOM_RECORD_ID", id}, {"REGION_RECORD_ID", "001"}, {"ROOM_ID", id},
+            {"SELL_AREA", basis.isEmpty() ? QVariant() : QVariant(basis)}, {"REAL_SELL_PRICE", price},
+            {"REAL_ROOM_MONEY", money}, {"BUILD_AREA", area}, {"INSIDE_AREA", Decimal::parse(area)->toString()},
+            {"REAL_PERTAIN_ROOM_MONEY", 3000}, {"REAL_PERTAIN_FACILITY_MONEY", 500},
+            {"CLIENT_NAME", client.isEmpty() ? QVariant() : QVariant(client)}, {"ROOM_PAY_MONEY", paid},
+            {"ROOM_OWE_MONEY", 1}});
 }
 
 } // namespace
@@ -56,12 +57,7 @@ void addRoom(const QString &id, const QString &basis, const QString &price, cons
 class TestMoveRoomPrice : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
-    }
+    void init() { startWindowTest(); }
 
     // One room adjusted: the way and its figure, the basis and the decimal
     // settings, and what is stored afterwards.

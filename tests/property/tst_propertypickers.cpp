@@ -27,13 +27,7 @@ void addRegion(const QString &id, const QString &prior, const QString &name, int
            {id, prior, name, order});
 }
 
-void addRoom(const QString &id, const QString &region, const QString &roomId, const QString &status,
-             const QString &client = QString())
-{
-    runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (ROOM_RECORD_ID, REGION_RECORD_ID, ROOM_ID, HOUSE_ADD, HOUSE_ORDER_ID, "
-                "ROOM_STATUS_ID, CLIENT_NAME) VALUES (?, ?, ?, ?, ?, ?, ?)",
-           {id, region, roomId, MakeHouseAddress(region), MakeHouseOrderID(region), status, client});
-}
+using registerRows::addRoom;
 
 void addDept(const QString &id, const QString &prior, const QString &name, int order)
 {
@@ -102,9 +96,7 @@ class TestPropertyPickers : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         G().CurrentUserID = QStringLiteral("U01");
     }
 
@@ -342,7 +334,7 @@ private slots:
         addRegion("001002002", "001002", "二层", 2);
         addRegion("001002003", "001002", "三层", 3);
         addRoom("R1", "001002", "门面", "SS2007000003");
-        addRoom("R2", "001002001", "101", "SS2007000001", "张三");
+        addRoom("R2", "001002001", "101", "SS2007000001", {{"CLIENT_NAME", "张三"}});
         addRoom("R3", "001002001", "102", "SS2007000002");
         addRoom("R4", "001002003", "301", "SS2007000001");
         G().IsSystemUser = true;
@@ -463,6 +455,7 @@ private slots:
     // Pictures of the pickers (written when VELMORA_SCREENSHOT_DIR is set).
     void pictures()
     {
+        VELMORA_SKIP_WITHOUT_PICTURES();
         WindowDb db(Backend::SQLite);
         seedRegions();
         addDept("001", "G001", "销售部", 1);

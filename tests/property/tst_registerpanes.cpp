@@ -81,9 +81,7 @@ class TestRegisterPanes : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         for (const QString &k : kStandIns)
             WindowRegistry::remove(k);
     }

@@ -90,12 +90,7 @@ void acceptAwakeStatus()
 class TestRegisterStatus : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
-    }
+    void init() { startWindowTest(); }
     void cleanup() { DialogRunner::clear(); }
 
     // A room's status from the rooms mode: what the other workstation did first,

@@ -176,9 +176,7 @@ class TestRoomImport : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         g_errorLines.clear();
     }
     void cleanup() { DialogRunner::clear(); }

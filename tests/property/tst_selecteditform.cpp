@@ -208,6 +208,7 @@ private slots:
 
     void picture()
     {
+        VELMORA_SKIP_WITHOUT_PICTURES();
         WindowDb db(Backend::SQLite);
         for (const QString v : {"三室两厅", "两室一厅", "复式"})
             addValue("KQ_ROOM_FORMAT_TABLE", "ROOM_FORMAT", v);

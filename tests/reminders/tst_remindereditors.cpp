@@ -110,12 +110,7 @@ TUserRights reminderRights(bool manage)
 class TestReminderEditors : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
-    }
+    void init() { startWindowTest(); }
 
     // The panes' editor: the place is picked first; a region gives a project-level
     // reminder (room G001); the region stored is the opener's, the project the place's.

@@ -47,12 +47,7 @@ void selectRange(TClientAwakeForm *form, int node)
 class TestReminderList : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
-    }
+    void init() { startWindowTest(); }
 
     // The days of each range: calendar months and years, weeks from Monday.
     void rangeDays_data()

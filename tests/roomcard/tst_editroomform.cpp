@@ -165,9 +165,7 @@ class TestEditRoomForm : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         for (const QString &kind : TEditRoomForm::SubWindowKinds())
             WindowRegistry::remove(kind);
     }

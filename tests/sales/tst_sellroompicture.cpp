@@ -98,11 +98,9 @@ struct RoomRow {
 
 void addRooms(const QList<RoomRow> &rooms)
 {
-    for (const RoomRow &r : rooms) {
-        addRoom(r.id, r.region, r.roomId, r.status);
-        if (!r.client.isEmpty())
-            runSql(kDb, "UPDATE KQ_ROOM_TABLE SET CLIENT_NAME = ? WHERE ROOM_RECORD_ID = ?", {r.client, r.id});
-    }
+    for (const RoomRow &r : rooms)
+        addRoom(r.id, r.region, r.roomId, r.status,
+                {{"CLIENT_NAME", r.client.isEmpty() ? QVariant() : QVariant(r.client)}});
 }
 
 QHash<QString, QString> statusColours()
@@ -155,9 +153,7 @@ private slots:
     }
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         cardLog() = {};
     }
 

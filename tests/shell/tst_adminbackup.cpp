@@ -48,9 +48,7 @@ private slots:
     void initTestCase() { PasswordHash::setCost(PasswordHash::Cost::Minimum); }
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         Settings::remove(kBackupFolderValue);
         setWorkstationClock([] { return QDateTime(QDate(2026, 3, 4), QTime(9, 5, 30)); });
     }

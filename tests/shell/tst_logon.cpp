@@ -58,12 +58,7 @@ class TestLogon : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { TKQMain::setInstanceFolder(tempRoot()); }
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
-    }
+    void init() { startWindowTest(); }
 
     void logsIn_data()
     {

@@ -136,9 +136,7 @@ class TestStatistics : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         drills().clear();
     }
     void cleanup() { DialogRunner::clear(); }
