@@ -104,11 +104,7 @@ private slots:
     // summed exactly in the footer, and the total written into the room.
     void addListAndStoreTotal_data()
     {
-        QTest::addColumn<int>("backend");
-        QTest::addColumn<bool>("rooms");
-        for (Backend b : backends())
-            for (bool rooms : {true, false})
-                QTest::newRow(qPrintable(backendName(b) + (rooms ? " rooms" : " facilities"))) << int(b) << rooms;
+        addBackendRows("rooms", {{"rooms", true}, {"facilities", false}});
     }
     void addListAndStoreTotal()
     {

@@ -145,12 +145,7 @@ private slots:
     // refuses its group and nothing of it is written.
     void verify_data()
     {
-        QTest::addColumn<int>("backend");
-        QTest::addColumn<bool>("changedElsewhere");
-        for (Backend b : backends()) {
-            QTest::newRow(backendName(b).toLatin1() + " plain") << int(b) << false;
-            QTest::newRow(backendName(b).toLatin1() + " changed elsewhere") << int(b) << true;
-        }
+        addBackendRows("changedElsewhere", {{"plain", false}, {"changed elsewhere", true}});
     }
     void verify()
     {
@@ -311,9 +306,10 @@ private slots:
                                            {"verify one", "verify all", "reprice"},
                                            {"verify one", "room saved", "reprice"},
                                            {"verify all", "room saved", "verify one"}};
-        for (Backend b : backends())
+        addBackendTable([&](const BackendRow &row) {
             for (const QStringList &w : sequences)
-                QTest::newRow(qPrintable(backendName(b) + ": " + w.join(", "))) << int(b) << w;
+                row(w.join(", ")) << w;
+        });
     }
     void ownWritesThenOthers()
     {
@@ -401,12 +397,7 @@ private slots:
     // failing dependent delete keeps the room whole.
     void remove_data()
     {
-        QTest::addColumn<int>("backend");
-        QTest::addColumn<bool>("pictureTableGone");
-        for (Backend b : backends()) {
-            QTest::newRow(backendName(b).toLatin1() + " plain") << int(b) << false;
-            QTest::newRow(backendName(b).toLatin1() + " a dependent delete fails") << int(b) << true;
-        }
+        addBackendRows("pictureTableGone", {{"plain", false}, {"a dependent delete fails", true}});
     }
     void remove()
     {

@@ -95,12 +95,7 @@ private slots:
     // what it is handed, and disabled while its window is open.
     void receiptsButton_data()
     {
-        QTest::addColumn<int>("backend");
-        QTest::addColumn<bool>("payBrowse");
-        for (Backend b : backends()) {
-            QTest::newRow(backendName(b).toLatin1() + " may browse") << int(b) << true;
-            QTest::newRow(backendName(b).toLatin1() + " may not browse") << int(b) << false;
-        }
+        addBackendRows("payBrowse", {{"may browse", true}, {"may not browse", false}});
     }
     void receiptsButton()
     {

@@ -101,11 +101,11 @@ private slots:
         QTest::addColumn<int>("backend");
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("column");
-        for (Backend b : backends())
+        addBackendTable([](const BackendRow &row) {
             for (const schema::TableDef *t : schema::valueListTables())
-                QTest::newRow(qPrintable(backendName(b) + " " + QLatin1String(t->name)))
-                    << int(b) << QString::fromLatin1(t->name)
-                    << QString::fromLatin1(schema::valueListColumn(*t)->name);
+                row(QLatin1String(t->name)) << QString::fromLatin1(t->name)
+                                            << QString::fromLatin1(schema::valueListColumn(*t)->name);
+        });
     }
     void everyValueList()
     {

@@ -123,12 +123,11 @@ private slots:
         QTest::addColumn<QString>("room");
         QTest::addColumn<QString>("project");
         QTest::addColumn<QString>("title");
-        for (Backend b : backends()) {
-            const QString n = backendName(b);
-            QTest::newRow(qPrintable(n + " a region")) << int(b) << 0 << "001001" << "" << "G001" << "001" << "东区一号楼";
-            QTest::newRow(qPrintable(n + " a room of another project"))
-                << int(b) << 1 << "002" << "R3" << "R3" << "002" << "西区201";
-        }
+        addBackendTable([&](const BackendRow &row) {
+            row("a region") << 0 << "001001" << "" << "G001" << "001" << "东区一号楼";
+            row("a room of another project")
+                << 1 << "002" << "R3" << "R3" << "002" << "西区201";
+        });
     }
     void paneEditorAdds()
     {

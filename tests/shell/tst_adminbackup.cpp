@@ -170,10 +170,10 @@ private slots:
     {
         QTest::addColumn<int>("backend");
         QTest::addColumn<QByteArray>("content");
-        for (Backend b : backends()) {
-            QTest::newRow(qPrintable(backendName(b) + " text file")) << int(b) << QByteArray("这不是备份文件\nhello\n");
-            QTest::newRow(qPrintable(backendName(b) + " empty file")) << int(b) << QByteArray();
-        }
+        addBackendTable([](const BackendRow &row) {
+            row("text file") << QByteArray("这不是备份文件\nhello\n");
+            row("empty file") << QByteArray();
+        });
     }
     void refusedFile()
     {
