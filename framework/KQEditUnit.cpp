@@ -576,7 +576,7 @@ bool TKQCustomComboEdit::handleClickKey(QKeyEvent *e)
 
 namespace velmora {
 
-KQEditBinding::KQEditBinding(KQEdgeEdit *edit) : m_edit(edit)
+KQEditBinding::KQEditBinding(KQEdgeEdit *edit, FieldDataLink &link) : m_edit(edit), m_link(link)
 {
     m_link.onDataChange = [this] { load(); };
     m_link.onActiveChange = [this](bool) { load(); };

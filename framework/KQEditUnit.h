@@ -322,7 +322,7 @@ public:
 // The edit accepts typing only while the link is editing.
 class KQEditBinding {
 public:
-    explicit KQEditBinding(KQEdgeEdit *edit);
+    KQEditBinding(KQEdgeEdit *edit, FieldDataLink &link);
     FieldDataLink &link() { return m_link; }
     const FieldDataLink &link() const { return m_link; }
     void setDataField(const QString &name);
@@ -339,27 +339,26 @@ public:
 private:
     void store();
     KQEdgeEdit *m_edit;
-    FieldDataLink m_link;
+    FieldDataLink &m_link;
     bool m_loading = false;
 };
 
-// An edge edit of class Edit bound to a field: typing locked until the link edits,
-// read-only through the link, the edit text in at entry and written back at exit.
+// An edge edit of class Edit bound to a field, reached as every bound control is
+// (DataBound): typing locked until the link edits, read-only through the link, the
+// edit text in at entry and written back at exit.
 template <class Edit>
-class KQBoundEdgeEdit : public Edit {
+class KQBoundEdgeEdit : public Edit, public DataBound {
 public:
-    explicit KQBoundEdgeEdit(QWidget *parent = nullptr) : Edit(parent), m_binding(this) { this->setTypingLocked(true); }
-    DataSource *dataSource() const { return m_binding.link().dataSource(); }
-    void setDataSource(DataSource *src) { m_binding.link().setDataSource(src); }
-    QString dataField() const { return m_binding.link().fieldName(); }
-    void setDataField(const QString &name) { m_binding.setDataField(name); }
-    Field *field() const { return m_binding.link().field(); }
-    FieldDataLink *dataLink() { return &m_binding.link(); }
+    explicit KQBoundEdgeEdit(QWidget *parent = nullptr) : Edit(parent), m_binding(this, m_link)
+    {
+        this->setTypingLocked(true);
+    }
+    void setDataField(const QString &name) override { m_binding.setDataField(name); }
     // The data link's read-only flag.
-    bool ReadOnly() const override { return m_binding.link().readOnly(); }
+    bool ReadOnly() const override { return m_link.readOnly(); }
     void setReadOnly(bool on) override
     {
-        m_binding.link().setReadOnly(on);
+        m_link.setReadOnly(on);
         this->applyReadOnly();
     }
 
