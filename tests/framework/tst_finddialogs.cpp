@@ -1,3 +1,4 @@
+#include "DataWindowFixture.h"
 #include "TestSupport.h"
 #include "FindFormDialogUnit.h"
 #include "FindSimpleDialogUnit.h"
@@ -70,11 +71,7 @@ void addLine(TKQFindForm *f, const QString &caption, const QString &relation, in
 class TestFindDialogs : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-    }
+    void init() { startWindowTest(); }
     void cleanup() { DialogRunner::clear(); }
 
     void offeredFieldsAndEditors();

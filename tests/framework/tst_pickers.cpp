@@ -1,3 +1,4 @@
+#include "DataWindowFixture.h"
 #include "TestSupport.h"
 #include "DataSource.h"
 #include "KQFun.h"
@@ -35,11 +36,7 @@ DialogRunner::Script pressOk(int *selectedAtShow, QStringList *items = nullptr)
 class TestPickers : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-    }
+    void init() { startWindowTest(); }
     void cleanup() { DialogRunner::clear(); }
 
     void radioDialogs();

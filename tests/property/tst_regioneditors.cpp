@@ -142,8 +142,7 @@ class TestRegionEditors : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        resetGlobals();
+        startWindowTest();
         G().CurrentUserID = QStringLiteral("U01");
         G().CurrentUserName = QStringLiteral("张三");
     }

@@ -51,8 +51,7 @@ class TestSelectEditForm : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        resetGlobals();
+        startWindowTest();
         G().CurrentUserID = "U01";
         G().CurrentUserName = "张三";
     }

@@ -1,6 +1,7 @@
 // The designer's cell dialogs and the designer's own rules: what each dialog
 // gives, the variable box, closing with unsaved changes, and a second save into
 // the database renaming the template it made.
+#include "DataWindowFixture.h"
 #include "DesignerDialogs.h"
 #include "KQGlobalUnit.h"
 #include "PdfFixture.h"
@@ -48,11 +49,7 @@ void table(TCreportForm &d, int columns, int rows)
 class TestDesigner : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-    }
+    void init() { startWindowTest(); }
 
     void newTableTakesDigitsOnly()
     {

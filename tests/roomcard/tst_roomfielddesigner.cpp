@@ -116,7 +116,7 @@ void failInserts(Backend b)
 class TestRoomFieldDesigner : public QObject {
     Q_OBJECT
 private slots:
-    void init() { prompts().clear(); DialogRunner::clear(); }
+    void init() { startWindowTest(); }
 
     void catalogue();
     void refusals_data();

@@ -1,3 +1,4 @@
+#include "DataWindowFixture.h"
 #include "TestSupport.h"
 #include "DBControls.h"
 #include "DecimalFormUnit.h"
@@ -103,8 +104,7 @@ class TestDecimalForm : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        resetGlobals();
+        startWindowTest();
         G().CurrentUserID = "U01";
         G().CurrentUserName = "张三";
     }

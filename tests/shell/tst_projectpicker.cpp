@@ -33,8 +33,7 @@ class TestProjectPicker : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
+        startWindowTest();
         G().RegionRightsEnabled = false;
         G().IsSystemUser = false;
         G().CurrentUserID = QStringLiteral("U01");
