@@ -16,6 +16,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -98,7 +99,7 @@ int countRows(const QString &db, const QString &sql, const QVariantList &params)
     return int(GetSQLValueFloat(db, sql, params).toLongLong());
 }
 
-RowValues operator+(RowValues base, const RowValues &more)
+RowValues merged(RowValues base, const RowValues &more)
 {
     for (const auto &[column, value] : more) {
         auto same = std::find_if(base.begin(), base.end(), [&](const auto &c) { return c.first == column; });
@@ -117,7 +118,7 @@ void addRow(const QString &db, const QString &table, const RowValues &values)
                                       : schema::findTable(table);
     if (!def)
         return fail(QStringLiteral("the schema has no table %1").arg(table));
-    RowValues row = RowValues{} + values;
+    RowValues row = merged({}, values);
     for (const auto &[column, value] : row)
         if (std::none_of(def->columns.begin(), def->columns.end(),
                          [&](const schema::ColumnDef &c) { return column == QLatin1String(c.name); }))
@@ -133,9 +134,9 @@ void addRow(const QString &db, const QString &table, const RowValues &values)
         else if (type == QLatin1String("DATETIME"))
             row.append({name, QDateTime(QDate(2000, 1, 1), QTime(0, 0))});
         else if (type == QLatin1String("IMAGE"))
-            row.append({name, QByteArray()});
+            row.append({name, QByteArray("")}); // empty, not null
         else
-            row.append({name, QString()});
+            row.append({name, QStringLiteral("")});
     }
     QStringList columns;
     QVariantList params;
@@ -143,10 +144,8 @@ void addRow(const QString &db, const QString &table, const RowValues &values)
         columns << column;
         params << value;
     }
-    runSql(db,
-           QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-               .arg(table, columns.join(QLatin1Char(',')), QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-           params);
+    const QString marks = QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','));
+    runSql(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QLatin1Char(',')), marks), params);
 }
 
 void startWindowTest()
@@ -167,13 +166,13 @@ void registerRows::addRegion(const QString &id, const QString &prior, const QStr
 void registerRows::addRoom(const QString &id, const QString &region, const QString &roomId, const QString &status,
                            const RowValues &more)
 {
-    addRow("KQ_ROOM_TABLE", RowValues{{"ROOM_RECORD_ID", id},
-                                      {"REGION_RECORD_ID", region},
-                                      {"ROOM_ID", roomId},
-                                      {"HOUSE_ADD", MakeHouseAddress(region)},
-                                      {"HOUSE_ORDER_ID", MakeHouseOrderID(region)},
-                                      {"ROOM_STATUS_ID", status}}
-                                + more);
+    addRow("KQ_ROOM_TABLE", merged({{"ROOM_RECORD_ID", id},
+                                    {"REGION_RECORD_ID", region},
+                                    {"ROOM_ID", roomId},
+                                    {"HOUSE_ADD", MakeHouseAddress(region)},
+                                    {"HOUSE_ORDER_ID", MakeHouseOrderID(region)},
+                                    {"ROOM_STATUS_ID", status}},
+                                   more));
 }
 
 // ---- steps ----

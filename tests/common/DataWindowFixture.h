@@ -50,10 +50,10 @@ void logIn(const QString &db, const QString &userId);
 
 int countRows(const QString &db, const QString &sql, const QVariantList &params = {});
 
-// The values of one row by column name, in the order given; a later value of a
-// column replaces an earlier one, so that a case can add to a file's base row.
+// The values of one row by column name, in the order given.
 using RowValues = QList<QPair<QString, QVariant>>;
-RowValues operator+(RowValues base, const RowValues &more);
+// `base` with the values of `more`, which replace those of the same columns.
+RowValues merged(RowValues base, const RowValues &more);
 // Inserts one row into `table` of `db`: the columns given (a null QVariant stores
 // NULL), the schema's defaults for the others, and for a NOT NULL column without a
 // default that is not given, the empty value of its type ("", 0, 2000-01-01).
