@@ -76,6 +76,7 @@ private slots:
 
     void offeredFieldsAndEditors();
     void okWithoutConditions();
+    void f12Closes();
     void secondConditionNeedsConnective();
     void removeFirstOfThree();
     void conditionsKeptBetweenRuns();
@@ -140,6 +141,24 @@ void TestFindDialogs::okWithoutConditions()
     QVERIFY(!dlg.Execute());
     QVERIFY(stillOpen);
     QCOMPARE(prompts().texts(), QStringList{"没有查找表达式"});
+}
+
+// F12 closes from any control, with nothing chosen and no message.
+void TestFindDialogs::f12Closes()
+{
+    TFindFormDialog dlg;
+    dlg.SetFieldsData(roomFields());
+    bool closed = false;
+    DialogRunner::push([&](QDialog *d) {
+        d->show();
+        QTest::keyClick(static_cast<TKQFindForm *>(d)->TextEdit, Qt::Key_F12);
+        closed = !d->isVisible();
+        return d->result();
+    });
+    QVERIFY(!dlg.Execute());
+    QVERIFY(closed);
+    QVERIFY(!dlg.GetAllData());
+    QCOMPARE(prompts().texts(), QStringList());
 }
 
 void TestFindDialogs::secondConditionNeedsConnective()
