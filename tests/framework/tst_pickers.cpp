@@ -8,6 +8,7 @@
 #include "SelectItemUnit.h"
 #include "SqlQuery.h"
 
+#include <QCalendarWidget>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
