@@ -1,4 +1,3 @@
-#include "DataWindowFixture.h"
 #include "TestSupport.h"
 #include "DBControls.h"
 #include "DecimalFormUnit.h"
@@ -104,7 +103,8 @@ class TestDecimalForm : public QObject {
 private slots:
     void init()
     {
-        startWindowTest();
+        prompts().clear();
+        resetGlobals();
         G().CurrentUserID = "U01";
         G().CurrentUserName = "张三";
     }
