@@ -100,7 +100,7 @@ void setEditMaxLength(QLineEdit *e, int n)
 
 void KQFocusControl::enterColor()
 {
-    if (!m_focusColorChange)
+    if (!m_focusColorChange && !m_focusColorAlways)
         return;
     // An entry without an exit in between (the window shown or activated again) must not
     // take the focus colour as the colour to return to.
@@ -202,6 +202,22 @@ void setBaseColor(QWidget *w, const QColor &c)
     w->setPalette(p);
 }
 
+QColor comboColor(const QComboBox *box)
+{
+    return box->palette().color(box->isEditable() ? QPalette::Base : QPalette::Button);
+}
+
+void setComboColor(QComboBox *box, const QColor &c)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, c);
+    if (!box->isEditable())
+        p.setColor(QPalette::Button, c);
+    box->setPalette(p);
+    if (box->lineEdit())
+        setBaseColor(box->lineEdit(), c);
+}
+
 void filteredKeyPress(QKeyEvent *ev, QLineEdit *e, TEditTypes type, bool filterTime,
                       const std::function<void(QKeyEvent *)> &base)
 {
@@ -220,23 +236,13 @@ void filteredKeyPress(QKeyEvent *ev, QLineEdit *e, TEditTypes type, bool filterT
 
 // ---------------------------------------------------------------------------
 
-TKQEdit::TKQEdit(QWidget *parent) : QLineEdit(parent)
-{
-    m_remembered = Color();
-}
+TKQEdit::TKQEdit(QWidget *parent) : KQFocusColoured(parent) {}
 
 void TKQEdit::focusInEvent(QFocusEvent *e)
 {
     kqedit::enterLimits(this, m_editType);
-    enterColor();
     kqedit::applyInputMethod(this, this, m_editType, isReadOnly());
-    QLineEdit::focusInEvent(e);
-}
-
-void TKQEdit::focusOutEvent(QFocusEvent *e)
-{
-    exitColor();
-    QLineEdit::focusOutEvent(e);
+    KQFocusColoured::focusInEvent(e);
 }
 
 void TKQEdit::keyPressEvent(QKeyEvent *e)
@@ -246,40 +252,17 @@ void TKQEdit::keyPressEvent(QKeyEvent *e)
 
 // ---------------------------------------------------------------------------
 
-TKQComboBox::TKQComboBox(QWidget *parent) : QComboBox(parent)
+TKQComboBox::TKQComboBox(QWidget *parent) : KQFocusColouredCombo(parent)
 {
     setEditable(true);
     m_remembered = Color();
 }
 
-QColor TKQComboBox::Color() const
-{
-    return palette().color(isEditable() ? QPalette::Base : QPalette::Button);
-}
-
-void TKQComboBox::setColor(const QColor &c)
-{
-    QPalette p = palette();
-    p.setColor(QPalette::Base, c);
-    if (!isEditable())
-        p.setColor(QPalette::Button, c);
-    setPalette(p);
-    if (lineEdit())
-        kqedit::setBaseColor(lineEdit(), c);
-}
-
 void TKQComboBox::focusInEvent(QFocusEvent *e)
 {
     kqedit::enterLimits(lineEdit(), m_editType);
-    enterColor();
     kqedit::applyInputMethod(this, this, m_editType, !isEditable());
-    QComboBox::focusInEvent(e);
-}
-
-void TKQComboBox::focusOutEvent(QFocusEvent *e)
-{
-    exitColor();
-    QComboBox::focusOutEvent(e);
+    KQFocusColouredCombo::focusInEvent(e);
 }
 
 void TKQComboBox::keyPressEvent(QKeyEvent *e)
@@ -292,50 +275,21 @@ void TKQComboBox::keyPressEvent(QKeyEvent *e)
 
 // ---------------------------------------------------------------------------
 
-TKQMEdit::TKQMEdit(QWidget *parent) : QLineEdit(parent)
+TKQMEdit::TKQMEdit(QWidget *parent) : KQFocusColoured(parent)
 {
-    m_remembered = Color();
+    // The masked edit's focus colour cannot be switched off.
+    m_focusColorAlways = true;
 }
 
 void TKQMEdit::focusInEvent(QFocusEvent *e)
 {
-    // The masked edit's focus colour cannot be switched off.
-    const bool change = m_focusColorChange;
-    m_focusColorChange = true;
-    enterColor();
-    m_focusColorChange = change;
     kqedit::takeInputMethod(this, this, isReadOnly());
-    QLineEdit::focusInEvent(e);
-}
-
-void TKQMEdit::focusOutEvent(QFocusEvent *e)
-{
-    exitColor();
-    QLineEdit::focusOutEvent(e);
+    KQFocusColoured::focusInEvent(e);
 }
 
 // ---------------------------------------------------------------------------
 
-TKQListBox::TKQListBox(QWidget *parent) : QListWidget(parent)
-{
-    m_remembered = Color();
-}
-
-void TKQListBox::focusInEvent(QFocusEvent *e)
-{
-    enterColor();
-    QListWidget::focusInEvent(e);
-}
-
-void TKQListBox::focusOutEvent(QFocusEvent *e)
-{
-    exitColor();
-    QListWidget::focusOutEvent(e);
-}
-
-// ---------------------------------------------------------------------------
-
-KQEdgeEdit::KQEdgeEdit(QWidget *parent) : QLineEdit(parent)
+KQEdgeEdit::KQEdgeEdit(QWidget *parent) : KQFocusColoured(parent)
 {
     m_holder = new QWidget(this);
     m_holder->setObjectName(QStringLiteral("holder"));
@@ -343,7 +297,6 @@ KQEdgeEdit::KQEdgeEdit(QWidget *parent) : QLineEdit(parent)
     m_holder->setCursor(Qt::ArrowCursor);
     resize(121, 21);
     setMinimumHeight(fontMetrics().height() + 4 + 1);
-    m_remembered = Color();
 }
 
 void KQEdgeEdit::setReadOnly(bool on)
@@ -432,10 +385,9 @@ void KQEdgeEdit::changeEvent(QEvent *e)
 void KQEdgeEdit::focusInEvent(QFocusEvent *e)
 {
     kqedit::enterLimits(this, m_editType);
-    enterColor();
     if (touchesInputMethod())
         kqedit::applyInputMethod(this, this, m_editType, isReadOnly());
-    QLineEdit::focusInEvent(e);
+    KQFocusColoured::focusInEvent(e);
     layoutHolder();
     // Automatic selection on entry (never on a mouse click) only with direct input.
     if (e->reason() != Qt::MouseFocusReason && !(QApplication::mouseButtons() & Qt::LeftButton)) {
@@ -444,12 +396,6 @@ void KQEdgeEdit::focusInEvent(QFocusEvent *e)
         else if (!m_directInput)
             deselect();
     }
-}
-
-void KQEdgeEdit::focusOutEvent(QFocusEvent *e)
-{
-    exitColor();
-    QLineEdit::focusOutEvent(e);
 }
 
 void KQEdgeEdit::keyPressEvent(QKeyEvent *e)
@@ -630,7 +576,7 @@ bool TKQCustomComboEdit::handleClickKey(QKeyEvent *e)
 
 namespace velmora {
 
-KQEditBinding::KQEditBinding(KQEdgeEdit *edit) : m_edit(edit)
+KQEditBinding::KQEditBinding(KQEdgeEdit *edit, FieldDataLink &link) : m_edit(edit), m_link(link)
 {
     m_link.onDataChange = [this] { load(); };
     m_link.onActiveChange = [this](bool) { load(); };
@@ -735,48 +681,11 @@ void KQEditBinding::leaving()
 
 // ---------------------------------------------------------------------------
 
-TKQDBComboEdit::TKQDBComboEdit(QWidget *parent) : TKQCustomComboEdit(parent), m_binding(this)
-{
-    setTypingLocked(true);
-}
-
-void TKQDBComboEdit::setReadOnly(bool on)
-{
-    m_binding.link().setReadOnly(on);
-    applyReadOnly();
-}
-
-void TKQDBComboEdit::focusInEvent(QFocusEvent *e)
-{
-    m_binding.entered(); // the edit text, before entry selects it
-    TKQCustomComboEdit::focusInEvent(e);
-}
-
-void TKQDBComboEdit::focusOutEvent(QFocusEvent *e)
-{
-    m_binding.leaving();
-    TKQCustomComboEdit::focusOutEvent(e);
-}
-
-// ---------------------------------------------------------------------------
-
-TKQDBEdit::TKQDBEdit(QWidget *parent, DataSource *src, const QString &field) : DBEdit(parent, src, field)
-{
-    m_remembered = Color();
-}
-
 void TKQDBEdit::focusInEvent(QFocusEvent *e)
 {
     kqedit::enterLimits(this, m_editType);
-    enterColor();
     kqedit::applyInputMethod(this, this, m_editType, isReadOnly());
-    DBEdit::focusInEvent(e);
-}
-
-void TKQDBEdit::focusOutEvent(QFocusEvent *e)
-{
-    exitColor();
-    DBEdit::focusOutEvent(e);
+    KQFocusColoured::focusInEvent(e);
 }
 
 void TKQDBEdit::keyPressEvent(QKeyEvent *e)
@@ -786,39 +695,17 @@ void TKQDBEdit::keyPressEvent(QKeyEvent *e)
 
 // ---------------------------------------------------------------------------
 
-TKQDBComboBox::TKQDBComboBox(QWidget *parent, DataSource *src, const QString &field) : DBComboBox(parent, src, field)
+TKQDBComboBox::TKQDBComboBox(QWidget *parent, DataSource *src, const QString &field)
+    : KQFocusColouredCombo(parent, src, field)
 {
     m_remembered = Color();
-}
-
-QColor TKQDBComboBox::Color() const
-{
-    return palette().color(isEditable() ? QPalette::Base : QPalette::Button);
-}
-
-void TKQDBComboBox::setColor(const QColor &c)
-{
-    QPalette p = palette();
-    p.setColor(QPalette::Base, c);
-    if (!isEditable())
-        p.setColor(QPalette::Button, c);
-    setPalette(p);
-    if (lineEdit())
-        kqedit::setBaseColor(lineEdit(), c);
 }
 
 void TKQDBComboBox::focusInEvent(QFocusEvent *e)
 {
     kqedit::enterLimits(lineEdit(), m_editType);
-    enterColor();
     kqedit::applyInputMethod(this, this, m_editType, !isEditable() || readOnly());
-    DBComboBox::focusInEvent(e);
-}
-
-void TKQDBComboBox::focusOutEvent(QFocusEvent *e)
-{
-    exitColor();
-    DBComboBox::focusOutEvent(e);
+    KQFocusColouredCombo::focusInEvent(e);
 }
 
 void TKQDBComboBox::keyPressEvent(QKeyEvent *e)
@@ -831,11 +718,6 @@ void TKQDBComboBox::keyPressEvent(QKeyEvent *e)
 
 // ---------------------------------------------------------------------------
 
-TKQDBLookupComboBox::TKQDBLookupComboBox(QWidget *parent) : DBLookupComboBox(parent)
-{
-    m_remembered = Color();
-}
-
 void TKQDBLookupComboBox::setColor(const QColor &c)
 {
     // The drop-down without an edit part paints its face in the button colour.
@@ -847,34 +729,8 @@ void TKQDBLookupComboBox::setColor(const QColor &c)
 
 void TKQDBLookupComboBox::focusInEvent(QFocusEvent *e)
 {
-    enterColor();
     kqedit::takeInputMethod(this, this, readOnly() || !dataLink()->canModify());
-    DBLookupComboBox::focusInEvent(e);
-}
-
-void TKQDBLookupComboBox::focusOutEvent(QFocusEvent *e)
-{
-    exitColor();
-    DBLookupComboBox::focusOutEvent(e);
-}
-
-// ---------------------------------------------------------------------------
-
-TKQDBLookupListBox::TKQDBLookupListBox(QWidget *parent) : DBLookupListBox(parent)
-{
-    m_remembered = Color();
-}
-
-void TKQDBLookupListBox::focusInEvent(QFocusEvent *e)
-{
-    enterColor();
-    DBLookupListBox::focusInEvent(e);
-}
-
-void TKQDBLookupListBox::focusOutEvent(QFocusEvent *e)
-{
-    exitColor();
-    DBLookupListBox::focusOutEvent(e);
+    KQFocusColoured::focusInEvent(e);
 }
 
 } // namespace velmora

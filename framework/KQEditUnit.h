@@ -71,6 +71,7 @@ protected:
     QColor m_remembered;
     bool m_focusColoured = false; // the focus colour is on: a second entry keeps the colour to return to
     bool m_focusColorChange = true;
+    bool m_focusColorAlways = false; // the focus colour cannot be switched off
     QString m_imeName;
 };
 
@@ -91,38 +92,75 @@ void filteredKeyPress(QKeyEvent *ev, QLineEdit *e, TEditTypes type, bool filterT
                       const std::function<void(QKeyEvent *)> &base);
 QColor baseColor(const QWidget *w);
 void setBaseColor(QWidget *w, const QColor &c);
+// The colour of a combo box: its edit part's base, or the button face of a list-only one.
+QColor comboColor(const QComboBox *box);
+void setComboColor(QComboBox *box, const QColor &c);
 } // namespace kqedit
 
-class TKQEdit : public QLineEdit, public KQFocusControl {
+// A control of class Base with the focus colour: on at entry, the colour it had
+// back at exit. The controls add their own entry steps before calling these.
+template <class Base>
+class KQFocusColoured : public Base, public KQFocusControl {
+public:
+    explicit KQFocusColoured(QWidget *parent = nullptr) : Base(parent) { m_remembered = kqedit::baseColor(this); }
+    // The bound controls: tied to `field` of `src` where given.
+    KQFocusColoured(QWidget *parent, DataSource *src, const QString &field) : Base(parent, src, field)
+    {
+        m_remembered = kqedit::baseColor(this);
+    }
+    QColor Color() const override { return kqedit::baseColor(this); }
+    void setColor(const QColor &c) override { kqedit::setBaseColor(this, c); }
+
+protected:
+    void focusInEvent(QFocusEvent *e) override
+    {
+        enterColor();
+        Base::focusInEvent(e);
+    }
+    void focusOutEvent(QFocusEvent *e) override
+    {
+        exitColor();
+        Base::focusOutEvent(e);
+    }
+};
+
+// The same for a combo box, whose colour is its edit part's or its button face's.
+template <class Base>
+class KQFocusColouredCombo : public KQFocusColoured<Base> {
+public:
+    explicit KQFocusColouredCombo(QWidget *parent = nullptr) : KQFocusColoured<Base>(parent) {}
+    KQFocusColouredCombo(QWidget *parent, DataSource *src, const QString &field)
+        : KQFocusColoured<Base>(parent, src, field)
+    {
+    }
+    QColor Color() const override { return kqedit::comboColor(this); }
+    void setColor(const QColor &c) override { kqedit::setComboColor(this, c); }
+};
+
+class TKQEdit : public KQFocusColoured<QLineEdit> {
     Q_OBJECT
 public:
     explicit TKQEdit(QWidget *parent = nullptr);
     TEditTypes EditType() const override { return m_editType; }
     void setEditType(TEditTypes t) { m_editType = t; }
-    QColor Color() const override { return kqedit::baseColor(this); }
-    void setColor(const QColor &c) override { kqedit::setBaseColor(this, c); }
 
 protected:
     void focusInEvent(QFocusEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
     TEditTypes m_editType = etString;
 };
 
-class TKQComboBox : public QComboBox, public KQFocusControl {
+class TKQComboBox : public KQFocusColouredCombo<QComboBox> {
     Q_OBJECT
 public:
     explicit TKQComboBox(QWidget *parent = nullptr);
     TEditTypes EditType() const override { return m_editType; }
     void setEditType(TEditTypes t) { m_editType = t; }
-    QColor Color() const override;
-    void setColor(const QColor &c) override;
 
 protected:
     void focusInEvent(QFocusEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
@@ -130,29 +168,20 @@ private:
 };
 
 // Masked edit (Qt input mask syntax): focus colour always on, text input method.
-class TKQMEdit : public QLineEdit, public KQFocusControl {
+class TKQMEdit : public KQFocusColoured<QLineEdit> {
     Q_OBJECT
 public:
     explicit TKQMEdit(QWidget *parent = nullptr);
-    QColor Color() const override { return kqedit::baseColor(this); }
-    void setColor(const QColor &c) override { kqedit::setBaseColor(this, c); }
 
 protected:
     void focusInEvent(QFocusEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
 };
 
 // List box: focus colour only.
-class TKQListBox : public QListWidget, public KQFocusControl {
+class TKQListBox : public KQFocusColoured<QListWidget> {
     Q_OBJECT
 public:
-    explicit TKQListBox(QWidget *parent = nullptr);
-    QColor Color() const override { return kqedit::baseColor(this); }
-    void setColor(const QColor &c) override { kqedit::setBaseColor(this, c); }
-
-protected:
-    void focusInEvent(QFocusEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
+    explicit TKQListBox(QWidget *parent = nullptr) : KQFocusColoured(parent) {}
 };
 
 // ---------------------------------------------------------------------------
@@ -163,15 +192,13 @@ enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 // The common part of the button edits and the caption edits: a single-line edit
 // whose text never runs under the holder at its right edge, the edit type filter,
 // DirectInput and ReadOnly, and the click key.
-class KQEdgeEdit : public QLineEdit, public KQFocusControl {
+class KQEdgeEdit : public KQFocusColoured<QLineEdit> {
     Q_OBJECT
 public:
     explicit KQEdgeEdit(QWidget *parent = nullptr);
 
     TEditTypes EditType() const override { return m_editType; }
     void setEditType(TEditTypes t) { m_editType = t; }
-    QColor Color() const override { return kqedit::baseColor(this); }
-    void setColor(const QColor &c) override { kqedit::setBaseColor(this, c); }
 
     // Typing is refused while ReadOnly, or while DirectInput is off.
     virtual bool ReadOnly() const { return m_readOnly; }
@@ -200,7 +227,6 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
     void changeEvent(QEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 
     void layoutHolder();
@@ -296,7 +322,7 @@ public:
 // The edit accepts typing only while the link is editing.
 class KQEditBinding {
 public:
-    explicit KQEditBinding(KQEdgeEdit *edit);
+    KQEditBinding(KQEdgeEdit *edit, FieldDataLink &link);
     FieldDataLink &link() { return m_link; }
     const FieldDataLink &link() const { return m_link; }
     void setDataField(const QString &name);
@@ -313,47 +339,66 @@ public:
 private:
     void store();
     KQEdgeEdit *m_edit;
-    FieldDataLink m_link;
+    FieldDataLink &m_link;
     bool m_loading = false;
 };
 
-// The bound button edit.
-class TKQDBComboEdit : public TKQCustomComboEdit {
-    Q_OBJECT
+// An edge edit of class Edit bound to a field, reached as every bound control is
+// (DataBound): typing locked until the link edits, read-only through the link, the
+// edit text in at entry and written back at exit.
+template <class Edit>
+class KQBoundEdgeEdit : public Edit, public DataBound {
 public:
-    explicit TKQDBComboEdit(QWidget *parent = nullptr);
-    DataSource *dataSource() const { return m_binding.link().dataSource(); }
-    void setDataSource(DataSource *src) { m_binding.link().setDataSource(src); }
-    QString dataField() const { return m_binding.link().fieldName(); }
-    void setDataField(const QString &name) { m_binding.setDataField(name); }
-    Field *field() const { return m_binding.link().field(); }
-    FieldDataLink *dataLink() { return &m_binding.link(); }
+    explicit KQBoundEdgeEdit(QWidget *parent = nullptr) : Edit(parent), m_binding(this, m_link)
+    {
+        this->setTypingLocked(true);
+    }
+    void setDataField(const QString &name) override { m_binding.setDataField(name); }
     // The data link's read-only flag.
-    bool ReadOnly() const override { return m_binding.link().readOnly(); }
-    void setReadOnly(bool on) override;
+    bool ReadOnly() const override { return m_link.readOnly(); }
+    void setReadOnly(bool on) override
+    {
+        m_link.setReadOnly(on);
+        this->applyReadOnly();
+    }
 
 protected:
     bool beforeKey(QKeyEvent *e) override { return m_binding.beforeKey(e); }
-    void focusInEvent(QFocusEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override
+    {
+        m_binding.entered(); // the edit text, before entry selects it
+        Edit::focusInEvent(e);
+    }
+    void focusOutEvent(QFocusEvent *e) override
+    {
+        m_binding.leaving();
+        Edit::focusOutEvent(e);
+    }
 
 private:
     KQEditBinding m_binding;
 };
 
-// The bound edit: the data-aware edit with the edit type filter and focus colour.
-class TKQDBEdit : public DBEdit, public KQFocusControl {
+// The bound button edit.
+class TKQDBComboEdit : public KQBoundEdgeEdit<TKQCustomComboEdit> {
     Q_OBJECT
 public:
-    explicit TKQDBEdit(QWidget *parent = nullptr, DataSource *src = nullptr, const QString &field = QString());
+    explicit TKQDBComboEdit(QWidget *parent = nullptr) : KQBoundEdgeEdit(parent) {}
+};
+
+// The bound edit: the data-aware edit with the edit type filter and focus colour.
+class TKQDBEdit : public KQFocusColoured<DBEdit> {
+    Q_OBJECT
+public:
+    explicit TKQDBEdit(QWidget *parent = nullptr, DataSource *src = nullptr, const QString &field = QString())
+        : KQFocusColoured(parent, src, field)
+    {
+    }
     TEditTypes EditType() const override { return m_editType; }
     void setEditType(TEditTypes t) { m_editType = t; }
-    QColor Color() const override { return kqedit::baseColor(this); }
-    void setColor(const QColor &c) override { kqedit::setBaseColor(this, c); }
 
 protected:
     void focusInEvent(QFocusEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
@@ -361,18 +406,15 @@ private:
 };
 
 // The bound combo box.
-class TKQDBComboBox : public DBComboBox, public KQFocusControl {
+class TKQDBComboBox : public KQFocusColouredCombo<DBComboBox> {
     Q_OBJECT
 public:
     explicit TKQDBComboBox(QWidget *parent = nullptr, DataSource *src = nullptr, const QString &field = QString());
     TEditTypes EditType() const override { return m_editType; }
     void setEditType(TEditTypes t) { m_editType = t; }
-    QColor Color() const override;
-    void setColor(const QColor &c) override;
 
 protected:
     void focusInEvent(QFocusEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
@@ -381,29 +423,21 @@ private:
 
 // The bound lookup combo box: focus colour, and the input method always taken over
 // as for text.
-class TKQDBLookupComboBox : public DBLookupComboBox, public KQFocusControl {
+class TKQDBLookupComboBox : public KQFocusColoured<DBLookupComboBox> {
     Q_OBJECT
 public:
-    explicit TKQDBLookupComboBox(QWidget *parent = nullptr);
-    QColor Color() const override { return kqedit::baseColor(this); }
+    explicit TKQDBLookupComboBox(QWidget *parent = nullptr) : KQFocusColoured(parent) {}
     void setColor(const QColor &c) override;
 
 protected:
     void focusInEvent(QFocusEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
 };
 
 // The bound lookup list box: focus colour only.
-class TKQDBLookupListBox : public DBLookupListBox, public KQFocusControl {
+class TKQDBLookupListBox : public KQFocusColoured<DBLookupListBox> {
     Q_OBJECT
 public:
-    explicit TKQDBLookupListBox(QWidget *parent = nullptr);
-    QColor Color() const override { return kqedit::baseColor(this); }
-    void setColor(const QColor &c) override { kqedit::setBaseColor(this, c); }
-
-protected:
-    void focusInEvent(QFocusEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
+    explicit TKQDBLookupListBox(QWidget *parent = nullptr) : KQFocusColoured(parent) {}
 };
 
 } // namespace velmora

@@ -350,14 +350,15 @@ void TKQFindFormBase::AllDataButtonClick()
     accept();
 }
 
+KQStandardButtons TKQFindFormBase::functionKeys() const { return {.Ok = SureButton, .Close = CloseButton}; }
+
 void TKQFindFormBase::keyPressEvent(QKeyEvent *e)
 {
-    if (e->key() == Qt::Key_F3) {
-        SureButtonClick(); // also while the button is disabled
-        return;
-    }
-    if (e->key() == Qt::Key_F12) {
-        reject();
+    if (QAbstractButton *b = KQFunctionKeyButton(functionKeys(), e->key())) {
+        if (b == SureButton)
+            SureButtonClick(); // also while the button is disabled
+        else
+            reject();
         return;
     }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
@@ -370,7 +371,7 @@ bool TKQFindFormBase::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto *e = static_cast<QKeyEvent *>(event);
-    if (e->key() == Qt::Key_F3 || e->key() == Qt::Key_F12) {
+    if (KQFunctionKeyButton(functionKeys(), e->key())) {
         keyPressEvent(e);
         return true;
     }

@@ -3,6 +3,7 @@
 // (TKQFindFormBase), the multi-condition form with its AND / OR list
 // (TKQFindForm) and, in KQFindSimpleFormUnit.h, the one-condition form.
 #include "KQFieldsData.h"
+#include "KQFunctionKeys.h"
 #include "KQFindCondition.h"
 #include "KQGlobalUnit.h"
 
@@ -78,6 +79,8 @@ protected:
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *e) override;
+    // F3 confirms and F12 closes, as in every base.
+    KQStandardButtons functionKeys() const;
     // Runs the checks; shows the failure and focuses its control. True when they pass.
     bool checkInput();
     QString conditionText() const;

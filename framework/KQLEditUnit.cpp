@@ -35,27 +35,4 @@ void TKQLCustomComboEdit::setButtonColor(const QColor &c)
     m_label->setPalette(p);
 }
 
-TKQLDBComboEdit::TKQLDBComboEdit(QWidget *parent) : TKQLCustomComboEdit(parent), m_binding(this)
-{
-    setTypingLocked(true);
-}
-
-void TKQLDBComboEdit::setReadOnly(bool on)
-{
-    m_binding.link().setReadOnly(on);
-    applyReadOnly();
-}
-
-void TKQLDBComboEdit::focusInEvent(QFocusEvent *e)
-{
-    m_binding.entered(); // the edit text, before entry selects it
-    TKQLCustomComboEdit::focusInEvent(e);
-}
-
-void TKQLDBComboEdit::focusOutEvent(QFocusEvent *e)
-{
-    m_binding.leaving();
-    TKQLCustomComboEdit::focusOutEvent(e);
-}
-
 } // namespace velmora

@@ -41,27 +41,10 @@ public:
 };
 
 // The bound caption edit.
-class TKQLDBComboEdit : public TKQLCustomComboEdit {
+class TKQLDBComboEdit : public KQBoundEdgeEdit<TKQLCustomComboEdit> {
     Q_OBJECT
 public:
-    explicit TKQLDBComboEdit(QWidget *parent = nullptr);
-    DataSource *dataSource() const { return m_binding.link().dataSource(); }
-    void setDataSource(DataSource *src) { m_binding.link().setDataSource(src); }
-    QString dataField() const { return m_binding.link().fieldName(); }
-    void setDataField(const QString &name) { m_binding.setDataField(name); }
-    Field *field() const { return m_binding.link().field(); }
-    FieldDataLink *dataLink() { return &m_binding.link(); }
-    // The data link's read-only flag.
-    bool ReadOnly() const override { return m_binding.link().readOnly(); }
-    void setReadOnly(bool on) override;
-
-protected:
-    bool beforeKey(QKeyEvent *e) override { return m_binding.beforeKey(e); }
-    void focusInEvent(QFocusEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
-
-private:
-    KQEditBinding m_binding;
+    explicit TKQLDBComboEdit(QWidget *parent = nullptr) : KQBoundEdgeEdit(parent) {}
 };
 
 } // namespace velmora

@@ -227,24 +227,13 @@ void ApplySlotGeometry(const TSlotGeometry &g, const TSlotLayoutOptions &o, QWid
 
 FieldDataLink *SlotEditorLink(QWidget *w)
 {
-    if (auto *e = qobject_cast<TKQDBComboEdit *>(w))
-        return e->dataLink();
-    if (auto *l = qobject_cast<TKQLDBComboEdit *>(w))
-        return l->dataLink();
-    if (auto *b = dynamic_cast<DataBound *>(w))
-        return b->dataLink();
-    return nullptr;
+    auto *b = dynamic_cast<DataBound *>(w);
+    return b ? b->dataLink() : nullptr;
 }
 
 void BindSlotEditor(QWidget *w, DataSource *source, const QString &column)
 {
-    if (auto *e = qobject_cast<TKQDBComboEdit *>(w)) {
-        e->setDataSource(source);
-        e->setDataField(column);
-    } else if (auto *l = qobject_cast<TKQLDBComboEdit *>(w)) {
-        l->setDataSource(source);
-        l->setDataField(column);
-    } else if (auto *b = dynamic_cast<DataBound *>(w)) {
+    if (auto *b = dynamic_cast<DataBound *>(w)) {
         b->setDataSource(source);
         b->setDataField(column);
     }

@@ -1,5 +1,6 @@
 #include "SelectDateUnit.h"
 #include "KQFun.h"
+#include "KQFunctionKeys.h"
 #include "Prompt.h"
 
 #include <QCalendarWidget>
@@ -111,10 +112,11 @@ void TDateForm::updateTitle() { TitleLabel->setText(date().toString(QStringLiter
 
 void TDateForm::keyPressEvent(QKeyEvent *e)
 {
-    if (e->key() == Qt::Key_F3) {
-        button_ok->click();
+    if (QAbstractButton *b = KQFunctionKeyButton({.Ok = button_ok}, e->key())) {
+        b->click();
         return;
     }
+    // The calendar closes with F4, not with the table's F12.
     if (e->key() == Qt::Key_F4) {
         button_close->click();
         return;

@@ -101,27 +101,26 @@ void TSelectForm::showEvent(QShowEvent *e)
     DBGrid->setFocus();
 }
 
+KQStandardButtons TSelectForm::functionKeys() const { return {.Ok = Button_OK, .Close = Button_Cancel}; }
+
 void TSelectForm::keyPressEvent(QKeyEvent *e)
 {
-    switch (e->key()) {
-    case Qt::Key_F3:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    if (QAbstractButton *b = KQFunctionKeyButton(functionKeys(), e->key())) {
+        b->click();
+        return;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         accept();
         return;
-    case Qt::Key_F12:
-        reject();
-        return;
-    default:
-        QDialog::keyPressEvent(e);
     }
+    QDialog::keyPressEvent(e);
 }
 
 bool TSelectForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == DBGrid && event->type() == QEvent::KeyPress) {
         auto *e = static_cast<QKeyEvent *>(event);
-        if (e->key() == Qt::Key_F3 || e->key() == Qt::Key_F12 || e->key() == Qt::Key_Return ||
+        if (KQFunctionKeyButton(functionKeys(), e->key()) || e->key() == Qt::Key_Return ||
             e->key() == Qt::Key_Enter) {
             keyPressEvent(e);
             return true;

@@ -2,6 +2,8 @@
 // The base-data picker (a list of one table's values), its family of look-ups,
 // the search run of the list windows with its count message, and the footer
 // total of a list grid.
+#include "KQFunctionKeys.h"
+
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -38,6 +40,8 @@ protected:
 
 private:
     void okIfRows();
+    // F3 confirms and F12 closes, as in every base.
+    KQStandardButtons functionKeys() const;
 };
 
 // The look-ups: False when a value was chosen, True when nothing was.

@@ -30,10 +30,12 @@ bool guardControl(QWidget *w, const std::function<void()> &fn);
 // given at construction (`new DBEdit(panel, DS, "COMPANY_NAME")`) or later.
 class DataBound {
 public:
+    virtual ~DataBound() = default;
     DataSource *dataSource() const { return m_link.dataSource(); }
     void setDataSource(DataSource *src) { m_link.setDataSource(src); }
     QString dataField() const { return m_link.fieldName(); }
-    void setDataField(const QString &name) { m_link.setFieldName(name); }
+    // Controls that keep settings taken from the field (a length limit) redo them here.
+    virtual void setDataField(const QString &name) { m_link.setFieldName(name); }
     Field *field() const { return m_link.field(); }
     FieldDataLink *dataLink() { return &m_link; }
 

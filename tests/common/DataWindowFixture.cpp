@@ -16,6 +16,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -27,6 +28,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 
 namespace velmora::test {
 
@@ -97,6 +99,62 @@ int countRows(const QString &db, const QString &sql, const QVariantList &params)
     return int(GetSQLValueFloat(db, sql, params).toLongLong());
 }
 
+RowValues merged(RowValues base, const RowValues &more)
+{
+    for (const auto &[column, value] : more) {
+        auto same = std::find_if(base.begin(), base.end(), [&](const auto &c) { return c.first == column; });
+        if (same != base.end())
+            same->second = value;
+        else
+            base.append({column, value});
+    }
+    return base;
+}
+
+void addRow(const QString &db, const QString &table, const RowValues &values)
+{
+    const schema::TableDef *def = table == QLatin1String(schema::printRoomAwakeTable().name)
+                                      ? &schema::printRoomAwakeTable()
+                                      : schema::findTable(table);
+    if (!def)
+        return fail(QStringLiteral("the schema has no table %1").arg(table));
+    RowValues row = merged({}, values);
+    for (const auto &[column, value] : row)
+        if (std::none_of(def->columns.begin(), def->columns.end(),
+                         [&](const schema::ColumnDef &c) { return column == QLatin1String(c.name); }))
+            return fail(QStringLiteral("%1 has no column %2").arg(table, column));
+    for (const schema::ColumnDef &c : def->columns) {
+        const QString name = QString::fromLatin1(c.name);
+        if (!c.notNull || c.defaultValue
+            || std::any_of(row.begin(), row.end(), [&](const auto &v) { return v.first == name; }))
+            continue;
+        const QString type = QString::fromLatin1(c.type);
+        if (type.startsWith(QLatin1String("NUMERIC")) || type.startsWith(QLatin1String("INT")))
+            row.append({name, 0});
+        else if (type == QLatin1String("DATETIME"))
+            row.append({name, QDateTime(QDate(2000, 1, 1), QTime(0, 0))});
+        else if (type == QLatin1String("IMAGE"))
+            row.append({name, QByteArray("")}); // empty, not null
+        else
+            row.append({name, QStringLiteral("")});
+    }
+    QStringList columns;
+    QVariantList params;
+    for (const auto &[column, value] : row) {
+        columns << column;
+        params << value;
+    }
+    const QString marks = QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','));
+    runSql(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QLatin1Char(',')), marks), params);
+}
+
+void startWindowTest()
+{
+    prompts().clear();
+    DialogRunner::clear();
+    resetGlobals();
+}
+
 void registerRows::addRegion(const QString &id, const QString &prior, const QString &name, int order, const QString &type)
 {
     runSql(QString::fromLatin1(kMainDatabaseName),
@@ -105,12 +163,16 @@ void registerRows::addRegion(const QString &id, const QString &prior, const QStr
            {id, prior, name, order, type});
 }
 
-void registerRows::addRoom(const QString &id, const QString &region, const QString &roomId, const QString &status)
+void registerRows::addRoom(const QString &id, const QString &region, const QString &roomId, const QString &status,
+                           const RowValues &more)
 {
-    runSql(QString::fromLatin1(kMainDatabaseName),
-           "INSERT INTO KQ_ROOM_TABLE (ROOM_RECORD_ID, REGION_RECORD_ID, ROOM_ID, HOUSE_ADD, HOUSE_ORDER_ID, "
-           "ROOM_STATUS_ID) VALUES (?, ?, ?, ?, ?, ?)",
-           {id, region, roomId, MakeHouseAddress(region), MakeHouseOrderID(region), status});
+    addRow("KQ_ROOM_TABLE", merged({{"ROOM_RECORD_ID", id},
+                                    {"REGION_RECORD_ID", region},
+                                    {"ROOM_ID", roomId},
+                                    {"HOUSE_ADD", MakeHouseAddress(region)},
+                                    {"HOUSE_ORDER_ID", MakeHouseOrderID(region)},
+                                    {"ROOM_STATUS_ID", status}},
+                                   more));
 }
 
 // ---- steps ----

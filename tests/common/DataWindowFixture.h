@@ -50,12 +50,28 @@ void logIn(const QString &db, const QString &userId);
 
 int countRows(const QString &db, const QString &sql, const QVariantList &params = {});
 
+// The values of one row by column name, in the order given.
+using RowValues = QList<QPair<QString, QVariant>>;
+// `base` with the values of `more`, which replace those of the same columns.
+RowValues merged(RowValues base, const RowValues &more);
+// Inserts one row into `table` of `db`: the columns given (a null QVariant stores
+// NULL), the schema's defaults for the others, and for a NOT NULL column without a
+// default that is not given, the empty value of its type ("", 0, 2000-01-01).
+void addRow(const QString &db, const QString &table, const RowValues &values);
+inline void addRow(const QString &table, const RowValues &values)
+{
+    addRow(QString::fromLatin1(kMainDatabaseName), table, values);
+}
+// What a window test starts with: no message, no dialog script, the globals of no user.
+void startWindowTest();
+
 // Rows of the register's tables in the main database (brought in by name where used).
 namespace registerRows {
 // A region row.
 void addRegion(const QString &id, const QString &prior, const QString &name, int order, const QString &type);
-// A room row, with the house address and order key of its region.
-void addRoom(const QString &id, const QString &region, const QString &roomId, const QString &status);
+// A room row, with the house address and order key of its region, and any more columns.
+void addRoom(const QString &id, const QString &region, const QString &roomId, const QString &status,
+             const RowValues &more = {});
 } // namespace registerRows
 
 // ---- steps a user takes ----

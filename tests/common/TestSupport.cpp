@@ -70,6 +70,17 @@ void addBackendRows(const char *column, const QList<QPair<QString, bool>> &cases
             QTest::newRow(qPrintable(backendName(b) + QLatin1Char(' ') + name)) << int(b) << value;
 }
 
+QTestData &BackendRow::operator()(const QString &name) const
+{
+    return QTest::newRow(qPrintable(backendName(backend) + QLatin1Char(' ') + name)) << int(backend);
+}
+
+void addBackendTable(const std::function<void(const BackendRow &row)> &cases)
+{
+    for (Backend b : backends())
+        cases(BackendRow{b});
+}
+
 Backend currentBackend()
 {
     QFETCH(int, backend);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 namespace velmora::test {
 
@@ -34,6 +35,14 @@ void addBackendCases(const Cases &cases, Values values)
         for (const auto &c : cases)
             values(QTest::newRow(qPrintable(backendName(b) + QLatin1Char(' ') + QString(c.name))) << int(b), c);
 }
+// A table of cases written once and given for each backend: `cases(row)` is run
+// once per backend, and row("case name") starts the row "<backend> <case name>"
+// with the backend streamed; the case's own values are streamed after it.
+struct BackendRow {
+    Backend backend;
+    QTestData &operator()(const QString &name) const;
+};
+void addBackendTable(const std::function<void(const BackendRow &row)> &cases);
 // addBackendRows() and a "mixedCase" column, with one more PostgreSQL row whose
 // database is named in mixed case, as the program's own is (the server keeps
 // such a name in lower case).
@@ -96,6 +105,13 @@ QString tempRoot();
 QImage samplePicture();
 
 } // namespace velmora::test
+
+// Skips a test function that only writes pictures when no picture folder is set.
+#define VELMORA_SKIP_WITHOUT_PICTURES()                                                 \
+    do {                                                                                \
+        if (qEnvironmentVariableIsEmpty("VELMORA_SCREENSHOT_DIR"))                      \
+            QSKIP("pictures only: VELMORA_SCREENSHOT_DIR is not set");                  \
+    } while (false)
 
 // The test's main(); VELMORA_TEST_MAIN_WITH runs it under another application class
 // (the program's own, for what that class does in every window).

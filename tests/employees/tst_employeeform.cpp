@@ -109,21 +109,12 @@ void editNext(std::function<void(TEditEmployeeForm *)> act)
 class TestEmployeeForm : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
-    }
+    void init() { startWindowTest(); }
 
     // The option 员工编号 decides the number and the record id's letter.
     void numbering_data()
     {
-        QTest::addColumn<int>("backend");
-        QTest::addColumn<bool>("automatic");
-        for (Backend b : backends())
-            for (bool a : {true, false})
-                QTest::newRow(qPrintable(backendName(b) + (a ? " automatic" : " typed"))) << int(b) << a;
+        addBackendRows("automatic", {{"automatic", true}, {"typed", false}});
     }
     void numbering()
     {
@@ -193,9 +184,7 @@ private slots:
     // A department lists its employees and those of every department below it; the company lists all.
     void departments_data()
     {
-        QTest::addColumn<int>("backend");
-        for (Backend b : backends())
-            QTest::newRow(qPrintable(backendName(b))) << int(b);
+        addBackendRows();
     }
     void departments()
     {
@@ -243,11 +232,7 @@ private slots:
     // failing statement undoes the whole delete.
     void deleteWithAttachments_data()
     {
-        QTest::addColumn<int>("backend");
-        QTest::addColumn<bool>("fail");
-        for (Backend b : backends())
-            for (bool fail : {false, true})
-                QTest::newRow(qPrintable(backendName(b) + (fail ? " picture delete fails" : " all deleted"))) << int(b) << fail;
+        addBackendRows("fail", {{"all deleted", false}, {"picture delete fails", true}});
     }
     void deleteWithAttachments()
     {
@@ -440,11 +425,7 @@ private slots:
     // or, when the new one cannot be written, nothing changed.
     void designerSlotWrite_data()
     {
-        QTest::addColumn<int>("backend");
-        QTest::addColumn<bool>("fail");
-        for (Backend b : backends())
-            for (bool fail : {false, true})
-                QTest::newRow(qPrintable(backendName(b) + (fail ? " write fails" : " written"))) << int(b) << fail;
+        addBackendRows("fail", {{"written", false}, {"write fails", true}});
     }
     void designerSlotWrite()
     {

@@ -139,9 +139,10 @@ private slots:
         QWidget *e = factory.makeEditor(d, &parent);
         QCOMPARE(QString::fromLatin1(e->metaObject()->className()), className);
         QCOMPARE(e->objectName(), QString("Editor1"));
+        // Every editor is a bound control, the button edits too.
         auto *bound = dynamic_cast<DataBound *>(e);
-        auto *dateEdit = qobject_cast<TKQDBComboEdit *>(e);
-        QCOMPARE(bound ? bound->dataField() : dateEdit ? dateEdit->dataField() : QString(), field);
+        QVERIFY(bound);
+        QCOMPARE(bound->dataField(), field);
         int limit = 0;
         if (auto *line = qobject_cast<QLineEdit *>(e))
             if (auto *v = qobject_cast<const ByteWidthValidator *>(line->validator()))

@@ -68,23 +68,22 @@ private slots:
         QTest::addColumn<int>("op");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QStringList>("ids");
-        for (Backend b : backends()) {
-            const QByteArray t = backendName(b).toLatin1() + ": ";
-            QTest::newRow(t + "region and below") << int(b) << "R.REGION_RECORD_ID" << int(DrillOp::RegionPrefix)
-                                                   << QVariant("001") << QStringList{"1", "2"};
-            QTest::newRow(t + "equal text with a quote") << int(b) << "R.NAME" << int(DrillOp::Equal)
-                                                          << QVariant("O'Neil") << QStringList{"2"};
-            QTest::newRow(t + "like, case ignored") << int(b) << "R.NAME" << int(DrillOp::Like) << QVariant("o%")
-                                                     << QStringList{"2"};
-            QTest::newRow(t + "dates by their day") << int(b) << "R.DAY" << int(DrillOp::LessEqual)
-                                                     << QVariant(QDate(2026, 3, 1)) << QStringList{"1", "3"};
-            QTest::newRow(t + "a date equal to a date-time's day")
-                << int(b) << "R.DAY" << int(DrillOp::Equal) << QVariant(QDate(2026, 3, 1)) << QStringList{"3"};
-            QTest::newRow(t + "numbers") << int(b) << "R.AMOUNT" << int(DrillOp::Greater) << QVariant(100)
-                                          << QStringList{"2"};
-            QTest::newRow(t + "not empty") << int(b) << "R.NAME" << int(DrillOp::NotEmpty) << QVariant()
-                                            << QStringList{"1", "2"};
-        }
+        addBackendTable([&](const BackendRow &row) {
+            row("region and below") << "R.REGION_RECORD_ID" << int(DrillOp::RegionPrefix)
+                                    << QVariant("001") << QStringList{"1", "2"};
+            row("equal text with a quote") << "R.NAME" << int(DrillOp::Equal)
+                                           << QVariant("O'Neil") << QStringList{"2"};
+            row("like, case ignored") << "R.NAME" << int(DrillOp::Like) << QVariant("o%")
+                                      << QStringList{"2"};
+            row("dates by their day") << "R.DAY" << int(DrillOp::LessEqual)
+                                      << QVariant(QDate(2026, 3, 1)) << QStringList{"1", "3"};
+            row("a date equal to a date-time's day")
+                << "R.DAY" << int(DrillOp::Equal) << QVariant(QDate(2026, 3, 1)) << QStringList{"3"};
+            row("numbers") << "R.AMOUNT" << int(DrillOp::Greater) << QVariant(100)
+                           << QStringList{"2"};
+            row("not empty") << "R.NAME" << int(DrillOp::NotEmpty) << QVariant()
+                             << QStringList{"1", "2"};
+        });
     }
     void selects()
     {

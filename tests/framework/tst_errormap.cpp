@@ -133,13 +133,11 @@ private slots:
             {"table in use", "有未关闭的数据表", false},
             {"syntax error", nullptr, false},
         };
-        for (Backend b : backends())
-            for (const auto &c : cases) {
-                if (c.pgOnly && b != Backend::PostgreSQL)
-                    continue;
-                QTest::newRow(qPrintable(backendName(b) + " " + c.what))
-                    << int(b) << QString(c.what) << (c.message ? QString(c.message) : kOther);
-            }
+        addBackendTable([&](const BackendRow &row) {
+            for (const auto &c : cases)
+                if (!c.pgOnly || row.backend == Backend::PostgreSQL)
+                    row(c.what) << QString(c.what) << (c.message ? QString(c.message) : kOther);
+        });
     }
     void databaseErrors()
     {

@@ -1,3 +1,4 @@
+#include "DataWindowFixture.h"
 #include "TestSupport.h"
 #include "FindFormDialogUnit.h"
 #include "FindSimpleDialogUnit.h"
@@ -70,15 +71,12 @@ void addLine(TKQFindForm *f, const QString &caption, const QString &relation, in
 class TestFindDialogs : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-    }
+    void init() { startWindowTest(); }
     void cleanup() { DialogRunner::clear(); }
 
     void offeredFieldsAndEditors();
     void okWithoutConditions();
+    void f12Closes();
     void secondConditionNeedsConnective();
     void removeFirstOfThree();
     void conditionsKeptBetweenRuns();
@@ -143,6 +141,24 @@ void TestFindDialogs::okWithoutConditions()
     QVERIFY(!dlg.Execute());
     QVERIFY(stillOpen);
     QCOMPARE(prompts().texts(), QStringList{"没有查找表达式"});
+}
+
+// F12 closes from any control, with nothing chosen and no message.
+void TestFindDialogs::f12Closes()
+{
+    TFindFormDialog dlg;
+    dlg.SetFieldsData(roomFields());
+    bool closed = false;
+    DialogRunner::push([&](QDialog *d) {
+        d->show();
+        QTest::keyClick(static_cast<TKQFindForm *>(d)->TextEdit, Qt::Key_F12);
+        closed = !d->isVisible();
+        return d->result();
+    });
+    QVERIFY(!dlg.Execute());
+    QVERIFY(closed);
+    QVERIFY(!dlg.GetAllData());
+    QCOMPARE(prompts().texts(), QStringList());
 }
 
 void TestFindDialogs::secondConditionNeedsConnective()
@@ -401,9 +417,8 @@ void TestFindDialogs::datePickerCondition()
 
 void TestFindDialogs::screenshot()
 {
+    VELMORA_SKIP_WITHOUT_PICTURES();
     const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("VELMORA_SCREENSHOT_DIR not set");
     QApplication::setFont(QFont("WenQuanYi Micro Hei", 9));
     TFindFormDialog dlg;
     dlg.SetFieldsData(roomFields());

@@ -262,12 +262,7 @@ private slots:
     // stamp with a counter within the column's width, on both write paths.
     void twoAppendsInOneSecond_data()
     {
-        QTest::addColumn<int>("backend");
-        QTest::addColumn<bool>("writeThrough");
-        for (Backend b : backends())
-            for (bool through : {false, true})
-                QTest::newRow(qPrintable(backendName(b) + (through ? " by key" : " by statements")))
-                    << int(b) << through;
+        addBackendRows("writeThrough", {{"by statements", false}, {"by key", true}});
     }
     void twoAppendsInOneSecond()
     {

@@ -1,14 +1,18 @@
+#include "DataWindowFixture.h"
 #include "TestSupport.h"
 #include "DataSource.h"
 #include "KQFun.h"
 #include "KQNDBGridUnit.h"
+#include "SelectDateUnit.h"
 #include "SelectFormUnit.h"
 #include "SelectItemUnit.h"
 #include "SqlQuery.h"
 
+#include <QCalendarWidget>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <memory>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -35,14 +39,12 @@ DialogRunner::Script pressOk(int *selectedAtShow, QStringList *items = nullptr)
 class TestPickers : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-    }
+    void init() { startWindowTest(); }
     void cleanup() { DialogRunner::clear(); }
 
     void radioDialogs();
+    void dialogKeys_data();
+    void dialogKeys();
     void sortField();
     void selectFormWidths_data();
     void selectFormWidths();
@@ -98,6 +100,47 @@ void TestPickers::radioDialogs()
     DialogRunner::push([](QDialog *) { return int(QDialog::Rejected); });
     QCOMPARE(SelectOneOfSixNoDefault("1", "2", "3", "4", "5", "6", "选择"), 0);
     QVERIFY(prompts().texts().isEmpty());
+}
+
+// The choice and calendar dialogs answer the kit's function keys: F3 confirms and
+// F12 closes the choice; the calendar closes with F4 and leaves F12 alone.
+void TestPickers::dialogKeys_data()
+{
+    QTest::addColumn<bool>("calendar");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result"); // -1: still open
+    QTest::newRow("choice F3") << false << int(Qt::Key_F3) << int(QDialog::Accepted);
+    QTest::newRow("choice F12") << false << int(Qt::Key_F12) << int(QDialog::Rejected);
+    QTest::newRow("choice Enter in the grid") << false << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("choice F5 does nothing") << false << int(Qt::Key_F5) << -1;
+    QTest::newRow("calendar F3") << true << int(Qt::Key_F3) << int(QDialog::Accepted);
+    QTest::newRow("calendar F4") << true << int(Qt::Key_F4) << int(QDialog::Rejected);
+    QTest::newRow("calendar F12 does nothing") << true << int(Qt::Key_F12) << -1;
+}
+
+void TestPickers::dialogKeys()
+{
+    QFETCH(bool, calendar);
+    QFETCH(int, key);
+    QFETCH(int, result);
+    std::unique_ptr<QDialog> d;
+    QWidget *target = nullptr;
+    if (calendar) {
+        auto *f = new TDateForm;
+        d.reset(f);
+        target = f->Calendar;
+    } else {
+        auto *f = new TSelectForm;
+        d.reset(f);
+        target = f->DBGrid;
+    }
+    int finished = -1;
+    connect(d.get(), &QDialog::finished, d.get(), [&](int r) { finished = r; });
+    d->open();
+    QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+    target->setFocus();
+    press(d.get(), Qt::Key(key));
+    QCOMPARE(finished, result);
 }
 
 void TestPickers::sortField()

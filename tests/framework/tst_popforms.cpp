@@ -1,3 +1,4 @@
+#include "DataWindowFixture.h"
 #include "TestSupport.h"
 #include "DBControls.h"
 #include "Dataset.h"
@@ -79,12 +80,7 @@ void openList(TKQQuery &q, const QString &db)
 class TestPopForms : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        prompts().clear();
-        resetGlobals();
-        DialogRunner::clear();
-    }
+    void init() { startWindowTest(); }
     void cleanup() { DialogRunner::clear(); }
 
     void rightsWithoutProgramNames();

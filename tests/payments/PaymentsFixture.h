@@ -38,10 +38,10 @@ inline void addReceipt(QWidget *w, const QString &kind, const QString &amount)
 
 inline void addRoom(const QString &id, const QString &sum = QStringLiteral("5000"), const QString &commission = QString())
 {
-    runSql(kDb,
-           "INSERT INTO KQ_ROOM_TABLE (REGION_RECORD_ID, ROOM_RECORD_ID, ROOM_ID, HOUSE_ADD, CLIENT_NAME, "
-           "REAL_ROOM_SUM_MONEY, COMMISSION_MONEY) VALUES ('001002', ?, '101', '一期1栋', '王五', ?, ?)",
-           {id, sum, commission.isEmpty() ? QVariant() : QVariant(commission)});
+    addRow(kDb, "KQ_ROOM_TABLE",
+           {{"REGION_RECORD_ID", "001002"}, {"ROOM_RECORD_ID", id}, {"ROOM_ID", "101"}, {"HOUSE_ADD", "一期1栋"},
+            {"CLIENT_NAME", "王五"}, {"REAL_ROOM_SUM_MONEY", sum},
+            {"COMMISSION_MONEY", commission.isEmpty() ? QVariant() : QVariant(commission)}});
 }
 
 inline void addPlanLine(const QString &room, const QString &line, const QString &sum)

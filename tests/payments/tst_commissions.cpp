@@ -19,9 +19,7 @@ class TestCommissions : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         G().CurrentUserName = "张三";
     }
 

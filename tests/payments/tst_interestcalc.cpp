@@ -12,12 +12,7 @@ using namespace velmora::test;
 class TestInterestCalc : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
-    }
+    void init() { startWindowTest(); }
 
     void days_data()
     {

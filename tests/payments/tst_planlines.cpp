@@ -35,10 +35,8 @@ const QString kBrowser = "SelectClientOughtChargeItemForm";
 
 void addRoom(const QString &id, const QString &roomNo, const QString &client)
 {
-    runSql(kDb,
-           "INSERT INTO KQ_ROOM_TABLE (REGION_RECORD_ID, ROOM_RECORD_ID, ROOM_ID, HOUSE_ADD, CLIENT_NAME) "
-           "VALUES ('001002', ?, ?, '一期1栋', ?)",
-           {id, roomNo, client});
+    addRow(kDb, "KQ_ROOM_TABLE", {{"REGION_RECORD_ID", "001002"}, {"ROOM_RECORD_ID", id}, {"ROOM_ID", roomNo},
+                                  {"HOUSE_ADD", "一期1栋"}, {"CLIENT_NAME", client}});
 }
 
 void addLine(const QString &id, const QString &room, const QString &item, const QString &due, const QString &sum,
@@ -154,9 +152,7 @@ class TestPlanLines : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         G().CurrentUserID = "U01";
         G().CurrentUserName = "张三";
         seen() = {};
@@ -276,23 +272,21 @@ private slots:
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<bool>("deleting");
         QTest::addColumn<QString>("message");
-        for (Backend b : backends()) {
-            const QString n = backendName(b);
-            QTest::newRow(qPrintable(n + " save after another verified"))
-                << int(b) << "UPDATE KQ_CLIENT_OUGHT_MONEY_TABLE SET STATUS = '已审核'" << false
+        addBackendTable([&](const BackendRow &row) {
+            row("save after another verified")
+                << "UPDATE KQ_CLIENT_OUGHT_MONEY_TABLE SET STATUS = '已审核'" << false
                 << "该记录的状态已经被其他用户修改成 已审核，不能保存您修改后的数据";
-            QTest::newRow(qPrintable(n + " delete after another verified"))
-                << int(b) << "UPDATE KQ_CLIENT_OUGHT_MONEY_TABLE SET STATUS = '已审核'" << true
+            row("delete after another verified")
+                << "UPDATE KQ_CLIENT_OUGHT_MONEY_TABLE SET STATUS = '已审核'" << true
                 << "该付款计划的状态已经被其他用户修改成 已审核，该付款计划不能删除";
-            QTest::newRow(qPrintable(n + " delete with a receipt of 0"))
-                << int(b)
+            row("delete with a receipt of 0")
                 << "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_TYPE, PAY_ROOM_MONEY, "
                    "CHARGE_OUGHT_ID) VALUES ('R0001', 'P1', '收款', 0, 'L1')"
                 << true << "有该付款计划的收款记录，该付款计划不能删除";
-            QTest::newRow(qPrintable(n + " save after a receipt changed the line"))
-                << int(b) << "UPDATE KQ_CLIENT_OUGHT_MONEY_TABLE SET CHARGE_PAY_MONEY = 100, CHARGE_OWE_MONEY = 900"
+            row("save after a receipt changed the line")
+                << "UPDATE KQ_CLIENT_OUGHT_MONEY_TABLE SET CHARGE_PAY_MONEY = 100, CHARGE_OWE_MONEY = 900"
                 << false << "数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据";
-        }
+        });
     }
     void refusals()
     {

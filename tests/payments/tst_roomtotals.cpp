@@ -1,6 +1,7 @@
 // The totals kept from detail rows, without a window: two workstations adding
 // receipts to one room at once both count, and a detail row of a room another
 // workstation deleted is refused with nothing written.
+#include "DataWindowFixture.h"
 #include "PaymentsFixture.h"
 #include "DbError.h"
 #include "RoomTotalsUnit.h"
@@ -45,8 +46,7 @@ class TestRoomTotals : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        resetGlobals();
+        startWindowTest();
         G().CurrentUserName = "张三";
     }
 

@@ -131,12 +131,7 @@ public:
 class TestRoomWindowSeams : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
-    }
+    void init() { startWindowTest(); }
     void cleanup() { DialogRunner::clear(); }
 
     // 编辑F6 opens the room in the room entry form; its 房产销售收款 opens the

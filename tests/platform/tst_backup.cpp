@@ -145,14 +145,14 @@ private slots:
     {
         QTest::addColumn<int>("backend");
         QTest::addColumn<QString>("kind");
-        for (Backend b : backends()) {
+        addBackendTable([](const BackendRow &row) {
             for (const char *k : {"text file", "empty file", "missing file", "folder", "core table missing",
                                   "truncated backup", "end cut off", "other backend's backup", "the open database"}) {
-                if (QByteArray(k) == "the open database" && b != Backend::SQLite)
+                if (QByteArray(k) == "the open database" && row.backend != Backend::SQLite)
                     continue;
-                QTest::newRow(qPrintable(backendName(b) + " " + k)) << int(b) << QString(k);
+                row(k) << QString(k);
             }
-        }
+        });
     }
     void refused()
     {

@@ -208,10 +208,7 @@ private slots:
             {"picture", "KQ_ROOM_DETAIL_FILE_TABLE", "FILE_SAVE_NAME", "?", QByteArray("\xff\xd8\0\x01", 4)},
             {"null picture", "KQ_ROOM_DETAIL_FILE_TABLE", "FILE_SAVE_NAME", "NULL", {}},
         };
-        for (Backend b : backends())
-            for (const Case &c : cases)
-                QTest::newRow(qPrintable(backendName(b) + ": " + c.name))
-                    << int(b) << c.table << c.column << c.expr << c.bound;
+        addBackendCases(cases, [](QTestData &row, const Case &c) { row << c.table << c.column << c.expr << c.bound; });
     }
     void sameStoredValue()
     {
@@ -296,11 +293,9 @@ private slots:
              {{"FILE_RECORD_ID", "F1"}, {"FILE_SAVE_NAME", QByteArray("\xff\xd8\0\x01", 4)}},
              "FILE_SAVE_NAME", QByteArray("\xff\xd8\0\x02", 4), QByteArray("\0", 1), "", {}},
         };
-        for (Backend b : backends())
-            for (const Case &c : cases)
-                QTest::newRow(qPrintable(backendName(b) + ": " + c.name))
-                    << int(b) << c.table << c.columns << c.values << c.column << c.mine << c.theirs << c.outside
-                    << c.outsideValue;
+        addBackendCases(cases, [](QTestData &row, const Case &c) {
+            row << c.table << c.columns << c.values << c.column << c.mine << c.theirs << c.outside << c.outsideValue;
+        });
     }
     void statementsRun()
     {

@@ -132,9 +132,7 @@ private slots:
     void cleanupTestCase() { QDesktopServices::unsetUrlHandler("file"); }
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         G().CurrentUserID = "U01";
         G().CurrentUserName = "张三";
         m_desktop.opened.clear();
@@ -196,9 +194,10 @@ private slots:
     {
         QTest::addColumn<int>("backend");
         QTest::addColumn<int>("member");
-        for (Backend b : backends())
+        addBackendTable([](const BackendRow &row) {
             for (int m = 0; m < 5; ++m)
-                QTest::newRow(qPrintable(backendName(b) + " " + memberOf(m)->listForm)) << int(b) << m;
+                row(memberOf(m)->listForm) << m;
+        });
     }
     void storeAndExport()
     {

@@ -40,14 +40,10 @@ struct RoomQuery {
 
 void addRoom(const QString &id, const QString &roomNo, const Values &values)
 {
-    QStringList columns{"ROOM_RECORD_ID", "REGION_RECORD_ID", "ROOM_ID", "HOUSE_ADD"};
-    QVariantList params{id, "001", roomNo, "一期1栋"};
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        columns << it.key();
-        params << it.value();
-    }
-    runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (" + columns.join(',') + ") VALUES (" + QStringList(columns.size(), "?").join(',') + ")",
-           params);
+    RowValues row{{"ROOM_RECORD_ID", id}, {"REGION_RECORD_ID", "001"}, {"ROOM_ID", roomNo}, {"HOUSE_ADD", "一期1栋"}};
+    for (auto it = values.begin(); it != values.end(); ++it)
+        row.append({it.key(), it.value()});
+    addRow(kDb, "KQ_ROOM_TABLE", row);
 }
 
 std::unique_ptr<TEditContractRoomForm> openWindow(TKQQuery *room, bool manage = false)
@@ -80,9 +76,7 @@ class TestContractRoom : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         G().CurrentUserID = "U01";
         G().CurrentUserName = "张三";
     }

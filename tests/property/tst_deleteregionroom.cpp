@@ -28,8 +28,8 @@ void addRegion(const QString &id, const QString &prior, const QString &name, int
 
 void addRoom(const QString &id, const QString &region, const QString &status)
 {
-    runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (ROOM_RECORD_ID, REGION_RECORD_ID, ROOM_ID, ROOM_STATUS_ID) VALUES (?, ?, ?, ?)",
-           {id, region, id, status});
+    addRow(kDb, "KQ_ROOM_TABLE", {{"ROOM_RECORD_ID", id}, {"REGION_RECORD_ID", region}, {"ROOM_ID", id},
+                                  {"ROOM_STATUS_ID", status}});
 }
 
 // 东区 with 一号楼 and 二号楼; the deletes are made on 二号楼 (002).
@@ -103,12 +103,7 @@ enum RoomCase { RoomClean, RoomReminderFails, RoomPictureFails, RoomHasReceipt, 
 class TestDeleteRegionRoom : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
-    }
+    void init() { startWindowTest(); }
     void cleanup() { DialogRunner::clear(); }
 
     // The checks before a region's delete, each with its message and nothing deleted.
@@ -153,11 +148,10 @@ private slots:
     {
         QTest::addColumn<int>("backend");
         QTest::addColumn<bool>("fail");
-        for (Backend b : backends()) {
-            const QByteArray n = backendName(b).toLatin1();
-            QTest::newRow(n + " all rows go") << int(b) << false;
-            QTest::newRow(n + " failure halfway") << int(b) << true;
-        }
+        addBackendTable([&](const BackendRow &row) {
+            row("all rows go") << false;
+            row("failure halfway") << true;
+        });
     }
     void regionCascade()
     {
@@ -196,21 +190,20 @@ private slots:
         QTest::addColumn<int>("kase");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("gone");
-        for (Backend b : backends()) {
-            const QByteArray n = backendName(b).toLatin1();
-            QTest::newRow(n + " clean") << int(b) << int(RoomClean) << QString() << true;
-            QTest::newRow(n + " reminder delete fails") << int(b) << int(RoomReminderFails)
-                                                        << "该房屋的事物提醒资料删除过程发生错误" << false;
-            QTest::newRow(n + " picture delete fails") << int(b) << int(RoomPictureFails)
-                                                       << "该房产的房屋图片资料删除过程发生错误" << true;
-            QTest::newRow(n + " a receipt") << int(b) << int(RoomHasReceipt) << "有该房屋的销售收款资料，不能删除该房产"
-                                            << false;
-            QTest::newRow(n + " an agency fee") << int(b) << int(RoomHasAgencyFee)
-                                                << "有该房屋的代办费用收取资料，不能删除该房产" << false;
-            QTest::newRow(n + " completed meanwhile")
-                << int(b) << int(RoomCompletedMeanwhile)
+        addBackendTable([&](const BackendRow &row) {
+            row("clean") << int(RoomClean) << QString() << true;
+            row("reminder delete fails") << int(RoomReminderFails)
+                                         << "该房屋的事物提醒资料删除过程发生错误" << false;
+            row("picture delete fails") << int(RoomPictureFails)
+                                        << "该房产的房屋图片资料删除过程发生错误" << true;
+            row("a receipt") << int(RoomHasReceipt) << "有该房屋的销售收款资料，不能删除该房产"
+                             << false;
+            row("an agency fee") << int(RoomHasAgencyFee)
+                                 << "有该房屋的代办费用收取资料，不能删除该房产" << false;
+            row("completed meanwhile")
+                << int(RoomCompletedMeanwhile)
                 << "该房产的状态类别已经被其他用户修改成 完成状态，不能删除该房产" << false;
-        }
+        });
     }
     void roomDelete()
     {

@@ -139,9 +139,7 @@ class TestEdificeForm : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         WindowRegistry::remove(kEditRoomFormKind);
         WindowRegistry::remove(kRegionEditFormKind);
         WindowRegistry::remove(kEditFloorFormKind);
@@ -154,11 +152,10 @@ private slots:
     {
         QTest::addColumn<int>("backend");
         QTest::addColumn<bool>("ownRow");
-        for (Backend b : backends()) {
-            const QByteArray n = backendName(b).toLatin1();
-            QTest::newRow(n + " empty table") << int(b) << false;
-            QTest::newRow(n + " one row of the user") << int(b) << true;
-        }
+        addBackendTable([&](const BackendRow &row) {
+            row("empty table") << false;
+            row("one row of the user") << true;
+        });
     }
     void defaultFieldRows()
     {
@@ -221,15 +218,14 @@ private slots:
         QTest::addColumn<QString>("id");   // the new region's id, '' when refused
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("message");
-        for (Backend b : backends()) {
-            const QByteArray n = backendName(b).toLatin1();
-            QTest::newRow(n + " first project") << int(b) << false << "房产项目" << 1 << "001" << "" << "";
-            QTest::newRow(n + " third project") << int(b) << true << "房产项目" << 1 << "003" << "" << "";
-            QTest::newRow(n + " first child of 002001") << int(b) << true << "二号楼" << 2 << "002001001" << "" << "";
-            QTest::newRow(n + " building of a project") << int(b) << true << "东区" << 0 << "001002" << "" << "";
-            QTest::newRow(n + " unit under a floor at level 4") << int(b) << true << "一单元" << 0 << "001001001002" << "" << "";
-            QTest::newRow(n + " fifth level refused") << int(b) << true << "一层" << 0 << "" << "" << "房产资料只能有四级节点";
-        }
+        addBackendTable([&](const BackendRow &row) {
+            row("first project") << false << "房产项目" << 1 << "001" << "" << "";
+            row("third project") << true << "房产项目" << 1 << "003" << "" << "";
+            row("first child of 002001") << true << "二号楼" << 2 << "002001001" << "" << "";
+            row("building of a project") << true << "东区" << 0 << "001002" << "" << "";
+            row("unit under a floor at level 4") << true << "一单元" << 0 << "001001001002" << "" << "";
+            row("fifth level refused") << true << "一层" << 0 << "" << "" << "房产资料只能有四级节点";
+        });
     }
     void regionIds()
     {
@@ -277,13 +273,12 @@ private slots:
         QTest::addColumn<QString>("sum");
         QTest::addColumn<QString>("owed");
         QTest::addColumn<QString>("commissionOwed");
-        for (Backend b : backends()) {
-            const QByteArray n = backendName(b).toLatin1();
-            QTest::newRow(n + " nothing entered") << int(b) << "" << "" << "" << "" << "" << "" << "0" << "0" << "0";
-            QTest::newRow(n + " tenths") << int(b) << "0.1" << "0.2" << "0.3" << "0.3" << "0.3" << "0.1" << "0.6" << "0.3" << "0.2";
-            QTest::newRow(n + " large with cents") << int(b) << "12345678901234.07" << "0.01" << "1.02" << "12345678901235.1"
-                                                   << "1000.10" << "999.99" << "12345678901235.1" << "0" << "0.11";
-        }
+        addBackendTable([&](const BackendRow &row) {
+            row("nothing entered") << "" << "" << "" << "" << "" << "" << "0" << "0" << "0";
+            row("tenths") << "0.1" << "0.2" << "0.3" << "0.3" << "0.3" << "0.1" << "0.6" << "0.3" << "0.2";
+            row("large with cents") << "12345678901234.07" << "0.01" << "1.02" << "12345678901235.1"
+                                    << "1000.10" << "999.99" << "12345678901235.1" << "0" << "0.11";
+        });
     }
     void beforePostTotals()
     {
@@ -336,13 +331,12 @@ private slots:
         QTest::addColumn<QString>("node");
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("message");
-        for (Backend b : backends()) {
-            const QByteArray n = backendName(b).toLatin1();
-            QTest::newRow(n + " same region") << int(b) << "一号楼" << "101" << "房号重复";
-            QTest::newRow(n + " same region, trailing blank") << int(b) << "一号楼" << "101 " << "房号重复";
-            QTest::newRow(n + " another region") << int(b) << "二号楼" << "101" << "";
-            QTest::newRow(n + " another number") << int(b) << "一号楼" << "102" << "";
-        }
+        addBackendTable([&](const BackendRow &row) {
+            row("same region") << "一号楼" << "101" << "房号重复";
+            row("same region, trailing blank") << "一号楼" << "101 " << "房号重复";
+            row("another region") << "二号楼" << "101" << "";
+            row("another number") << "一号楼" << "102" << "";
+        });
     }
     void roomNumbers()
     {
@@ -412,9 +406,7 @@ private slots:
     // A stored description with Chinese text and formatting shows in the project pane.
     void regionDescription_data()
     {
-        QTest::addColumn<int>("backend");
-        for (Backend b : backends())
-            QTest::newRow(backendName(b).toLatin1()) << int(b);
+        addBackendRows();
     }
     void regionDescription()
     {
@@ -591,9 +583,7 @@ private slots:
     }
     void realRegionEditors_data()
     {
-        QTest::addColumn<int>("backend");
-        for (Backend b : backends())
-            QTest::newRow(backendName(b).toLatin1()) << int(b);
+        addBackendRows();
     }
 
     // Status rights of a user without the manage right, and project rights at the
@@ -609,19 +599,18 @@ private slots:
         QTest::addColumn<QString>("caption");
         const QString plain = "查找条件：";
         const QString noted = "查找条件(没有房屋状态权限的房屋将不显示)：";
-        for (Backend b : backends()) {
-            const QByteArray n = backendName(b).toLatin1();
-            QTest::newRow(n + " no rights switched on") << int(b) << false << QStringList() << false << QStringList()
-                                                       << QStringList{"101", "102", "201"} << plain;
-            QTest::newRow(n + " status rights, no rows") << int(b) << true << QStringList() << false << QStringList()
-                                                        << QStringList{"101", "102", "201"} << plain;
-            QTest::newRow(n + " status rights, one status") << int(b) << true << QStringList{"SS2007000002"} << false
-                                                           << QStringList() << QStringList{"102"} << noted;
-            QTest::newRow(n + " project rights, no rows") << int(b) << false << QStringList() << true << QStringList()
-                                                         << QStringList() << plain;
-            QTest::newRow(n + " project rights, 西区") << int(b) << false << QStringList() << true << QStringList{"002"}
-                                                     << QStringList{"201"} << plain;
-        }
+        addBackendTable([&](const BackendRow &row) {
+            row("no rights switched on") << false << QStringList() << false << QStringList()
+                                         << QStringList{"101", "102", "201"} << plain;
+            row("status rights, no rows") << true << QStringList() << false << QStringList()
+                                          << QStringList{"101", "102", "201"} << plain;
+            row("status rights, one status") << true << QStringList{"SS2007000002"} << false
+                                             << QStringList() << QStringList{"102"} << noted;
+            row("project rights, no rows") << false << QStringList() << true << QStringList()
+                                           << QStringList() << plain;
+            row("project rights, 西区") << false << QStringList() << true << QStringList{"002"}
+                                      << QStringList{"201"} << plain;
+        });
     }
     void viewRights()
     {

@@ -43,12 +43,13 @@ QString stored(const QString &column, const QString &room = "O1")
 void addRoom(const QString &id, const QString &basis, const QString &price, const QString &money, const QString &area,
              const QString &client, const QString &paid)
 {
-    runSql(kDb,
-           "INSERT INTO KQ_ROOM_TABLE (ROOM_RECORD_ID, REGION_RECORD_ID, ROOM_ID, SELL_AREA, REAL_SELL_PRICE, REAL_ROOM_MONEY, "
-           "BUILD_AREA, INSIDE_AREA, REAL_PERTAIN_ROOM_MONEY, REAL_PERTAIN_FACILITY_MONEY, CLIENT_NAME, ROOM_PAY_MONEY, "
-           "ROOM_OWE_MONEY) VALUES (?, '001', ?, ?, ?, ?, ?, ?, 3000, 500, ?, ?, 1)",
-           {id, id, basis.isEmpty() ? QVariant() : QVariant(basis), price, money, area, Decimal::parse(area)->toString(),
-            client.isEmpty() ? QVariant() : QVariant(client), paid});
+    addRow(kDb, "KQ_ROOM_TABLE",
+           {{"ROOM_RECORD_ID", id}, {"REGION_RECORD_ID", "001"}, {"ROOM_ID", id},
+            {"SELL_AREA", basis.isEmpty() ? QVariant() : QVariant(basis)}, {"REAL_SELL_PRICE", price},
+            {"REAL_ROOM_MONEY", money}, {"BUILD_AREA", area}, {"INSIDE_AREA", Decimal::parse(area)->toString()},
+            {"REAL_PERTAIN_ROOM_MONEY", 3000}, {"REAL_PERTAIN_FACILITY_MONEY", 500},
+            {"CLIENT_NAME", client.isEmpty() ? QVariant() : QVariant(client)}, {"ROOM_PAY_MONEY", paid},
+            {"ROOM_OWE_MONEY", 1}});
 }
 
 } // namespace
@@ -56,12 +57,7 @@ void addRoom(const QString &id, const QString &basis, const QString &price, cons
 class TestMoveRoomPrice : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
-    }
+    void init() { startWindowTest(); }
 
     // One room adjusted: the way and its figure, the basis and the decimal
     // settings, and what is stored afterwards.
@@ -77,25 +73,24 @@ private slots:
         QTest::addColumn<QString>("money");  // stored REAL_ROOM_MONEY
         QTest::addColumn<QString>("total");  // stored REAL_ROOM_SUM_MONEY
         QTest::addColumn<QString>("owe");    // stored ROOM_OWE_MONEY
-        for (Backend b : backends()) {
-            const QByteArray n = backendName(b).toLatin1();
+        addBackendTable([&](const BackendRow &row) {
             // Whole-room price 1000 (unit price 8000 untouched), raised 5 percent.
-            QTest::newRow(n + " whole room up 5%") << int(b) << "RadioButton3" << "5" << "按房屋销售" << 2 << "" << "8000"
-                                                   << "1050" << "4550" << kNull;
-            QTest::newRow(n + " whole room down 10%") << int(b) << "RadioButton4" << "10" << "按房屋销售" << 2 << "甲"
-                                                      << "8000" << "900" << "4400" << "4300";
+            row("whole room up 5%") << "RadioButton3" << "5" << "按房屋销售" << 2 << "" << "8000"
+                                    << "1050" << "4550" << kNull;
+            row("whole room down 10%") << "RadioButton4" << "10" << "按房屋销售" << 2 << "甲"
+                                       << "8000" << "900" << "4400" << "4300";
             // Built area 100 at 8000 lowered by 200: 7800 and 780000; with a buyer the balance is total less paid.
-            QTest::newRow(n + " built area down 200") << int(b) << "RadioButton2" << "200" << "按建筑面积" << 2 << "甲"
-                                                      << "7800" << "780000" << "783500" << "783400";
-            QTest::newRow(n + " inside area up 12.345, whole-yuan price") << int(b) << "RadioButton1" << "12.345" << "按套内面积"
-                                                                          << 0 << "" << "8012" << "801200" << "804700" << kNull;
+            row("built area down 200") << "RadioButton2" << "200" << "按建筑面积" << 2 << "甲"
+                                       << "7800" << "780000" << "783500" << "783400";
+            row("inside area up 12.345, whole-yuan price") << "RadioButton1" << "12.345" << "按套内面积"
+                                                           << 0 << "" << "8012" << "801200" << "804700" << kNull;
             // The percentage of the unit price, rounded by the price settings: 8000 × 1.5% = 120.
-            QTest::newRow(n + " built area up 1.5%") << int(b) << "RadioButton3" << "1.5" << "按建筑面积" << 2 << ""
-                                                     << "8120" << "812000" << "815500" << kNull;
+            row("built area up 1.5%") << "RadioButton3" << "1.5" << "按建筑面积" << 2 << ""
+                                      << "8120" << "812000" << "815500" << kNull;
             // No basis: the unit price moves, the room price stays.
-            QTest::newRow(n + " no basis") << int(b) << "RadioButton1" << "100" << "" << 2 << "" << "8100" << "1000"
-                                           << "4500" << kNull;
-        }
+            row("no basis") << "RadioButton1" << "100" << "" << 2 << "" << "8100" << "1000"
+                            << "4500" << kNull;
+        });
     }
     void adjust()
     {
@@ -138,20 +133,19 @@ private slots:
         QTest::addColumn<QString>("figure");
         QTest::addColumn<bool>("yes");
         QTest::addColumn<QStringList>("told");
-        for (Backend b : backends()) {
-            const QByteArray n = backendName(b).toLatin1();
-            QTest::newRow(n + " no way") << int(b) << "" << "" << true << QStringList{"必须选择调价方式"};
-            QTest::newRow(n + " amount up empty") << int(b) << "RadioButton1" << "" << true
-                                                  << QStringList{"必须输入每平方米销售价格上浮金额"};
-            QTest::newRow(n + " amount down 0") << int(b) << "RadioButton2" << "0" << true
-                                                << QStringList{"必须输入每平方米销售价格下调金额"};
-            QTest::newRow(n + " percent up 0.00") << int(b) << "RadioButton3" << "0.00" << true
-                                                  << QStringList{"必须输入每平方米销售价格上浮百分几"};
-            QTest::newRow(n + " percent down empty") << int(b) << "RadioButton4" << "" << true
-                                                     << QStringList{"必须输入每平方米销售价格下调百分几"};
-            QTest::newRow(n + " question answered no") << int(b) << "RadioButton1" << "50" << false
-                                                       << QStringList{"是否对只对当前显示的房产调价 ?"};
-        }
+        addBackendTable([&](const BackendRow &row) {
+            row("no way") << "" << "" << true << QStringList{"必须选择调价方式"};
+            row("amount up empty") << "RadioButton1" << "" << true
+                                   << QStringList{"必须输入每平方米销售价格上浮金额"};
+            row("amount down 0") << "RadioButton2" << "0" << true
+                                 << QStringList{"必须输入每平方米销售价格下调金额"};
+            row("percent up 0.00") << "RadioButton3" << "0.00" << true
+                                   << QStringList{"必须输入每平方米销售价格上浮百分几"};
+            row("percent down empty") << "RadioButton4" << "" << true
+                                      << QStringList{"必须输入每平方米销售价格下调百分几"};
+            row("question answered no") << "RadioButton1" << "50" << false
+                                        << QStringList{"是否对只对当前显示的房产调价 ?"};
+        });
     }
     void refusals()
     {

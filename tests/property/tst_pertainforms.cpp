@@ -36,10 +36,9 @@ const Member &member(bool rooms) { return rooms ? kRooms : kFacilities; }
 
 void addRoom(const QString &id, const QString &roomNo)
 {
-    runSql(kDb,
-           "INSERT INTO KQ_ROOM_TABLE (REGION_RECORD_ID, ROOM_RECORD_ID, ROOM_ID, HOUSE_ADD, REAL_ROOM_MONEY) "
-           "VALUES ('001002', ?, ?, '一期1栋', 300000)",
-           {id, roomNo});
+    addRow(kDb, "KQ_ROOM_TABLE",
+           {{"REGION_RECORD_ID", "001002"}, {"ROOM_RECORD_ID", id}, {"ROOM_ID", roomNo}, {"HOUSE_ADD", "一期1栋"},
+            {"REAL_ROOM_MONEY", 300000}});
 }
 
 // The opener's room dataset: the room table's query positioned on one room.
@@ -96,9 +95,7 @@ class TestPertainForms : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         G().CurrentUserID = "U01";
         G().CurrentUserName = "张三";
     }
@@ -107,11 +104,7 @@ private slots:
     // summed exactly in the footer, and the total written into the room.
     void addListAndStoreTotal_data()
     {
-        QTest::addColumn<int>("backend");
-        QTest::addColumn<bool>("rooms");
-        for (Backend b : backends())
-            for (bool rooms : {true, false})
-                QTest::newRow(qPrintable(backendName(b) + (rooms ? " rooms" : " facilities"))) << int(b) << rooms;
+        addBackendRows("rooms", {{"rooms", true}, {"facilities", false}});
     }
     void addListAndStoreTotal()
     {
@@ -389,6 +382,7 @@ private slots:
 
     void picture()
     {
+        VELMORA_SKIP_WITHOUT_PICTURES();
         WindowDb db(Backend::SQLite);
         QApplication::setFont(QFont("WenQuanYi Micro Hei", 9));
         addRoom("R0001", "1单元1201");

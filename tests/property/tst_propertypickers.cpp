@@ -23,17 +23,10 @@ const QString kDb = QString::fromLatin1(kMainDatabaseName);
 
 void addRegion(const QString &id, const QString &prior, const QString &name, int order)
 {
-    runSql(kDb, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID) VALUES (?, ?, ?, ?)",
-           {id, prior, name, order});
+    addRow(kDb, "KQ_REGION_TABLE", {{"REGION_RECORD_ID", id}, {"PRIOR_ID", prior}, {"REGION_NAME", name}, {"ORDER_ID", order}});
 }
 
-void addRoom(const QString &id, const QString &region, const QString &roomId, const QString &status,
-             const QString &client = QString())
-{
-    runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (ROOM_RECORD_ID, REGION_RECORD_ID, ROOM_ID, HOUSE_ADD, HOUSE_ORDER_ID, "
-                "ROOM_STATUS_ID, CLIENT_NAME) VALUES (?, ?, ?, ?, ?, ?, ?)",
-           {id, region, roomId, MakeHouseAddress(region), MakeHouseOrderID(region), status, client});
-}
+using registerRows::addRoom;
 
 void addDept(const QString &id, const QString &prior, const QString &name, int order)
 {
@@ -102,9 +95,7 @@ class TestPropertyPickers : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         G().CurrentUserID = QStringLiteral("U01");
     }
 
@@ -118,13 +109,12 @@ private slots:
         QTest::addColumn<bool>("all");
         QTest::addColumn<QStringList>("expected");
         const QStringList all{"东区", "西区", "北区"};
-        for (Backend b : backends()) {
-            const QByteArray n = backendName(b).toLatin1();
-            QTest::newRow(n + " rights off") << int(b) << false << false << false << all;
-            QTest::newRow(n + " rights on, administrator") << int(b) << true << true << false << all;
-            QTest::newRow(n + " rights on, user") << int(b) << true << false << false << QStringList{"东区", "北区"};
-            QTest::newRow(n + " rights on, user, all projects") << int(b) << true << false << true << all;
-        }
+        addBackendTable([&](const BackendRow &row) {
+            row("rights off") << false << false << false << all;
+            row("rights on, administrator") << true << true << false << all;
+            row("rights on, user") << true << false << false << QStringList{"东区", "北区"};
+            row("rights on, user, all projects") << true << false << true << all;
+        });
     }
     void regionPicker()
     {
@@ -178,15 +168,14 @@ private slots:
         QTest::addColumn<int>("source");
         QTest::addColumn<QString>("node");
         QTest::addColumn<QString>("message");
-        for (Backend b : backends()) {
-            const QByteArray n = backendName(b).toLatin1();
-            QTest::newRow(n + " building of a building") << int(b) << 2 << "一号楼" << "必须选择一个三级或四级房产项目节点";
-            QTest::newRow(n + " unit of a building") << int(b) << 2 << "一单元" << "";
-            QTest::newRow(n + " project of a project") << int(b) << 1 << "东区" << "必须选择一个二级或三级或四级房产项目节点";
-            QTest::newRow(n + " unit of a unit") << int(b) << 3 << "一单元" << "必须选择一个四级房产项目节点";
-            QTest::newRow(n + " floor of a unit") << int(b) << 3 << "一层" << "";
-            QTest::newRow(n + " the root") << int(b) << 2 << "房产项目" << "必须选择一个房产项目节点";
-        }
+        addBackendTable([&](const BackendRow &row) {
+            row("building of a building") << 2 << "一号楼" << "必须选择一个三级或四级房产项目节点";
+            row("unit of a building") << 2 << "一单元" << "";
+            row("project of a project") << 1 << "东区" << "必须选择一个二级或三级或四级房产项目节点";
+            row("unit of a unit") << 3 << "一单元" << "必须选择一个四级房产项目节点";
+            row("floor of a unit") << 3 << "一层" << "";
+            row("the root") << 2 << "房产项目" << "必须选择一个房产项目节点";
+        });
     }
     void copyRegion()
     {
@@ -342,7 +331,7 @@ private slots:
         addRegion("001002002", "001002", "二层", 2);
         addRegion("001002003", "001002", "三层", 3);
         addRoom("R1", "001002", "门面", "SS2007000003");
-        addRoom("R2", "001002001", "101", "SS2007000001", "张三");
+        addRoom("R2", "001002001", "101", "SS2007000001", {{"CLIENT_NAME", "张三"}});
         addRoom("R3", "001002001", "102", "SS2007000002");
         addRoom("R4", "001002003", "301", "SS2007000001");
         G().IsSystemUser = true;
@@ -463,6 +452,7 @@ private slots:
     // Pictures of the pickers (written when VELMORA_SCREENSHOT_DIR is set).
     void pictures()
     {
+        VELMORA_SKIP_WITHOUT_PICTURES();
         WindowDb db(Backend::SQLite);
         seedRegions();
         addDept("001", "G001", "销售部", 1);

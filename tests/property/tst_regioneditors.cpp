@@ -30,9 +30,7 @@ const QString kDb = QString::fromLatin1(kMainDatabaseName);
 
 void addRegion(const QString &id, const QString &prior, const QString &type, const QString &name, int order)
 {
-    runSql(kDb, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_TYPE, REGION_NAME, ORDER_ID) "
-                "VALUES (?, ?, ?, ?, ?)",
-           {id, prior, type, name, order});
+    registerRows::addRegion(id, prior, name, order, type);
 }
 
 // Two projects; 东区 holds the building 一号楼 with a unit and a floor.
@@ -144,8 +142,7 @@ class TestRegionEditors : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        resetGlobals();
+        startWindowTest();
         G().CurrentUserID = QStringLiteral("U01");
         G().CurrentUserName = QStringLiteral("张三");
     }
@@ -175,20 +172,19 @@ private slots:
         QTest::addColumn<QString>("parent");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        for (Backend b : backends()) {
-            const QByteArray n = backendName(b).toLatin1();
-            QTest::newRow(n + " building, same project") << int(b) << "building" << "001" << "一号楼" << "楼宇名称重复";
-            QTest::newRow(n + " building, trailing blank") << int(b) << "building" << "001" << "一号楼 " << "楼宇名称重复";
-            QTest::newRow(n + " building, other project") << int(b) << "building" << "002" << "一号楼" << "";
-            QTest::newRow(n + " project, same name") << int(b) << "project" << "G001" << "西区" << "项目名称重复";
-            QTest::newRow(n + " project, new name") << int(b) << "project" << "G001" << "南区" << "";
-            QTest::newRow(n + " unit, same building") << int(b) << "unit" << "001001" << "一单元" << "单元重复";
-            QTest::newRow(n + " floor, other unit") << int(b) << "floor" << "001001001" << "一单元" << "";
+        addBackendTable([&](const BackendRow &row) {
+            row("building, same project") << "building" << "001" << "一号楼" << "楼宇名称重复";
+            row("building, trailing blank") << "building" << "001" << "一号楼 " << "楼宇名称重复";
+            row("building, other project") << "building" << "002" << "一号楼" << "";
+            row("project, same name") << "project" << "G001" << "西区" << "项目名称重复";
+            row("project, new name") << "project" << "G001" << "南区" << "";
+            row("unit, same building") << "unit" << "001001" << "一单元" << "单元重复";
+            row("floor, other unit") << "floor" << "001001001" << "一单元" << "";
             // A missing name is told by the caption beside its editor.
-            QTest::newRow(n + " unit, no name") << int(b) << "unit" << "001001" << "" << "单元必须有一个值";
-            QTest::newRow(n + " floor, no name") << int(b) << "floor" << "001001001" << "" << "楼层必须有一个值";
-            QTest::newRow(n + " building, no name") << int(b) << "building" << "001" << "" << "楼宇名称必须有一个值";
-        }
+            row("unit, no name") << "unit" << "001001" << "" << "单元必须有一个值";
+            row("floor, no name") << "floor" << "001001001" << "" << "楼层必须有一个值";
+            row("building, no name") << "building" << "001" << "" << "楼宇名称必须有一个值";
+        });
     }
     void nameUniqueAmongSiblings()
     {

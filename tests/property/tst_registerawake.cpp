@@ -90,12 +90,7 @@ public:
 class TestRegisterAwake : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
-    }
+    void init() { startWindowTest(); }
 
     // A region lists its own reminders and those of every region below it, by date;
     // the root lists all.

@@ -42,13 +42,13 @@ const QString kPre = QStringLiteral("SS2007000002");
 const QString kSold = QStringLiteral("SS2007000003");
 const QString kNull = QStringLiteral("<null>");
 
+// A room of 10 square metres at 100 a metre, 300 of it paid.
 void addRoom(const QString &id, const QString &region, const QString &roomId, const QString &status,
              const QString &money = "1000")
 {
-    runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (ROOM_RECORD_ID, REGION_RECORD_ID, ROOM_ID, HOUSE_ADD, HOUSE_ORDER_ID, "
-                "ROOM_STATUS_ID, SELL_AREA, BUILD_AREA, REAL_SELL_PRICE, REAL_ROOM_MONEY, ROOM_PAY_MONEY) "
-                "VALUES (?, ?, ?, ?, ?, ?, '按建筑面积', 10, 100, ?, 300)",
-           {id, region, roomId, MakeHouseAddress(region), MakeHouseOrderID(region), status, money});
+    registerRows::addRoom(id, region, roomId, status,
+                          {{"SELL_AREA", "按建筑面积"}, {"BUILD_AREA", 10}, {"REAL_SELL_PRICE", 100},
+                           {"REAL_ROOM_MONEY", money}, {"ROOM_PAY_MONEY", 300}});
 }
 
 // 东区 with 一号楼, its floors 一层 and 二层 and a unit below 一层; 西区 with 二号楼.
@@ -118,9 +118,7 @@ class TestRegisterBatch : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         installRoomForm();
         WindowRegistry::remove(kRoomExcelImportKind);
     }
@@ -147,12 +145,7 @@ private slots:
     // refuses its group and nothing of it is written.
     void verify_data()
     {
-        QTest::addColumn<int>("backend");
-        QTest::addColumn<bool>("changedElsewhere");
-        for (Backend b : backends()) {
-            QTest::newRow(backendName(b).toLatin1() + " plain") << int(b) << false;
-            QTest::newRow(backendName(b).toLatin1() + " changed elsewhere") << int(b) << true;
-        }
+        addBackendRows("changedElsewhere", {{"plain", false}, {"changed elsewhere", true}});
     }
     void verify()
     {
@@ -313,9 +306,10 @@ private slots:
                                            {"verify one", "verify all", "reprice"},
                                            {"verify one", "room saved", "reprice"},
                                            {"verify all", "room saved", "verify one"}};
-        for (Backend b : backends())
+        addBackendTable([&](const BackendRow &row) {
             for (const QStringList &w : sequences)
-                QTest::newRow(qPrintable(backendName(b) + ": " + w.join(", "))) << int(b) << w;
+                row(w.join(", ")) << w;
+        });
     }
     void ownWritesThenOthers()
     {
@@ -403,12 +397,7 @@ private slots:
     // failing dependent delete keeps the room whole.
     void remove_data()
     {
-        QTest::addColumn<int>("backend");
-        QTest::addColumn<bool>("pictureTableGone");
-        for (Backend b : backends()) {
-            QTest::newRow(backendName(b).toLatin1() + " plain") << int(b) << false;
-            QTest::newRow(backendName(b).toLatin1() + " a dependent delete fails") << int(b) << true;
-        }
+        addBackendRows("pictureTableGone", {{"plain", false}, {"a dependent delete fails", true}});
     }
     void remove()
     {

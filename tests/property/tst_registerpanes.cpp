@@ -82,9 +82,7 @@ class TestRegisterPanes : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         for (const QString &k : kStandIns)
             WindowRegistry::remove(k);
     }
@@ -98,12 +96,7 @@ private slots:
     // what it is handed, and disabled while its window is open.
     void receiptsButton_data()
     {
-        QTest::addColumn<int>("backend");
-        QTest::addColumn<bool>("payBrowse");
-        for (Backend b : backends()) {
-            QTest::newRow(backendName(b).toLatin1() + " may browse") << int(b) << true;
-            QTest::newRow(backendName(b).toLatin1() + " may not browse") << int(b) << false;
-        }
+        addBackendRows("payBrowse", {{"may browse", true}, {"may not browse", false}});
     }
     void receiptsButton()
     {

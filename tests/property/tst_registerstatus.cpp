@@ -90,12 +90,7 @@ void acceptAwakeStatus()
 class TestRegisterStatus : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
-    }
+    void init() { startWindowTest(); }
     void cleanup() { DialogRunner::clear(); }
 
     // A room's status from the rooms mode: what the other workstation did first,
@@ -109,29 +104,28 @@ private slots:
         QTest::addColumn<QString>("verifier"); // stored VERIFY_NAME afterwards
         QTest::addColumn<QString>("money");   // stored REAL_ROOM_MONEY afterwards
         QTest::addColumn<QStringList>("told");
-        for (Backend b : backends()) {
-            const QByteArray n = backendName(b).toLatin1();
-            QTest::newRow(n + " sold") << int(b) << "" << "SS2007000003" << "SS2007000003" << "管理员" << "100" << QStringList();
-            QTest::newRow(n + " the same status writes nothing")
-                << int(b) << "" << "SS2007000001" << "SS2007000001" << kNull << "100" << QStringList();
-            QTest::newRow(n + " chooser closed") << int(b) << "" << "" << "SS2007000001" << kNull << "100" << QStringList();
-            QTest::newRow(n + " status changed elsewhere first")
-                << int(b) << "UPDATE KQ_ROOM_TABLE SET ROOM_STATUS_ID = 'SS2007000002', VERIFY_NAME = '乙'"
+        addBackendTable([&](const BackendRow &row) {
+            row("sold") << "" << "SS2007000003" << "SS2007000003" << "管理员" << "100" << QStringList();
+            row("the same status writes nothing")
+                << "" << "SS2007000001" << "SS2007000001" << kNull << "100" << QStringList();
+            row("chooser closed") << "" << "" << "SS2007000001" << kNull << "100" << QStringList();
+            row("status changed elsewhere first")
+                << "UPDATE KQ_ROOM_TABLE SET ROOM_STATUS_ID = 'SS2007000002', VERIFY_NAME = '乙'"
                 << "SS2007000003" << "SS2007000002" << "乙" << "100"
                 << QStringList{"该房产的状态已经被其他用户审核成 预售，请重新打开窗口刷新数据后再审核"};
             // The stored status no longer exists: the re-read finds no name and lets the change through.
-            QTest::newRow(n + " status row deleted")
-                << int(b) << "DELETE FROM KQ_ROOM_STATUS_TABLE WHERE ROOM_STATUS_ID = 'SS2007000001'" << "SS2007000003"
+            row("status row deleted")
+                << "DELETE FROM KQ_ROOM_STATUS_TABLE WHERE ROOM_STATUS_ID = 'SS2007000001'" << "SS2007000003"
                 << "SS2007000003" << "管理员" << "100" << QStringList();
             // Columns the status change does not write are left as the other workstation stored them.
-            QTest::newRow(n + " price changed elsewhere")
-                << int(b) << "UPDATE KQ_ROOM_TABLE SET REAL_ROOM_MONEY = 250" << "SS2007000003" << "SS2007000003" << "管理员"
+            row("price changed elsewhere")
+                << "UPDATE KQ_ROOM_TABLE SET REAL_ROOM_MONEY = 250" << "SS2007000003" << "SS2007000003" << "管理员"
                 << "250" << QStringList();
             // Changed between the re-read and the save (same status, another verifier): the save is refused.
-            QTest::newRow(n + " verifier changed elsewhere")
-                << int(b) << "UPDATE KQ_ROOM_TABLE SET VERIFY_NAME = '乙'" << "SS2007000003" << "SS2007000001" << "乙" << "100"
+            row("verifier changed elsewhere")
+                << "UPDATE KQ_ROOM_TABLE SET VERIFY_NAME = '乙'" << "SS2007000003" << "SS2007000001" << "乙" << "100"
                 << QStringList{kChanged};
-        }
+        });
     }
     void roomStatus()
     {
@@ -179,22 +173,21 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("verifier");
         QTest::addColumn<QStringList>("told");
-        for (Backend b : backends()) {
-            const QByteArray n = backendName(b).toLatin1();
-            QTest::newRow(n + " manager, another user's")
-                << int(b) << true << "乙" << "" << "作废提醒" << "甲" << QStringList();
-            QTest::newRow(n + " no manage right, own") << int(b) << false << "甲" << "" << "作废提醒" << "甲" << QStringList();
-            QTest::newRow(n + " no manage right, another user's")
-                << int(b) << false << "乙" << "" << "有效提醒" << kNull << QStringList{kNoRight};
-            QTest::newRow(n + " changed elsewhere first")
-                << int(b) << true << "乙" << "UPDATE KQ_ROOM_AWAKE_TABLE SET STATUS = '作废提醒', VERIFY_NAME = '乙'"
+        addBackendTable([&](const BackendRow &row) {
+            row("manager, another user's")
+                << true << "乙" << "" << "作废提醒" << "甲" << QStringList();
+            row("no manage right, own") << false << "甲" << "" << "作废提醒" << "甲" << QStringList();
+            row("no manage right, another user's")
+                << false << "乙" << "" << "有效提醒" << kNull << QStringList{kNoRight};
+            row("changed elsewhere first")
+                << true << "乙" << "UPDATE KQ_ROOM_AWAKE_TABLE SET STATUS = '作废提醒', VERIFY_NAME = '乙'"
                 << "作废提醒" << "乙"
                 << QStringList{"该记录的状态已经被其他用户审核成 作废提醒，请重新打开窗口刷新数据后再审核"};
             // Changed between the re-read and the save: the save is refused.
-            QTest::newRow(n + " verifier changed elsewhere")
-                << int(b) << true << "乙" << "UPDATE KQ_ROOM_AWAKE_TABLE SET VERIFY_NAME = '乙'" << "有效提醒" << "乙"
+            row("verifier changed elsewhere")
+                << true << "乙" << "UPDATE KQ_ROOM_AWAKE_TABLE SET VERIFY_NAME = '乙'" << "有效提醒" << "乙"
                 << QStringList{kChanged};
-        }
+        });
     }
     void awakeStatus()
     {

@@ -40,12 +40,7 @@ namespace {
 const QString kDb = QString::fromLatin1(kMainDatabaseName);
 const QString kBuilding = QStringLiteral("001001");
 
-void addRegion(const QString &id, const QString &prior, const QString &name, int order, const QString &type)
-{
-    runSql(kDb, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID, REGION_TYPE) "
-                "VALUES (?, ?, ?, ?, ?)",
-           {id, prior, name, order, type});
-}
+using registerRows::addRegion;
 
 void setUpData()
 {
@@ -183,9 +178,7 @@ class TestRoomImport : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         g_errorLines.clear();
     }
     void cleanup() { DialogRunner::clear(); }

@@ -76,9 +76,7 @@ class TestRoomModels : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         G().CurrentUserID = "U01";
         G().CurrentUserName = "张三";
         RoomModelOrder().clear();

@@ -52,12 +52,7 @@ QColor boxColour(TEditRoomStatusForm &f) { return f.ColorBox->palette().color(QP
 class TestRoomStatus : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
-    }
+    void init() { startWindowTest(); }
 
     // Stored colour texts, the seeded ones among them, as the status windows read them.
     void colourTexts_data()

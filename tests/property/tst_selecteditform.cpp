@@ -51,8 +51,7 @@ class TestSelectEditForm : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        resetGlobals();
+        startWindowTest();
         G().CurrentUserID = "U01";
         G().CurrentUserName = "张三";
     }
@@ -101,11 +100,11 @@ private slots:
         QTest::addColumn<int>("backend");
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("column");
-        for (Backend b : backends())
+        addBackendTable([](const BackendRow &row) {
             for (const schema::TableDef *t : schema::valueListTables())
-                QTest::newRow(qPrintable(backendName(b) + " " + QLatin1String(t->name)))
-                    << int(b) << QString::fromLatin1(t->name)
-                    << QString::fromLatin1(schema::valueListColumn(*t)->name);
+                row(QLatin1String(t->name)) << QString::fromLatin1(t->name)
+                                            << QString::fromLatin1(schema::valueListColumn(*t)->name);
+        });
     }
     void everyValueList()
     {
@@ -208,6 +207,7 @@ private slots:
 
     void picture()
     {
+        VELMORA_SKIP_WITHOUT_PICTURES();
         WindowDb db(Backend::SQLite);
         for (const QString v : {"三室两厅", "两室一厅", "复式"})
             addValue("KQ_ROOM_FORMAT_TABLE", "ROOM_FORMAT", v);

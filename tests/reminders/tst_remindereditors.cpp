@@ -110,12 +110,7 @@ TUserRights reminderRights(bool manage)
 class TestReminderEditors : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
-    }
+    void init() { startWindowTest(); }
 
     // The panes' editor: the place is picked first; a region gives a project-level
     // reminder (room G001); the region stored is the opener's, the project the place's.
@@ -128,12 +123,11 @@ private slots:
         QTest::addColumn<QString>("room");
         QTest::addColumn<QString>("project");
         QTest::addColumn<QString>("title");
-        for (Backend b : backends()) {
-            const QString n = backendName(b);
-            QTest::newRow(qPrintable(n + " a region")) << int(b) << 0 << "001001" << "" << "G001" << "001" << "东区一号楼";
-            QTest::newRow(qPrintable(n + " a room of another project"))
-                << int(b) << 1 << "002" << "R3" << "R3" << "002" << "西区201";
-        }
+        addBackendTable([&](const BackendRow &row) {
+            row("a region") << 0 << "001001" << "" << "G001" << "001" << "东区一号楼";
+            row("a room of another project")
+                << 1 << "002" << "R3" << "R3" << "002" << "西区201";
+        });
     }
     void paneEditorAdds()
     {

@@ -47,12 +47,7 @@ void selectRange(TClientAwakeForm *form, int node)
 class TestReminderList : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
-    }
+    void init() { startWindowTest(); }
 
     // The days of each range: calendar months and years, weeks from Monday.
     void rangeDays_data()
@@ -102,10 +97,10 @@ private slots:
     {
         QTest::addColumn<int>("backend");
         QTest::addColumn<QDate>("today");
-        for (Backend b : backends()) {
+        addBackendTable([](const BackendRow &row) {
             for (const QDate &d : {QDate(2027, 1, 31), QDate(2028, 2, 29), QDate(2026, 12, 31)})
-                QTest::newRow(qPrintable(backendName(b) + d.toString(" yyyy-MM-dd"))) << int(b) << d;
-        }
+                row(d.toString("yyyy-MM-dd")) << d;
+        });
     }
     void rangeLists()
     {
@@ -146,14 +141,13 @@ private slots:
         QTest::addColumn<int>("backend");
         QTest::addColumn<int>("choice");
         QTest::addColumn<QStringList>("ids");
-        for (Backend b : backends()) {
-            const QString n = backendName(b);
-            QTest::newRow(qPrintable(n + " due")) << int(b) << 1 << QStringList{"2026000001", "2026000002"};
-            QTest::newRow(qPrintable(n + " today")) << int(b) << 2 << QStringList{"2026000002"};
-            QTest::newRow(qPrintable(n + " this week")) << int(b) << 3 << QStringList{"2026000002", "2026000004"};
-            QTest::newRow(qPrintable(n + " this month"))
-                << int(b) << 4 << QStringList{"2026000001", "2026000002", "2026000004", "2026000005"};
-        }
+        addBackendTable([&](const BackendRow &row) {
+            row("due") << 1 << QStringList{"2026000001", "2026000002"};
+            row("today") << 2 << QStringList{"2026000002"};
+            row("this week") << 3 << QStringList{"2026000002", "2026000004"};
+            row("this month")
+                << 4 << QStringList{"2026000001", "2026000002", "2026000004", "2026000005"};
+        });
     }
     void startupOpening()
     {
@@ -192,12 +186,11 @@ private slots:
         QTest::addColumn<bool>("manage");
         QTest::addColumn<bool>("admin");
         QTest::addColumn<QStringList>("ids");
-        for (Backend b : backends()) {
-            const QString n = backendName(b);
-            QTest::newRow(qPrintable(n + " granted only")) << int(b) << false << false << QStringList{"2026000001"};
-            QTest::newRow(qPrintable(n + " manage")) << int(b) << true << false << QStringList{"2026000001", "2026000002"};
-            QTest::newRow(qPrintable(n + " admin")) << int(b) << false << true << QStringList{"2026000001", "2026000002"};
-        }
+        addBackendTable([&](const BackendRow &row) {
+            row("granted only") << false << false << QStringList{"2026000001"};
+            row("manage") << true << false << QStringList{"2026000001", "2026000002"};
+            row("admin") << false << true << QStringList{"2026000001", "2026000002"};
+        });
     }
     void projectRights()
     {
@@ -234,16 +227,15 @@ private slots:
         QTest::addColumn<QString>("refusal");
         const QString edit = "您没有管理权限，不能修改其他用户录入的事务提醒资料";
         const QString del = "您没有管理权限，不能删除其他用户录入的事务提醒资料";
-        for (Backend b : backends()) {
-            const QString n = backendName(b);
-            QTest::newRow(qPrintable(n + " edit other")) << int(b) << "button_edit" << false << "张三" << edit;
-            QTest::newRow(qPrintable(n + " delete other")) << int(b) << "button_delete" << false << "张三" << del;
-            QTest::newRow(qPrintable(n + " verify other")) << int(b) << "button_check" << false << "张三" << edit;
-            QTest::newRow(qPrintable(n + " verify own")) << int(b) << "button_check" << false << "王五" << QString();
-            QTest::newRow(qPrintable(n + " delete own")) << int(b) << "button_delete" << false << "王五" << QString();
-            QTest::newRow(qPrintable(n + " verify other, manage")) << int(b) << "button_check" << true << "张三" << QString();
-            QTest::newRow(qPrintable(n + " delete other, manage")) << int(b) << "button_delete" << true << "张三" << QString();
-        }
+        addBackendTable([&](const BackendRow &row) {
+            row("edit other") << "button_edit" << false << "张三" << edit;
+            row("delete other") << "button_delete" << false << "张三" << del;
+            row("verify other") << "button_check" << false << "张三" << edit;
+            row("verify own") << "button_check" << false << "王五" << QString();
+            row("delete own") << "button_delete" << false << "王五" << QString();
+            row("verify other, manage") << "button_check" << true << "张三" << QString();
+            row("delete other, manage") << "button_delete" << true << "张三" << QString();
+        });
     }
     void ownerRule()
     {

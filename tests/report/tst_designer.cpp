@@ -53,11 +53,7 @@ void table(TCreportForm &d, int columns, int rows)
 class TestDesigner : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-    }
+    void init() { startWindowTest(); }
 
     void newTableTakesDigitsOnly()
     {

@@ -74,9 +74,7 @@ inline QString storedRoomValue(const QString &recordId, const QString &column)
 // Each test starts with no message, no dialog script and the globals of user 张三.
 inline void startRoomFormTest()
 {
-    prompts().clear();
-    DialogRunner::clear();
-    resetGlobals();
+    startWindowTest();
     G().CurrentUserName = QStringLiteral("张三");
 }
 

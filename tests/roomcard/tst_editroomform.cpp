@@ -167,9 +167,7 @@ class TestEditRoomForm : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         for (const QString &kind : TEditRoomForm::SubWindowKinds())
             WindowRegistry::remove(kind);
     }
@@ -182,13 +180,12 @@ private slots:
         addBackendColumn();
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("message");
-        for (Backend b : backends()) {
-            const QByteArray n = backendName(b).toLatin1();
-            QTest::newRow(n + " new number") << int(b) << "102" << "";
-            QTest::newRow(n + " blanks only") << int(b) << "   " << "房号字段必须输入";
-            QTest::newRow(n + " number of the building") << int(b) << "101" << "房号重复";
-            QTest::newRow(n + " with a trailing blank") << int(b) << "101 " << "房号重复";
-        }
+        addBackendTable([&](const BackendRow &row) {
+            row("new number") << "102" << "";
+            row("blanks only") << "   " << "房号字段必须输入";
+            row("number of the building") << "101" << "房号重复";
+            row("with a trailing blank") << "101 " << "房号重复";
+        });
     }
     void newRoom()
     {
@@ -235,9 +232,7 @@ private slots:
     // Edit mode starts editing; a double click only shows the row.
     void startModes_data()
     {
-        addBackendColumn();
-        for (Backend b : backends())
-            QTest::newRow(backendName(b).toLatin1()) << int(b);
+        addBackendRows();
     }
     void startModes()
     {
@@ -279,9 +274,7 @@ private slots:
     // refused under the same number and saved under another.
     void copyRoom_data()
     {
-        addBackendColumn();
-        for (Backend b : backends())
-            QTest::newRow(backendName(b).toLatin1()) << int(b);
+        addBackendRows();
     }
     void copyRoom()
     {
@@ -339,9 +332,7 @@ private slots:
     // added afterwards in the same window goes there too. Browsing, it does nothing.
     void moveToProject_data()
     {
-        addBackendColumn();
-        for (Backend b : backends())
-            QTest::newRow(backendName(b).toLatin1()) << int(b);
+        addBackendRows();
     }
     void moveToProject()
     {
@@ -381,18 +372,17 @@ private slots:
         QTest::addColumn<QString>("status");     // stored afterwards
         QTest::addColumn<QString>("verifier");
         QTest::addColumn<QString>("message");
-        for (Backend b : backends()) {
-            const QByteArray n = backendName(b).toLatin1();
-            QTest::newRow(n + " to 预售") << int(b) << "SS2007000001" << "" << "SS2007000002" << "SS2007000002"
-                                         << "管理员" << "";
-            QTest::newRow(n + " same status") << int(b) << "SS2007000001" << "" << "SS2007000001" << "SS2007000001"
-                                             << "<null>" << "";
-            QTest::newRow(n + " completed room back to 待售") << int(b) << "SS2007000003" << "" << "SS2007000001"
-                                                          << "SS2007000001" << "管理员" << "";
-            QTest::newRow(n + " verified first elsewhere")
-                << int(b) << "SS2007000001" << "SS2007000003" << "SS2007000002" << "SS2007000003" << "<null>"
+        addBackendTable([&](const BackendRow &row) {
+            row("to 预售") << "SS2007000001" << "" << "SS2007000002" << "SS2007000002"
+                         << "管理员" << "";
+            row("same status") << "SS2007000001" << "" << "SS2007000001" << "SS2007000001"
+                               << "<null>" << "";
+            row("completed room back to 待售") << "SS2007000003" << "" << "SS2007000001"
+                                             << "SS2007000001" << "管理员" << "";
+            row("verified first elsewhere")
+                << "SS2007000001" << "SS2007000003" << "SS2007000002" << "SS2007000003" << "<null>"
                 << "该房产的状态已经被其他用户审核成 已售，请重新打开窗口刷新数据后再审核";
-        }
+        });
     }
     void verify()
     {
@@ -437,19 +427,18 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("message");
-        for (Backend b : backends()) {
-            const QByteArray n = backendName(b).toLatin1();
-            QTest::newRow(n + " attached rooms, new number") << int(b) << "SpeedButton3" << "SelectClientRoomPertainRoomForm"
-                                                            << "102" << "";
-            QTest::newRow(n + " attached rooms, number taken") << int(b) << "SpeedButton3"
-                                                              << "SelectClientRoomPertainRoomForm" << "101" << "房号重复";
-            QTest::newRow(n + " receipts, number taken") << int(b) << "SpeedButton4" << "SelectRoomIntoMneyEditForm"
-                                                        << "101" << "房号重复";
-            QTest::newRow(n + " receipts, no number") << int(b) << "SpeedButton4" << "SelectRoomIntoMneyEditForm" << " "
-                                                     << "房产编号字段里必须输入房号";
-            QTest::newRow(n + " commissions, new number") << int(b) << "SpeedButton7" << "SelectRoomEmployeeMoneyForm"
-                                                         << "103" << "";
-        }
+        addBackendTable([&](const BackendRow &row) {
+            row("attached rooms, new number") << "SpeedButton3" << "SelectClientRoomPertainRoomForm"
+                                              << "102" << "";
+            row("attached rooms, number taken") << "SpeedButton3"
+                                                << "SelectClientRoomPertainRoomForm" << "101" << "房号重复";
+            row("receipts, number taken") << "SpeedButton4" << "SelectRoomIntoMneyEditForm"
+                                          << "101" << "房号重复";
+            row("receipts, no number") << "SpeedButton4" << "SelectRoomIntoMneyEditForm" << " "
+                                       << "房产编号字段里必须输入房号";
+            row("commissions, new number") << "SpeedButton7" << "SelectRoomEmployeeMoneyForm"
+                                           << "103" << "";
+        });
     }
     void subWindowPostsNewRoom()
     {
@@ -495,11 +484,10 @@ private slots:
     {
         addBackendColumn();
         QTest::addColumn<bool>("editing");
-        for (Backend b : backends()) {
-            const QByteArray n = backendName(b).toLatin1();
-            QTest::newRow(n + " browsed") << int(b) << false;
-            QTest::newRow(n + " edited") << int(b) << true;
-        }
+        addBackendTable([&](const BackendRow &row) {
+            row("browsed") << false;
+            row("edited") << true;
+        });
     }
     void attachedRoomsTotal()
     {
@@ -598,9 +586,7 @@ private slots:
     // print entry form the room template and the configured columns as master fields.
     void deleteAndPrint_data()
     {
-        addBackendColumn();
-        for (Backend b : backends())
-            QTest::newRow(backendName(b).toLatin1()) << int(b);
+        addBackendRows();
     }
     void deleteAndPrint()
     {

@@ -116,7 +116,7 @@ void failInserts(Backend b)
 class TestRoomFieldDesigner : public QObject {
     Q_OBJECT
 private slots:
-    void init() { prompts().clear(); DialogRunner::clear(); }
+    void init() { startWindowTest(); }
 
     void catalogue();
     void refusals_data();
@@ -155,10 +155,9 @@ void TestRoomFieldDesigner::refusals_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("caption");
     addRefusalColumns();
-    for (Backend b : backends()) {
-        const QString n = backendName(b) + ": ";
+    addBackendTable([](const BackendRow &backendRow) {
         auto row = [&](const char *tag, int slot, const QString &field, const QString &caption) -> QTestData & {
-            return QTest::newRow(qPrintable(n + tag)) << int(b) << slot << field << caption;
+            return backendRow(tag) << slot << field << caption;
         };
         row("room number outside slot 1", 6, "", "")
             << Steps{step::type("KQEdit1", "房号二"), step::choose("KQComboBox1", "房号字段"), step::click("Button_ok")}
@@ -182,7 +181,7 @@ void TestRoomFieldDesigner::refusals_data()
         row("typed text is no column", 6, "", "")
             << Steps{step::type("KQEdit1", "新字段"), step::type("KQComboBox1", "某字段"), step::click("Button_ok")}
             << "字段类别错误";
-    }
+    });
 }
 
 void TestRoomFieldDesigner::refusals()
@@ -212,10 +211,9 @@ void TestRoomFieldDesigner::writes_data()
     QTest::addColumn<QString>("rowAfter");   // the slot's row, "" when emptied
     QTest::addColumn<QString>("goneRow");    // a column whose row must be gone
     QTest::addColumn<QString>("returned");   // FieldDisplayName after OK
-    for (Backend b : backends()) {
-        const QString n = backendName(b) + ": ";
+    addBackendTable([](const BackendRow &backendRow) {
         auto row = [&](const char *tag, int slot, const QString &field, const QString &caption) -> QTestData & {
-            return QTest::newRow(qPrintable(n + tag)) << int(b) << slot << field << caption;
+            return backendRow(tag) << slot << field << caption;
         };
         row("new text column as a pick list", 6, "", "")
             << Steps{step::type("KQEdit1", "合同编号"), step::choose("KQComboBox1", "1字符字段"),
@@ -232,7 +230,7 @@ void TestRoomFieldDesigner::writes_data()
             << "ROOM_MODEL 户型 ES 6 否 30 20" << "" << "户型";
         row("slot emptied", 5, "BUILD_AREA", "建筑面积")
             << Steps{step::type("KQEdit1", ""), step::click("Button_ok")} << "" << "BUILD_AREA" << "未定义";
-    }
+    });
 }
 
 void TestRoomFieldDesigner::writes()

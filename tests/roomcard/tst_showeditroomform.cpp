@@ -235,9 +235,10 @@ private slots:
     {
         QTest::addColumn<int>("backend");
         QTest::addColumn<int>("rows");
-        for (Backend b : backends())
+        addBackendTable([](const BackendRow &row) {
             for (int n : {0, 1, 26})
-                QTest::newRow(qPrintable(backendName(b) + QStringLiteral(" %1 rows").arg(n))) << int(b) << n;
+                row(QStringLiteral("%1 rows").arg(n)) << n;
+        });
     }
     void descriptorCounts()
     {
@@ -375,12 +376,11 @@ private slots:
         QTest::addColumn<QString>("otherFirst");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("message");
-        for (Backend b : backends()) {
-            QTest::newRow(qPrintable(backendName(b) + " verified")) << int(b) << QString() << "S901" << QString();
-            QTest::newRow(qPrintable(backendName(b) + " verified by another user meanwhile"))
-                << int(b) << "S903" << "S903"
-                << "该房产的状态已经被其他用户审核成 预留，请重新打开窗口刷新数据后再审核";
-        }
+        addBackendTable([](const BackendRow &row) {
+            row("verified") << QString() << "S901" << QString();
+            row("verified by another user meanwhile")
+                << "S903" << "S903" << "该房产的状态已经被其他用户审核成 预留，请重新打开窗口刷新数据后再审核";
+        });
     }
     void verify()
     {

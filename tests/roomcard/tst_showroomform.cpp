@@ -70,11 +70,11 @@ void nextWindow(std::function<void(QDialog *)> act = {})
 
 void addRoom(const QString &id, const QString &roomNo, const QString &status, const QString &model = QString())
 {
-    runSql(kDb,
-           "INSERT INTO KQ_ROOM_TABLE (REGION_RECORD_ID, ROOM_RECORD_ID, ROOM_ID, HOUSE_ADD, ROOM_STATUS_ID, "
-           "MODEL_RECORD_ID, REAL_ROOM_MONEY, REAL_ROOM_SUM_MONEY, ROOM_OWE_MONEY, CLIENT_NAME, ROOM_TEXT_FIELD3) "
-           "VALUES ('001002', ?, ?, '一期1栋', ?, ?, 300000, 300000, 300000, '李四', '13900000000')",
-           {id, roomNo, status, model.isEmpty() ? QVariant() : QVariant(model)});
+    addRow(kDb, "KQ_ROOM_TABLE",
+           {{"REGION_RECORD_ID", "001002"}, {"ROOM_RECORD_ID", id}, {"ROOM_ID", roomNo}, {"HOUSE_ADD", "一期1栋"},
+            {"ROOM_STATUS_ID", status}, {"MODEL_RECORD_ID", model.isEmpty() ? QVariant() : QVariant(model)},
+            {"REAL_ROOM_MONEY", 300000}, {"REAL_ROOM_SUM_MONEY", 300000}, {"ROOM_OWE_MONEY", 300000},
+            {"CLIENT_NAME", "李四"}, {"ROOM_TEXT_FIELD3", "13900000000"}});
 }
 
 void addSetting(const QString &field, const QString &caption, const QString &type, const QString &findType, int order)
@@ -159,10 +159,8 @@ private slots:
 
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
+        startWindowTest();
         opened().clear();
-        resetGlobals();
         G().CurrentUserID = "U01";
         G().CurrentUserName = "张三";
     }

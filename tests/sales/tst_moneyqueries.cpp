@@ -123,9 +123,7 @@ private slots:
     }
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         cardRequests().clear();
     }
     void cleanup()

@@ -98,11 +98,9 @@ struct RoomRow {
 
 void addRooms(const QList<RoomRow> &rooms)
 {
-    for (const RoomRow &r : rooms) {
-        addRoom(r.id, r.region, r.roomId, r.status);
-        if (!r.client.isEmpty())
-            runSql(kDb, "UPDATE KQ_ROOM_TABLE SET CLIENT_NAME = ? WHERE ROOM_RECORD_ID = ?", {r.client, r.id});
-    }
+    for (const RoomRow &r : rooms)
+        addRoom(r.id, r.region, r.roomId, r.status,
+                {{"CLIENT_NAME", r.client.isEmpty() ? QVariant() : QVariant(r.client)}});
 }
 
 QHash<QString, QString> statusColours()
@@ -155,9 +153,7 @@ private slots:
     }
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         cardLog() = {};
     }
 
@@ -194,17 +190,16 @@ private slots:
         QTest::addColumn<RoomRows>("rooms");
         QTest::addColumn<QString>("search");
         QTest::addColumn<QStringList>("expected");
-        for (Backend b : backends()) {
-            const QByteArray tag = backendName(b).toLatin1() + ": ";
-            QTest::newRow(tag + "building without children: header, then its rooms")
-                << int(b) << "001003" << 332
+        addBackendTable([&](const BackendRow &row) {
+            row("building without children: header, then its rooms")
+                << "001003" << 332
                 << RoomRows{{"R1", "001003", "302"}, {"R2", "001003", "301"}, {"R3", "001003", "303"}} << QString()
                 << QStringList{"[三号楼] 301 302 303"};
-            QTest::newRow(tag + "one room per row (249 px: 2.5 to 2 columns)")
-                << int(b) << "001003" << 249 << RoomRows{{"R1", "001003", "301"}, {"R2", "001003", "302"}} << QString()
+            row("one room per row (249 px: 2.5 to 2 columns)")
+                << "001003" << 249 << RoomRows{{"R1", "001003", "301"}, {"R2", "001003", "302"}} << QString()
                 << QStringList{"[三号楼] 301", "302 ."};
-            QTest::newRow(tag + "project: its own rooms, then a block per building, units in theirs")
-                << int(b) << "001" << 291
+            row("project: its own rooms, then a block per building, units in theirs")
+                << "001" << 291
                 << RoomRows{{"R0", "001", "会所"},
                             {"R1", "001001", "101"},
                             {"R2", "001001001", "1-1"},
@@ -212,16 +207,16 @@ private slots:
                             {"R4", "001003", "301"}}
                 << QString()
                 << QStringList{"[河畔花园] 会所 .", "[一号楼] 101 102", "1-1 . .", ". . .", "[三号楼] 301 ."};
-            QTest::newRow(tag + "own rooms empty: the first building at row 0")
-                << int(b) << "001" << 291 << RoomRows{{"R1", "001003", "301"}} << QString()
+            row("own rooms empty: the first building at row 0")
+                << "001" << 291 << RoomRows{{"R1", "001003", "301"}} << QString()
                 << QStringList{". . .", ". . .", "[三号楼] 301 ."};
-            QTest::newRow(tag + "a search narrows every block")
-                << int(b) << "001" << 291
+            row("a search narrows every block")
+                << "001" << 291
                 << RoomRows{{"R1", "001001", "101"}, {"R2", "001001", "102"}, {"R3", "001003", "102"}}
                 << QString("(B.ROOM_ID = '102')") << QStringList{"[一号楼] 102 .", ". . .", "[三号楼] 102 ."};
-            QTest::newRow(tag + "the root shows no rooms")
-                << int(b) << "G001" << 291 << RoomRows{{"R1", "001001", "101"}} << QString() << QStringList{};
-        }
+            row("the root shows no rooms")
+                << "G001" << 291 << RoomRows{{"R1", "001001", "101"}} << QString() << QStringList{};
+        });
     }
     void placement()
     {

@@ -1,5 +1,6 @@
 #pragma once
 // Start-up and catalogue helpers shared by the shell tests.
+#include "DataWindowFixture.h"
 #include "TestSupport.h"
 #include "DMUnit.h"
 #include "KQFun.h"
@@ -146,9 +147,7 @@ inline StartTarget startTarget(Backend b)
 inline void prepareStart(const StartTarget &t, bool storeSettings = true)
 {
     DbRegistry::close(QString::fromLatin1(kMainDatabaseName));
-    resetGlobals();
-    prompts().clear();
-    DialogRunner::clear();
+    startWindowTest();
     setWorkstationClock({});
     setHostLookup({});
     TShowForm::setMinimumShowTime(1);

@@ -48,9 +48,7 @@ private slots:
     void initTestCase() { PasswordHash::setCost(PasswordHash::Cost::Minimum); }
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         Settings::remove(kBackupFolderValue);
         setWorkstationClock([] { return QDateTime(QDate(2026, 3, 4), QTime(9, 5, 30)); });
     }
@@ -172,10 +170,10 @@ private slots:
     {
         QTest::addColumn<int>("backend");
         QTest::addColumn<QByteArray>("content");
-        for (Backend b : backends()) {
-            QTest::newRow(qPrintable(backendName(b) + " text file")) << int(b) << QByteArray("这不是备份文件\nhello\n");
-            QTest::newRow(qPrintable(backendName(b) + " empty file")) << int(b) << QByteArray();
-        }
+        addBackendTable([](const BackendRow &row) {
+            row("text file") << QByteArray("这不是备份文件\nhello\n");
+            row("empty file") << QByteArray();
+        });
     }
     void refusedFile()
     {

@@ -274,9 +274,8 @@ void TestDecimalForm::userDrivesTheWindow()
 
 void TestDecimalForm::screenshot()
 {
+    VELMORA_SKIP_WITHOUT_PICTURES();
     const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("VELMORA_SCREENSHOT_DIR not set");
     ScratchDb db(Backend::SQLite);
     createSchema(kDb);
     addUser(kDb, "U01", "张三");

@@ -154,9 +154,10 @@ private slots:
     {
         QTest::addColumn<int>("backend");
         QTest::addColumn<int>("option");
-        for (Backend b : backends())
-            for (int option : {0, 1})
-                QTest::newRow(qPrintable(backendName(b) + (option ? " all data" : " one project"))) << int(b) << option;
+        addBackendTable([](const BackendRow &row) {
+            row("one project") << 0;
+            row("all data") << 1;
+        });
     }
     void failureKeepsEverything()
     {

@@ -80,9 +80,7 @@ class TestDeptForm : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         setListPreviewHook({});
     }
 
@@ -361,9 +359,8 @@ private slots:
 
     void screenshot()
     {
+        VELMORA_SKIP_WITHOUT_PICTURES();
         const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            QSKIP("VELMORA_SCREENSHOT_DIR not set");
         QDir().mkpath(dir);
         ScratchDb db(Backend::SQLite);
         seed();

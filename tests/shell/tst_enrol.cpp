@@ -72,12 +72,7 @@ private slots:
         qputenv("VELMORA_TEMPLATE_DIR", QDir(QCoreApplication::applicationDirPath() + "/../../app/templates")
                                             .absolutePath().toLocal8Bit());
     }
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
-    }
+    void init() { startWindowTest(); }
 
     // A first run on a database whose users lost their administrator: the setup
     // writes the company, the administrator and its rights, and nobody else's

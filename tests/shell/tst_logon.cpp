@@ -58,12 +58,7 @@ class TestLogon : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { TKQMain::setInstanceFolder(tempRoot()); }
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
-    }
+    void init() { startWindowTest(); }
 
     void logsIn_data()
     {
@@ -72,15 +67,14 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("userId");
         QTest::addColumn<bool>("admin");
-        for (Backend b : backends()) {
-            const QString n = backendName(b);
-            QTest::newRow(qPrintable(n + " id")) << int(b) << "A01" << "secret" << "A01" << true;
-            QTest::newRow(qPrintable(n + " name")) << int(b) << "张三" << "secret" << "A01" << true;
-            QTest::newRow(qPrintable(n + " blanks ignored")) << int(b) << "  Lisi " << " pass2  " << "B02" << false;
-            QTest::newRow(qPrintable(n + " id case")) << int(b) << "a01" << "secret" << "A01" << true;
-            QTest::newRow(qPrintable(n + " id of one, name of another: first")) << int(b) << "B02" << "pass2" << "B02" << false;
-            QTest::newRow(qPrintable(n + " id of one, name of another: second")) << int(b) << "B02" << "other" << "D04" << false;
-        }
+        addBackendTable([&](const BackendRow &row) {
+            row("id") << "A01" << "secret" << "A01" << true;
+            row("name") << "张三" << "secret" << "A01" << true;
+            row("blanks ignored") << "  Lisi " << " pass2  " << "B02" << false;
+            row("id case") << "a01" << "secret" << "A01" << true;
+            row("id of one, name of another: first") << "B02" << "pass2" << "B02" << false;
+            row("id of one, name of another: second") << "B02" << "other" << "D04" << false;
+        });
     }
     void logsIn()
     {

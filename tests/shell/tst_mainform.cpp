@@ -68,9 +68,7 @@ private slots:
     void initTestCase() { TKQMain::setInstanceFolder(tempRoot()); }
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         for (const QString &k : WindowRegistry::kinds())
             WindowRegistry::remove(k);
     }

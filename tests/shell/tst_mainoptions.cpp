@@ -6,6 +6,7 @@
 #include "Prompt.h"
 #include "SelectImesFormUnit.h"
 #include "Settings.h"
+#include "DataWindowFixture.h"
 #include "TestSupport.h"
 
 #include <QColorDialog>
@@ -46,9 +47,7 @@ class TestMainOptions : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         for (const QString &v : {kImeValue, kColorValue, kPictureValue})
             Settings::remove(v);
     }

@@ -15,8 +15,7 @@ const QString kDb = QString::fromLatin1(kMainDatabaseName);
 
 void addRegion(const QString &id, const QString &prior, const QString &name, int order)
 {
-    runSql(kDb, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID) VALUES (?, ?, ?, ?)",
-           {id, prior, name, order});
+    addRow(kDb, "KQ_REGION_TABLE", {{"REGION_RECORD_ID", id}, {"PRIOR_ID", prior}, {"REGION_NAME", name}, {"ORDER_ID", order}});
 }
 
 QStringList names(TKQTreeView *tree)
@@ -34,8 +33,7 @@ class TestProjectPicker : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
+        startWindowTest();
         G().RegionRightsEnabled = false;
         G().IsSystemUser = false;
         G().CurrentUserID = QStringLiteral("U01");
@@ -49,12 +47,11 @@ private slots:
         QTest::addColumn<bool>("admin");
         QTest::addColumn<QStringList>("expected");
         const QStringList all{"东区", "西区", "北区"};
-        for (Backend b : backends()) {
-            const QByteArray n = backendName(b).toLatin1();
-            QTest::newRow(n + " rights off") << int(b) << false << false << all;
-            QTest::newRow(n + " rights on admin") << int(b) << true << true << all;
-            QTest::newRow(n + " rights on user") << int(b) << true << false << QStringList{"东区", "北区"};
-        }
+        addBackendTable([&](const BackendRow &row) {
+            row("rights off") << false << false << all;
+            row("rights on admin") << true << true << all;
+            row("rights on user") << true << false << QStringList{"东区", "北区"};
+        });
     }
     void listAndChoice()
     {

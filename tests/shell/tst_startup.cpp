@@ -101,38 +101,37 @@ private slots:
         const int settingsFailed = int(StartupEnd::SettingsFailed), connectFailed = int(StartupEnd::ConnectFailed),
                   finished = int(StartupEnd::Finished);
         const QString ask = kMsgAskCreateDatabase + " ?";
-        for (Backend b : backends()) {
-            const int bi = int(b);
-            auto row = [&](const char *name) { return &QTest::newRow(qPrintable(backendName(b) + " " + name)); };
-            *row("settings key unavailable") << bi << int(SettingsKeyUnavailable) << QStringList{kMsgSettingsReadError}
+        addBackendTable([&](const BackendRow &backendRow) {
+            auto row = [&](const char *name) { return &backendRow(name); };
+            *row("settings key unavailable") << int(SettingsKeyUnavailable) << QStringList{kMsgSettingsReadError}
                                              << settingsFailed << 0 << false;
-            *row("no server name, dialog closed") << bi << int(NoServerNameCancelled)
+            *row("no server name, dialog closed") << int(NoServerNameCancelled)
                                                   << QStringList{kMsgMustSetConnection, kMsgCannotOpenDatabase}
                                                   << settingsFailed << 1 << false;
-            *row("no server name, dialog filled") << bi << int(NoServerNameEntered)
+            *row("no server name, dialog filled") << int(NoServerNameEntered)
                                                   << QStringList{kMsgMustSetConnection, ask, kMsgNoMainWindow}
                                                   << finished << 1 << true;
-            *row("user answers No") << bi << int(UserAnswersNo) << QStringList{ask, kMsgCannotConnect}
+            *row("user answers No") << int(UserAnswersNo) << QStringList{ask, kMsgCannotConnect}
                                     << connectFailed << 1 << false;
-            *row("creation fails") << bi << int(CreationFails) << QStringList{ask, kMsgCreateError, kMsgCannotConnect}
+            *row("creation fails") << int(CreationFails) << QStringList{ask, kMsgCreateError, kMsgCannotConnect}
                                    << connectFailed << 1 << false;
-            *row("server date differs") << bi << int(ServerDateDiffers) << QStringList{"date", kMsgNoMainWindow}
+            *row("server date differs") << int(ServerDateDiffers) << QStringList{"date", kMsgNoMainWindow}
                                         << finished << 0 << true;
-            if (b == Backend::SQLite) {
-                *row("database file blocked") << bi << int(DatabaseBlocked) << QStringList{kMsgCannotConnect}
+            if (backendRow.backend == Backend::SQLite) {
+                *row("database file blocked") << int(DatabaseBlocked) << QStringList{kMsgCannotConnect}
                                               << connectFailed << 1 << true;
             } else {
-                *row("server name does not resolve") << bi << int(ServerDoesNotResolve) << QStringList{kMsgCannotConnect}
+                *row("server name does not resolve") << int(ServerDoesNotResolve) << QStringList{kMsgCannotConnect}
                                                      << connectFailed << 1 << false;
-                *row("server unreachable by name and address") << bi << int(ServerUnreachable)
+                *row("server unreachable by name and address") << int(ServerUnreachable)
                                                                << QStringList{kMsgCannotConnect} << connectFailed << 1 << false;
-                *row("unreachable, new settings saved") << bi << int(UnreachableNewSettingsSaved)
+                *row("unreachable, new settings saved") << int(UnreachableNewSettingsSaved)
                                                         << QStringList{kMsgCannotConnect, kMsgRestartForSettings}
                                                         << connectFailed << 1 << false;
-                *row("login may not create databases") << bi << int(NoRightToCreate) << QStringList{kMsgCannotConnect}
+                *row("login may not create databases") << int(NoRightToCreate) << QStringList{kMsgCannotConnect}
                                                        << connectFailed << 1 << false;
             }
-        }
+        });
     }
 
     void startupEnds()
@@ -241,9 +240,10 @@ private slots:
     {
         QTest::addColumn<int>("backend");
         QTest::addColumn<int>("statement");
-        for (Backend b : backends())
+        addBackendTable([](const BackendRow &row) {
             for (int n : {1, 16, 54, 55, 84, 106, 160})
-                QTest::newRow(qPrintable(QStringLiteral("%1 at %2").arg(backendName(b)).arg(n))) << int(b) << n;
+                row(QStringLiteral("at %1").arg(n)) << n;
+        });
     }
 
     void failedCreationLeavesNothing()

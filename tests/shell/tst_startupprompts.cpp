@@ -100,9 +100,7 @@ private slots:
     void initTestCase() { TKQMain::setInstanceFolder(tempRoot()); }
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         for (const QString &k : WindowRegistry::kinds())
             WindowRegistry::remove(k);
     }
@@ -116,17 +114,16 @@ private slots:
         QTest::addColumn<QString>("time"); // time of day of the due date
         QTest::addColumn<int>("days");
         QTest::addColumn<bool>("due");
-        for (Backend b : backends()) {
-            const QString n = backendName(b) + " ";
-            QTest::newRow(qPrintable(n + "due on the last day")) << int(b) << "100.00" << 3 << "00:00:00" << 3 << true;
-            QTest::newRow(qPrintable(n + "late hour of the last day")) << int(b) << "100.00" << 3 << "23:59:00" << 3 << true;
-            QTest::newRow(qPrintable(n + "one day beyond")) << int(b) << "0.01" << 4 << "00:00:00" << 3 << false;
-            QTest::newRow(qPrintable(n + "today")) << int(b) << "5" << 0 << "08:00:00" << 0 << true;
-            QTest::newRow(qPrintable(n + "overdue")) << int(b) << "5" << -30 << "00:00:00" << 0 << true;
-            QTest::newRow(qPrintable(n + "paid")) << int(b) << "0" << -1 << "00:00:00" << 10 << false;
-            QTest::newRow(qPrintable(n + "nothing owed recorded")) << int(b) << "" << -1 << "00:00:00" << 10 << false;
-            QTest::newRow(qPrintable(n + "no due date")) << int(b) << "50" << 999 << "00:00:00" << 10 << false;
-        }
+        addBackendTable([&](const BackendRow &row) {
+            row("due on the last day") << "100.00" << 3 << "00:00:00" << 3 << true;
+            row("late hour of the last day") << "100.00" << 3 << "23:59:00" << 3 << true;
+            row("one day beyond") << "0.01" << 4 << "00:00:00" << 3 << false;
+            row("today") << "5" << 0 << "08:00:00" << 0 << true;
+            row("overdue") << "5" << -30 << "00:00:00" << 0 << true;
+            row("paid") << "0" << -1 << "00:00:00" << 10 << false;
+            row("nothing owed recorded") << "" << -1 << "00:00:00" << 10 << false;
+            row("no due date") << "50" << 999 << "00:00:00" << 10 << false;
+        });
     }
     void dueLines()
     {

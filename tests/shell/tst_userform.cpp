@@ -96,9 +96,7 @@ private slots:
     void initTestCase() { PasswordHash::setCost(PasswordHash::Cost::Minimum); }
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         Settings::remove(kInitialPasswordValue);
     }
 
@@ -467,6 +465,7 @@ private slots:
     // Pictures of the users and the rights pages (written when VELMORA_SCREENSHOT_DIR is set).
     void pictures()
     {
+        VELMORA_SKIP_WITHOUT_PICTURES();
         WindowDb db(Backend::SQLite);
         seed();
         test::addUser(kDb, "C03", "王五", "z", false);

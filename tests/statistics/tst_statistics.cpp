@@ -136,9 +136,7 @@ class TestStatistics : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
-        resetGlobals();
+        startWindowTest();
         drills().clear();
     }
     void cleanup() { DialogRunner::clear(); }
@@ -209,9 +207,10 @@ private slots:
     {
         QTest::addColumn<int>("backend");
         QTest::addColumn<int>("window");
-        for (Backend b : backends())
+        addBackendTable([](const BackendRow &row) {
             for (int w : {0, 1, 2})
-                QTest::newRow(qPrintable(backendName(b) + QString(" window %1").arg(w))) << int(b) << w;
+                row(QString("window %1").arg(w)) << w;
+        });
     }
     void moneyRows()
     {
@@ -334,13 +333,12 @@ private slots:
         QTest::addColumn<int>("backend");
         QTest::addColumn<int>("measure");
         QTest::addColumn<QStringList>("slices");
-        for (Backend b : backends()) {
-            const QString n = backendName(b);
-            QTest::newRow(qPrintable(n + " count")) << int(b) << 0 << QStringList{"待售:2", "已售:3"};
-            QTest::newRow(qPrintable(n + " inside area")) << int(b) << 1 << QStringList{"待售:0.20", "已售:10.90"};
-            QTest::newRow(qPrintable(n + " building area")) << int(b) << 2 << QStringList{"待售:0.30", "已售:10.30"};
-            QTest::newRow(qPrintable(n + " amount")) << int(b) << 3 << QStringList{"待售:0.30", "已售:246913578024696.89"};
-        }
+        addBackendTable([&](const BackendRow &row) {
+            row("count") << 0 << QStringList{"待售:2", "已售:3"};
+            row("inside area") << 1 << QStringList{"待售:0.20", "已售:10.90"};
+            row("building area") << 2 << QStringList{"待售:0.30", "已售:10.30"};
+            row("amount") << 3 << QStringList{"待售:0.30", "已售:246913578024696.89"};
+        });
     }
     void chartData()
     {
@@ -436,14 +434,13 @@ private slots:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<int>("days");
-        for (Backend b : backends()) {
-            const QString n = backendName(b);
-            QTest::newRow(qPrintable(n + " Jan 31 to Feb 1")) << int(b) << "2026-01-31 17:30:00" << "2026-02-01 00:00:00" << 1;
-            QTest::newRow(qPrintable(n + " Feb 28 to Mar 1")) << int(b) << "2026-02-28 08:00:00" << "2026-03-01 00:00:00" << 1;
-            QTest::newRow(qPrintable(n + " leap Feb 28 to Mar 1")) << int(b) << "2028-02-28 08:00:00" << "2028-03-01 00:00:00" << 2;
-            QTest::newRow(qPrintable(n + " Dec 31 to Jan 31")) << int(b) << "2026-12-31 23:59:00" << "2027-01-31 00:00:00" << 31;
-            QTest::newRow(qPrintable(n + " overdue")) << int(b) << "2026-03-01 09:00:00" << "2026-02-27 00:00:00" << -2;
-        }
+        addBackendTable([&](const BackendRow &row) {
+            row("Jan 31 to Feb 1") << "2026-01-31 17:30:00" << "2026-02-01 00:00:00" << 1;
+            row("Feb 28 to Mar 1") << "2026-02-28 08:00:00" << "2026-03-01 00:00:00" << 1;
+            row("leap Feb 28 to Mar 1") << "2028-02-28 08:00:00" << "2028-03-01 00:00:00" << 2;
+            row("Dec 31 to Jan 31") << "2026-12-31 23:59:00" << "2027-01-31 00:00:00" << 31;
+            row("overdue") << "2026-03-01 09:00:00" << "2026-02-27 00:00:00" << -2;
+        });
     }
     void dueDaysAcrossMonthEnds()
     {
