@@ -263,7 +263,7 @@ void ColourMoneyRows(TKQNDBGrid *grid, TKQQuery *query, const TMoneyQueryDesign 
             return;
         const bool unverified =
             query->valueAt(state.row, query->fieldByName(QStringLiteral("STATUS"))).toString().trimmed() ==
-            QLatin1String("未审核");
+            QStringLiteral("未审核");
         QColor back, selectedText;
         if (byPlanLine) {
             const Field *line = query->findField(QStringLiteral("CHARGE_OUGHT_ID"));

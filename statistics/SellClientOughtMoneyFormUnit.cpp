@@ -146,27 +146,7 @@ TSellClientOughtMoneyForm::TSellClientOughtMoneyForm(QWidget *owner) : TKQDForm(
     DBGrid1->UserID = G().CurrentUserID;
     DBGrid1->SetColWidthChange = true;
     DBGrid1->SaveOrder = true;
-    DBGrid1->OnApplyCellAttr = [this](TKQNDBGrid *, Field *, TCellCanvas &canvas, const TGridDrawState &state) {
-        if (!Query->active() || Query->isEmpty() || state.row < 0)
-            return;
-        QColor back;
-        if (Query->valueAt(state.row, Query->fieldByName(QStringLiteral("STATUS"))).toString().trimmed() == QLatin1String("未审核")) {
-            back = QColor(bgrColor(0xFFD2FF));
-        } else {
-            const QVariant limit = Query->valueAt(state.row, Query->fieldByName(QStringLiteral("CHARGE_LIMIT_DATE")));
-            const Decimal owed = Decimal::fromVariant(Query->valueAt(state.row, Query->fieldByName(QStringLiteral("CHARGE_OWE_MONEY"))));
-            if (!limit.isNull() && owed.sign() > 0 && limit.toDate() <= G().ServerDateValue)
-                back = QColor(bgrColor(0xCBD3FE));
-        }
-        if (!back.isValid())
-            return;
-        if (state.selected) {
-            canvas.fontColor = back;
-        } else {
-            canvas.brushColor = back;
-            canvas.fontColor = QColor(Qt::black);
-        }
-    };
+    ColourRows(DBGrid1, Query, PlanLineColour);
 
     QyFieldName = MakeSalesQuery(this, "QyFieldName", QStringLiteral("SYS_ROOM_FIELD_TABLE"));
     QyFieldName->setSql({QStringLiteral("SELECT  *  FROM  SYS_ROOM_FIELD_TABLE ORDER BY FIELD_ORDER")});
@@ -287,8 +267,8 @@ void TSellClientOughtMoneyForm::OpenClientOughtMoneyList()
         return;
     m_opened = RegionID;
     if (OrderBy.isEmpty()) {
-        const int choice = SelectOneOfFour(QStringLiteral("按付款期限排序"), QStringLiteral("按房产地址排序"), QStringLiteral("按应付金额排序"),
-                                           QStringLiteral("按未付金额排序"), QStringLiteral("排序选择窗口"));
+        const int choice = AskSortChoice({QStringLiteral("按付款期限排序"), QStringLiteral("按房产地址排序"),
+                                          QStringLiteral("按应付金额排序"), QStringLiteral("按未付金额排序")});
         OrderBy = choice >= 1 && choice <= 4 ? kOrders[choice - 1] : QString();
     }
     QString sql = kHead;

@@ -1,18 +1,25 @@
 #include "StatisticsListFormUnit.h"
 
 #include "Database.h"
+#include "ColorCodec.h"
 #include "KQ3DLABELUnit.h"
+#include "KQBasePopFormUnit.h"
+#include "KQFun.h"
 #include "KQDataSourceUnit.h"
 #include "KQGlobalUnit.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "MoneyQueryDesign.h"
+#include "Prompt.h"
+#include "SelectEmployeeFormUnit.h"
+#include "SelectItemUnit.h"
 #include "StatisticsParts.h"
 #include "WindowKinds.h"
 #include "WindowOpener.h"
 #include "WindowRegistry.h"
 
 #include <QHBoxLayout>
+#include <QSqlQuery>
 #include <QPushButton>
 
 namespace velmora {
@@ -97,6 +104,8 @@ const TStatisticsListDesign &ShowSellRoomDesign()
         .Head = QStringLiteral("SELECT B.*,S.ROOM_STATUS AS ROOM_STATUS_NAME,") + kPlace +
                 QStringLiteral(" FROM KQ_ROOM_TABLE B LEFT JOIN KQ_ROOM_STATUS_TABLE S ON S.ROOM_STATUS_ID = B.ROOM_STATUS_ID WHERE 1 = 1 "),
         .OrderBy = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID"),
+        .RoomSort = true,
+        .Colours = ListColours::RoomStatus,
         .LayoutFormName = QStringLiteral("ShowSellRoomForm"),
         .LayoutTable = QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE"),
         .PrintIndex = QStringLiteral("ShowSellRoomForm"),
@@ -115,7 +124,12 @@ const TStatisticsListDesign &ShowPayCommissionMoneyDesign()
         .Caption = QStringLiteral("房产销售已收代办费用明细记录显示窗口"),
         .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID,") + kPlace +
                 QStringLiteral(" FROM KQ_ROOM_COMMISSION_PAY_MONEY_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
-        .OrderBy = QStringLiteral(" ORDER BY A.PAY_COMMISSION_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME,A.PAY_COMMISSION_MONEY DESC"),
+        .OrderBy = QString(),
+        .SortItems = {QStringLiteral("按收款日期排序"), QStringLiteral("按房产地址排序"), QStringLiteral("按收款金额排序")},
+        .SortOrders = {QStringLiteral(" ORDER BY A.PAY_COMMISSION_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME,A.PAY_COMMISSION_MONEY DESC"),
+                       QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME,A.PAY_COMMISSION_DATE,A.PAY_COMMISSION_MONEY DESC"),
+                       QStringLiteral(" ORDER BY A.PAY_COMMISSION_MONEY DESC,A.PAY_COMMISSION_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME")},
+        .Colours = ListColours::Unverified,
         .LayoutFormName = QStringLiteral("ShowPayCommissionMoney"),
         .LayoutTable = QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE"),
         .PrintIndex = QStringLiteral("ShowPayCommissionMoney"),
@@ -134,7 +148,14 @@ const TStatisticsListDesign &ShowSellClientOughtDesign()
         .Caption = QStringLiteral("房产销售付款计划明细显示窗口"),
         .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID,") + kPlace +
                 QStringLiteral(" FROM KQ_CLIENT_OUGHT_MONEY_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
-        .OrderBy = QStringLiteral(" ORDER BY A.CHARGE_LIMIT_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME,A.CHARGE_SUM_MONEY DESC"),
+        .OrderBy = QString(),
+        .SortItems = {QStringLiteral("按付款期限排序"), QStringLiteral("按房产地址排序"), QStringLiteral("按应付金额排序"),
+                      QStringLiteral("按未付金额排序")},
+        .SortOrders = {QStringLiteral(" ORDER BY A.CHARGE_LIMIT_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME,A.CHARGE_SUM_MONEY DESC"),
+                       QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME,A.CHARGE_LIMIT_DATE,A.CHARGE_SUM_MONEY DESC"),
+                       QStringLiteral(" ORDER BY A.CHARGE_SUM_MONEY DESC,A.CHARGE_LIMIT_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME"),
+                       QStringLiteral(" ORDER BY A.CHARGE_OWE_MONEY DESC,A.CHARGE_LIMIT_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME")},
+        .Colours = ListColours::PlanLines,
         .LayoutFormName = QStringLiteral("ShowSellClientOughtForm"),
         .LayoutTable = QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE"),
         .PrintIndex = QStringLiteral("ShowSellClientOughtForm"),
@@ -154,6 +175,7 @@ const TStatisticsListDesign &ShowSellRoomEmployeeMoneyDesign()
         .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.HOUSE_ORDER_ID,") + kPlace +
                 QStringLiteral(" FROM KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
         .OrderBy = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,A.SELL_EMPLOYEE_NAME,A.SELL_EMPLOYEE_MONEY DESC"),
+        .RoomCard = true,
         .LayoutFormName = QStringLiteral("ShowSellRoomEmployeeMoneyForm"),
         .LayoutTable = QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE"),
         .Columns = sellerColumns,
@@ -186,14 +208,82 @@ TStatisticsListForm::TStatisticsListForm(QWidget *owner, const TStatisticsListDe
     DBGrid->TableName = design.LayoutTable;
     DBGrid->UserID = G().CurrentUserID;
     DBGrid->SetColWidthChange = true;
+    if (design.Colours != ListColours::None)
+        ColourRows(DBGrid, Query, [this](const Dataset *rows, int row) { return rowColour(rows, row); });
+    if (design.RoomCard) {
+        SpeedButton10 = KQBarButton(Panel2, "SpeedButton10", QStringLiteral("相关房产资料"));
+        setClickHandler(SpeedButton10, [this](QObject *) { roomCardClick(); });
+    }
     setClickHandler(Button_Print, [this](QObject *) { Print(); });
+}
+
+TStatisticsListForm::~TStatisticsListForm() { delete m_employeePicker; }
+
+QColor TStatisticsListForm::rowColour(const Dataset *rows, int row) const
+{
+    auto text = [&](const char *name) {
+        const Field *f = rows->findField(QLatin1String(name));
+        return f ? rows->valueAt(row, f).toString().trimmed() : QString();
+    };
+    switch (m_design.Colours) {
+    case ListColours::RoomStatus: return m_statusColours.value(text("ROOM_STATUS_ID"));
+    case ListColours::Unverified: return text("STATUS") == QStringLiteral("未审核") ? QColor(bgrColor(0xECFFD9)) : QColor();
+    case ListColours::PlanLines: return PlanLineColour(rows, row);
+    case ListColours::None: break;
+    }
+    return {};
+}
+
+QString TStatisticsListForm::askOrder() const
+{
+    if (m_design.RoomSort) {
+        // The room columns the field settings mark sortable; with fewer than two the default order.
+        QStringList captions, fields;
+        auto q = OpenSQLQuery(QString::fromLatin1(kMainDatabaseName),
+                              QStringLiteral("SELECT FIELD_NAME,FIELD_DISPLAY_NAME FROM SYS_ROOM_FIELD_TABLE "
+                                             "WHERE FIELD_ORDER_TYPE = ? ORDER BY FIELD_ORDER"),
+                              {QStringLiteral("是")});
+        while (q->next()) {
+            fields << q->value(0).toString().trimmed();
+            captions << q->value(1).toString().trimmed();
+        }
+        QString order;
+        if (fields.size() > 1)
+            SelectSortField(captions, fields, QStringLiteral("B"), order, QStringLiteral("排序方式选择"));
+        return order.isEmpty() ? m_design.OrderBy : order;
+    }
+    if (m_design.SortItems.isEmpty())
+        return m_design.OrderBy;
+    const int choice = AskSortChoice(m_design.SortItems);
+    return choice > 0 ? m_design.SortOrders.value(choice - 1) : m_design.OrderBy;
+}
+
+void TStatisticsListForm::roomCardClick()
+{
+    if (!Query->active() || Query->isEmpty()) {
+        ShowPromptMsg(QStringLiteral("没有房产销售人员佣金资料,不能有相关房产和客户资料"));
+        return;
+    }
+    const QString room = Query->fieldByName(QStringLiteral("ROOM_RECORD_ID"))->asString().trimmed();
+    if (room.isEmpty() || room == kRootRegionID) {
+        ShowPromptMsg(QStringLiteral("没有该房产销售人员佣金的相关房产和客户资料"));
+        return;
+    }
+    if (!m_employeePicker)
+        m_employeePicker = new TSelectEmployeeForm(nullptr);
+    TUserRights cardRights = Rights;
+    cardRights.Add = cardRights.Verify = false; // a read-only card
+    RoomCardRequest request{.SourceDataSet = Query,
+                            .EmployeePicker = m_employeePicker.data(),
+                            .Rights = cardRights};
+    OpenWindow(QString(kinds::ShowRoom), this, request, {.LockedButton = SpeedButton10});
 }
 
 void TStatisticsListForm::takeRequest(const DrillListRequest &request)
 {
     ListTitle = request.Title;
     ListCondition = request.Condition;
-    FindCondition = request.FindCondition;
+    Search = request.Search;
     Rights = request.Rights;
 }
 
@@ -203,11 +293,11 @@ QString TStatisticsListForm::statement(QList<QPair<QString, QVariant>> *params) 
     QString sql = m_design.Head;
     if (!where.sql.isEmpty())
         sql += QStringLiteral("AND ") + where.sql;
-    if (!FindCondition.isEmpty())
-        sql += QStringLiteral(" AND ") + FindCondition;
+    if (!Search.sql.isEmpty())
+        sql += QStringLiteral(" AND ") + Search.sql;
     if (params)
-        *params = where.params;
-    return sql + m_design.OrderBy;
+        *params = where.params + Search.params;
+    return sql + (m_ordered ? OrderBy : m_design.OrderBy);
 }
 
 void TStatisticsListForm::FormShow()
@@ -215,6 +305,22 @@ void TStatisticsListForm::FormShow()
     TKQAppPopForm::FormShow();
     Button_Print->setEnabled(Rights.Print);
     KQ3DLabel1->setCaption(ListTitle);
+    if (m_design.Colours == ListColours::RoomStatus) {
+        // Statuses of the final category and those without a colour keep the grid's colours.
+        m_statusColours.clear();
+        auto q = OpenSQLQuery(QString::fromLatin1(kMainDatabaseName),
+                              QStringLiteral("SELECT ROOM_STATUS_ID,STATUS_TYPE,STATUS_COLOR FROM KQ_ROOM_STATUS_TABLE"));
+        while (q->next()) {
+            if (q->value(1).toString().trimmed() == QStringLiteral("完成状态"))
+                continue;
+            if (const auto c = ColorFromText(q->value(2).toString().trimmed()))
+                m_statusColours.insert(q->value(0).toString().trimmed(), *c);
+        }
+    }
+    if (!m_ordered) {
+        OrderBy = askOrder();
+        m_ordered = true;
+    }
     QList<QPair<QString, QVariant>> params;
     const QString sql = statement(&params);
     Query->CloseQuery();

@@ -1,8 +1,12 @@
 #include "StatisticsParts.h"
 
+#include "Decimal.h"
 #include "Dialect.h"
 #include "KQGlobalUnit.h"
+#include "KQGridCanvas.h"
+#include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
+#include "SelectItemUnit.h"
 
 #include <cmath>
 
@@ -28,7 +32,7 @@ QString ProjectRightsCondition()
                           "WHERE USE_ID = :KQ_RIGHTS_USER)");
 }
 
-BoundStatement RegionSumStatement(const RegionSumMeasure &m, const QString &regionId, const QString &search,
+BoundStatement RegionSumStatement(const RegionSumMeasure &m, const QString &regionId, const DrillSql &search,
                                   const QString &rightsUser, const Dialect &dialect)
 {
     BoundStatement out;
@@ -51,8 +55,10 @@ BoundStatement RegionSumStatement(const RegionSumMeasure &m, const QString &regi
         where << ProjectRightsCondition();
         out.params << qMakePair(QStringLiteral("KQ_RIGHTS_USER"), QVariant(rightsUser));
     }
-    if (!search.trimmed().isEmpty())
-        where << search;
+    if (!search.sql.trimmed().isEmpty()) {
+        where << search.sql;
+        out.params << search.params;
+    }
 
     QStringList inner{group + QStringLiteral(" AS GRP"),
                       QStringLiteral("COUNT(%1) AS %2").arg(m.Counted, m.CountColumn)};
@@ -76,6 +82,50 @@ BoundStatement RegionSumStatement(const RegionSumMeasure &m, const QString &regi
     }
     out.sql = sql;
     return out;
+}
+
+int AskSortChoice(const QStringList &items)
+{
+    const QString caption = QStringLiteral("排序选择窗口");
+    switch (items.size()) {
+    case 2: return SelectOneOfTwoDefault(1, items[0], items[1], caption);
+    case 3: return SelectOneOfThree(1, items[0], items[1], items[2], caption);
+    case 4: return SelectOneOfFour(items[0], items[1], items[2], items[3], caption);
+    default: return 0;
+    }
+}
+
+QColor PlanLineColour(const Dataset *rows, int row)
+{
+    auto value = [&](const char *name) { return rows->valueAt(row, rows->fieldByName(QLatin1String(name))); };
+    if (value("STATUS").toString().trimmed() == QStringLiteral("未审核"))
+        return QColor(bgrColor(0xFFD2FF));
+    const QVariant limit = value("CHARGE_LIMIT_DATE");
+    if (!limit.isNull() && Decimal::fromVariant(value("CHARGE_OWE_MONEY")).sign() > 0 && limit.toDate() <= G().ServerDateValue)
+        return QColor(bgrColor(0xCBD3FE));
+    return {};
+}
+
+void ApplyRowColour(TCellCanvas &canvas, const TGridDrawState &state, const QColor &colour)
+{
+    if (!colour.isValid())
+        return;
+    if (state.selected) {
+        canvas.fontColor = colour;
+    } else {
+        canvas.brushColor = colour;
+        canvas.fontColor = QColor(Qt::black);
+    }
+}
+
+void ColourRows(TKQNDBGrid *grid, TKQQuery *query, std::function<QColor(const Dataset *, int)> colour)
+{
+    grid->OnApplyCellAttr = [query, colour = std::move(colour)](TKQNDBGrid *, Field *, TCellCanvas &canvas,
+                                                                const TGridDrawState &state) {
+        if (!query->active() || query->isEmpty() || state.row < 0)
+            return;
+        ApplyRowColour(canvas, state, colour(query, state.row));
+    };
 }
 
 DrillCondition RegionRowCondition(const QString &rowRegionId, bool ownRow)

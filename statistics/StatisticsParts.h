@@ -5,16 +5,22 @@
 // region part of the conditions handed to the lists behind a row.
 #include "DrillCondition.h"
 
+#include <QColor>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 namespace velmora {
 
+class Dataset;
 class Dialect;
+class TKQNDBGrid;
 class TKQQuery;
+struct TCellCanvas;
+struct TGridDrawState;
 
 inline const QString kStatisticsGroup = QStringLiteral("房产销售统计报表");
 
@@ -38,7 +44,7 @@ struct BoundStatement {
 // statement over the subtree. Columns REGION_RECORD_ID, REGION_NAME, the count
 // and the sums; the own row first (rooms attached to the region itself), then
 // the child regions in ORDER_ID order; regions without a counted record give no row.
-BoundStatement RegionSumStatement(const RegionSumMeasure &measure, const QString &regionId, const QString &search,
+BoundStatement RegionSumStatement(const RegionSumMeasure &measure, const QString &regionId, const DrillSql &search,
                                   const QString &rightsUser, const Dialect &dialect);
 
 // The rooms behind one statistics row: the region's own rooms for the own row
@@ -52,5 +58,20 @@ void FormatSumFields(TKQQuery *query);
 // The rights cut of the root over alias B: the first three characters of the
 // room's region among the user's projects (the user bound as :KQ_RIGHTS_USER).
 QString ProjectRightsCondition();
+
+// Asks one of two to four sort choices, the first preselected, in the dialog
+// "排序选择窗口": the choice from 1, 0 when none was made.
+int AskSortChoice(const QStringList &items);
+
+// The colour of a payment-plan line: unverified, or verified and due by the
+// server's date with money owed; invalid for the grid's own colours.
+QColor PlanLineColour(const Dataset *rows, int row);
+
+// A row colour on one cell: the selected row shows it in its text, another row
+// as its background under window text.
+void ApplyRowColour(TCellCanvas &canvas, const TGridDrawState &state, const QColor &colour);
+
+// Colours the grid's rows by `colour` of the query's row (invalid: the grid's own).
+void ColourRows(TKQNDBGrid *grid, TKQQuery *query, std::function<QColor(const Dataset *, int)> colour);
 
 } // namespace velmora
