@@ -163,8 +163,8 @@ const TGroupSumDesign &SellRoomEmployeeMoneyDesign()
         .CancelCondition = QStringLiteral(" A.SELL_EMPLOYEE_NAME = 'MONEY_TYPE'"),
         .SortItems = {QStringLiteral("按销售人员排序"), QStringLiteral("按销售佣金排序"), QStringLiteral("按房产地址排序")},
         .NodeMessage = QStringLiteral("必须选择一个帐款类别(节点)"),
-        // Missing and blank names order as one, on both databases.
         .Lines = true,
+        // Missing and blank names order as one, on both databases.
         .SortOrders = {QStringLiteral(" ORDER BY COALESCE(TRIM(A.SELL_EMPLOYEE_NAME),''),A.SELL_EMPLOYEE_MONEY DESC,B.HOUSE_ORDER_ID,B.ROOM_ID"),
                        QStringLiteral(" ORDER BY A.SELL_EMPLOYEE_MONEY DESC,COALESCE(TRIM(A.SELL_EMPLOYEE_NAME),''),B.HOUSE_ORDER_ID,B.ROOM_ID"),
                        QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID,A.SELL_EMPLOYEE_MONEY DESC,COALESCE(TRIM(A.SELL_EMPLOYEE_NAME),'')")},
@@ -447,22 +447,12 @@ void TGroupSumForm::drillClick()
 
 void TGroupSumForm::roomCardClick()
 {
-    if (!Query->active() || Query->isEmpty()) {
-        ShowPromptMsg(m_design.RoomCardMessageEmpty);
-        return;
-    }
-    const QString room = Query->fieldByName(QStringLiteral("ROOM_RECORD_ID"))->asString().trimmed();
-    if (room.isEmpty() || room == kRootRegionID) {
-        ShowPromptMsg(m_design.RoomCardMessageNoRoom);
-        return;
-    }
-    TUserRights cardRights = Rights;
-    cardRights.Add = cardRights.Verify = false; // a read-only card
-    RoomCardRequest request{.SourceDataSet = Query,
-                            .FieldSettingsQuery = QyFieldName,
-                            .EmployeePicker = employeePicker(),
-                            .Rights = cardRights};
-    OpenWindow(QString(kinds::ShowRoom), this, request, {.LockedButton = SpeedButton10});
+    OpenRowRoomCard(this, Query, Rights,
+                    {.EmptyMessage = m_design.RoomCardMessageEmpty,
+                     .NoRoomMessage = m_design.RoomCardMessageNoRoom,
+                     .FieldSettings = QyFieldName,
+                     .EmployeePicker = employeePicker()},
+                    SpeedButton10);
 }
 
 void TGroupSumForm::Print()

@@ -318,21 +318,12 @@ void TSellClientOughtMoneyForm::button_checkClick(QObject *sender)
 
 void TSellClientOughtMoneyForm::roomCardClick()
 {
-    if (!Query->active() || Query->isEmpty())
-        return;
-    const QString room = rowText(Query, QStringLiteral("ROOM_RECORD_ID"));
-    if (room.isEmpty() || room == kRootRegionID) {
-        ShowPromptMsg(QStringLiteral("没有该房产销售付款计划的相关房产和客户资料"));
-        return;
-    }
-    TUserRights cardRights = Rights;
-    cardRights.Add = cardRights.Verify = false; // a read-only card
-    RoomCardRequest request{.SourceDataSet = Query,
-                            .FieldSettingsQuery = QyFieldName,
-                            .EmployeePicker = employeePicker(),
-                            .Rights = cardRights,
-                            .Money = Money};
-    OpenWindow(QString(kinds::ShowRoom), this, request, {.LockedButton = SpeedButton10});
+    OpenRowRoomCard(this, Query, Rights,
+                    {.NoRoomMessage = QStringLiteral("没有该房产销售付款计划的相关房产和客户资料"),
+                     .FieldSettings = QyFieldName,
+                     .EmployeePicker = employeePicker(),
+                     .Money = Money},
+                    SpeedButton10);
 }
 
 void TSellClientOughtMoneyForm::receiptsClick()

@@ -260,23 +260,13 @@ QString TStatisticsListForm::askOrder() const
 
 void TStatisticsListForm::roomCardClick()
 {
-    if (!Query->active() || Query->isEmpty()) {
-        ShowPromptMsg(QStringLiteral("没有房产销售人员佣金资料,不能有相关房产和客户资料"));
-        return;
-    }
-    const QString room = Query->fieldByName(QStringLiteral("ROOM_RECORD_ID"))->asString().trimmed();
-    if (room.isEmpty() || room == kRootRegionID) {
-        ShowPromptMsg(QStringLiteral("没有该房产销售人员佣金的相关房产和客户资料"));
-        return;
-    }
     if (!m_employeePicker)
         m_employeePicker = new TSelectEmployeeForm(nullptr);
-    TUserRights cardRights = Rights;
-    cardRights.Add = cardRights.Verify = false; // a read-only card
-    RoomCardRequest request{.SourceDataSet = Query,
-                            .EmployeePicker = m_employeePicker.data(),
-                            .Rights = cardRights};
-    OpenWindow(QString(kinds::ShowRoom), this, request, {.LockedButton = SpeedButton10});
+    OpenRowRoomCard(this, Query, Rights,
+                    {.EmptyMessage = QStringLiteral("没有房产销售人员佣金资料,不能有相关房产和客户资料"),
+                     .NoRoomMessage = QStringLiteral("没有该房产销售人员佣金的相关房产和客户资料"),
+                     .EmployeePicker = m_employeePicker},
+                    SpeedButton10);
 }
 
 void TStatisticsListForm::takeRequest(const DrillListRequest &request)

@@ -6,7 +6,10 @@
 #include "KQGridCanvas.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
+#include "Prompt.h"
 #include "SelectItemUnit.h"
+#include "WindowKinds.h"
+#include "WindowOpener.h"
 
 #include <cmath>
 
@@ -116,6 +119,29 @@ void ApplyRowColour(TCellCanvas &canvas, const TGridDrawState &state, const QCol
         canvas.brushColor = colour;
         canvas.fontColor = QColor(Qt::black);
     }
+}
+
+void OpenRowRoomCard(QWidget *owner, TKQQuery *query, const TUserRights &rights, const RowRoomCard &card,
+                     QAbstractButton *button)
+{
+    if (!query->active() || query->isEmpty()) {
+        if (!card.EmptyMessage.isEmpty())
+            ShowPromptMsg(card.EmptyMessage);
+        return;
+    }
+    const QString room = query->fieldByName(QStringLiteral("ROOM_RECORD_ID"))->asString().trimmed();
+    if (room.isEmpty() || room == kRootRegionID) {
+        ShowPromptMsg(card.NoRoomMessage);
+        return;
+    }
+    TUserRights cardRights = rights;
+    cardRights.Add = cardRights.Verify = false; // a read-only card
+    RoomCardRequest request{.SourceDataSet = query,
+                            .FieldSettingsQuery = card.FieldSettings,
+                            .EmployeePicker = card.EmployeePicker,
+                            .Rights = cardRights,
+                            .Money = card.Money};
+    OpenWindow(QString(kinds::ShowRoom), owner, request, {.LockedButton = button});
 }
 
 void ColourRows(TKQNDBGrid *grid, TKQQuery *query, std::function<QColor(const Dataset *, int)> colour)

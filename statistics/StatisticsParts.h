@@ -4,6 +4,7 @@
 // region with everything below it), exact sums through the dialect, and the
 // region part of the conditions handed to the lists behind a row.
 #include "DrillCondition.h"
+#include "WindowRequests.h"
 
 #include <QColor>
 #include <QList>
@@ -12,6 +13,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+
+class QAbstractButton;
+class QWidget;
 
 namespace velmora {
 
@@ -70,6 +74,19 @@ QColor PlanLineColour(const Dataset *rows, int row);
 // A row colour on one cell: the selected row shows it in its text, another row
 // as its background under window text.
 void ApplyRowColour(TCellCanvas &canvas, const TGridDrawState &state, const QColor &colour);
+
+// The read-only room card of the query's current row (its add and verify rights
+// off), the button locked meanwhile; `emptyMessage` on an empty list (nothing
+// said when empty), `noRoomMessage` for a row of no room (empty or G001).
+struct RowRoomCard {
+    QString EmptyMessage;
+    QString NoRoomMessage;
+    Dataset *FieldSettings = nullptr; // none: the card reads them
+    QWidget *EmployeePicker = nullptr;
+    RoundingRule Money;
+};
+void OpenRowRoomCard(QWidget *owner, TKQQuery *query, const TUserRights &rights, const RowRoomCard &card,
+                     QAbstractButton *button);
 
 // Colours the grid's rows by `colour` of the query's row (invalid: the grid's own).
 void ColourRows(TKQNDBGrid *grid, TKQQuery *query, std::function<QColor(const Dataset *, int)> colour);

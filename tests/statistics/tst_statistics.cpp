@@ -436,6 +436,7 @@ private slots:
         WindowRegistry::add(QString(kinds::ShowSellRoomMoney), [](QWidget *o) -> QWidget * { return new StandInList(o); });
         auto f = openRegionSum(SellClientOughtMoneySumDesign());
         QCOMPARE(f->DrillButtons.first()->text(), QString("相应收款明细记录"));
+        screenshot(f.get(), "plansum");
         const QList<QPair<QString, QStringList>> expected{{"河畔花园", {"X1", "X2", "X3"}}, {"无子项目", {}}};
         for (const auto &[region, ids] : expected) {
             QVERIFY(locate(f->Query, "REGION_NAME", region));
@@ -535,6 +536,8 @@ private slots:
         showWindow(&f);
         const int row = int(column(f.Query, key).indexOf(record));
         QVERIFY(row >= 0);
+        if (!selected && !colour.isEmpty())
+            screenshot(&f, QString("list-%1-%2").arg(list).arg(record));
         TCellCanvas canvas;
         f.DBGrid->OnApplyCellAttr(f.DBGrid, nullptr, canvas, TGridDrawState{.row = row, .column = 0, .selected = selected});
         const QColor shown = selected ? canvas.fontColor : canvas.brushColor;
@@ -623,6 +626,7 @@ private slots:
         const int rows = f.Query->recordCount();
         click(&f, "button_check");
         QCOMPARE(offered, (QStringList{"未审核", "已审核"}));
+        screenshot(&f, "chart-verify");
         QVERIFY(prompts().texts().isEmpty());
         QCOMPARE(f.Query->recordCount(), rows);
     }
