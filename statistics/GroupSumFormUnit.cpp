@@ -74,14 +74,15 @@ TFieldsDataArray sellerColumns()
 TFieldsDataArray sellerLineColumns()
 {
     TFieldsDataArray a;
-    a << placeSearch() << field("SELL_EMPLOYEE_NAME", QStringLiteral("销售人员"), "C", "DT", "@Count")
+    // The place first: the descriptors give the grid its column order.
+    a << placeSearch() << RoomPlaceColumn(QStringLiteral("合计:"))
+      << field("SELL_EMPLOYEE_NAME", QStringLiteral("销售人员"), "C", "DT", "@Count")
       << field("SELL_EMPLOYEE_PAY_MONEY", QStringLiteral("销售金额"), "N", "", "@Sum")
       << field("SELL_EMPLOYEE_RATE", QStringLiteral("佣金比例"), "N", "")
       << field("SELL_EMPLOYEE_MONEY", QStringLiteral("销售佣金"), "N", "", "@Sum");
     addAudit(a);
     a << hidden("MONEY_RECORD_ID", QStringLiteral("MONEY_RECORD_ID")) << hidden("ROOM_RECORD_ID", QStringLiteral("ROOM_RECORD_ID"))
-      << field("ROOM_ADD", QStringLiteral("房产位置"), "C", "", "合计:") << hidden("HOUSE_ADD", QStringLiteral("房产地址"))
-      << hidden("ROOM_ID", QStringLiteral("房号"));
+      << hidden("HOUSE_ADD", QStringLiteral("房产地址")) << hidden("ROOM_ID", QStringLiteral("房号"));
     return a;
 }
 
@@ -236,7 +237,9 @@ TGroupSumForm::TGroupSumForm(QWidget *owner, const TGroupSumDesign &design) : TK
     }
 
     m_columns = MakeFieldsData(design.Columns());
-    FormatSumFields(Query);
+    if (design.Lines)
+        AddRoomPlaceField(Query);
+    FormatSumFields(Query, design.Lines ? m_columns : TFieldsDataRef());
     Query->SetFieldsData(m_columns);
     Query->DBNGride = DBGrid1;
     DBGrid1->setDataSource(DS);
@@ -392,8 +395,7 @@ QString TGroupSumForm::statement(QVariant &regionValue, QVariant &rightsUser) co
     QString lastSum;
     QString sql;
     if (m_design.Lines) {
-        sql = QStringLiteral("SELECT COALESCE(B.HOUSE_ADD,'') || COALESCE(B.ROOM_ID,'') AS ROOM_ADD,A.*,B.HOUSE_ADD,B.ROOM_ID,"
-                             "B.HOUSE_ORDER_ID FROM ");
+        sql = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.HOUSE_ORDER_ID FROM ");
     } else {
         QStringList cols{group + QStringLiteral(" AS ") + m_design.GroupColumn};
         for (const QString &c : m_design.SumColumns) {

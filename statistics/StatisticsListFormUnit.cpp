@@ -42,7 +42,7 @@ QString clientCaption() { return ReadRoomCaption(QStringLiteral("CLIENT_NAME"), 
 TFieldsDataArray roomColumns()
 {
     TFieldsDataArray a;
-    a << col("ROOM_STATUS_NAME", QStringLiteral("状态"), "C", "合计") << col("ROOM_ADD", QStringLiteral("房产位置"), "C", "@Count")
+    a << col("ROOM_STATUS_NAME", QStringLiteral("状态"), "C", "合计") << RoomPlaceColumn(QStringLiteral("@Count"))
       << col("CLIENT_NAME", clientCaption(), "C")
       << col("SELL_EMPLOYEE_NAME", ReadRoomCaption(QStringLiteral("SELL_EMPLOYEE_NAME"), QStringLiteral("销售人员"), false), "C")
       << col("BUILD_AREA", QStringLiteral("建筑面积"), "N", "@Sum") << col("INSIDE_AREA", QStringLiteral("套内面积"), "N", "@Sum")
@@ -58,7 +58,7 @@ TFieldsDataArray feeColumns()
 {
     TFieldsDataArray a;
     a << col("STATUS", QStringLiteral("状态"), "C", "合计:") << col("PAY_COMMISSION_DATE", QStringLiteral("付款日期"), "D", "@Count")
-      << col("ROOM_ADD", QStringLiteral("房产位置"), "C") << col("CLIENT_NAME", clientCaption(), "C")
+      << RoomPlaceColumn() << col("CLIENT_NAME", clientCaption(), "C")
       << col("PAY_COMMISSION_NAME", QStringLiteral("帐款名称"), "C") << col("PAY_COMMISSION_MONEY", QStringLiteral("付款金额"), "N", "@Sum")
       << col("PAY_COMMISSION_ID", QStringLiteral("票据编号"), "C") << col("PAY_EMPLOYEE_NAME", QStringLiteral("经办人员"), "C")
       << col("NOTE", QStringLiteral("备注"), "C");
@@ -69,7 +69,7 @@ TFieldsDataArray feeColumns()
 TFieldsDataArray planColumns()
 {
     TFieldsDataArray a;
-    a << col("STATUS", QStringLiteral("状态"), "C", "合计") << col("ROOM_ADD", QStringLiteral("房产位置"), "C")
+    a << col("STATUS", QStringLiteral("状态"), "C", "合计") << RoomPlaceColumn()
       << col("CLIENT_NAME", clientCaption(), "C") << col("CHARGE_ITEM_NAME", QStringLiteral("款项名称"), "C", "@Count")
       << col("CHARGE_LIMIT_DATE", QStringLiteral("付款期限"), "D")
       << col("CHARGE_CORPUS_MONEY", QStringLiteral("应付本金"), "N", "@Sum") << col("CHARGE_ACCRUAL_MONEY", QStringLiteral("应付利息"), "N", "@Sum")
@@ -78,12 +78,14 @@ TFieldsDataArray planColumns()
     addAudit(a);
     a << col("ROOM_RECORD_ID", QStringLiteral("ROOM_RECORD_ID"), "C", "", false)
       << col("CHARGE_OUGHT_ID", QStringLiteral("序号"), "C", "", false);
+    a[0].Width = 8;
+    a[3].Width = 20;
     return a;
 }
 TFieldsDataArray sellerColumns()
 {
     TFieldsDataArray a;
-    a << col("ROOM_ADD", QStringLiteral("房产位置"), "C", "合计:") << col("SELL_EMPLOYEE_NAME", QStringLiteral("销售人员"), "C", "@Count")
+    a << RoomPlaceColumn(QStringLiteral("合计:")) << col("SELL_EMPLOYEE_NAME", QStringLiteral("销售人员"), "C", "@Count")
       << col("SELL_EMPLOYEE_PAY_MONEY", QStringLiteral("销售金额"), "N", "@Sum") << col("SELL_EMPLOYEE_RATE", QStringLiteral("佣金比例"), "N")
       << col("SELL_EMPLOYEE_MONEY", QStringLiteral("销售佣金"), "N", "@Sum") << col("NOTE", QStringLiteral("备注"), "C")
       << col("EDIT_NAME", QStringLiteral("修改人员"), "C") << col("EDIT_DATE", QStringLiteral("修改日期"), "D")
@@ -92,7 +94,6 @@ TFieldsDataArray sellerColumns()
     return a;
 }
 
-const QString kPlace = QStringLiteral("COALESCE(B.HOUSE_ADD,'') || COALESCE(B.ROOM_ID,'') AS ROOM_ADD");
 
 } // namespace
 
@@ -101,8 +102,8 @@ const TStatisticsListDesign &ShowSellRoomDesign()
     static const TStatisticsListDesign d{
         .FormName = QStringLiteral("ShowSellRoomForm"),
         .Caption = QStringLiteral("房产销售明细记录显示窗口"),
-        .Head = QStringLiteral("SELECT B.*,S.ROOM_STATUS AS ROOM_STATUS_NAME,") + kPlace +
-                QStringLiteral(" FROM KQ_ROOM_TABLE B LEFT JOIN KQ_ROOM_STATUS_TABLE S ON S.ROOM_STATUS_ID = B.ROOM_STATUS_ID WHERE 1 = 1 "),
+        .Head = QStringLiteral("SELECT B.*,S.ROOM_STATUS AS ROOM_STATUS_NAME"
+                               " FROM KQ_ROOM_TABLE B LEFT JOIN KQ_ROOM_STATUS_TABLE S ON S.ROOM_STATUS_ID = B.ROOM_STATUS_ID WHERE 1 = 1 "),
         .OrderBy = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID"),
         .RoomSort = true,
         .Colours = ListColours::RoomStatus,
@@ -122,8 +123,8 @@ const TStatisticsListDesign &ShowPayCommissionMoneyDesign()
     static const TStatisticsListDesign d{
         .FormName = QStringLiteral("ShowPayCommissionMoneyForm"),
         .Caption = QStringLiteral("房产销售已收代办费用明细记录显示窗口"),
-        .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID,") + kPlace +
-                QStringLiteral(" FROM KQ_ROOM_COMMISSION_PAY_MONEY_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
+        .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID"
+                               " FROM KQ_ROOM_COMMISSION_PAY_MONEY_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
         .OrderBy = QString(),
         .SortItems = {QStringLiteral("按收款日期排序"), QStringLiteral("按房产地址排序"), QStringLiteral("按收款金额排序")},
         .SortOrders = {QStringLiteral(" ORDER BY A.PAY_COMMISSION_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME,A.PAY_COMMISSION_MONEY DESC"),
@@ -146,8 +147,8 @@ const TStatisticsListDesign &ShowSellClientOughtDesign()
     static const TStatisticsListDesign d{
         .FormName = QStringLiteral("ShowSellClientOughtForm"),
         .Caption = QStringLiteral("房产销售付款计划明细显示窗口"),
-        .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID,") + kPlace +
-                QStringLiteral(" FROM KQ_CLIENT_OUGHT_MONEY_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
+        .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID"
+                               " FROM KQ_CLIENT_OUGHT_MONEY_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
         .OrderBy = QString(),
         .SortItems = {QStringLiteral("按付款期限排序"), QStringLiteral("按房产地址排序"), QStringLiteral("按应付金额排序"),
                       QStringLiteral("按未付金额排序")},
@@ -172,8 +173,8 @@ const TStatisticsListDesign &ShowSellRoomEmployeeMoneyDesign()
     static const TStatisticsListDesign d{
         .FormName = QStringLiteral("ShowSellRoomEmployeeMoneyForm"),
         .Caption = QStringLiteral("销售人员销售佣金明细显示窗口"),
-        .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.HOUSE_ORDER_ID,") + kPlace +
-                QStringLiteral(" FROM KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
+        .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.HOUSE_ORDER_ID"
+                               " FROM KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
         .OrderBy = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,A.SELL_EMPLOYEE_NAME,A.SELL_EMPLOYEE_MONEY DESC"),
         .RoomCard = true,
         .LayoutFormName = QStringLiteral("ShowSellRoomEmployeeMoneyForm"),
@@ -201,7 +202,8 @@ TStatisticsListForm::TStatisticsListForm(QWidget *owner, const TStatisticsListDe
     heading->addWidget(KQ3DLabel1);
 
     m_columns = MakeFieldsData(design.Columns());
-    FormatSumFields(Query);
+    AddRoomPlaceField(Query);
+    FormatSumFields(Query, m_columns);
     Query->SetFieldsData(m_columns);
     DBGrid->SetFieldsData(m_columns);
     DBGrid->FormName = design.LayoutFormName;

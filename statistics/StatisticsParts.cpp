@@ -6,7 +6,7 @@
 #include "KQGridCanvas.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
-#include "Prompt.h"
+#include "KQFun.h"
 #include "SelectItemUnit.h"
 #include "WindowKinds.h"
 #include "WindowOpener.h"
@@ -15,9 +15,16 @@
 
 namespace velmora {
 
-void FormatSumFields(TKQQuery *query)
+void FormatSumFields(TKQQuery *query, TFieldsDataRef order)
 {
-    query->setHandler(DatasetEvent::AfterOpen, [](Dataset *ds) {
+    query->setHandler(DatasetEvent::AfterOpen, [order](Dataset *ds) {
+        if (order) {
+            int pos = 0;
+            for (const TFieldsData &d : *order)
+                if (Field *f = d.FieldName.isEmpty() ? nullptr : ds->findField(d.FieldName))
+                    if (f->index() >= pos)
+                        ds->moveField(f, pos++);
+        }
         for (int i = 0; i < ds->fieldCount(); ++i) {
             Field *f = ds->field(i);
             const QString name = f->fieldName();
@@ -27,6 +34,12 @@ void FormatSumFields(TKQQuery *query)
                 f->setDisplayFormat(QStringLiteral("###,##0.####"));
         }
     });
+}
+
+TFieldsData RoomPlaceColumn(const QString &footer)
+{
+    return {.FieldName = QStringLiteral("ROOM_ADD"), .Caption = QStringLiteral("房产位置"), .DataType = QStringLiteral("C"), .Width = 40,
+            .Footer = footer};
 }
 
 QString ProjectRightsCondition()

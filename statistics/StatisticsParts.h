@@ -4,6 +4,7 @@
 // region with everything below it), exact sums through the dialect, and the
 // region part of the conditions handed to the lists behind a row.
 #include "DrillCondition.h"
+#include "KQFieldsData.h"
 #include "WindowRequests.h"
 
 #include <QColor>
@@ -56,8 +57,12 @@ BoundStatement RegionSumStatement(const RegionSumMeasure &measure, const QString
 DrillCondition RegionRowCondition(const QString &rowRegionId, bool ownRow);
 
 // Amount and area columns of an opened result shown with the money format and
-// up to four area decimals (exact sums come back with the scale of their text).
-void FormatSumFields(TKQQuery *query);
+// up to four area decimals (exact sums come back with the scale of their text);
+// with `order`, the fields it names first, in its order (the grid's columns).
+void FormatSumFields(TKQQuery *query, TFieldsDataRef order = {});
+
+// The room place column ROOM_ADD (HOUSE_ADD followed by ROOM_ID), 40 characters wide.
+TFieldsData RoomPlaceColumn(const QString &footer = QString());
 
 // The rights cut of the root over alias B: the first three characters of the
 // room's region among the user's projects (the user bound as :KQ_RIGHTS_USER).

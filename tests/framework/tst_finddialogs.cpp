@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "Database.h"
 #include "FindFormDialogUnit.h"
 #include "FindSimpleDialogUnit.h"
 #include "KQEditUnit.h"
@@ -295,7 +296,7 @@ void TestFindDialogs::fragmentsSelectRows()
     QVERIFY(ExecSQL(n, "CREATE TABLE T_ROOM (ROOM_NO VARCHAR(20), AREA NUMERIC(12,2), STATUS VARCHAR(10))"));
     QVERIFY(ExecSQL(n, "INSERT INTO T_ROOM VALUES ('A101', 80.5, '已售'), ('a102', 95, '未售'), "
                        "('O''Neil', 120, '已售')"));
-    QSqlQuery slash(QSqlDatabase::database(n));
+    QSqlQuery slash(DbRegistry::database(n));
     slash.prepare("INSERT INTO T_ROOM VALUES (?, 50, '未售')");
     slash.addBindValue(QStringLiteral("B\\1"));
     QVERIFY(slash.exec());
@@ -319,7 +320,7 @@ void TestFindDialogs::fragmentsSelectRows()
             rooms << q->value(0).toString();
         // The bound form of the same lines selects the same rows, no typed text in its statement.
         const DrillSql bound = dlg.ChosenBoundCondition();
-        QSqlQuery b(QSqlDatabase::database(n));
+        QSqlQuery b(DbRegistry::database(n));
         b.prepare("SELECT ROOM_NO FROM T_ROOM WHERE " + bound.sql + " ORDER BY AREA");
         for (const auto &p : bound.params)
             b.bindValue(QLatin1Char(':') + p.first, p.second);
