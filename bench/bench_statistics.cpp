@@ -58,7 +58,7 @@ void fill(const QString &db)
 // written in place for the command-line client.
 BoundStatement ours(const QString &db)
 {
-    return RegionSumStatement(SellRoomMoneySumDesign().Measure, QStringLiteral("001"), QString(), QString(),
+    return RegionSumStatement(SellRoomMoneySumDesign().Measure, QStringLiteral("001"), DrillSql{}, QString(),
                               DbRegistry::dialect(db));
 }
 QString reference(const QString &db)

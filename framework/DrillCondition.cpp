@@ -63,7 +63,7 @@ DrillSql DrillCondition::render(const Dialect &dialect, const QString &prefix) c
             break;
         case DrillOp::Like:
             parts << dialect.likeCaseless(t.Column, param);
-            bind(t.Value.toString());
+            bind(dialect.likePatternValue(t.Value.toString()));
             break;
         case DrillOp::RegionPrefix: {
             // The same selection as the region conditions of the kit: the first

@@ -105,6 +105,20 @@ QString TFindFormDialog::ChosenCondition() const
     return parts.isEmpty() ? QString() : QLatin1Char('(') + parts.join(QString()) + QLatin1Char(')');
 }
 
+DrillSql TFindFormDialog::ChosenBoundCondition() const
+{
+    DrillSql out;
+    if (GetAllData())
+        return out;
+    for (const DrillSql &line : form()->boundList()) {
+        out.sql += line.sql;
+        out.params += line.params;
+    }
+    if (!out.sql.isEmpty())
+        out.sql = QLatin1Char('(') + out.sql + QLatin1Char(')');
+    return out;
+}
+
 QString TFindFormDialog::ChosenText() const
 {
     QString text;

@@ -63,6 +63,8 @@ public:
     // empty when the user chose all data (or gave no condition).
     QString ChosenCondition() const;
     QString ChosenText() const;
+    // The chosen search with its typed values bound (named FIND<line>_<n>); empty as above.
+    DrillSql ChosenBoundCondition() const;
 
 protected:
     void preselect() override;

@@ -24,11 +24,23 @@ QString qualified(const QString &table, const QString &column)
 // Builds one fragment: the relation token and its spacing, and the compares the kinds share.
 class Writer {
 public:
-    Writer(const TFindFieldData &d, const FindInput &in, TSqlType sqlType, FindDialogKind dialog, const Dialect &dl)
+    Writer(const TFindFieldData &d, const FindInput &in, TSqlType sqlType, FindDialogKind dialog, const Dialect &dl,
+           QList<QPair<QString, QVariant>> *params = nullptr, const QString &prefix = QString())
         : m_d(d), m_in(in), m_sqlType(sqlType), m_multi(dialog == FindDialogKind::Multi), m_dl(dl),
-          m_type(typeOf(d)), m_kind(kindOf(d))
+          m_type(typeOf(d)), m_kind(kindOf(d)), m_params(params), m_prefix(prefix)
     {
     }
+
+    // A typed value: a named parameter when the fragment is bound, else the quoted literal.
+    QString bind(const QVariant &v) const
+    {
+        const QString name = m_prefix + QString::number(m_params->size() + 1);
+        m_params->append({name, v});
+        return QLatin1Char(':') + name;
+    }
+    QString text(const QString &v) const { return m_params ? bind(v) : FindLiteral::text(v, m_dl); }
+    // A checked number stays bare; any other text is a text value.
+    QString number(const QString &v) const { return FindLiteral::isNumber(v.trimmed()) ? v.trimmed() : text(v); }
 
     bool like() const { return m_in.relation == kLikeRelation; }
     // "<c> <op> <v>"; the multi-condition dialog's relation token carries a trailing space.
@@ -41,7 +53,7 @@ public:
     QString likeCmp(const QString &c, const QString &pattern, bool relationToken = true) const
     {
         static const QRegularExpression plainColumn(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*$"));
-        const QString lit = m_dl.likePatternLiteral(pattern);
+        const QString lit = m_params ? bind(m_dl.likePatternValue(pattern)) : m_dl.likePatternLiteral(pattern);
         const QString v = (relationToken && m_multi) ? QLatin1Char(' ') + lit : lit;
         if (m_type != QLatin1String("C") && plainColumn.match(c).hasMatch())
             return m_dl.likeCaseless(c, v);
@@ -61,14 +73,14 @@ public:
         if (like())
             return likeCmp(c, QLatin1Char('%') + v + QLatin1Char('%'));
         if (m_type == QLatin1String("C"))
-            return cmp(c, FindLiteral::text(v, m_dl));
+            return cmp(c, text(v));
         if (m_type == QLatin1String("D"))
             if (const auto s = dateCmp(c, v))
                 return *s;
         QString col = c;
         if (m_multi && m_sqlType == urSql_Server && isKind(m_kind, {"T", "LS", "B", "BLS", "S"}))
             col = QStringLiteral("COALESCE(") + c + QStringLiteral(",0)");
-        return cmp(col, FindLiteral::number(v, m_dl));
+        return cmp(col, number(v));
     }
 
     // (10000 * year +100 * month) + day of a date column.
@@ -113,6 +125,8 @@ private:
     const Dialect &m_dl;
     QString m_type;
     QString m_kind;
+    QList<QPair<QString, QVariant>> *m_params;
+    QString m_prefix;
 };
 
 QString Writer::yearKind() const
@@ -124,9 +138,7 @@ QString Writer::yearKind() const
         return {};
     if (m_type == QLatin1String("C")) {
         const QString c = m_sqlType == urStandard ? m_d.FieldName : col();
-        return cmp(c, FindLiteral::text(m_in.year.trimmed() + QStringLiteral("年") + m_in.month.trimmed() +
-                                            QStringLiteral("月"),
-                                        m_dl));
+        return cmp(c, text(m_in.year.trimmed() + QStringLiteral("年") + m_in.month.trimmed() + QStringLiteral("月")));
     }
     return cmp(yearMonthExpr(col()), QString::number(100 * year + month));
 }
@@ -134,7 +146,7 @@ QString Writer::yearKind() const
 QString Writer::dateKind() const
 {
     if (m_type == QLatin1String("C"))
-        return cmp(col(), FindLiteral::text(m_in.picker, m_dl));
+        return cmp(col(), text(m_in.picker));
     if (m_type != QLatin1String("D"))
         return {};
     const auto date = FindLiteral::parseDate(m_in.picker.trimmed());
@@ -165,11 +177,11 @@ QString Writer::subSelectKind() const
     if (like())
         inner = likeCmp(m_d.SubWhereField, QLatin1Char('%') + v + QLatin1Char('%'));
     else if (m_type == QLatin1String("C"))
-        inner = cmp(m_d.SubWhereField, FindLiteral::text(v, m_dl));
+        inner = cmp(m_d.SubWhereField, text(v));
     else if (m_type == QLatin1String("D"))
-        inner = dateCmp(m_d.SubWhereField, v).value_or(cmp(m_d.SubWhereField, FindLiteral::text(v, m_dl)));
+        inner = dateCmp(m_d.SubWhereField, v).value_or(cmp(m_d.SubWhereField, text(v)));
     else
-        inner = cmp(m_d.SubWhereField, FindLiteral::number(v, m_dl));
+        inner = cmp(m_d.SubWhereField, number(v));
     return fcol() + QStringLiteral(" IN (SELECT ") + m_d.SubSelectField + QStringLiteral(" FROM ") + m_d.SubTable +
            QStringLiteral(" WHERE ") + inner + QStringLiteral(") ");
 }
@@ -182,9 +194,9 @@ QString Writer::popupKind() const
     if (like())
         s = likeCmp(fcol(), id + QLatin1Char('%'));
     else if (m_type == QLatin1String("C"))
-        s = cmp(fcol(), FindLiteral::text(id, m_dl));
+        s = cmp(fcol(), text(id));
     else
-        s = cmp(fcol(), FindLiteral::number(id, m_dl));
+        s = cmp(fcol(), number(id));
     return m_kind == QLatin1String("ELS") ? s + QLatin1Char(')') : s;
 }
 
@@ -428,6 +440,14 @@ QString FindConditionText(const TFindFieldData &d, const FindInput &in, TSqlType
                           const Dialect &dialect)
 {
     return Writer(d, in, sqlType, dialog, dialect).build();
+}
+
+DrillSql FindConditionBound(const TFindFieldData &d, const FindInput &in, TSqlType sqlType, FindDialogKind dialog,
+                            const Dialect &dialect, const QString &prefix)
+{
+    DrillSql out;
+    out.sql = Writer(d, in, sqlType, dialog, dialect, &out.params, prefix).build();
+    return out;
 }
 
 QString CleanFindText(const QString &text, FindDialogKind dialog)

@@ -5,6 +5,7 @@
 // SQL text pasted into the list windows' WHERE text, so every value in them is
 // written by the one literal writer below.
 #include "Dialect.h"
+#include "DrillCondition.h"
 #include "KQFieldsData.h"
 #include "KQGlobalUnit.h"
 
@@ -103,6 +104,12 @@ BfPopupId SplitBfPopupId(const QString &id);
 // The SQL fragment of one checked line; empty when the kind builds none.
 QString FindConditionText(const TFindFieldData &d, const FindInput &in, TSqlType sqlType, FindDialogKind dialog,
                           const Dialect &dialect);
+
+// The same fragment with its typed texts and LIKE patterns as named parameters
+// `prefix`1, `prefix`2, ... (checked numbers and dates are written by the kit from
+// the checked value; the kinds whose condition the owner's popup returns keep it).
+DrillSql FindConditionBound(const TFindFieldData &d, const FindInput &in, TSqlType sqlType, FindDialogKind dialog,
+                            const Dialect &dialect, const QString &prefix);
 
 // The text editor's cleaned text (applied on every change).
 QString CleanFindText(const QString &text, FindDialogKind dialog);

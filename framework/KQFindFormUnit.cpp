@@ -326,6 +326,12 @@ QString TKQFindFormBase::conditionText() const
     return d ? FindConditionText(*d, currentInput(), SqlType, m_kind, dialect()) : QString();
 }
 
+DrillSql TKQFindFormBase::conditionBound(const QString &prefix) const
+{
+    const TFindFieldData *d = chosenField();
+    return d ? FindConditionBound(*d, currentInput(), SqlType, m_kind, dialect(), prefix) : DrillSql{};
+}
+
 QString TKQFindFormBase::shownValue() const
 {
     if (YearEdit->isVisibleTo(this))
@@ -472,6 +478,7 @@ void TKQFindForm::ClearAll()
     DateEdit->clear();
     ListBox1->clear();
     m_sql.clear();
+    m_bound.clear();
     SureButton->setEnabled(false);
     ClearButton->setEnabled(false);
 }
@@ -491,18 +498,24 @@ void TKQFindForm::DownButtonClick()
     if (!checkInput())
         return;
     const QString fragment = conditionText();
+    DrillSql bound = conditionBound(QStringLiteral("FIND%1_").arg(++m_lineSerial));
     const bool fixed = !ComboBox2->isEnabled();
     const QString middle = fixed ? QStringLiteral(" 等于 ")
                                  : QLatin1Char(' ') + ComboBox2->currentText() + QLatin1Char(' ');
     const QString tail = ComboBox1->currentText() + middle + shownValue();
     if (m_sql.isEmpty()) {
         m_sql.append(fragment);
+        m_bound.append(bound);
         ListBox1->addItem(QLatin1Char(' ') + tail);
     } else if (AndButton->isChecked()) {
         m_sql.append(QStringLiteral(" and ") + fragment);
+        bound.sql.prepend(QStringLiteral(" and "));
+        m_bound.append(bound);
         ListBox1->addItem((fixed ? QStringLiteral(" 并且  ") : kAndLine) + tail);
     } else if (OrButton->isChecked()) {
         m_sql.append(QStringLiteral(" or ") + fragment);
+        bound.sql.prepend(QStringLiteral(" or "));
+        m_bound.append(bound);
         ListBox1->addItem((fixed ? QStringLiteral(" 或着  ") : kOrLine) + tail);
     } else {
         ShowPromptMsg(QStringLiteral("必须有一个查找逻辑"));
@@ -523,6 +536,8 @@ void TKQFindForm::ClearButtonClick()
     delete ListBox1->takeItem(first);
     if (first < m_sql.size())
         m_sql.removeAt(first);
+    if (first < m_bound.size())
+        m_bound.removeAt(first);
     ClearButton->setEnabled(false);
     if (ListBox1->count() == 0) {
         SureButton->setEnabled(false);
@@ -553,12 +568,15 @@ void TKQFindForm::SureButtonClick()
     }
     if (m_sql.first().startsWith(QLatin1String(" or ")) || m_sql.first().startsWith(QLatin1String(" and ")))
         m_sql.first().remove(0, 4);
+    if (m_bound.first().sql.startsWith(QLatin1String(" or ")) || m_bound.first().sql.startsWith(QLatin1String(" and ")))
+        m_bound.first().sql.remove(0, 4);
     accept();
 }
 
 void TKQFindForm::AllDataButtonClick()
 {
     m_sql.clear();
+    m_bound.clear();
     ListBox1->clear();
     SureButton->setEnabled(false);
     TKQFindFormBase::AllDataButtonClick();

@@ -84,6 +84,7 @@ protected:
     // Runs the checks; shows the failure and focuses its control. True when they pass.
     bool checkInput();
     QString conditionText() const;
+    DrillSql conditionBound(const QString &prefix) const;
     // The value as the condition line shows it.
     QString shownValue() const;
     void fillBoxes();
@@ -123,6 +124,8 @@ public:
     // Empties the boxes, the editors and both lists (a new field array).
     void ClearAll();
     const QStringList &sqlList() const { return m_sql; }
+    // The same lines with their typed values bound, each line's parameters named apart.
+    const QList<DrillSql> &boundList() const { return m_bound; }
     QStringList lines() const;
 
 public slots:
@@ -134,6 +137,8 @@ public slots:
 private:
     void updateClearButton();
     QStringList m_sql;
+    QList<DrillSql> m_bound;
+    int m_lineSerial = 0;
 };
 
 } // namespace velmora

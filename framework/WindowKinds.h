@@ -79,6 +79,7 @@ inline constexpr Kind PayCommissionMoneySum{"PayCommissionMoneySumForm"};
 inline constexpr Kind SellClientOughtMoney{"SellClientOughtMoneyForm"};
 inline constexpr Kind SellClientOughtMoneySum{"SellClientOughtMoneySumForm"};
 inline constexpr Kind SellRoomSumPicture{"SellRoomSumPictureForm"};
+inline constexpr Kind SellRoomEmployeeMoney{"SellRoomEmployeeMoneyForm"};
 inline constexpr Kind SellRoomEmployeeMoneySum{"SellRoomEmployeeMoneySumForm"};
 inline constexpr Kind SellCommissionSum{"SellCommissionSumForm"};
 inline constexpr Kind ShowSellRoom{"ShowSellRoomForm"};

@@ -91,6 +91,11 @@ struct RoomCardRequest {
     RoundingRule Price;
 };
 
+// Which of its rows a list behind a row shows: those the condition selects, or
+// the receipts booked against the payment-plan lines it selects (there A is the
+// plan-line table and B the plan line's room).
+enum class DrillThrough { Rows, PlanLines };
+
 // A list behind one row of a query or statistics window: its heading, the rows
 // as a condition over the list's aliases (A the money table, B KQ_ROOM_TABLE),
 // built by the opener and bound by the list, and the opener's rights.
@@ -98,9 +103,10 @@ struct DrillListRequest {
     QString Title;
     DrillCondition Condition; // empty: every row
     TUserRights Rights;
-    // The opener's search: the search dialog's own fragments (their values
-    // written by its one literal writer), joined to Condition by AND; empty: none.
-    QString FindCondition;
+    // The opener's search: the search dialog's fragments with their typed values
+    // bound (TFindFormDialog::ChosenBoundCondition), joined to Condition by AND; empty: none.
+    DrillSql Search;
+    DrillThrough Through = DrillThrough::Rows;
 };
 
 // The payment-plan query opened by the start-up prompt: in prompt mode, on the

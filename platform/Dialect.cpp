@@ -162,11 +162,11 @@ public:
         return QStringLiteral("E'") + s + QLatin1Char('\'');
     }
     // A backslash is LIKE's default escape character here; doubled it matches itself.
-    QString likePatternLiteral(const QString &pattern) const override
+    QString likePatternValue(const QString &pattern) const override
     {
         QString s = pattern;
         s.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-        return textLiteral(s);
+        return s;
     }
 };
 

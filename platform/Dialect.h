@@ -47,7 +47,9 @@ public:
     virtual QString textLiteral(const QString &value) const;
     // A LIKE pattern literal in which % and _ are wildcards and every other character,
     // a backslash too, matches itself.
-    virtual QString likePatternLiteral(const QString &pattern) const { return textLiteral(pattern); }
+    virtual QString likePatternLiteral(const QString &pattern) const { return textLiteral(likePatternValue(pattern)); }
+    // The pattern as a bound value that LIKE reads as the pattern.
+    virtual QString likePatternValue(const QString &pattern) const { return pattern; }
 
     // `a` equal to `b`, a null equal to a null.
     virtual QString nullSafeEqual(const QString &a, const QString &b) const = 0;

@@ -236,7 +236,7 @@ QString MoneyStatementHead(const TMoneyQueryDesign &design)
         .arg(design.Table);
 }
 
-void PrepareMoneyQuery(TKQQuery *query, TFieldsDataRef columns)
+void AddRoomPlaceField(TKQQuery *query)
 {
     query->addCalculatedField(QStringLiteral("ROOM_ADD"), FieldType::String, 100);
     query->setHandler(DatasetEvent::CalcFields, [query](Dataset *) {
@@ -244,6 +244,11 @@ void PrepareMoneyQuery(TKQQuery *query, TFieldsDataRef columns)
             ->setAsString(query->fieldByName(QStringLiteral("HOUSE_ADD"))->asString() +
                           query->fieldByName(QStringLiteral("ROOM_ID"))->asString());
     });
+}
+
+void PrepareMoneyQuery(TKQQuery *query, TFieldsDataRef columns)
+{
+    AddRoomPlaceField(query);
     query->setHandler(DatasetEvent::AfterOpen, [columns](Dataset *ds) {
         int pos = 0;
         for (const TFieldsData &d : *columns)
@@ -263,7 +268,7 @@ void ColourMoneyRows(TKQNDBGrid *grid, TKQQuery *query, const TMoneyQueryDesign 
             return;
         const bool unverified =
             query->valueAt(state.row, query->fieldByName(QStringLiteral("STATUS"))).toString().trimmed() ==
-            QLatin1String("未审核");
+            QStringLiteral("未审核");
         QColor back, selectedText;
         if (byPlanLine) {
             const Field *line = query->findField(QStringLiteral("CHARGE_OUGHT_ID"));

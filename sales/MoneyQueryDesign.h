@@ -55,8 +55,9 @@ QString ReadRoomCaption(const QString &column, const QString &fallback, bool alw
 // The statement head: A's rows joined to their rooms, "... WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID ".
 QString MoneyStatementHead(const TMoneyQueryDesign &design);
 
-// The query's calculated room place (HOUSE_ADD followed by ROOM_ID) and the
-// descriptors' field order after each open.
+// The query's calculated room place ROOM_ADD: HOUSE_ADD followed by ROOM_ID.
+void AddRoomPlaceField(TKQQuery *query);
+// The room place and the descriptors' field order after each open.
 void PrepareMoneyQuery(TKQQuery *query, TFieldsDataRef columns);
 // The row colours of the design on the grid.
 void ColourMoneyRows(TKQNDBGrid *grid, TKQQuery *query, const TMoneyQueryDesign &design);

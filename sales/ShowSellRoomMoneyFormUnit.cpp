@@ -47,7 +47,8 @@ void TShowSellRoomMoneyForm::takeRequest(const DrillListRequest &request)
 {
     Title = request.Title;
     Condition = request.Condition;
-    FindCondition = request.FindCondition;
+    Search = request.Search;
+    Through = request.Through;
     Rights = request.Rights;
 }
 
@@ -60,14 +61,25 @@ void TShowSellRoomMoneyForm::FormShow()
     if (OrderBy.isEmpty())
         OrderBy = AskMoneyOrder(design);
     const DrillSql where = Condition.render(DbRegistry::dialect(Query->databaseName()));
-    QString sql = MoneyStatementHead(design);
+    QStringList terms;
     if (!where.sql.isEmpty())
-        sql += QStringLiteral("AND ") + where.sql;
-    if (!FindCondition.isEmpty())
-        sql += QStringLiteral(" AND ") + FindCondition;
+        terms << where.sql;
+    if (!Search.sql.isEmpty())
+        terms << Search.sql;
+    QString sql = MoneyStatementHead(design);
+    if (Through == DrillThrough::PlanLines) {
+        // The receipts of the plan lines the condition selects, each by its line and room.
+        sql += QStringLiteral("AND (A.ROOM_RECORD_ID,A.CHARGE_OUGHT_ID) IN (SELECT A.ROOM_RECORD_ID,A.CHARGE_OUGHT_ID "
+                              "FROM KQ_CLIENT_OUGHT_MONEY_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID");
+        for (const QString &t : terms)
+            sql += QStringLiteral(" AND ") + t;
+        sql += QLatin1Char(')');
+    } else if (!terms.isEmpty()) {
+        sql += QStringLiteral("AND ") + terms.join(QStringLiteral(" AND "));
+    }
     Query->CloseQuery();
     Query->setSql({sql, OrderBy});
-    for (const auto &p : where.params)
+    for (const auto &p : where.params + Search.params)
         Query->setParam(p.first, p.second);
     Query->OpenQuery();
 }

@@ -19,7 +19,8 @@ public:
     TKQ3DLabel *KQ3DLabel1 = nullptr;
     QString Title;
     DrillCondition Condition;
-    QString FindCondition; // the opener's search dialog condition
+    DrillSql Search; // the opener's search, its values bound
+    DrillThrough Through = DrillThrough::Rows;
     QString OrderBy;
 
     void takeRequest(const DrillListRequest &request) override;

@@ -1,6 +1,7 @@
 #include "GroupSumFormUnit.h"
 
 #include "Database.h"
+#include "EdificeFormUnit.h"
 #include "FindFormDialogUnit.h"
 #include "KQ3DLABELUnit.h"
 #include "KQDataSourceUnit.h"
@@ -15,6 +16,7 @@
 #include "SelectEmployeeFormUnit.h"
 #include "SelectFormUnit.h"
 #include "SelectItemUnit.h"
+#include "SelectRegionRoomFormUnit.h"
 #include "StatisticsParts.h"
 #include "WindowKinds.h"
 #include "WindowOpener.h"
@@ -44,13 +46,43 @@ void addAudit(TFieldsDataArray &a)
       << field("EDIT_DATE", QStringLiteral("修改日期"), "D", "D");
 }
 
+// The room picker's search entry: the picked region or room (its condition is the picker's).
+TFieldsData placeSearch()
+{
+    TFieldsData d = field("HOUSE_ADD", QStringLiteral("房产地址"), "C", "BS");
+    d.FindTable.clear();
+    d.Visible = false;
+    return d;
+}
+TFieldsData hidden(const char *name, const QString &caption)
+{
+    TFieldsData d = field(name, caption, "C", "");
+    d.Visible = false;
+    return d;
+}
+
 TFieldsDataArray sellerColumns()
 {
     TFieldsDataArray a;
-    a << field("SELL_EMPLOYEE_NAME", QStringLiteral("销售人员"), "C", "DT", "合计:")
+    a << placeSearch() << field("SELL_EMPLOYEE_NAME", QStringLiteral("销售人员"), "C", "DT", "合计:")
       << field("SELL_EMPLOYEE_PAY_MONEY", QStringLiteral("销售金额"), "N", "", "@Sum")
       << field("SELL_EMPLOYEE_MONEY", QStringLiteral("销售佣金"), "N", "T", "@Sum");
     addAudit(a);
+    return a;
+}
+
+TFieldsDataArray sellerLineColumns()
+{
+    TFieldsDataArray a;
+    // The place first: the descriptors give the grid its column order.
+    a << placeSearch() << RoomPlaceColumn(QStringLiteral("合计:"))
+      << field("SELL_EMPLOYEE_NAME", QStringLiteral("销售人员"), "C", "DT", "@Count")
+      << field("SELL_EMPLOYEE_PAY_MONEY", QStringLiteral("销售金额"), "N", "", "@Sum")
+      << field("SELL_EMPLOYEE_RATE", QStringLiteral("佣金比例"), "N", "")
+      << field("SELL_EMPLOYEE_MONEY", QStringLiteral("销售佣金"), "N", "", "@Sum");
+    addAudit(a);
+    a << hidden("MONEY_RECORD_ID", QStringLiteral("MONEY_RECORD_ID")) << hidden("ROOM_RECORD_ID", QStringLiteral("ROOM_RECORD_ID"))
+      << hidden("HOUSE_ADD", QStringLiteral("房产地址")) << hidden("ROOM_ID", QStringLiteral("房号"));
     return a;
 }
 
@@ -82,6 +114,7 @@ const TGroupSumDesign &SellRoomEmployeeMoneySumDesign()
         .CancelCondition = QStringLiteral(" A.SELL_EMPLOYEE_NAME = 'MONEY_TYPE'"),
         .SortItems = {QStringLiteral("按销售人员排序"), QStringLiteral("按销售佣金排序")},
         .NodeMessage = QStringLiteral("必须选择一个房产项目(节点)"),
+        .ComposeName = kStatisticsGroup,
         .Columns = sellerColumns,
         .DrillCaption = QStringLiteral("佣金明细显示"),
         .DrillEmptyMessage = QStringLiteral("没有销售人员销售佣金统计资料,不能有相关明细资料"),
@@ -89,6 +122,8 @@ const TGroupSumDesign &SellRoomEmployeeMoneySumDesign()
         .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE"),
         .DesignCaption = QStringLiteral("设置销售人员销售佣金统计报表(单表报表模版)"),
         .ExportReportName = QStringLiteral("销售人员销售佣金统计报表"),
+        .PrintMasterPart = false,
+        .CancelCaption = QStringLiteral("查找条件："),
     };
     return d;
 }
@@ -106,11 +141,48 @@ const TGroupSumDesign &SellCommissionSumDesign()
         .CancelCondition = QStringLiteral(" A.ROOM_RECORD_ID = 'MONEY_TYPE'"),
         .SortItems = {QStringLiteral("按代办费用名称排序"), QStringLiteral("按费用金额排序")},
         .NodeMessage = QStringLiteral("必须选择一个房产项目(节点)"),
+        .ComposeName = kStatisticsGroup,
         .Columns = feeColumns,
         .PrintIndex = QStringLiteral("SellCommissionSumForm"),
         .TemplateTable = QStringLiteral("SYS_PRINT_SUM_MONEY_TABLE"),
         .DesignCaption = QStringLiteral("设置房产销售代办费用统计报表(单表报表模版)"),
         .ExportReportName = QStringLiteral("房产销售代办费用统计报表"),
+    };
+    return d;
+}
+
+const TGroupSumDesign &SellRoomEmployeeMoneyDesign()
+{
+    static const TGroupSumDesign d{
+        .FormName = QStringLiteral("SellRoomEmployeeMoneyForm"),
+        .Caption = QStringLiteral("销售人员销售佣金管理窗口"),
+        .Program = QStringLiteral("销售人员销售佣金查询"),
+        .FindCaption = QStringLiteral("销售人员销售佣金"),
+        .From = QStringLiteral("KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE A,KQ_ROOM_TABLE B"),
+        .GroupColumn = QStringLiteral("SELL_EMPLOYEE_NAME"),
+        .SumColumns = {"SELL_EMPLOYEE_PAY_MONEY", "SELL_EMPLOYEE_MONEY"},
+        .CancelCondition = QStringLiteral(" A.SELL_EMPLOYEE_NAME = 'MONEY_TYPE'"),
+        .SortItems = {QStringLiteral("按销售人员排序"), QStringLiteral("按销售佣金排序"), QStringLiteral("按房产地址排序")},
+        .NodeMessage = QStringLiteral("必须选择一个帐款类别(节点)"),
+        .Lines = true,
+        // Missing and blank names order as one, on both databases.
+        .SortOrders = {QStringLiteral(" ORDER BY COALESCE(TRIM(A.SELL_EMPLOYEE_NAME),''),A.SELL_EMPLOYEE_MONEY DESC,B.HOUSE_ORDER_ID,B.ROOM_ID"),
+                       QStringLiteral(" ORDER BY A.SELL_EMPLOYEE_MONEY DESC,COALESCE(TRIM(A.SELL_EMPLOYEE_NAME),''),B.HOUSE_ORDER_ID,B.ROOM_ID"),
+                       QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID,A.SELL_EMPLOYEE_MONEY DESC,COALESCE(TRIM(A.SELL_EMPLOYEE_NAME),'')")},
+        .RoomCardMessageEmpty = QStringLiteral("没有房产销售人员佣金资料,不能有相关房产和客户资料"),
+        .RoomCardMessageNoRoom = QStringLiteral("没有该房产销售人员佣金的相关房产和客户资料"),
+        .ComposeName = kSalesGroup,
+        .LayoutFormName = QStringLiteral("SellRoomEmployeeMoneyForm"),
+        .Columns = sellerLineColumns,
+        .PrintIndex = QStringLiteral("SellRoomEmployeeMoneyForm"),
+        .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE"),
+        .DesignCaption = QStringLiteral("设置销售人员销售佣金报表(单表报表模版)"),
+        .ExportReportName = QStringLiteral("销售人员销售佣金报表"),
+        .PrintMasterPart = false,
+        .PrintFields = {"ROOM_ADD", "HOUSE_ADD", "ROOM_ID", "SELL_EMPLOYEE_NAME", "SELL_EMPLOYEE_PAY_MONEY", "SELL_EMPLOYEE_RATE",
+                        "SELL_EMPLOYEE_MONEY", "NOTE", "CREATE_DATE", "CREATE_NAME", "EDIT_DATE", "EDIT_NAME"},
+        .ExportFields = {"HOUSE_ADD", "ROOM_ID", "SELL_EMPLOYEE_NAME", "SELL_EMPLOYEE_PAY_MONEY", "SELL_EMPLOYEE_MONEY", "NOTE"},
+        .CancelCaption = QStringLiteral("查找条件："),
     };
     return d;
 }
@@ -140,24 +212,44 @@ TGroupSumForm::TGroupSumForm(QWidget *owner, const TGroupSumDesign &design) : TK
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     right->addWidget(DBGrid1, 1);
-    if (!design.DrillCaption.isEmpty()) {
+    auto addButton = [&](const char *name, const QString &caption) {
         auto *bar = new QHBoxLayout;
         bar->addStretch(1);
-        SpeedButton4 = new QToolButton(Panel1);
-        SpeedButton4->setObjectName(QStringLiteral("SpeedButton4"));
-        SpeedButton4->setText(design.DrillCaption);
-        bar->addWidget(SpeedButton4);
+        auto *button = new QToolButton(Panel1);
+        button->setObjectName(QLatin1String(name));
+        button->setText(caption);
+        bar->addWidget(button);
         bar->addStretch(1);
         right->addLayout(bar);
+        return button;
+    };
+    if (!design.DrillCaption.isEmpty()) {
+        SpeedButton4 = addButton("SpeedButton4", design.DrillCaption);
         setClickHandler(SpeedButton4, [this](QObject *) { drillClick(); });
+    }
+    if (design.Lines) {
+        SpeedButton10 = addButton("SpeedButton10", QStringLiteral("相关房产和客户资料"));
+        setClickHandler(SpeedButton10, [this](QObject *) { roomCardClick(); });
+        QyFieldName = MakeSalesQuery(this, "QyFieldName", QStringLiteral("SYS_ROOM_FIELD_TABLE"));
+        QyFieldName->setSql({QStringLiteral("SELECT  *  FROM  SYS_ROOM_FIELD_TABLE ORDER BY FIELD_ORDER")});
+        QyFieldName->OpenQuery();
+        SeedRoomFieldTable(QyFieldName);
     }
 
     m_columns = MakeFieldsData(design.Columns());
-    FormatSumFields(Query);
+    if (design.Lines)
+        AddRoomPlaceField(Query);
+    FormatSumFields(Query, design.Lines ? m_columns : TFieldsDataRef());
     Query->SetFieldsData(m_columns);
     Query->DBNGride = DBGrid1;
     DBGrid1->setDataSource(DS);
     DBGrid1->SetFieldsData(m_columns);
+    if (!design.LayoutFormName.isEmpty()) {
+        DBGrid1->FormName = design.LayoutFormName;
+        DBGrid1->TableName = QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE");
+        DBGrid1->UserID = G().CurrentUserID;
+        DBGrid1->SetColWidthChange = true;
+    }
 
     FindFormDialog = new TFindFormDialog(this);
     FindFormDialog->setObjectName(QStringLiteral("FindFormDialog"));
@@ -166,25 +258,46 @@ TGroupSumForm::TGroupSumForm(QWidget *owner, const TGroupSumDesign &design) : TK
     FindFormDialog->Color = G().EditColor;
     FindFormDialog->ColorNotOnFocus = G().EditColor;
     FindFormDialog->ColorOnFocus = G().FocusColor;
-    FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &name) {
-        if (name.trimmed().toUpper() == QLatin1String("COMMISSION_NAME")) {
-            SelectCommissionName(value, id);
-            return;
-        }
-        if (!m_employeePicker)
-            m_employeePicker = new TSelectEmployeeForm(nullptr);
-        SalesFindPopup(m_employeePicker, value, id, name);
-    };
+    FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &name) { findPopup(value, id, name); };
     FindFormDialog->SetFieldsData(m_columns);
     FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM ") + design.From.section(QLatin1Char(' '), 0, 0);
-    ComposeName = kStatisticsGroup;
+    ComposeName = design.ComposeName;
     ProgramName = design.Program;
 
     KQTreeView->OnChange = [this](TKQTreeView *, QTreeWidgetItem *node) { treeChange(node); };
     setClickHandler(button_find, [this](QObject *) { findClick(); });
 }
 
-TGroupSumForm::~TGroupSumForm() { delete m_employeePicker; }
+TGroupSumForm::~TGroupSumForm()
+{
+    delete m_employeePicker;
+    delete m_roomPicker;
+}
+
+TSelectEmployeeForm *TGroupSumForm::employeePicker()
+{
+    if (!m_employeePicker)
+        m_employeePicker = new TSelectEmployeeForm(nullptr);
+    return m_employeePicker;
+}
+
+void TGroupSumForm::findPopup(QString &value, QString &id, const QString &name)
+{
+    const QString field = name.trimmed().toUpper();
+    if (field == QLatin1String("COMMISSION_NAME")) {
+        SelectCommissionName(value, id);
+    } else if (field == QLatin1String("HOUSE_ADD")) {
+        if (!m_roomPicker)
+            m_roomPicker = new TSelectRegionRoomForm(nullptr);
+        QString text, condition;
+        if (!ShowRegionRoomSelect(m_roomPicker, text, condition, QStringLiteral("B"))) {
+            value = text;
+            id = condition;
+        }
+    } else {
+        SalesFindPopup(employeePicker(), value, id, name);
+    }
+}
 
 bool TGroupSumForm::regionRightsApply() const
 {
@@ -208,8 +321,8 @@ void TGroupSumForm::FormShow()
         return;
     KQTreeView->setCurrentItem(KQTreeView->rootNode());
     if (!runSearch()) {
-        FindCondition = m_design.CancelCondition;
-        KQ3DLabel1->setCaption(QStringLiteral("查找条件：不显示资料"));
+        FindCondition = {m_design.CancelCondition, {}};
+        KQ3DLabel1->setCaption(m_design.CancelCaption);
     }
     Query->CloseQuery();
     OpenGroupSum();
@@ -220,7 +333,7 @@ bool TGroupSumForm::runSearch()
 {
     if (!FindFormDialog->Execute())
         return false;
-    FindCondition = FindFormDialog->ChosenCondition();
+    FindCondition = FindFormDialog->ChosenBoundCondition();
     const QString text = FindFormDialog->ChosenText();
     KQ3DLabel1->setCaption(QStringLiteral("查找条件：") + text);
     return true;
@@ -260,19 +373,38 @@ void TGroupSumForm::OpenGroupSum()
         return;
     m_opened = RegionID;
     if (OrderChoice == 0)
-        OrderChoice = SelectOneOfTwoDefault(1, m_design.SortItems[0], m_design.SortItems[1], QStringLiteral("排序选择窗口"));
+        OrderChoice = AskSortChoice(m_design.SortItems);
+    QVariant regionValue, rightsUser;
+    const QString sql = statement(regionValue, rightsUser);
+    Query->CloseQuery();
+    Query->setSql({sql});
+    if (regionValue.isValid())
+        Query->setParam(QStringLiteral("KQ_REGION"), regionValue);
+    if (rightsUser.isValid())
+        Query->setParam(QStringLiteral("KQ_RIGHTS_USER"), rightsUser);
+    for (const auto &p : FindCondition.params)
+        Query->setParam(p.first, p.second);
+    Query->OpenQuery();
+}
+
+QString TGroupSumForm::statement(QVariant &regionValue, QVariant &rightsUser) const
+{
     const Dialect &d = DbRegistry::dialect(Query->databaseName());
     // Blank and missing names are one group: the records of no name stay in the sums.
     const QString group = QStringLiteral("COALESCE(TRIM(A.%1),'')").arg(m_design.GroupColumn);
-    QStringList cols{group + QStringLiteral(" AS ") + m_design.GroupColumn};
     QString lastSum;
-    for (const QString &c : m_design.SumColumns) {
-        lastSum = d.decimalSum(QStringLiteral("COALESCE(A.%1,0)").arg(c));
-        cols << lastSum + QStringLiteral(" AS ") + c;
+    QString sql;
+    if (m_design.Lines) {
+        sql = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.HOUSE_ORDER_ID FROM ");
+    } else {
+        QStringList cols{group + QStringLiteral(" AS ") + m_design.GroupColumn};
+        for (const QString &c : m_design.SumColumns) {
+            lastSum = d.decimalSum(QStringLiteral("COALESCE(A.%1,0)").arg(c));
+            cols << lastSum + QStringLiteral(" AS ") + c;
+        }
+        sql = QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ");
     }
-    QString sql = QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + m_design.From +
-                  QStringLiteral(" WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID");
-    QVariant regionValue, rightsUser;
+    sql += m_design.From + QStringLiteral(" WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID");
     if (RegionID != kRootRegionID) {
         sql += QStringLiteral(" AND SUBSTR(B.REGION_RECORD_ID,1,%1) = :KQ_REGION").arg(3 * int(std::lround(RegionID.size() / 3.0)));
         regionValue = RegionID;
@@ -280,8 +412,10 @@ void TGroupSumForm::OpenGroupSum()
         sql += QStringLiteral(" AND ") + ProjectRightsCondition();
         rightsUser = G().CurrentUserID;
     }
-    if (!FindCondition.isEmpty())
-        sql += QStringLiteral(" AND ") + FindCondition;
+    if (!FindCondition.sql.isEmpty())
+        sql += QStringLiteral(" AND ") + FindCondition.sql;
+    if (m_design.Lines)
+        return sql + m_design.SortOrders.value(OrderChoice - 1);
     sql += QStringLiteral(" GROUP BY ") + group;
     // The summed column orders by its value (SQLite's exact sum is text).
     const QString byMoney = QStringLiteral("CAST(%1 AS NUMERIC)").arg(lastSum);
@@ -289,13 +423,7 @@ void TGroupSumForm::OpenGroupSum()
         sql += QStringLiteral(" ORDER BY ") + group + QStringLiteral(",") + byMoney + QStringLiteral(" DESC");
     else if (OrderChoice == 2)
         sql += QStringLiteral(" ORDER BY ") + byMoney + QStringLiteral(" DESC,") + group;
-    Query->CloseQuery();
-    Query->setSql({sql});
-    if (regionValue.isValid())
-        Query->setParam(QStringLiteral("KQ_REGION"), regionValue);
-    if (rightsUser.isValid())
-        Query->setParam(QStringLiteral("KQ_RIGHTS_USER"), rightsUser);
-    Query->OpenQuery();
+    return sql;
 }
 
 void TGroupSumForm::drillClick()
@@ -315,8 +443,18 @@ void TGroupSumForm::drillClick()
     QString title = QStringLiteral("销售人员：") + name;
     if (RegionID != kRootRegionID)
         title = QStringLiteral("房产地址：") + RegionName + QStringLiteral("  ") + title;
-    DrillListRequest request{.Title = title, .Condition = c, .Rights = Rights, .FindCondition = FindCondition};
+    DrillListRequest request{.Title = title, .Condition = c, .Rights = Rights, .Search = FindCondition};
     OpenWindow(QString(kinds::ShowSellRoomEmployeeMoney), this, request, {.LockedButton = SpeedButton4});
+}
+
+void TGroupSumForm::roomCardClick()
+{
+    OpenRowRoomCard(this, Query, Rights,
+                    {.EmptyMessage = m_design.RoomCardMessageEmpty,
+                     .NoRoomMessage = m_design.RoomCardMessageNoRoom,
+                     .FieldSettings = QyFieldName,
+                     .EmployeePicker = employeePicker()},
+                    SpeedButton10);
 }
 
 void TGroupSumForm::Print()
@@ -326,16 +464,25 @@ void TGroupSumForm::Print()
     p.TemplateTable = m_design.TemplateTable;
     p.TemplateKind = 1;
     p.DesignCaption = m_design.DesignCaption;
-    QStringList fields{m_design.GroupColumn};
-    fields << m_design.SumColumns;
-    for (const QString &f : fields) {
+    QStringList fields = m_design.PrintFields;
+    if (fields.isEmpty())
+        fields << m_design.GroupColumn << m_design.SumColumns;
+    auto captionOf = [this](const QString &f) {
         QString caption = f;
         for (const TFieldsData &d : *m_columns)
             if (d.FieldName == f)
                 caption = d.Caption;
-        p.MasterFields.append({f, caption, QStringLiteral("M"), true, true});
-        p.ExportColumns.append({f, QString(), caption});
-        p.ExportSums.append({f == m_design.GroupColumn ? QStringLiteral("合计:") : DBGrid1->FooterText(f), QString(), QString()});
+        return caption;
+    };
+    for (const QString &f : fields)
+        p.MasterFields.append({f, captionOf(f), QStringLiteral("M"), m_design.PrintMasterPart, true});
+    for (const QString &f : m_design.ExportFields.isEmpty() ? fields : m_design.ExportFields) {
+        p.ExportColumns.append({f, QString(), captionOf(f)});
+        const bool summed = m_design.SumColumns.contains(f);
+        p.ExportSums.append({summed                                           ? DBGrid1->FooterText(f)
+                             : f == m_design.GroupColumn && !m_design.Lines ? QStringLiteral("合计:")
+                                                                            : QString(),
+                             QString(), QString()});
     }
     p.BookmarkDataSet = Query;
     p.ExportEnabled = true;
@@ -355,6 +502,12 @@ public:
 };
 
 VELMORA_REGISTER_KIND(kinds::SellRoomEmployeeMoneySum, TSellRoomEmployeeMoneySumForm);
+class TSellRoomEmployeeMoneyForm : public TGroupSumForm {
+public:
+    explicit TSellRoomEmployeeMoneyForm(QWidget *owner = nullptr) : TGroupSumForm(owner, SellRoomEmployeeMoneyDesign()) {}
+};
+
 VELMORA_REGISTER_KIND(kinds::SellCommissionSum, TSellCommissionSumForm);
+VELMORA_REGISTER_KIND(kinds::SellRoomEmployeeMoney, TSellRoomEmployeeMoneyForm);
 
 } // namespace velmora

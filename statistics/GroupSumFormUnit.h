@@ -1,9 +1,10 @@
 #pragma once
-// The statistics by name: salespeople's commissions per salesperson and agency
-// fees per fee name, over the records of the rooms in the chosen region subtree
-// that meet the search, exact sums, two sort orders. The commission window lists
-// one salesperson's lines behind a row; lines without a salesperson form one row
-// of their own, and its list shows exactly those lines.
+// The windows by name over the records of the rooms in the chosen region subtree
+// that meet the search: salespeople's commissions and agency fees summed per
+// salesperson or fee name (exact sums, two sort orders), and the salespeople's
+// commission lines themselves (three sort orders, the room card of a line). The
+// commission statistics list one salesperson's lines behind a row; lines without
+// a salesperson form one row of their own, and its list shows exactly those lines.
 #include "KQDFormUnit.h"
 
 #include <QPointer>
@@ -14,6 +15,7 @@ class QTreeWidgetItem;
 namespace velmora {
 
 class TFindFormDialog;
+class TSelectRegionRoomForm;
 class TKQ3DLabel;
 class TKQNDBGrid;
 class TKQTreeView;
@@ -28,8 +30,16 @@ struct TGroupSumDesign {
     QString GroupColumn; // grouped, blank and missing names as one
     QStringList SumColumns;
     QString CancelCondition;
-    QStringList SortItems; // the two sort choices
+    QStringList SortItems; // the sort choices
     QString NodeMessage;   // the search button without a selected node
+    // Listing the records themselves, not their sums per name: the ORDER BY of
+    // each sort choice, and the room card of a record.
+    bool Lines = false;
+    QStringList SortOrders;
+    QString RoomCardMessageEmpty;
+    QString RoomCardMessageNoRoom;
+    QString ComposeName;    // the rights group
+    QString LayoutFormName; // the grid layout kept per user; empty: none
     TFieldsDataArray (*Columns)() = nullptr;
     QString DrillCaption;  // empty: no list behind a row
     QString DrillEmptyMessage;
@@ -37,10 +47,15 @@ struct TGroupSumDesign {
     QString TemplateTable;
     QString DesignCaption;
     QString ExportReportName;
+    bool PrintMasterPart = true; // the print fields offered to the template's master part
+    QStringList PrintFields;     // empty: the group column and the sums
+    QStringList ExportFields;    // empty: the print fields
+    QString CancelCaption = QStringLiteral("查找条件：不显示资料"); // the label when the first search is cancelled
 };
 
 const TGroupSumDesign &SellRoomEmployeeMoneySumDesign();
 const TGroupSumDesign &SellCommissionSumDesign();
+const TGroupSumDesign &SellRoomEmployeeMoneyDesign();
 
 class TGroupSumForm : public TKQDForm {
     Q_OBJECT
@@ -51,12 +66,14 @@ public:
     TKQTreeView *KQTreeView = nullptr;
     TKQ3DLabel *KQ3DLabel1 = nullptr;
     TKQNDBGrid *DBGrid1 = nullptr;
-    QToolButton *SpeedButton4 = nullptr;
+    QToolButton *SpeedButton4 = nullptr;  // the list behind a row
+    QToolButton *SpeedButton10 = nullptr; // the room card of a record
+    TKQQuery *QyFieldName = nullptr;      // the room field settings, handed to the room card
     TFindFormDialog *FindFormDialog = nullptr;
 
     QString RegionID = QStringLiteral("G001");
     QString RegionName = QStringLiteral("房产项目");
-    QString FindCondition;
+    DrillSql FindCondition; // the search, its values bound
     int OrderChoice = 0; // 0: not chosen yet
 
     void OpenGroupSum();
@@ -71,6 +88,10 @@ private:
     void findClick();
     void treeChange(QTreeWidgetItem *node);
     void drillClick();
+    void roomCardClick();
+    void findPopup(QString &value, QString &id, const QString &name);
+    TSelectEmployeeForm *employeePicker();
+    QString statement(QVariant &region, QVariant &rightsUser) const;
     bool regionRightsApply() const;
 
     const TGroupSumDesign &m_design;
@@ -78,6 +99,7 @@ private:
     QString m_opened;
     bool m_creating = true;
     QPointer<TSelectEmployeeForm> m_employeePicker;
+    QPointer<TSelectRegionRoomForm> m_roomPicker;
 };
 
 } // namespace velmora

@@ -8,6 +8,7 @@
 #include "KQGlobalUnit.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
+#include "KQThreadUnit.h"
 #include "KQTreeViewUnit.h"
 #include "MoneyQueryDesign.h"
 #include "Prompt.h"
@@ -213,7 +214,9 @@ const TRegionSumDesign &SellClientOughtMoneySumDesign()
                     QStringLiteral("OUGHT_NUMBER"), QStringLiteral("A.ROOM_RECORD_ID"), QStringLiteral("A"),
                     {"CHARGE_CORPUS_MONEY", "CHARGE_ACCRUAL_MONEY", "CHARGE_SUM_MONEY", "CHARGE_PAY_MONEY", "CHARGE_OWE_MONEY"}},
         .Columns = planSumColumns,
-        .Buttons = {{QStringLiteral("SpeedButton2"), QStringLiteral("相应付款计划明细"),
+        .Buttons = {{QStringLiteral("SpeedButton1"), QStringLiteral("相应收款明细记录"),
+                     QStringLiteral("没有房产付款计划统计资料,不能有相关收款明细资料"), RegionDrill::PlanReceipts},
+                    {QStringLiteral("SpeedButton2"), QStringLiteral("相应付款计划明细"),
                      QStringLiteral("没有房产付款计划统计资料,不能有相关明细资料"), RegionDrill::PlanLines}},
         .PrintIndex = QStringLiteral("SellClientOughtSumForm"),
         .DesignCaption = QStringLiteral("设置房产销售付款计划统计报表(单表报表模版)"),
@@ -330,7 +333,7 @@ void TRegionSumForm::FormShow()
         return;
     KQTreeView->setCurrentItem(KQTreeView->rootNode()); // still creating: nothing computed yet
     if (!runSearch()) {
-        SearchCondition = m_design.CancelCondition;
+        SearchCondition = {m_design.CancelCondition, {}};
         KQ3DLabel1->setCaption(QStringLiteral("查找条件：不显示资料"));
     }
     MakeRegionSum();
@@ -341,7 +344,7 @@ bool TRegionSumForm::runSearch()
 {
     if (!FindFormDialog->Execute())
         return false;
-    SearchCondition = FindFormDialog->ChosenCondition();
+    SearchCondition = FindFormDialog->ChosenBoundCondition();
     const QString text = FindFormDialog->ChosenText();
     KQ3DLabel1->setCaption(kFindCaption + text);
     return true;
@@ -376,11 +379,17 @@ void TRegionSumForm::MakeRegionSum()
     const BoundStatement s = RegionSumStatement(m_design.Measure, RegionID, SearchCondition,
                                                 regionRightsApply() ? G().CurrentUserID : QString(),
                                                 DbRegistry::dialect(Query->databaseName()));
+    // The progress window while the statement runs, closed also when it fails.
+    TKQThread progress;
+    progress.setCaption(QStringLiteral("正在统计......"));
+    progress.setKind(crFind);
+    progress.Start();
     Query->CloseQuery();
     Query->setSql({s.sql});
     for (const auto &p : s.params)
         Query->setParam(p.first, p.second);
     Query->OpenQuery();
+    progress.Stop();
 }
 
 void TRegionSumForm::drillClick(const RegionDrillButton &button, QToolButton *sender)
@@ -393,9 +402,10 @@ void TRegionSumForm::drillClick(const RegionDrillButton &button, QToolButton *se
     DrillListRequest request{.Title = Query->fieldByName(QStringLiteral("REGION_NAME"))->asString().trimmed(),
                              .Condition = RegionRowCondition(rowRegion, rowRegion == RegionID),
                              .Rights = Rights,
-                             .FindCondition = SearchCondition};
+                             .Search = SearchCondition,
+                             .Through = button.List == RegionDrill::PlanReceipts ? DrillThrough::PlanLines : DrillThrough::Rows};
     const kinds::Kind kind = button.List == RegionDrill::Rooms           ? kinds::ShowSellRoom
-                      : button.List == RegionDrill::Receipts      ? kinds::ShowSellRoomMoney
+                      : button.List == RegionDrill::Receipts || button.List == RegionDrill::PlanReceipts ? kinds::ShowSellRoomMoney
                       : button.List == RegionDrill::FeesCollected ? kinds::ShowPayCommissionMoney
                                                                   : kinds::ShowSellClientOught;
     OpenWindow(QString(kind), this, request, {.LockedButton = sender});

@@ -20,7 +20,7 @@ class TKQTreeView;
 class TSelectEmployeeForm;
 
 // The list a drill-down button opens.
-enum class RegionDrill { Rooms, Receipts, FeesCollected, PlanLines };
+enum class RegionDrill { Rooms, Receipts, FeesCollected, PlanLines, PlanReceipts };
 
 struct RegionDrillButton {
     QString ObjectName;
@@ -65,7 +65,7 @@ public:
 
     QString RegionID = QStringLiteral("G001");
     QString RegionName = QStringLiteral("房产项目");
-    QString SearchCondition;
+    DrillSql SearchCondition; // the search, its values bound
     const TRegionSumDesign &design() const { return m_design; }
 
     // Recomputes the rows of the chosen region under the search condition.

@@ -151,27 +151,7 @@ TSellClientOughtMoneyForm::TSellClientOughtMoneyForm(QWidget *owner) : TKQDForm(
     DBGrid1->UserID = G().CurrentUserID;
     DBGrid1->SetColWidthChange = true;
     DBGrid1->SaveOrder = true;
-    DBGrid1->OnApplyCellAttr = [this](TKQNDBGrid *, Field *, TCellCanvas &canvas, const TGridDrawState &state) {
-        if (!Query->active() || Query->isEmpty() || state.row < 0)
-            return;
-        QColor back;
-        if (Query->valueAt(state.row, Query->fieldByName(QStringLiteral("STATUS"))).toString().trimmed() == QLatin1String("未审核")) {
-            back = QColor(bgrColor(0xFFD2FF));
-        } else {
-            const QVariant limit = Query->valueAt(state.row, Query->fieldByName(QStringLiteral("CHARGE_LIMIT_DATE")));
-            const Decimal owed = Decimal::fromVariant(Query->valueAt(state.row, Query->fieldByName(QStringLiteral("CHARGE_OWE_MONEY"))));
-            if (!limit.isNull() && owed.sign() > 0 && limit.toDate() <= G().ServerDateValue)
-                back = QColor(bgrColor(0xCBD3FE));
-        }
-        if (!back.isValid())
-            return;
-        if (state.selected) {
-            canvas.fontColor = back;
-        } else {
-            canvas.brushColor = back;
-            canvas.fontColor = QColor(Qt::black);
-        }
-    };
+    ColourRows(DBGrid1, Query, PlanLineColour);
 
     QyFieldName = MakeSalesQuery(this, "QyFieldName", QStringLiteral("SYS_ROOM_FIELD_TABLE"));
     QyFieldName->setSql({QStringLiteral("SELECT  *  FROM  SYS_ROOM_FIELD_TABLE ORDER BY FIELD_ORDER")});
@@ -292,8 +272,8 @@ void TSellClientOughtMoneyForm::OpenClientOughtMoneyList()
         return;
     m_opened = RegionID;
     if (OrderBy.isEmpty()) {
-        const int choice = SelectOneOfFour(QStringLiteral("按付款期限排序"), QStringLiteral("按房产地址排序"), QStringLiteral("按应付金额排序"),
-                                           QStringLiteral("按未付金额排序"), QStringLiteral("排序选择窗口"));
+        const int choice = AskSortChoice({QStringLiteral("按付款期限排序"), QStringLiteral("按房产地址排序"),
+                                          QStringLiteral("按应付金额排序"), QStringLiteral("按未付金额排序")});
         OrderBy = choice >= 1 && choice <= 4 ? kOrders[choice - 1] : QString();
     }
     QString sql = kHead;
@@ -343,21 +323,12 @@ void TSellClientOughtMoneyForm::button_checkClick(QObject *sender)
 
 void TSellClientOughtMoneyForm::roomCardClick()
 {
-    if (!Query->active() || Query->isEmpty())
-        return;
-    const QString room = rowText(Query, QStringLiteral("ROOM_RECORD_ID"));
-    if (room.isEmpty() || room == kRootRegionID) {
-        ShowPromptMsg(QStringLiteral("没有该房产销售付款计划的相关房产和客户资料"));
-        return;
-    }
-    TUserRights cardRights = Rights;
-    cardRights.Add = cardRights.Verify = false; // a read-only card
-    RoomCardRequest request{.SourceDataSet = Query,
-                            .FieldSettingsQuery = QyFieldName,
-                            .EmployeePicker = employeePicker(),
-                            .Rights = cardRights,
-                            .Money = Money};
-    OpenWindow(QString(kinds::ShowRoom), this, request, {.LockedButton = SpeedButton10});
+    OpenRowRoomCard(this, Query, Rights,
+                    {.NoRoomMessage = QStringLiteral("没有该房产销售付款计划的相关房产和客户资料"),
+                     .FieldSettings = QyFieldName,
+                     .EmployeePicker = employeePicker(),
+                     .Money = Money},
+                    SpeedButton10);
 }
 
 void TSellClientOughtMoneyForm::receiptsClick()

@@ -11,6 +11,7 @@
 #include "SalesWindowParts.h"
 #include "RegionSumFormUnit.h"
 #include "SelectEmployeeFormUnit.h"
+#include "SetStatusFormUnit.h"
 #include "KQFun.h"
 #include <QToolButton>
 #include "StatisticsParts.h"
@@ -85,10 +86,11 @@ TSellRoomSumPictureForm::TSellRoomSumPictureForm(QWidget *owner) : TKQDForm(owne
     setObjectName(QStringLiteral("SellRoomSumPictureForm"));
     setWindowTitle(QStringLiteral("房产销售数据分析图表窗口"));
     FixSalesWindowSize(this);
-    for (QToolButton *b : {button_add, button_edit, button_delete, button_save, button_cancel, Button_Other, button_check})
+    for (QToolButton *b : {button_add, button_edit, button_delete, button_save, button_cancel, Button_Other})
         setButtonVisible(b, false);
-    for (QToolButton *b : {button_First, button_Prior, button_next, button_Last})
+    for (QToolButton *b : {button_check, button_First, button_Prior, button_next, button_Last})
         setButtonVisible(b, true);
+    button_check->setText(QStringLiteral("审核"));
 
     auto *split = new QHBoxLayout(Panel1);
     split->setContentsMargins(0, 0, 0, 0);
@@ -348,6 +350,17 @@ void TSellRoomSumPictureForm::Print()
     if (DialogRunner::exec(&dialog) != QDialog::Accepted)
         return;
     PrintChart(printer);
+}
+
+// The status chooser as on every verifying window; a summary row per room status
+// carries no verification of its own, so the choice writes nothing.
+void TSellRoomSumPictureForm::button_checkClick(QObject *sender)
+{
+    if (!Query->active() || Query->isEmpty())
+        return;
+    TKQDForm::button_checkClick(sender);
+    ChooseOtherStatus(this, {QStringLiteral("未审核"), QStringLiteral("已审核")},
+                      Query->fieldByName(QStringLiteral("STATUS"))->asString().trimmed());
 }
 
 VELMORA_REGISTER_KIND(kinds::SellRoomSumPicture, TSellRoomSumPictureForm);

@@ -65,6 +65,7 @@ protected:
     void FormShow() override;
     bool event(QEvent *e) override;
     void Print() override;
+    void button_checkClick(QObject *sender) override;
 
 private:
     bool runSearch();

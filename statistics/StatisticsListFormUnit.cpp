@@ -1,18 +1,25 @@
 #include "StatisticsListFormUnit.h"
 
 #include "Database.h"
+#include "ColorCodec.h"
 #include "KQ3DLABELUnit.h"
+#include "KQBasePopFormUnit.h"
+#include "KQFun.h"
 #include "KQDataSourceUnit.h"
 #include "KQGlobalUnit.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "MoneyQueryDesign.h"
+#include "Prompt.h"
+#include "SelectEmployeeFormUnit.h"
+#include "SelectItemUnit.h"
 #include "StatisticsParts.h"
 #include "WindowKinds.h"
 #include "WindowOpener.h"
 #include "WindowRegistry.h"
 
 #include <QHBoxLayout>
+#include <QSqlQuery>
 #include <QPushButton>
 
 namespace velmora {
@@ -35,7 +42,7 @@ QString clientCaption() { return ReadRoomCaption(QStringLiteral("CLIENT_NAME"), 
 TFieldsDataArray roomColumns()
 {
     TFieldsDataArray a;
-    a << col("ROOM_STATUS_NAME", QStringLiteral("状态"), "C", "合计") << col("ROOM_ADD", QStringLiteral("房产位置"), "C", "@Count")
+    a << col("ROOM_STATUS_NAME", QStringLiteral("状态"), "C", "合计") << RoomPlaceColumn(QStringLiteral("@Count"))
       << col("CLIENT_NAME", clientCaption(), "C")
       << col("SELL_EMPLOYEE_NAME", ReadRoomCaption(QStringLiteral("SELL_EMPLOYEE_NAME"), QStringLiteral("销售人员"), false), "C")
       << col("BUILD_AREA", QStringLiteral("建筑面积"), "N", "@Sum") << col("INSIDE_AREA", QStringLiteral("套内面积"), "N", "@Sum")
@@ -51,7 +58,7 @@ TFieldsDataArray feeColumns()
 {
     TFieldsDataArray a;
     a << col("STATUS", QStringLiteral("状态"), "C", "合计:") << col("PAY_COMMISSION_DATE", QStringLiteral("付款日期"), "D", "@Count")
-      << col("ROOM_ADD", QStringLiteral("房产位置"), "C") << col("CLIENT_NAME", clientCaption(), "C")
+      << RoomPlaceColumn() << col("CLIENT_NAME", clientCaption(), "C")
       << col("PAY_COMMISSION_NAME", QStringLiteral("帐款名称"), "C") << col("PAY_COMMISSION_MONEY", QStringLiteral("付款金额"), "N", "@Sum")
       << col("PAY_COMMISSION_ID", QStringLiteral("票据编号"), "C") << col("PAY_EMPLOYEE_NAME", QStringLiteral("经办人员"), "C")
       << col("NOTE", QStringLiteral("备注"), "C");
@@ -62,7 +69,7 @@ TFieldsDataArray feeColumns()
 TFieldsDataArray planColumns()
 {
     TFieldsDataArray a;
-    a << col("STATUS", QStringLiteral("状态"), "C", "合计") << col("ROOM_ADD", QStringLiteral("房产位置"), "C")
+    a << col("STATUS", QStringLiteral("状态"), "C", "合计") << RoomPlaceColumn()
       << col("CLIENT_NAME", clientCaption(), "C") << col("CHARGE_ITEM_NAME", QStringLiteral("款项名称"), "C", "@Count")
       << col("CHARGE_LIMIT_DATE", QStringLiteral("付款期限"), "D")
       << col("CHARGE_CORPUS_MONEY", QStringLiteral("应付本金"), "N", "@Sum") << col("CHARGE_ACCRUAL_MONEY", QStringLiteral("应付利息"), "N", "@Sum")
@@ -71,12 +78,14 @@ TFieldsDataArray planColumns()
     addAudit(a);
     a << col("ROOM_RECORD_ID", QStringLiteral("ROOM_RECORD_ID"), "C", "", false)
       << col("CHARGE_OUGHT_ID", QStringLiteral("序号"), "C", "", false);
+    a[0].Width = 8;
+    a[3].Width = 20;
     return a;
 }
 TFieldsDataArray sellerColumns()
 {
     TFieldsDataArray a;
-    a << col("ROOM_ADD", QStringLiteral("房产位置"), "C", "合计:") << col("SELL_EMPLOYEE_NAME", QStringLiteral("销售人员"), "C", "@Count")
+    a << RoomPlaceColumn(QStringLiteral("合计:")) << col("SELL_EMPLOYEE_NAME", QStringLiteral("销售人员"), "C", "@Count")
       << col("SELL_EMPLOYEE_PAY_MONEY", QStringLiteral("销售金额"), "N", "@Sum") << col("SELL_EMPLOYEE_RATE", QStringLiteral("佣金比例"), "N")
       << col("SELL_EMPLOYEE_MONEY", QStringLiteral("销售佣金"), "N", "@Sum") << col("NOTE", QStringLiteral("备注"), "C")
       << col("EDIT_NAME", QStringLiteral("修改人员"), "C") << col("EDIT_DATE", QStringLiteral("修改日期"), "D")
@@ -85,7 +94,6 @@ TFieldsDataArray sellerColumns()
     return a;
 }
 
-const QString kPlace = QStringLiteral("COALESCE(B.HOUSE_ADD,'') || COALESCE(B.ROOM_ID,'') AS ROOM_ADD");
 
 } // namespace
 
@@ -94,9 +102,11 @@ const TStatisticsListDesign &ShowSellRoomDesign()
     static const TStatisticsListDesign d{
         .FormName = QStringLiteral("ShowSellRoomForm"),
         .Caption = QStringLiteral("房产销售明细记录显示窗口"),
-        .Head = QStringLiteral("SELECT B.*,S.ROOM_STATUS AS ROOM_STATUS_NAME,") + kPlace +
-                QStringLiteral(" FROM KQ_ROOM_TABLE B LEFT JOIN KQ_ROOM_STATUS_TABLE S ON S.ROOM_STATUS_ID = B.ROOM_STATUS_ID WHERE 1 = 1 "),
+        .Head = QStringLiteral("SELECT B.*,S.ROOM_STATUS AS ROOM_STATUS_NAME"
+                               " FROM KQ_ROOM_TABLE B LEFT JOIN KQ_ROOM_STATUS_TABLE S ON S.ROOM_STATUS_ID = B.ROOM_STATUS_ID WHERE 1 = 1 "),
         .OrderBy = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID"),
+        .RoomSort = true,
+        .Colours = ListColours::RoomStatus,
         .LayoutFormName = QStringLiteral("ShowSellRoomForm"),
         .LayoutTable = QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE"),
         .PrintIndex = QStringLiteral("ShowSellRoomForm"),
@@ -113,9 +123,14 @@ const TStatisticsListDesign &ShowPayCommissionMoneyDesign()
     static const TStatisticsListDesign d{
         .FormName = QStringLiteral("ShowPayCommissionMoneyForm"),
         .Caption = QStringLiteral("房产销售已收代办费用明细记录显示窗口"),
-        .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID,") + kPlace +
-                QStringLiteral(" FROM KQ_ROOM_COMMISSION_PAY_MONEY_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
-        .OrderBy = QStringLiteral(" ORDER BY A.PAY_COMMISSION_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME,A.PAY_COMMISSION_MONEY DESC"),
+        .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID"
+                               " FROM KQ_ROOM_COMMISSION_PAY_MONEY_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
+        .OrderBy = QString(),
+        .SortItems = {QStringLiteral("按收款日期排序"), QStringLiteral("按房产地址排序"), QStringLiteral("按收款金额排序")},
+        .SortOrders = {QStringLiteral(" ORDER BY A.PAY_COMMISSION_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME,A.PAY_COMMISSION_MONEY DESC"),
+                       QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME,A.PAY_COMMISSION_DATE,A.PAY_COMMISSION_MONEY DESC"),
+                       QStringLiteral(" ORDER BY A.PAY_COMMISSION_MONEY DESC,A.PAY_COMMISSION_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME")},
+        .Colours = ListColours::Unverified,
         .LayoutFormName = QStringLiteral("ShowPayCommissionMoney"),
         .LayoutTable = QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE"),
         .PrintIndex = QStringLiteral("ShowPayCommissionMoney"),
@@ -132,9 +147,16 @@ const TStatisticsListDesign &ShowSellClientOughtDesign()
     static const TStatisticsListDesign d{
         .FormName = QStringLiteral("ShowSellClientOughtForm"),
         .Caption = QStringLiteral("房产销售付款计划明细显示窗口"),
-        .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID,") + kPlace +
-                QStringLiteral(" FROM KQ_CLIENT_OUGHT_MONEY_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
-        .OrderBy = QStringLiteral(" ORDER BY A.CHARGE_LIMIT_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME,A.CHARGE_SUM_MONEY DESC"),
+        .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID"
+                               " FROM KQ_CLIENT_OUGHT_MONEY_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
+        .OrderBy = QString(),
+        .SortItems = {QStringLiteral("按付款期限排序"), QStringLiteral("按房产地址排序"), QStringLiteral("按应付金额排序"),
+                      QStringLiteral("按未付金额排序")},
+        .SortOrders = {QStringLiteral(" ORDER BY A.CHARGE_LIMIT_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME,A.CHARGE_SUM_MONEY DESC"),
+                       QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME,A.CHARGE_LIMIT_DATE,A.CHARGE_SUM_MONEY DESC"),
+                       QStringLiteral(" ORDER BY A.CHARGE_SUM_MONEY DESC,A.CHARGE_LIMIT_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME"),
+                       QStringLiteral(" ORDER BY A.CHARGE_OWE_MONEY DESC,A.CHARGE_LIMIT_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME")},
+        .Colours = ListColours::PlanLines,
         .LayoutFormName = QStringLiteral("ShowSellClientOughtForm"),
         .LayoutTable = QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE"),
         .PrintIndex = QStringLiteral("ShowSellClientOughtForm"),
@@ -151,9 +173,10 @@ const TStatisticsListDesign &ShowSellRoomEmployeeMoneyDesign()
     static const TStatisticsListDesign d{
         .FormName = QStringLiteral("ShowSellRoomEmployeeMoneyForm"),
         .Caption = QStringLiteral("销售人员销售佣金明细显示窗口"),
-        .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.HOUSE_ORDER_ID,") + kPlace +
-                QStringLiteral(" FROM KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
+        .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.HOUSE_ORDER_ID"
+                               " FROM KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
         .OrderBy = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,A.SELL_EMPLOYEE_NAME,A.SELL_EMPLOYEE_MONEY DESC"),
+        .RoomCard = true,
         .LayoutFormName = QStringLiteral("ShowSellRoomEmployeeMoneyForm"),
         .LayoutTable = QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE"),
         .Columns = sellerColumns,
@@ -179,21 +202,80 @@ TStatisticsListForm::TStatisticsListForm(QWidget *owner, const TStatisticsListDe
     heading->addWidget(KQ3DLabel1);
 
     m_columns = MakeFieldsData(design.Columns());
-    FormatSumFields(Query);
+    AddRoomPlaceField(Query);
+    FormatSumFields(Query, m_columns);
     Query->SetFieldsData(m_columns);
     DBGrid->SetFieldsData(m_columns);
     DBGrid->FormName = design.LayoutFormName;
     DBGrid->TableName = design.LayoutTable;
     DBGrid->UserID = G().CurrentUserID;
     DBGrid->SetColWidthChange = true;
+    if (design.Colours != ListColours::None)
+        ColourRows(DBGrid, Query, [this](const Dataset *rows, int row) { return rowColour(rows, row); });
+    if (design.RoomCard) {
+        SpeedButton10 = KQBarButton(Panel2, "SpeedButton10", QStringLiteral("相关房产资料"));
+        setClickHandler(SpeedButton10, [this](QObject *) { roomCardClick(); });
+    }
     setClickHandler(Button_Print, [this](QObject *) { Print(); });
+}
+
+TStatisticsListForm::~TStatisticsListForm() { delete m_employeePicker; }
+
+QColor TStatisticsListForm::rowColour(const Dataset *rows, int row) const
+{
+    auto text = [&](const char *name) {
+        const Field *f = rows->findField(QLatin1String(name));
+        return f ? rows->valueAt(row, f).toString().trimmed() : QString();
+    };
+    switch (m_design.Colours) {
+    case ListColours::RoomStatus: return m_statusColours.value(text("ROOM_STATUS_ID"));
+    case ListColours::Unverified: return text("STATUS") == QStringLiteral("未审核") ? QColor(bgrColor(0xECFFD9)) : QColor();
+    case ListColours::PlanLines: return PlanLineColour(rows, row);
+    case ListColours::None: break;
+    }
+    return {};
+}
+
+QString TStatisticsListForm::askOrder() const
+{
+    if (m_design.RoomSort) {
+        // The room columns the field settings mark sortable; with fewer than two the default order.
+        QStringList captions, fields;
+        auto q = OpenSQLQuery(QString::fromLatin1(kMainDatabaseName),
+                              QStringLiteral("SELECT FIELD_NAME,FIELD_DISPLAY_NAME FROM SYS_ROOM_FIELD_TABLE "
+                                             "WHERE FIELD_ORDER_TYPE = ? ORDER BY FIELD_ORDER"),
+                              {QStringLiteral("是")});
+        while (q->next()) {
+            fields << q->value(0).toString().trimmed();
+            captions << q->value(1).toString().trimmed();
+        }
+        QString order;
+        if (fields.size() > 1)
+            SelectSortField(captions, fields, QStringLiteral("B"), order, QStringLiteral("排序方式选择"));
+        return order.isEmpty() ? m_design.OrderBy : order;
+    }
+    if (m_design.SortItems.isEmpty())
+        return m_design.OrderBy;
+    const int choice = AskSortChoice(m_design.SortItems);
+    return choice > 0 ? m_design.SortOrders.value(choice - 1) : m_design.OrderBy;
+}
+
+void TStatisticsListForm::roomCardClick()
+{
+    if (!m_employeePicker)
+        m_employeePicker = new TSelectEmployeeForm(nullptr);
+    OpenRowRoomCard(this, Query, Rights,
+                    {.EmptyMessage = QStringLiteral("没有房产销售人员佣金资料,不能有相关房产和客户资料"),
+                     .NoRoomMessage = QStringLiteral("没有该房产销售人员佣金的相关房产和客户资料"),
+                     .EmployeePicker = m_employeePicker},
+                    SpeedButton10);
 }
 
 void TStatisticsListForm::takeRequest(const DrillListRequest &request)
 {
     ListTitle = request.Title;
     ListCondition = request.Condition;
-    FindCondition = request.FindCondition;
+    Search = request.Search;
     Rights = request.Rights;
 }
 
@@ -203,11 +285,11 @@ QString TStatisticsListForm::statement(QList<QPair<QString, QVariant>> *params) 
     QString sql = m_design.Head;
     if (!where.sql.isEmpty())
         sql += QStringLiteral("AND ") + where.sql;
-    if (!FindCondition.isEmpty())
-        sql += QStringLiteral(" AND ") + FindCondition;
+    if (!Search.sql.isEmpty())
+        sql += QStringLiteral(" AND ") + Search.sql;
     if (params)
-        *params = where.params;
-    return sql + m_design.OrderBy;
+        *params = where.params + Search.params;
+    return sql + (m_ordered ? OrderBy : m_design.OrderBy);
 }
 
 void TStatisticsListForm::FormShow()
@@ -215,6 +297,22 @@ void TStatisticsListForm::FormShow()
     TKQAppPopForm::FormShow();
     Button_Print->setEnabled(Rights.Print);
     KQ3DLabel1->setCaption(ListTitle);
+    if (m_design.Colours == ListColours::RoomStatus) {
+        // Statuses of the final category and those without a colour keep the grid's colours.
+        m_statusColours.clear();
+        auto q = OpenSQLQuery(QString::fromLatin1(kMainDatabaseName),
+                              QStringLiteral("SELECT ROOM_STATUS_ID,STATUS_TYPE,STATUS_COLOR FROM KQ_ROOM_STATUS_TABLE"));
+        while (q->next()) {
+            if (q->value(1).toString().trimmed() == QStringLiteral("完成状态"))
+                continue;
+            if (const auto c = ColorFromText(q->value(2).toString().trimmed()))
+                m_statusColours.insert(q->value(0).toString().trimmed(), *c);
+        }
+    }
+    if (!m_ordered) {
+        OrderBy = askOrder();
+        m_ordered = true;
+    }
     QList<QPair<QString, QVariant>> params;
     const QString sql = statement(&params);
     Query->CloseQuery();

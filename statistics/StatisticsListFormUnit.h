@@ -1,21 +1,36 @@
 #pragma once
 // The read-only lists behind one statistics row: the rooms, the collected agency
 // fees, the payment-plan lines and one salesperson's commission lines. The
-// opener hands the row's condition as terms whose values are bound and its
-// search dialog's condition; each list is one design.
+// opener hands the row's condition as terms and its search dialog's condition,
+// their values bound; each list is one design.
 #include "KQAppPopFormUnit.h"
 #include "KQFieldsData.h"
 #include "WindowRequests.h"
 
+#include <QColor>
+#include <QHash>
+#include <QPointer>
+
+class QPushButton;
+
 namespace velmora {
 
 class TKQ3DLabel;
+class TSelectEmployeeForm;
+
+// How a list colours its rows.
+enum class ListColours { None, RoomStatus, Unverified, PlanLines };
 
 struct TStatisticsListDesign {
     QString FormName;
     QString Caption;
     QString Head;    // the statement up to and including its join ("... WHERE <join> ")
-    QString OrderBy; // leading blank
+    QString OrderBy; // leading blank; the order when none is chosen
+    QStringList SortItems;  // the sort question; empty: none (RoomSort aside)
+    QStringList SortOrders; // the ORDER BY of each choice
+    bool RoomSort = false;  // asks among the room columns the field settings mark sortable
+    ListColours Colours = ListColours::None;
+    bool RoomCard = false;  // the room card of a record
     QString LayoutFormName;
     QString LayoutTable;
     QString PrintIndex; // empty: the list does not print
@@ -34,11 +49,14 @@ class TStatisticsListForm : public TKQAppPopForm, public TakesRequest<DrillListR
     Q_OBJECT
 public:
     TStatisticsListForm(QWidget *owner, const TStatisticsListDesign &design);
+    ~TStatisticsListForm() override;
 
     TKQ3DLabel *KQ3DLabel1 = nullptr;
     QString ListTitle;
     DrillCondition ListCondition;
-    QString FindCondition;
+    DrillSql Search;
+    QString OrderBy; // chosen at the first show
+    QPushButton *SpeedButton10 = nullptr; // the room card
 
     void takeRequest(const DrillListRequest &request) override;
     // The statement the list runs, with its bound values.
@@ -49,8 +67,14 @@ protected:
 
 private:
     void Print();
+    void roomCardClick();
+    QString askOrder() const;
+    QColor rowColour(const Dataset *rows, int row) const;
     const TStatisticsListDesign &m_design;
     TFieldsDataRef m_columns;
+    bool m_ordered = false;
+    QHash<QString, QColor> m_statusColours; // by ROOM_STATUS_ID, statuses not final with a colour
+    QPointer<TSelectEmployeeForm> m_employeePicker;
 };
 
 } // namespace velmora

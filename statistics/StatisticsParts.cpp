@@ -1,16 +1,30 @@
 #include "StatisticsParts.h"
 
+#include "Decimal.h"
 #include "Dialect.h"
 #include "KQGlobalUnit.h"
+#include "KQGridCanvas.h"
+#include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
+#include "KQFun.h"
+#include "SelectItemUnit.h"
+#include "WindowKinds.h"
+#include "WindowOpener.h"
 
 #include <cmath>
 
 namespace velmora {
 
-void FormatSumFields(TKQQuery *query)
+void FormatSumFields(TKQQuery *query, TFieldsDataRef order)
 {
-    query->setHandler(DatasetEvent::AfterOpen, [](Dataset *ds) {
+    query->setHandler(DatasetEvent::AfterOpen, [order](Dataset *ds) {
+        if (order) {
+            int pos = 0;
+            for (const TFieldsData &d : *order)
+                if (Field *f = d.FieldName.isEmpty() ? nullptr : ds->findField(d.FieldName))
+                    if (f->index() >= pos)
+                        ds->moveField(f, pos++);
+        }
         for (int i = 0; i < ds->fieldCount(); ++i) {
             Field *f = ds->field(i);
             const QString name = f->fieldName();
@@ -22,13 +36,19 @@ void FormatSumFields(TKQQuery *query)
     });
 }
 
+TFieldsData RoomPlaceColumn(const QString &footer)
+{
+    return {.FieldName = QStringLiteral("ROOM_ADD"), .Caption = QStringLiteral("房产位置"), .DataType = QStringLiteral("C"), .Width = 40,
+            .Footer = footer};
+}
+
 QString ProjectRightsCondition()
 {
     return QStringLiteral("SUBSTR(B.REGION_RECORD_ID,1,3) IN (SELECT REGION_RECORD_ID FROM SYS_USER_REGION_RIGHT_TABLE "
                           "WHERE USE_ID = :KQ_RIGHTS_USER)");
 }
 
-BoundStatement RegionSumStatement(const RegionSumMeasure &m, const QString &regionId, const QString &search,
+BoundStatement RegionSumStatement(const RegionSumMeasure &m, const QString &regionId, const DrillSql &search,
                                   const QString &rightsUser, const Dialect &dialect)
 {
     BoundStatement out;
@@ -51,8 +71,10 @@ BoundStatement RegionSumStatement(const RegionSumMeasure &m, const QString &regi
         where << ProjectRightsCondition();
         out.params << qMakePair(QStringLiteral("KQ_RIGHTS_USER"), QVariant(rightsUser));
     }
-    if (!search.trimmed().isEmpty())
-        where << search;
+    if (!search.sql.trimmed().isEmpty()) {
+        where << search.sql;
+        out.params << search.params;
+    }
 
     QStringList inner{group + QStringLiteral(" AS GRP"),
                       QStringLiteral("COUNT(%1) AS %2").arg(m.Counted, m.CountColumn)};
@@ -76,6 +98,73 @@ BoundStatement RegionSumStatement(const RegionSumMeasure &m, const QString &regi
     }
     out.sql = sql;
     return out;
+}
+
+int AskSortChoice(const QStringList &items)
+{
+    const QString caption = QStringLiteral("排序选择窗口");
+    switch (items.size()) {
+    case 2: return SelectOneOfTwoDefault(1, items[0], items[1], caption);
+    case 3: return SelectOneOfThree(1, items[0], items[1], items[2], caption);
+    case 4: return SelectOneOfFour(items[0], items[1], items[2], items[3], caption);
+    default: return 0;
+    }
+}
+
+QColor PlanLineColour(const Dataset *rows, int row)
+{
+    auto value = [&](const char *name) { return rows->valueAt(row, rows->fieldByName(QLatin1String(name))); };
+    if (value("STATUS").toString().trimmed() == QStringLiteral("未审核"))
+        return QColor(bgrColor(0xFFD2FF));
+    const QVariant limit = value("CHARGE_LIMIT_DATE");
+    if (!limit.isNull() && Decimal::fromVariant(value("CHARGE_OWE_MONEY")).sign() > 0 && limit.toDate() <= G().ServerDateValue)
+        return QColor(bgrColor(0xCBD3FE));
+    return {};
+}
+
+void ApplyRowColour(TCellCanvas &canvas, const TGridDrawState &state, const QColor &colour)
+{
+    if (!colour.isValid())
+        return;
+    if (state.selected) {
+        canvas.fontColor = colour;
+    } else {
+        canvas.brushColor = colour;
+        canvas.fontColor = QColor(Qt::black);
+    }
+}
+
+void OpenRowRoomCard(QWidget *owner, TKQQuery *query, const TUserRights &rights, const RowRoomCard &card,
+                     QAbstractButton *button)
+{
+    if (!query->active() || query->isEmpty()) {
+        if (!card.EmptyMessage.isEmpty())
+            ShowPromptMsg(card.EmptyMessage);
+        return;
+    }
+    const QString room = query->fieldByName(QStringLiteral("ROOM_RECORD_ID"))->asString().trimmed();
+    if (room.isEmpty() || room == kRootRegionID) {
+        ShowPromptMsg(card.NoRoomMessage);
+        return;
+    }
+    TUserRights cardRights = rights;
+    cardRights.Add = cardRights.Verify = false; // a read-only card
+    RoomCardRequest request{.SourceDataSet = query,
+                            .FieldSettingsQuery = card.FieldSettings,
+                            .EmployeePicker = card.EmployeePicker,
+                            .Rights = cardRights,
+                            .Money = card.Money};
+    OpenWindow(QString(kinds::ShowRoom), owner, request, {.LockedButton = button});
+}
+
+void ColourRows(TKQNDBGrid *grid, TKQQuery *query, std::function<QColor(const Dataset *, int)> colour)
+{
+    grid->OnApplyCellAttr = [query, colour = std::move(colour)](TKQNDBGrid *, Field *, TCellCanvas &canvas,
+                                                                const TGridDrawState &state) {
+        if (!query->active() || query->isEmpty() || state.row < 0)
+            return;
+        ApplyRowColour(canvas, state, colour(query, state.row));
+    };
 }
 
 DrillCondition RegionRowCondition(const QString &rowRegionId, bool ownRow)

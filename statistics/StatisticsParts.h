@@ -4,17 +4,28 @@
 // region with everything below it), exact sums through the dialect, and the
 // region part of the conditions handed to the lists behind a row.
 #include "DrillCondition.h"
+#include "KQFieldsData.h"
+#include "WindowRequests.h"
 
+#include <QColor>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
+
+class QAbstractButton;
+class QWidget;
 
 namespace velmora {
 
+class Dataset;
 class Dialect;
+class TKQNDBGrid;
 class TKQQuery;
+struct TCellCanvas;
+struct TGridDrawState;
 
 inline const QString kStatisticsGroup = QStringLiteral("房产销售统计报表");
 
@@ -38,7 +49,7 @@ struct BoundStatement {
 // statement over the subtree. Columns REGION_RECORD_ID, REGION_NAME, the count
 // and the sums; the own row first (rooms attached to the region itself), then
 // the child regions in ORDER_ID order; regions without a counted record give no row.
-BoundStatement RegionSumStatement(const RegionSumMeasure &measure, const QString &regionId, const QString &search,
+BoundStatement RegionSumStatement(const RegionSumMeasure &measure, const QString &regionId, const DrillSql &search,
                                   const QString &rightsUser, const Dialect &dialect);
 
 // The rooms behind one statistics row: the region's own rooms for the own row
@@ -46,11 +57,43 @@ BoundStatement RegionSumStatement(const RegionSumMeasure &measure, const QString
 DrillCondition RegionRowCondition(const QString &rowRegionId, bool ownRow);
 
 // Amount and area columns of an opened result shown with the money format and
-// up to four area decimals (exact sums come back with the scale of their text).
-void FormatSumFields(TKQQuery *query);
+// up to four area decimals (exact sums come back with the scale of their text);
+// with `order`, the fields it names first, in its order (the grid's columns).
+void FormatSumFields(TKQQuery *query, TFieldsDataRef order = {});
+
+// The room place column ROOM_ADD (HOUSE_ADD followed by ROOM_ID), 40 characters wide.
+TFieldsData RoomPlaceColumn(const QString &footer = QString());
 
 // The rights cut of the root over alias B: the first three characters of the
 // room's region among the user's projects (the user bound as :KQ_RIGHTS_USER).
 QString ProjectRightsCondition();
+
+// Asks one of two to four sort choices, the first preselected, in the dialog
+// "排序选择窗口": the choice from 1, 0 when none was made.
+int AskSortChoice(const QStringList &items);
+
+// The colour of a payment-plan line: unverified, or verified and due by the
+// server's date with money owed; invalid for the grid's own colours.
+QColor PlanLineColour(const Dataset *rows, int row);
+
+// A row colour on one cell: the selected row shows it in its text, another row
+// as its background under window text.
+void ApplyRowColour(TCellCanvas &canvas, const TGridDrawState &state, const QColor &colour);
+
+// The read-only room card of the query's current row (its add and verify rights
+// off), the button locked meanwhile; `emptyMessage` on an empty list (nothing
+// said when empty), `noRoomMessage` for a row of no room (empty or G001).
+struct RowRoomCard {
+    QString EmptyMessage;
+    QString NoRoomMessage;
+    Dataset *FieldSettings = nullptr; // none: the card reads them
+    QWidget *EmployeePicker = nullptr;
+    RoundingRule Money;
+};
+void OpenRowRoomCard(QWidget *owner, TKQQuery *query, const TUserRights &rights, const RowRoomCard &card,
+                     QAbstractButton *button);
+
+// Colours the grid's rows by `colour` of the query's row (invalid: the grid's own).
+void ColourRows(TKQNDBGrid *grid, TKQQuery *query, std::function<QColor(const Dataset *, int)> colour);
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #include "DataWindowFixture.h"
 #include "TestSupport.h"
+#include "Database.h"
 #include "FindFormDialogUnit.h"
 #include "FindSimpleDialogUnit.h"
 #include "KQEditUnit.h"
@@ -9,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlError>
 #include <QSqlQuery>
 
 using namespace velmora;
@@ -310,6 +312,10 @@ void TestFindDialogs::fragmentsSelectRows()
     QVERIFY(ExecSQL(n, "CREATE TABLE T_ROOM (ROOM_NO VARCHAR(20), AREA NUMERIC(12,2), STATUS VARCHAR(10))"));
     QVERIFY(ExecSQL(n, "INSERT INTO T_ROOM VALUES ('A101', 80.5, '已售'), ('a102', 95, '未售'), "
                        "('O''Neil', 120, '已售')"));
+    QSqlQuery slash(DbRegistry::database(n));
+    slash.prepare("INSERT INTO T_ROOM VALUES (?, 50, '未售')");
+    slash.addBindValue(QStringLiteral("B\\1"));
+    QVERIFY(slash.exec());
     // The list window's contract: fragments joined without separators, in one pair of parentheses.
     auto run = [&](const std::function<void(TKQFindForm *)> &act) {
         TFindFormDialog dlg;
@@ -328,6 +334,19 @@ void TestFindDialogs::fragmentsSelectRows()
         auto q = OpenSQLQuery(n, "SELECT ROOM_NO FROM T_ROOM WHERE " + where + " ORDER BY AREA");
         while (q->next())
             rooms << q->value(0).toString();
+        // The bound form of the same lines selects the same rows, no typed text in its statement.
+        const DrillSql bound = dlg.ChosenBoundCondition();
+        QSqlQuery b(DbRegistry::database(n));
+        b.prepare("SELECT ROOM_NO FROM T_ROOM WHERE " + bound.sql + " ORDER BY AREA");
+        for (const auto &p : bound.params)
+            b.bindValue(QLatin1Char(':') + p.first, p.second);
+        if (!b.exec())
+            return QStringList{"bound refused: " + b.lastError().text()};
+        QStringList boundRooms;
+        while (b.next())
+            boundRooms << b.value(0).toString();
+        if (boundRooms != rooms || bound.sql.contains("Neil") || bound.sql.contains("a10"))
+            return QStringList{"bound differs: " + bound.sql} + boundRooms;
         return rooms;
     };
     QCOMPARE(run([](TKQFindForm *f) { addLine(f, "房号", "相似", 0, "a10"); }), (QStringList{"A101", "a102"}));
@@ -340,7 +359,9 @@ void TestFindDialogs::fragmentsSelectRows()
                  addLine(f, "房号", "等于", 0, "O'Neil");
                  addLine(f, "面积", "小于等于", 2, "81");
              }),
-             (QStringList{"A101", "O'Neil"}));
+             (QStringList{"B\\1", "A101", "O'Neil"}));
+    // A backslash in a pattern matches itself on both databases.
+    QCOMPARE(run([](TKQFindForm *f) { addLine(f, "房号", "相似", 0, "b\\"); }), QStringList{"B\\1"});
     QVERIFY(prompts().texts().isEmpty());
 }
 

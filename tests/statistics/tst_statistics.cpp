@@ -16,11 +16,17 @@
 #include "SellClientOughtMoneyFormUnit.h"
 #include "SellRoomSumPictureFormUnit.h"
 #include "KQEditUnit.h"
+#include "KQGridCanvas.h"
+#include "KQThreadUnit.h"
+#include "MoneyQueryDesign.h"
+#include "RequestStandIn.h"
 #include "SetStatusFormUnit.h"
+#include "ShowSellRoomMoneyFormUnit.h"
 #include "StatisticsListFormUnit.h"
 #include "WindowKinds.h"
 #include "WindowRegistry.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QDialog>
@@ -121,6 +127,54 @@ std::unique_ptr<TRegionSumForm> openRegionSum(const TRegionSumDesign &design, bo
     return f;
 }
 
+// Commission lines: two of 李四, two without a salesperson (blanks, empty), one of 王五.
+void addCommissionLines()
+{
+    const QList<QVariantList> lines{{"M1", "R1", "李四", "0.10", "0.10"}, {"M2", "R3", "李四", "0.20", "0.20"},
+                                    {"M3", "R2", "  ", "100.00", "1.00"},  {"M4", "R0", "", "200.00", "2.00"},
+                                    {"M5", "R4", "王五", "5.00", "0.50"}};
+    for (const QVariantList &l : lines)
+        runSql(kDb, "INSERT INTO KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE (MONEY_RECORD_ID, ROOM_RECORD_ID, SELL_EMPLOYEE_NAME, "
+                    "SELL_EMPLOYEE_PAY_MONEY, SELL_EMPLOYEE_MONEY) VALUES (?, ?, ?, ?, ?)",
+               l);
+}
+
+QStringList column(TKQQuery *q, const QString &field)
+{
+    QStringList out;
+    for (q->first(); !q->eof(); q->next())
+        out << q->fieldByName(field)->asString().trimmed();
+    q->first();
+    return out;
+}
+
+// Clicks the button and returns what the room card stand-in was handed.
+std::optional<RoomCardRequest> openCard(QWidget *w, const QString &button)
+{
+    std::optional<RoomCardRequest> card;
+    DialogRunner::push([&](QDialog *d) {
+        card = static_cast<RequestStandIn *>(d)->Card;
+        return int(QDialog::Accepted);
+    });
+    click(w, button);
+    return card;
+}
+
+// The search dialog at show takes one line: the field by caption, "等于", the typed value.
+void searchEqual(const QString &caption, const QString &value)
+{
+    DialogRunner::push([caption, value](QDialog *d) {
+        auto *f = static_cast<TKQFindForm *>(d);
+        d->show();
+        f->ComboBox1->setCurrentIndex(f->ComboBox1->findText(caption));
+        f->ComboBox2->setCurrentIndex(f->ComboBox2->findText("等于"));
+        f->TextEdit->setText(value);
+        f->DownButton->click();
+        f->SureButton->click();
+        return d->result();
+    });
+}
+
 bool locate(TKQQuery *q, const QString &field, const QString &value)
 {
     for (q->first(); !q->eof(); q->next())
@@ -157,7 +211,17 @@ private slots:
         QCOMPARE(f->DBGrid1->FooterSum("REAL_ROOM_SUM_MONEY").toString(2), QString("246913578024697.19"));
         QCOMPARE(f->DBGrid1->FooterSum("INSIDE_AREA").toString(2), QString("11.10"));
 
+        // The progress window is up while the rows are computed, and gone after.
+        QString progressShown;
+        f->Query->setHandler(DatasetEvent::BeforeOpen, [&](Dataset *) {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<TThreadForm *>(w) && w->isVisible())
+                    progressShown = w->windowTitle();
+        });
         clickItem(f.get(), "KQTreeView", "河畔花园");
+        QCOMPARE(progressShown, QString("正在统计......"));
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY(!(qobject_cast<TThreadForm *>(w) && w->isVisible()));
         QCOMPARE(rows(f->Query, "ROOM_NUMBER", "BUILD_AREA"), (QStringList{"河畔花园:1:0.10", "一号楼:3:0.50"}));
         QCOMPARE(f->DBGrid1->FooterSum("BUILD_AREA").toString(2), QString("0.60"));
         QCOMPARE(f->DBGrid1->FooterSum("INSIDE_AREA").toString(2), QString("1.10"));
@@ -268,13 +332,7 @@ private slots:
         WindowDb db(currentBackend());
         signIn();
         addFixture();
-        const QList<QVariantList> lines{{"M1", "R1", "李四", "0.10", "0.10"}, {"M2", "R3", "李四", "0.20", "0.20"},
-                                        {"M3", "R2", "  ", "100.00", "1.00"},  {"M4", "R0", "", "200.00", "2.00"},
-                                        {"M5", "R4", "王五", "5.00", "0.50"}};
-        for (const QVariantList &l : lines)
-            runSql(kDb, "INSERT INTO KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE (MONEY_RECORD_ID, ROOM_RECORD_ID, SELL_EMPLOYEE_NAME, "
-                        "SELL_EMPLOYEE_PAY_MONEY, SELL_EMPLOYEE_MONEY) VALUES (?, ?, ?, ?, ?)",
-                   l);
+        addCommissionLines();
         searchAllData();
         chooseNext(1); // by salesperson
         TGroupSumForm f(nullptr, SellRoomEmployeeMoneySumDesign());
@@ -299,6 +357,277 @@ private slots:
         showWindow(&list);
         QCOMPARE(list.Query->recordCount(), 2);
         QCOMPARE(list.DBGrid->FooterSum("SELL_EMPLOYEE_MONEY").toString(2), QString("3.00"));
+
+        // The list's room card: the read-only card on the list's current line.
+        registerRequestStandIn(QString(kinds::ShowRoom));
+        const auto card = openCard(&list, "SpeedButton10");
+        WindowRegistry::remove(QString(kinds::ShowRoom));
+        QVERIFY(card);
+        QCOMPARE(card->SourceDataSet.data(), static_cast<Dataset *>(list.Query));
+        QVERIFY(!card->Rights.Add && !card->Rights.Verify);
+    }
+
+    // The commission query window lists the lines themselves: lines without a
+    // salesperson order together on both backends, totals in the footer, the room
+    // card of a line; a cancelled first search lists nothing.
+    void commissionQuery_data() { addBackendRows(); }
+    void commissionQuery()
+    {
+        WindowDb db(currentBackend());
+        signIn();
+        addFixture();
+        addCommissionLines();
+        registerRequestStandIn(QString(kinds::ShowRoom));
+        searchAllData();
+        chooseNext(1); // by salesperson
+        std::unique_ptr<QWidget> w(WindowRegistry::create(QString(kinds::SellRoomEmployeeMoney), nullptr));
+        auto *f = qobject_cast<TGroupSumForm *>(w.get());
+        QVERIFY(f);
+        showWindow(f);
+        QCOMPARE(column(f->Query, "MONEY_RECORD_ID"), (QStringList{"M4", "M3", "M2", "M1", "M5"}));
+        QCOMPARE(f->DBGrid1->FooterSum("SELL_EMPLOYEE_MONEY").toString(2), QString("3.80"));
+        QCOMPARE(f->DBGrid1->FooterSum("SELL_EMPLOYEE_PAY_MONEY").toString(2), QString("305.30"));
+        clickItem(f, "KQTreeView", "一号楼");
+        QCOMPARE(column(f->Query, "MONEY_RECORD_ID"), (QStringList{"M3", "M2", "M1"}));
+        QCOMPARE(column(f->Query, "ROOM_ADD").value(1), GetSQLValueStr(kDb, "SELECT HOUSE_ADD || ROOM_ID FROM KQ_ROOM_TABLE WHERE ROOM_RECORD_ID = 'R3'"));
+        screenshot(f, "commissionquery");
+
+        QVERIFY(locate(f->Query, "MONEY_RECORD_ID", "M2"));
+        const auto card = openCard(f, "SpeedButton10");
+        QVERIFY(card);
+        QCOMPARE(card->SourceDataSet.data(), static_cast<Dataset *>(f->Query));
+        QCOMPARE(card->FieldSettingsQuery.data(), static_cast<Dataset *>(f->QyFieldName));
+        QVERIFY(!card->Rights.Add && !card->Rights.Verify);
+        QCOMPARE(f->Query->fieldByName("ROOM_RECORD_ID")->asString(), QString("R3"));
+
+        // Cancelled at show: nothing listed, and the room card says so.
+        searchCancelled();
+        chooseNext(1);
+        std::unique_ptr<QWidget> g(WindowRegistry::create(QString(kinds::SellRoomEmployeeMoney), nullptr));
+        showWindow(g.get());
+        auto *empty = static_cast<TGroupSumForm *>(g.get());
+        QCOMPARE(empty->Query->recordCount(), 0);
+        QCOMPARE(empty->KQ3DLabel1->Caption(), QString("查找条件："));
+        click(empty, "SpeedButton10");
+        QCOMPARE(prompts().texts(), QStringList{"没有房产销售人员佣金资料,不能有相关房产和客户资料"});
+        WindowRegistry::remove(QString(kinds::ShowRoom));
+    }
+
+    // The receipts behind plan statistics rows: those booked against the row's plan
+    // lines, each matched by its line and its room; none for a region whose lines
+    // have no receipts.
+    void planReceipts_data() { addBackendRows(); }
+    void planReceipts()
+    {
+        WindowDb db(currentBackend());
+        signIn();
+        addFixture();
+        for (const auto &[room, line] : QList<QPair<QString, QString>>{{"R1", "P1"}, {"R3", "P2"}, {"R4", "P3"}})
+            runSql(kDb, "INSERT INTO KQ_CLIENT_OUGHT_MONEY_TABLE (ROOM_RECORD_ID, CHARGE_OUGHT_ID, CHARGE_ITEM_NAME, CHARGE_SUM_MONEY, "
+                        "STATUS) VALUES (?, ?, '首期', '1.00', '未审核')",
+                   {room, line});
+        const QList<QVariantList> receipts{{"R1", "X1", "P1", "0.10"}, {"R1", "X2", "P1", "0.20"}, {"R3", "X3", "P2", "0.30"},
+                                           {"R2", "X4", "P1", "5.00"}, {"R1", "X5", QVariant(), "7.00"}};
+        for (const QVariantList &r : receipts)
+            runSql(kDb, "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, CHARGE_OUGHT_ID, PAY_ROOM_MONEY, STATUS, "
+                        "PAY_TYPE, PAY_ROOM_DATE, PAY_ROOM_NAME) VALUES (?, ?, ?, ?, '未审核', '分期付款', '2026-03-01 00:00:00', '房款')",
+                   r);
+        WindowRegistry::add(QString(kinds::ShowSellRoomMoney), [](QWidget *o) -> QWidget * { return new StandInList(o); });
+        auto f = openRegionSum(SellClientOughtMoneySumDesign());
+        QCOMPARE(f->DrillButtons.first()->text(), QString("相应收款明细记录"));
+        screenshot(f.get(), "plansum");
+        const QList<QPair<QString, QStringList>> expected{{"河畔花园", {"X1", "X2", "X3"}}, {"无子项目", {}}};
+        for (const auto &[region, ids] : expected) {
+            QVERIFY(locate(f->Query, "REGION_NAME", region));
+            click(f.get(), "SpeedButton1");
+            QCOMPARE(drills().last().Through, DrillThrough::PlanLines);
+            TShowSellRoomMoneyForm list;
+            list.takeRequest(drills().last());
+            chooseNext(1);
+            showWindow(&list);
+            QStringList got = column(list.Query, "PAY_RECORD_ID");
+            got.sort();
+            QCOMPARE(got, ids);
+        }
+        WindowRegistry::remove(QString(kinds::ShowSellRoomMoney));
+    }
+
+    // A typed search value reaches the statements and the list behind a row as a
+    // bound value: a quote in it selects the record that holds it.
+    void searchBound_data() { addBackendRows(); }
+    void searchBound()
+    {
+        WindowDb db(currentBackend());
+        signIn();
+        addFixture();
+        runSql(kDb, "UPDATE KQ_ROOM_TABLE SET CLIENT_NAME = ? WHERE ROOM_RECORD_ID IN ('R1', 'R4')", {"O'Brien \\ 1"});
+        addReceipt("R1", "P1", "0.10");
+        addReceipt("R3", "P2", "0.20");
+        addReceipt("R4", "P3", "0.40");
+        searchEqual(ReadRoomCaption("CLIENT_NAME", "客户名称", true), "O'Brien \\ 1");
+        auto f = std::make_unique<TRegionSumForm>(nullptr, SellRoomMoneySumDesign());
+        showWindow(f.get());
+        QCOMPARE(rows(f->Query, "MONEY_NUMBER", "PAY_ROOM_MONEY"), (QStringList{"河畔花园:1:0.10", "无子项目:1:0.40"}));
+        WindowRegistry::add(QString(kinds::ShowSellRoomMoney), [](QWidget *o) -> QWidget * { return new StandInList(o); });
+        QVERIFY(locate(f->Query, "REGION_NAME", "河畔花园"));
+        click(f.get(), "SpeedButton1");
+        WindowRegistry::remove(QString(kinds::ShowSellRoomMoney));
+        const DrillSql search = drills().last().Search;
+        QVERIFY2(!search.sql.contains("Brien"), qPrintable(search.sql));
+        QCOMPARE(search.params.size(), 1);
+        TShowSellRoomMoneyForm list;
+        list.takeRequest(drills().last());
+        chooseNext(1);
+        showWindow(&list);
+        QCOMPARE(column(list.Query, "PAY_RECORD_ID"), QStringList{"P1"});
+    }
+
+    // Row colours of the lists behind a row: rooms by a status colour (not for a
+    // final status or a status without one), fee collections and plan lines
+    // unverified, plan lines due by the server's date with money owed; a selected
+    // row shows the colour in its text.
+    void listRowColours_data()
+    {
+        QTest::addColumn<int>("list"); // 0 rooms, 1 fees, 2 plan lines
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<QString>("colour"); // empty: the grid's own
+        QTest::newRow("room of a coloured status") << 0 << "R0" << false << "#ff0000";
+        QTest::newRow("room selected") << 0 << "R0" << true << "#ff0000";
+        QTest::newRow("room of a final status") << 0 << "R1" << false << "";
+        QTest::newRow("room of a status without colour") << 0 << "R2" << false << "";
+        QTest::newRow("fee unverified") << 1 << "F1" << false << QColor(bgrColor(0xECFFD9)).name();
+        QTest::newRow("fee verified") << 1 << "F2" << false << "";
+        QTest::newRow("plan line unverified, not due") << 2 << "L1" << false << QColor(bgrColor(0xFFD2FF)).name();
+        QTest::newRow("plan line verified, due today") << 2 << "L2" << false << QColor(bgrColor(0xCBD3FE)).name();
+        QTest::newRow("plan line verified, due tomorrow") << 2 << "L3" << false << "";
+        QTest::newRow("plan line verified, due, nothing owed") << 2 << "L4" << false << "";
+    }
+    void listRowColours()
+    {
+        QFETCH(int, list);
+        QFETCH(QString, record);
+        QFETCH(bool, selected);
+        QFETCH(QString, colour);
+        WindowDb db(Backend::SQLite);
+        signIn();
+        addFixture();
+        runSql(kDb, "UPDATE KQ_ROOM_STATUS_TABLE SET STATUS_COLOR = ? WHERE ROOM_STATUS_ID = 'S1'", {"$000000FF"});
+        runSql(kDb, "UPDATE KQ_ROOM_STATUS_TABLE SET STATUS_COLOR = ? WHERE ROOM_STATUS_ID = 'S2'", {"$0000FF00"});
+        runSql(kDb, "INSERT INTO KQ_ROOM_STATUS_TABLE (ROOM_STATUS_ID, ROOM_STATUS, STATUS_TYPE) VALUES ('S3', '预留', '初始状态')");
+        runSql(kDb, "UPDATE KQ_ROOM_TABLE SET ROOM_STATUS_ID = 'S3' WHERE ROOM_RECORD_ID = 'R2'");
+        runSql(kDb, "INSERT INTO KQ_ROOM_COMMISSION_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_COMMISSION_MONEY, STATUS) VALUES "
+                    "('R1', 'F1', '1.00', '未审核'), ('R1', 'F2', '1.00', '已审核')");
+        G().ServerDateValue = QDate(2026, 3, 10);
+        const QList<QVariantList> lines{{"L1", "2026-03-20 00:00:00", "1.00", "未审核"}, {"L2", "2026-03-10 00:00:00", "1.00", "已审核"},
+                                        {"L3", "2026-03-11 00:00:00", "1.00", "已审核"}, {"L4", "2026-03-01 00:00:00", "0.00", "已审核"}};
+        for (const QVariantList &l : lines)
+            runSql(kDb, "INSERT INTO KQ_CLIENT_OUGHT_MONEY_TABLE (ROOM_RECORD_ID, CHARGE_OUGHT_ID, CHARGE_LIMIT_DATE, CHARGE_OWE_MONEY, "
+                        "STATUS) VALUES ('R1', ?, ?, ?, ?)",
+                   l);
+        const TStatisticsListDesign &design = list == 0 ? ShowSellRoomDesign() : list == 1 ? ShowPayCommissionMoneyDesign()
+                                                                                            : ShowSellClientOughtDesign();
+        const QString key = list == 0 ? "ROOM_RECORD_ID" : list == 1 ? "PAY_RECORD_ID" : "CHARGE_OUGHT_ID";
+        if (list > 0)
+            chooseNext(1);
+        TStatisticsListForm f(nullptr, design);
+        f.takeRequest({.Title = "一号楼"});
+        showWindow(&f);
+        const int row = int(column(f.Query, key).indexOf(record));
+        QVERIFY(row >= 0);
+        if (!selected && !colour.isEmpty())
+            screenshot(&f, QString("list-%1-%2").arg(list).arg(record));
+        TCellCanvas canvas;
+        f.DBGrid->OnApplyCellAttr(f.DBGrid, nullptr, canvas, TGridDrawState{.row = row, .column = 0, .selected = selected});
+        const QColor shown = selected ? canvas.fontColor : canvas.brushColor;
+        QCOMPARE(shown.isValid() ? shown.name() : QString(), colour);
+        if (!selected && !colour.isEmpty())
+            QCOMPARE(canvas.fontColor, QColor(Qt::black));
+        if (selected)
+            QVERIFY(!canvas.brushColor.isValid());
+    }
+
+    // The sort question of the lists: the room list asks among the columns the
+    // field settings mark sortable, and not when fewer than two are; the money
+    // lists offer their fixed orders.
+    void listSortQuestion_data()
+    {
+        QTest::addColumn<int>("sortable");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("one sortable column") << 1 << false;
+        QTest::newRow("two sortable columns") << 2 << true;
+    }
+    void listSortQuestion()
+    {
+        QFETCH(int, sortable);
+        QFETCH(bool, asked);
+        WindowDb db(Backend::SQLite);
+        signIn();
+        addFixture();
+        const char *fields[][2] = {{"ROOM_ID", "房号"}, {"BUILD_AREA", "建筑面积"}};
+        for (int i = 0; i < sortable; ++i)
+            runSql(kDb, "INSERT INTO SYS_ROOM_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_ORDER, FIELD_ORDER_TYPE) VALUES (?, ?, ?, '是')",
+                   {fields[i][0], fields[i][1], i + 1});
+        bool wrongly = false;
+        if (asked)
+            chooseNext(2); // by building area
+        else
+            DialogRunner::push([&](QDialog *) {
+                wrongly = true;
+                return int(QDialog::Rejected);
+            });
+        TStatisticsListForm f(nullptr, ShowSellRoomDesign());
+        f.takeRequest({.Title = "河畔花园"});
+        showWindow(&f);
+        QVERIFY(!wrongly);
+        DialogRunner::clear();
+        QCOMPARE(f.OrderBy, asked ? QString(" ORDER BY B.BUILD_AREA") : QString(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID"));
+        QStringList areas;
+        for (f.Query->first(); !f.Query->eof(); f.Query->next())
+            areas << f.Query->fieldByName("BUILD_AREA")->asDecimal().toString(2);
+        const QStringList byArea{"0.10", "0.10", "0.20", "0.20", "10.00"}, byPlace{"0.10", "0.20", "0.10", "0.20", "10.00"};
+        QCOMPARE(areas, asked ? byArea : byPlace);
+
+        // The fee list by amount, largest first.
+        runSql(kDb, "INSERT INTO KQ_ROOM_COMMISSION_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_COMMISSION_MONEY, STATUS) VALUES "
+                    "('R1', 'F1', '1.00', '未审核'), ('R2', 'F2', '9.00', '未审核'), ('R3', 'F3', '3.00', '未审核')");
+        chooseNext(3);
+        TStatisticsListForm fees(nullptr, ShowPayCommissionMoneyDesign());
+        showWindow(&fees);
+        QCOMPARE(column(fees.Query, "PAY_RECORD_ID"), (QStringList{"F2", "F3", "F1"}));
+    }
+
+    // The chart's verify button offers the status chooser; the summary rows have
+    // no verification of their own, so nothing is written or said.
+    void chartVerify()
+    {
+        WindowDb db(Backend::SQLite);
+        signIn();
+        grant(kDb, "U01", 2, 1, Grant{.browse = true, .verify = true});
+        logIn(kDb, "U01");
+        addFixture();
+        searchAllData();
+        TSellRoomSumPictureForm f;
+        showWindow(&f);
+        auto *check = control<QToolButton>(&f, "button_check");
+        QVERIFY(check->isVisible());
+        QCOMPARE(check->text(), QString("审核"));
+        QStringList offered;
+        DialogRunner::push([&](QDialog *d) {
+            auto *chooser = qobject_cast<TSetStatusForm *>(d);
+            if (!chooser)
+                return int(QDialog::Rejected);
+            for (int i = 0; i < chooser->KQComboBox1->count(); ++i)
+                offered << chooser->KQComboBox1->itemText(i);
+            chooser->KQComboBox1->setCurrentText("已审核");
+            return int(QDialog::Accepted);
+        });
+        const int rows = f.Query->recordCount();
+        click(&f, "button_check");
+        QCOMPARE(offered, (QStringList{"未审核", "已审核"}));
+        screenshot(&f, "chart-verify");
+        QVERIFY(prompts().texts().isEmpty());
+        QCOMPARE(f.Query->recordCount(), rows);
     }
 
     // Agency fees per fee name over the subtree, by status when searched.
