@@ -305,7 +305,7 @@ QString ValueRef::toString() const
 {
     if (isStored()) {
         switch (kind()) {
-        case StoreKind::Text: return utf8Text(bytes());
+        case StoreKind::Text: return m_col->textAt(m_row);
         case StoreKind::Integer: return QString::number(fixed());
         case StoreKind::Decimal: return Decimal::raw(fixed(), scale()).normalized().toString();
         case StoreKind::Date: return dateText(fixed());
