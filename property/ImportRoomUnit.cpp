@@ -131,6 +131,8 @@ RoomImportReport ImportSheetRooms(TKQQuery *rooms, const QString &regionId, cons
     // The grid is locked and its footers summed once at the end, not at every row.
     const QPointer<TKQNDBGrid> grid = rooms->DBNGride;
     rooms->DBNGride = nullptr;
+    // Each row's calculated and lookup values are made once, at its post, not at every field written.
+    const Dataset::DeferredCalculation deferred(rooms);
     beginTransaction(db);
     rooms->disableControls();
     try {
