@@ -671,42 +671,50 @@ void Dataset::calculateValues(std::vector<QVariant> &values, bool useCache, cons
             continue;
         QVariant result;
         Dataset *src = f->lookupDataset();
-        if (src && src->active()) {
+        if (src && src->active() && useCache) {
+            // Every row of an open: the source's rows are read once into a map by the
+            // text of their keys, and each row's keys are read where they lie.
+            auto it = m_lookupCache.find(f);
+            if (it == m_lookupCache.end()) {
+                LookupCache c;
+                for (const QString &k : splitNames(f->keyFields()))
+                    c.keys.push_back(findField(k));
+                std::vector<Field *> lkf;
+                for (const QString &n : splitNames(f->lookupKeyFields()))
+                    lkf.push_back(src->findField(n));
+                Field *res = src->findField(f->lookupResultField());
+                for (int r = 0; r < src->recordCount(); ++r) {
+                    QStringList kp;
+                    for (Field *x : lkf)
+                        kp << (x ? Field::plainTextOfAny(src->valueAt(r, x)) : QString());
+                    const QString key = kp.join(QChar(0x1f));
+                    if (!c.map.contains(key))
+                        c.map.insert(key, res ? src->valueAt(r, res) : QVariant());
+                }
+                it = m_lookupCache.insert(f, c);
+            }
+            bool anyNull = false;
+            QString key;
+            for (size_t k = 0; k < it->keys.size() && !anyNull; ++k) {
+                const ValueRef kv = it->keys[k] ? refOf(it->keys[k]) : ValueRef();
+                anyNull = kv.isNull();
+                if (k > 0)
+                    key += QChar(0x1f);
+                key += kv.toString();
+            }
+            if (!anyNull)
+                result = it->map.value(key);
+        } else if (src && src->active()) {
             QVariantList keys;
-            QStringList parts;
             bool anyNull = false;
             for (const QString &k : splitNames(f->keyFields())) {
                 Field *kf = findField(k);
                 const QVariant kv = kf ? refOf(kf).toVariant() : QVariant();
                 anyNull = anyNull || !kv.isValid() || kv.isNull();
                 keys << kv;
-                parts << Field::plainTextOfAny(kv);
             }
-            if (!anyNull) {
-                if (useCache) {
-                    auto it = m_lookupCache.find(f);
-                    if (it == m_lookupCache.end()) {
-                        LookupCache c;
-                        const QStringList lk = splitNames(f->lookupKeyFields());
-                        std::vector<Field *> lkf;
-                        for (const QString &n : lk)
-                            lkf.push_back(src->findField(n));
-                        Field *res = src->findField(f->lookupResultField());
-                        for (int r = 0; r < src->recordCount(); ++r) {
-                            QStringList kp;
-                            for (Field *x : lkf)
-                                kp << (x ? Field::plainTextOfAny(src->valueAt(r, x)) : QString());
-                            const QString key = kp.join(QChar(0x1f));
-                            if (!c.map.contains(key))
-                                c.map.insert(key, res ? src->valueAt(r, res) : QVariant());
-                        }
-                        it = m_lookupCache.insert(f, c);
-                    }
-                    result = it->map.value(parts.join(QChar(0x1f)));
-                } else {
-                    result = src->lookup(f->lookupKeyFields(), keys, f->lookupResultField());
-                }
-            }
+            if (!anyNull)
+                result = src->lookup(f->lookupKeyFields(), keys, f->lookupResultField());
         }
         values[size_t(f->m_fieldNo)] = result;
     }

@@ -317,7 +317,10 @@ private:
     std::vector<Field *> m_prevData;
     QHash<int, Handler> m_handlers;
     UpdateErrorHandler m_onUpdateError;
-    struct LookupCache { QHash<QString, QVariant> map; };
+    struct LookupCache {
+        std::vector<Field *> keys; // this dataset's key fields
+        QHash<QString, QVariant> map;
+    };
     QHash<const Field *, LookupCache> m_lookupCache;
 };
 

@@ -59,6 +59,21 @@ QSqlQuery *preparedUpdate(const QString &dbName, const QString &sql)
     return slot.get();
 }
 
+// A statement without values that many rows run in turn (a savepoint's): kept prepared
+// on SQLite while a scope is live. PostgreSQL prepares no such statement, and a failed
+// prepare would spoil its transaction: there it runs on its own.
+void runRowStatement(const QString &dbName, const QString &sql)
+{
+    if (DbRegistry::dialect(dbName).backend() == Backend::SQLite)
+        if (QSqlQuery *q = preparedUpdate(dbName, sql)) {
+            if (!q->exec())
+                throw makeDbError(q->lastError(), sql);
+            q->finish();
+            return;
+        }
+    runSql(dbName, sql);
+}
+
 // Decimal from ASCII digits "-123.4500"; false when the text is in another form.
 bool parseAsciiDecimal(const char *s, int n, int scale, Decimal *out)
 {
@@ -424,7 +439,7 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     // statement), so a handler may skip the row or retry it.
     const bool savepoint = transactionActive(databaseName);
     if (savepoint)
-        runSql(databaseName, QStringLiteral("SAVEPOINT VELMORA_APPLY_ROW"));
+        runRowStatement(databaseName, QStringLiteral("SAVEPOINT VELMORA_APPLY_ROW"));
     const Dialect &d = DbRegistry::dialect(databaseName);
     int n = -1;
     {
@@ -445,7 +460,7 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
         if (!ok) {
             const DbError err = makeDbError(q->lastError(), stmt);
             if (savepoint)
-                runSql(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
+                runRowStatement(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
             throw err;
         }
         n = q->numRowsAffected();
@@ -453,12 +468,12 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     }
     if (n != 1) {
         if (savepoint)
-            runSql(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
+            runRowStatement(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
         throw DbError(QStringLiteral("数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"),
                       QString::number(n), stmt, DbError::Kind::ChangedByOther);
     }
     if (savepoint)
-        runSql(databaseName, QStringLiteral("RELEASE SAVEPOINT VELMORA_APPLY_ROW"));
+        runRowStatement(databaseName, QStringLiteral("RELEASE SAVEPOINT VELMORA_APPLY_ROW"));
     keepUnwritten();
 }
 

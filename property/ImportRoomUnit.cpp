@@ -15,6 +15,7 @@
 #include "SqlQuery.h"
 #include "TableStatements.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 
 namespace velmora {
@@ -136,10 +137,15 @@ RoomImportReport ImportSheetRooms(TKQQuery *rooms, const QString &regionId, cons
     beginTransaction(db);
     rooms->disableControls();
     try {
+        // The progress window is looked at every few hundredths of a second: each look runs the event loop.
+        QElapsedTimer sincePoll;
         for (int row = 1; row < sheet.rowCount(); ++row) {
-            if (poll && poll(row)) {
-                report.stopped = true;
-                break;
+            if (poll && (!sincePoll.isValid() || sincePoll.elapsed() >= kImportPollMs)) {
+                sincePoll.start();
+                if (poll(row)) {
+                    report.stopped = true;
+                    break;
+                }
             }
             if (rowIsBlank(sheet, row)) {
                 if (blankRun++ == 0)
