@@ -780,6 +780,10 @@ private slots:
         QTest::newRow("date and minutes") << int(FieldType::DateTime) << "yyyy-mm-dd hh:nn" << "2026-12-21 10:30:00" << "2026-12-21 10:30";
         QTest::newRow("plain midnight") << int(FieldType::DateTime) << "" << "2026-12-21" << "2026-12-21";
         QTest::newRow("plain decimal") << int(FieldType::Decimal) << "" << "12.50" << "12.5";
+        QTest::newRow("plain zero") << int(FieldType::Decimal) << "" << "0.00" << "0";
+        QTest::newRow("plain negative half") << int(FieldType::Decimal) << "" << "-0.50" << "-0.5";
+        QTest::newRow("plain whole") << int(FieldType::Decimal) << "" << "120.00" << "120";
+        QTest::newRow("plain cents") << int(FieldType::Decimal) << "" << "-0.05" << "-0.05";
         QTest::newRow("full-width money") << int(FieldType::Decimal) << "#,##0.00" << "－１２３４．５" << "-1,234.50";
         QTest::newRow("full-width integer") << int(FieldType::Integer) << "#,##0" << "１２３４" << "1,234";
     }
