@@ -1,23 +1,30 @@
-// The spreadsheet import of 10,000 rooms into a building of the register: a
-// workbook written here with libxlsxwriter is read and every row goes through
-// the register's room query (automatic values, its rules before posting, one
-// transaction), as the import window does it, with the register's grid showing
-// the building. Against it, paired round by round: the same-work peer, the same
-// sheet reader and one prepared whole-row INSERT per room in one transaction on
-// the same connection. Also printed: xlsx2csv (Debian package xlsx2csv) with
-// sqlite3's .import of the CSV into a fresh table, for scale.
+// The spreadsheet import of 10,000 rooms into a building of the register, as a
+// user runs it: the register's 批量导入 button, the import window's file button and
+// file dialog, its 开始导入 with the pairing window and the question answered, the
+// progress window, and the register's grid showing the building; every row goes
+// through the register's room query (automatic values, its rules before posting,
+// one transaction). A workbook written here with libxlsxwriter is imported. Against
+// it, paired round by round: the same-work peer, the same sheet reader and one
+// prepared whole-row INSERT per room in one transaction on the same connection.
+// Also printed: xlsx2csv (Debian package xlsx2csv) with sqlite3's .import of the CSV
+// into a fresh table, for scale.
 #include "BenchSupport.h"
 #include "EdificeFormUnit.h"
-#include "ImportRoomUnit.h"
 #include "KQGlobalUnit.h"
 #include "KQQueryUnit.h"
+#include "KQEditUnit.h"
 #include "KQTreeViewUnit.h"
+#include "Prompt.h"
 #include "SchemaUnit.h"
+#include "SelectRoomExcelFieldFormUnit.h"
+#include "SelectRoomExcelIntoFormUnit.h"
 #include "SheetReader.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -125,12 +132,44 @@ int main(int argc, char **argv)
             form.Query->OpenQuery();
             QApplication::processEvents();
         };
+        // The scripts of the windows the import opens, as a user answers them: the file
+        // chosen in the file dialog, the stored pairing taken as it is, 是 to the question.
+        ScopedPromptRecorder prompts;
         const auto ours = [&] {
-            const SheetReadResult read = ReadFirstSheet(xlsx);
-            const RoomImportReport report =
-                ImportSheetRooms(form.Query, QStringLiteral("001001"), read.sheet, ReadRoomImportPairs(kDb));
-            imported = report.imported;
+            prompts.clear();
+            prompts.answer(true);
+            DialogRunner::clear();
+            DialogRunner::push([&](QDialog *d) {
+                auto *w = qobject_cast<TSelectRoomExcelIntoForm *>(d);
+                if (!w)
+                    return int(QDialog::Rejected);
+                w->show();
+                QApplication::processEvents();
+                DialogRunner::push([&](QDialog *fd) {
+                    auto *files = qobject_cast<QFileDialog *>(fd);
+                    if (!files)
+                        return int(QDialog::Rejected);
+                    files->selectFile(xlsx);
+                    return int(QDialog::Accepted);
+                });
+                w->EditFile->button()->click();
+                DialogRunner::push([](QDialog *pd) {
+                    auto *pairing = qobject_cast<TSelectRoomExcelFieldForm *>(pd);
+                    if (!pairing)
+                        return int(QDialog::Rejected);
+                    pairing->show();
+                    QApplication::processEvents();
+                    pairing->Button_Ok->click();
+                    return pairing->result();
+                });
+                w->Button_Ok->click();
+                imported = w->ImportedRooms;
+                return w->result();
+            });
+            form.ImportButton->click();
             QApplication::processEvents(); // the grid's one repaint
+            if (!prompts.contains(QStringLiteral("房产资料导入完成")))
+                std::printf("the import did not finish: %s\n", qPrintable(prompts.texts().join(QLatin1Char('|'))));
         };
         // The same work by hand: the sheet read, then one prepared INSERT of the whole row per room.
         const auto peer = [&] {
@@ -154,7 +193,7 @@ int main(int argc, char **argv)
                 }
             });
         };
-        bench::comparePaired("import of 10,000 rooms from .xlsx through the register / sheet reader + prepared INSERT",
+        bench::comparePaired("import of 10,000 rooms from .xlsx through the register's import window / sheet reader + prepared INSERT",
                              ours, peer, "2 or less", prepare, bench::pairCount(5));
     }
     std::printf("rooms imported: %d\n", imported);

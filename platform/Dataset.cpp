@@ -233,6 +233,11 @@ void Dataset::setState(DatasetState s)
     if (s == m_state)
         return;
     m_state = s;
+    if (!isEditing()) {
+        // What was pending belonged to the record just closed.
+        m_calcPending = CalcPending::None;
+        m_writtenSinceCalc.clear();
+    }
     emit stateChanged(s);
 }
 
@@ -494,18 +499,16 @@ void Dataset::writeValue(Field *f, const QVariant &v)
     }
     slot = v;
     m_modified = true;
-    // Looked-up and calculated values that follow this one are told to their controls too.
-    std::vector<std::pair<Field *, QVariant>> computed;
-    if (hasComputedFields())
-        for (auto &fp : m_fields)
-            if (fp->kind() != FieldKind::Data && fp->m_fieldNo >= 0 && size_t(fp->m_fieldNo) < m_buffer.size())
-                computed.emplace_back(fp.get(), m_buffer[size_t(fp->m_fieldNo)]);
-    calculateValues(m_buffer, false, f);
-    emit fieldChanged(f);
-    for (const auto &[cf, before] : computed) {
-        const QVariant &now = m_buffer[size_t(cf->m_fieldNo)];
-        if (!(sameValue(before, now) && before.typeId() == now.typeId()))
-            emit fieldChanged(cf);
+    if (m_deferCalc > 0 && hasComputedFields()) {
+        if (m_calcPending != CalcPending::All
+            && std::find(m_writtenSinceCalc.begin(), m_writtenSinceCalc.end(), f) == m_writtenSinceCalc.end())
+            m_writtenSinceCalc.push_back(f);
+        if (m_calcPending == CalcPending::None)
+            m_calcPending = CalcPending::Written;
+        emit fieldChanged(f);
+    } else {
+        const Field *const written[] = {f};
+        recalculate(written, 1, f);
     }
     if (m_cur >= 0)
         emit recordChanged(m_cur);
@@ -513,13 +516,62 @@ void Dataset::writeValue(Field *f, const QVariant &v)
         f->onChange(f);
 }
 
+// The open record's calculated and lookup values made again after writes of `written`
+// (all of them when null), with the signals of the written field (when given) and of
+// every value that followed it.
+void Dataset::recalculate(const Field *const *written, size_t count, Field *signalled)
+{
+    // Looked-up and calculated values that follow the written ones are told to their controls too.
+    std::vector<std::pair<Field *, QVariant>> computed;
+    if (hasComputedFields())
+        for (auto &fp : m_fields)
+            if (fp->kind() != FieldKind::Data && fp->m_fieldNo >= 0 && size_t(fp->m_fieldNo) < m_buffer.size())
+                computed.emplace_back(fp.get(), m_buffer[size_t(fp->m_fieldNo)]);
+    calculateValues(m_buffer, false, written, count);
+    if (signalled)
+        emit fieldChanged(signalled);
+    for (const auto &[cf, before] : computed) {
+        const QVariant &now = m_buffer[size_t(cf->m_fieldNo)];
+        if (!(sameValue(before, now) && before.typeId() == now.typeId()))
+            emit fieldChanged(cf);
+    }
+}
+
+void Dataset::calculatePending()
+{
+    if (m_calcPending == CalcPending::None || !isEditing() || m_calcValues)
+        return;
+    const bool all = m_calcPending == CalcPending::All;
+    const std::vector<const Field *> written = std::move(m_writtenSinceCalc);
+    m_writtenSinceCalc.clear();
+    m_calcPending = CalcPending::None;
+    if (all)
+        calculateValues(m_buffer);
+    else
+        recalculate(written.data(), written.size(), nullptr);
+}
+
+Dataset::DeferredCalculation::~DeferredCalculation()
+{
+    if (--m_ds->m_deferCalc == 0) {
+        try {
+            m_ds->calculatePending();
+        } catch (...) {
+            // A handler's error at the end of the scope: the values are made again at the next write or post.
+        }
+    }
+}
+
 ValueRef Dataset::refAt(int row, const Field *f) const
 {
     if (row < 0 || row >= int(m_view.size()) || f->m_fieldNo < 0)
         return {};
     const Handle h = m_view[size_t(row)];
-    if (isEditing() && h == m_editRow)
+    if (isEditing() && h == m_editRow) {
+        if (m_calcPending != CalcPending::None && f->m_fieldNo >= m_dataFieldCount)
+            const_cast<Dataset *>(this)->calculatePending();
         return f->m_fieldNo < int(m_buffer.size()) ? ValueRef(&m_buffer[size_t(f->m_fieldNo)]) : ValueRef();
+    }
     return cellOf(h, f->m_fieldNo);
 }
 
@@ -599,7 +651,8 @@ bool Dataset::hasComputedFields() const
     return false;
 }
 
-void Dataset::calculateValues(std::vector<QVariant> &values, bool useCache, const Field *changed)
+void Dataset::calculateValues(std::vector<QVariant> &values, bool useCache, const Field *const *changed,
+                              size_t changedCount)
 {
     if (!hasComputedFields() || m_calcValues)
         return;
@@ -613,47 +666,55 @@ void Dataset::calculateValues(std::vector<QVariant> &values, bool useCache, cons
         }
         if (f->kind() != FieldKind::Lookup)
             continue;
-        // After one field's write only the lookups keyed by it can have another value.
-        if (changed && !isLookupKey(f, changed))
+        // After writes of some fields only the lookups keyed by one of them can have another value.
+        if (changed && std::none_of(changed, changed + changedCount, [&](const Field *c) { return isLookupKey(f, c); }))
             continue;
         QVariant result;
         Dataset *src = f->lookupDataset();
-        if (src && src->active()) {
+        if (src && src->active() && useCache) {
+            // Every row of an open: the source's rows are read once into a map by the
+            // text of their keys, and each row's keys are read where they lie.
+            auto it = m_lookupCache.find(f);
+            if (it == m_lookupCache.end()) {
+                LookupCache c;
+                for (const QString &k : splitNames(f->keyFields()))
+                    c.keys.push_back(findField(k));
+                std::vector<Field *> lkf;
+                for (const QString &n : splitNames(f->lookupKeyFields()))
+                    lkf.push_back(src->findField(n));
+                Field *res = src->findField(f->lookupResultField());
+                for (int r = 0; r < src->recordCount(); ++r) {
+                    QStringList kp;
+                    for (Field *x : lkf)
+                        kp << (x ? Field::plainTextOfAny(src->valueAt(r, x)) : QString());
+                    const QString key = kp.join(QChar(0x1f));
+                    if (!c.map.contains(key))
+                        c.map.insert(key, res ? src->valueAt(r, res) : QVariant());
+                }
+                it = m_lookupCache.insert(f, c);
+            }
+            bool anyNull = false;
+            QString key;
+            for (size_t k = 0; k < it->keys.size() && !anyNull; ++k) {
+                const ValueRef kv = it->keys[k] ? refOf(it->keys[k]) : ValueRef();
+                anyNull = kv.isNull();
+                if (k > 0)
+                    key += QChar(0x1f);
+                key += kv.toString();
+            }
+            if (!anyNull)
+                result = it->map.value(key);
+        } else if (src && src->active()) {
             QVariantList keys;
-            QStringList parts;
             bool anyNull = false;
             for (const QString &k : splitNames(f->keyFields())) {
                 Field *kf = findField(k);
-                const QVariant kv = kf ? values[size_t(kf->m_fieldNo)] : QVariant();
+                const QVariant kv = kf ? refOf(kf).toVariant() : QVariant();
                 anyNull = anyNull || !kv.isValid() || kv.isNull();
                 keys << kv;
-                parts << Field::plainTextOfAny(kv);
             }
-            if (!anyNull) {
-                if (useCache) {
-                    auto it = m_lookupCache.find(f);
-                    if (it == m_lookupCache.end()) {
-                        LookupCache c;
-                        const QStringList lk = splitNames(f->lookupKeyFields());
-                        std::vector<Field *> lkf;
-                        for (const QString &n : lk)
-                            lkf.push_back(src->findField(n));
-                        Field *res = src->findField(f->lookupResultField());
-                        for (int r = 0; r < src->recordCount(); ++r) {
-                            QStringList kp;
-                            for (Field *x : lkf)
-                                kp << (x ? Field::plainTextOfAny(src->valueAt(r, x)) : QString());
-                            const QString key = kp.join(QChar(0x1f));
-                            if (!c.map.contains(key))
-                                c.map.insert(key, res ? src->valueAt(r, res) : QVariant());
-                        }
-                        it = m_lookupCache.insert(f, c);
-                    }
-                    result = it->map.value(parts.join(QChar(0x1f)));
-                } else {
-                    result = src->lookup(f->lookupKeyFields(), keys, f->lookupResultField());
-                }
-            }
+            if (!anyNull)
+                result = src->lookup(f->lookupKeyFields(), keys, f->lookupResultField());
         }
         values[size_t(f->m_fieldNo)] = result;
     }
@@ -665,16 +726,22 @@ void Dataset::calculateAll()
     if (!hasComputedFields())
         return;
     m_lookupCache.clear();
+    const auto done = finally([this] { m_calcRow = kNoRow; });
+    std::vector<QVariant> values(static_cast<size_t>(slotCount()));
     for (const Handle h : m_rows) {
         Row &r = m_pool[h];
         if (r.values) {
             calculateValues(*r.values, true);
             continue;
         }
-        std::vector<QVariant> values = rowValues(h);
+        // A stored row is calculated where it lies: only its calculated and lookup values are made.
+        for (size_t i = size_t(m_dataFieldCount); i < values.size(); ++i)
+            values[i] = QVariant();
+        m_calcRow = h;
         calculateValues(values, true);
+        m_calcRow = kNoRow;
         for (size_t i = size_t(m_dataFieldCount); i < m_columns.size(); ++i)
-            m_columns[i].setVariant(quint32(r.stored), values[i]);
+            m_columns[i].setVariant(quint32(r.stored), std::move(values[i]));
     }
     m_lookupCache.clear();
 }
@@ -914,7 +981,12 @@ void Dataset::insertAt(int viewPos)
     setState(DatasetState::Insert);
     try {
         newRecord();
-        calculateValues(m_buffer);
+        if (m_deferCalc > 0 && hasComputedFields()) {
+            m_calcPending = CalcPending::All;
+            m_writtenSinceCalc.clear();
+        } else {
+            calculateValues(m_buffer);
+        }
     } catch (...) {
         discardNewRow();
         setState(DatasetState::Browse);
@@ -983,7 +1055,10 @@ void Dataset::post()
     updateRecord();
     beforePost();
     checkTextWidths();
-    calculateValues(m_buffer);
+    if (m_deferCalc > 0)
+        calculatePending();
+    else
+        calculateValues(m_buffer);
     const Handle h = m_editRow;
     const bool inserting = m_state == DatasetState::Insert;
     if (m_cached) {

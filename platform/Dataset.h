@@ -121,6 +121,21 @@ public:
     void updateRecord();
     bool modified() const { return m_modified; } // the open record has changes
 
+    // Many rows written one after another (an import, a batch run): while a scope is
+    // open, a record's calculated and lookup values are made once, when one of them is
+    // read or at the post, not at every write of a field; and only the lookups keyed by
+    // a field written since are looked up again.
+    class DeferredCalculation {
+    public:
+        explicit DeferredCalculation(Dataset *ds) : m_ds(ds) { ++m_ds->m_deferCalc; }
+        ~DeferredCalculation();
+        DeferredCalculation(const DeferredCalculation &) = delete;
+        DeferredCalculation &operator=(const DeferredCalculation &) = delete;
+
+    private:
+        Dataset *m_ds;
+    };
+
     // Bound controls.
     void disableControls();
     void enableControls();
@@ -253,7 +268,11 @@ private:
     bool hasComputedFields() const;
     // The calculated and lookup values of a record; with `changed`, after a write of
     // that field alone: lookups keyed by other fields keep their values.
-    void calculateValues(std::vector<QVariant> &values, bool useCache = false, const Field *changed = nullptr);
+    void calculateValues(std::vector<QVariant> &values, bool useCache = false, const Field *const *changed = nullptr,
+                         size_t changedCount = 0);
+    // The open record's calculated and lookup values made now, when writes left them pending.
+    void calculatePending();
+    void recalculate(const Field *const *written, size_t count, Field *signalled);
     bool isLookupKey(const Field *lookup, const Field *key) const;
     void calculateAll();
     void checkTextWidths() const;
@@ -287,13 +306,21 @@ private:
     bool m_modified = false;
     Handle m_override = kNoRow;     // apply: the row the fields read
     std::vector<QVariant> *m_calcValues = nullptr; // calculating: the values the fields read
+    Handle m_calcRow = kNoRow; // calculating a stored row: its data fields are read where they lie
+    int m_deferCalc = 0;          // open DeferredCalculation scopes
+    enum class CalcPending : quint8 { None, Written, All };
+    CalcPending m_calcPending = CalcPending::None;
+    std::vector<const Field *> m_writtenSinceCalc; // CalcPending::Written: the fields written
     int m_disableCount = 0;
     bool m_layoutPending = false;
     bool m_cached = false;
     std::vector<Field *> m_prevData;
     QHash<int, Handler> m_handlers;
     UpdateErrorHandler m_onUpdateError;
-    struct LookupCache { QHash<QString, QVariant> map; };
+    struct LookupCache {
+        std::vector<Field *> keys; // this dataset's key fields
+        QHash<QString, QVariant> map;
+    };
     QHash<const Field *, LookupCache> m_lookupCache;
 };
 
@@ -313,12 +340,18 @@ inline ValueRef Dataset::refOf(const Field *f) const
     const int slot = f->m_fieldNo;
     if (slot < 0)
         return {};
-    if (m_calcValues)
+    if (m_calcValues) {
+        if (m_calcRow != kNoRow && slot < m_dataFieldCount)
+            return cellOf(m_calcRow, slot);
         return slot < int(m_calcValues->size()) ? ValueRef(&(*m_calcValues)[size_t(slot)]) : ValueRef();
+    }
     if (m_override != kNoRow)
         return cellOf(m_override, slot);
-    if (isEditing())
+    if (isEditing()) {
+        if (m_calcPending != CalcPending::None && slot >= m_dataFieldCount)
+            const_cast<Dataset *>(this)->calculatePending();
         return slot < int(m_buffer.size()) ? ValueRef(&m_buffer[size_t(slot)]) : ValueRef();
+    }
     if (m_cur >= 0 && m_cur < int(m_view.size()))
         return cellOf(m_view[size_t(m_cur)], slot);
     return {};

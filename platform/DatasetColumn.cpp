@@ -210,7 +210,7 @@ QVariant DatasetColumn::variant(quint32 row) const
     case StoreKind::Date: return QDate::fromJulianDay(m_fixed[row]);
     case StoreKind::DateTime: return dateTimeAt(row);
     case StoreKind::Time: return QTime::fromMSecsSinceStartOfDay(int(m_fixed[row]));
-    case StoreKind::Text: return utf8Text(bytes(row));
+    case StoreKind::Text: return textAt(row);
     case StoreKind::Blob: return blobBytes(bytes(row));
     case StoreKind::Variant: return m_variants[row];
     }
@@ -227,6 +227,36 @@ QDateTime DatasetColumn::dateTimeAt(quint32 row) const
         made.packed = v;
         made.value = QDateTime(packedDate(v), packedTime(v));
     }
+    return made.value;
+}
+
+QString DatasetColumn::textAt(quint32 row) const
+{
+    const quint32 start = row ? m_ends[row - 1] : 0;
+    const quint32 end = m_ends[row];
+    const QByteArrayView b = m_bytes.at(start, end);
+    const qsizetype n = b.size();
+    // Texts that seldom repeat (record ids, addresses, notes) are decoded without looking.
+    constexpr quint32 kTrial = 1024;
+    if (n == 0 || n > 64 || (m_textReads >= kTrial && m_textShared * 8 < m_textReads))
+        return utf8Text(b);
+    if (m_textReads < kTrial)
+        ++m_textReads;
+    if (!m_madeTexts)
+        m_madeTexts = std::make_unique<MadeText[]>(64);
+    const auto *p = reinterpret_cast<const uchar *>(b.data());
+    MadeText &made = m_madeTexts[(quint32(n) * 7 + p[0] * 31u + p[n / 2] * 13u + p[n - 1] * 131u) % 64];
+    if (made.end != made.start) {
+        const QByteArrayView old = m_bytes.at(made.start, made.end);
+        if (old.size() == n && std::memcmp(old.data(), p, size_t(n)) == 0) {
+            if (m_textReads < kTrial)
+                ++m_textShared;
+            return made.value;
+        }
+    }
+    made.start = start;
+    made.end = end;
+    made.value = QString::fromUtf8(b.data(), n);
     return made.value;
 }
 

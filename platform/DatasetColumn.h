@@ -185,6 +185,11 @@ public:
     // A DateTime row's value as local time: the time-zone work is done once for each
     // value a column holds often (the last ones made are kept), not at every read.
     QDateTime dateTimeAt(quint32 row) const;
+    // A Text row's value as a QString. A text the column holds often (a status, a
+    // name, a region's id) is decoded once and the QString shared by its readers (the
+    // last ones made are kept, found by their bytes); a column whose texts seldom
+    // repeat stops looking.
+    QString textAt(quint32 row) const;
 
 private:
     bool fixedForm(const QVariant &v, qint64 *out) const;
@@ -221,6 +226,12 @@ private:
         QDateTime value;
     };
     mutable std::unique_ptr<MadeDateTime[]> m_madeDateTimes; // DateTime: by packed value, 64 places
+    struct MadeText {
+        quint32 start = 0, end = 0; // where its bytes lie in the arena (which never rewrites them)
+        QString value;
+    };
+    mutable std::unique_ptr<MadeText[]> m_madeTexts; // Text: by a hash of the bytes, 64 places
+    mutable quint32 m_textReads = 0, m_textShared = 0;
 };
 
 // Stored UTF-8 as text (an empty text stays an empty, not a null, QString).

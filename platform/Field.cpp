@@ -118,27 +118,46 @@ QString qtDateFormat(const QString &f)
 // "#,##0.00", "0.00", "#,##0", "0.####": fixed and optional decimals, thousands grouping.
 QString formatNumber(const Decimal &v, const QString &fmt)
 {
-    const int sep = fmt.indexOf(QLatin1Char(';'));
-    QString f = sep >= 0 ? fmt.left(sep) : fmt;
-    // Text around the number pattern is kept (a currency sign, a unit).
-    static const QRegularExpression pat(QStringLiteral("[#0,]*(?:\\.[#0]*)?"));
-    int start = -1, len = 0;
-    auto it = pat.globalMatch(f);
-    while (it.hasNext()) {
-        auto m = it.next();
-        if (m.capturedLength() > len) {
-            start = int(m.capturedStart());
-            len = int(m.capturedLength());
+    // A grid or a printout writes many values with one format: its pattern is read once.
+    struct Pattern {
+        QString f;
+        int start = -1, len = 0, fixed = 0, optional = 0;
+        bool group = false;
+    };
+    thread_local QHash<QString, Pattern> patterns;
+    auto found = patterns.constFind(fmt);
+    if (found == patterns.constEnd()) {
+        Pattern pt;
+        const int sep = fmt.indexOf(QLatin1Char(';'));
+        pt.f = sep >= 0 ? fmt.left(sep) : fmt;
+        // Text around the number pattern is kept (a currency sign, a unit).
+        static const QRegularExpression pat(QStringLiteral("[#0,]*(?:\\.[#0]*)?"));
+        auto it = pat.globalMatch(pt.f);
+        while (it.hasNext()) {
+            auto m = it.next();
+            if (m.capturedLength() > pt.len) {
+                pt.start = int(m.capturedStart());
+                pt.len = int(m.capturedLength());
+            }
         }
+        if (pt.start >= 0) {
+            const QString p = pt.f.mid(pt.start, pt.len);
+            const int dot = p.indexOf(QLatin1Char('.'));
+            const QString frac = dot >= 0 ? p.mid(dot + 1) : QString();
+            pt.fixed = int(frac.count(QLatin1Char('0')));
+            pt.optional = int(frac.count(QLatin1Char('#')));
+            pt.group = p.left(dot >= 0 ? dot : p.size()).contains(QLatin1Char(','));
+        }
+        if (patterns.size() > 256)
+            patterns.clear();
+        found = patterns.insert(fmt, pt);
     }
+    const Pattern &pt = *found;
+    const QString &f = pt.f;
+    const int start = pt.start, len = pt.len, fixed = pt.fixed, optional = pt.optional;
+    const bool group = pt.group;
     if (start < 0)
         return v.toString();
-    const QString p = f.mid(start, len);
-    const int dot = p.indexOf(QLatin1Char('.'));
-    const QString frac = dot >= 0 ? p.mid(dot + 1) : QString();
-    const int fixed = int(frac.count(QLatin1Char('0')));
-    const int optional = int(frac.count(QLatin1Char('#')));
-    const bool group = p.left(dot >= 0 ? dot : p.size()).contains(QLatin1Char(','));
     const Decimal r = v.rounded(fixed + optional);
     QString s = r.toString(fixed + optional);
     if (optional > 0) {
@@ -305,9 +324,18 @@ QString ValueRef::toString() const
 {
     if (isStored()) {
         switch (kind()) {
-        case StoreKind::Text: return utf8Text(bytes());
+        case StoreKind::Text: return m_col->textAt(m_row);
         case StoreKind::Integer: return QString::number(fixed());
-        case StoreKind::Decimal: return Decimal::raw(fixed(), scale()).normalized().toString();
+        case StoreKind::Decimal: {
+            // Trailing zeros dropped in 64 bits, as Decimal::normalized drops them.
+            qint64 m = fixed();
+            int sc = scale();
+            while (sc > 0 && m % 10 == 0) {
+                m /= 10;
+                --sc;
+            }
+            return Decimal::raw(m, sc).toString();
+        }
         case StoreKind::Date: return dateText(fixed());
         case StoreKind::DateTime: return dateTimeText(fixed());
         default: break;

@@ -34,6 +34,15 @@ bool isParamChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_')
 struct PreparedUpdates {
     int depth = 0;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> statements;
+    std::unordered_map<QString, sqlite3_stmt *> sqliteStatements; // the row statements on SQLite
+    PreparedUpdates() = default;
+    PreparedUpdates(const PreparedUpdates &) = delete;
+    PreparedUpdates &operator=(const PreparedUpdates &) = delete;
+    ~PreparedUpdates()
+    {
+        for (auto &[sql, st] : sqliteStatements)
+            sqlite3_finalize(st);
+    }
 };
 std::unordered_map<QString, PreparedUpdates> &preparedUpdates()
 {
@@ -248,6 +257,82 @@ struct StmtGuard {
     ~StmtGuard() { if (s) sqlite3_finalize(s); }
 };
 
+// One row's statement run straight on SQLite, its values bound as the dataset's own
+// statements bind them: kept prepared while a scope is live. The rows it changed.
+int runSqliteRow(const QString &dbName, sqlite3 *h, const QString &sql, const QVariantList &values)
+{
+    const Dialect &d = DbRegistry::dialect(dbName);
+    sqlite3_stmt *kept = nullptr;
+    StmtGuard own;
+    auto it = preparedUpdates().find(dbName);
+    const bool keep = it != preparedUpdates().end() && it->second.depth > 0;
+    if (keep) {
+        if (auto st = it->second.sqliteStatements.find(sql); st != it->second.sqliteStatements.end())
+            kept = st->second;
+    }
+    if (!kept) {
+        const QByteArray utf8 = sql.toUtf8();
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st, nullptr) != SQLITE_OK || !st) {
+            sqlite3_finalize(st);
+            throw sqliteError(h, sql);
+        }
+        if (keep)
+            it->second.sqliteStatements.emplace(sql, st);
+        else
+            own.s = st;
+        kept = st;
+    }
+    sqlite3_stmt *st = kept;
+    struct Reset {
+        sqlite3_stmt *s;
+        ~Reset() { sqlite3_reset(s); }
+    } reset{st};
+    if (sqlite3_bind_parameter_count(st) != int(values.size()))
+        throw DbError(QStringLiteral("Parameter count mismatch"), {}, sql);
+    for (int i = 0; i < int(values.size()); ++i) {
+        const QVariant v = d.bindable(values[i]);
+        int rc;
+        if (!v.isValid() || v.isNull())
+            rc = sqlite3_bind_null(st, i + 1);
+        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Bool
+                 || v.typeId() == QMetaType::UInt || v.typeId() == QMetaType::Short)
+            rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+        else if (v.typeId() == QMetaType::Double)
+            rc = sqlite3_bind_double(st, i + 1, v.toDouble());
+        else if (v.typeId() == QMetaType::QByteArray) {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        } else {
+            const QByteArray t = v.toString().toUtf8();
+            rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK)
+            throw sqliteError(h, sql);
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        throw sqliteError(h, sql);
+    return sqlite3_changes(h);
+}
+
+// A statement without values that many rows run in turn (a savepoint's): kept prepared
+// on SQLite while a scope is live. PostgreSQL prepares no such statement, and a failed
+// prepare would spoil its transaction: there it runs on its own.
+void runRowStatement(const QString &dbName, const QString &sql)
+{
+    if (DbRegistry::dialect(dbName).backend() == Backend::SQLite)
+        if (QSqlQuery *q = preparedUpdate(dbName, sql)) {
+            if (!q->exec())
+                throw makeDbError(q->lastError(), sql);
+            q->finish();
+            return;
+        }
+    runSql(dbName, sql);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- parameters
@@ -424,10 +509,19 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     // statement), so a handler may skip the row or retry it.
     const bool savepoint = transactionActive(databaseName);
     if (savepoint)
-        runSql(databaseName, QStringLiteral("SAVEPOINT VELMORA_APPLY_ROW"));
+        runRowStatement(databaseName, QStringLiteral("SAVEPOINT VELMORA_APPLY_ROW"));
     const Dialect &d = DbRegistry::dialect(databaseName);
     int n = -1;
-    {
+    QSqlDatabase db = DbRegistry::database(databaseName);
+    if (sqlite3 *h = d.backend() == Backend::SQLite && db.isOpen() ? sqliteHandle(db) : nullptr) {
+        try {
+            n = runSqliteRow(databaseName, h, stmt, values);
+        } catch (...) {
+            if (savepoint)
+                runRowStatement(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
+            throw;
+        }
+    } else {
         std::optional<QSqlQuery> own;
         QSqlQuery *q = preparedUpdate(databaseName, stmt);
         bool ok = q != nullptr;
@@ -445,7 +539,7 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
         if (!ok) {
             const DbError err = makeDbError(q->lastError(), stmt);
             if (savepoint)
-                runSql(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
+                runRowStatement(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
             throw err;
         }
         n = q->numRowsAffected();
@@ -453,12 +547,12 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     }
     if (n != 1) {
         if (savepoint)
-            runSql(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
+            runRowStatement(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
         throw DbError(QStringLiteral("数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"),
                       QString::number(n), stmt, DbError::Kind::ChangedByOther);
     }
     if (savepoint)
-        runSql(databaseName, QStringLiteral("RELEASE SAVEPOINT VELMORA_APPLY_ROW"));
+        runRowStatement(databaseName, QStringLiteral("RELEASE SAVEPOINT VELMORA_APPLY_ROW"));
     keepUnwritten();
 }
 

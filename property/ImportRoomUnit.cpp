@@ -16,6 +16,7 @@
 #include "SqlQuery.h"
 #include "TableStatements.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 
 namespace velmora {
@@ -172,13 +173,20 @@ RoomImportReport ImportSheetRooms(TKQQuery *rooms, const QString &regionId, cons
     // The grid is locked and its footers summed once at the end, not at every row.
     const QPointer<TKQNDBGrid> grid = rooms->DBNGride;
     rooms->DBNGride = nullptr;
+    // Each row's calculated and lookup values are made once, at its post, not at every field written.
+    const Dataset::DeferredCalculation deferred(rooms);
     beginTransaction(db);
     rooms->disableControls();
     try {
+        // The progress window is looked at every few hundredths of a second: each look runs the event loop.
+        QElapsedTimer sincePoll;
         for (int row = 1; row < sheet.rowCount(); ++row) {
-            if (poll && poll(row)) {
-                report.stopped = true;
-                break;
+            if (poll && (!sincePoll.isValid() || sincePoll.elapsed() >= kImportPollMs)) {
+                sincePoll.start();
+                if (poll(row)) {
+                    report.stopped = true;
+                    break;
+                }
             }
             if (rowIsBlank(sheet, row)) {
                 if (blankRun++ == 0)

@@ -39,13 +39,16 @@ struct RoomImportReport {
 
 // The characters of a cell an error line quotes at most.
 inline constexpr int kImportQuotedChars = 100;
+// How often an import looks at its progress window, in milliseconds.
+inline constexpr int kImportPollMs = 40;
 
 // Consecutive blank rows that end an import.
 inline constexpr int kImportBlankRowLimit = 100;
 
 // Imports every non-blank row below the heading row of `sheet` as a new room of
 // `regionId`, appended to `rooms` (the register's room query). `poll` is called with
-// the 1-based sheet row before each row; returning true stops the import.
+// the 1-based sheet row before the first row and then before a row at most every
+// kImportPollMs milliseconds; returning true stops the import.
 RoomImportReport ImportSheetRooms(TKQQuery *rooms, const QString &regionId, const Sheet &sheet,
                                   const QList<RoomImportPair> &pairs, const std::function<bool(int row)> &poll = {});
 

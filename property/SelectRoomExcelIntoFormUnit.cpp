@@ -278,9 +278,6 @@ void TSelectRoomExcelIntoForm::OkClick()
     controlsEnabled(false);
     const RoomImportReport report = ImportSheetRooms(
         TargetRoomQuery, TargetRegionId, *m_sheet, ReadRoomImportPairs(TargetRoomQuery->databaseName()), [&](int row) {
-            // The bars and the stop button are looked at every few rows: each look runs the event loop.
-            if (row % 16 != 1)
-                return false;
             ProgressBar1->setValue(row);
             progress.SetPosition1(row);
             return progress.IsStopped();

@@ -780,6 +780,10 @@ private slots:
         QTest::newRow("date and minutes") << int(FieldType::DateTime) << "yyyy-mm-dd hh:nn" << "2026-12-21 10:30:00" << "2026-12-21 10:30";
         QTest::newRow("plain midnight") << int(FieldType::DateTime) << "" << "2026-12-21" << "2026-12-21";
         QTest::newRow("plain decimal") << int(FieldType::Decimal) << "" << "12.50" << "12.5";
+        QTest::newRow("plain zero") << int(FieldType::Decimal) << "" << "0.00" << "0";
+        QTest::newRow("plain negative half") << int(FieldType::Decimal) << "" << "-0.50" << "-0.5";
+        QTest::newRow("plain whole") << int(FieldType::Decimal) << "" << "120.00" << "120";
+        QTest::newRow("plain cents") << int(FieldType::Decimal) << "" << "-0.05" << "-0.05";
         QTest::newRow("full-width money") << int(FieldType::Decimal) << "#,##0.00" << "－１２３４．５" << "-1,234.50";
         QTest::newRow("full-width integer") << int(FieldType::Integer) << "#,##0" << "１２３４" << "1,234";
     }
@@ -883,6 +887,98 @@ private slots:
         QCOMPARE(rooms["NAME"]->asString(), shown);
         rooms.post();
         QCOMPARE(rooms["NAME"]->valueAt(0).toString(), shown);
+    }
+
+    // Rows written under a deferred calculation: the form's calculation runs once for
+    // each row (at its post, or earlier when a calculated value is read), and the
+    // lookups follow the keys written since; a cancelled row leaves nothing pending.
+    void deferredCalculation()
+    {
+        Dataset statuses;
+        statuses.defineField("STATUS_ID", FieldType::String, 4);
+        statuses.defineField("STATUS", FieldType::String, 20);
+        statuses.open();
+        for (auto [id, name] : {std::pair{"1", "未售"}, std::pair{"2", "已售"}}) {
+            statuses.append();
+            statuses["STATUS_ID"]->setText(id);
+            statuses["STATUS"]->setText(name);
+            statuses.post();
+        }
+        Dataset rooms;
+        rooms.defineField("ROOM_ID", FieldType::String, 10);
+        rooms.defineField("HOUSE_ADD", FieldType::String, 20);
+        rooms.defineField("STATUS_ID", FieldType::String, 4);
+        rooms.addLookupField("STATUS", FieldType::String, 20, &statuses, "STATUS_ID", "STATUS_ID", "STATUS");
+        rooms.addCalculatedField("ROOM_ADD", FieldType::String, 40);
+        int calculations = 0;
+        rooms.setHandler(DatasetEvent::CalcFields, [&calculations](Dataset *d) {
+            ++calculations;
+            d->fieldByName("ROOM_ADD")->setText(d->fieldByName("HOUSE_ADD")->asString() + d->fieldByName("ROOM_ID")->asString());
+        });
+        rooms.open();
+        {
+            const Dataset::DeferredCalculation deferred(&rooms);
+            for (auto [room, status] : {std::pair{"101", "2"}, std::pair{"102", "1"}}) {
+                calculations = 0;
+                rooms.append();
+                rooms["ROOM_ID"]->setText(room);
+                rooms["HOUSE_ADD"]->setText("一栋");
+                rooms["STATUS_ID"]->setText(status);
+                QCOMPARE(calculations, 0);
+                rooms.post();
+                QCOMPARE(calculations, 1);
+            }
+            // A calculated value read before the post is the current one.
+            rooms.append();
+            rooms["ROOM_ID"]->setText("103");
+            rooms["HOUSE_ADD"]->setText("二栋");
+            QCOMPARE(rooms["ROOM_ADD"]->asString(), QString("二栋103"));
+            rooms["STATUS_ID"]->setText("2");
+            QCOMPARE(rooms["STATUS"]->asString(), QString("已售"));
+            rooms.post();
+            // A cancelled row: the next edit starts clean.
+            rooms.append();
+            rooms["ROOM_ID"]->setText("104");
+            rooms.cancel();
+            rooms.first();
+            calculations = 0;
+            rooms.edit();
+            rooms["ROOM_ID"]->setText("100");
+            rooms.post();
+            QCOMPARE(calculations, 1);
+        }
+        QCOMPARE(rooms.recordCount(), 3);
+        const QStringList expected{"一栋100 已售", "一栋102 未售", "二栋103 已售"};
+        for (int r = 0; r < rooms.recordCount(); ++r)
+            QCOMPARE(rooms["ROOM_ADD"]->valueAt(r).toString() + ' ' + rooms["STATUS"]->valueAt(r).toString(), expected[r]);
+        // Outside the scope every write calculates again at once.
+        rooms.first();
+        rooms.edit();
+        rooms["ROOM_ID"]->setText("109");
+        QCOMPARE(rooms.fieldByName("ROOM_ADD")->asString(), QString("一栋109"));
+        rooms.cancel();
+    }
+
+    // Texts read from a column: repeated, near-alike and long ones, in any order of
+    // reading, read back as stored, also after a row was rewritten.
+    void columnTexts()
+    {
+        DatasetColumn c(StoreKind::Text, 0);
+        QStringList texts{"已售", "a", "ab", "ba", "已售", "", "a", QString(80, 'x'), "b", "已售 ", "ab"};
+        for (int i = 0; i < 300; ++i)
+            texts << QString::number(i % 37) + "室";
+        for (const QString &t : texts) {
+            const QByteArray u = t.toUtf8();
+            c.appendBytes(u.constData(), size_t(u.size()));
+        }
+        c.set(1, QString("改"));
+        texts[1] = "改";
+        for (int pass = 0; pass < 2; ++pass)
+            for (int k = 0; k < int(texts.size()); ++k) {
+                const quint32 row = pass ? quint32(texts.size() - 1 - k) : quint32((k * 7) % texts.size());
+                QCOMPARE(c.variant(row).toString(), texts[int(row)]);
+            }
+        QVERIFY(!c.variant(5).toString().isNull());
     }
 
     // Committed cached edits, inserts and deletes are the rows as read from then on:
