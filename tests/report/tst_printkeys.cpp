@@ -265,9 +265,9 @@ template <class W> Opener fromMenu(std::function<void()> questions, std::functio
 }
 
 // A list a statistics window drills into from its first row: its print button.
-Opener drilledFrom(const TRegionSumDesign &design, const char *className)
+Opener drilledFrom(const TRegionSumDesign &design, const char *className, int button = 0)
 {
-    return [&design, className](const std::function<void()> &print) {
+    return [&design, className, button](const std::function<void()> &print) {
         searchAllData();
         TRegionSumForm sums(nullptr, design);
         showWindow(&sums);
@@ -275,7 +275,7 @@ Opener drilledFrom(const TRegionSumDesign &design, const char *className)
             print();
             click(d, QStringLiteral("Button_Print"));
         });
-        sums.DrillButtons.first()->click();
+        sums.DrillButtons.at(button)->click();
     };
 }
 
@@ -429,7 +429,7 @@ private slots:
             {"statistics fee collection list", "ShowPayCommissionMoney",
              drilledFrom(PayCommissionMoneySumDesign(), "velmora::TStatisticsListForm")},
             {"statistics payment plan list", "ShowSellClientOughtForm",
-             drilledFrom(SellClientOughtMoneySumDesign(), "velmora::TStatisticsListForm")},
+             drilledFrom(SellClientOughtMoneySumDesign(), "velmora::TStatisticsListForm", 1)},
             {"payment plan query", "SellClientOughtMoney",
              fromMenu<TSellClientOughtMoneyForm>(allDataBy(1), [] { return new TSellClientOughtMoneyForm; })},
             {"room reminders", "EdificeFormAwake", roomWindow("velmora::TSelectRoomAwakeForm", "SpeedButton6", 0)},
