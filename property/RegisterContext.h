@@ -1,7 +1,8 @@
 #pragma once
-// What the register's satellites (its panes' buttons, batch operations, find
-// pop-up and status change) work with: the register's rows, controls and
-// settings, handed by the register. They reach no other member of the form.
+// What the register's satellites (its panes' buttons, the reminder pane, batch
+// operations, find pop-up and status change) work with: the register's rows,
+// controls and settings, handed by the register, and its tool bar. They reach no
+// other member of the form.
 #include "KQAppUnit.h"
 #include "KQChildUnit.h"
 #include "KQFieldsData.h"

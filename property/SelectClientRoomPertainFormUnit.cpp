@@ -108,6 +108,8 @@ TSelectClientRoomPertainForm::TSelectClientRoomPertainForm(QWidget *owner, const
                           {.FieldName = q(member.priceField), .Name = "KQDBEdit1", .Into = Into(KQDBEdit1)},
                           {.FieldName = "NOTE", .Name = "KQDBEdit2", .Into = Into(KQDBEdit2)}},
               .Across = 3});
+    for (int column : {1, 3}) // the note takes the width left
+        editorGrid()->setColumnStretch(column, 0);
 
     // The bar: add, edit, delete, save, cancel and close; no find, print or OK.
     for (QPushButton *b : {button_find, Button_Print, button_Ok})

@@ -17,6 +17,7 @@
 #include "RegionEditFormUnit.h"
 #include "SelectClientRoomPertainRoomFormUnit.h"
 #include "SelectItemUnit.h"
+#include "KQFunMoney.h"
 #include "WindowRegistry.h"
 
 #include <QDialog>
@@ -653,6 +654,28 @@ private slots:
             listed << form->Query->fieldByName("ROOM_ID")->asString();
         QCOMPARE(listed, rooms);
         QCOMPARE(form->KQ3DLabel1->Caption(), caption);
+    }
+
+    // The figures of all projects add the projects' stored figures: the areas as
+    // exact decimals (0.1 + 0.2 is 0.3, not 0.30000000000000004), counts as counts.
+    void allProjectsFigures_data() { addBackendRows(); }
+    void allProjectsFigures()
+    {
+        WindowDb db(currentBackend());
+        logInUser();
+        addRegion("001", "G001", "东区", 1, "项目");
+        addRegion("002", "G001", "西区", 2, "项目");
+        runSql(kDb, "UPDATE KQ_REGION_TABLE SET REGION_HOLD_AREA = 0.1, SUM_INSIDE_AREA = 1234567890.1234, "
+                    "SUM_ROOM_NUMBER = 7 WHERE REGION_RECORD_ID = '001'");
+        runSql(kDb, "UPDATE KQ_REGION_TABLE SET REGION_HOLD_AREA = 0.2, SUM_INSIDE_AREA = 0.0001, "
+                    "SUM_ROOM_NUMBER = 5 WHERE REGION_RECORD_ID = '002'");
+        auto form = openRegister();
+        auto figure = [&](const char *name) {
+            return StrToMoney(control<QLabel>(form.get(), QString("PanelAllProjects_") + name)->text().section(' ', 0, 0));
+        };
+        QCOMPARE(figure("REGION_HOLD_AREA").toString(4), QString("0.3000"));
+        QCOMPARE(figure("SUM_INSIDE_AREA").toString(4), QString("1234567890.1235"));
+        QCOMPARE(control<QLabel>(form.get(), "PanelAllProjects_SUM_ROOM_NUMBER")->text(), QString("12 套"));
     }
 
     // A project of two buildings with floors and rooms in three statuses; the
