@@ -17,7 +17,6 @@
 #include "RegionEditFormUnit.h"
 #include "SelectClientRoomPertainRoomFormUnit.h"
 #include "SelectItemUnit.h"
-#include "KQFunMoney.h"
 #include "WindowRegistry.h"
 
 #include <QDialog>
@@ -657,7 +656,8 @@ private slots:
     }
 
     // The figures of all projects add the projects' stored figures: the areas as
-    // exact decimals (0.1 + 0.2 is 0.3, not 0.30000000000000004), counts as counts.
+    // exact decimals (summed as floating point, a large area loses its last
+    // places), counts as counts.
     void allProjectsFigures_data() { addBackendRows(); }
     void allProjectsFigures()
     {
@@ -670,12 +670,10 @@ private slots:
         runSql(kDb, "UPDATE KQ_REGION_TABLE SET REGION_HOLD_AREA = 0.2, SUM_INSIDE_AREA = 0.0001, "
                     "SUM_ROOM_NUMBER = 5 WHERE REGION_RECORD_ID = '002'");
         auto form = openRegister();
-        auto figure = [&](const char *name) {
-            return StrToMoney(control<QLabel>(form.get(), QString("PanelAllProjects_") + name)->text().section(' ', 0, 0));
-        };
-        QCOMPARE(figure("REGION_HOLD_AREA").toString(4), QString("0.3000"));
-        QCOMPARE(figure("SUM_INSIDE_AREA").toString(4), QString("1234567890.1235"));
-        QCOMPARE(control<QLabel>(form.get(), "PanelAllProjects_SUM_ROOM_NUMBER")->text(), QString("12 套"));
+        auto figure = [&](const char *name) { return control<QLabel>(form.get(), QString("PanelAllProjects_") + name)->text(); };
+        QCOMPARE(figure("REGION_HOLD_AREA"), QString("0.3 平方米"));
+        QCOMPARE(figure("SUM_INSIDE_AREA"), QString("1234567890.1235 平方米"));
+        QCOMPARE(figure("SUM_ROOM_NUMBER"), QString("12 套"));
     }
 
     // A project of two buildings with floors and rooms in three statuses; the
