@@ -15,6 +15,7 @@
 #include "Prompt.h"
 #include "SelectEmployeeFormUnit.h"
 #include "SelectRegionRoomFormUnit.h"
+#include "WindowDescription.h"
 #include "WindowOpener.h"
 #include "WindowRegistry.h"
 
@@ -77,11 +78,7 @@ TEdificeAwakePane::TEdificeAwakePane(const TRegisterContext &register_) : QObjec
     TKQQuery *q = register_.QyAwake;
     m_fields = MakeFieldsData(AwakeFieldsData());
     q->SetFieldsData(m_fields);
-    q->SetCheckData({{.SQLPrefix = "SELECT AWAKE_ID FROM KQ_ROOM_AWAKE_TABLE WHERE ",
-                      .Keys = {{{.FieldName = "AWAKE_ID", .KeyName = "AWAKE_ID", .DataType = "C"}}},
-                      .FocusField = "AWAKE_ID",
-                      .Message = "提醒编号重复",
-                      .Unique = true}});
+    q->SetCheckData({UniqueRuleCheck(QStringLiteral("KQ_ROOM_AWAKE_TABLE"), {.Message = "提醒编号重复"})});
     q->setHandler(DatasetEvent::AfterInsert, [this](Dataset *) { QyAwakeAfterInsert(); });
     // The grid shows the columns in the order of the descriptors.
     q->setHandler(DatasetEvent::AfterOpen, [this](Dataset *ds) {
