@@ -5,6 +5,7 @@
 #include "KQChildUnit.h"
 #include "KQEditUnit.h"
 #include "KQFunMoney.h"
+#include "KQLEditUnit.h"
 #include "KQGlobalUnit.h"
 #include "TableStatements.h"
 
@@ -135,7 +136,15 @@ QWidget *TKQEditorFactory::makeEditor(const TEditorData &d, QWidget *parent) con
 {
     QWidget *w = nullptr;
     const int bytes = d.Bytes > 0 ? d.Bytes : byteLimit(d.FieldName);
-    switch (d.Button ? TEditorKind::Auto : kindOf(d)) {
+    if (!d.Unit.isEmpty()) {
+        auto *e = new TKQLDBComboEdit(parent);
+        e->setDataSource(m_source);
+        e->setDataField(d.FieldName);
+        e->setEditType(etFloat);
+        e->setButtonCaption(d.Unit);
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        w = e;
+    } else switch (d.Button ? TEditorKind::Auto : kindOf(d)) {
     case TEditorKind::Auto:
         if (d.Button) {
             w = makeButtonEditor(d, kindOf(d), bytes, m_source, parent);
@@ -143,14 +152,18 @@ QWidget *TKQEditorFactory::makeEditor(const TEditorData &d, QWidget *parent) con
         }
         [[fallthrough]];
     case TEditorKind::Text:
-    case TEditorKind::Number: {
+    case TEditorKind::Number:
+    case TEditorKind::Integer: {
         auto *e = new TKQDBEdit(parent, m_source, d.FieldName);
-        if (kindOf(d) == TEditorKind::Number) {
+        if (kindOf({.FieldName = d.FieldName, .Kind = d.Kind == TEditorKind::Integer ? TEditorKind::Auto : d.Kind})
+            == TEditorKind::Number) {
             e->setEditType(etFloat);
             e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         } else if (bytes > 0) {
             limitBytes(e, bytes, d.UpperCase);
         }
+        if (d.Kind == TEditorKind::Integer)
+            e->setEditType(etInteger);
         w = e;
         break;
     }
@@ -190,7 +203,7 @@ QWidget *TKQEditorFactory::makeEditor(const TEditorData &d, QWidget *parent) con
     w->setObjectName(d.Name.isEmpty() ? d.FieldName : d.Name);
     if (d.MaxLength > 0)
         if (auto *line = qobject_cast<QLineEdit *>(w))
-            line->setMaxLength(d.MaxLength);
+            setEditMaxLength(line, d.MaxLength);
     if (d.ReadOnly)
         setControlTag(w, 2); // read-only in every state
     if (d.ClickFocus)
@@ -208,6 +221,8 @@ QLabel *TKQEditorFactory::makeLabel(const TEditorData &d, QWidget *parent) const
 {
     auto *l = new QLabel(captionOf(d), parent);
     l->setObjectName(QStringLiteral("Label_") + (d.Name.isEmpty() ? d.FieldName : d.Name));
+    if (d.LabelInto)
+        d.LabelInto(l);
     if (d.LabelColor.isValid())
         l->setStyleSheet(QStringLiteral("color: %1").arg(d.LabelColor.name()));
     // The label names its editor (made before it beside it): messages about the field use its text.

@@ -24,7 +24,8 @@ namespace velmora {
 class DataSource;
 class DBEdit;
 
-enum class TEditorKind { Auto, Text, Number, Date, ValueList, Check, Memo, Picture };
+// Integer: whole numbers typed only, otherwise as the column's own kind.
+enum class TEditorKind { Auto, Text, Number, Date, ValueList, Check, Memo, Picture, Integer };
 
 // Property set on the date editors made here: their button opens the date picker.
 inline constexpr char kDatePickerButton[] = "DatePickerButton";
@@ -64,6 +65,13 @@ struct TEditorData {
     QColor LabelColor;                    // the label's text colour
     int Span = 1;                         // places taken in a row of a layout N across
     std::function<void(QWidget *)> Into;  // receives the editor made
+    QString Unit;                         // a number with this unit at its right edge ("平米", "元", "%")
+    std::function<void(QWidget *)> LabelInto; // receives the label made
+    // Layouts of a description: the window's own widget in this place (Caption its label),
+    std::function<QWidget *(QWidget *parent)> Make;
+    // and an editor sharing the place of the entry before, with no label of its own
+    // (the window shows one of the two, as the state asks).
+    bool SamePlace = false;
 };
 
 class TKQEditorFactory {

@@ -64,8 +64,13 @@ int LayOutEditors(QGridLayout *grid, const QList<QPair<QLabel *, QWidget *>> &pa
     across = qMax(1, across);
     int row = firstRow;
     int place = 0;
+    int span = 1;
     for (int i = 0; i < pairs.size(); ++i) {
-        const int span = qBound(1, i < spans.size() ? spans[i] : 1, across);
+        if (!pairs[i].first && i > 0) {
+            grid->addWidget(pairs[i].second, row, (place - span) * 2 + 1, 1, span * 2 - 1);
+            continue;
+        }
+        span = qBound(1, i < spans.size() ? spans[i] : 1, across);
         if (place + span > across) {
             ++row;
             place = 0;
@@ -126,10 +131,10 @@ void TDescribedWindow::describe(const TWindowDescription &d, QWidget *editorPane
     QList<int> spans;
     QString first;
     for (const TEditorData &e : d.Editors) {
-        QWidget *w = factory.makeEditor(e, panel);
-        pairs.append({factory.makeLabel(e, panel), w});
+        QWidget *w = e.Make ? e.Make(panel) : factory.makeEditor(e, panel);
+        pairs.append({e.SamePlace && !pairs.isEmpty() ? nullptr : factory.makeLabel(e, panel), w});
         spans.append(e.Span);
-        if (first.isEmpty() && !e.ReadOnly && !e.ClickFocus)
+        if (first.isEmpty() && !e.ReadOnly && !e.ClickFocus && !e.Make && !e.SamePlace)
             first = w->objectName();
     }
     int row = LayOutEditors(m_editorGrid, pairs, spans, d.Across, firstRow);

@@ -56,7 +56,8 @@ struct TWindowDescription {
 TCheckData UniqueRuleCheck(const QString &table, const TUniqueRule &rule);
 
 // Places label and editor pairs `across` to a row into `grid` from row `firstRow`
-// (an editor's Span takes more places); returns the row after the last.
+// (an editor's Span takes more places; a pair without a label shares the place of
+// the pair before); returns the row after the last.
 int LayOutEditors(QGridLayout *grid, const QList<QPair<QLabel *, QWidget *>> &pairs, const QList<int> &spans,
                   int across, int firstRow);
 

@@ -108,6 +108,39 @@ QString TAttachmentMember::orderField() const { return pictures ? QStringLiteral
 QString TAttachmentMember::titleField() const { return pictures ? QStringLiteral("PICTURE_TITLE_NAME") : QStringLiteral("FILE_TITLE_NAME"); }
 QString TAttachmentMember::blobField() const { return pictures ? QStringLiteral("PICTURE_SAVE_NAME") : QStringLiteral("FILE_SAVE_NAME"); }
 
+TWindowDescription TAttachmentMember::listDescription() const
+{
+    TFieldsDataArray fields;
+    if (orderEntry)
+        fields.append({.FieldName = orderField(), .Caption = "序号", .DataType = "N", .Width = 6, .Required = true});
+    fields.append({.FieldName = titleField(), .Caption = pictures ? "图片名称" : "文档题目", .DataType = "C", .Width = 30,
+                   .Required = true});
+    fields.append({.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Width = 30, .FindKind = "T"});
+    fields.append({.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Width = 10, .FindKind = "T"});
+    fields.append({.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 12, .FindKind = "D"});
+    fields.append({.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .Width = 10, .FindKind = "T"});
+    fields.append({.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 12, .FindKind = "D"});
+    fields.append({.FieldName = w8(ownerField), .Caption = w8(ownerField), .DataType = "C", .Required = true,
+                   .Visible = false});
+    fields.append({.FieldName = idField(), .Caption = "纪录编号重复", .DataType = "C", .Required = true, .Visible = false});
+    return {.Table = w8(masterTable),
+            .Fields = fields,
+            .GridLayoutForm = w8(listForm),
+            .GridLayoutTable = w8(layoutTable),
+            .Unique = {{.Columns = {idField()}, .Message = "纪录编号重复"}}};
+}
+
+TWindowDescription TAttachmentMember::editorDescription() const
+{
+    // Two across, each editor as wide as both places: the audit columns stand two to a row under them.
+    QList<TEditorData> editors;
+    if (orderEntry)
+        editors.append({.FieldName = orderField(), .Name = "DBEditOrder", .Caption = "序号", .Span = 2});
+    editors.append({.FieldName = titleField(), .Name = "EditTitle", .Caption = pictures ? "图片名称" : "文档题目", .Span = 2});
+    editors.append({.FieldName = "NOTE", .Name = "DBEditNote", .Caption = "备注", .Span = 2});
+    return {.Table = w8(masterTable), .Editors = editors, .Across = 2, .AuditPrefix = "DBEditAudit"};
+}
+
 const TAttachmentMember kRegionPictures{
     .listForm = kinds::SelectRegionPicture.data(), .editForm = kinds::EditRegionPicture.data(), .listCaption = "房产图片保存浏览窗口",
     .editCaption = "房产图片保存窗口", .noRowMessage = "没有图片资料", .viewerCaption = "图片显示窗口",
@@ -212,38 +245,9 @@ TSelectAttachmentForm::TSelectAttachmentForm(QWidget *owner, const TAttachmentMe
     setObjectName(w8(member.listForm));
     setWindowTitle(w8(member.listCaption));
     resize(800, 460);
-    const QString owner_ = w8(member.ownerField);
-    const QString table = w8(member.masterTable);
-
-    TFieldsDataArray fields;
-    if (member.orderEntry)
-        fields.append({.FieldName = member.orderField(), .Caption = "序号", .DataType = "N", .Width = 6, .Required = true});
-    fields.append({.FieldName = member.titleField(), .Caption = member.pictures ? "图片名称" : "文档题目", .DataType = "C",
-                   .Width = 30, .Required = true});
-    fields.append({.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Width = 30, .FindKind = "T"});
-    fields.append({.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Width = 10, .FindKind = "T"});
-    fields.append({.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 12, .FindKind = "D"});
-    fields.append({.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .Width = 10, .FindKind = "T"});
-    fields.append({.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 12, .FindKind = "D"});
-    fields.append({.FieldName = owner_, .Caption = owner_, .DataType = "C", .Required = true, .Visible = false});
-    fields.append({.FieldName = member.idField(), .Caption = "纪录编号重复", .DataType = "C", .Required = true,
-                   .Visible = false});
-    m_fields = MakeFieldsData(fields);
-
     Query->setDatabaseName(kDb);
     Query->SqlType = G().CurrentSqlType;
-    Query->UseTable(table, UpdateSQL1);
-    Query->SetFieldsData(m_fields);
-    DBGrid->SetFieldsData(m_fields);
-    DBGrid->FormName = objectName();
-    DBGrid->TableName = w8(member.layoutTable);
-    DBGrid->UserID = G().CurrentUserID;
-    Query->SetCheckData({{.SQLPrefix = QStringLiteral("SELECT ") + member.idField() + QStringLiteral(" FROM ") + table +
-                                       QStringLiteral(" WHERE "),
-                          .Keys = {{{.FieldName = member.idField(), .KeyName = member.idField(), .DataType = "C"}}},
-                          .FocusField = member.idField(),
-                          .Message = QStringLiteral("纪录编号重复"),
-                          .Unique = true}});
+    describe(member.listDescription());
     // The content row goes with the list row, in the same transaction.
     Query->DetailTable = w8(member.detailTable);
     Query->KeyValue = member.idField();
@@ -393,39 +397,24 @@ TEditAttachmentForm::TEditAttachmentForm(QWidget *owner, const TAttachmentMember
 
     Label1 = MakeTitleLabel(Panel1, QStringLiteral("Label1"), 793);
 
-    const QString table = w8(member.masterTable);
-    TKQEditorFactory factory(DS, table);
-    auto *grid = new QGridLayout;
-    int row = 0;
-    auto add = [&](const QString &caption, QWidget *editor) {
-        auto *label = new QLabel(caption, Panel1);
-        label->setObjectName(QStringLiteral("Label_") + editor->objectName());
-        grid->addWidget(label, row, 0);
-        grid->addWidget(editor, row, 1, 1, 3);
-        ++row;
-    };
-    if (member.orderEntry)
-        add(QStringLiteral("序号"), factory.makeEditor({.FieldName = member.orderField(), .Name = "DBEditOrder"}, Panel1));
-    EditTitle = new TKQDBComboEdit(Panel1);
-    EditTitle->setObjectName(QStringLiteral("EditTitle"));
-    EditTitle->setDataSource(DS);
-    EditTitle->setDataField(member.titleField());
-    EditTitle->setGlyphKind(gkEllipsis);
+    auto *editors = new QWidget(Panel1);
+    editors->setObjectName(QStringLiteral("PanelEditors"));
+    auto *lay = new QVBoxLayout(Panel1);
+    lay->addWidget(Label1);
+    lay->addWidget(editors);
+    lay->addStretch(1);
+    TWindowDescription d = member.editorDescription();
+    // The title's button loads a file while the row is edited, else views or exports the stored one.
+    for (TEditorData &e : d.Editors)
+        if (e.FieldName == member.titleField()) {
+            e.Button = Pick{.Choose = [this] { TitleButtonClick(); return false; }, .OnEnter = false, .AnyState = true};
+            e.Into = Into(EditTitle);
+        }
+    describe(d, editors);
+    editorGrid()->setContentsMargins(0, 0, 0, 0);
     // Typing never changes the title: it is the name of the file loaded.
     setControlTag(EditTitle, 100);
     EditTitle->setReadOnly(true);
-    connect(EditTitle, &TKQCustomComboEdit::OnButtonClick, this, [this] { guardControl(this, [this] { TitleButtonClick(); }); });
-    add(member.pictures ? QStringLiteral("图片名称") : QStringLiteral("文档题目"), EditTitle);
-    add(QStringLiteral("备注"), factory.makeEditor({.FieldName = "NOTE", .Name = "DBEditNote"}, Panel1));
-    const QList<TKQEditorFactory::AuditEditor> audit = factory.makeAuditEditors(Panel1, QStringLiteral("DBEditAudit"));
-    for (int i = 0; i < audit.size(); ++i) {
-        grid->addWidget(audit[i].label, row + i / 2, (i % 2) * 2);
-        grid->addWidget(audit[i].edit, row + i / 2, (i % 2) * 2 + 1);
-    }
-    auto *lay = new QVBoxLayout(Panel1);
-    lay->addWidget(Label1);
-    lay->addLayout(grid);
-    lay->addStretch(1);
     resize(820, 260);
 }
 

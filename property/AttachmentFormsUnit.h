@@ -24,6 +24,7 @@ namespace velmora {
 
 class TKQDBComboEdit;
 
+// One member: its tables, texts and the flags its descriptions follow from.
 struct TAttachmentMember {
     const char *listForm;      // object names: the class names without the T
     const char *editForm;
@@ -43,6 +44,10 @@ struct TAttachmentMember {
     QString orderField() const;
     QString titleField() const;
     QString blobField() const;
+    // The list window: its table, columns, stored grid layout and unique record id.
+    TWindowDescription listDescription() const;
+    // The editor: order (where the list shows it), title and note, then the audit columns.
+    TWindowDescription editorDescription() const;
 };
 
 extern const TAttachmentMember kRegionPictures;
@@ -98,7 +103,6 @@ private:
     void openEditor(bool addMode);
 
     TAttachmentMember m_member;
-    TFieldsDataRef m_fields;
 };
 
 class TEditAttachmentForm : public TKQBasePopEditShowForm {

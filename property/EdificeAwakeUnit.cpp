@@ -3,7 +3,8 @@
 #include "ColorCodec.h"
 #include "DBControls.h"
 #include "DbError.h"
-#include "EdificeFormUnit.h"
+#include "KQAppUnit.h"
+#include "KQChildUnit.h"
 #include "KQDataSourceUnit.h"
 #include "KQFun.h"
 #include "KQFunMoney.h"
@@ -14,6 +15,7 @@
 #include "Prompt.h"
 #include "SelectEmployeeFormUnit.h"
 #include "SelectRegionRoomFormUnit.h"
+#include "WindowDescription.h"
 #include "WindowOpener.h"
 #include "WindowRegistry.h"
 
@@ -69,17 +71,14 @@ TFieldsDataArray AwakeFieldsData()
     return out;
 }
 
-TEdificeAwakePane::TEdificeAwakePane(TEdificeForm *form) : QObject(form), m_form(form)
+TEdificeAwakePane::TEdificeAwakePane(const TRegisterContext &register_) : QObject(register_.Window), m_form(register_)
 {
+    TKQAppForm *form = register_.Window;
     setObjectName(QStringLiteral("AwakePane"));
-    TKQQuery *q = form->QyAwake;
+    TKQQuery *q = register_.QyAwake;
     m_fields = MakeFieldsData(AwakeFieldsData());
     q->SetFieldsData(m_fields);
-    q->SetCheckData({{.SQLPrefix = "SELECT AWAKE_ID FROM KQ_ROOM_AWAKE_TABLE WHERE ",
-                      .Keys = {{{.FieldName = "AWAKE_ID", .KeyName = "AWAKE_ID", .DataType = "C"}}},
-                      .FocusField = "AWAKE_ID",
-                      .Message = "提醒编号重复",
-                      .Unique = true}});
+    q->SetCheckData({UniqueRuleCheck(QStringLiteral("KQ_ROOM_AWAKE_TABLE"), {.Message = "提醒编号重复"})});
     q->setHandler(DatasetEvent::AfterInsert, [this](Dataset *) { QyAwakeAfterInsert(); });
     // The grid shows the columns in the order of the descriptors.
     q->setHandler(DatasetEvent::AfterOpen, [this](Dataset *ds) {
@@ -94,7 +93,7 @@ TEdificeAwakePane::TEdificeAwakePane(TEdificeForm *form) : QObject(form), m_form
     DSAwake->setOwnerForm(form);
     DSAwake->setDataset(q);
     q->KQDS = DSAwake;
-    TKQNDBGrid *grid = form->DBGrid3;
+    TKQNDBGrid *grid = register_.DBGrid3;
     grid->setDataSource(DSAwake);
     grid->SetFieldsData(m_fields);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -102,10 +101,10 @@ TEdificeAwakePane::TEdificeAwakePane(TEdificeForm *form) : QObject(form), m_form
     grid->OnApplyCellAttr = [this](TKQNDBGrid *, Field *f, TCellCanvas &c, const TGridDrawState &s) {
         DBGrid3ApplyCellAttr(f, c, s);
     };
-    connect(grid, &QAbstractItemView::doubleClicked, this, [this] { guardControl(m_form, [this] { DBGrid3DblClick(); }); });
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this] { guardControl(m_form.Window, [this] { DBGrid3DblClick(); }); });
 
     // The pane's button strip below the grid.
-    auto *strip = new QFrame(form->PanelAwake);
+    auto *strip = new QFrame(register_.PanelAwake);
     strip->setObjectName(QStringLiteral("PanelAwakeButtons"));
     auto *stripLayout = new QHBoxLayout(strip);
     stripLayout->setContentsMargins(2, 2, 2, 2);
@@ -115,7 +114,7 @@ TEdificeAwakePane::TEdificeAwakePane(TEdificeForm *form) : QObject(form), m_form
     stripLayout->addStretch(1);
     stripLayout->addWidget(SpeedButton10);
     stripLayout->addStretch(1);
-    if (auto *lay = qobject_cast<QVBoxLayout *>(form->PanelAwake->layout()))
+    if (auto *lay = qobject_cast<QVBoxLayout *>(register_.PanelAwake->layout()))
         lay->addWidget(strip);
     form->setClickHandler(SpeedButton10, [this](QObject *) { SpeedButton10Click(); });
 
@@ -127,13 +126,13 @@ TEdificeAwakePane::TEdificeAwakePane(TEdificeForm *form) : QObject(form), m_form
 
 void TEdificeAwakePane::FormShow()
 {
-    m_form->KQChild->GetUserRights(m_form->ComposeName, kAwakeProgram, AwakeRights, G().CurrentUserID);
+    m_form.KQChild->GetUserRights(m_form.Window->ComposeName, kAwakeProgram, AwakeRights, G().CurrentUserID);
     DSAwake->RightAdd = DSAwake->RightEdit = DSAwake->RightDelete = DSAwake->RightCheck = AwakeRights.Add;
     DSAwake->RightPrint = AwakeRights.Print;
     DSAwake->EditColor = G().EditColor;
     DSAwake->BrowseColor = G().BrowseColor;
     DSAwake->ColorOnFocus = G().FocusColor;
-    m_form->QyAwake->SetInsertData({{.FieldName = "AWAKE_ID", .Kind = "Y", .Length = 10},
+    m_form.QyAwake->SetInsertData({{.FieldName = "AWAKE_ID", .Kind = "Y", .Length = 10},
                                     {.FieldName = "STATUS", .Kind = "A", .Value = kValid}});
 }
 
@@ -145,10 +144,10 @@ void TEdificeAwakePane::EnterMode()
 
 void TEdificeAwakePane::FollowButtons()
 {
-    if (m_form->mode() != TEdificeForm::RemindersMode)
+    if (m_form.mode() != RemindersMode)
         return;
-    TEdificeForm *f = m_form;
-    const bool browsing = !f->QyAwake->isEditing();
+    TKQAppForm *f = m_form.Window;
+    const bool browsing = !m_form.QyAwake->isEditing();
     const bool editor = WindowRegistry::has(kShowEditRoomAwakeFormKind);
     f->button_add->setEnabled(browsing && AwakeRights.Add && editor);
     f->button_edit->setEnabled(browsing && AwakeRights.Add && editor);
@@ -161,13 +160,13 @@ void TEdificeAwakePane::FollowButtons()
     f->Button_Other->setEnabled(false);
     f->button_save->setEnabled(false);
     SpeedButton10->setEnabled(browsing && WindowRegistry::has(kShowRoomFormKind));
-    f->DBGrid3->viewport()->update();
+    m_form.DBGrid3->viewport()->update();
 }
 
 void TEdificeAwakePane::BuildEdificeAwakeQuery()
 {
-    TKQQuery *q = m_form->QyAwake;
-    const QString region = m_form->CurrentRegionID();
+    TKQQuery *q = m_form.QyAwake;
+    const QString region = m_form.CurrentRegionID();
     if (q->active() && m_loaded && m_loadedFor == region)
         return;
     QString regionCondition;
@@ -175,7 +174,7 @@ void TEdificeAwakePane::BuildEdificeAwakeQuery()
     if (region != kRootRegionID) {
         regionCondition = QStringLiteral("SUBSTR(REGION_RECORD_ID,1,%1) = :KQ_REGION").arg(region.size());
         params << region;
-    } else if (m_form->regionRightsApply()) {
+    } else if (m_form.RegionRightsApply()) {
         regionCondition = QStringLiteral("(SUBSTR(REGION_RECORD_ID,1,3)) IN  (SELECT REGION_RECORD_ID FROM "
                                          "SYS_USER_REGION_RIGHT_TABLE WHERE USE_ID = :KQ_REGION)");
         params << G().CurrentUserID;
@@ -203,8 +202,8 @@ void TEdificeAwakePane::SetFindCondition(const QString &condition)
 
 void TEdificeAwakePane::QyAwakeAfterInsert()
 {
-    TKQQuery *q = m_form->QyAwake;
-    const QString region = m_form->CurrentRegionID();
+    TKQQuery *q = m_form.QyAwake;
+    const QString region = m_form.CurrentRegionID();
     q->fieldByName(QStringLiteral("REGION_RECORD_ID"))->setAsString(region);
     q->fieldByName(QStringLiteral("ROOM_RECORD_ID"))->setAsString(kRootRegionID);
     // The project the reminder belongs to (the column takes no empty value).
@@ -214,7 +213,7 @@ void TEdificeAwakePane::QyAwakeAfterInsert()
 
 void TEdificeAwakePane::DBGrid3ApplyCellAttr(Field *, TCellCanvas &canvas, const TGridDrawState &state)
 {
-    ColourAwakeRow(m_form->QyAwake, canvas, state);
+    ColourAwakeRow(m_form.QyAwake, canvas, state);
 }
 
 void ColourAwakeRow(TKQQuery *q, TCellCanvas &canvas, const TGridDrawState &state)
@@ -240,17 +239,17 @@ void ColourAwakeRow(TKQQuery *q, TCellCanvas &canvas, const TGridDrawState &stat
 
 void TEdificeAwakePane::openEditor(bool addMode, bool editMode)
 {
-    TKQQuery *q = m_form->QyAwake;
+    TKQQuery *q = m_form.QyAwake;
     ReminderRequest request{.EditQuery = q,
                             .OpenInAddMode = addMode,
                             .OpenInEditMode = editMode,
                             .Rights = AwakeRights,
-                            .EmployeePicker = m_form->EmployeePicker(),
-                            .RegionRoomPicker = m_form->RegionRoomPicker(),
-                            .CurrentRegionID = m_form->CurrentRegionID(),
+                            .EmployeePicker = m_form.EmployeePicker(),
+                            .RegionRoomPicker = m_form.RegionRoomPicker(),
+                            .CurrentRegionID = m_form.CurrentRegionID(),
                             .PrintDataSetPath = QStringLiteral("M,EdificeForm.QyAwake")};
-    QAbstractButton *locked = addMode ? m_form->button_add : editMode ? m_form->button_edit : nullptr;
-    OpenWindow(kShowEditRoomAwakeFormKind, m_form, request, {.LockedButton = locked});
+    QAbstractButton *locked = addMode ? m_form.Window->button_add : editMode ? m_form.Window->button_edit : nullptr;
+    OpenWindow(kShowEditRoomAwakeFormKind, m_form.Window, request, {.LockedButton = locked});
     q->SetFieldsData(m_fields);
 }
 
@@ -258,7 +257,7 @@ void TEdificeAwakePane::button_addClick() { openEditor(true, false); }
 
 void TEdificeAwakePane::button_editClick()
 {
-    TKQQuery *q = m_form->QyAwake;
+    TKQQuery *q = m_form.QyAwake;
     if (q->active() && !q->isEmpty() && !AwakeRights.Currency &&
         q->fieldByName(QStringLiteral("CREATE_NAME"))->asString().trimmed() != G().CurrentUserName.trimmed()) {
         ShowPromptMsg(QStringLiteral("您没有管理权限，不能修改其他用户录入的事务提醒资料"));
@@ -269,14 +268,14 @@ void TEdificeAwakePane::button_editClick()
 
 void TEdificeAwakePane::DBGrid3DblClick()
 {
-    TKQQuery *q = m_form->QyAwake;
+    TKQQuery *q = m_form.QyAwake;
     if (q->active() && !q->isEmpty())
         openEditor(false, false);
 }
 
 void TEdificeAwakePane::button_deleteClick()
 {
-    TKQQuery *q = m_form->QyAwake;
+    TKQQuery *q = m_form.QyAwake;
     if (!q->active() || q->isEmpty())
         return;
     if (!AwakeRights.Currency &&
@@ -289,17 +288,17 @@ void TEdificeAwakePane::button_deleteClick()
 
 void TEdificeAwakePane::SpeedButton10Click()
 {
-    TKQQuery *q = m_form->QyAwake;
+    TKQQuery *q = m_form.QyAwake;
     if (!q->active() || q->isEmpty()) {
         ShowPromptMsg(QStringLiteral("没有事务提醒资料,不能有相关房产资料"));
         return;
     }
     // The card shows the room of the reminder's row.
-    OpenWindow(kShowRoomFormKind, m_form,
+    OpenWindow(kShowRoomFormKind, m_form.Window,
                RoomCardRequest{.SourceDataSet = q,
-                               .FieldSettingsQuery = m_form->QyFieldName,
-                               .EmployeePicker = m_form->EmployeePicker(),
-                               .Money = {m_form->MoneyDecimals, m_form->MoneyRoundMode}},
+                               .FieldSettingsQuery = m_form.QyFieldName,
+                               .EmployeePicker = m_form.EmployeePicker(),
+                               .Money = {m_form.Money().Decimals, m_form.Money().RoundMode}},
                {.LockedButton = SpeedButton10});
     SpeedButton10->setEnabled(WindowRegistry::has(kShowRoomFormKind));
 }

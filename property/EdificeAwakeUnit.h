@@ -6,6 +6,7 @@
 // their buttons disabled until they are registered.
 #include "KQChildUnit.h"
 #include "KQFieldsData.h"
+#include "RegisterContext.h"
 #include "RightsNames.h"
 #include "WindowKinds.h"
 
@@ -16,7 +17,6 @@ class QToolButton;
 namespace velmora {
 
 class Field;
-class TEdificeForm;
 class TKQDataSource;
 class TKQQuery;
 struct TCellCanvas;
@@ -34,7 +34,8 @@ void ColourAwakeRow(TKQQuery *query, TCellCanvas &canvas, const TGridDrawState &
 class TEdificeAwakePane : public QObject {
     Q_OBJECT
 public:
-    explicit TEdificeAwakePane(TEdificeForm *form);
+    // The pane works with what the register hands in `register_` only.
+    explicit TEdificeAwakePane(const TRegisterContext &register_);
 
     TKQDataSource *DSAwake = nullptr;
     QToolButton *SpeedButton10 = nullptr; // 相关房产和客户资料
@@ -62,7 +63,7 @@ private:
     void openEditor(bool addMode, bool editMode);
     void QyAwakeAfterInsert();
 
-    TEdificeForm *m_form;
+    TRegisterContext m_form;
     TFieldsDataRef m_fields;
     QString m_findCondition;
     QString m_loadedFor;

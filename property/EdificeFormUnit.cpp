@@ -168,7 +168,7 @@ TEdificeForm::TEdificeForm(QWidget *owner) : TKQDForm(owner)
 
     buildDatasets();
     buildLayout();
-    AwakePane = new TEdificeAwakePane(this);
+    AwakePane = new TEdificeAwakePane(Context());
 
     QyStatusColor->OpenQuery();
     QyRoomModel->OpenQuery(); // the source of the rooms' model names
@@ -1175,6 +1175,10 @@ TRegisterContext TEdificeForm::Context()
             .KQChild = KQChild,
             .PertainButton = PertainButton,
             .SkipDeleteChecks = &SkipDeleteChecks,
+            .QyFieldName = QyFieldName,
+            .DBGrid3 = DBGrid3,
+            .PanelAwake = PanelAwake,
+            .Pane = &m_paneParts,
             .mode = [this] { return m_mode; },
             .CurrentNode = [this] { return m_node; },
             .CurrentRegionID = [this] { return m_regionId; },
@@ -1186,6 +1190,8 @@ TRegisterContext TEdificeForm::Context()
             .Price = [this] { return RoundingRule{PriceDecimals, PriceRoundMode}; },
             .EmployeePicker = [this] { return EmployeePicker(); },
             .RegionPicker = [this] { return RegionPicker(); },
+            .RegionRoomPicker = [this] { return RegionRoomPicker(); },
+            .RegionRightsApply = [this] { return regionRightsApply(); },
             .setRegionInsertRules = [this] { setRegionInsertRules(); }};
 }
 

@@ -227,6 +227,7 @@ private:
     QPointer<TSelectRegionForm> m_regionPicker;
     QPointer<TSelectEmployeeForm> m_employeePicker;
     QPointer<TSelectRegionRoomForm> m_regionRoomPicker;
+    TRegisterPaneParts m_paneParts;
 };
 
 } // namespace velmora

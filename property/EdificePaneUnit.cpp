@@ -65,8 +65,6 @@ struct PaneButton {
     void (*click)(const TRegisterContext &, QToolButton *);
 };
 
-QToolButton *button(const TRegisterContext &form, const char *name) { return form.Window->findChild<QToolButton *>(QLatin1String(name)); }
-
 // The rights of a program of the sales group, read now for the current user.
 TUserRights programRights(const TRegisterContext &form, const QString &program)
 {
@@ -173,7 +171,7 @@ void projectReminders(const TRegisterContext &form, QToolButton *b)
 // The agency data of the project of the selected node, edited in QyEdificeContract.
 void projectAgency(const TRegisterContext &form, QToolButton *b)
 {
-    auto *contract = form.Window->findChild<TKQQuery *>(QStringLiteral("QyEdificeContract"));
+    TKQQuery *&contract = form.Pane->QyEdificeContract;
     if (!contract) {
         contract = new TKQQuery(form.Window);
         contract->setObjectName(QStringLiteral("QyEdificeContract"));
@@ -194,7 +192,7 @@ void projectAgency(const TRegisterContext &form, QToolButton *b)
                RecordEditRequest{.EditQuery = contract,
                                  .Rights = form.Rights(),
                                  .CaptionText = node ? form.KQTreeView->GetNodeName(node) : QString()},
-               [contract](QWidget *) {
+               [contract = contract](QWidget *) {
                    if (contract->isEditing())
                        contract->CancelRecord();
                });
@@ -382,9 +380,10 @@ constexpr int kButtonHeight = 28;
 
 void BuildRegisterPaneButtons(const TRegisterContext &form, QBoxLayout *right, QHBoxLayout *roomButtons)
 {
-    auto *strip = new QFrame(form.Window);
+    TRegisterPaneParts &pane = *form.Pane;
+    auto *strip = pane.ProjectStrip = new QFrame(form.Window);
     strip->setObjectName(QStringLiteral("PanelProjectButtons"));
-    auto *inner = new QWidget(strip);
+    auto *inner = pane.ProjectStripInner = new QWidget(strip);
     inner->setObjectName(QStringLiteral("PanelProjectButtonsInner"));
     auto *stripLayout = new QHBoxLayout(strip);
     stripLayout->setContentsMargins(0, 2, 0, 2);
@@ -396,7 +395,7 @@ void BuildRegisterPaneButtons(const TRegisterContext &form, QBoxLayout *right, Q
     // The room pane's agency buttons stand on a strip of their own under the
     // room buttons: on one row with them the captions would not fit.
     QWidget *roomStrip = form.PertainButton->parentWidget();
-    auto *agencyStrip = new QFrame(roomStrip->parentWidget());
+    auto *agencyStrip = pane.AgencyStrip = new QFrame(roomStrip->parentWidget());
     agencyStrip->setObjectName(QStringLiteral("PanelAgencyButtons"));
     auto *agencyLayout = new QHBoxLayout(agencyStrip);
     agencyLayout->setContentsMargins(2, 0, 2, 2);
@@ -410,6 +409,7 @@ void BuildRegisterPaneButtons(const TRegisterContext &form, QBoxLayout *right, Q
     for (const PaneButton &p : paneButtons()) {
         QWidget *parent = p.project ? inner : p.agency ? agencyStrip : roomStrip;
         auto *b = new QToolButton(parent);
+        pane.Buttons.append(b);
         b->setObjectName(QLatin1String(p.name));
         b->setText(QString::fromUtf8(p.caption));
         const auto click = p.click;
@@ -431,19 +431,19 @@ void BuildRegisterPaneButtons(const TRegisterContext &form, QBoxLayout *right, Q
 
 void RefreshRegisterPaneButtons(const TRegisterContext &form)
 {
-    auto *strip = form.Window->findChild<QFrame *>(QStringLiteral("PanelProjectButtons"));
+    const TRegisterPaneParts &pane = *form.Pane;
+    QFrame *strip = pane.ProjectStrip;
     if (!strip)
         return;
     const bool agency = G().ShowAgentRooms;
     strip->setVisible(form.mode() == ProjectsMode);
-    if (auto *agencyStrip = form.Window->findChild<QFrame *>(QStringLiteral("PanelAgencyButtons")))
-        agencyStrip->setVisible(agency);
+    pane.AgencyStrip->setVisible(agency);
     const bool browsing = !form.Query->isEditing();
     int slot = 0;
-    for (const PaneButton &p : paneButtons()) {
-        QToolButton *b = button(form, p.name);
-        if (!b)
-            continue;
+    const QList<PaneButton> &table = paneButtons();
+    for (int i = 0; i < table.size() && i < pane.Buttons.size(); ++i) {
+        const PaneButton &p = table[i];
+        QToolButton *b = pane.Buttons[i];
         b->setVisible(!p.agency || agency);
         bool registered = false;
         for (const QString &k : p.kinds)
@@ -454,8 +454,7 @@ void RefreshRegisterPaneButtons(const TRegisterContext &form)
             ++slot;
         }
     }
-    if (QWidget *inner = strip->findChild<QWidget *>(QStringLiteral("PanelProjectButtonsInner")))
-        inner->setFixedSize(kProjectLeft + kProjectStep * slot, kButtonHeight + 4);
+    pane.ProjectStripInner->setFixedSize(kProjectLeft + kProjectStep * slot, kButtonHeight + 4);
 }
 
 TPrintFieldsArray RoomPrintFieldArray(const TRegisterContext &form)
@@ -559,7 +558,7 @@ void PrintRoomReceipts(const TRegisterContext &form)
         return;
     }
     // The room's receipts staged in memory with the balance left after each.
-    auto *pay = form.Window->findChild<TKQQuery *>(QStringLiteral("QyPay"));
+    TKQQuery *&pay = form.Pane->QyPay;
     if (!pay) {
         pay = new TKQQuery(form.Window);
         pay->setObjectName(QStringLiteral("QyPay"));

@@ -9,7 +9,6 @@
 #include "WindowKinds.h"
 #include "WindowRegistry.h"
 
-#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,12 +30,8 @@ TEditContractCompanyForm::TEditContractCompanyForm(QWidget *owner) : TKQBasePopE
     f.setPointSizeF(f.pointSizeF() * 1.4);
     f.setBold(true);
     LabelCaption->setFont(f);
-    QFrame *panel = TKQEditorFactory(DS, QStringLiteral("KQ_REGION_TABLE"))
-                        .makePanel(Panel1, QStringLiteral("PanelEdit"), QString(),
-                                   {{.FieldName = "CONTRACT_COMPANY", .Name = "DBEditCompany", .Caption = "项目公司"},
-                                    {.FieldName = "CONTRACT_COMPANY_NOTE", .Name = "DBEditNote", .Caption = "代理备注"}});
-    DBEditCompany = panel->findChild<DBEdit *>(QStringLiteral("DBEditCompany"));
-    DBEditNote = panel->findChild<DBEdit *>(QStringLiteral("DBEditNote"));
+    auto *panel = new QWidget(Panel1);
+    panel->setObjectName(QStringLiteral("PanelEdit"));
     auto *lay = new QVBoxLayout(Panel1);
     lay->setContentsMargins(0, 0, 0, 0);
     // As wide as the panel less 5 pixels, centred.
@@ -44,6 +39,12 @@ TEditContractCompanyForm::TEditContractCompanyForm(QWidget *owner) : TKQBasePopE
     lay->setSpacing(5);
     lay->addWidget(panel);
     lay->addStretch();
+    describe({.Table = "KQ_REGION_TABLE",
+              .Editors = {{.FieldName = "CONTRACT_COMPANY", .Name = "DBEditCompany", .Caption = "项目公司",
+                           .Into = Into(DBEditCompany)},
+                          {.FieldName = "CONTRACT_COMPANY_NOTE", .Name = "DBEditNote", .Caption = "代理备注",
+                           .Into = Into(DBEditNote)}}},
+             panel);
     resize(520, 170);
 }
 

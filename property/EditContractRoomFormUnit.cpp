@@ -9,6 +9,7 @@
 #include "KQGlobalUnit.h"
 #include "KQLEditUnit.h"
 #include "KQQueryUnit.h"
+#include "KQEditorFactory.h"
 #include "PopupParts.h"
 #include "WindowKinds.h"
 #include "WindowRegistry.h"
@@ -28,30 +29,26 @@ TEditContractRoomForm::TEditContractRoomForm(QWidget *owner) : TKQBasePopEditSho
 
     LabelTitle = MakeTitleLabel(Panel1, QStringLiteral("LabelTitle"));
 
-    auto box = [this](const char *field, const char *name, const char *unit, int width) {
-        return MakeUnitEdit(Panel1, DS, QLatin1String(field), QLatin1String(name), QString::fromUtf8(unit), width);
+    auto *figures = new QWidget(Panel1);
+    figures->setObjectName(QStringLiteral("PanelFigures"));
+    const auto box = [](const char *field, const char *name, const char *caption, const char *unit,
+                        TKQLDBComboEdit *&member, bool worked = false) {
+        return TEditorData{.FieldName = field, .Name = name, .Caption = caption, .MaxLength = *unit == '%' ? 6 : 15,
+                           .ReadOnly = worked, .ClickFocus = worked, .Into = Into(member), .Unit = unit};
     };
-    EditPrice = box("CONTRACT_PRICE", "EditPrice", "元", 15);
-    EditSellMoney = box("CONTRACT_SELL_MONEY", "EditSellMoney", "元", 15);
-    // A percentage with two places ("12.50", "100.00").
-    EditRate = box("CONTRACT_RATE", "EditRate", "%", 6);
-    EditMoney = box("CONTRACT_MONEY", "EditMoney", "元", 15);
-    EditRealMoney = box("CONTRACT_REAL_MONEY", "EditRealMoney", "元", 15);
-    EditOutMoney = box("CONTRACT_OUT_MONEY", "EditOutMoney", "元", 15);
-    for (TKQLDBComboEdit *e : {EditRealMoney, EditOutMoney}) {
-        setControlTag(e, 3); // read-only in every state
-        e->setFocusPolicy(Qt::ClickFocus);
-    }
-    auto *grid = new QGridLayout;
-    const QList<QPair<const char *, QWidget *>> rows = {{"合同底价", EditPrice},     {"合同金额", EditSellMoney},
-                                                       {"佣金比例", EditRate},      {"底价佣金", EditMoney},
-                                                       {"实售佣金", EditRealMoney}, {"溢价佣金", EditOutMoney}};
-    for (int i = 0; i < rows.size(); ++i) {
-        auto *label = new QLabel(QString::fromUtf8(rows[i].first), Panel1);
-        label->setObjectName(QStringLiteral("Label_") + rows[i].second->objectName());
-        grid->addWidget(label, i / 2, (i % 2) * 2);
-        grid->addWidget(rows[i].second, i / 2, (i % 2) * 2 + 1);
-    }
+    // A percentage with two places ("12.50", "100.00"); the commissions after it follow from the others.
+    describe({.Table = "KQ_ROOM_TABLE",
+              .Editors = {box("CONTRACT_PRICE", "EditPrice", "合同底价", "元", EditPrice),
+                          box("CONTRACT_SELL_MONEY", "EditSellMoney", "合同金额", "元", EditSellMoney),
+                          box("CONTRACT_RATE", "EditRate", "佣金比例", "%", EditRate),
+                          box("CONTRACT_MONEY", "EditMoney", "底价佣金", "元", EditMoney),
+                          box("CONTRACT_REAL_MONEY", "EditRealMoney", "实售佣金", "元", EditRealMoney, true),
+                          box("CONTRACT_OUT_MONEY", "EditOutMoney", "溢价佣金", "元", EditOutMoney, true)},
+              .Across = 2},
+             figures);
+    editorGrid()->setContentsMargins(0, 0, 0, 0);
+    for (TKQLDBComboEdit *e : {EditRealMoney, EditOutMoney})
+        setControlTag(e, 3); // keeps the browsing colour while the row is edited
     auto *notes = new QGridLayout;
     const char *const noteTexts[] = {"合同金额=合同底价×销售面积", "底价佣金=合同金额×佣金比例 ",
                                      "实际佣金=实售金额×佣金比例 ", "溢价佣金=实际佣金－底价佣金"};
@@ -62,7 +59,7 @@ TEditContractRoomForm::TEditContractRoomForm(QWidget *owner) : TKQBasePopEditSho
     }
     auto *lay = new QVBoxLayout(Panel1);
     lay->addWidget(LabelTitle);
-    lay->addLayout(grid);
+    lay->addWidget(figures);
     lay->addLayout(notes);
     lay->addStretch(1);
     resize(640, 260);
@@ -71,13 +68,7 @@ TEditContractRoomForm::TEditContractRoomForm(QWidget *owner) : TKQBasePopEditSho
         connect(e, &QLineEdit::textEdited, this, [this, e] { guardControl(this, [this, e] { Typed(e); }); });
 }
 
-void TEditContractRoomForm::FormShow()
-{
-    TKQBasePopEditShowForm::FormShow();
-    ShowTitle();
-}
-
-void TEditContractRoomForm::ShowTitle()
+void TEditContractRoomForm::recordShown()
 {
     Field *f = EditQuery && EditQuery->active() ? EditQuery->findField(QStringLiteral("ROOM_ADD")) : nullptr;
     LabelTitle->setText(f && !EditQuery->isEmpty() ? f->asString() : QString());
@@ -94,30 +85,6 @@ void TEditContractRoomForm::button_editClick(QObject *sender)
     if (Rights.Currency)
         EditQuery->Verifying = true;
     TKQBasePopEditShowForm::button_editClick(sender);
-}
-
-void TEditContractRoomForm::button1_firstClick(QObject *sender)
-{
-    TKQBasePopEditShowForm::button1_firstClick(sender);
-    ShowTitle();
-}
-
-void TEditContractRoomForm::button1_priorClick(QObject *sender)
-{
-    TKQBasePopEditShowForm::button1_priorClick(sender);
-    ShowTitle();
-}
-
-void TEditContractRoomForm::button1_nextClick(QObject *sender)
-{
-    TKQBasePopEditShowForm::button1_nextClick(sender);
-    ShowTitle();
-}
-
-void TEditContractRoomForm::button1_lastClick(QObject *sender)
-{
-    TKQBasePopEditShowForm::button1_lastClick(sender);
-    ShowTitle();
 }
 
 Decimal TEditContractRoomForm::number(TKQLDBComboEdit *box) const

@@ -40,15 +40,11 @@ public:
     TKQLDBComboEdit *EditOutMoney = nullptr;  // 溢价佣金, read-only
 
 protected:
-    void FormShow() override;
+    // The room's address over the figures.
+    void recordShown() override;
     void button_editClick(QObject *sender) override;
-    void button1_firstClick(QObject *sender) override;
-    void button1_priorClick(QObject *sender) override;
-    void button1_nextClick(QObject *sender) override;
-    void button1_lastClick(QObject *sender) override;
 
 private:
-    void ShowTitle();
     void Typed(TKQLDBComboEdit *box);
     Decimal number(TKQLDBComboEdit *box) const;
     Decimal column(const char *field) const;

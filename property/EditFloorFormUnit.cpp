@@ -1,14 +1,10 @@
 #include "EditFloorFormUnit.h"
 
 #include "DBControls.h"
-#include "KQDataSourceUnit.h"
-#include "KQEditUnit.h"
 #include "KQEditorFactory.h"
 #include "WindowKinds.h"
 #include "WindowRegistry.h"
 
-#include <QFrame>
-#include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -18,21 +14,18 @@ TEditFloorForm::TEditFloorForm(QWidget *owner) : TRegionPopForm(owner)
 {
     setObjectName(QStringLiteral("EditFloorForm"));
     setWindowTitle(QStringLiteral("楼层资料录入编辑窗口"));
-    QFrame *panel = TKQEditorFactory(DS, QStringLiteral("KQ_REGION_TABLE"), Columns)
-                        .makePanel(Panel1, QStringLiteral("PanelEdit"), QString(),
-                                   {{.FieldName = "ORDER_ID", .Name = "DBEditOrder", .Caption = "序号"},
-                                    {.FieldName = "REGION_NAME", .Name = "DBEditName", .Caption = "楼层"}});
-    DBEditOrder = panel->findChild<DBEdit *>(QStringLiteral("DBEditOrder"));
-    DBEditName = panel->findChild<DBEdit *>(QStringLiteral("DBEditName"));
-    static_cast<TKQDBEdit *>(DBEditOrder)->setEditType(etInteger);
-    setEditMaxLength(DBEditOrder, 3);
-    auto *g = static_cast<QGridLayout *>(panel->layout());
-    LabelName = qobject_cast<QLabel *>(g->itemAtPosition(1, 0)->widget());
-    LabelName->setObjectName(QStringLiteral("LabelName"));
+    auto *panel = new QWidget(Panel1);
+    panel->setObjectName(QStringLiteral("PanelEdit"));
     auto *lay = new QVBoxLayout(Panel1);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(panel);
     lay->addStretch();
+    describeRegion({{.FieldName = "ORDER_ID", .Name = "DBEditOrder", .Caption = "序号", .Kind = TEditorKind::Integer,
+                     .MaxLength = 3, .Into = Into(DBEditOrder)},
+                    {.FieldName = "REGION_NAME", .Name = "DBEditName", .Caption = "楼层", .Into = Into(DBEditName),
+                     .LabelInto = Into(LabelName)}},
+                   1, panel);
+    LabelName->setObjectName(QStringLiteral("LabelName"));
     resize(420, 150);
 }
 

@@ -46,50 +46,20 @@ TEditRoomStatusForm::TEditRoomStatusForm(QWidget *owner) : TRoomStatusListForm(o
     resize(680, 480);
     Query->SetInsertData({{.FieldName = "ROOM_STATUS_ID", .Kind = "T", .Prefix = "S"}});
 
-    const TKQEditorFactory editors(DS, QStringLiteral("KQ_ROOM_STATUS_TABLE"), FieldsData);
     auto *panel = new QFrame(Panel1);
     panel->setObjectName(QStringLiteral("Panel3"));
-    auto *g = new QGridLayout(panel);
-    const TEditorData name{.FieldName = "ROOM_STATUS", .Name = "DBEdit1", .Caption = "房屋状态"};
-    const TEditorData type{.FieldName = "STATUS_TYPE", .Name = "DBEdit2"};
-    const TEditorData typeList{.FieldName = "STATUS_TYPE", .Name = "DBComboBox1",
-                               .Items = {kInitial, QStringLiteral("中间状态"), QStringLiteral("完成状态")}};
-    const TEditorData note{.FieldName = "NOTE", .Name = "DBEdit3"};
-    DBEdit1 = static_cast<DBEdit *>(editors.makeEditor(name, panel));
-    DBEdit2 = static_cast<DBEdit *>(editors.makeEditor(type, panel));
-    DBComboBox1 = static_cast<DBComboBox *>(editors.makeEditor(typeList, panel));
-    DBEdit3 = static_cast<DBEdit *>(editors.makeEditor(note, panel));
     // The category is shown as text while browsing and chosen from the list while editing.
+    describeStatuses({{.FieldName = "ROOM_STATUS", .Name = "DBEdit1", .Caption = "房屋状态", .Into = Into(DBEdit1)},
+                      {.FieldName = "STATUS_TYPE", .Name = "DBEdit2", .Into = Into(DBEdit2)},
+                      {.FieldName = "STATUS_TYPE", .Name = "DBComboBox1",
+                       .Items = {kInitial, QStringLiteral("中间状态"), QStringLiteral("完成状态")},
+                       .Into = Into(DBComboBox1), .SamePlace = true},
+                      {.Name = "ColorBox", .Caption = "状态颜色", .Make = [this](QWidget *p) { return colourPicker(p); }},
+                      {.FieldName = "NOTE", .Name = "DBEdit3", .Into = Into(DBEdit3)}},
+                     panel);
     setControlTag(DBEdit2, 3);
     DBEdit2->setDataReadOnly(true);
     DBEdit2->setFocusPolicy(Qt::NoFocus);
-
-    ColorBox = new QFrame(panel);
-    ColorBox->setObjectName(QStringLiteral("ColorBox"));
-    ColorBox->setFrameShape(QFrame::StyledPanel);
-    ColorBox->setAutoFillBackground(true);
-    ColorBox->setMinimumHeight(DBEdit1->sizeHint().height());
-    ColorButton = new QToolButton(panel);
-    ColorButton->setObjectName(QStringLiteral("ColorButton"));
-    ColorButton->setText(QStringLiteral("..."));
-    auto *colour = new QHBoxLayout;
-    colour->setContentsMargins(0, 0, 0, 0);
-    colour->addWidget(ColorBox, 1);
-    colour->addWidget(ColorButton);
-
-    g->addWidget(editors.makeLabel(name, panel), 0, 0);
-    g->addWidget(DBEdit1, 0, 1);
-    g->addWidget(editors.makeLabel(type, panel), 0, 2);
-    g->addWidget(DBEdit2, 0, 3);
-    g->addWidget(DBComboBox1, 0, 3);
-    auto *colourLabel = new QLabel(QStringLiteral("状态颜色"), panel);
-    g->addWidget(colourLabel, 1, 0);
-    g->addLayout(colour, 1, 1);
-    g->addWidget(editors.makeLabel(note, panel), 1, 2);
-    g->addWidget(DBEdit3, 1, 3);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
-    static_cast<QVBoxLayout *>(Panel1->layout())->addWidget(panel);
 
     Query->setHandler(DatasetEvent::BeforePost, [this](Dataset *) { checkBeforePost(); });
     Query->setHandler(DatasetEvent::BeforeDelete, [this](Dataset *) { checkBeforeDelete(); });
@@ -99,6 +69,24 @@ TEditRoomStatusForm::TEditRoomStatusForm(QWidget *owner) : TRoomStatusListForm(o
     connect(DS, &DataSource::stateChanged, this, [this] { requestFollowState(); });
     Query->OpenQuery();
     FollowState();
+}
+
+QWidget *TEditRoomStatusForm::colourPicker(QWidget *parent)
+{
+    auto *place = new QWidget(parent);
+    ColorBox = new QFrame(place);
+    ColorBox->setObjectName(QStringLiteral("ColorBox"));
+    ColorBox->setFrameShape(QFrame::StyledPanel);
+    ColorBox->setAutoFillBackground(true);
+    ColorBox->setMinimumHeight(DBEdit1->sizeHint().height());
+    ColorButton = new QToolButton(place);
+    ColorButton->setObjectName(QStringLiteral("ColorButton"));
+    ColorButton->setText(QStringLiteral("..."));
+    auto *colour = new QHBoxLayout(place);
+    colour->setContentsMargins(0, 0, 0, 0);
+    colour->addWidget(ColorBox, 1);
+    colour->addWidget(ColorButton);
+    return place;
 }
 
 void TEditRoomStatusForm::FollowState()

@@ -32,6 +32,7 @@ private:
     void checkBeforeDelete();
     void chooseColor();
     void showColor();
+    QWidget *colourPicker(QWidget *parent);
 };
 
 } // namespace velmora

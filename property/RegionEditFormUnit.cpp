@@ -33,17 +33,6 @@ namespace {
 
 const QString kRegionTable = QStringLiteral("KQ_REGION_TABLE");
 
-// An editor of the region row with its label, in a grid row.
-DBEdit *addEditor(const TKQEditorFactory &f, QGridLayout *g, int row, int col, const TEditorData &d, int maxLength)
-{
-    auto *e = static_cast<DBEdit *>(f.makeEditor(d, g->parentWidget()));
-    if (maxLength > 0)
-        setEditMaxLength(e, maxLength);
-    g->addWidget(f.makeLabel(d, g->parentWidget()), row, col * 2);
-    g->addWidget(e, row, col * 2 + 1);
-    return e;
-}
-
 QToolButton *toolButton(QWidget *bar, const char *name, const QString &text, const QString &hint, bool checkable)
 {
     auto *b = new QToolButton(bar);
@@ -86,30 +75,23 @@ TFieldsDataArray RegionEditFieldsData()
 
 TCheckData RegionNameCheck(const QString &message)
 {
-    return {.SQLPrefix = "SELECT REGION_NAME FROM KQ_REGION_TABLE WHERE ",
-            .Keys = {{{.FieldName = "REGION_NAME", .KeyName = "REGION_NAME", .DataType = "C"},
-                      {.FieldName = "PRIOR_ID", .KeyName = "PRIOR_ID", .DataType = "C"}}},
-            .FocusField = "REGION_NAME",
-            .Message = message,
-            .Unique = true};
+    return UniqueRuleCheck(kRegionTable, {.Columns = {"REGION_NAME", "PRIOR_ID"}, .Message = message});
 }
 
-TCheckData RegionRecordCheck()
-{
-    return {.SQLPrefix = "SELECT REGION_RECORD_ID FROM KQ_REGION_TABLE WHERE ",
-            .Keys = {{{.FieldName = "REGION_RECORD_ID", .KeyName = "REGION_RECORD_ID", .DataType = "C"}}},
-            .FocusField = "REGION_RECORD_ID",
-            .Message = "纪录编号重复",
-            .Unique = true};
-}
+TCheckData RegionRecordCheck() { return UniqueRuleCheck(kRegionTable, {.Message = "纪录编号重复"}); }
 
 // ---------------------------------------------------------------------------
 
-TRegionPopForm::TRegionPopForm(QWidget *owner) : TKQBasePopEditShowForm(owner), Columns(MakeFieldsData(RegionEditFieldsData()))
+TRegionPopForm::TRegionPopForm(QWidget *owner) : TKQBasePopEditShowForm(owner)
 {
     for (QPushButton *b : {button_delete, Button_Print, button_Ok, button1_first, button1_prior, button1_next,
                            button1_last})
         b->hide();
+}
+
+void TRegionPopForm::describeRegion(const QList<TEditorData> &editors, int across, QWidget *panel)
+{
+    describe({.Table = kRegionTable, .Fields = RegionEditFieldsData(), .Editors = editors, .Across = across}, panel);
 }
 
 void TRegionPopForm::takeRequest(const RegionEditRequest &r)
@@ -139,7 +121,7 @@ void TRegionPopForm::FormShow()
 {
     if (EditQuery) {
         EditQuery->SetCheckData(regionChecks());
-        EditQuery->SetFieldsData(Columns);
+        EditQuery->SetFieldsData(describedFields());
     }
     TKQBasePopEditShowForm::FormShow();
     if (!EditQuery || !EditQuery->active())
@@ -204,27 +186,25 @@ TRegionEditForm::TRegionEditForm(QWidget *owner) : TRegionPopForm(owner)
     setObjectName(QStringLiteral("RegionEditForm"));
     setWindowTitle(QStringLiteral("房产项目资料录入编辑窗口"));
 
-    const TKQEditorFactory f(DS, kRegionTable, Columns);
     auto *figures = new QWidget(Panel1);
     figures->setObjectName(QStringLiteral("PanelFigures"));
-    auto *g = new QGridLayout(figures);
-    g->setContentsMargins(0, 0, 0, 0);
-    DBEditOrder = addEditor(f, g, 0, 0, {.FieldName = "ORDER_ID", .Name = "DBEditOrder", .Caption = "序号"}, 3);
-    DBEditName = addEditor(f, g, 0, 1, {.FieldName = "REGION_NAME", .Name = "DBEditName"}, 0);
-    LabelName = qobject_cast<QLabel *>(g->itemAtPosition(0, 2)->widget());
+    const int area = 12, count = 8;
+    describeRegion({{.FieldName = "ORDER_ID", .Name = "DBEditOrder", .Caption = "序号", .Kind = TEditorKind::Integer,
+                     .MaxLength = 3, .Into = Into(DBEditOrder)},
+                    {.FieldName = "REGION_NAME", .Name = "DBEditName", .Into = Into(DBEditName), .LabelInto = Into(LabelName)},
+                    {.FieldName = "REGION_HOLD_AREA", .Name = "DBEditHoldArea", .MaxLength = area, .Into = Into(DBEditHoldArea)},
+                    {.FieldName = "BUILD_HOLD_AREA", .Name = "DBEditBuildHoldArea", .MaxLength = area,
+                     .Into = Into(DBEditBuildHoldArea)},
+                    {.FieldName = "SUM_ROOM_NUMBER", .Name = "DBEditRoomNumber", .Kind = TEditorKind::Integer,
+                     .MaxLength = count, .Into = Into(DBEditRoomNumber)},
+                    {.FieldName = "SUM_CAR_NUMBER", .Name = "DBEditCarNumber", .Kind = TEditorKind::Integer,
+                     .MaxLength = count, .Into = Into(DBEditCarNumber)},
+                    {.FieldName = "SUM_PUBLIC_AREA", .Name = "DBEditPublicArea", .MaxLength = area, .Into = Into(DBEditPublicArea)},
+                    {.FieldName = "SUM_INSIDE_AREA", .Name = "DBEditInsideArea", .MaxLength = area, .Into = Into(DBEditInsideArea)},
+                    {.FieldName = "SUM_BUILD_AREA", .Name = "DBEditBuildArea", .MaxLength = area, .Into = Into(DBEditBuildArea)}},
+                   2, figures);
+    editorGrid()->setContentsMargins(0, 0, 0, 0);
     LabelName->setObjectName(QStringLiteral("LabelName"));
-    DBEditHoldArea = addEditor(f, g, 1, 0, {.FieldName = "REGION_HOLD_AREA", .Name = "DBEditHoldArea"}, 12);
-    DBEditBuildHoldArea =
-        addEditor(f, g, 1, 1, {.FieldName = "BUILD_HOLD_AREA", .Name = "DBEditBuildHoldArea"}, 12);
-    DBEditRoomNumber = addEditor(f, g, 2, 0, {.FieldName = "SUM_ROOM_NUMBER", .Name = "DBEditRoomNumber"}, 8);
-    DBEditCarNumber = addEditor(f, g, 2, 1, {.FieldName = "SUM_CAR_NUMBER", .Name = "DBEditCarNumber"}, 8);
-    DBEditPublicArea = addEditor(f, g, 3, 0, {.FieldName = "SUM_PUBLIC_AREA", .Name = "DBEditPublicArea"}, 12);
-    DBEditInsideArea = addEditor(f, g, 3, 1, {.FieldName = "SUM_INSIDE_AREA", .Name = "DBEditInsideArea"}, 12);
-    DBEditBuildArea = addEditor(f, g, 4, 0, {.FieldName = "SUM_BUILD_AREA", .Name = "DBEditBuildArea"}, 12);
-    for (DBEdit *e : {DBEditRoomNumber, DBEditCarNumber, DBEditOrder})
-        static_cast<TKQDBEdit *>(e)->setEditType(etInteger);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
     for (DBEdit *e : {DBEditPublicArea, DBEditInsideArea, DBEditBuildArea})
         connect(e, &QLineEdit::textEdited, this, [this, e] { areaTyped(e); });
 

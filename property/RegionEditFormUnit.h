@@ -57,7 +57,8 @@ protected:
     // After the region row was saved (the description of the region editor).
     virtual void afterRegionSaved() {}
 
-    TFieldsDataRef Columns;
+    // The region row's columns, its editors laid out `across` in `panel`.
+    void describeRegion(const QList<TEditorData> &editors, int across, QWidget *panel);
     void FormShow() override;
     void button_saveClick(QObject *sender) override;
     void focusName();

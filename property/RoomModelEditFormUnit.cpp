@@ -39,21 +39,9 @@ QString areaCaption(const char *field, const char *fallback)
 
 Decimal boxNumber(const QLineEdit *box) { return StrToMoney(box->text()); }
 
-} // namespace
-
-QString &RoomModelOrder()
+TFieldsDataArray modelColumns()
 {
-    static QString order;
-    return order;
-}
-
-TRoomModelEditForm::TRoomModelEditForm(QWidget *owner) : TKQBasePopForm(owner)
-{
-    setObjectName(QStringLiteral("RoomModelEditForm"));
-    setWindowTitle(QStringLiteral("户型资料录入编辑窗口"));
-    resize(780, 520);
-
-    m_fields = MakeFieldsData({
+    return {
         {.FieldName = "ROOM_MODEL", .Caption = "户型", .DataType = "C", .Width = 16, .Required = true, .FindKind = "T"},
         {.FieldName = "ROOM_FORMAT", .Caption = "房间结构", .DataType = "C", .Width = 16},
         {.FieldName = "PUBLIC_AREA", .Caption = areaCaption("PUBLIC_AREA", "公摊面积"), .DataType = "N", .Width = 10},
@@ -69,53 +57,58 @@ TRoomModelEditForm::TRoomModelEditForm(QWidget *owner) : TKQBasePopForm(owner)
         {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 12, .FindKind = "D"},
         {.FieldName = "REGION_RECORD_ID", .Caption = "REGION_RECORD_ID", .DataType = "C", .Required = true, .Visible = false},
         {.FieldName = "MODEL_RECORD_ID", .Caption = "MODEL_RECORD_ID", .DataType = "C", .Required = true, .Visible = false},
-    });
+    };
+}
+
+} // namespace
+
+QString &RoomModelOrder()
+{
+    static QString order;
+    return order;
+}
+
+TRoomModelEditForm::TRoomModelEditForm(QWidget *owner) : TKQBasePopForm(owner)
+{
+    setObjectName(QStringLiteral("RoomModelEditForm"));
+    setWindowTitle(QStringLiteral("户型资料录入编辑窗口"));
+    resize(780, 520);
     Query->setDatabaseName(kDb);
     Query->SqlType = G().CurrentSqlType;
-    Query->UseTable(kTable, UpdateSQL1);
-    Query->SetFieldsData(m_fields);
-    Query->SetCheckData({{.SQLPrefix = "SELECT MODEL_RECORD_ID FROM KQ_ROOM_MODEL_TABLE WHERE ",
-                          .Keys = {{{.FieldName = "MODEL_RECORD_ID", .KeyName = "MODEL_RECORD_ID", .DataType = "C"}}},
-                          .FocusField = "MODEL_RECORD_ID",
-                          .Message = "纪录编号重复",
-                          .Unique = true}});
+
+    // The editors above the list of the project's models.
+    Label1 = MakeTitleLabel(Panel1, QStringLiteral("Label1"), 726);
+    auto *editors = new QWidget(Panel1);
+    editors->setObjectName(QStringLiteral("PanelEditors"));
+    auto *lay = new QVBoxLayout(Panel1);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(Label1);
+    lay->addWidget(editors);
+
+    const QString area = QStringLiteral("平米");
+    describe({.Table = kTable,
+              .Fields = modelColumns(),
+              .Unique = {{.Columns = {"MODEL_RECORD_ID"}, .Message = "纪录编号重复"}},
+              .Insert = {{.FieldName = "MODEL_RECORD_ID", .Kind = "T", .Prefix = "M", .Length = 12}},
+              .Editors = {{.FieldName = "ROOM_MODEL", .Name = "DBEditModel", .Caption = "户型", .Into = Into(DBEditModel)},
+                          {.FieldName = "ROOM_FORMAT", .Name = "DBEditFormat", .Caption = "房间结构",
+                           .Button = Pick{.Choose = [this] { return PickFormat(); }, .EmptyOnly = true},
+                           .Into = Into(DBEditFormat)},
+                          {.FieldName = "PUBLIC_AREA", .Name = "DBEditPublic", .Caption = "公摊面积", .MaxLength = 12,
+                           .Into = Into(DBEditPublic), .Unit = area},
+                          {.FieldName = "INSIDE_AREA", .Name = "DBEditInside", .Caption = "套内面积", .MaxLength = 12,
+                           .Into = Into(DBEditInside), .Unit = area},
+                          {.FieldName = "BUILD_AREA", .Name = "DBEditBuild", .Caption = "建筑面积", .MaxLength = 12,
+                           .Into = Into(DBEditBuild), .Unit = area},
+                          {.FieldName = "NOTE", .Name = "DBEditNote", .Caption = "备注", .Into = Into(DBEditNote)}},
+              .Across = 3},
+             editors);
+    editorGrid()->setContentsMargins(0, 0, 0, 0);
     Query->setHandler(DatasetEvent::AfterInsert, [this](Dataset *) {
         Query->fieldByName(QStringLiteral("REGION_RECORD_ID"))->setAsString(ProjectRecordId);
     });
     Query->setHandler(DatasetEvent::BeforeDelete, [this](Dataset *) { BeforeDelete(); });
-
-    // The editors above the list of the project's models.
-    Label1 = MakeTitleLabel(Panel1, QStringLiteral("Label1"), 726);
-    const TKQEditorFactory factory(DS, kTable, m_fields);
-    DBEditModel = factory.makeEditor({.FieldName = "ROOM_MODEL", .Name = "DBEditModel"}, Panel1);
-    DBEditFormat = new TKQDBComboEdit(Panel1);
-    DBEditFormat->setObjectName(QStringLiteral("DBEditFormat"));
-    DBEditFormat->setDataSource(DS);
-    DBEditFormat->setDataField(QStringLiteral("ROOM_FORMAT"));
-    DBEditFormat->setGlyphKind(gkEllipsis);
-    limitBytes(DBEditFormat, factory.byteLimit(QStringLiteral("ROOM_FORMAT")));
-    DBEditPublic = MakeUnitEdit(Panel1, DS, QStringLiteral("PUBLIC_AREA"), QStringLiteral("DBEditPublic"), QStringLiteral("平米"), 12);
-    DBEditInside = MakeUnitEdit(Panel1, DS, QStringLiteral("INSIDE_AREA"), QStringLiteral("DBEditInside"), QStringLiteral("平米"), 12);
-    DBEditBuild = MakeUnitEdit(Panel1, DS, QStringLiteral("BUILD_AREA"), QStringLiteral("DBEditBuild"), QStringLiteral("平米"), 12);
-    DBEditNote = factory.makeEditor({.FieldName = "NOTE", .Name = "DBEditNote"}, Panel1);
-    auto *grid = new QGridLayout;
-    const QList<QPair<QString, QWidget *>> boxes = {{QStringLiteral("户型"), DBEditModel},
-                                                   {QStringLiteral("房间结构"), DBEditFormat},
-                                                   {QStringLiteral("公摊面积"), DBEditPublic},
-                                                   {QStringLiteral("套内面积"), DBEditInside},
-                                                   {QStringLiteral("建筑面积"), DBEditBuild},
-                                                   {QStringLiteral("备注"), DBEditNote}};
-    for (int i = 0; i < boxes.size(); ++i) {
-        auto *label = new QLabel(boxes[i].first, Panel1);
-        label->setObjectName(QStringLiteral("Label_") + boxes[i].second->objectName());
-        grid->addWidget(label, i / 3, (i % 3) * 2);
-        grid->addWidget(boxes[i].second, i / 3, (i % 3) * 2 + 1);
-    }
     DBGrid1 = Query->MakeListGrid(Panel1, DS, QStringLiteral("DBGrid1"));
-    auto *lay = new QVBoxLayout(Panel1);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(Label1);
-    lay->addLayout(grid);
     lay->addWidget(DBGrid1, 1);
 
     // The bar: add, edit, delete, pictures, save, cancel, OK and close.
@@ -130,14 +123,6 @@ TRoomModelEditForm::TRoomModelEditForm(QWidget *owner) : TKQBasePopForm(owner)
     setClickHandler(button_picture, [this](QObject *) { ShowPictures(); });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { clickByKey(button_Ok); });
 
-    // The room structure from its value list: the box's button, or Enter in the empty box.
-    connect(DBEditFormat, &TKQCustomComboEdit::OnButtonClick, this, [this] { guardControl(this, [this] { PickFormat(); }); });
-    DBEditFormat->OnSelect = [this](bool &keepFocus) {
-        if (!Query->isEditing() || !DBEditFormat->text().trimmed().isEmpty())
-            return;
-        keepFocus = true;
-        PickFormat();
-    };
     // The areas follow each other while the user types one of them.
     for (TKQLDBComboEdit *box : {DBEditPublic, DBEditInside, DBEditBuild})
         connect(box, &QLineEdit::textEdited, this, [this, box] { guardControl(this, [this, box] { AreaTyped(box); }); });
@@ -153,7 +138,6 @@ TRoomModelEditForm::~TRoomModelEditForm()
 void TRoomModelEditForm::FormShow()
 {
     TKQBasePopForm::FormShow();
-    Query->SetInsertData({{.FieldName = "MODEL_RECORD_ID", .Kind = "T", .Prefix = "M", .Length = 12}});
     Label1->setText(ProjectName);
     if (RoomModelOrder().isEmpty()) {
         const int c = SelectOneOfTwoDefault(1, QStringLiteral("按户型名称排序"), QStringLiteral("按户型建筑面积排序"),
@@ -175,16 +159,14 @@ void TRoomModelEditForm::button_saveClick(QObject *sender)
     ModelsChanged = true;
 }
 
-void TRoomModelEditForm::PickFormat()
+bool TRoomModelEditForm::PickFormat()
 {
-    if (!Query->isEditing())
-        return;
     const auto chosen = PickEditTableValue(this, QStringLiteral("ROOM_FORMAT"), QStringLiteral("房间结构"),
                                            QStringLiteral("KQ_ROOM_FORMAT_TABLE"), Rights);
     if (!chosen || !Query->isEditing())
-        return;
+        return false;
     Query->fieldByName(QStringLiteral("ROOM_FORMAT"))->setAsString(*chosen);
-    DBEditPublic->setFocus();
+    return true;
 }
 
 void TRoomModelEditForm::AreaTyped(TKQLDBComboEdit *box)

@@ -53,12 +53,10 @@ protected:
     void button_saveClick(QObject *sender) override;
 
 private:
-    void PickFormat();
+    bool PickFormat();
     void AreaTyped(TKQLDBComboEdit *box);
     void ShowPictures();
     void BeforeDelete();
-
-    TFieldsDataRef m_fields;
 };
 
 } // namespace velmora

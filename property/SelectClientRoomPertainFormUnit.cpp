@@ -33,6 +33,31 @@ const QString kUnsavedRoomId = QStringLiteral("AB001");
 
 QString q(const char *s) { return QString::fromUtf8(s); }
 
+TFieldsDataArray pertainColumns(const TPertainMember &member)
+{
+    // The price: an ordinary money column, wider under the accounting format.
+    TFieldsData price{.FieldName = q(member.priceField), .Caption = QStringLiteral("销售价格"), .DataType = "N",
+                      .Width = 14, .Required = true, .Footer = QStringLiteral("@Sum"),
+                      .DisplayFormat = kMoneyDisplayFormat, .EditFormat = QStringLiteral("######.##")};
+    if (G().AccountingMoneyFormat) {
+        price.MoneyCells = 1;
+        price.MoneyCellCount = 11;
+        price.Width = 21;
+    }
+    return {
+        {.FieldName = q(member.nameField), .Caption = q(member.nameCaption), .DataType = "C", .Width = 20,
+         .Required = true, .Footer = QStringLiteral("合计:")},
+        price,
+        {.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Width = 30},
+        {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Width = 10},
+        {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 12},
+        {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .Width = 10},
+        {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 12},
+        {.FieldName = "ROOM_RECORD_ID", .Caption = "ROOM_RECORD_ID", .DataType = "C", .Width = 16, .Required = true,
+         .Visible = false},
+    };
+}
+
 } // namespace
 
 const TPertainMember kPertainRooms{.formName = kinds::PertainRooms.data(),
@@ -58,43 +83,8 @@ TSelectClientRoomPertainForm::TSelectClientRoomPertainForm(QWidget *owner, const
     setObjectName(q(member.formName));
     setWindowTitle(q(member.title));
     resize(780, 440);
-    const QString table = q(member.table);
-    const QString nameField = q(member.nameField);
-    const QString priceField = q(member.priceField);
-    const QString nameCaption = q(member.nameCaption);
-
-    // The price: an ordinary money column, wider under the accounting format.
-    TFieldsData price{.FieldName = priceField, .Caption = QStringLiteral("销售价格"), .DataType = "N", .Width = 14,
-                      .Required = true, .Footer = QStringLiteral("@Sum")};
-    if (G().AccountingMoneyFormat) {
-        price.MoneyCells = 1;
-        price.MoneyCellCount = 11;
-        price.Width = 21;
-    }
-    m_fields = MakeFieldsData({
-        {.FieldName = nameField, .Caption = nameCaption, .DataType = "C", .Width = 20, .Required = true,
-         .Footer = QStringLiteral("合计:")},
-        price,
-        {.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Width = 30},
-        {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Width = 10},
-        {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 12},
-        {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .Width = 10},
-        {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 12},
-        {.FieldName = "ROOM_RECORD_ID", .Caption = "ROOM_RECORD_ID", .DataType = "C", .Width = 16, .Required = true,
-         .Visible = false},
-    });
     Query->setDatabaseName(QString::fromLatin1(kMainDatabaseName));
     Query->SqlType = G().CurrentSqlType;
-    Query->UseTable(table, UpdateSQL1);
-    Query->SetFieldsData(m_fields);
-    DBGrid->SetFieldsData(m_fields);
-    Query->SetCheckData({{.SQLPrefix = QStringLiteral("SELECT ROOM_RECORD_ID FROM ") + table + QStringLiteral(" WHERE "),
-                          .Keys = {{{.FieldName = "ROOM_RECORD_ID", .KeyName = "ROOM_RECORD_ID", .DataType = "C"},
-                                    {.FieldName = nameField, .KeyName = nameField, .DataType = "C"}}},
-                          .FocusField = nameField,
-                          .Message = q(member.duplicateMessage),
-                          .Unique = true}});
-
     // The rights come from the opener: no rights of the window's own.
     ComposeName = velmora::rights::SalesGroup;
 
@@ -105,28 +95,21 @@ TSelectClientRoomPertainForm::TSelectClientRoomPertainForm(QWidget *owner, const
     QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);
-    TKQEditorFactory factory(DS, table, m_fields);
-    KQDBComboEdit1 = new TKQDBComboEdit(Panel3);
-    KQDBComboEdit1->setObjectName(QStringLiteral("KQDBComboEdit1"));
-    KQDBComboEdit1->setDataSource(DS);
-    KQDBComboEdit1->setDataField(nameField);
-    KQDBComboEdit1->setGlyphKind(gkEllipsis);
-    limitBytes(KQDBComboEdit1, factory.byteLimit(nameField));
-    (*m_fields)[0].EditControl = KQDBComboEdit1;
-    KQDBEdit1 = factory.makeEditor({.FieldName = priceField, .Name = "KQDBEdit1"}, Panel3);
-    KQDBEdit2 = factory.makeEditor({.FieldName = "NOTE", .Name = "KQDBEdit2"}, Panel3);
     auto *top = new QGridLayout(Panel3);
     top->setContentsMargins(0, 0, 0, 4);
     top->addWidget(Label1, 0, 0, 1, 6);
-    const QList<QPair<QString, QWidget *>> row = {
-        {nameField, KQDBComboEdit1}, {priceField, KQDBEdit1}, {QStringLiteral("NOTE"), KQDBEdit2}};
-    for (int i = 0; i < row.size(); ++i) {
-        top->addWidget(factory.makeLabel({.FieldName = row[i].first, .Name = row[i].second->objectName()}, Panel3), 1,
-                       i * 2);
-        top->addWidget(row[i].second, 1, i * 2 + 1);
-    }
-    top->setColumnStretch(5, 1);
-    Query->ActiveControl = KQDBComboEdit1->objectName();
+    const QString nameField = q(member.nameField);
+    describe({.Table = q(member.table),
+              .Fields = pertainColumns(member),
+              .Unique = {{.Columns = {nameField, "ROOM_RECORD_ID"}, .Message = q(member.duplicateMessage)}},
+              .Editors = {{.FieldName = nameField, .Name = "KQDBComboEdit1",
+                           .Button = Pick{.Choose = [this] { return PickName(); }, .EmptyOnly = true},
+                           .Into = Into(KQDBComboEdit1)},
+                          {.FieldName = q(member.priceField), .Name = "KQDBEdit1", .Into = Into(KQDBEdit1)},
+                          {.FieldName = "NOTE", .Name = "KQDBEdit2", .Into = Into(KQDBEdit2)}},
+              .Across = 3});
+    for (int column : {1, 3}) // the note takes the width left
+        editorGrid()->setColumnStretch(column, 0);
 
     // The bar: add, edit, delete, save, cancel and close; no find, print or OK.
     for (QPushButton *b : {button_find, Button_Print, button_Ok})
@@ -148,21 +131,6 @@ TSelectClientRoomPertainForm::TSelectClientRoomPertainForm(QWidget *owner, const
                 id = f->asString();
         Query->fieldByName(QStringLiteral("ROOM_RECORD_ID"))->setAsString(id);
     });
-    Query->setHandler(DatasetEvent::AfterOpen, [this](Dataset *) {
-        if (Field *f = Query->findField(q(m_member.priceField))) {
-            f->setDisplayFormat(kMoneyDisplayFormat);
-            f->setEditFormat(QStringLiteral("######.##"));
-        }
-    });
-
-    // The name from the value list: by the box's button, or by Enter in the empty box.
-    connect(KQDBComboEdit1, &TKQCustomComboEdit::OnButtonClick, this, [this] { guardControl(this, [this] { PickName(); }); });
-    KQDBComboEdit1->OnSelect = [this](bool &keepFocus) {
-        if (!listEditing() || !KQDBComboEdit1->text().trimmed().isEmpty())
-            return;
-        keepFocus = true;
-        PickName();
-    };
 }
 
 TSelectClientRoomPertainForm::~TSelectClientRoomPertainForm()
@@ -222,15 +190,13 @@ void TSelectClientRoomPertainForm::button_saveClick(QObject *sender)
     TKQAppPopForm::button_saveClick(sender);
 }
 
-void TSelectClientRoomPertainForm::PickName()
+bool TSelectClientRoomPertainForm::PickName()
 {
-    if (!listEditing())
-        return;
     const auto chosen = PickEditTableValue(this, q(m_member.nameField), q(m_member.nameCaption), q(m_member.pickTable), Rights);
     if (!chosen || !listEditing())
-        return;
+        return false;
     Query->fieldByName(q(m_member.nameField))->setAsString(*chosen);
-    KQDBEdit1->setFocus();
+    return true;
 }
 
 } // namespace velmora

@@ -64,10 +64,9 @@ protected:
 
 private:
     bool listEditing() const;
-    void PickName();
+    bool PickName();
 
     TPertainMember m_member;
-    TFieldsDataRef m_fields;
 };
 
 } // namespace velmora

@@ -20,26 +20,36 @@
 
 namespace velmora {
 
+namespace {
+
+// The value column first, then the audit columns.
+TFieldsDataArray valueListColumns(const QString &field, const QString &caption)
+{
+    return {
+        {.FieldName = field, .Caption = caption, .DataType = "C", .Width = 60, .Required = true},
+        {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Width = 10},
+        {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 12},
+        {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .Width = 10},
+        {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 12},
+    };
+}
+
+} // namespace
+
 TSelectEditForm::TSelectEditForm(QWidget *owner) : TKQAppPopForm(owner)
 {
     setObjectName(QStringLiteral("SelectEditForm"));
     setWindowTitle(QStringLiteral("数据选择编辑窗口"));
     resize(560, 420);
 
-    Label1 = new QLabel(QStringLiteral("数据输入"), Panel3);
+    // The value while adding or editing; in its place the search text while browsing.
+    describe({.Fields = valueListColumns(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员")),
+              .Editors = {{.Name = "KQDBEdit1", .Caption = "数据输入", .Kind = TEditorKind::Text, .Into = Into(KQDBEdit1),
+                           .LabelInto = Into(Label1)},
+                          {.Name = "KQEdit1", .Make = [this](QWidget *p) { return searchBox(p); }, .SamePlace = true}}},
+             Panel3);
+    editorGrid()->setContentsMargins(0, 0, 0, 0);
     Label1->setObjectName(QStringLiteral("Label1"));
-    KQDBEdit1 = new TKQDBEdit(Panel3, DS);
-    KQDBEdit1->setObjectName(QStringLiteral("KQDBEdit1"));
-    KQEdit1 = new TKQEdit(Panel3);
-    KQEdit1->setObjectName(QStringLiteral("KQEdit1"));
-    KQEdit1->setColor(QColor(0xFF, 0xFF, 0x2F)); // $002FFFFF
-    setControlTag(KQEdit1, 100);                  // the search box keeps its colour and its input in every state
-    auto *top = new QGridLayout(Panel3);
-    top->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(Label1, 0, 0);
-    top->addWidget(KQDBEdit1, 0, 1); // the two edits share one place; the state shows one
-    top->addWidget(KQEdit1, 0, 1);
-    top->setColumnStretch(1, 1);
 
     // The bar: close, OK, add, edit, delete, save, cancel and the whole list.
     button_find->hide();
@@ -55,16 +65,6 @@ TSelectEditForm::TSelectEditForm(QWidget *owner) : TKQAppPopForm(owner)
     DS->Button_Print = nullptr;
     setClickHandler(button_all, [this](QObject *) { ShowAll(); });
 
-    // The value column takes the first descriptor once a list is named.
-    m_fields = MakeFieldsData({
-        {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Width = 60, .Required = true},
-        {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Width = 10},
-        {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 12},
-        {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .Width = 10},
-        {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 12},
-    });
-    Query->SetFieldsData(m_fields);
-    DBGrid->SetFieldsData(m_fields);
     Query->setDatabaseName(QString::fromLatin1(kMainDatabaseName));
     setControlTag(Query, 1); // the dialog's own close guard speaks for an open record
     Query->SqlType = G().CurrentSqlType;
@@ -108,22 +108,25 @@ void TSelectEditForm::SetEditTable(const QString &FieldName, const QString &Capt
     m_caption = Caption;
     m_selectSql = QStringLiteral("SELECT *  FROM ") + m_table + QStringLiteral(" ORDER BY ") + m_field;
 
-    Query->UseTable(m_table, UpdateSQL1); // insert, modify and delete keyed by the old value
+    // The list named: its table (insert, modify and delete keyed by the old value),
+    // columns and uniqueness; the editors stay as they are.
+    describe({.Table = m_table,
+              .Fields = valueListColumns(m_field, Caption),
+              .Unique = {{.Columns = {m_field}, .Message = Caption + QStringLiteral("重复")}}});
     Query->setSqlText(m_selectSql);
     KQDBEdit1->setDataField(m_field);
     limitBytes(KQDBEdit1, schema::columnByteWidth(*c));
-    (*m_fields)[0].FieldName = m_field;
-    (*m_fields)[0].Caption = Caption;
-    DBGrid->SetFieldsData(m_fields);
-    Query->SetFieldsData(m_fields);
     Label1->setText(Caption);
     setWindowTitle(Caption + QStringLiteral("数据选择编辑窗口"));
-    Query->SetCheckData({{.SQLPrefix = QStringLiteral("SELECT ") + m_field + QStringLiteral(" FROM ") + m_table +
-                                       QStringLiteral(" WHERE "),
-                          .Keys = {{{.FieldName = m_field, .KeyName = m_field, .DataType = "C"}}},
-                          .FocusField = m_field,
-                          .Message = Caption + QStringLiteral("重复"),
-                          .Unique = true}});
+}
+
+QWidget *TSelectEditForm::searchBox(QWidget *parent)
+{
+    KQEdit1 = new TKQEdit(parent);
+    KQEdit1->setObjectName(QStringLiteral("KQEdit1"));
+    KQEdit1->setColor(QColor(0xFF, 0xFF, 0x2F)); // $002FFFFF
+    setControlTag(KQEdit1, 100);                  // the search box keeps its colour and its input in every state
+    return KQEdit1;
 }
 
 void TSelectEditForm::FormShow()

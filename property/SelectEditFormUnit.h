@@ -48,12 +48,12 @@ private:
     void reopen(const QString &sql);
     void followState();
     void showCurrentValue();
+    QWidget *searchBox(QWidget *parent);
 
     QString m_selectSql;
     QString m_caption;
     QString m_field;
     QString m_table;
-    TFieldsDataRef m_fields;
 };
 
 // Shows the value list `table` (value column `field`) modally under `rights`; the

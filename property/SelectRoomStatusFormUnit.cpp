@@ -13,17 +13,11 @@
 
 namespace velmora {
 
-QColor RoomStatusColor(const QString &text) { return ColorFromText(text).value_or(QColor()); }
+namespace {
 
-TRoomStatusListForm::TRoomStatusListForm(QWidget *owner) : TKQBasePopForm(owner)
+TFieldsDataArray statusColumns()
 {
-    resize(640, 400);
-    button_find->hide();
-    Button_Print->hide();
-    StandardButtons.Find = nullptr;
-    StandardButtons.Print = nullptr;
-
-    FieldsData = MakeFieldsData({
+    return {
         {.FieldName = "ROOM_STATUS", .Caption = "房产状态", .DataType = "C", .Width = 12, .Required = true},
         {.FieldName = "STATUS_TYPE", .Caption = "状态类别", .DataType = "C", .Width = 10, .Required = true},
         {.FieldName = "STATUS_COLOR", .Caption = "状态颜色", .DataType = "C", .Width = 12, .Visible = false},
@@ -35,24 +29,36 @@ TRoomStatusListForm::TRoomStatusListForm(QWidget *owner) : TKQBasePopForm(owner)
         {.FieldName = "ROOM_STATUS_ID", .Caption = "纪录编号", .DataType = "C", .Width = 16, .Required = true,
          .Visible = false},
         {.FieldName = "STATUS_ORDER", .Caption = "序号", .DataType = "N", .Width = 4, .Visible = false},
-    });
-    Query->SetFieldsData(FieldsData);
-    DBGrid1 = Query->MakeListGrid(Panel1, DS, QStringLiteral("DBGrid1"));
+    };
+}
+
+} // namespace
+
+QColor RoomStatusColor(const QString &text) { return ColorFromText(text).value_or(QColor()); }
+
+TRoomStatusListForm::TRoomStatusListForm(QWidget *owner) : TKQBasePopForm(owner)
+{
+    resize(640, 400);
+    button_find->hide();
+    Button_Print->hide();
+    StandardButtons.Find = nullptr;
+    StandardButtons.Print = nullptr;
+
+}
+
+void TRoomStatusListForm::describeStatuses(const QList<TEditorData> &editors, QWidget *panel)
+{
     Query->setDatabaseName(QString::fromLatin1(kMainDatabaseName));
-    Query->UseTable(QStringLiteral("KQ_ROOM_STATUS_TABLE"), UpdateSQL1);
+    describe({.Table = "KQ_ROOM_STATUS_TABLE",
+              .Fields = statusColumns(),
+              .Unique = {{.Columns = {"ROOM_STATUS"}, .Message = "已有该名称的房屋状态,房屋状态名称重复"},
+                         {.Columns = {"ROOM_STATUS_ID"}, .Message = "纪录编号重复"}},
+              .Editors = editors,
+              .Across = 2},
+             panel);
+    FieldsData = describedFields();
+    DBGrid1 = Query->MakeListGrid(Panel1, DS, QStringLiteral("DBGrid1"));
     Query->setSqlText(QStringLiteral("SELECT  *  FROM  KQ_ROOM_STATUS_TABLE ORDER BY STATUS_TYPE,ROOM_STATUS"));
-    Query->SetCheckData({
-        {.SQLPrefix = "SELECT ROOM_STATUS FROM KQ_ROOM_STATUS_TABLE WHERE ",
-         .Keys = {{{.FieldName = "ROOM_STATUS", .KeyName = "ROOM_STATUS", .DataType = "C"}}},
-         .FocusField = "ROOM_STATUS",
-         .Message = "已有该名称的房屋状态,房屋状态名称重复",
-         .Unique = true},
-        {.SQLPrefix = "SELECT ROOM_STATUS_ID FROM KQ_ROOM_STATUS_TABLE WHERE ",
-         .Keys = {{{.FieldName = "ROOM_STATUS_ID", .KeyName = "ROOM_STATUS_ID", .DataType = "C"}}},
-         .FocusField = "ROOM_STATUS_ID",
-         .Message = "纪录编号重复",
-         .Unique = true},
-    });
 
     // A row with a colour of its own is drawn on it with the window text; the
     // chooser's selected row keeps the highlight and shows the colour as its text.
@@ -73,6 +79,8 @@ TRoomStatusListForm::TRoomStatusListForm(QWidget *owner) : TKQBasePopForm(owner)
     auto *lay = new QVBoxLayout(Panel1);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(DBGrid1, 1);
+    if (panel)
+        lay->addWidget(panel);
 }
 
 TSelectRoomStatusForm::TSelectRoomStatusForm(QWidget *owner) : TRoomStatusListForm(owner)
@@ -80,6 +88,7 @@ TSelectRoomStatusForm::TSelectRoomStatusForm(QWidget *owner) : TRoomStatusListFo
     setObjectName(QStringLiteral("SelectRoomStatusForm"));
     setWindowTitle(QStringLiteral("房产状态选择窗口"));
     ColourSelectedText = true;
+    describeStatuses({}, nullptr);
     // No program: adding, editing and deleting stay off; only the choice is offered.
     for (QPushButton *b : {Button_add, button_edit, button_delete, button_save, button_cancel})
         b->hide();

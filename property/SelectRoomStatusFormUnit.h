@@ -26,6 +26,9 @@ public:
     TFieldsDataRef FieldsData;
 
 protected:
+    // The statuses' table, columns and checks, the coloured grid, and under it the
+    // editors laid out two across in `panel` (none: a list only).
+    void describeStatuses(const QList<TEditorData> &editors, QWidget *panel);
     // The selected row keeps the highlight and takes the status colour as its text.
     bool ColourSelectedText = false;
 };

@@ -644,6 +644,27 @@ private slots:
         QCOMPARE(form->KQ3DLabel1->Caption(), caption);
     }
 
+    // The figures of all projects add the projects' stored figures: the areas as
+    // exact decimals (summed as floating point, a large area loses its last
+    // places), counts as counts.
+    void allProjectsFigures_data() { addBackendRows(); }
+    void allProjectsFigures()
+    {
+        WindowDb db(currentBackend());
+        logInUser();
+        addRegion("001", "G001", "东区", 1, "项目");
+        addRegion("002", "G001", "西区", 2, "项目");
+        runSql(kDb, "UPDATE KQ_REGION_TABLE SET REGION_HOLD_AREA = 0.1, SUM_INSIDE_AREA = 1234567890.1234, "
+                    "SUM_ROOM_NUMBER = 7 WHERE REGION_RECORD_ID = '001'");
+        runSql(kDb, "UPDATE KQ_REGION_TABLE SET REGION_HOLD_AREA = 0.2, SUM_INSIDE_AREA = 0.0001, "
+                    "SUM_ROOM_NUMBER = 5 WHERE REGION_RECORD_ID = '002'");
+        auto form = openRegister();
+        auto figure = [&](const char *name) { return control<QLabel>(form.get(), QString("PanelAllProjects_") + name)->text(); };
+        QCOMPARE(figure("REGION_HOLD_AREA"), QString("0.3 平方米"));
+        QCOMPARE(figure("SUM_INSIDE_AREA"), QString("1234567890.1235 平方米"));
+        QCOMPARE(figure("SUM_ROOM_NUMBER"), QString("12 套"));
+    }
+
     // A project of two buildings with floors and rooms in three statuses; the
     // rooms mode on the project, and the search narrows it to one floor's rooms.
     void roomGridAndSearch()
