@@ -4,6 +4,7 @@
 #include "DBControls.h"
 #include "KQChildUnit.h"
 #include "KQEditUnit.h"
+#include "KQLEditUnit.h"
 #include "KQFunMoney.h"
 #include "KQGlobalUnit.h"
 #include "TableStatements.h"
@@ -186,6 +187,16 @@ QWidget *TKQEditorFactory::makeEditor(const TEditorData &d, QWidget *parent) con
     case TEditorKind::Picture:
         w = new DBImage(parent, m_source, d.FieldName);
         break;
+    case TEditorKind::Amount: {
+        auto *e = new TKQLDBComboEdit(parent);
+        e->setDataSource(m_source);
+        e->setDataField(d.FieldName);
+        e->setEditType(etFloat);
+        e->setButtonCaption(d.Unit);
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        w = e;
+        break;
+    }
     }
     w->setObjectName(d.Name.isEmpty() ? d.FieldName : d.Name);
     if (d.MaxLength > 0)

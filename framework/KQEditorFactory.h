@@ -24,7 +24,8 @@ namespace velmora {
 class DataSource;
 class DBEdit;
 
-enum class TEditorKind { Auto, Text, Number, Date, ValueList, Check, Memo, Picture };
+// Amount: a number editor with its unit on a caption button beside it (元, %, 万元).
+enum class TEditorKind { Auto, Text, Number, Date, ValueList, Check, Memo, Picture, Amount };
 
 // Property set on the date editors made here: their button opens the date picker.
 inline constexpr char kDatePickerButton[] = "DatePickerButton";
@@ -64,6 +65,7 @@ struct TEditorData {
     QColor LabelColor;                    // the label's text colour
     int Span = 1;                         // places taken in a row of a layout N across
     std::function<void(QWidget *)> Into;  // receives the editor made
+    QString Unit;                         // Amount: the caption of its unit
 };
 
 class TKQEditorFactory {

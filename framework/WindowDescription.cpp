@@ -45,7 +45,7 @@ TCheckData UniqueRuleCheck(const QString &table, const TUniqueRule &rule)
     if (columns.isEmpty() || columns.size() > 11)
         throw DatasetError(QStringLiteral("no key to check in %1").arg(table));
     TCheckData check{.SQLPrefix = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(columns.first(), QLatin1String(t->name)),
-                     .FocusField = columns.first(),
+                     .FocusField = rule.FocusField.isEmpty() ? columns.first() : rule.FocusField,
                      .Message = rule.Message,
                      .Unique = true,
                      .CheckWhenVerifying = rule.CheckWhenVerifying};

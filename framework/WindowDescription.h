@@ -32,6 +32,7 @@ struct TUniqueRule {
     QStringList Columns;
     QString Message;
     bool CheckWhenVerifying = false;
+    QString FocusField;            // whose editor gets the focus on a duplicate (empty: the first column's)
 };
 
 struct TWindowDescription {
