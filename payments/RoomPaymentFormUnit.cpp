@@ -89,20 +89,26 @@ TRoomPaymentForm::TRoomPaymentForm(QWidget *owner, const QString &formName, cons
         });
 }
 
-TWindowDescription TRoomPaymentForm::paymentDescription()
-{
-    // The two tables name the same columns apart.
-    const bool receipts = !m_flags.Collections;
-    auto column = [receipts](const char *ofReceipts, const char *ofCollections) {
-        return QString::fromLatin1(receipts ? ofReceipts : ofCollections);
-    };
-    const QString date = column("PAY_ROOM_DATE", "PAY_COMMISSION_DATE");
-    const QString name = column("PAY_ROOM_NAME", "PAY_COMMISSION_NAME");
-    const QString nameTable = column("KQ_PAY_ROOM_NAME_TABLE", "KQ_PAY_COMMISSION_NAME_TABLE");
-    const QString money = column("PAY_ROOM_MONEY", "PAY_COMMISSION_MONEY");
-    const QString bill = column("PAY_ROOM_ID", "PAY_COMMISSION_ID");
+namespace {
 
-    TFieldsData amount{.FieldName = money, .Caption = "付款金额", .DataType = "N", .Width = 12, .Required = true,
+// The columns the two payment tables name apart.
+struct PaymentColumns {
+    QString Table, Date, Name, NameTable, Money, Bill;
+};
+
+PaymentColumns columnsOf(bool receipts)
+{
+    if (receipts)
+        return {"KQ_ROOM_PAY_MONEY_TABLE", "PAY_ROOM_DATE", "PAY_ROOM_NAME", "KQ_PAY_ROOM_NAME_TABLE", "PAY_ROOM_MONEY",
+                "PAY_ROOM_ID"};
+    return {"KQ_ROOM_COMMISSION_PAY_MONEY_TABLE", "PAY_COMMISSION_DATE", "PAY_COMMISSION_NAME",
+            "KQ_PAY_COMMISSION_NAME_TABLE", "PAY_COMMISSION_MONEY", "PAY_COMMISSION_ID"};
+}
+
+// The list: status, date, (receipts) kind, account, amount, bill, employee, note, stamps, keys.
+TFieldsDataArray listColumns(const PaymentColumns &c, bool receipts)
+{
+    TFieldsData amount{.FieldName = c.Money, .Caption = "付款金额", .DataType = "N", .Width = 12, .Required = true,
                        .FindKind = "T", .Footer = "@Sum", .DisplayFormat = kMoneyDisplayFormat, .EditFormat = "######.##"};
     if (G().AccountingMoneyFormat) {
         amount.MoneyCells = 1;
@@ -112,15 +118,15 @@ TWindowDescription TRoomPaymentForm::paymentDescription()
     TFieldsDataArray cols{
         {.FieldName = "STATUS", .Caption = "状态", .DataType = "C", .Width = 8, .Required = true, .FindKind = "B",
          .FindField = "已审核;未审核", .Footer = "合计:"},
-        {.FieldName = date, .Caption = "付款日期", .DataType = "D", .Width = 12, .Required = true, .FindKind = "D",
+        {.FieldName = c.Date, .Caption = "付款日期", .DataType = "D", .Width = 12, .Required = true, .FindKind = "D",
          .Footer = "@Count"}};
     if (receipts)
         cols.append({.FieldName = "PAY_TYPE", .Caption = "付款类别", .DataType = "C", .Width = 12, .Required = true,
                      .FindKind = "B", .FindField = kPayKinds.join(QLatin1Char(';'))});
-    cols += TFieldsDataArray{
-        {.FieldName = name, .Caption = "帐款名称", .DataType = "C", .Width = 14, .FindKind = "DT"},
+    return cols + TFieldsDataArray{
+        {.FieldName = c.Name, .Caption = "帐款名称", .DataType = "C", .Width = 14, .FindKind = "DT"},
         amount,
-        {.FieldName = bill, .Caption = "票据编号", .DataType = "C", .Width = 12, .FindKind = "T"},
+        {.FieldName = c.Bill, .Caption = "票据编号", .DataType = "C", .Width = 12, .FindKind = "T"},
         {.FieldName = "PAY_EMPLOYEE_NAME", .Caption = "经办人员", .DataType = "C", .Width = 8, .FindKind = "DT"},
         {.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Width = 20, .FindKind = "T"},
         {.FieldName = "VERIFY_NAME", .Caption = "审核人员", .DataType = "C", .Width = 8, .FindKind = "T"},
@@ -131,42 +137,60 @@ TWindowDescription TRoomPaymentForm::paymentDescription()
         {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 12, .FindKind = "D"},
         {.FieldName = "ROOM_RECORD_ID", .Caption = "ROOM_RECORD_ID", .DataType = "C", .Required = true, .Visible = false},
         {.FieldName = "PAY_RECORD_ID", .Caption = "纪录编号", .DataType = "C", .Required = true, .Visible = false}};
+}
 
+// What prints: the payment with its room, for single-table templates; the export: the list up to the note.
+PrintRequest printOf(const PaymentColumns &c, bool receipts, const TFieldsDataArray &cols)
+{
+    QList<QPair<QString, QString>> printed = {{"STATUS", "状态"}, {"ROOM_ADD", "房产位置"}, {c.Date, "付款日期"}};
+    if (receipts)
+        printed.append({QStringLiteral("PAY_TYPE"), QStringLiteral("付款类别")});
+    printed += {{c.Name, "帐款名称"}, {c.Money, "付款金额"}, {c.Bill, "票据编号"}, {"PAY_EMPLOYEE_NAME", "经办人员"},
+                {"NOTE", "备注"}, {"VERIFY_DATE", "审核日期"}, {"VERIFY_NAME", "审核人员"}, {"CREATE_DATE", "建档日期"},
+                {"CREATE_NAME", "建档人员"}, {"EDIT_DATE", "修改日期"}, {"EDIT_NAME", "修改人员"}};
+    TExcelFieldArray exported;
+    for (const TFieldsData &f : cols) {
+        exported.append({.FieldName = f.FieldName, .Caption = f.Caption});
+        if (f.FieldName == QLatin1String("NOTE"))
+            break;
+    }
+    return {.PrintIndex = receipts ? QStringLiteral("SelectRoomIntoMneyEdit") : QStringLiteral("SelectRoomCommissionPay"),
+            .TemplateTable = receipts ? QStringLiteral("SYS_PRINT_MONEY_TABLE") : QStringLiteral("SYS_PRINT_COMMISSION_MONEY_TABLE"),
+            .TemplateKind = 1,
+            .MasterFields = ListedPrintFields(printed),
+            .ExportColumns = exported};
+}
+
+} // namespace
+
+TWindowDescription TRoomPaymentForm::paymentDescription()
+{
+    const bool receipts = !m_flags.Collections;
+    const PaymentColumns c = columnsOf(receipts);
     // Receipts: date, kind, account and amount, then employee, bill and note; collections three to a row.
     QList<TEditorData> editors{
-        {.FieldName = date, .Name = "KQDBComboEdit_Date",
+        {.FieldName = c.Date, .Name = "KQDBComboEdit_Date",
          .Button = Pick{.Choose = [this] { return pickPayDate(); }, .Glyph = gkDropDown, .EmptyOnly = true},
          .Into = Into(KQDBComboEdit_Date)}};
     if (receipts)
         editors.append({.FieldName = "PAY_TYPE", .Name = "KQDBComboBox_PAY_TYPE", .Kind = TEditorKind::ValueList,
                         .Items = kPayKinds, .Into = Into(KQDBComboBox_PAY_TYPE)});
     editors += QList<TEditorData>{
-        {.FieldName = name, .Name = "KQDBComboEdit_Name",
-         .Button = Pick{.Choose = [this, name, nameTable] { return PickValue(name, QStringLiteral("帐款名称"), nameTable); }},
+        {.FieldName = c.Name, .Name = "KQDBComboEdit_Name",
+         .Button = Pick{.Choose = [this, c] { return PickValue(c.Name, QStringLiteral("帐款名称"), c.NameTable); }},
          .ReadOnly = true, .Into = Into(KQDBComboEdit_Name)},
-        {.FieldName = money, .Name = "KQDBEdit_Money", .MaxLength = 10, .Into = Into(KQDBEdit_Money)},
+        {.FieldName = c.Money, .Name = "KQDBEdit_Money", .MaxLength = 10, .Into = Into(KQDBEdit_Money)},
         {.FieldName = "PAY_EMPLOYEE_NAME", .Name = "KQDBComboEdit_PAY_EMPLOYEE_NAME",
          .Button = Pick{.Choose = [this] { return SelectPayEmployeeName(); }, .OnEnter = false},
          .ReadOnly = true, .Into = Into(KQDBComboEdit_PAY_EMPLOYEE_NAME)},
-        {.FieldName = bill, .Name = "KQDBEdit_Bill", .Into = Into(KQDBEdit_Bill)},
+        {.FieldName = c.Bill, .Name = "KQDBEdit_Bill", .Into = Into(KQDBEdit_Bill)},
         {.FieldName = "NOTE", .Name = "KQDBEdit_NOTE", .Span = receipts ? 2 : 1, .Into = Into(KQDBEdit_NOTE)}};
-
-    // The print fields: the payment with its room; the export: the list's columns up to the note.
-    QList<QPair<QString, QString>> printed = {{"STATUS", "状态"}, {"ROOM_ADD", "房产位置"}, {date, "付款日期"}};
-    if (receipts)
-        printed.append({QStringLiteral("PAY_TYPE"), QStringLiteral("付款类别")});
-    printed += {{name, "帐款名称"}, {money, "付款金额"}, {bill, "票据编号"}, {"PAY_EMPLOYEE_NAME", "经办人员"},
-                {"NOTE", "备注"}, {"VERIFY_DATE", "审核日期"}, {"VERIFY_NAME", "审核人员"}, {"CREATE_DATE", "建档日期"},
-                {"CREATE_NAME", "建档人员"}, {"EDIT_DATE", "修改日期"}, {"EDIT_NAME", "修改人员"}};
-    TExcelFieldArray exported;
-    for (const TFieldsData &c : cols) {
-        exported.append({.FieldName = c.FieldName, .Caption = c.Caption});
-        if (c.FieldName == QLatin1String("NOTE"))
-            break;
-    }
-    return {.Table = column("KQ_ROOM_PAY_MONEY_TABLE", "KQ_ROOM_COMMISSION_PAY_MONEY_TABLE"),
+    const TFieldsDataArray cols = listColumns(c, receipts);
+    PrintRequest print = printOf(c, receipts, cols);
+    print.MasterDataSetPath = QStringLiteral("M,") + objectName() + QStringLiteral(".Query");
+    return {.Table = c.Table,
             .Fields = cols,
-            .GridLayoutForm = column("SelectRoomIntoMneyEditForm", "SelectRoomClientCommissionPay"),
+            .GridLayoutForm = receipts ? QStringLiteral("SelectRoomIntoMneyEditForm") : QStringLiteral("SelectRoomClientCommissionPay"),
             .GridLayoutTable = "SYS_SELECT_PAY_MONEY_TABLE",
             .Unique = {{.Columns = {kPayId}, .Message = "纪录编号重复"}},
             .Insert = {{.FieldName = "STATUS", .Kind = "A", .Value = kUnverified},
@@ -174,12 +198,7 @@ TWindowDescription TRoomPaymentForm::paymentDescription()
             .EditableStatus = {kUnverified},
             .Editors = editors,
             .Across = receipts ? 4 : 3,
-            .Print = {.PrintIndex = column("SelectRoomIntoMneyEdit", "SelectRoomCommissionPay"),
-                      .TemplateTable = column("SYS_PRINT_MONEY_TABLE", "SYS_PRINT_COMMISSION_MONEY_TABLE"),
-                      .TemplateKind = 1,
-                      .MasterFields = ListedPrintFields(printed),
-                      .MasterDataSetPath = QStringLiteral("M,") + objectName() + QStringLiteral(".Query"),
-                      .ExportColumns = exported}};
+            .Print = print};
 }
 
 void TRoomPaymentForm::makeBar()

@@ -35,6 +35,34 @@ constexpr int kViewPrintSlots = 66; // the view twin's
 
 QString q(const char *s) { return QString::fromUtf8(s); }
 
+// The list: the seller, (the editor) the sales amount and rate, the commission, the note, the stamps.
+TFieldsDataArray commissionColumns(bool v)
+{
+    TFieldsData money{.FieldName = kMoney, .Caption = "销售佣金", .DataType = "N", .Width = 12, .Required = true,
+                      .Footer = "@Sum", .DisplayFormat = kMoneyDisplayFormat, .EditFormat = "######.##"};
+    TFieldsData payMoney = money;
+    payMoney.FieldName = kPayMoney;
+    payMoney.Caption = QStringLiteral("销售金额");
+    if (G().AccountingMoneyFormat)
+        for (TFieldsData *f : {&money, &payMoney}) {
+            f->MoneyCells = 1;
+            f->MoneyCellCount = 11;
+            f->Width = 21;
+        }
+    TFieldsDataArray cols{{.FieldName = "SELL_EMPLOYEE_NAME", .Caption = "销售人员", .DataType = "C", .Width = 10, .Required = true}};
+    if (!v)
+        cols += {payMoney, {.FieldName = kRate, .Caption = "佣金比例", .DataType = "N", .Width = 8, .Required = true}};
+    cols += {money,
+             {.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Width = 20},
+             {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Width = 8},
+             {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 12},
+             {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .Width = 8},
+             {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 12},
+             {.FieldName = "ROOM_RECORD_ID", .Caption = "ROOM_RECORD_ID", .DataType = "C", .Required = true,
+              .Visible = false}};
+    return cols;
+}
+
 } // namespace
 
 QString TSelectRoomEmployeeMoneyForm::Commission(const QString &amount, const QString &rate, int decimals,
@@ -102,34 +130,13 @@ TSelectRoomEmployeeMoneyForm::TSelectRoomEmployeeMoneyForm(QWidget *owner, bool 
 TWindowDescription TSelectRoomEmployeeMoneyForm::commissionDescription()
 {
     const bool v = m_viewOnly;
-    TFieldsData money{.FieldName = kMoney, .Caption = "销售佣金", .DataType = "N", .Width = 12, .Required = true,
-                      .Footer = "@Sum", .DisplayFormat = kMoneyDisplayFormat, .EditFormat = "######.##"};
-    TFieldsData payMoney = money;
-    payMoney.FieldName = kPayMoney;
-    payMoney.Caption = QStringLiteral("销售金额");
-    if (G().AccountingMoneyFormat)
-        for (TFieldsData *f : {&money, &payMoney}) {
-            f->MoneyCells = 1;
-            f->MoneyCellCount = 11;
-            f->Width = 21;
-        }
-    TFieldsDataArray cols{{.FieldName = "SELL_EMPLOYEE_NAME", .Caption = "销售人员", .DataType = "C", .Width = 10, .Required = true}};
-    if (!v)
-        cols += {payMoney, {.FieldName = kRate, .Caption = "佣金比例", .DataType = "N", .Width = 8, .Required = true}};
-    cols += {money,
-             {.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Width = 20},
-             {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Width = 8},
-             {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 12},
-             {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .Width = 8},
-             {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 12},
-             {.FieldName = "ROOM_RECORD_ID", .Caption = "ROOM_RECORD_ID", .DataType = "C", .Required = true,
-              .Visible = false}};
-
-    // The seller (the next editor after a pick), the amounts with their units, the note under them.
+    // The seller (the next editor after a pick), the amounts with their units, the note under them;
+    // the view twin's two editors take the row's width between them.
+    const int span = v ? 2 : 1;
     QList<TEditorData> editors{{.FieldName = "SELL_EMPLOYEE_NAME", .Name = "KQDBComboEdit_SELL_EMPLOYEE_NAME",
                                 .Button = Pick{.Choose = [this] { return PickEmployee(QStringLiteral("SELL_EMPLOYEE_NAME")); },
                                                .OnEnter = false},
-                                .Into = Into(KQDBComboEdit_SELL_EMPLOYEE_NAME)}};
+                                .Span = span, .Into = Into(KQDBComboEdit_SELL_EMPLOYEE_NAME)}};
     if (!v)
         editors += QList<TEditorData>{
             {.FieldName = kPayMoney, .Name = "KQDBEdit_SELL_EMPLOYEE_PAY_MONEY", .Kind = TEditorKind::Amount,
@@ -137,9 +144,9 @@ TWindowDescription TSelectRoomEmployeeMoneyForm::commissionDescription()
             {.FieldName = kRate, .Name = "KQDBEdit_SELL_EMPLOYEE_RATE", .Kind = TEditorKind::Amount, .MaxLength = 3,
              .Into = Into(KQDBEdit_SELL_EMPLOYEE_RATE), .Unit = "%"}};
     editors.append({.FieldName = kMoney, .Name = "KQDBEdit_SELL_EMPLOYEE_MONEY", .Kind = TEditorKind::Amount,
-                    .MaxLength = v ? 10 : 15, .Into = Into(KQDBEdit_SELL_EMPLOYEE_MONEY), .Unit = v ? "" : "元"});
-    const int across = int(editors.size());
-    editors.append({.FieldName = "NOTE", .Name = "KQDBEdit_NOTE", .Span = across, .Into = Into(KQDBEdit_NOTE)});
+                    .MaxLength = v ? 10 : 15, .Span = span, .Into = Into(KQDBEdit_SELL_EMPLOYEE_MONEY),
+                    .Unit = v ? "" : "元"});
+    editors.append({.FieldName = "NOTE", .Name = "KQDBEdit_NOTE", .Span = 4, .Into = Into(KQDBEdit_NOTE)});
 
     TExcelFieldArray exported;
     if (v)
@@ -160,14 +167,14 @@ TWindowDescription TSelectRoomEmployeeMoneyForm::commissionDescription()
                               "EDIT_NAME", "EDIT_DATE", "CREATE_NAME", "CREATE_DATE"};
     return {.Table = kTable,
             .Columns = written,
-            .Fields = cols,
+            .Fields = commissionColumns(v),
             .GridLayoutForm = "SelectRoomEmployeeMoneyForm",
             .GridLayoutTable = "SYS_ROOM_MONEY_QUERY_TABLE",
             .Unique = {{.Columns = {"MONEY_RECORD_ID"}, .Message = "纪录编号重复", .FocusField = "SELL_EMPLOYEE_NAME"}},
             .Insert = {{.FieldName = "MONEY_RECORD_ID", .Kind = "T", .Prefix = QStringLiteral("E") + G().ComputerID,
                         .Length = 12}},
             .Editors = editors,
-            .Across = across,
+            .Across = 4,
             .Print = {.PrintIndex = "SelectRoomEmployeeMoneyForm",
                       .TemplateTable = "SYS_PRINT_MONEY_TABLE",
                       .TemplateKind = 2,
