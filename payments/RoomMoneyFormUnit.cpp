@@ -358,12 +358,6 @@ void TRoomMoneyForm::ArrangeBar(const QList<QPushButton *> &buttons)
 
 QColor TRoomMoneyForm::Bgr(unsigned value) { return QColor(bgrColor(value)); }
 
-void TRoomMoneyForm::FocusNext(QWidget *w)
-{
-    if (w)
-        w->nextInFocusChain()->setFocus();
-}
-
 void TRoomMoneyForm::PrintMoney(PrintRequest p)
 {
     if (!Query->active())

@@ -98,8 +98,6 @@ protected:
     // Prints the window's rows through the print entry form (exported with a
     // serial column), or, while there is none, as a list.
     void PrintMoney(PrintRequest print);
-    // The focus moves on from `w` as Enter would move it.
-    void FocusNext(QWidget *w);
 
     // The query's fields in the order of its descriptors (after each open).
     void ArrangeFields();

@@ -253,7 +253,6 @@ void TRoomPaymentForm::FormShow()
         KeepTotals(Query, {AgencyFeeTotals(RoomDataSet)});
     else
         KeepTotals(Query, {ReceiptRoomTotals(RoomDataSet), ReceiptPlanLineTotals(PlanLineDataSet)});
-    recordShown();
     OpenOwnedRows(table(), m_flags.Collections ? QStringLiteral("PAY_COMMISSION_DATE,PAY_COMMISSION_ID")
                                                : QStringLiteral("PAY_ROOM_DATE,PAY_TYPE,PAY_ROOM_ID"));
     if (Button_Plan)
