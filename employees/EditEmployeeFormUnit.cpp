@@ -50,8 +50,9 @@ TEditEmployeeForm::TEditEmployeeForm(QWidget *owner) : TKQBasePopEditShowForm(ow
         const QPoint p = SlotEditorPos(m_options, k);
         l->setGeometry(p.x() - m_options.CaptionGap - 56, p.y() + m_options.CaptionDrop, 56, 12);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_captions.append(l);
     }
-    MakeEmployeeFieldEditors(Panel1, m_options, kDesignTop);
+    m_editors = MakeEmployeeFieldEditors(Panel1, m_options, kDesignTop);
 
     // The bar: the sort number on the left, the record buttons, the navigation under them.
     delete Panel2->layout();
@@ -80,7 +81,7 @@ TEditEmployeeForm::TEditEmployeeForm(QWidget *owner) : TKQBasePopEditShowForm(ow
     // The pickers: calendar for the dates, value lists for the pick-list texts.
     for (int n = 1; n <= 4; ++n) {
         const QString column = QStringLiteral("EMPLOYEE_DATE_FIELD%1").arg(n);
-        if (auto *e = Panel1->findChild<TKQDBComboEdit *>(QStringLiteral("KQDBComboEdit_") + column)) {
+        if (auto *e = comboEditor(column)) {
             connect(e, &TKQCustomComboEdit::OnButtonClick, this,
                     [this, e, column] { guardControl(e, [&] { pickDate(column); }); });
             e->OnSelect = [this, e, column](bool &keep) {
@@ -90,7 +91,7 @@ TEditEmployeeForm::TEditEmployeeForm(QWidget *owner) : TKQBasePopEditShowForm(ow
     }
     for (int n = 1; n <= 12; ++n) {
         const QString column = QStringLiteral("EMPLOYEE_TEXT_FIELD%1").arg(n);
-        if (auto *e = Panel1->findChild<TKQDBComboEdit *>(QStringLiteral("KQDBComboEdit_") + column)) {
+        if (auto *e = comboEditor(column)) {
             connect(e, &TKQCustomComboEdit::OnButtonClick, this,
                     [this, e, column] { guardControl(e, [&] { FillEmployeeTextFieldList(column, true); }); });
             e->OnSelect = [this, column](bool &keep) { keep = FillEmployeeTextFieldList(column, false); };
@@ -101,6 +102,11 @@ TEditEmployeeForm::TEditEmployeeForm(QWidget *owner) : TKQBasePopEditShowForm(ow
 TEditEmployeeForm::~TEditEmployeeForm() { aimNumberCheck(nullptr); }
 
 bool TEditEmployeeForm::editing() const { return EditQuery && EditQuery->isEditing(); }
+
+TKQDBComboEdit *TEditEmployeeForm::comboEditor(const QString &column) const
+{
+    return qobject_cast<TKQDBComboEdit *>(m_editors.value(QStringLiteral("KQDBComboEdit_") + column));
+}
 
 void TEditEmployeeForm::FormShow()
 {
@@ -122,8 +128,8 @@ void TEditEmployeeForm::LoadEmployeeEditLayout()
     BindSlotEditors(Panel1, m_geometry, DS);
     ApplySlotGeometry(m_geometry, m_options, Panel1, QStringLiteral("Label%1"));
     // The name's caption stands even when no row wrote it.
-    if (QWidget *l = Panel1->findChild<QWidget *>(QStringLiteral("Label2")))
-        l->setVisible(true);
+    if (m_captions.size() >= 2)
+        m_captions[1]->setVisible(true);
 }
 
 void TEditEmployeeForm::showTitle(const QString &text)
@@ -146,7 +152,7 @@ void TEditEmployeeForm::titleFromRecord(bool fallBack)
 
 void TEditEmployeeForm::focusNumber()
 {
-    if (QWidget *w = Panel1->findChild<QWidget *>(kEmployeeIdEditor))
+    if (QWidget *w = m_editors.value(kEmployeeIdEditor))
         w->setFocus();
 }
 
@@ -168,21 +174,21 @@ void TEditEmployeeForm::Button_addClick(QObject *sender)
     EditQuery->fieldByName(QStringLiteral("COMPANY_ID"))->setAsString(CurrentCompanyID);
     if (Field *f = EditQuery->findField(QStringLiteral("COMPANY_DEPT_NAME")); f && !f->isLookup())
         f->setAsString(CurrentDeptName);
-    aimNumberCheck(Panel1->findChild<QWidget *>(kEmployeeIdEditor));
+    aimNumberCheck(m_editors.value(kEmployeeIdEditor));
     focusNumber();
 }
 
 void TEditEmployeeForm::button_editClick(QObject *sender)
 {
     TKQBasePopEditShowForm::button_editClick(sender);
-    aimNumberCheck(Panel1->findChild<QWidget *>(kEmployeeIdEditor));
+    aimNumberCheck(m_editors.value(kEmployeeIdEditor));
     focusNumber();
 }
 
 void TEditEmployeeForm::button_saveClick(QObject *sender)
 {
     auto required = [this](const QString &editorName, const QString &column, const QString &fallback) {
-        auto *e = Panel1->findChild<QLineEdit *>(editorName);
+        auto *e = qobject_cast<QLineEdit *>(m_editors.value(editorName));
         if (e && !e->text().trimmed().isEmpty())
             return true;
         const QString caption = EmployeeFieldCaption(column);
@@ -197,25 +203,11 @@ void TEditEmployeeForm::button_saveClick(QObject *sender)
     TKQBasePopEditShowForm::button_saveClick(sender);
 }
 
-void TEditEmployeeForm::button1_firstClick(QObject *sender)
+// The title follows the record shown; a new record keeps its department's.
+void TEditEmployeeForm::recordShown()
 {
-    TKQBasePopEditShowForm::button1_firstClick(sender);
-    titleFromRecord(false);
-}
-void TEditEmployeeForm::button1_priorClick(QObject *sender)
-{
-    TKQBasePopEditShowForm::button1_priorClick(sender);
-    titleFromRecord(false);
-}
-void TEditEmployeeForm::button1_nextClick(QObject *sender)
-{
-    TKQBasePopEditShowForm::button1_nextClick(sender);
-    titleFromRecord(false);
-}
-void TEditEmployeeForm::button1_lastClick(QObject *sender)
-{
-    TKQBasePopEditShowForm::button1_lastClick(sender);
-    titleFromRecord(false);
+    if (!editing())
+        titleFromRecord(false);
 }
 
 // The calendar from the editor's date, or from the server's today; true when a date was chosen.
@@ -235,7 +227,7 @@ bool TEditEmployeeForm::FillEmployeeTextFieldList(const QString &column, bool fo
 {
     if (!editing())
         return false;
-    auto *e = Panel1->findChild<TKQDBComboEdit *>(QStringLiteral("KQDBComboEdit_") + column);
+    TKQDBComboEdit *e = comboEditor(column);
     if (!force && e && !e->text().trimmed().isEmpty())
         return false;
     const QString table = QStringLiteral("KQ_") + column + QStringLiteral("_TABLE");

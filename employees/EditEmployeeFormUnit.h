@@ -6,11 +6,14 @@
 #include "KQBasePopFormUnit.h"
 #include "KQSlotLayout.h"
 
+#include <QHash>
 #include <QPointer>
 
 class QLabel;
 
 namespace velmora {
+
+class TKQDBComboEdit;
 
 class Dataset;
 class TKQDBEdit;
@@ -41,21 +44,21 @@ protected:
     void Button_addClick(QObject *sender) override;
     void button_editClick(QObject *sender) override;
     void button_saveClick(QObject *sender) override;
-    void button1_firstClick(QObject *sender) override;
-    void button1_priorClick(QObject *sender) override;
-    void button1_nextClick(QObject *sender) override;
-    void button1_lastClick(QObject *sender) override;
+    void recordShown() override;
 
 private:
     void LoadEmployeeEditLayout();
     void showTitle(const QString &text);
     void titleFromRecord(bool fallBack);
     bool editing() const;
+    TKQDBComboEdit *comboEditor(const QString &column) const;
     bool pickDate(const QString &column);
     void focusNumber();
     void aimNumberCheck(QWidget *control);
 
     TSlotLayoutOptions m_options;
+    QHash<QString, QWidget *> m_editors; // the field editors by name
+    QList<QLabel *> m_captions;          // the slots' caption labels, Label1 onwards
     TSlotGeometry m_geometry;
 };
 

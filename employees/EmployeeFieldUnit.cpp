@@ -191,8 +191,9 @@ QList<TSlotFieldRow> EmployeeSlotRows(const QList<TEmployeeFieldRow> &rows)
     return out;
 }
 
-void MakeEmployeeFieldEditors(QWidget *panel, const TSlotLayoutOptions &o, int designTop)
+QHash<QString, QWidget *> MakeEmployeeFieldEditors(QWidget *panel, const TSlotLayoutOptions &o, int designTop)
 {
+    QHash<QString, QWidget *> made;
     const TKQEditorFactory factory(nullptr, kEmployeeTable);
     QStringList names;
     for (const TSlotEditorRule &r : o.Rules)
@@ -200,7 +201,7 @@ void MakeEmployeeFieldEditors(QWidget *panel, const TSlotLayoutOptions &o, int d
     names << o.NoteEditor;
     int top = designTop;
     for (const QString &name : names) {
-        if (name.isEmpty() || panel->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly))
+        if (name.isEmpty() || made.contains(name))
             continue;
         QWidget *w = nullptr;
         if (name.startsWith(QLatin1String("KQDBComboEdit_"))) {
@@ -230,7 +231,9 @@ void MakeEmployeeFieldEditors(QWidget *panel, const TSlotLayoutOptions &o, int d
         w->setFocusPolicy(Qt::NoFocus); // a Tab stop only once the layout places it
         if (!fixed)
             top += 2;
+        made.insert(name, w);
     }
+    return made;
 }
 
 void StoreEmployeeFieldCaption(const QString &fieldName, const QString &caption)

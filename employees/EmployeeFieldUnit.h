@@ -51,7 +51,7 @@ QList<TSlotFieldRow> EmployeeSlotRows(const QList<TEmployeeFieldRow> &rows);
 // Makes the edit form's editors (unbound, below the visible part of `panel`): the
 // number and name editors, the note, and per spare column its date, number, plain
 // or pick-list editor, named after the column.
-void MakeEmployeeFieldEditors(QWidget *panel, const TSlotLayoutOptions &o, int designTop);
+QHash<QString, QWidget *> MakeEmployeeFieldEditors(QWidget *panel, const TSlotLayoutOptions &o, int designTop);
 
 // The program-wide caption of an employee column; names that are no employee
 // column are ignored.

@@ -51,7 +51,13 @@ TEmployeeForm::TEmployeeForm(QWidget *owner) : TKQDForm(owner)
         resize(1100, 640);
     ComposeName = QStringLiteral("基本数据录入编辑");
     ProgramName = QStringLiteral("公司员工资料录入编辑");
-    setTable(kEmployeeTable);
+    // The columns come from the employee field settings (BuildEmployeeFieldDescriptors).
+    describe({.Table = kEmployeeTable,
+              .GridLayoutForm = objectName(),
+              .GridLayoutTable = "SYS_EMPLOYEE_DBGRID_TABLE",
+              .Unique = {{.Columns = {"EMPLOYEE_ID"}, .Message = "员工编号重复"},
+                         {.Columns = {"EMPLOYEE_RECORD_ID"}, .Message = "纪录编号重复", .CheckWhenVerifying = true}}});
+    m_fields = describedFields();
 
     QyDept = new TKQQuery(this);
     QyDept->setObjectName(QStringLiteral("QyDept"));
@@ -72,26 +78,55 @@ TEmployeeForm::TEmployeeForm(QWidget *owner) : TKQDForm(owner)
     });
     // An employee's documents and pictures go with it, in the delete's transaction.
     Query->setHandler(DatasetEvent::BeforeDelete, [this](Dataset *) { deleteAttachments(); });
-    Query->SetCheckData(
-        {UniqueCheck(QStringLiteral("SELECT EMPLOYEE_ID FROM KQ_EMPLOYEE_TABLE WHERE "),
-                     {{.FieldName = "EMPLOYEE_ID", .KeyName = "EMPLOYEE_ID", .DataType = "C"}}, "EMPLOYEE_ID",
-                     QStringLiteral("员工编号重复")),
-         UniqueCheck(QStringLiteral("SELECT EMPLOYEE_RECORD_ID FROM KQ_EMPLOYEE_TABLE WHERE "),
-                     {{.FieldName = "EMPLOYEE_RECORD_ID", .KeyName = "EMPLOYEE_RECORD_ID", .DataType = "C"}},
-                     "EMPLOYEE_RECORD_ID", QStringLiteral("纪录编号重复"))});
-    Query->CheckData[1].CheckWhenVerifying = true;
 
-    // The window: the department tree, and the search line, grid and bottom bar beside it.
+    makeLayout();
+    // The tool bar: no save or cancel (records are edited in the edit form).
+    setButtonVisible(button_save, false);
+    setButtonVisible(button_cancel, false);
+    for (QToolButton *b : {button_First, button_Prior, button_next, button_Last})
+        setButtonVisible(b, true);
+    Button_Other->setText(QStringLiteral("设 置"));
+    button_check->setText(QStringLiteral("移动"));
+    setClickHandler(Button_Other, [this](QObject *) { OpenDesigner(); });
+    setClickHandler(button_find, [this](QObject *) { Find(); });
+
+    FindFormDialog = MakeFindDialog(this, QStringLiteral("员工资料"));
+    FindFormDialog->AllDataSQL = kBaseSql;
+    FindFormDialog->PopupWindow = [](QString &value, QString &id, QString &field) {
+        for (int n = 1; n <= 12; ++n)
+            if (field == QStringLiteral("EMPLOYEE_TEXT_FIELD%1").arg(n)) {
+                SelectEmployeeTextField(n, value, id, EmployeeFieldCaption(field));
+                return;
+            }
+    };
+
+    QyFieldName = MakeEmployeeFieldQuery(this);
+    SeedEmployeeFieldTable(QyFieldName);
+    m_findText = kFindCaption;
+    m_autoNumbers = ReadIdFlag(QStringLiteral("员工编号"));
+    ApplyEmployeeFieldsToQuery();
+    BuildEmployeeFieldDescriptors();
+
+    m_holdTree = true;
+    TreeView1->DataBaseName = kDb;
+    TreeView1->RootID = kRootRegionID;
+    TreeView1->RootName = G().CompanyName.isEmpty() ? QStringLiteral("公司名称") : G().CompanyName;
+    TreeView1->OnExpanding = [this](TKQTreeView *, QTreeWidgetItem *, bool &) { SetDeptLevels(TreeView1); };
+    TreeView1->OnChange = [this](TKQTreeView *, QTreeWidgetItem *node) { treeChanged(node); };
+    TreeView1->HookEvents();
+    TreeView1->SetLevel(1, QString(), QString(), QStringLiteral("A"), QString(), 0); // the root shows as expandable
+    TreeView1->LoadTree();
+}
+
+// The department tree, and the search line, grid and bottom bar beside it.
+void TEmployeeForm::makeLayout()
+{
     TreeView1 = new TKQTreeView(Panel1);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setFixedWidth(220);
     Label1 = MakeTitleLabel(Panel1, QStringLiteral("Label1"), 300);
-    m_fields = MakeFieldsData();
-    DBGrid1 = Query->MakeListGrid(Panel1, DS, QStringLiteral("DBGrid1"));
+    DBGrid1 = makeListGrid(Panel1, QStringLiteral("DBGrid1"));
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->FormName = objectName();
-    DBGrid1->TableName = QStringLiteral("SYS_EMPLOYEE_DBGRID_TABLE");
-    DBGrid1->UserID = G().CurrentUserID;
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this] { guardControl(DBGrid1, [this] { DBGrid1->RestoreDefaultLayout(); }); });
@@ -129,47 +164,6 @@ TEmployeeForm::TEmployeeForm(QWidget *owner) : TKQDForm(owner)
     body->setContentsMargins(2, 2, 2, 2);
     body->addWidget(TreeView1);
     body->addLayout(right, 1);
-
-    // The tool bar: no save or cancel (records are edited in the edit form).
-    setButtonVisible(button_save, false);
-    setButtonVisible(button_cancel, false);
-    for (QToolButton *b : {button_First, button_Prior, button_next, button_Last})
-        setButtonVisible(b, true);
-    Button_Other->setText(QStringLiteral("设 置"));
-    button_check->setText(QStringLiteral("移动"));
-    setClickHandler(Button_Other, [this](QObject *) { OpenDesigner(); });
-    setClickHandler(button_find, [this](QObject *) { Find(); });
-
-    FindFormDialog = new TFindFormDialog(this);
-    FindFormDialog->setObjectName(QStringLiteral("FindFormDialog"));
-    FindFormDialog->Caption = QStringLiteral("员工资料");
-    FindFormDialog->ColorOnFocus = G().FocusColor;
-    FindFormDialog->Color = G().EditColor;
-    FindFormDialog->AllDataSQL = kBaseSql;
-    FindFormDialog->PopupWindow = [](QString &value, QString &id, QString &field) {
-        for (int n = 1; n <= 12; ++n)
-            if (field == QStringLiteral("EMPLOYEE_TEXT_FIELD%1").arg(n)) {
-                SelectEmployeeTextField(n, value, id, EmployeeFieldCaption(field));
-                return;
-            }
-    };
-
-    QyFieldName = MakeEmployeeFieldQuery(this);
-    SeedEmployeeFieldTable(QyFieldName);
-    m_findText = kFindCaption;
-    m_autoNumbers = ReadIdFlag(QStringLiteral("员工编号"));
-    ApplyEmployeeFieldsToQuery();
-    BuildEmployeeFieldDescriptors();
-
-    m_holdTree = true;
-    TreeView1->DataBaseName = kDb;
-    TreeView1->RootID = kRootRegionID;
-    TreeView1->RootName = G().CompanyName.isEmpty() ? QStringLiteral("公司名称") : G().CompanyName;
-    TreeView1->OnExpanding = [this](TKQTreeView *, QTreeWidgetItem *, bool &) { SetDeptLevels(TreeView1); };
-    TreeView1->OnChange = [this](TKQTreeView *, QTreeWidgetItem *node) { treeChanged(node); };
-    TreeView1->HookEvents();
-    TreeView1->SetLevel(1, QString(), QString(), QStringLiteral("A"), QString(), 0); // the root shows as expandable
-    TreeView1->LoadTree();
 }
 
 TEmployeeForm::~TEmployeeForm() { delete m_deptPicker; }

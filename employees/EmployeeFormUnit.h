@@ -63,6 +63,7 @@ protected:
     void button_checkClick(QObject *sender) override;
 
 private:
+    void makeLayout();
     void setInsertRules();
     void treeChanged(QTreeWidgetItem *node);
     bool onlyRoot() const;

@@ -10,6 +10,8 @@
 #include "KQGlobalUnit.h"
 #include "Prompt.h"
 
+#include <QHash>
+#include <QRect>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -168,16 +170,17 @@ TSetEmployeeFieldForm::TSetEmployeeFieldForm(QWidget *owner) : QDialog(owner), m
     for (int i = 1; i <= 6; ++i)
         plain << QStringLiteral("EMPLOYEE_NUMBER_FIELD%1").arg(i);
     plain << QStringLiteral("EMPLOYEE_TEXT_NOTE");
+    // The number and the name stand fixed on the first row, the note along the bottom.
+    const QHash<QString, QRect> fixed{{QStringLiteral("EMPLOYEE_ID"), QRect(63, 10, 135, 20)},
+                                      {QStringLiteral("EMPLOYEE_NAME"), QRect(264, 10, 135, 20)},
+                                      {QStringLiteral("EMPLOYEE_TEXT_NOTE"), QRect(63, 109, 740, 20)}};
     for (const QString &c : plain) {
         auto *e = new TKQEdit(Panel1);
         e->setObjectName(QStringLiteral("KQDBEdit_") + c);
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
-        e->setGeometry(63, 1000, 135, 20);
+        e->setGeometry(fixed.value(c, QRect(63, 1000, 135, 20)));
     }
-    Panel1->findChild<QWidget *>(QStringLiteral("KQDBEdit_EMPLOYEE_ID"))->move(63, 10);
-    Panel1->findChild<QWidget *>(QStringLiteral("KQDBEdit_EMPLOYEE_NAME"))->move(264, 10);
-    Panel1->findChild<QWidget *>(QStringLiteral("KQDBEdit_EMPLOYEE_TEXT_NOTE"))->setGeometry(63, 109, 740, 20);
     QStringList choosers;
     for (int i = 1; i <= 12; ++i)
         choosers << QStringLiteral("EMPLOYEE_TEXT_FIELD%1").arg(i);

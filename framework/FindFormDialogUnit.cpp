@@ -56,6 +56,17 @@ bool TFindDialogComponent::Execute()
     return DialogRunner::exec(f) == QDialog::Accepted;
 }
 
+TFindFormDialog *MakeFindDialog(QObject *owner, const QString &caption)
+{
+    auto *d = new TFindFormDialog(owner);
+    d->setObjectName(QStringLiteral("FindFormDialog"));
+    d->Caption = caption;
+    d->Color = G().EditColor;
+    d->ColorOnFocus = G().FocusColor;
+    d->ColorNotOnFocus = G().EditColor;
+    return d;
+}
+
 TFindFormDialog::TFindFormDialog(QObject *owner) : TFindDialogComponent(std::make_unique<TKQFindForm>(), owner) {}
 
 TKQFindForm *TFindFormDialog::form() const { return static_cast<TKQFindForm *>(m_form.get()); }

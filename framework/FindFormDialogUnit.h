@@ -43,6 +43,11 @@ protected:
     bool m_wasEmpty = true;
 };
 
+class TFindFormDialog;
+// A window's search dialog: named "FindFormDialog", with its caption, in the
+// program's edit and focus colours.
+TFindFormDialog *MakeFindDialog(QObject *owner, const QString &caption);
+
 class TFindFormDialog : public TFindDialogComponent {
     Q_OBJECT
 public:

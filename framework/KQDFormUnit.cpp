@@ -84,7 +84,7 @@ TDescribedWindow::Target TKQDForm::describeTarget()
 
 TKQEditorFactory TKQDForm::editorFactory(TFieldsDataRef columns) const
 {
-    return TKQEditorFactory(DS, m_table, std::move(columns));
+    return TKQEditorFactory(DS, table(), std::move(columns));
 }
 
 void TKQDForm::FormShow()

@@ -38,7 +38,7 @@ public:
     // the query's audit stamps and the byte limits of its editors follow from the
     // table's schema entry; `modifyColumns`, when given, are all an edit writes.
     void setTable(const QString &table, const QStringList &columns = {}, const QStringList &modifyColumns = {});
-    QString table() const { return m_table; }
+    QString table() const { return m_table.isEmpty() ? description().Table : m_table; }
     // The factory of the form's editors, bound to DS, limited by the table.
     TKQEditorFactory editorFactory(TFieldsDataRef columns = {}) const;
 

@@ -251,7 +251,8 @@ QList<TKQEditorFactory::AuditEditor> TKQEditorFactory::makeAuditEditors(QWidget 
 }
 
 QFrame *TKQEditorFactory::makePanel(QWidget *parent, const QString &name, const QString &title,
-                                    const QList<TEditorData> &editors, const QString &auditPrefix) const
+                                    const QList<TEditorData> &editors, const QString &auditPrefix,
+                                    QList<DBEdit *> *auditEdits) const
 {
     auto *panel = new QFrame(parent);
     panel->setObjectName(name);
@@ -276,6 +277,8 @@ QFrame *TKQEditorFactory::makePanel(QWidget *parent, const QString &name, const 
         for (int i = 0; i < audit.size(); ++i) {
             g->addWidget(audit[i].label, row + i / 2, (i % 2) * 2);
             g->addWidget(audit[i].edit, row + i / 2, (i % 2) * 2 + 1);
+            if (auditEdits)
+                auditEdits->append(audit[i].edit);
         }
     }
     g->setColumnStretch(1, 1);

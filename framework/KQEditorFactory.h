@@ -93,8 +93,9 @@ public:
 
     // A panel named `name`: the title (framed when there is one), a row of label and
     // editor for each entry, then the audit editors two to a row (none without a prefix).
+    // The audit editors made are appended to `audit` when given.
     QFrame *makePanel(QWidget *parent, const QString &name, const QString &title, const QList<TEditorData> &editors,
-                      const QString &auditPrefix = QString()) const;
+                      const QString &auditPrefix = QString(), QList<DBEdit *> *audit = nullptr) const;
 
 private:
     const TFieldsData *column(const QString &fieldName) const;

@@ -22,6 +22,17 @@
 
 namespace velmora {
 
+TKQQuery *MakeReadQuery(QObject *owner, const QString &name, const QString &sql)
+{
+    auto *q = new TKQQuery(owner);
+    q->setObjectName(name);
+    q->setDatabaseName(QString::fromLatin1(kMainDatabaseName));
+    q->SqlType = G().CurrentSqlType;
+    q->setSqlText(sql);
+    return q;
+}
+
+
 namespace {
 
 // Runs a function when the scope ends, also by an exception (a failure of the

@@ -34,6 +34,11 @@ namespace velmora {
 class TKQDBGrid;
 class TKQNDBGrid;
 
+class TKQQuery;
+// A query of a window that reads: named, on the main database, in the program's
+// dialect, with its statement.
+TKQQuery *MakeReadQuery(QObject *owner, const QString &name, const QString &sql);
+
 class TKQQuery : public SqlQuery {
     Q_OBJECT
 public:

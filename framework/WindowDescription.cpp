@@ -45,7 +45,7 @@ TCheckData UniqueRuleCheck(const QString &table, const TUniqueRule &rule)
     if (columns.isEmpty() || columns.size() > 11)
         throw DatasetError(QStringLiteral("no key to check in %1").arg(table));
     TCheckData check{.SQLPrefix = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(columns.first(), QLatin1String(t->name)),
-                     .FocusField = rule.FocusField.isEmpty() ? columns.first() : rule.FocusField,
+                     .FocusField = rule.Focus.isEmpty() ? columns.first() : rule.Focus,
                      .Message = rule.Message,
                      .Unique = true,
                      .CheckWhenVerifying = rule.CheckWhenVerifying};
@@ -109,11 +109,7 @@ void TDescribedWindow::describe(const TWindowDescription &d, QWidget *editorPane
         t.Form->setClickHandler(t.PrintButton, [this](QObject *) { printDescribed(); });
     if (t.Grid) {
         t.Grid->SetFieldsData(m_fields);
-        if (!d.GridLayoutForm.isEmpty()) {
-            t.Grid->FormName = d.GridLayoutForm;
-            t.Grid->TableName = d.GridLayoutTable;
-            t.Grid->UserID = G().CurrentUserID;
-        }
+        applyGridLayout(t.Grid);
     }
     if ((d.Editors.isEmpty() && d.AuditPrefix.isEmpty()) || !t.EditorPanel)
         return;
@@ -145,6 +141,24 @@ void TDescribedWindow::describe(const TWindowDescription &d, QWidget *editorPane
     }
     if (t.Query && t.Query->ActiveControl.isEmpty())
         t.Query->ActiveControl = first;
+}
+
+void TDescribedWindow::applyGridLayout(TKQNDBGrid *grid) const
+{
+    if (m_description.GridLayoutForm.isEmpty())
+        return;
+    grid->FormName = m_description.GridLayoutForm;
+    grid->TableName = m_description.GridLayoutTable;
+    grid->UserID = G().CurrentUserID;
+}
+
+TKQNDBGrid *TDescribedWindow::makeListGrid(QWidget *parent, const QString &name)
+{
+    const Target t = describeTarget();
+    Q_ASSERT(t.Query);
+    TKQNDBGrid *grid = t.Query->MakeListGrid(parent, t.Source, name);
+    applyGridLayout(grid);
+    return grid;
 }
 
 void TDescribedWindow::followRecords(Dataset *rows)

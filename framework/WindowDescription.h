@@ -32,7 +32,7 @@ struct TUniqueRule {
     QStringList Columns;
     QString Message;
     bool CheckWhenVerifying = false;
-    QString FocusField;            // whose editor gets the focus on a duplicate (empty: the first column's)
+    QString Focus;                 // the field focused on a duplicate (empty: the first column)
 };
 
 struct TWindowDescription {
@@ -80,6 +80,9 @@ public:
     // the user's rights; printed through the print entry form.
     PrintRequest describedPrint() const;
     void printDescribed();
+    // The list grid of the window's query (list windows make it where they lay it
+    // out), with the description's stored layout.
+    TKQNDBGrid *makeListGrid(QWidget *parent, const QString &name);
 
     // Called when the window's current row changed, its rows were read again or
     // the window was shown.
@@ -99,6 +102,7 @@ protected:
     virtual Target describeTarget() = 0;
     // The dataset whose rows recordShown() follows (the bases call it when it changes).
     void followRecords(Dataset *rows);
+    void applyGridLayout(TKQNDBGrid *grid) const;
 
 private:
     TWindowDescription m_description;

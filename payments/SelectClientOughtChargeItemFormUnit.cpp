@@ -153,11 +153,7 @@ TSelectClientOughtChargeItemForm::TSelectClientOughtChargeItemForm(QWidget *owne
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setAlignment(Qt::AlignCenter);
     static_cast<QVBoxLayout *>(layout())->insertWidget(2, Label2);
-    FindFormDialog = new TFindFormDialog(this);
-    FindFormDialog->setObjectName(QStringLiteral("FindFormDialog"));
-    FindFormDialog->Caption = QStringLiteral("物业应收费用");
-    FindFormDialog->Color = G().EditColor;
-    FindFormDialog->ColorOnFocus = G().FocusColor;
+    FindFormDialog = MakeFindDialog(this, QStringLiteral("物业应收费用"));
 
     makeBars();
     connectRules();

@@ -62,7 +62,7 @@ TSelectRoomClientCommissionForm::TSelectRoomClientCommissionForm(QWidget *owner)
                          {.FieldName = "ROOM_ADD", .Caption = "房产位置", .DataType = "C", .Visible = false}},
               .GridLayoutForm = "SelectRoomClientCommissionForm",
               .GridLayoutTable = "SYS_SELECT_PAY_MONEY_TABLE",
-              .Unique = {{.Columns = kKey, .Message = "已有该名称的代交费用,代交费用重复", .FocusField = kName}},
+              .Unique = {{.Columns = kKey, .Message = "已有该名称的代交费用,代交费用重复", .Focus = kName}},
               .Insert = {{.FieldName = "STATUS", .Kind = "A", .Value = kUnverified}},
               // The name from the value list: by the button, or by Enter in the empty editor.
               .Editors = {{.FieldName = kName, .Name = "KQDBComboEdit_COMMISSION_NAME",

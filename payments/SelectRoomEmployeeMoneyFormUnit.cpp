@@ -170,7 +170,7 @@ TWindowDescription TSelectRoomEmployeeMoneyForm::commissionDescription()
             .Fields = commissionColumns(v),
             .GridLayoutForm = "SelectRoomEmployeeMoneyForm",
             .GridLayoutTable = "SYS_ROOM_MONEY_QUERY_TABLE",
-            .Unique = {{.Columns = {"MONEY_RECORD_ID"}, .Message = "纪录编号重复", .FocusField = "SELL_EMPLOYEE_NAME"}},
+            .Unique = {{.Columns = {"MONEY_RECORD_ID"}, .Message = "纪录编号重复", .Focus = "SELL_EMPLOYEE_NAME"}},
             .Insert = {{.FieldName = "MONEY_RECORD_ID", .Kind = "T", .Prefix = QStringLiteral("E") + G().ComputerID,
                         .Length = 12}},
             .Editors = editors,

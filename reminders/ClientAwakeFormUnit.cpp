@@ -92,30 +92,60 @@ TClientAwakeForm::TClientAwakeForm(QWidget *owner) : TKQDForm(owner)
     ComposeName = kAwakeCompose;
     ProgramName = kAwakeListProgram;
 
-    setTable(QStringLiteral("KQ_ROOM_AWAKE_TABLE"));
     Query->setObjectName(QStringLiteral("Query"));
-    m_fields = MakeFieldsData(ReminderFieldsData(true));
-    Query->SetFieldsData(m_fields);
-    Query->SetCheckData({ReminderIdCheck()});
+    describe({.Table = "KQ_ROOM_AWAKE_TABLE",
+              .Fields = ReminderFieldsData(true),
+              .GridLayoutForm = "ClientAwakeForm",
+              .GridLayoutTable = "SYS_ROOM_AWAKE_TABLE",
+              .Checks = {ReminderIdCheck()}});
+    m_fields = describedFields();
     OrderReminderFields(Query, m_fields);
     Query->setSql({kAwakeSelect + QStringLiteral("WHERE 1 = 0")});
+    makePlaceLookups();
+    QyFieldName = MakeReadQuery(this, QStringLiteral("QyFieldName"),
+                                QStringLiteral("SELECT  *  FROM  SYS_ROOM_FIELD_TABLE ORDER BY FIELD_ORDER"));
+    makeLayout();
 
-    // The place of a reminder: its room's address, else its project's name.
-    QyRoom = new TKQQuery(this);
-    QyRoom->setObjectName(QStringLiteral("QyRoom"));
-    QyRoom->setDatabaseName(kDb);
-    QyRoom->setSqlText(QStringLiteral("SELECT HOUSE_ADD,ROOM_ID,ROOM_RECORD_ID FROM KQ_ROOM_TABLE"));
+    // The tool bar: navigation, verify "审核" and the option "设置".
+    for (QToolButton *b : {button_First, button_Prior, button_next, button_Last})
+        setButtonVisible(b, true);
+    setButtonVisible(button_check, true);
+    button_check->setText(QStringLiteral("审核"));
+    Button_Other->setText(QStringLiteral("设置"));
+    setButtonVisible(Button_Other, true);
+    Button_Other->setEnabled(true);
+
+    FindFormDialog1 = MakeFindDialog(this, QStringLiteral("房产事务提醒资料"));
+    FindFormDialog1->setObjectName(QStringLiteral("FindFormDialog1"));
+    FindFormDialog1->AllDataSQL = QStringLiteral("SELECT * FROM KQ_ROOM_AWAKE_TABLE  ");
+    FindFormDialog1->SetFieldsData(m_fields);
+    FindFormDialog1->PopupWindow = [this](QString &value, QString &id, QString &field) { findPopup(value, id, field); };
+
+    setClickHandler(button_find, [this](QObject *) { findClick(); });
+    setClickHandler(Button_Other, [this](QObject *) { otherClick(); });
+    setClickHandler(SpeedButton1, [this](QObject *) { relatedRoomClick(); });
+    connect(KQNDBGrid1, &QAbstractItemView::doubleClicked, this,
+            [this] { guardControl(this, [this] { openEditor(false, false); }); });
+    connect(KQTreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node) {
+        if (node && m_showing)
+            guardControl(this, [this, node] { LoadAwakeRange(KQTreeView1->indexOfTopLevelItem(node)); });
+    });
+}
+
+// The place of a reminder: its room's address, else its project's name.
+void TClientAwakeForm::makePlaceLookups()
+{
+    QyRoom = MakeReadQuery(this, QStringLiteral("QyRoom"),
+                           QStringLiteral("SELECT HOUSE_ADD,ROOM_ID,ROOM_RECORD_ID FROM KQ_ROOM_TABLE"));
     QyRoom->addCalculatedField(QStringLiteral("ROOM_ADD"), FieldType::String, 120);
     QyRoom->setHandler(DatasetEvent::CalcFields, [](Dataset *ds) {
         ds->fieldByName(QStringLiteral("ROOM_ADD"))
             ->setAsString(ds->fieldByName(QStringLiteral("HOUSE_ADD"))->asString().trimmed() +
                           ds->fieldByName(QStringLiteral("ROOM_ID"))->asString().trimmed());
     });
-    QyRegion = new TKQQuery(this);
-    QyRegion->setObjectName(QStringLiteral("QyRegion"));
-    QyRegion->setDatabaseName(kDb);
-    QyRegion->setSqlText(QStringLiteral("SELECT REGION_RECORD_ID,REGION_NAME,ORDER_ID FROM KQ_REGION_TABLE WHERE PRIOR_ID = "
-                                        "'G001' ORDER BY ORDER_ID"));
+    QyRegion = MakeReadQuery(this, QStringLiteral("QyRegion"),
+                             QStringLiteral("SELECT REGION_RECORD_ID,REGION_NAME,ORDER_ID FROM KQ_REGION_TABLE WHERE "
+                                            "PRIOR_ID = 'G001' ORDER BY ORDER_ID"));
     Query->addLookupField(QStringLiteral("HOUSE_ADD"), FieldType::String, 120, QyRoom, QStringLiteral("ROOM_RECORD_ID"),
                           QStringLiteral("ROOM_RECORD_ID"), QStringLiteral("ROOM_ADD"));
     Query->addLookupField(QStringLiteral("ROOM_ADD"), FieldType::String, 30, QyRegion,
@@ -127,13 +157,11 @@ TClientAwakeForm::TClientAwakeForm(QWidget *owner) : TKQDForm(owner)
         ds->fieldByName(QStringLiteral("NEW_ROOM_ADD"))
             ->setAsString(room.isEmpty() ? ds->fieldByName(QStringLiteral("ROOM_ADD"))->asString().trimmed() : room);
     });
+}
 
-    QyFieldName = new TKQQuery(this);
-    QyFieldName->setObjectName(QStringLiteral("QyFieldName"));
-    QyFieldName->setDatabaseName(kDb);
-    QyFieldName->setSqlText(QStringLiteral("SELECT  *  FROM  SYS_ROOM_FIELD_TABLE ORDER BY FIELD_ORDER"));
-
-    // Left the ranges, right the condition, the list and the related room.
+// Left the ranges, right the condition, the list and the related room.
+void TClientAwakeForm::makeLayout()
+{
     auto *body = new QHBoxLayout(Panel1);
     body->setContentsMargins(0, 0, 0, 0);
     KQTreeView1 = new TKQTreeView(Panel1);
@@ -155,10 +183,7 @@ TClientAwakeForm::TClientAwakeForm(QWidget *owner) : TKQDForm(owner)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     right->addWidget(Label1);
-    KQNDBGrid1 = Query->MakeListGrid(Panel1, DS, QStringLiteral("KQNDBGrid1"));
-    KQNDBGrid1->FormName = QStringLiteral("ClientAwakeForm");
-    KQNDBGrid1->TableName = QStringLiteral("SYS_ROOM_AWAKE_TABLE");
-    KQNDBGrid1->UserID = G().CurrentUserID;
+    KQNDBGrid1 = makeListGrid(Panel1, QStringLiteral("KQNDBGrid1"));
     QPalette pal = KQNDBGrid1->palette();
     pal.setColor(QPalette::Base, QColor(qRgb(0x95, 0xDD, 0xFF)));
     KQNDBGrid1->setPalette(pal);
@@ -173,35 +198,6 @@ TClientAwakeForm::TClientAwakeForm(QWidget *owner) : TKQDForm(owner)
     bottom->addStretch(1);
     right->addLayout(bottom);
     body->addLayout(right, 1);
-
-    // The tool bar: navigation, verify "审核" and the option "设置".
-    for (QToolButton *b : {button_First, button_Prior, button_next, button_Last})
-        setButtonVisible(b, true);
-    setButtonVisible(button_check, true);
-    button_check->setText(QStringLiteral("审核"));
-    Button_Other->setText(QStringLiteral("设置"));
-    setButtonVisible(Button_Other, true);
-    Button_Other->setEnabled(true);
-
-    FindFormDialog1 = new TFindFormDialog(this);
-    FindFormDialog1->setObjectName(QStringLiteral("FindFormDialog1"));
-    FindFormDialog1->Caption = QStringLiteral("房产事务提醒资料");
-    FindFormDialog1->Color = G().EditColor;
-    FindFormDialog1->ColorOnFocus = G().FocusColor;
-    FindFormDialog1->ColorNotOnFocus = G().EditColor;
-    FindFormDialog1->AllDataSQL = QStringLiteral("SELECT * FROM KQ_ROOM_AWAKE_TABLE  ");
-    FindFormDialog1->SetFieldsData(m_fields);
-    FindFormDialog1->PopupWindow = [this](QString &value, QString &id, QString &field) { findPopup(value, id, field); };
-
-    setClickHandler(button_find, [this](QObject *) { findClick(); });
-    setClickHandler(Button_Other, [this](QObject *) { otherClick(); });
-    setClickHandler(SpeedButton1, [this](QObject *) { relatedRoomClick(); });
-    connect(KQNDBGrid1, &QAbstractItemView::doubleClicked, this,
-            [this] { guardControl(this, [this] { openEditor(false, false); }); });
-    connect(KQTreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node) {
-        if (node && m_showing)
-            guardControl(this, [this, node] { LoadAwakeRange(KQTreeView1->indexOfTopLevelItem(node)); });
-    });
 }
 
 TClientAwakeForm::~TClientAwakeForm()

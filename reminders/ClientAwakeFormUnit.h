@@ -84,6 +84,8 @@ protected:
     void Print() override;
 
 private:
+    void makePlaceLookups();
+    void makeLayout();
     void openEditor(bool addMode, bool editMode);
     void findClick();
     void findPopup(QString &value, QString &id, const QString &fieldName);

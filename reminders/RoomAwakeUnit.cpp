@@ -1,4 +1,5 @@
 #include "RoomAwakeUnit.h"
+#include "WindowDescription.h"
 
 #include "ColorCodec.h"
 #include "DBControls.h"
@@ -266,77 +267,51 @@ TReminderEditors::TReminderEditors(QWidget *parent, DataSource *source, TFieldsD
 {
     setObjectName(QStringLiteral("ReminderEditors"));
     const TKQEditorFactory factory(source, kTable, fields);
-    auto combo = [&](const QString &field, TGlyphKind glyph) {
-        auto *e = new TKQDBComboEdit(parent);
-        e->setObjectName(QStringLiteral("KQDBComboEdit_") + field);
-        e->setDataSource(source);
-        e->setDataField(field);
-        e->setGlyphKind(glyph);
-        if (glyph != gkDropDown) // text; the date editor takes dates only
-            limitBytes(e, factory.byteLimit(field));
-        for (TFieldsData &d : *fields)
-            if (d.FieldName == field)
-                d.EditControl = e;
-        return e;
-    };
-    KQDBComboEdit_AWAKE_DATE = combo(QStringLiteral("AWAKE_DATE"), gkDropDown);
-    KQDBComboEdit_AWAKE_DATE->setEditType(etDate);
-    KQDBComboEdit_AWAKE_DATE->setMaxLength(10);
-    KQDBComboEdit_AWAKE_NAME = combo(QStringLiteral("AWAKE_NAME"), gkEllipsis);
-    KQDBComboEdit_AWAKE_EMPLOYEE_NAME = combo(QStringLiteral("AWAKE_EMPLOYEE_NAME"), gkEllipsis);
-    KQDBComboEdit_AWAKE_RESULT = combo(QStringLiteral("AWAKE_RESULT"), gkEllipsis);
-    // Content and result come from their value lists only.
-    setControlTag(KQDBComboEdit_AWAKE_NAME, 2);
-    setControlTag(KQDBComboEdit_AWAKE_RESULT, 2);
-    if (withPlace) {
-        // The place is the calculated text of the list: only its picker sets it.
-        KQDBComboEdit_NEW_ROOM_ADD = combo(QStringLiteral("NEW_ROOM_ADD"), gkEllipsis);
-        setControlTag(KQDBComboEdit_NEW_ROOM_ADD, 2);
+    // Content and result come from their value lists only; the place is the
+    // calculated text of the list, set by its picker only.
+    QList<TEditorData> editors{
+        {.FieldName = "AWAKE_DATE", .Name = "KQDBComboEdit_AWAKE_DATE", .Caption = "提醒日期",
+         .Button = Pick{.Choose = [this] { return ChooseAwakeDate(); }, .Glyph = gkDropDown, .OnEnter = false},
+         .Into = Into(KQDBComboEdit_AWAKE_DATE)},
+        {.FieldName = "AWAKE_NAME", .Name = "KQDBComboEdit_AWAKE_NAME", .Caption = "提醒内容",
+         .Button = Pick{.Choose = [this] { return ChooseAwakeName(); }, .OnEnter = false}, .ReadOnly = true,
+         .Into = Into(KQDBComboEdit_AWAKE_NAME)},
+        {.FieldName = "AWAKE_EMPLOYEE_NAME", .Name = "KQDBComboEdit_AWAKE_EMPLOYEE_NAME", .Caption = "提醒人员",
+         .Button = Pick{.Choose = [this] { return ChooseAwakeEmployee(); }, .OnEnter = false},
+         .Into = Into(KQDBComboEdit_AWAKE_EMPLOYEE_NAME)},
+        {.FieldName = "AWAKE_RESULT", .Name = "KQDBComboEdit_AWAKE_RESULT", .Caption = "处理结果",
+         .Button = Pick{.Choose = [this] { return ChooseAwakeResult(); }, .OnEnter = false}, .ReadOnly = true,
+         .Into = Into(KQDBComboEdit_AWAKE_RESULT)}};
+    if (withPlace)
+        editors.append({.FieldName = "NEW_ROOM_ADD", .Name = "KQDBComboEdit_NEW_ROOM_ADD", .Caption = "房产位置",
+                        // A calculated field is never edited itself: the reminder's row is.
+                        .Button = Pick{.Choose =
+                                           [this] {
+                                               if (editing() && ChoosePlace)
+                                                   ChoosePlace();
+                                               return false;
+                                           },
+                                       .OnEnter = false,
+                                       .AnyState = true},
+                        .ReadOnly = true, .LabelColor = Qt::blue, .Into = Into(KQDBComboEdit_NEW_ROOM_ADD)});
+    // The note takes a whole row when it comes last on an odd place.
+    editors.append({.FieldName = "NOTE", .Name = "KQDBEdit_NOTE", .Caption = "备注", .Span = editors.size() % 2 ? 1 : 2,
+                    .Into = Into(KQDBEdit_NOTE)});
+    QList<QPair<QLabel *, QWidget *>> pairs;
+    QList<int> spans;
+    for (const TEditorData &d : editors) {
+        QWidget *e = factory.makeEditor(d, parent);
+        pairs.append({factory.makeLabel(d, parent), e});
+        spans.append(d.Span);
+    }
+    if (KQDBComboEdit_NEW_ROOM_ADD) {
         QPalette pal = KQDBComboEdit_NEW_ROOM_ADD->palette();
         pal.setColor(QPalette::Text, Qt::blue);
         KQDBComboEdit_NEW_ROOM_ADD->setPalette(pal);
     }
-    KQDBEdit_NOTE = factory.makeEditor({.FieldName = "NOTE", .Name = "KQDBEdit_NOTE"}, parent);
-
     Layout = new QGridLayout;
     Layout->setContentsMargins(6, 4, 6, 4);
-    QList<QPair<QString, QWidget *>> rows = {{QStringLiteral("提醒日期"), KQDBComboEdit_AWAKE_DATE},
-                                             {QStringLiteral("提醒内容"), KQDBComboEdit_AWAKE_NAME},
-                                             {QStringLiteral("提醒人员"), KQDBComboEdit_AWAKE_EMPLOYEE_NAME},
-                                             {QStringLiteral("处理结果"), KQDBComboEdit_AWAKE_RESULT}};
-    if (withPlace)
-        rows.append({QStringLiteral("房产位置"), KQDBComboEdit_NEW_ROOM_ADD});
-    rows.append({QStringLiteral("备注"), KQDBEdit_NOTE});
-    for (int i = 0; i < rows.size(); ++i) {
-        auto *label = new QLabel(rows[i].first, parent);
-        label->setObjectName(QStringLiteral("Label_") + rows[i].second->objectName());
-        if (rows[i].second == KQDBComboEdit_NEW_ROOM_ADD)
-            label->setStyleSheet(QStringLiteral("color: blue"));
-        // The note takes a whole row when it comes last on an odd place.
-        const bool wide = i == rows.size() - 1 && i % 2 == 0;
-        Layout->addWidget(label, i / 2, (i % 2) * 2, Qt::AlignRight);
-        Layout->addWidget(rows[i].second, i / 2, (i % 2) * 2 + 1, 1, wide ? 3 : 1);
-    }
-    Layout->setColumnStretch(1, 1);
-    Layout->setColumnStretch(3, 1);
-
-    auto button = [this](TKQDBComboEdit *e, std::function<void()> run) {
-        connect(e, &TKQCustomComboEdit::OnButtonClick, this, [e, run] { guardControl(e, run); });
-    };
-    button(KQDBComboEdit_AWAKE_DATE, [this] {
-        if (editing()) {
-            ChooseAwakeDate();
-            KQDBComboEdit_AWAKE_NAME->setFocus();
-        }
-    });
-    button(KQDBComboEdit_AWAKE_NAME, [this] { ChooseAwakeName(); });
-    button(KQDBComboEdit_AWAKE_RESULT, [this] { ChooseAwakeResult(); });
-    button(KQDBComboEdit_AWAKE_EMPLOYEE_NAME, [this] { ChooseAwakeEmployee(); });
-    if (KQDBComboEdit_NEW_ROOM_ADD)
-        button(KQDBComboEdit_NEW_ROOM_ADD, [this] {
-            if (editing() && ChoosePlace)
-                ChoosePlace();
-        });
+    LayOutEditors(Layout, pairs, spans, 2, 0);
 
     // Enter on the date checks it; a wrong or empty one opens the calendar.
     KQDBComboEdit_AWAKE_DATE->OnSelect = [this](bool &keepFocus) {

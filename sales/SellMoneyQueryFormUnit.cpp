@@ -50,49 +50,21 @@ TSellMoneyQueryForm::TSellMoneyQueryForm(QWidget *owner, const TMoneyQueryDesign
     for (QToolButton *b : {button_check, button_First, button_Prior, button_next, button_Last})
         setButtonVisible(b, true);
     button_check->setText(QStringLiteral("审核"));
+    ComposeName = kSalesGroup;
+    ProgramName = design.Program;
+    makeLayout();
 
     // The only write: the status of one record, located by its key as read.
     QStringList modify = design.Keys;
     modify << QStringLiteral("STATUS") << QStringLiteral("VERIFY_NAME") << QStringLiteral("VERIFY_DATE");
-    setTable(design.Table, {}, modify);
+    describe({.Table = design.Table,
+              .ModifyColumns = modify,
+              .Fields = design.Columns(true),
+              .GridLayoutForm = design.LayoutFormName,
+              .GridLayoutTable = "SYS_ROOM_MONEY_QUERY_TABLE"});
+    m_columns = describedFields();
     Query->setStatusEditEndValue(QStringLiteral("已审核"));
-
-    auto *split = new QHBoxLayout(Panel1);
-    split->setContentsMargins(0, 0, 0, 0);
-    KQTreeView = MakeRegionTree(Panel1, [this] { return regionRightsApply(); });
-    KQTreeView->setFixedWidth(200);
-    split->addWidget(KQTreeView);
-    auto *right = new QVBoxLayout;
-    split->addLayout(right, 1);
-    KQ3DLabel1 = AddCaptionPanel(Panel1, right);
-    DBGrid1 = new TKQNDBGrid(Panel1);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    right->addWidget(DBGrid1, 1);
-    auto *bar = new QHBoxLayout;
-    bar->addStretch(1);
-    SpeedButton10 = new QToolButton(Panel1);
-    SpeedButton10->setObjectName(QStringLiteral("SpeedButton10"));
-    SpeedButton10->setText(QStringLiteral("相关房产和客户资料"));
-    bar->addWidget(SpeedButton10);
-    if (design.PlanLineButton) {
-        SpeedButton1 = new QToolButton(Panel1);
-        SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-        SpeedButton1->setText(QStringLiteral("相关房产付款计划"));
-        bar->addWidget(SpeedButton1);
-    }
-    bar->addStretch(1);
-    right->addLayout(bar);
-
-    m_columns = MakeFieldsData(design.Columns(true));
     PrepareMoneyQuery(Query, m_columns);
-    Query->SetFieldsData(m_columns);
-    Query->DBNGride = DBGrid1;
-    DBGrid1->setDataSource(DS);
-    DBGrid1->SetFieldsData(m_columns);
-    DBGrid1->FormName = design.LayoutFormName;
-    DBGrid1->TableName = QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE");
-    DBGrid1->UserID = G().CurrentUserID;
     DBGrid1->SetColWidthChange = true;
     DBGrid1->SaveOrder = true;
     ColourMoneyRows(DBGrid1, Query, design);
@@ -104,21 +76,14 @@ TSellMoneyQueryForm::TSellMoneyQueryForm(QWidget *owner, const TMoneyQueryDesign
     const DecimalSetting money = ReadDecimalSetting(QStringLiteral("房产销售管理"));
     Money = {money.Decimals, money.RoundMode};
 
-    FindFormDialog = new TFindFormDialog(this);
-    FindFormDialog->setObjectName(QStringLiteral("FindFormDialog"));
-    FindFormDialog->Caption = design.FindCaption;
+    FindFormDialog = MakeFindDialog(this, design.FindCaption);
     FindFormDialog->SqlType = urStandard;
-    FindFormDialog->Color = G().EditColor;
-    FindFormDialog->ColorNotOnFocus = G().EditColor;
-    FindFormDialog->ColorOnFocus = G().FocusColor;
     FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &field) {
         if (field.trimmed().toUpper() != QLatin1String("STATUS"))
             SalesFindPopup(EmployeePicker(), value, id, field);
     };
     FindFormDialog->SetFieldsData(m_columns);
     FindFormDialog->AllDataSQL = MoneyStatementHead(design);
-    ComposeName = kSalesGroup;
-    ProgramName = design.Program;
 
     KQTreeView->OnChange = [this](TKQTreeView *, QTreeWidgetItem *node) { treeChange(node); };
     setClickHandler(button_find, [this](QObject *) { button_findClick(); });
@@ -126,6 +91,39 @@ TSellMoneyQueryForm::TSellMoneyQueryForm(QWidget *owner, const TMoneyQueryDesign
     if (SpeedButton1)
         setClickHandler(SpeedButton1, [this](QObject *) { planLineClick(); });
     SpeedButton10->setEnabled(WindowRegistry::has(kinds::ShowRoom));
+}
+
+// The region tree, and beside it the caption, the grid and the related-record buttons.
+void TSellMoneyQueryForm::makeLayout()
+{
+    auto *split = new QHBoxLayout(Panel1);
+    split->setContentsMargins(0, 0, 0, 0);
+    KQTreeView = MakeRegionTree(Panel1, [this] { return regionRightsApply(); });
+    KQTreeView->setFixedWidth(200);
+    split->addWidget(KQTreeView);
+    auto *right = new QVBoxLayout;
+    split->addLayout(right, 1);
+    KQ3DLabel1 = AddCaptionPanel(Panel1, right);
+    DBGrid1 = new TKQNDBGrid(Panel1);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setDataSource(DS);
+    Query->DBNGride = DBGrid1;
+    right->addWidget(DBGrid1, 1);
+    auto *bar = new QHBoxLayout;
+    bar->addStretch(1);
+    SpeedButton10 = new QToolButton(Panel1);
+    SpeedButton10->setObjectName(QStringLiteral("SpeedButton10"));
+    SpeedButton10->setText(QStringLiteral("相关房产和客户资料"));
+    bar->addWidget(SpeedButton10);
+    if (m_design.PlanLineButton) {
+        SpeedButton1 = new QToolButton(Panel1);
+        SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+        SpeedButton1->setText(QStringLiteral("相关房产付款计划"));
+        bar->addWidget(SpeedButton1);
+    }
+    bar->addStretch(1);
+    right->addLayout(bar);
 }
 
 TSellMoneyQueryForm::~TSellMoneyQueryForm() { delete m_employeePicker; }

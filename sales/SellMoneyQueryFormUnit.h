@@ -52,6 +52,7 @@ protected:
     void Print() override;
 
 private:
+    void makeLayout();
     void treeChange(QTreeWidgetItem *node);
     // The search dialog; false when it was cancelled.
     bool runSearch();

@@ -93,49 +93,16 @@ TSellRoomPictureForm::TSellRoomPictureForm(QWidget *owner) : TKQDForm(owner)
     QyAwake->KQDS = DSAwake;
 
     buildLayout();
-
-    // The reminders: the register's columns, compared on alias B.
-    m_awakeFields = MakeFieldsData(AwakeFieldsData());
-    QyAwake->SetFieldsData(m_awakeFields);
-    QyAwake->SetCheckData({UniqueCheck(QStringLiteral("SELECT AWAKE_ID FROM KQ_ROOM_AWAKE_TABLE WHERE "),
-                                       {{.FieldName = "AWAKE_ID", .KeyName = "AWAKE_ID", .DataType = "C"}},
-                                       QStringLiteral("AWAKE_ID"), QStringLiteral("提醒编号重复"))});
-    QyAwake->DBNGride = DBGrid4;
-    DBGrid4->setDataSource(DSAwake);
-    DBGrid4->SetFieldsData(m_awakeFields);
-    DBGrid4->FormName = QStringLiteral("SellClientRoomForm4");
-    DBGrid4->TableName = QStringLiteral("SYS_EDIFICE_AWAKE_TABLE");
-    DBGrid4->UserID = G().CurrentUserID;
-    DBGrid4->SetColWidthChange = true;
-    DBGrid4->OnApplyCellAttr = [this](TKQNDBGrid *, Field *, TCellCanvas &c, const TGridDrawState &s) {
-        ColourAwakeRow(QyAwake, c, s);
-    };
+    makeReminderList();
 
     ComposeName = kSalesGroup;
     ProgramName = kProgram;
-    readStatusRights();
-    {
-        auto q = OpenSQLQuery(kDb, QStringLiteral("SELECT ROOM_STATUS_ID,STATUS_COLOR FROM KQ_ROOM_STATUS_TABLE"));
-        while (q->next())
-            m_statusColors.insert(q->value(0).toString().trimmed(), q->value(1).toString());
-    }
-    ChartSettings = ReadChartSettings(G().CurrentUserID);
-    applyColumnSettings();
-    const DecimalSetting money = ReadDecimalSetting(QStringLiteral("房产销售管理"));
-    const DecimalSetting price = ReadDecimalSetting(QStringLiteral("房产销售单价"));
-    Money = {money.Decimals, money.RoundMode};
-    Price = {price.Decimals, price.RoundMode};
-
+    readSettings();
     QyFieldName->OpenQuery();
     SeedRoomFieldTable(QyFieldName);
     buildRoomFindFields();
 
-    FindFormDialog = new TFindFormDialog(this);
-    FindFormDialog->setObjectName(QStringLiteral("FindFormDialog"));
-    FindFormDialog->Caption = QStringLiteral("房产资料");
-    FindFormDialog->Color = G().EditColor;
-    FindFormDialog->ColorOnFocus = G().FocusColor;
-    FindFormDialog->ColorNotOnFocus = G().EditColor;
+    FindFormDialog = MakeFindDialog(this, QStringLiteral("房产资料"));
     FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &field) {
         if (field.trimmed().toUpper() == QLatin1String("STATUS") && !chartShown())
             return; // reminder states come from their value list
@@ -164,6 +131,43 @@ TSellRoomPictureForm::TSellRoomPictureForm(QWidget *owner) : TKQDForm(owner)
     setClickHandler(RadioButton2, [this](QObject *) { switchView(true); });
     setClickHandler(RadioButton4, [this](QObject *) { switchView(false); });
     connect(DSAwake, &DataSource::stateChanged, this, [this] { requestFollowState(); });
+}
+
+// The reminders: the register's columns, compared on alias B.
+void TSellRoomPictureForm::makeReminderList()
+{
+    m_awakeFields = MakeFieldsData(AwakeFieldsData());
+    QyAwake->SetFieldsData(m_awakeFields);
+    QyAwake->SetCheckData({UniqueCheck(QStringLiteral("SELECT AWAKE_ID FROM KQ_ROOM_AWAKE_TABLE WHERE "),
+                                       {{.FieldName = "AWAKE_ID", .KeyName = "AWAKE_ID", .DataType = "C"}},
+                                       QStringLiteral("AWAKE_ID"), QStringLiteral("提醒编号重复"))});
+    QyAwake->DBNGride = DBGrid4;
+    DBGrid4->setDataSource(DSAwake);
+    DBGrid4->SetFieldsData(m_awakeFields);
+    DBGrid4->FormName = QStringLiteral("SellClientRoomForm4");
+    DBGrid4->TableName = QStringLiteral("SYS_EDIFICE_AWAKE_TABLE");
+    DBGrid4->UserID = G().CurrentUserID;
+    DBGrid4->SetColWidthChange = true;
+    DBGrid4->OnApplyCellAttr = [this](TKQNDBGrid *, Field *, TCellCanvas &c, const TGridDrawState &s) {
+        ColourAwakeRow(QyAwake, c, s);
+    };
+}
+
+// The user's status rights, the status colours, the chart's settings and the decimals.
+void TSellRoomPictureForm::readSettings()
+{
+    readStatusRights();
+    {
+        auto q = OpenSQLQuery(kDb, QStringLiteral("SELECT ROOM_STATUS_ID,STATUS_COLOR FROM KQ_ROOM_STATUS_TABLE"));
+        while (q->next())
+            m_statusColors.insert(q->value(0).toString().trimmed(), q->value(1).toString());
+    }
+    ChartSettings = ReadChartSettings(G().CurrentUserID);
+    applyColumnSettings();
+    const DecimalSetting money = ReadDecimalSetting(QStringLiteral("房产销售管理"));
+    const DecimalSetting price = ReadDecimalSetting(QStringLiteral("房产销售单价"));
+    Money = {money.Decimals, money.RoundMode};
+    Price = {price.Decimals, price.RoundMode};
 }
 
 TSellRoomPictureForm::~TSellRoomPictureForm()

@@ -89,6 +89,8 @@ protected:
 
 private:
     void buildLayout();
+    void makeReminderList();
+    void readSettings();
     void readStatusRights();
     void buildRoomFindFields();
     void treeChange(QTreeWidgetItem *node);

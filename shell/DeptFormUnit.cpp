@@ -53,6 +53,29 @@ void childrenRows(const QString &parentId, int depth, bool numbered, QList<DeptP
     }
 }
 
+// The company and department columns.
+TFieldsDataArray deptColumns()
+{
+    return {
+        {.FieldName = "ORDER_ID", .Caption = "序号", .DataType = "N", .Required = true, .FindKind = "T"},
+        {.FieldName = "COMPANY_ID", .Caption = "纪录编号", .DataType = "C", .Required = true, .FindKind = "T"},
+        {.FieldName = "COMPANY_NAME", .Caption = "公司名称", .DataType = "C", .Required = true, .FindKind = "T"},
+        {.FieldName = "COMPANY_ADDRESS", .Caption = "公司地址", .DataType = "C", .FindKind = "T"},
+        {.FieldName = "COMPANY_POSTCODE", .Caption = "邮编", .DataType = "C", .FindKind = "T"},
+        {.FieldName = "COMPANY_PHONE", .Caption = "电话", .DataType = "C", .FindKind = "T"},
+        {.FieldName = "COMPANY_FAX", .Caption = "传真", .DataType = "C", .FindKind = "T"},
+        {.FieldName = "COMPANY_EMAIL", .Caption = "电子邮箱", .DataType = "C", .FindKind = "T"},
+        {.FieldName = "ACCOUNT_NUMBER", .Caption = "银行帐号", .DataType = "C", .FindKind = "T"},
+        {.FieldName = "COMPANY_BANK", .Caption = "开户银行", .DataType = "C", .FindKind = "T"},
+        {.FieldName = "PRIOR_ID", .Caption = "上级编号", .DataType = "C", .Required = true, .Visible = false, .FindKind = "T"},
+        {.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .FindKind = "T"},
+        {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .FindKind = "T"},
+        {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .FindKind = "T"},
+        {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .FindKind = "T"},
+        {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .FindKind = "T"},
+    };
+}
+
 } // namespace
 
 QString DeptPrintText(const QString &name, int depth, int position, int siblings, bool numbered)
@@ -92,42 +115,14 @@ TDeptForm::TDeptForm(QWidget *owner) : TKQDForm(owner)
     setWindowTitle(QStringLiteral("公司部门资料录入编辑窗口"));
     ComposeName = QStringLiteral("基本数据录入编辑");
     ProgramName = QStringLiteral("公司部门资料录入编辑");
-    setTable(QStringLiteral("SYS_COMPANY_TABLE"));
+    describe({.Table = "SYS_COMPANY_TABLE",
+              .Fields = deptColumns(),
+              .Unique = {{.Columns = {"PRIOR_ID", "ORDER_ID"}, .Message = "序号重复", .Focus = "ORDER_ID"},
+                         {.Columns = {"COMPANY_ID"}, .Message = "纪录编号重复"}}});
     Query->setSql({QStringLiteral("SELECT  *  FROM  SYS_COMPANY_TABLE WHERE COMPANY_ID = :COMPANY_ID"),
                    QStringLiteral(" ORDER BY ORDER_ID")});
     Query->setParam(QStringLiteral("COMPANY_ID"), kCompanyID);
     Query->setRequestLive(true);
-    auto columns = MakeFieldsData({
-        {.FieldName = "ORDER_ID", .Caption = "序号", .DataType = "N", .Required = true, .FindKind = "T"},
-        {.FieldName = "COMPANY_ID", .Caption = "纪录编号", .DataType = "C", .Required = true, .FindKind = "T"},
-        {.FieldName = "COMPANY_NAME", .Caption = "公司名称", .DataType = "C", .Required = true, .FindKind = "T"},
-        {.FieldName = "COMPANY_ADDRESS", .Caption = "公司地址", .DataType = "C", .FindKind = "T"},
-        {.FieldName = "COMPANY_POSTCODE", .Caption = "邮编", .DataType = "C", .FindKind = "T"},
-        {.FieldName = "COMPANY_PHONE", .Caption = "电话", .DataType = "C", .FindKind = "T"},
-        {.FieldName = "COMPANY_FAX", .Caption = "传真", .DataType = "C", .FindKind = "T"},
-        {.FieldName = "COMPANY_EMAIL", .Caption = "电子邮箱", .DataType = "C", .FindKind = "T"},
-        {.FieldName = "ACCOUNT_NUMBER", .Caption = "银行帐号", .DataType = "C", .FindKind = "T"},
-        {.FieldName = "COMPANY_BANK", .Caption = "开户银行", .DataType = "C", .FindKind = "T"},
-        {.FieldName = "PRIOR_ID", .Caption = "上级编号", .DataType = "C", .Required = true, .Visible = false, .FindKind = "T"},
-        {.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .FindKind = "T"},
-        {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .FindKind = "T"},
-        {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .FindKind = "T"},
-        {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .FindKind = "T"},
-        {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .FindKind = "T"},
-    });
-    Query->SetFieldsData(columns);
-    const QString prefix = QStringLiteral("SELECT COMPANY_ID FROM SYS_COMPANY_TABLE WHERE ");
-    Query->SetCheckData({{.SQLPrefix = prefix,
-                          .Keys = {{{.FieldName = "PRIOR_ID", .KeyName = "PRIOR_ID", .DataType = "C"},
-                                    {.FieldName = "ORDER_ID", .KeyName = "ORDER_ID", .DataType = "N"}}},
-                          .FocusField = "ORDER_ID",
-                          .Message = "序号重复",
-                          .Unique = true},
-                         {.SQLPrefix = prefix,
-                          .Keys = {{{.FieldName = "COMPANY_ID", .KeyName = "COMPANY_ID", .DataType = "C"}}},
-                          .FocusField = "COMPANY_ID",
-                          .Message = "纪录编号重复",
-                          .Unique = true}});
     TreeView1 = new TKQTreeView(Panel1);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->DataBaseName = kDb;
@@ -137,31 +132,30 @@ TDeptForm::TDeptForm(QWidget *owner) : TKQDForm(owner)
     TreeView1->OnChange = [this](TKQTreeView *, QTreeWidgetItem *node) { nodeChanged(node); };
     TreeView1->HookEvents();
 
-    const TKQEditorFactory editors = editorFactory(columns);
+    // The company's panel and the department's, each on the same row of the table.
+    const TKQEditorFactory editors = editorFactory(describedFields());
     PanelCompany = editors.makePanel(Panel1, QStringLiteral("PanelCompany"), QStringLiteral("公司资料"),
-                                     {{.FieldName = "COMPANY_NAME", .Name = "DBEdit1"},
-                                      {.FieldName = "COMPANY_ADDRESS", .Name = "DBEdit2", .Caption = "单位地址"},
-                                      {.FieldName = "COMPANY_POSTCODE", .Name = "DBEdit3"},
-                                      {.FieldName = "COMPANY_PHONE", .Name = "DBEdit4"},
-                                      {.FieldName = "COMPANY_FAX", .Name = "DBEdit5"},
-                                      {.FieldName = "ACCOUNT_NUMBER", .Name = "DBEdit6", .Caption = "公司帐号"},
-                                      {.FieldName = "COMPANY_BANK", .Name = "DBEdit7"},
-                                      {.FieldName = "COMPANY_EMAIL", .Name = "DBEdit8", .Caption = "E_MAIL"},
-                                      {.FieldName = "NOTE", .Name = "DBEdit9"}},
-                                     QStringLiteral("CompanyAudit"));
+                                     {{.FieldName = "COMPANY_NAME", .Name = "DBEdit1", .Into = Into(DBEdit1)},
+                                      {.FieldName = "COMPANY_ADDRESS", .Name = "DBEdit2", .Caption = "单位地址",
+                                       .Into = Into(DBEdit2)},
+                                      {.FieldName = "COMPANY_POSTCODE", .Name = "DBEdit3", .Into = Into(DBEdit3)},
+                                      {.FieldName = "COMPANY_PHONE", .Name = "DBEdit4", .Into = Into(DBEdit4)},
+                                      {.FieldName = "COMPANY_FAX", .Name = "DBEdit5", .Into = Into(DBEdit5)},
+                                      {.FieldName = "ACCOUNT_NUMBER", .Name = "DBEdit6", .Caption = "公司帐号",
+                                       .Into = Into(DBEdit6)},
+                                      {.FieldName = "COMPANY_BANK", .Name = "DBEdit7", .Into = Into(DBEdit7)},
+                                      {.FieldName = "COMPANY_EMAIL", .Name = "DBEdit8", .Caption = "E_MAIL",
+                                       .Into = Into(DBEdit8)},
+                                      {.FieldName = "NOTE", .Name = "DBEdit9", .Into = Into(DBEdit9)}},
+                                     QStringLiteral("CompanyAudit"), &AuditEdits);
     PanelDept = editors.makePanel(Panel1, QStringLiteral("PanelDept"), QStringLiteral("部门资料"),
-                                  {{.FieldName = "COMPANY_NAME", .Name = "DBEdit10", .Caption = "部门名称"},
-                                   {.FieldName = "COMPANY_PHONE", .Name = "DBEdit11", .Caption = "部门电话"},
-                                   {.FieldName = "ORDER_ID", .Name = "DBEdit12"},
-                                   {.FieldName = "NOTE", .Name = "DBEdit13"}},
-                                  QStringLiteral("DeptAudit"));
-    DBEdit **edits[] = {&DBEdit1, &DBEdit2, &DBEdit3,  &DBEdit4,  &DBEdit5,  &DBEdit6, &DBEdit7,
-                        &DBEdit8, &DBEdit9, &DBEdit10, &DBEdit11, &DBEdit12, &DBEdit13};
-    for (int i = 0; i < 13; ++i)
-        *edits[i] = findChild<DBEdit *>(QStringLiteral("DBEdit%1").arg(i + 1));
-    for (const char *audit : {"CompanyAudit", "DeptAudit"})
-        for (int i = 1; i <= 4; ++i)
-            AuditEdits << findChild<DBEdit *>(QLatin1String(audit) + QString::number(i));
+                                  {{.FieldName = "COMPANY_NAME", .Name = "DBEdit10", .Caption = "部门名称",
+                                    .Into = Into(DBEdit10)},
+                                   {.FieldName = "COMPANY_PHONE", .Name = "DBEdit11", .Caption = "部门电话",
+                                    .Into = Into(DBEdit11)},
+                                   {.FieldName = "ORDER_ID", .Name = "DBEdit12", .Into = Into(DBEdit12)},
+                                   {.FieldName = "NOTE", .Name = "DBEdit13", .Into = Into(DBEdit13)}},
+                                  QStringLiteral("DeptAudit"), &AuditEdits);
     auto *panels = new QVBoxLayout;
     panels->addWidget(PanelCompany);
     panels->addWidget(PanelDept);

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "ByteWidth.h"
 #include "DBControls.h"
+#include "DbError.h"
 #include "KQDFormUnit.h"
 #include "KQDataSourceUnit.h"
 #include "KQEditUnit.h"
@@ -12,6 +13,7 @@
 #include "KQTreeViewUnit.h"
 #include "SchemaUnit.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QToolButton>
 
@@ -35,6 +37,37 @@ public:
         Query->OpenQuery();
     }
     TKQTreeView *Tree;
+};
+
+// A window said once as a description: two editors across (the second a button
+// editor), the audit editors, a uniqueness rule on the key, a display format.
+class DescribedProbe : public TKQDForm {
+public:
+    explicit DescribedProbe(QWidget *owner = nullptr) : TKQDForm(owner)
+    {
+        describe({.Table = "KQ_DECIMAL_TABLE",
+                  .Fields = {{.FieldName = "FORM_NAME", .Caption = "窗体名称", .DataType = "C", .Required = true},
+                             {.FieldName = "DECIMAL_NUMBER", .Caption = "小数位数", .DataType = "N",
+                              .DisplayFormat = "0.0"}},
+                  .Unique = {{.Message = "窗体名称重复"}},
+                  .Editors = {{.FieldName = "FORM_NAME", .Name = "EditName", .Into = Into(EditName)},
+                              {.FieldName = "DECIMAL_NUMBER", .Name = "EditNumber",
+                               .Button = Pick{.Choose = [this] { return choose(); }}, .Into = Into(EditNumber)}},
+                  .Across = 2,
+                  .AuditPrefix = "Audit"});
+        Query->setSqlText("SELECT * FROM KQ_DECIMAL_TABLE ORDER BY DECIMAL_NUMBER DESC");
+    }
+    bool choose()
+    {
+        ++Chosen;
+        Query->fieldByName("DECIMAL_NUMBER")->setAsString("4");
+        return true;
+    }
+    void recordShown() override { ++Shown; }
+    TKQDBEdit *EditName = nullptr;
+    TKQDBComboEdit *EditNumber = nullptr;
+    int Chosen = 0;
+    int Shown = 0;
 };
 
 } // namespace
@@ -143,6 +176,52 @@ private slots:
             QCOMPARE(controlTag(audit), 3);
         }
         QCOMPARE(panel->findChild<DBEdit *>("DBEdit10")->dataField(), QString("COMPANY_NAME"));
+    }
+
+    // A description gives the members, the layout N across, the button editor that
+    // picks only while editing, the uniqueness check from the schema's key, the
+    // display format and the record hook.
+    void describedWindow_data() { addBackendRows(); }
+    void describedWindow()
+    {
+        ScratchDb db(currentBackend());
+        runSql(kDb, schema::createTableSql(*schema::findTable("KQ_DECIMAL_TABLE"), DbRegistry::dialect(kDb)));
+        runSql(kDb, "INSERT INTO KQ_DECIMAL_TABLE (FORM_NAME, DECIMAL_NUMBER) VALUES ('房产销售管理', 2)");
+        runSql(kDb, "INSERT INTO KQ_DECIMAL_TABLE (FORM_NAME, DECIMAL_NUMBER) VALUES ('房产销售单价', 0)");
+        DescribedProbe f;
+        QVERIFY(f.EditName && f.EditNumber);
+        QCOMPARE(f.EditNumber->dataField(), QString("DECIMAL_NUMBER"));
+        QGridLayout *g = f.editorGrid();
+        int row, col, rs, cs;
+        g->getItemPosition(g->indexOf(f.EditNumber), &row, &col, &rs, &cs);
+        QCOMPARE(QPair(row, col), QPair(0, 3)); // beside the first, after its label
+        QVERIFY(f.findChild<DBEdit *>("Audit1"));
+        g->getItemPosition(g->indexOf(f.findChild<DBEdit *>("Audit1")), &row, &col, &rs, &cs);
+        QCOMPARE(row, 1);
+        QCOMPARE(f.Query->ActiveControl, QString("EditName"));
+
+        f.Query->OpenQuery();
+        QCOMPARE(f.Query->fieldByName("DECIMAL_NUMBER")->displayText(), QString("2.0"));
+        const int shown = f.Shown;
+        f.Query->next();
+        QVERIFY(f.Shown > shown);
+
+        f.EditNumber->ButtonClick(); // browsing: nothing is picked
+        QCOMPARE(f.Chosen, 0);
+        f.Query->AppendRecord();
+        f.EditNumber->ButtonClick();
+        QCOMPARE(f.Chosen, 1);
+        QCOMPARE(f.Query->fieldByName("DECIMAL_NUMBER")->asString(), QString("4"));
+
+        // The key taken already: refused, nothing stored.
+        prompts().clear();
+        f.Query->fieldByName("FORM_NAME")->setAsString("房产销售单价");
+        try {
+            f.Query->SaveRecord();
+        } catch (const AbortError &) {
+        }
+        QVERIFY(prompts().contains("窗体名称重复"));
+        QCOMPARE(GetSQLValueStr(kDb, "SELECT COUNT(*) FROM KQ_DECIMAL_TABLE"), QString("2"));
     }
 
     // The buttons, the tree and the stamps follow each state change made on the
