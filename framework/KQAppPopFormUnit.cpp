@@ -261,6 +261,11 @@ void TKQAppPopShowForm::ApplyFormColors()
     }
 }
 
+TDescribedWindow::Target TKQAppPopShowForm::describeTarget()
+{
+    return {.Form = this, .Query = Query, .Update = UpdateSQL1, .Source = DS};
+}
+
 void TKQAppPopShowForm::FormKeyDown(QKeyEvent *e) { pressFunctionKey(e); }
 
 void TKQAppPopShowForm::button_OkClick(QObject *) { CloseWithResult(QDialog::Accepted); }

@@ -57,7 +57,7 @@ protected:
     virtual void button_closeClick(QObject *sender);
 };
 
-class TKQAppPopShowForm : public TKQForm {
+class TKQAppPopShowForm : public TKQForm, public TDescribedWindow {
     Q_OBJECT
 public:
     explicit TKQAppPopShowForm(QWidget *owner = nullptr);
@@ -80,6 +80,8 @@ public:
     virtual void button1_lastClick(QObject *sender);
 
 protected:
+    // No editor panel of its own: a view hands describe() the panel its editors go in.
+    Target describeTarget() override;
     virtual void FormKeyDown(QKeyEvent *e);
     virtual void button_OkClick(QObject *sender);
     virtual void button_closeClick(QObject *sender);

@@ -4,8 +4,8 @@
 #include "DBControls.h"
 #include "KQChildUnit.h"
 #include "KQEditUnit.h"
-#include "KQFunMoney.h"
 #include "KQLEditUnit.h"
+#include "KQFunMoney.h"
 #include "KQGlobalUnit.h"
 #include "TableStatements.h"
 
@@ -136,7 +136,7 @@ QWidget *TKQEditorFactory::makeEditor(const TEditorData &d, QWidget *parent) con
 {
     QWidget *w = nullptr;
     const int bytes = d.Bytes > 0 ? d.Bytes : byteLimit(d.FieldName);
-    if (!d.Unit.isEmpty()) {
+    if (!d.Unit.isEmpty() || d.Kind == TEditorKind::Amount) {
         auto *e = new TKQLDBComboEdit(parent);
         e->setDataSource(m_source);
         e->setDataField(d.FieldName);
@@ -198,6 +198,8 @@ QWidget *TKQEditorFactory::makeEditor(const TEditorData &d, QWidget *parent) con
         break;
     case TEditorKind::Picture:
         w = new DBImage(parent, m_source, d.FieldName);
+        break;
+    case TEditorKind::Amount: // made above
         break;
     }
     w->setObjectName(d.Name.isEmpty() ? d.FieldName : d.Name);

@@ -25,7 +25,9 @@ class DataSource;
 class DBEdit;
 
 // Integer: whole numbers typed only, otherwise as the column's own kind.
-enum class TEditorKind { Auto, Text, Number, Date, ValueList, Check, Memo, Picture, Integer };
+// Amount: a number editor with its unit (Unit) on a caption button beside it (元, %, 万元);
+// an entry with a Unit is made so whatever its kind.
+enum class TEditorKind { Auto, Text, Number, Date, ValueList, Check, Memo, Picture, Integer, Amount };
 
 // Property set on the date editors made here: their button opens the date picker.
 inline constexpr char kDatePickerButton[] = "DatePickerButton";

@@ -6,6 +6,7 @@
 #include "DbError.h"
 #include "KQDataSourceUnit.h"
 #include "KQEditUnit.h"
+#include "KQEditorFactory.h"
 #include "KQFun.h"
 #include "KQFunMoney.h"
 #include "KQGlobalUnit.h"
@@ -96,13 +97,7 @@ TLoanCalculatorForm::TLoanCalculatorForm(QWidget *owner) : TKQAppPopShowForm(own
     KQComboBox1->addItems(LoanYearItems());
     KQComboBox1->setCurrentIndex(-1);
     setControlTag(KQComboBox1, 100);
-    KQLComboEdit5 = new TKQLComboEdit(PanelMoney);
-    KQLComboEdit5->setObjectName(QStringLiteral("KQLComboEdit5"));
-    KQLComboEdit5->setEditType(etFloat);
-    KQLComboEdit5->setMaxLength(15);
-    KQLComboEdit5->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    KQLComboEdit5->setButtonCaption(QStringLiteral("%"));
-    setControlTag(KQLComboEdit5, 100);
+    KQLComboEdit5 = makeAmountEdit(PanelMoney, "KQLComboEdit5", QStringLiteral("%"));
 
     QyDetail1 = makeScheduleSet("QyDetail1", DSDetail1, DBGrid1, "DBGrid1");
     QyDetail2 = makeScheduleSet("QyDetail2", DSDetail2, DBGrid2, "DBGrid2");
@@ -138,6 +133,33 @@ TLoanCalculatorForm::~TLoanCalculatorForm()
     for (TKQQuery *q : {Query, QyDetail1, QyDetail2})
         if (q->isEditing())
             q->cancel();
+}
+
+TKQLComboEdit *TLoanCalculatorForm::makeAmountEdit(QWidget *parent, const char *name, const QString &unit)
+{
+    auto *e = new TKQLComboEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setEditType(etFloat);
+    e->setMaxLength(15);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    e->setButtonCaption(unit);
+    setControlTag(e, 100);
+    return e;
+}
+
+void TLoanCalculatorForm::layOutInputs(QWidget *inputs, const QList<QPair<QString, QWidget *>> &cells, int across,
+                                       int firstRow)
+{
+    auto *grid = qobject_cast<QGridLayout *>(inputs->layout());
+    if (!grid)
+        grid = new QGridLayout(inputs);
+    grid->setContentsMargins(0, 0, 0, 0);
+    QList<QPair<QLabel *, QWidget *>> pairs;
+    for (const auto &c : cells) {
+        c.second->setParent(inputs);
+        pairs.append({new QLabel(c.first, inputs), c.second});
+    }
+    LayOutEditors(grid, pairs, {}, across, firstRow);
 }
 
 TKQQuery *TLoanCalculatorForm::makeScheduleSet(const char *name, TKQDataSource *&source, TKQNDBGrid *&grid,
@@ -193,33 +215,35 @@ void TLoanCalculatorForm::build(QWidget *inputs)
          DBGrid2);
     money->addLayout(grids, 1);
 
-    // Rates page: one group of 30 rate edits per rate kind.
-    Query->setDatabaseName(kDb);
-    Query->UseTable(m_rateTable, UpdateSQL1);
+    // Rates page: one group of 30 rate edits per rate kind, ten years to a column.
+    describe({.Table = m_rateTable});
     Query->setSqlText(QStringLiteral("SELECT  *  FROM  ") + m_rateTable);
+    const TKQEditorFactory factory(DS, m_rateTable);
     auto *rates = new QVBoxLayout(PanelRate);
     rates->setContentsMargins(4, 0, 4, 0);
     rates->setSpacing(4);
     for (const RateGroup &g : m_rateGroups) {
         auto *box = new QGroupBox(g.title, PanelRate);
+        QList<QPair<QLabel *, QWidget *>> years;
+        for (int k = 1; k <= 30; ++k) {
+            const QString column = g.prefix + QString::number(k);
+            const TEditorData d{.FieldName = column, .Name = QStringLiteral("KQDBEdit_") + column,
+                                .Caption = QStringLiteral("第%1年").arg(k, 2, 10, QLatin1Char('0')),
+                                .Kind = TEditorKind::Number, .MaxLength = 10};
+            QWidget *e = factory.makeEditor(d, box);
+            RateEdits.append(static_cast<TKQDBEdit *>(e));
+            years.append({factory.makeLabel(d, box), e});
+        }
+        // Three across, read down the columns: years 1, 11, 21 side by side.
+        QList<QPair<QLabel *, QWidget *>> rows;
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 3; ++c)
+                rows.append(years[c * 10 + r]);
         auto *grid = new QGridLayout(box);
         // Tight rows: two groups of ten rows share the fixed window's height.
         grid->setContentsMargins(8, 2, 8, 2);
         grid->setVerticalSpacing(1);
-        for (int k = 1; k <= 30; ++k) {
-            const QString column = g.prefix + QString::number(k);
-            auto *e = new TKQDBEdit(box, DS, column);
-            e->setObjectName(QStringLiteral("KQDBEdit_") + column);
-            e->setEditType(etFloat);
-            e->setMaxLength(10);
-            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            RateEdits.append(e);
-            const int r = (k - 1) % 10;
-            const int c = (k - 1) / 10;
-            grid->addWidget(new QLabel(QStringLiteral("第%1年").arg(k, 2, 10, QLatin1Char('0')), box), r, c * 2,
-                            Qt::AlignRight);
-            grid->addWidget(e, r, c * 2 + 1);
-        }
+        LayOutEditors(grid, rows, {}, 3, 0);
         rates->addWidget(box);
     }
     rates->addStretch();

@@ -67,6 +67,10 @@ protected:
     // Builds the window once the subclass has set the members below; `inputs` holds
     // the window's own inputs, laid out above the grids.
     void build(QWidget *inputs);
+    // An input of the calculation: a number with its unit beside it, editable in every state.
+    static TKQLComboEdit *makeAmountEdit(QWidget *parent, const char *name, const QString &unit);
+    // Captioned inputs `across` to a row of `inputs`' grid from row `firstRow`.
+    static void layOutInputs(QWidget *inputs, const QList<QPair<QString, QWidget *>> &cells, int across, int firstRow);
 
     struct RateGroup {
         QString title;      // "分期付款款年利息( % )"

@@ -26,18 +26,6 @@ Decimal places(const Decimal &d, int n) { return RoundMoney(n, QString(), d); }
 // A computed value as plain text: no separators, no trailing zeros.
 QString plain(const Decimal &d) { return d.normalized().toString(); }
 
-TKQLComboEdit *amountEdit(QWidget *parent, const char *name, const QString &unit)
-{
-    auto *e = new TKQLComboEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setEditType(etFloat);
-    e->setMaxLength(15);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    e->setButtonCaption(unit);
-    setControlTag(e, 100);
-    return e;
-}
-
 } // namespace
 
 TMoneyAccrualCalculateForm::TMoneyAccrualCalculateForm(QWidget *owner) : TLoanCalculatorForm(owner)
@@ -65,24 +53,18 @@ TMoneyAccrualCalculateForm::TMoneyAccrualCalculateForm(QWidget *owner) : TLoanCa
     RadioButton3->setChecked(true);
     RadioButton4 = new QRadioButton(QStringLiteral("使用公积金贷款"), inputs);
     RadioButton4->setObjectName(QStringLiteral("RadioButton4"));
-    KQLComboEdit1 = amountEdit(inputs, "KQLComboEdit1", QStringLiteral("万元"));
-    KQLComboEdit2 = amountEdit(inputs, "KQLComboEdit2", QStringLiteral("%"));
-    KQLComboEdit3 = amountEdit(inputs, "KQLComboEdit3", QStringLiteral("万元"));
-    KQLComboEdit4 = amountEdit(inputs, "KQLComboEdit4", QStringLiteral("万元"));
+    KQLComboEdit1 = makeAmountEdit(inputs, "KQLComboEdit1", QStringLiteral("万元"));
+    KQLComboEdit2 = makeAmountEdit(inputs, "KQLComboEdit2", QStringLiteral("%"));
+    KQLComboEdit3 = makeAmountEdit(inputs, "KQLComboEdit3", QStringLiteral("万元"));
+    KQLComboEdit4 = makeAmountEdit(inputs, "KQLComboEdit4", QStringLiteral("万元"));
     auto *grid = new QGridLayout(inputs);
-    grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(RadioButton3, 0, 0, 1, 2);
     grid->addWidget(RadioButton4, 0, 2, 1, 2);
-    KQLComboEdit5->setParent(inputs);
-    KQComboBox1->setParent(inputs);
-    const QList<QPair<QString, QWidget *>> cells = {
-        {QStringLiteral("贷款年利率"), KQLComboEdit5}, {QStringLiteral("房产总价"), KQLComboEdit1},
-        {QStringLiteral("贷款比率"), KQLComboEdit2},   {QStringLiteral("首期付款"), KQLComboEdit3},
-        {QStringLiteral("贷款金额"), KQLComboEdit4},   {QStringLiteral("贷款年限"), KQComboBox1}};
-    for (int i = 0; i < cells.size(); ++i) {
-        grid->addWidget(new QLabel(cells[i].first, inputs), 1 + i / 3, (i % 3) * 2, Qt::AlignRight);
-        grid->addWidget(cells[i].second, 1 + i / 3, (i % 3) * 2 + 1);
-    }
+    layOutInputs(inputs,
+                 {{QStringLiteral("贷款年利率"), KQLComboEdit5}, {QStringLiteral("房产总价"), KQLComboEdit1},
+                  {QStringLiteral("贷款比率"), KQLComboEdit2}, {QStringLiteral("首期付款"), KQLComboEdit3},
+                  {QStringLiteral("贷款金额"), KQLComboEdit4}, {QStringLiteral("贷款年限"), KQComboBox1}},
+                 3, 1);
     auto *bar = static_cast<QHBoxLayout *>(Panel1->layout());
     bar->addWidget(button_close);
 

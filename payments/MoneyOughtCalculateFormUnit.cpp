@@ -45,30 +45,17 @@ TMoneyOughtCalculateForm::TMoneyOughtCalculateForm(QWidget *owner) : TLoanCalcul
 
     auto *inputs = new QWidget(PanelMoney);
     inputs->setObjectName(QStringLiteral("PanelInputs"));
-    KQLComboEdit4 = new TKQLComboEdit(inputs);
-    KQLComboEdit4->setObjectName(QStringLiteral("KQLComboEdit4"));
-    KQLComboEdit4->setEditType(etFloat);
-    KQLComboEdit4->setMaxLength(15);
-    KQLComboEdit4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    KQLComboEdit4->setButtonCaption(QStringLiteral("万元"));
-    setControlTag(KQLComboEdit4, 100);
+    KQLComboEdit4 = makeAmountEdit(inputs, "KQLComboEdit4", QStringLiteral("万元"));
     KQComboBox2 = new TKQComboBox(inputs);
     KQComboBox2->setObjectName(QStringLiteral("KQComboBox2"));
     for (int d = 1; d <= 31; ++d)
         KQComboBox2->addItem(QStringLiteral("每月%1日").arg(d));
     KQComboBox2->setCurrentIndex(-1);
     setControlTag(KQComboBox2, 100);
-    auto *grid = new QGridLayout(inputs);
-    grid->setContentsMargins(0, 0, 0, 0);
-    const QList<QPair<QString, QWidget *>> row = {{QStringLiteral("分期付款金额"), KQLComboEdit4},
-                                                   {QStringLiteral("付款年限"), KQComboBox1},
-                                                   {QStringLiteral("分期付款年利率"), KQLComboEdit5},
-                                                   {QStringLiteral("付款期限"), KQComboBox2}};
-    for (int i = 0; i < row.size(); ++i) {
-        row[i].second->setParent(inputs);
-        grid->addWidget(new QLabel(row[i].first, inputs), 0, i * 2, Qt::AlignRight);
-        grid->addWidget(row[i].second, 0, i * 2 + 1);
-    }
+    layOutInputs(inputs,
+                 {{QStringLiteral("分期付款金额"), KQLComboEdit4}, {QStringLiteral("付款年限"), KQComboBox1},
+                  {QStringLiteral("分期付款年利率"), KQLComboEdit5}, {QStringLiteral("付款期限"), KQComboBox2}},
+                 4, 0);
 
     BitBtn2 = new QPushButton(QStringLiteral("保存"), Panel1);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));

@@ -22,6 +22,7 @@
 
 #include <QScopeGuard>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -65,6 +66,8 @@ TRoomMoneyForm::TRoomMoneyForm(QWidget *owner, const QString &formName, const QS
     m_header->setContentsMargins(0, 0, 0, 4);
     m_header->setHorizontalSpacing(6);
     m_header->setVerticalSpacing(3);
+    // The fields in the order of their descriptors (prints and exports follow it).
+    Query->setHandler(DatasetEvent::AfterOpen, [this](Dataset *) { ArrangeFields(); });
 
     // No search in these windows.
     button_find->hide();
@@ -150,16 +153,47 @@ void TRoomMoneyForm::ShowAmounts()
     }
 }
 
-TKQDBComboEdit *TRoomMoneyForm::MakePickEditor(const QString &name, const QString &field, bool readOnly)
+void TRoomMoneyForm::AddRoomAmounts(int row, const QStringList &columns)
 {
-    auto *e = new TKQDBComboEdit(Panel3);
-    e->setObjectName(name);
-    e->setDataSource(DS);
-    e->setDataField(field);
-    e->setGlyphKind(gkEllipsis);
-    if (readOnly)
-        setControlTag(e, 2);
-    return e;
+    QList<QPair<QString, QString>> amounts;
+    for (const QString &c : columns)
+        amounts.append({c, RoomCaption(c) + QLatin1Char(':')});
+    AddAmounts(row, amounts);
+}
+
+void TRoomMoneyForm::addRoomHeader(bool withClient)
+{
+    LabelRoomAdd = addHeader(0, 0, QStringLiteral("房产名称:"), QStringLiteral("LabelRoomAdd"), 2);
+    if (withClient)
+        LabelClientName = addHeader(0, 2, QStringLiteral("客户名称:"), QStringLiteral("LabelClientName"), 2);
+}
+
+void TRoomMoneyForm::recordShown()
+{
+    if (LabelRoomAdd)
+        LabelRoomAdd->setText(RowText(RoomDataSet, QStringLiteral("ROOM_ADD")));
+    if (LabelClientName)
+        LabelClientName->setText(RowText(RoomDataSet, QStringLiteral("CLIENT_NAME")));
+    ShowAmounts();
+}
+
+QLabel *RoomTitleLabel(QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QStringLiteral("Label1"));
+    l->setAlignment(Qt::AlignCenter);
+    QFont bold = l->font();
+    bold.setBold(true);
+    l->setFont(bold);
+    return l;
+}
+
+TPrintFieldsArray ListedPrintFields(const QList<QPair<QString, QString>> &fields)
+{
+    TPrintFieldsArray list;
+    for (const auto &f : fields)
+        list.append({.FieldName = f.first, .Caption = f.second, .DataSet = "M", .MasterList = true, .DetailList = true});
+    return list;
 }
 
 void TRoomMoneyForm::OpenOwnedRows(const QString &table, const QString &order)
@@ -307,13 +341,22 @@ void TRoomMoneyForm::ArrangeFields()
             f->setIndex(index++);
 }
 
-QColor TRoomMoneyForm::Bgr(unsigned value) { return QColor(bgrColor(value)); }
-
-void TRoomMoneyForm::FocusNext(QWidget *w)
+void TRoomMoneyForm::ListOnly()
 {
-    if (w)
-        w->nextInFocusChain()->setFocus();
+    for (QPushButton *b : {button_add, button_edit, button_delete, button_save, button_cancel})
+        b->hide();
+    StandardButtons.Add = StandardButtons.Edit = StandardButtons.Delete = nullptr;
+    StandardButtons.Save = StandardButtons.Cancel = nullptr;
 }
+
+void TRoomMoneyForm::ArrangeBar(const QList<QPushButton *> &buttons)
+{
+    auto *bar = static_cast<QHBoxLayout *>(Panel2->layout());
+    for (QPushButton *b : buttons)
+        bar->addWidget(b);
+}
+
+QColor TRoomMoneyForm::Bgr(unsigned value) { return QColor(bgrColor(value)); }
 
 void TRoomMoneyForm::PrintMoney(PrintRequest p)
 {

@@ -14,11 +14,11 @@
 
 class QGridLayout;
 class QLabel;
+class QPushButton;
 
 namespace velmora {
 
 class Dataset;
-class TKQDBComboEdit;
 class TSelectEmployeeForm;
 
 // The text of a sums row, one entry per export column ('' under a column without one).
@@ -41,6 +41,9 @@ public:
     // The shared picker, or (none handed over) one of the window's own.
     TSelectEmployeeForm *Employees();
 
+    QLabel *LabelRoomAdd = nullptr;    // the room in the header (addRoomHeader)
+    QLabel *LabelClientName = nullptr; // its buyer (addRoomHeader with the buyer)
+
     // Text of a field of a dataset's current row ('' without one).
     static QString RowText(Dataset *ds, const QString &field);
     // An amount as the header shows it: read as money, written as money is on screen.
@@ -57,11 +60,15 @@ protected:
     virtual bool OfPlanLine() const { return false; }
     // Opens Query on the rows of `table` that belong to the owner row, in `order`.
     void OpenOwnedRows(const QString &table, const QString &order);
-    // A button editor of `field` in the header panel; read-only ones are filled by their picker only.
-    TKQDBComboEdit *MakePickEditor(const QString &name, const QString &field, bool readOnly);
+    // The first header row: the room (and its buyer); recordShown() fills it from the room.
+    void addRoomHeader(bool withClient);
     // Amount labels in header row `row`: (column of the owner row, caption); ShowAmounts fills them.
     void AddAmounts(int row, const QList<QPair<QString, QString>> &amounts);
+    // Amount labels of the room's columns, captioned as the room's fields are.
+    void AddRoomAmounts(int row, const QStringList &columns);
     void ShowAmounts();
+    // The header: the room and the amounts, from the owner rows as now stored.
+    void recordShown() override;
 
     // The header: a row of caption and value labels (value named `name`).
     QLabel *addHeader(int row, int column, const QString &caption, const QString &name, int span = 1);
@@ -91,11 +98,13 @@ protected:
     // Prints the window's rows through the print entry form (exported with a
     // serial column), or, while there is none, as a list.
     void PrintMoney(PrintRequest print);
-    // The focus moves on from `w` as Enter would move it.
-    void FocusNext(QWidget *w);
 
     // The query's fields in the order of its descriptors (after each open).
     void ArrangeFields();
+    // The window lists only: no add, edit, delete, save or cancel.
+    void ListOnly();
+    // The bottom bar's buttons, in this order after its stretch.
+    void ArrangeBar(const QList<QPushButton *> &buttons);
     // Makes the OK button the verify button ("审核[F3]").
     void UseVerifyButton();
 
@@ -109,5 +118,11 @@ private:
 
 // The caption of a room column as configured (its column name when none is).
 QString RoomCaption(const QString &column);
+
+// The room over a window's editors: "Label1", bold and centred.
+QLabel *RoomTitleLabel(QWidget *parent);
+
+// Print fields offered to single-table templates, from (field, caption) pairs.
+TPrintFieldsArray ListedPrintFields(const QList<QPair<QString, QString>> &fields);
 
 } // namespace velmora

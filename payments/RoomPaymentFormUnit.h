@@ -13,34 +13,24 @@ namespace velmora {
 class TKQDBComboBox;
 class TKQDBComboEdit;
 
-// The table a payment window works on.
-struct TPaymentMember {
-    const char *table;
-    const char *dateField;
-    const char *nameField;  // account name
-    const char *nameTable;  // its value list
-    const char *moneyField;
-    const char *billField;
-    const char *layoutName; // the grid layout key
-    bool payKinds;          // receipts have a kind of payment
-};
-extern const TPaymentMember kReceipts;
-extern const TPaymentMember kCollections;
-
-// Where the window stands: the receipts of a room, the receipts of a plan line
-// (entered, only listed, or listed from the plan query), the collections of a room.
+// What a payment window is beyond its description: the table it writes (the
+// buyer's receipts, or the collections of the agency fees) and where it stands:
+// the receipts of a room, of a plan line (entered, only listed, or listed from
+// the plan query), the collections of a room.
 enum class TPaymentMode { Room, PlanEdit, PlanShow, PlanQuery };
+struct TPaymentFlags {
+    bool Collections = false;
+    TPaymentMode Mode = TPaymentMode::Room;
+};
 
 class TRoomPaymentForm : public TRoomMoneyForm {
     Q_OBJECT
 public:
-    TRoomPaymentForm(QWidget *owner, const TPaymentMember &member, TPaymentMode mode, const QString &formName,
-                     const QString &caption);
+    TRoomPaymentForm(QWidget *owner, const QString &formName, const QString &caption, TPaymentFlags flags);
 
-    const TPaymentMember &member() const { return m_member; }
-    TPaymentMode mode() const { return m_mode; }
+    TPaymentFlags flags() const { return m_flags; }
 
-    QWidget *KQDBComboEdit_Date = nullptr;       // date paid
+    TKQDBComboEdit *KQDBComboEdit_Date = nullptr; // date paid
     TKQDBComboBox *KQDBComboBox_PAY_TYPE = nullptr;
     TKQDBComboEdit *KQDBComboEdit_Name = nullptr; // account name, from its value list
     QWidget *KQDBEdit_Money = nullptr;
@@ -50,13 +40,12 @@ public:
     QPushButton *Button_Plan = nullptr;          // "房产付款计划": the plan line of a receipt (room receipts)
     QPushButton *button1_first = nullptr, *button1_prior = nullptr, *button1_next = nullptr, *button1_last = nullptr;
 
-    // The totals of the header, from the room (and plan line) rows as now stored.
-    void ShowTotals();
     void PrintPayMoneyBill();
     bool SelectPayEmployeeName();
 
 protected:
     void FormShow() override;
+    void recordShown() override;
     void button_editClick(QObject *sender) override;
     void button_deleteClick(QObject *sender) override;
     void button_saveClick(QObject *sender) override;
@@ -65,16 +54,18 @@ protected:
     bool OfPlanLine() const override { return planWindow(); }
 
 private:
-    bool planWindow() const { return m_mode != TPaymentMode::Room; }
-    bool receiptsOfRoom() const { return m_mode == TPaymentMode::Room && m_member.payKinds; }
-    QString field(const char *name) const { return QString::fromLatin1(name); }
-    void makeEditors();
+    TWindowDescription paymentDescription();
+    void makeBar();
+    bool planWindow() const { return m_flags.Mode != TPaymentMode::Room; }
+    bool receiptsOfRoom() const { return m_flags.Mode == TPaymentMode::Room && !m_flags.Collections; }
+    QString table() const { return description().Table; }
+    QString dateField() const;
+    QString moneyField() const;
+    bool pickPayDate();
     void openPlanLine();
     QString roomAdd() const;
 
-    TPaymentMember m_member;
-    TPaymentMode m_mode;
-    TFieldsDataRef m_fields;
+    TPaymentFlags m_flags;
 };
 
 class TSelectRoomIntoMneyEditForm : public TRoomPaymentForm {

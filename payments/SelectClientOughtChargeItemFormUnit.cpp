@@ -2,6 +2,7 @@
 
 #include "RightsNames.h"
 #include "MoneyOughtCalculateFormUnit.h"
+#include "RoomMoneyFormUnit.h"
 #include "SaleMoney.h"
 #include "SetClientOughtFormUnit.h"
 
@@ -86,18 +87,6 @@ TFieldsDataArray planColumns()
     return a;
 }
 
-// The room over the line: bold and centred.
-QLabel *titleLabel(QWidget *parent)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(QStringLiteral("Label1"));
-    l->setAlignment(Qt::AlignCenter);
-    QFont bold = l->font();
-    bold.setBold(true);
-    l->setFont(bold);
-    return l;
-}
-
 QPushButton *barButton(QWidget *bar, const char *name, const char *caption)
 {
     return KQBarButton(bar, name, QString::fromUtf8(caption));
@@ -121,7 +110,7 @@ TSelectClientOughtChargeItemForm::TSelectClientOughtChargeItemForm(QWidget *owne
     Query->SqlType = G().CurrentSqlType;
 
     // The room over the line's editors, four across; total, paid and owed in blue.
-    Label1 = titleLabel(Panel3);
+    Label1 = RoomTitleLabel(Panel3);
     auto *top = new QGridLayout(Panel3);
     top->setContentsMargins(0, 0, 0, 4);
     top->addWidget(Label1, 0, 0, 1, 8);
@@ -595,38 +584,28 @@ TShowClientOughtChargeItemForm::TShowClientOughtChargeItemForm(QWidget *owner) :
     for (TFieldsData &c : columns)
         if (c.FieldName == QLatin1String("CHARGE_PAY_MONEY"))
             c.Footer.clear();
-    TFieldsDataRef fields = MakeFieldsData(columns);
-    Query->setDatabaseName(kDb);
-    Query->SetFieldsData(fields);
 
-    Label1 = titleLabel(this);
-    PanelStatus = new QLabel(this);
+    // The room and the line's status over the line's columns, four across, read-only.
+    auto *panel = new QWidget(this);
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    Label1 = RoomTitleLabel(panel);
+    PanelStatus = new QLabel(panel);
     PanelStatus->setObjectName(QStringLiteral("PanelStatus"));
     PanelStatus->setAlignment(Qt::AlignCenter);
     PanelStatus->setAutoFillBackground(true);
     PanelStatus->setMinimumWidth(90);
-    TKQEditorFactory factory(DS, kTable, fields);
-    auto *grid = new QGridLayout;
-    const QStringList shownColumns = {QStringLiteral("CHARGE_ITEM_NAME"),    QStringLiteral("CHARGE_LIMIT_DATE"),
-                                      QStringLiteral("CHARGE_CORPUS_MONEY"), QStringLiteral("CHARGE_ACCRUAL_MONEY"),
-                                      QStringLiteral("CHARGE_SUM_MONEY"),    QStringLiteral("CHARGE_PAY_MONEY"),
-                                      QStringLiteral("CHARGE_OWE_MONEY"),    QStringLiteral("NOTE")};
-    for (int i = 0; i < shownColumns.size(); ++i) {
-        const TEditorData d{.FieldName = shownColumns[i], .Name = QStringLiteral("KQDBEdit_") + shownColumns[i],
-                            .Kind = TEditorKind::Text};
-        QWidget *e = factory.makeEditor(d, this);
-        setControlTag(e, 2); // read-only in every state
-        Editors.append(e);
-        grid->addWidget(factory.makeLabel(d, this), i / 4, (i % 4) * 2, Qt::AlignRight);
-        grid->addWidget(e, i / 4, (i % 4) * 2 + 1);
-    }
-    auto *top = new QHBoxLayout;
-    top->addWidget(Label1, 1);
-    top->addWidget(PanelStatus);
-    auto *content = new QVBoxLayout;
-    content->addLayout(top);
-    content->addLayout(grid);
-    static_cast<QVBoxLayout *>(layout())->insertLayout(0, content);
+    grid->addWidget(Label1, 0, 0, 1, 7);
+    grid->addWidget(PanelStatus, 0, 7);
+    QList<TEditorData> editors;
+    for (const QString &c : {QStringLiteral("CHARGE_ITEM_NAME"), QStringLiteral("CHARGE_LIMIT_DATE"),
+                             QStringLiteral("CHARGE_CORPUS_MONEY"), QStringLiteral("CHARGE_ACCRUAL_MONEY"),
+                             QStringLiteral("CHARGE_SUM_MONEY"), QStringLiteral("CHARGE_PAY_MONEY"),
+                             QStringLiteral("CHARGE_OWE_MONEY"), QStringLiteral("NOTE")})
+        editors.append({.FieldName = c, .Name = QStringLiteral("KQDBEdit_") + c, .Kind = TEditorKind::Text,
+                        .ReadOnly = true, .Into = [this](QWidget *e) { Editors.append(e); }});
+    describe({.Fields = columns, .Editors = editors, .Across = 4}, panel);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(0, panel);
 
     button_pay = new QPushButton(QStringLiteral("付款明细"), Panel1);
     button_pay->setObjectName(QStringLiteral("button_pay"));
@@ -635,7 +614,6 @@ TShowClientOughtChargeItemForm::TShowClientOughtChargeItemForm(QWidget *owner) :
     bar->insertWidget(bar->indexOf(button_close), button_pay);
     setClickHandler(button_pay, [this](QObject *) { payClick(); });
 }
-
 
 QString TShowClientOughtChargeItemForm::text(Dataset *ds, const char *field) const
 {
@@ -657,7 +635,7 @@ void TShowClientOughtChargeItemForm::OpenClientOughtItem()
     Query->OpenQuery();
 }
 
-void TShowClientOughtChargeItemForm::ShowLineStatus()
+void TShowClientOughtChargeItemForm::recordShown()
 {
     const QString status = Query->active() && !Query->isEmpty()
                                ? Query->fieldByName(QStringLiteral("STATUS"))->asString().trimmed()
@@ -676,7 +654,6 @@ void TShowClientOughtChargeItemForm::showEvent(QShowEvent *e)
     m_shown = true;
     Label1->setText(text(RoomDataSet, "ROOM_ADD") + QLatin1Char(' ') + text(RoomDataSet, "ROOM_ID"));
     OpenClientOughtItem();
-    ShowLineStatus();
     button_pay->setEnabled(WindowRegistry::has(kReceiptsShowKind));
 }
 

@@ -131,10 +131,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    // The line's status beside the room.
+    void recordShown() override;
 
 private:
     QString text(Dataset *ds, const char *field) const;
-    void ShowLineStatus();
     void payClick();
     bool m_shown = false;
 };

@@ -24,9 +24,7 @@ protected:
     void button_saveClick(QObject *sender) override;
     void button_OkClick(QObject *sender) override;
 
-private:
-    bool PickName();
-    TFieldsDataRef m_fields;
+    void recordShown() override;
 };
 
 } // namespace velmora

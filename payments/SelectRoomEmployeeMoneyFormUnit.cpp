@@ -35,6 +35,34 @@ constexpr int kViewPrintSlots = 66; // the view twin's
 
 QString q(const char *s) { return QString::fromUtf8(s); }
 
+// The list: the seller, (the editor) the sales amount and rate, the commission, the note, the stamps.
+TFieldsDataArray commissionColumns(bool v)
+{
+    TFieldsData money{.FieldName = kMoney, .Caption = "销售佣金", .DataType = "N", .Width = 12, .Required = true,
+                      .Footer = "@Sum", .DisplayFormat = kMoneyDisplayFormat, .EditFormat = "######.##"};
+    TFieldsData payMoney = money;
+    payMoney.FieldName = kPayMoney;
+    payMoney.Caption = QStringLiteral("销售金额");
+    if (G().AccountingMoneyFormat)
+        for (TFieldsData *f : {&money, &payMoney}) {
+            f->MoneyCells = 1;
+            f->MoneyCellCount = 11;
+            f->Width = 21;
+        }
+    TFieldsDataArray cols{{.FieldName = "SELL_EMPLOYEE_NAME", .Caption = "销售人员", .DataType = "C", .Width = 10, .Required = true}};
+    if (!v)
+        cols += {payMoney, {.FieldName = kRate, .Caption = "佣金比例", .DataType = "N", .Width = 8, .Required = true}};
+    cols += {money,
+             {.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Width = 20},
+             {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Width = 8},
+             {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 12},
+             {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .Width = 8},
+             {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 12},
+             {.FieldName = "ROOM_RECORD_ID", .Caption = "ROOM_RECORD_ID", .DataType = "C", .Required = true,
+              .Visible = false}};
+    return cols;
+}
+
 } // namespace
 
 QString TSelectRoomEmployeeMoneyForm::Commission(const QString &amount, const QString &rate, int decimals,
@@ -61,44 +89,11 @@ TSelectRoomEmployeeMoneyForm::TSelectRoomEmployeeMoneyForm(QWidget *owner, bool 
                      viewOnly ? QStringLiteral("房产销售人员销售佣金资料显示窗口") : QStringLiteral("房产销售人员销售佣金资料录入编辑窗口")),
       m_viewOnly(viewOnly)
 {
-    TFieldsData money{.FieldName = kMoney, .Caption = "销售佣金", .DataType = "N", .Width = 12, .Required = true,
-                      .Footer = "@Sum"};
-    TFieldsData payMoney{.FieldName = kPayMoney, .Caption = "销售金额", .DataType = "N", .Width = 12, .Required = true,
-                         .Footer = "@Sum"};
-    if (G().AccountingMoneyFormat)
-        for (TFieldsData *f : {&money, &payMoney}) {
-            f->MoneyCells = 1;
-            f->MoneyCellCount = 11;
-            f->Width = 21;
-        }
-    TFieldsDataArray cols{{.FieldName = "SELL_EMPLOYEE_NAME", .Caption = "销售人员", .DataType = "C", .Width = 10, .Required = true}};
-    if (!viewOnly)
-        cols += {payMoney, {.FieldName = kRate, .Caption = "佣金比例", .DataType = "N", .Width = 8, .Required = true}};
-    cols += {money,
-             {.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Width = 20},
-             {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Width = 8},
-             {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 12},
-             {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .Width = 8},
-             {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 12},
-             {.FieldName = "ROOM_RECORD_ID", .Caption = "ROOM_RECORD_ID", .DataType = "C", .Required = true,
-              .Visible = false}};
-    m_fields = MakeFieldsData(cols);
-    // The view twin writes neither the sales amount nor the rate.
-    QStringList written;
-    if (viewOnly)
-        for (const char *c : {"MONEY_RECORD_ID", "ROOM_RECORD_ID", "SELL_EMPLOYEE_NAME", "SELL_EMPLOYEE_MONEY", "NOTE",
-                              "EDIT_NAME", "EDIT_DATE", "CREATE_NAME", "CREATE_DATE"})
-            written << q(c);
-    Query->UseTable(kTable, UpdateSQL1, written);
-    Query->SetFieldsData(m_fields);
-    DBGrid->SetFieldsData(m_fields);
-    Query->SetCheckData({{.SQLPrefix = QStringLiteral("SELECT MONEY_RECORD_ID FROM ") + kTable + QStringLiteral(" WHERE "),
-                          .Keys = {{{.FieldName = "MONEY_RECORD_ID", .KeyName = "MONEY_RECORD_ID", .DataType = "C"}}},
-                          .FocusField = "SELL_EMPLOYEE_NAME",
-                          .Message = "纪录编号重复",
-                          .Unique = true}});
-    DBGrid->FormName = QStringLiteral("SelectRoomEmployeeMoneyForm");
-    DBGrid->TableName = QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE");
+    // Header: the room, its buyer and four of its amounts; the line's editors under it.
+    addRoomHeader(true);
+    AddRoomAmounts(1, {"REAL_ROOM_SUM_MONEY", "ROOM_FIRST_PAY_MONEY", "ROOM_PAY_MONEY", "ROOM_OWE_MONEY"});
+    describe(commissionDescription());
+
     // What prints and exports with a line: the room's address and number.
     Query->addCalculatedField(QStringLiteral("ROOM_ADD"), FieldType::String, 120);
     Query->addCalculatedField(QStringLiteral("HOUSE_ADD"), FieldType::String, 120);
@@ -111,63 +106,6 @@ TSelectRoomEmployeeMoneyForm::TSelectRoomEmployeeMoneyForm(QWidget *owner, bool 
         Query->fieldByName(QStringLiteral("ROOM_ID"))->setAsString(room);
     });
 
-    Query->setHandler(DatasetEvent::AfterOpen, [this](Dataset *) {
-        ArrangeFields();
-        for (const QString &name : {kPayMoney, kMoney})
-            if (Field *f = Query->findField(name)) {
-                f->setDisplayFormat(kMoneyDisplayFormat);
-                f->setEditFormat(QStringLiteral("######.##"));
-            }
-    });
-
-    // Header: the room, its buyer and four of its amounts.
-    addHeader(0, 0, QStringLiteral("房产名称:"), QStringLiteral("LabelRoomAdd"), 2);
-    addHeader(0, 2, QStringLiteral("客户名称:"), QStringLiteral("LabelClientName"), 2);
-    QList<QPair<QString, QString>> amounts;
-    for (const char *c : {"REAL_ROOM_SUM_MONEY", "ROOM_FIRST_PAY_MONEY", "ROOM_PAY_MONEY", "ROOM_OWE_MONEY"})
-        amounts.append({q(c), RoomCaption(q(c)) + QLatin1Char(':')});
-    AddAmounts(1, amounts);
-
-    // The line's editors.
-    TKQEditorFactory factory(DS, kTable, m_fields);
-    KQDBComboEdit_SELL_EMPLOYEE_NAME =
-        MakePickEditor(QStringLiteral("KQDBComboEdit_SELL_EMPLOYEE_NAME"), QStringLiteral("SELL_EMPLOYEE_NAME"), false);
-    (*m_fields)[0].EditControl = KQDBComboEdit_SELL_EMPLOYEE_NAME;
-    auto amountEdit = [this](const QString &field, const char *name, const QString &unit, int length) {
-        auto *e = new TKQLDBComboEdit(Panel3);
-        e->setObjectName(q(name));
-        e->setDataSource(DS);
-        e->setDataField(field);
-        e->setEditType(etFloat);
-        e->setButtonCaption(unit);
-        e->setMaxLength(length);
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return e;
-    };
-    QList<QPair<QString, QWidget *>> row = {{QStringLiteral("SELL_EMPLOYEE_NAME"), KQDBComboEdit_SELL_EMPLOYEE_NAME}};
-    if (!viewOnly) {
-        KQDBEdit_SELL_EMPLOYEE_PAY_MONEY = amountEdit(kPayMoney, "KQDBEdit_SELL_EMPLOYEE_PAY_MONEY", QStringLiteral("元"), 15);
-        KQDBEdit_SELL_EMPLOYEE_RATE = amountEdit(kRate, "KQDBEdit_SELL_EMPLOYEE_RATE", QStringLiteral("%"), 3);
-        row += {{kPayMoney, KQDBEdit_SELL_EMPLOYEE_PAY_MONEY}, {kRate, KQDBEdit_SELL_EMPLOYEE_RATE}};
-    }
-    KQDBEdit_SELL_EMPLOYEE_MONEY = amountEdit(kMoney, "KQDBEdit_SELL_EMPLOYEE_MONEY", viewOnly ? QString() : QStringLiteral("元"),
-                                              viewOnly ? 10 : 15);
-    row.append({kMoney, KQDBEdit_SELL_EMPLOYEE_MONEY});
-    KQDBEdit_NOTE = factory.makeEditor({.FieldName = "NOTE", .Name = "KQDBEdit_NOTE"}, Panel3);
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(4);
-    header()->addLayout(grid, 2, 0, 1, 8);
-    for (int i = 0; i < row.size(); ++i) {
-        QLabel *l = factory.makeLabel({.FieldName = row[i].first, .Name = row[i].second->objectName()}, Panel3);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(l, 0, i * 2);
-        grid->addWidget(row[i].second, 0, i * 2 + 1);
-        grid->setColumnStretch(i * 2 + 1, 1);
-    }
-    grid->addWidget(factory.makeLabel({.FieldName = "NOTE", .Name = "KQDBEdit_NOTE"}, Panel3), 1, 0);
-    grid->addWidget(KQDBEdit_NOTE, 1, 1, 1, int(row.size()) * 2 - 1);
-    Query->ActiveControl = KQDBComboEdit_SELL_EMPLOYEE_NAME->objectName();
-
     // Only the editor the user types in recalculates: values the program writes do not.
     if (!viewOnly) {
         connect(KQDBEdit_SELL_EMPLOYEE_PAY_MONEY, &QLineEdit::textEdited, this, [this](const QString &t) {
@@ -179,39 +117,75 @@ TSelectRoomEmployeeMoneyForm::TSelectRoomEmployeeMoneyForm(QWidget *owner, bool 
         connect(KQDBEdit_SELL_EMPLOYEE_MONEY, &QLineEdit::textEdited, this,
                 [this](const QString &t) { guardControl(this, [&] { RecalcCommissionRate(t); }); });
     }
-    connect(KQDBComboEdit_SELL_EMPLOYEE_NAME, &TKQCustomComboEdit::OnButtonClick, this, [this] {
-        guardControl(this, [this] {
-            if (PickEmployee(QStringLiteral("SELL_EMPLOYEE_NAME")))
-                (KQDBEdit_SELL_EMPLOYEE_PAY_MONEY ? static_cast<QWidget *>(KQDBEdit_SELL_EMPLOYEE_PAY_MONEY)
-                                                  : KQDBEdit_SELL_EMPLOYEE_MONEY)
-                    ->setFocus();
-        });
-    });
 
     // The bar: no search, no verification; the view twin only prints and closes.
     button_Ok->hide();
     StandardButtons.Ok = nullptr;
-    if (viewOnly) {
-        for (QPushButton *b : {button_add, button_edit, button_delete, button_save, button_cancel})
-            b->hide();
-        StandardButtons.Add = StandardButtons.Edit = StandardButtons.Delete = nullptr;
-        StandardButtons.Save = StandardButtons.Cancel = nullptr;
-    }
+    if (viewOnly)
+        ListOnly();
     setClickHandler(Button_Print, [this](QObject *) { PrintRoomSellEmployeeMoney(); });
-    auto *bar = static_cast<QHBoxLayout *>(Panel2->layout());
-    for (QPushButton *b : {button_add, button_edit, button_delete, button_save, button_cancel, Button_Print, button_close})
-        bar->addWidget(b);
+    ArrangeBar({button_add, button_edit, button_delete, button_save, button_cancel, Button_Print, button_close});
+}
+
+TWindowDescription TSelectRoomEmployeeMoneyForm::commissionDescription()
+{
+    const bool v = m_viewOnly;
+    // The seller (the next editor after a pick), the amounts with their units, the note under them;
+    // the view twin's two editors take the row's width between them.
+    const int span = v ? 2 : 1;
+    QList<TEditorData> editors{{.FieldName = "SELL_EMPLOYEE_NAME", .Name = "KQDBComboEdit_SELL_EMPLOYEE_NAME",
+                                .Button = Pick{.Choose = [this] { return PickEmployee(QStringLiteral("SELL_EMPLOYEE_NAME")); },
+                                               .OnEnter = false},
+                                .Span = span, .Into = Into(KQDBComboEdit_SELL_EMPLOYEE_NAME)}};
+    if (!v)
+        editors += QList<TEditorData>{
+            {.FieldName = kPayMoney, .Name = "KQDBEdit_SELL_EMPLOYEE_PAY_MONEY", .Kind = TEditorKind::Amount,
+             .MaxLength = 15, .Into = Into(KQDBEdit_SELL_EMPLOYEE_PAY_MONEY), .Unit = "元"},
+            {.FieldName = kRate, .Name = "KQDBEdit_SELL_EMPLOYEE_RATE", .Kind = TEditorKind::Amount, .MaxLength = 3,
+             .Into = Into(KQDBEdit_SELL_EMPLOYEE_RATE), .Unit = "%"}};
+    editors.append({.FieldName = kMoney, .Name = "KQDBEdit_SELL_EMPLOYEE_MONEY", .Kind = TEditorKind::Amount,
+                    .MaxLength = v ? 10 : 15, .Span = span, .Into = Into(KQDBEdit_SELL_EMPLOYEE_MONEY),
+                    .Unit = v ? "" : "元"});
+    editors.append({.FieldName = "NOTE", .Name = "KQDBEdit_NOTE", .Span = 4, .Into = Into(KQDBEdit_NOTE)});
+
+    TExcelFieldArray exported;
+    if (v)
+        exported = {{.FieldName = "SELL_EMPLOYEE_NAME", .Caption = "销售人员"},
+                    {.FieldName = "SELL_EMPLOYEE_MONEY", .Caption = "销售佣金"},
+                    {.FieldName = "NOTE", .Caption = "备注"}};
+    else
+        exported = {{.FieldName = "HOUSE_ADD", .Caption = "房产地址"},
+                    {.FieldName = "ROOM_ID", .Caption = "房号"},
+                    {.FieldName = "SELL_EMPLOYEE_NAME", .Caption = "销售人员"},
+                    {.FieldName = "SELL_EMPLOYEE_PAY_MONEY", .Caption = "销售金额"},
+                    {.FieldName = "SELL_EMPLOYEE_MONEY", .Caption = "销售佣金"},
+                    {.FieldName = "NOTE", .Caption = "备注"}};
+    // The view twin writes neither the sales amount nor the rate.
+    QStringList written;
+    if (v)
+        written = QStringList{"MONEY_RECORD_ID", "ROOM_RECORD_ID", "SELL_EMPLOYEE_NAME", "SELL_EMPLOYEE_MONEY", "NOTE",
+                              "EDIT_NAME", "EDIT_DATE", "CREATE_NAME", "CREATE_DATE"};
+    return {.Table = kTable,
+            .Columns = written,
+            .Fields = commissionColumns(v),
+            .GridLayoutForm = "SelectRoomEmployeeMoneyForm",
+            .GridLayoutTable = "SYS_ROOM_MONEY_QUERY_TABLE",
+            .Unique = {{.Columns = {"MONEY_RECORD_ID"}, .Message = "纪录编号重复", .Focus = "SELL_EMPLOYEE_NAME"}},
+            .Insert = {{.FieldName = "MONEY_RECORD_ID", .Kind = "T", .Prefix = QStringLiteral("E") + G().ComputerID,
+                        .Length = 12}},
+            .Editors = editors,
+            .Across = 4,
+            .Print = {.PrintIndex = "SelectRoomEmployeeMoneyForm",
+                      .TemplateTable = "SYS_PRINT_MONEY_TABLE",
+                      .TemplateKind = 2,
+                      .ExportReportName = "房产销售人员销售佣金资料",
+                      .ExportColumns = exported}};
 }
 
 void TSelectRoomEmployeeMoneyForm::FormShow()
 {
     TRoomMoneyForm::FormShow();
-    Query->SetInsertData({{.FieldName = "MONEY_RECORD_ID", .Kind = "T", .Prefix = QStringLiteral("E") + G().ComputerID,
-                           .Length = 12}});
     KeepTotals(Query, {CommissionTotals(RoomDataSet)});
-    findChild<QLabel *>(QStringLiteral("LabelRoomAdd"))->setText(RowText(RoomDataSet, QStringLiteral("ROOM_ADD")));
-    findChild<QLabel *>(QStringLiteral("LabelClientName"))->setText(RowText(RoomDataSet, QStringLiteral("CLIENT_NAME")));
-    ShowAmounts();
     OpenOwnedRows(kTable, QStringLiteral("SELL_EMPLOYEE_MONEY"));
 }
 
@@ -263,30 +237,15 @@ TPrintFieldsArray TSelectRoomEmployeeMoneyForm::PrintFieldList() const
 
 void TSelectRoomEmployeeMoneyForm::PrintRoomSellEmployeeMoney()
 {
-    PrintRequest p;
-    p.PrintIndex = QStringLiteral("SelectRoomEmployeeMoneyForm");
-    p.TemplateTable = QStringLiteral("SYS_PRINT_MONEY_TABLE");
-    p.TemplateKind = 2;
+    PrintRequest p = describedPrint();
     p.DetailFields = PrintFieldList();
     p.MasterDataSetPath = MasterDataSetPath;
-    p.BookmarkDataSet = Query;
-    p.ExportReportName = QStringLiteral("房产销售人员销售佣金资料");
     p.ExportTitle = {{.FieldName = RowText(RoomDataSet, QStringLiteral("HOUSE_ADD")) + RowText(RoomDataSet, QStringLiteral("ROOM_ID"))}};
-    if (m_viewOnly) {
-        p.ExportColumns = {{.FieldName = "SELL_EMPLOYEE_NAME", .Caption = "销售人员"},
-                           {.FieldName = "SELL_EMPLOYEE_MONEY", .Caption = "销售佣金"},
-                           {.FieldName = "NOTE", .Caption = "备注"}};
+    if (m_viewOnly)
         p.ExportSums = ExportSumsRow({QStringLiteral("合计:"), DBGrid->FooterText(kMoney)});
-    } else {
-        p.ExportColumns = {{.FieldName = "HOUSE_ADD", .Caption = "房产地址"},
-                           {.FieldName = "ROOM_ID", .Caption = "房号"},
-                           {.FieldName = "SELL_EMPLOYEE_NAME", .Caption = "销售人员"},
-                           {.FieldName = "SELL_EMPLOYEE_PAY_MONEY", .Caption = "销售金额"},
-                           {.FieldName = "SELL_EMPLOYEE_MONEY", .Caption = "销售佣金"},
-                           {.FieldName = "NOTE", .Caption = "备注"}};
+    else
         p.ExportSums = ExportSumsRow({QString(), QString(), QString(), DBGrid->FooterText(kPayMoney),
                                       DBGrid->FooterText(kMoney), QString(), QString()});
-    }
     PrintMoney(p);
 }
 

@@ -39,8 +39,8 @@ protected:
     void FormShow() override;
 
 private:
+    TWindowDescription commissionDescription();
     bool m_viewOnly;
-    TFieldsDataRef m_fields;
 };
 
 class TShowRoomEmployeeMoneyForm : public TSelectRoomEmployeeMoneyForm {

@@ -8,6 +8,7 @@
 #include "Prompt.h"
 #include "SaleMoney.h"
 #include "SelectEditFormUnit.h"
+#include "WindowDescription.h"
 #include "WindowKinds.h"
 #include "WindowRegistry.h"
 
@@ -33,11 +34,21 @@ template <class Edit> Edit *makeEdit(QWidget *parent, const char *name, TEditTyp
     e->setObjectName(QString::fromLatin1(name));
     e->setEditType(type);
     e->setMaxLength(length);
+    if (type == etFloat)
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     e->setColorOnFocus(G().FocusColor);
     QPalette pal = e->palette();
     pal.setColor(QPalette::Base, G().EditColor);
     e->setPalette(pal);
     return e;
+}
+
+QPushButton *barButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
 }
 
 } // namespace
@@ -60,28 +71,21 @@ TSetClientOughtForm::TSetClientOughtForm(QWidget *owner) : QDialog(owner)
     KQEdit_ACCRUAL_MONEY->setReadOnly(true);
     KQEdit_ACCRUAL_MONEY->setMaxLength(32767); // a computed amount is shown whole, however long
 
-    for (QLineEdit *e : {static_cast<QLineEdit *>(KQEdit_DAYS), static_cast<QLineEdit *>(KQEdit_CORPUS_MONEY),
-                         static_cast<QLineEdit *>(KQEdit_ACCRUAL_MONEY)})
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     KQComboEdit_START_DATE->setGlyphKind(gkDropDown);
     KQComboEdit_END_DATE->setGlyphKind(gkDropDown);
     KQComboEdit_MONEY_RATE->setGlyphKind(gkEllipsis);
 
-    auto *grid = new QGridLayout;
+    // Two to a row; the tab order is the order made.
     const QList<QPair<const char *, QWidget *>> rows = {
         {"起始日期", KQComboEdit_START_DATE}, {"终止日期", KQComboEdit_END_DATE}, {"天数", KQEdit_DAYS},
         {"年利率", KQComboEdit_MONEY_RATE},   {"应付本金", KQEdit_CORPUS_MONEY}, {"应付利息", KQEdit_ACCRUAL_MONEY}};
-    for (int i = 0; i < rows.size(); ++i) {
-        auto *label = new QLabel(QString::fromUtf8(rows[i].first), this);
-        grid->addWidget(label, i / 2, (i % 2) * 2, Qt::AlignRight);
-        grid->addWidget(rows[i].second, i / 2, (i % 2) * 2 + 1);
-    }
-    button_ok = new QPushButton(QStringLiteral("确定"), this);
-    button_ok->setObjectName(QStringLiteral("button_ok"));
-    button_close = new QPushButton(QStringLiteral("关闭"), this);
-    button_close->setObjectName(QStringLiteral("button_close"));
-    button_ok->setAutoDefault(false);
-    button_close->setAutoDefault(false);
+    QList<QPair<QLabel *, QWidget *>> pairs;
+    for (const auto &r : rows)
+        pairs.append({new QLabel(QString::fromUtf8(r.first), this), r.second});
+    auto *grid = new QGridLayout;
+    LayOutEditors(grid, pairs, {}, 2, 0);
+    button_ok = barButton(this, "button_ok", QStringLiteral("确定"));
+    button_close = barButton(this, "button_close", QStringLiteral("关闭"));
     auto *bar = new QHBoxLayout;
     bar->addStretch();
     bar->addWidget(button_ok);
@@ -90,10 +94,6 @@ TSetClientOughtForm::TSetClientOughtForm(QWidget *owner) : QDialog(owner)
     main->addLayout(grid);
     main->addStretch();
     main->addLayout(bar);
-    setTabOrder(KQComboEdit_START_DATE, KQComboEdit_END_DATE);
-    setTabOrder(KQComboEdit_END_DATE, KQComboEdit_MONEY_RATE);
-    setTabOrder(KQComboEdit_MONEY_RATE, KQEdit_CORPUS_MONEY);
-    setTabOrder(KQEdit_CORPUS_MONEY, KQEdit_ACCRUAL_MONEY);
     SetFormControlsIme(this, G().ImeName);
 
     connect(KQComboEdit_START_DATE, &QLineEdit::textChanged, this, [this] { recalcDays(); });

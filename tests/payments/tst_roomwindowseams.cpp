@@ -227,6 +227,7 @@ private slots:
         QCOMPARE(pay.MasterDataSetPath, QString("M,SelectRoomIntoMneyEditForm.Query"));
         QCOMPARE(printedRows, (QStringList{"SelectRoomIntoMneyEditForm.Query", "EdificeForm.Query"}));
         QVERIFY(pay.ExportEnabled && pay.ExportSerialColumn);
+        QVERIFY(pay.Rights.Print); // the print entry form prints only with the caller's print right
         QCOMPARE(pay.ExportReportName, QString("房产销售收款单据"));
         QCOMPARE(pay.ExportTitle.value(0).FieldName, QString("东区一号楼101 王五"));
         QCOMPARE(pay.ExportColumns.value(0).FieldName, QString("STATUS"));
