@@ -1,5 +1,5 @@
 #include "ErrorMapUnit.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "MainFormUnit.h"
 #include "SelectDateUnit.h"
 #include "Settings.h"

@@ -6,8 +6,8 @@
 #include "Field.h"
 #include "KQDataSourceUnit.h"
 #include "KQEditUnit.h"
-#include "KQEditorFactory.h"
-#include "KQFunMoney.h"
+#include "EditorFactory.h"
+#include "MoneyText.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
 #include "KQQueryUnit.h"
@@ -59,7 +59,7 @@ TEditEmployeeForm::TEditEmployeeForm(QWidget *owner) : TKQBasePopEditShowForm(ow
     Panel2->setFixedSize(kFormWidth, 72);
     auto *orderLabel = new QLabel(QStringLiteral("排列序号"), Panel2);
     orderLabel->setGeometry(8, 14, 56, 20);
-    const TKQEditorFactory factory(DS, kEmployeeTable);
+    const EditorFactory factory(DS, kEmployeeTable);
     KQDBEdit1 = qobject_cast<TKQDBEdit *>(
         factory.makeEditor({.FieldName = "EMPLOYEE_ORDER_ID", .Name = "KQDBEdit1", .Kind = TEditorKind::Text}, Panel2));
     if (KQDBEdit1) {

@@ -4,7 +4,7 @@
 // slot layout. Dates are picked from the calendar, text columns of the pick-list
 // kind from their value lists.
 #include "KQBasePopFormUnit.h"
-#include "KQSlotLayout.h"
+#include "SlotLayout.h"
 
 #include <QHash>
 #include <QPointer>

@@ -3,8 +3,8 @@
 #include "DBControls.h"
 #include "Field.h"
 #include "KQEditUnit.h"
-#include "KQEditorFactory.h"
-#include "KQFunMoney.h"
+#include "EditorFactory.h"
+#include "MoneyText.h"
 #include "KQGlobalUnit.h"
 #include "KQQueryUnit.h"
 #include "TableStatements.h"
@@ -194,7 +194,7 @@ QList<TSlotFieldRow> EmployeeSlotRows(const QList<TEmployeeFieldRow> &rows)
 QHash<QString, QWidget *> MakeEmployeeFieldEditors(QWidget *panel, const TSlotLayoutOptions &o, int designTop)
 {
     QHash<QString, QWidget *> made;
-    const TKQEditorFactory factory(nullptr, kEmployeeTable);
+    const EditorFactory factory(nullptr, kEmployeeTable);
     QStringList names;
     for (const TSlotEditorRule &r : o.Rules)
         names << r.Editor << r.Parked;

@@ -5,8 +5,8 @@
 // preview (the shared slot layout with the employee grid's parameters), the
 // program-wide caption store and the register's descriptors, print columns and
 // sort choices.
-#include "KQFieldsData.h"
-#include "KQSlotLayout.h"
+#include "FieldsData.h"
+#include "SlotLayout.h"
 
 #include <QList>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "Dataset.h"
 #include "KQEditUnit.h"
 #include "KQFun.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "KQGlobalUnit.h"
 #include "Prompt.h"
 

@@ -3,7 +3,7 @@
 // boxes; each button opens the slot dialog, which checks the slot's column,
 // caption and input mode and writes its row of SYS_EMPLOYEE_FIELD_TABLE (the
 // previous column's row out and the new one in as one transaction).
-#include "KQSlotLayout.h"
+#include "SlotLayout.h"
 #include "SlotFieldDialog.h"
 
 #include <QDialog>

@@ -1,5 +1,5 @@
 #include "ErrorMapUnit.h"
-#include "KQButtonKeys.h"
+#include "ButtonKeys.h"
 #include "DBControls.h"
 #include "KQFun.h"
 

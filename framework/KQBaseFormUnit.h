@@ -7,7 +7,7 @@
 // done first); FormShow() runs at the first showing only and calls the base
 // first; FormClose() decides what closing does; the destructor plays FormDestroy.
 #include "KQChildUnit.h"
-#include "KQFunctionKeys.h"
+#include "FunctionKeys.h"
 #include "KQSetFormUnit.h"
 #include "WindowRequests.h"
 
@@ -60,8 +60,8 @@ public:
     // not hidden and has a handler; true when it ran.
     bool clickByKey(QAbstractButton *button);
 
-    // The buttons the function keys press (see KQFunctionKeys.h); each base fills it.
-    KQStandardButtons StandardButtons;
+    // The buttons the function keys press (see FunctionKeys.h); each base fills it.
+    FunctionKeyButtons StandardButtons;
     // Presses the button of a function key; true (and the key accepted) when the form has one.
     bool pressFunctionKey(QKeyEvent *e);
 

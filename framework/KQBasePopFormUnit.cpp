@@ -167,7 +167,7 @@ void KQMoveRecord(Dataset *q, KQMove move)
 
 void KQLeaveOutButtons(TKQForm *form, TKQDataSource *source, std::initializer_list<QPushButton *> buttons)
 {
-    KQStandardButtons &keys = form->StandardButtons;
+    FunctionKeyButtons &keys = form->StandardButtons;
     for (QPushButton *b : buttons) {
         b->hide();
         for (QPointer<QAbstractButton> *k : {&keys.Ok, &keys.Add, &keys.Edit, &keys.Delete, &keys.Save, &keys.Cancel,

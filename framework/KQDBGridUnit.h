@@ -3,7 +3,7 @@
 // stretched over the cell, a click on either opening the "Memofield" window with the
 // whole text or picture, focus colours, and a per-cell hook for the window's colours.
 #include "DataSource.h"
-#include "KQGridCanvas.h"
+#include "GridCanvas.h"
 
 #include <QColor>
 #include <QDialog>

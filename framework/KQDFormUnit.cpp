@@ -4,8 +4,8 @@
 #include "KQDataSourceUnit.h"
 #include "KQFun.h"
 #include "KQQueryUnit.h"
-#include "KQDatasetRows.h"
-#include "KQListPreview.h"
+#include "DatasetRows.h"
+#include "ListPreview.h"
 #include "KQNDBGridUnit.h"
 #include "KQTreeViewUnit.h"
 #include "TableStatements.h"
@@ -82,9 +82,9 @@ TDescribedWindow::Target TKQDForm::describeTarget()
             .EditorPanel = Panel1, .Rights = &Rights};
 }
 
-TKQEditorFactory TKQDForm::editorFactory(TFieldsDataRef columns) const
+EditorFactory TKQDForm::editorFactory(TFieldsDataRef columns) const
 {
-    return TKQEditorFactory(DS, table(), std::move(columns));
+    return EditorFactory(DS, table(), std::move(columns));
 }
 
 void TKQDForm::FormShow()
@@ -119,10 +119,10 @@ void TKQDForm::Print()
         return;
     }
     // Named columns are printed whether the grid shows them or not.
-    auto rows = std::make_unique<TKQDatasetRows>(ActiveQuery, PrintColumns.isEmpty());
-    QList<TKQListReport::Column> columns = PrintColumns;
+    auto rows = std::make_unique<DatasetRows>(ActiveQuery, PrintColumns.isEmpty());
+    QList<ListReport::Column> columns = PrintColumns;
     if (columns.isEmpty())
-        for (const TKQRowSource::Column &c : rows->columns())
+        for (const RowSource::Column &c : rows->columns())
             columns.append({.fieldName = c.name, .caption = c.caption});
     ShowListPreview(this, objectName() + QStringLiteral(".QuickRep1"), G().CompanyName,
                     PrintTitle.isEmpty() ? windowTitle() : PrintTitle, columns, std::move(rows));

@@ -9,8 +9,8 @@
 // SQL and opens the query. The audit stamps come with the table; a window hands
 // only automatic values of its own (SetInsertData).
 #include "KQAppUnit.h"
-#include "KQEditorFactory.h"
-#include "KQListReport.h"
+#include "EditorFactory.h"
+#include "ListReport.h"
 #include "WindowDescription.h"
 
 namespace velmora {
@@ -40,12 +40,12 @@ public:
     void setTable(const QString &table, const QStringList &columns = {}, const QStringList &modifyColumns = {});
     QString table() const { return m_table.isEmpty() ? description().Table : m_table; }
     // The factory of the form's editors, bound to DS, limited by the table.
-    TKQEditorFactory editorFactory(TFieldsDataRef columns = {}) const;
+    EditorFactory editorFactory(TFieldsDataRef columns = {}) const;
 
     // What Print lays out: the title (empty: the window's title) and the columns
     // (empty: every visible field of the dataset, with its label).
     QString PrintTitle;
-    QList<TKQListReport::Column> PrintColumns;
+    QList<ListReport::Column> PrintColumns;
 
 protected:
     Target describeTarget() override;

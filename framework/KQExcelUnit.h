@@ -3,8 +3,8 @@
 // after the report, optional title rows, a heading row, an optional running-number
 // column and optional footer rows, written by the platform's XlsxWriter and opened
 // with the desktop's program for it.
-#include "KQFieldsData.h"
-#include "KQRowSource.h"
+#include "FieldsData.h"
+#include "RowSource.h"
 
 #include <QList>
 #include <QObject>
@@ -19,7 +19,7 @@ class TKQExcel : public QObject {
 public:
     explicit TKQExcel(QObject *owner = nullptr);
 
-    TKQRowSource *DataSet = nullptr;
+    RowSource *DataSet = nullptr;
     QString ReportName;
     bool ID = false; // the running-number column "序号" at the left
 

@@ -356,7 +356,7 @@ void TKQFindFormBase::AllDataButtonClick()
     accept();
 }
 
-KQStandardButtons TKQFindFormBase::functionKeys() const { return {.Ok = SureButton, .Close = CloseButton}; }
+FunctionKeyButtons TKQFindFormBase::functionKeys() const { return {.Ok = SureButton, .Close = CloseButton}; }
 
 void TKQFindFormBase::keyPressEvent(QKeyEvent *e)
 {

@@ -2,9 +2,9 @@
 // The search forms: the field, relation and value editors both share
 // (TKQFindFormBase), the multi-condition form with its AND / OR list
 // (TKQFindForm) and, in KQFindSimpleFormUnit.h, the one-condition form.
-#include "KQFieldsData.h"
-#include "KQFunctionKeys.h"
-#include "KQFindCondition.h"
+#include "FieldsData.h"
+#include "FunctionKeys.h"
+#include "FindCondition.h"
 #include "KQGlobalUnit.h"
 
 #include <QDialog>
@@ -80,7 +80,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *e) override;
     // F3 confirms and F12 closes, as in every base.
-    KQStandardButtons functionKeys() const;
+    FunctionKeyButtons functionKeys() const;
     // Runs the checks; shows the failure and focuses its control. True when they pass.
     bool checkInput();
     QString conditionText() const;

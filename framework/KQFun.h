@@ -1,9 +1,9 @@
 #pragma once
 // General routines every window calls: messages, focus, ad-hoc SQL, system helpers
-// and the menu locks. Money, rounding, date and text routines: KQFunMoney.h.
+// and the menu locks. Money, rounding, date and text routines: MoneyText.h.
 #include "Database.h"
 #include "Decimal.h"
-#include "KQFieldsData.h" // the field-descriptor records
+#include "FieldsData.h" // the field-descriptor records
 
 #include <QString>
 #include <QStringList>
@@ -81,4 +81,4 @@ void SetMenuToolsEnabledB(QToolBar *toolBar, QMenuBar *mainMenu, bool enable, in
 
 } // namespace velmora
 
-#include "KQFunMoney.h"
+#include "MoneyText.h"

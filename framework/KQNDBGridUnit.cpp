@@ -257,7 +257,7 @@ void TKQNDBGrid::ApplyStoredLayout()
     ApplyStoredLayoutRules(m_layout, *FieldsData, dataset(), [this](const QString &name) { DeleteLayoutRow(name); });
 }
 
-void TKQNDBGrid::ApplyStoredLayoutRules(TKQGridLayout &layout, TFieldsDataArray &fields, Dataset *ds,
+void TKQNDBGrid::ApplyStoredLayoutRules(GridLayoutStore &layout, TFieldsDataArray &fields, Dataset *ds,
                                  const std::function<void(const QString &)> &deleteRow)
 {
     if (!layout.loaded() || fields.isEmpty())
@@ -266,7 +266,7 @@ void TKQNDBGrid::ApplyStoredLayoutRules(TKQGridLayout &layout, TFieldsDataArray 
         layout.sortByStoredOrder();
         if (ds && ds->fieldCount() > 0) {
             int index = 0;
-            for (const TKQGridLayout::Entry &e : layout.entries()) {
+            for (const GridLayoutStore::Entry &e : layout.entries()) {
                 if (Field *f = ds->findField(e.name)) {
                     if (index < ds->fieldCount() && f->index() != index)
                         f->setIndex(index);
@@ -276,8 +276,8 @@ void TKQNDBGrid::ApplyStoredLayoutRules(TKQGridLayout &layout, TFieldsDataArray 
         }
     }
     QStringList names;
-    const std::vector<TKQGridLayout::Entry> entries = layout.entries();
-    for (const TKQGridLayout::Entry &e : entries) {
+    const std::vector<GridLayoutStore::Entry> entries = layout.entries();
+    for (const GridLayoutStore::Entry &e : entries) {
         names << e.name;
         for (TFieldsData &d : fields) {
             if (d.FieldName.isEmpty() || d.FieldName != e.name || d.Width == -1)
@@ -308,11 +308,11 @@ void TKQNDBGrid::orderFieldsByLayout()
     Dataset *ds = dataset();
     if (!ds || ds->fieldCount() == 0 || !m_layout.loaded())
         return;
-    std::vector<TKQGridLayout::Entry> sorted = m_layout.entries();
+    std::vector<GridLayoutStore::Entry> sorted = m_layout.entries();
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const TKQGridLayout::Entry &a, const TKQGridLayout::Entry &b) { return num(a.order) < num(b.order); });
+                     [](const GridLayoutStore::Entry &a, const GridLayoutStore::Entry &b) { return num(a.order) < num(b.order); });
     int index = 0;
-    for (const TKQGridLayout::Entry &e : sorted) {
+    for (const GridLayoutStore::Entry &e : sorted) {
         Field *f = ds->findField(e.name);
         if (!f)
             continue;
@@ -331,7 +331,7 @@ void TKQNDBGrid::DeleteLayoutRow(const QString &fieldName)
         // The hidden column is no longer listed, so closing the window does not store it again.
         auto &entries = m_layout.entries();
         entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                     [&](const TKQGridLayout::Entry &e) { return e.name == fieldName; }),
+                                     [&](const GridLayoutStore::Entry &e) { return e.name == fieldName; }),
                       entries.end());
     }
 }
@@ -410,7 +410,7 @@ void TKQNDBGrid::ApplyLayout()
         for (const TFieldsData &d : *FieldsData) {
             if (!d.Visible || columnOfField(d.FieldName) < 0)
                 continue;
-            const TKQGridLayout::Entry *e = m_layout.find(d.FieldName.toUpper());
+            const GridLayoutStore::Entry *e = m_layout.find(d.FieldName.toUpper());
             if (!e)
                 e = m_layout.find(d.FieldName);
             if (!e)
@@ -526,9 +526,9 @@ int TKQNDBGrid::fitWidth(int column) const
     return wanted;
 }
 
-std::vector<TKQGridLayout::Column> TKQNDBGrid::trackedColumns() const
+std::vector<GridLayoutStore::Column> TKQNDBGrid::trackedColumns() const
 {
-    std::vector<TKQGridLayout::Column> cols;
+    std::vector<GridLayoutStore::Column> cols;
     const QHeaderView *hh = horizontalHeader();
     for (int c = 0; c < m_model->columnCount(); ++c) {
         Field *f = fieldOfColumn(c);

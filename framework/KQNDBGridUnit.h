@@ -3,9 +3,9 @@
 // captions, visibility and footers of the window's field descriptors, a hook that
 // lets the window colour single cells, and each user's column widths and order kept
 // in a layout table.
-#include "KQFieldsData.h"
-#include "KQGridCanvas.h"
-#include "KQGridLayout.h"
+#include "FieldsData.h"
+#include "GridCanvas.h"
+#include "GridLayoutStore.h"
 
 #include "DataSource.h"
 #include "Database.h"
@@ -70,13 +70,13 @@ public:
     // are hidden once the user has any.
     void ApplyStoredLayout();
     // The same rules on any layout, descriptors and (possibly closed) dataset.
-    static void ApplyStoredLayoutRules(TKQGridLayout &layout, TFieldsDataArray &fields, Dataset *ds,
+    static void ApplyStoredLayoutRules(GridLayoutStore &layout, TFieldsDataArray &fields, Dataset *ds,
                                        const std::function<void(const QString &)> &deleteRow);
     void DeleteLayoutRow(const QString &fieldName);
     void SaveLayout();
     void RestoreDefaultLayout();
     void RestoreDefaultLayoutAll();
-    const TKQGridLayout &layout() const { return m_layout; }
+    const GridLayoutStore &layout() const { return m_layout; }
 
     // Footers. The sum list off: footer values are not recomputed until it is on again.
     bool sumListActive() const { return m_sumListActive; }
@@ -131,7 +131,7 @@ private:
     void widenForTotals();
     void onSectionResized(int logical, int newSize);
     void onSectionMoved();
-    std::vector<TKQGridLayout::Column> trackedColumns() const;
+    std::vector<GridLayoutStore::Column> trackedColumns() const;
     void orderFieldsByLayout();
     void updateFooterPlacement();
     QString footerTextOfColumn(int column) const;
@@ -140,7 +140,7 @@ private:
     QPointer<DataSource> m_source;
     DatasetTableModel *m_model = nullptr;
     TKQGridFooter *m_footer = nullptr;
-    TKQGridLayout m_layout;
+    GridLayoutStore m_layout;
     QHash<QString, FooterRule> m_footers;   // by field name
     QHash<QString, ColumnRule> m_rules;     // by field name
     QHash<QString, int> m_liveWidths;       // widths the user gave since the last layout

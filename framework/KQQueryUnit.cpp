@@ -4,7 +4,7 @@
 #include "KQDBGridUnit.h"
 #include "KQEditUnit.h"
 #include "KQFun.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "KQNDBGridUnit.h"
 
 #include "DBControls.h"
@@ -223,7 +223,7 @@ void TKQQuery::ApplyFieldsData(Dataset &ds, const TFieldsDataArray &fields)
     }
 }
 
-void TKQQuery::ApplyStoredLayout(TKQGridLayout &layout, TFieldsDataArray &fields, Dataset *ds,
+void TKQQuery::ApplyStoredLayout(GridLayoutStore &layout, TFieldsDataArray &fields, Dataset *ds,
                                  const std::function<void(const QString &)> &deleteRow)
 {
     TKQNDBGrid::ApplyStoredLayoutRules(layout, fields, ds, deleteRow);
@@ -237,7 +237,7 @@ void TKQQuery::applyGridLayoutBeforeOpen()
     grid->LoadLayout();
     if (!FieldsData || FieldsData->isEmpty())
         return;
-    TKQGridLayout layout = grid->layout();
+    GridLayoutStore layout = grid->layout();
     ApplyStoredLayout(layout, *FieldsData, this, [grid](const QString &name) { grid->DeleteLayoutRow(name); });
 }
 

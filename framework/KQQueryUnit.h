@@ -9,9 +9,9 @@
 // the user has been told, the caller's handler ends without a further message).
 // The query's own rule of each event always runs first; the form's handler, set
 // with setHandler()/setUpdateErrorHandler() at any time, runs after it.
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 #include "KQGlobalUnit.h"
-#include "KQGridLayout.h"
+#include "GridLayoutStore.h"
 
 #include "DataSource.h"
 #include "SqlQuery.h"
@@ -159,7 +159,7 @@ public:
     // stored widths in characters (under 2: hidden and its row deleted through
     // `deleteRow`, unless its footer counts or sums), and descriptors without a
     // stored row hidden. `ds` may be null or closed.
-    static void ApplyStoredLayout(TKQGridLayout &layout, TFieldsDataArray &fields, Dataset *ds,
+    static void ApplyStoredLayout(GridLayoutStore &layout, TFieldsDataArray &fields, Dataset *ds,
                                   const std::function<void(const QString &)> &deleteRow);
 
     QWidget *ownerForm() const;

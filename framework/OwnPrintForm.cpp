@@ -40,10 +40,10 @@ TKQPreview::TKQPreview(QWidget *parent) : QScrollArea(parent), m_view(new QLabel
     setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
-void TKQPreview::setReport(TKQListReport *report)
+void TKQPreview::setReport(ListReport *report)
 {
     m_report = report;
-    m_pages = report ? report->prepare() : TKQListReport::Pages();
+    m_pages = report ? report->prepare() : ListReport::Pages();
     m_page = m_pages.count() ? 1 : 0;
     render();
     emit pagesReady();
@@ -87,7 +87,7 @@ QImage TKQPreview::pageImage() const
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    TKQListReport::paintPage(p, m_pages, m_page - 1, QRectF(QPointF(0, 0), QSizeF(size)),
+    ListReport::paintPage(p, m_pages, m_page - 1, QRectF(QPointF(0, 0), QSizeF(size)),
                              m_report ? m_report->DataSet : nullptr);
     return img;
 }
@@ -193,9 +193,9 @@ QToolButton *TPrevForm::addButton(const char *name, const QString &caption, QSty
     return b;
 }
 
-void TPrevForm::setPreviewReport(TKQListReport *report) { OwnQRPre->setReport(report); }
+void TPrevForm::setPreviewReport(ListReport *report) { OwnQRPre->setReport(report); }
 
-void TPrevForm::SetReport(TKQListReport *report, int verticalTotal, int horizontalTotal)
+void TPrevForm::SetReport(ListReport *report, int verticalTotal, int horizontalTotal)
 {
     Report = report;
     VerticalTotal = verticalTotal;
@@ -204,14 +204,14 @@ void TPrevForm::SetReport(TKQListReport *report, int verticalTotal, int horizont
     applyStoredMargins();
 }
 
-void TPrevForm::OfferExport(const TKQListReport &report, const QString &reportName)
+void TPrevForm::OfferExport(const ListReport &report, const QString &reportName)
 {
     if (!report.DataSet)
         return;
     KQExcel->DataSet = report.DataSet;
     KQExcel->ReportName = reportName;
     ExcelFields.clear();
-    for (const TKQListReport::Column &c : report.Columns)
+    for (const ListReport::Column &c : report.Columns)
         if (!c.fieldName.isEmpty())
             ExcelFields.append({c.fieldName, QString(), c.caption});
     Button_Excel->show();
@@ -275,7 +275,7 @@ QString TPrevForm::choosePdfFile()
 
 void TPrevForm::printReport()
 {
-    TKQListReport *report = OwnQRPre->report();
+    ListReport *report = OwnQRPre->report();
     if (!report)
         return;
     if (!printerAvailable()) {
@@ -293,7 +293,7 @@ void TPrevForm::printerSetup()
 {
     if (!printerAvailable())
         m_printer.setOutputFormat(QPrinter::PdfFormat);
-    TKQListReport *report = OwnQRPre->report();
+    ListReport *report = OwnQRPre->report();
     if (report)
         m_printer.setPageLayout(QPageLayout(report->PageSize, report->Orientation, QMarginsF()));
     QPageSetupDialog dlg(&m_printer, this);

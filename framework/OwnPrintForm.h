@@ -3,7 +3,7 @@
 // no printer exists), printer set-up, spreadsheet export and page margins kept
 // per report in SYS_PRINT_TABLE.
 #include "KQExcelUnit.h"
-#include "KQListReport.h"
+#include "ListReport.h"
 
 #include <QPrinter>
 #include <QScrollArea>
@@ -23,9 +23,9 @@ class TKQPreview : public QScrollArea {
 public:
     explicit TKQPreview(QWidget *parent = nullptr);
 
-    void setReport(TKQListReport *report); // lays the report out afresh
-    TKQListReport *report() const { return m_report; }
-    const TKQListReport::Pages &pages() const { return m_pages; }
+    void setReport(ListReport *report); // lays the report out afresh
+    ListReport *report() const { return m_report; }
+    const ListReport::Pages &pages() const { return m_pages; }
     int pageCount() const { return m_pages.count(); }
     int pageNumber() const { return m_page; } // from 1
     void setPageNumber(int page);              // kept within the pages
@@ -45,8 +45,8 @@ protected:
 private:
     void render();
 
-    TKQListReport *m_report = nullptr;
-    TKQListReport::Pages m_pages;
+    ListReport *m_report = nullptr;
+    ListReport::Pages m_pages;
     int m_page = 0;
     int m_zoom = 100;
     QLabel *m_view;
@@ -61,14 +61,14 @@ public:
     explicit TPrevForm(QWidget *owner = nullptr);
 
     // The report whose pages the preview shows (what the report engine hands its preview).
-    void setPreviewReport(TKQListReport *report);
+    void setPreviewReport(ListReport *report);
     // Margin setting for this report: keeps it and the totals, shows "打印设置", applies stored margins.
-    void SetReport(TKQListReport *report, int verticalTotal, int horizontalTotal);
+    void SetReport(ListReport *report, int verticalTotal, int horizontalTotal);
     // Offers "导到Excel" for a list report that has a dataset: the export takes its rows,
     // its columns with a field (field name, heading) and `reportName` as the sheet's name.
-    void OfferExport(const TKQListReport &report, const QString &reportName);
+    void OfferExport(const ListReport &report, const QString &reportName);
 
-    TKQListReport *Report = nullptr;
+    ListReport *Report = nullptr;
     int VerticalTotal = 0;
     int HorizontalTotal = 0;
     TExcelFieldArray ExcelFields;

@@ -1,6 +1,6 @@
 #include "SelectDateUnit.h"
 #include "KQFun.h"
-#include "KQFunctionKeys.h"
+#include "FunctionKeys.h"
 #include "Prompt.h"
 
 #include <QCalendarWidget>

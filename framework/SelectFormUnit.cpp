@@ -101,7 +101,7 @@ void TSelectForm::showEvent(QShowEvent *e)
     DBGrid->setFocus();
 }
 
-KQStandardButtons TSelectForm::functionKeys() const { return {.Ok = Button_OK, .Close = Button_Cancel}; }
+FunctionKeyButtons TSelectForm::functionKeys() const { return {.Ok = Button_OK, .Close = Button_Cancel}; }
 
 void TSelectForm::keyPressEvent(QKeyEvent *e)
 {

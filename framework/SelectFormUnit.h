@@ -2,7 +2,7 @@
 // The base-data picker (a list of one table's values), its family of look-ups,
 // the search run of the list windows with its count message, and the footer
 // total of a list grid.
-#include "KQFunctionKeys.h"
+#include "FunctionKeys.h"
 
 #include <QDialog>
 #include <QString>
@@ -41,7 +41,7 @@ protected:
 private:
     void okIfRows();
     // F3 confirms and F12 closes, as in every base.
-    KQStandardButtons functionKeys() const;
+    FunctionKeyButtons functionKeys() const;
 };
 
 // The look-ups: False when a value was chosen, True when nothing was.

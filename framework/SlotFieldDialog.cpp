@@ -3,7 +3,7 @@
 #include "Database.h"
 #include "KQEditUnit.h"
 #include "KQFun.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "KQGlobalUnit.h"
 
 #include <QCheckBox>

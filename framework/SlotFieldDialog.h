@@ -3,7 +3,7 @@
 // and sort flag. The base holds the widgets and their geometry, the buttons, the
 // close guard (Escape confirms, the close box cancels) and the show-time setup;
 // a designer's dialog adds its catalogue's mode rules and its slot write.
-#include "KQSlotLayout.h"
+#include "SlotLayout.h"
 
 #include <QDialog>
 #include <QList>

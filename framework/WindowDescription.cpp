@@ -126,7 +126,7 @@ void TDescribedWindow::describe(const TWindowDescription &d, QWidget *editorPane
         m_editorGrid = new QGridLayout(panel);
     }
     const int firstRow = m_editorGrid->count() ? m_editorGrid->rowCount() : 0;
-    TKQEditorFactory factory(t.Source, d.Table, m_fields);
+    EditorFactory factory(t.Source, d.Table, m_fields);
     QList<QPair<QLabel *, QWidget *>> pairs;
     QList<int> spans;
     QString first;
@@ -140,7 +140,7 @@ void TDescribedWindow::describe(const TWindowDescription &d, QWidget *editorPane
     int row = LayOutEditors(m_editorGrid, pairs, spans, d.Across, firstRow);
     if (!d.AuditPrefix.isEmpty()) {
         pairs.clear();
-        for (const TKQEditorFactory::AuditEditor &a : factory.makeAuditEditors(panel, d.AuditPrefix))
+        for (const EditorFactory::AuditEditor &a : factory.makeAuditEditors(panel, d.AuditPrefix))
             pairs.append({a.label, a.edit});
         LayOutEditors(m_editorGrid, pairs, {}, qMax(2, d.Across), row);
     }

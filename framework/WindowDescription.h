@@ -6,8 +6,8 @@
 // statements, the audit stamps and audit editors, byte limits, uniqueness
 // statements, editors with their labels, button editors and their keys, the
 // grid's stored layout, the editor focused on add and edit, and the print request.
-#include "KQEditorFactory.h"
-#include "KQFieldsData.h"
+#include "EditorFactory.h"
+#include "FieldsData.h"
 #include "WindowRequests.h"
 
 #include <QPointer>

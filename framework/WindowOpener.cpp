@@ -2,10 +2,10 @@
 
 #include "Dataset.h"
 #include "KQBaseFormUnit.h"
-#include "KQDatasetRows.h"
+#include "DatasetRows.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
-#include "KQListPreview.h"
+#include "ListPreview.h"
 #include "WindowKinds.h"
 #include "Prompt.h"
 
@@ -102,7 +102,7 @@ void OpenPrintEntry(QWidget *owner, const PrintRequest &request, const OpenOptio
             ShowPromptMsg(QStringLiteral("没有数据，不能打印"));
             return;
         }
-        QList<TKQListReport::Column> columns;
+        QList<ListReport::Column> columns;
         for (qsizetype i = 0; i < request.ExportColumns.size(); ++i) {
             const TExcelFieldName &c = request.ExportColumns[i];
             // A column with a text in the sums row is summed in the list.
@@ -110,9 +110,9 @@ void OpenPrintEntry(QWidget *owner, const PrintRequest &request, const OpenOptio
             columns.append({.fieldName = c.FieldName, .caption = c.Caption, .summary = summed ? QStringLiteral("@Sum") : QString()});
         }
         // Named columns are printed whether the grid shows them or not.
-        auto rows = std::make_unique<TKQDatasetRows>(rowsOf, columns.isEmpty());
+        auto rows = std::make_unique<DatasetRows>(rowsOf, columns.isEmpty());
         if (columns.isEmpty())
-            for (const TKQRowSource::Column &c : rows->columns())
+            for (const RowSource::Column &c : rows->columns())
                 columns.append({.fieldName = c.name, .caption = c.caption});
         const QString title = request.ExportReportName.isEmpty() && owner ? owner->windowTitle() : request.ExportReportName;
         ShowListPreview(owner, request.PrintIndex + QStringLiteral(".QuickRep1"), G().CompanyName, title, columns,

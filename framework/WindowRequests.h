@@ -6,7 +6,7 @@
 // by the opener instead of opening without its owner's data.
 #include "DrillCondition.h"
 #include "KQChildUnit.h"
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 
 #include <QPointer>
 #include <QString>

@@ -6,12 +6,12 @@
 #include "DbError.h"
 #include "KQDataSourceUnit.h"
 #include "KQEditUnit.h"
-#include "KQEditorFactory.h"
+#include "EditorFactory.h"
 #include "KQFun.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "KQGlobalUnit.h"
 #include "KQLEditUnit.h"
-#include "KQListPreview.h"
+#include "ListPreview.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "KQThreadUnit.h"
@@ -218,7 +218,7 @@ void TLoanCalculatorForm::build(QWidget *inputs)
     // Rates page: one group of 30 rate edits per rate kind, ten years to a column.
     describe({.Table = m_rateTable});
     Query->setSqlText(QStringLiteral("SELECT  *  FROM  ") + m_rateTable);
-    const TKQEditorFactory factory(DS, m_rateTable);
+    const EditorFactory factory(DS, m_rateTable);
     auto *rates = new QVBoxLayout(PanelRate);
     rates->setContentsMargins(4, 0, 4, 0);
     rates->setSpacing(4);
@@ -412,20 +412,20 @@ void TLoanCalculatorForm::PrintSchedules()
     const QStringList captions = {QStringLiteral("应还本金"), QStringLiteral("应还利息"), QStringLiteral("月还款额"),
                                   QStringLiteral("贷款余额")};
     const QStringList groups = {QStringLiteral("等额本息"), QStringLiteral("等额本金")};
-    QList<TKQRowSource::Column> rowColumns{{QStringLiteral("CREDIT_MONTH_NUMBER"), QStringLiteral("期号"),
-                                            TKQRowSource::Kind::Integer}};
-    QList<TKQListReport::Column> columns{{.fieldName = QStringLiteral("CREDIT_MONTH_NUMBER"),
+    QList<RowSource::Column> rowColumns{{QStringLiteral("CREDIT_MONTH_NUMBER"), QStringLiteral("期号"),
+                                            RowSource::Kind::Integer}};
+    QList<ListReport::Column> columns{{.fieldName = QStringLiteral("CREDIT_MONTH_NUMBER"),
                                           .caption = QStringLiteral("期号"),
                                           .summary = QStringLiteral("合计")}};
     for (int g = 0; g < 2; ++g)
         for (int c = 0; c < money.size(); ++c) {
             const QString name = money[c] + QString::number(g + 1);
-            rowColumns.append({name, groups[g] + captions[c], TKQRowSource::Kind::Decimal});
+            rowColumns.append({name, groups[g] + captions[c], RowSource::Kind::Decimal});
             columns.append({.fieldName = name,
                             .caption = groups[g] + captions[c],
                             .summary = c < 3 ? QStringLiteral("@Sum") : QString()});
         }
-    TKQMemoryRows rows(rowColumns);
+    MemoryRows rows(rowColumns);
     const int n = QyDetail1->recordCount();
     for (int r = 0; r < n; ++r) {
         QVariantList row{QyDetail1->valueAt(r, QyDetail1->fieldByName(QStringLiteral("CREDIT_MONTH_NUMBER")))};

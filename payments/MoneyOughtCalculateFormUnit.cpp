@@ -5,7 +5,7 @@
 #include "DbError.h"
 #include "KQEditUnit.h"
 #include "KQFun.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "KQGlobalUnit.h"
 #include "KQLEditUnit.h"
 #include "KQQueryUnit.h"

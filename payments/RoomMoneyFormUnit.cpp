@@ -4,12 +4,12 @@
 #include "DBControls.h"
 #include "DbError.h"
 #include "KQDataSourceUnit.h"
-#include "KQDatasetRows.h"
+#include "DatasetRows.h"
 #include "KQEditUnit.h"
 #include "KQFun.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "KQGlobalUnit.h"
-#include "KQListPreview.h"
+#include "ListPreview.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "Prompt.h"
@@ -372,14 +372,14 @@ void TRoomMoneyForm::PrintMoney(PrintRequest p)
     // No print entry form yet: the export's columns and totals as a list.
     Query->disableControls();
     const auto enable = qScopeGuard([this] { Query->enableControls(); });
-    QList<TKQListReport::Column> columns;
+    QList<ListReport::Column> columns;
     for (int i = 0; i < p.ExportColumns.size(); ++i)
         columns.append({.fieldName = p.ExportColumns[i].FieldName, .caption = p.ExportColumns[i].Caption,
                         .summary = p.ExportSums.value(i).FieldName});
     const QString title = p.ExportTitle.isEmpty() ? p.ExportReportName
                                                   : p.ExportTitle.first().FieldName + QLatin1Char(' ') + p.ExportReportName;
     ShowListPreview(this, objectName() + QStringLiteral(".QuickRep1"), G().CompanyName, title.trimmed(), columns,
-                    std::make_unique<TKQDatasetRows>(Query));
+                    std::make_unique<DatasetRows>(Query));
 }
 
 } // namespace velmora

@@ -7,7 +7,7 @@
 // chooser, the value-list and employee pickers of the editors, and printing.
 // A window opened without rights in its request has none.
 #include "KQAppPopFormUnit.h"
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 #include "WindowRequests.h"
 
 #include <QPointer>

@@ -13,13 +13,13 @@
 #include "FindFormDialogUnit.h"
 #include "KQBasePopFormUnit.h"
 #include "KQDataSourceUnit.h"
-#include "KQDatasetRows.h"
+#include "DatasetRows.h"
 #include "KQEditUnit.h"
-#include "KQEditorFactory.h"
+#include "EditorFactory.h"
 #include "KQFun.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "KQGlobalUnit.h"
-#include "KQListPreview.h"
+#include "ListPreview.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "Prompt.h"
@@ -436,7 +436,7 @@ void TSelectClientOughtChargeItemForm::printClick()
     // The room as the window's title names it: its address already ends with the room number.
     const QString room = roomText("ROOM_ADD") + QLatin1Char(' ') + roomText("CLIENT_NAME");
     if (!WindowRegistry::has(kinds::PrintEntry)) {
-        QList<TKQListReport::Column> columns;
+        QList<ListReport::Column> columns;
         for (const TFieldsData &f : *describedFields())
             if (f.Visible)
                 columns.append({.fieldName = f.FieldName,
@@ -445,7 +445,7 @@ void TSelectClientOughtChargeItemForm::printClick()
         Query->disableControls();
         ShowListPreview(this, objectName() + QStringLiteral(".QuickRep1"), G().CompanyName,
                         (QStringLiteral("房产销售付款计划\n") + room).trimmed(), columns,
-                        std::make_unique<TKQDatasetRows>(Query, true));
+                        std::make_unique<DatasetRows>(Query, true));
         Query->enableControls();
         return;
     }

@@ -8,7 +8,7 @@
 // without rights handed over the window has none.
 #include "KQAppPopFormUnit.h"
 #include "PaymentRequests.h"
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 
 #include "KQEditUnit.h"
 #include "KQFun.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "KQGlobalUnit.h"
 #include "KQQueryUnit.h"
 #include "Prompt.h"

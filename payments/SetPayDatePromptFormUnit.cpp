@@ -1,7 +1,7 @@
 #include "SetPayDatePromptFormUnit.h"
 
 #include "KQEditUnit.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "KQGlobalUnit.h"
 #include "WindowKinds.h"
 #include "WindowRegistry.h"

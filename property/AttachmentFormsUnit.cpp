@@ -5,7 +5,7 @@
 #include "DbError.h"
 #include "KQDataSourceUnit.h"
 #include "KQEditUnit.h"
-#include "KQEditorFactory.h"
+#include "EditorFactory.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
 #include "KQNDBGridUnit.h"

@@ -13,7 +13,7 @@
 #include "WindowRequests.h"
 #include "KQAppPopFormUnit.h"
 #include "KQBasePopFormUnit.h"
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 
 #include <QByteArray>
 #include <QPointer>

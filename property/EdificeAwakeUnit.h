@@ -5,7 +5,7 @@
 // card open through the window registry (the editor with its typed request),
 // their buttons disabled until they are registered.
 #include "KQChildUnit.h"
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 #include "RegisterContext.h"
 #include "RightsNames.h"
 #include "WindowKinds.h"

@@ -15,9 +15,9 @@
 #include "KQ3DLABELUnit.h"
 #include "KQDataSourceUnit.h"
 #include "KQFun.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "KQGlobalUnit.h"
-#include "KQGridCanvas.h"
+#include "GridCanvas.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "KQTreeViewUnit.h"
@@ -1312,11 +1312,11 @@ void TEdificeForm::button_findClick(QObject *)
     BuildEdificeRoomQuery();
 }
 
-void TEdificeForm::PrintListOf(TKQQuery *dataset, const QString &title, const QList<TKQListReport::Column> &columns)
+void TEdificeForm::PrintListOf(TKQQuery *dataset, const QString &title, const QList<ListReport::Column> &columns)
 {
     TKQQuery *active = ActiveQuery;
     const QString keptTitle = PrintTitle;
-    const QList<TKQListReport::Column> keptColumns = PrintColumns;
+    const QList<ListReport::Column> keptColumns = PrintColumns;
     ActiveQuery = dataset;
     PrintTitle = title;
     PrintColumns = columns;

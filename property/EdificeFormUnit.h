@@ -5,7 +5,7 @@
 // the register's own room dataset, so the register's insert and before-post
 // rules run whichever window saves a room row.
 #include "KQDFormUnit.h"
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 #include "RegisterContext.h"
 #include "WindowKinds.h"
 
@@ -163,7 +163,7 @@ public:
     // The insert rules of QyEdifice for a child of the current region.
     void setRegionInsertRules();
     // The kit's list report of one of the register's datasets.
-    void PrintListOf(TKQQuery *dataset, const QString &title, const QList<TKQListReport::Column> &columns);
+    void PrintListOf(TKQQuery *dataset, const QString &title, const QList<ListReport::Column> &columns);
     // Projects are limited by the user's project rights.
     bool regionRightsApply() const;
 

@@ -6,7 +6,7 @@
 // goes through the print entry form ("SelectPrintTableForm") once it is
 // registered, and through the kit's list report until then.
 #include "WindowKinds.h"
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "DBControls.h"
 #include "KQDataSourceUnit.h"
 #include "DbError.h"
-#include "KQEditorFactory.h"
+#include "EditorFactory.h"
 #include "KQFun.h"
 #include "KQQueryUnit.h"
 #include "WindowKinds.h"

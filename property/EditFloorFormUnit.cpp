@@ -1,7 +1,7 @@
 #include "EditFloorFormUnit.h"
 
 #include "DBControls.h"
-#include "KQEditorFactory.h"
+#include "EditorFactory.h"
 #include "WindowKinds.h"
 #include "WindowRegistry.h"
 

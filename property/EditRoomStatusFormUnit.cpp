@@ -4,7 +4,7 @@
 #include "DBControls.h"
 #include "DbError.h"
 #include "KQDataSourceUnit.h"
-#include "KQEditorFactory.h"
+#include "EditorFactory.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
 #include "KQNDBGridUnit.h"

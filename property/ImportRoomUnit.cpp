@@ -5,7 +5,7 @@
 #include "DbError.h"
 #include "ErrorMapUnit.h"
 #include "KQFun.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "KQDataSourceUnit.h"
 #include "KQGlobalUnit.h"
 #include "KQNDBGridUnit.h"

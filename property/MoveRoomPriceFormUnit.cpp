@@ -4,7 +4,7 @@
 #include "DbError.h"
 #include "KQEditUnit.h"
 #include "KQFun.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "KQGlobalUnit.h"
 #include "KQQueryUnit.h"
 #include "KQThreadUnit.h"

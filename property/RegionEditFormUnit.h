@@ -5,7 +5,7 @@
 // KQ_REGION_TEXT_TABLE as Qt's HTML. What the region editors share (columns,
 // checks, the tree kept in step after a save) is declared here too.
 #include "KQBasePopFormUnit.h"
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 #include "PropertyRequests.h"
 
 #include <QPointer>

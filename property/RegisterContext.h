@@ -5,7 +5,7 @@
 // other member of the form.
 #include "KQAppUnit.h"
 #include "KQChildUnit.h"
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 #include "WindowRequests.h"
 
 #include <QList>

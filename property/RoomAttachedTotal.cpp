@@ -1,7 +1,7 @@
 #include "RoomAttachedTotal.h"
 
 #include "KQDataSourceUnit.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "KQQueryUnit.h"
 #include "RoomTotalsUnit.h"
 #include "SaleMoney.h"

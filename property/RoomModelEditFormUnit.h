@@ -5,7 +5,7 @@
 // MODEL_RECORD_ID, ROOM_MODEL, PUBLIC_AREA, INSIDE_AREA and BUILD_AREA of `Query`.
 #include "PropertyRequests.h"
 #include "KQBasePopFormUnit.h"
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 
 class QLabel;
 

@@ -6,7 +6,7 @@
 // from the highest price down, with the price sum in the grid's footer.
 #include "WindowRequests.h"
 #include "KQAppPopFormUnit.h"
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 
 #include "Decimal.h"
 

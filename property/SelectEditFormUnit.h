@@ -5,7 +5,7 @@
 // query's current row. Values are searched, added, changed and deleted in place,
 // within the rights the opener hands over.
 #include "KQAppPopFormUnit.h"
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 
 #include <optional>
 

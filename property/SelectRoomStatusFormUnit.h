@@ -4,7 +4,7 @@
 // window picks one; after OK the opener reads ROOM_STATUS_ID and ROOM_STATUS of
 // the current row of Query.
 #include "KQBasePopFormUnit.h"
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 
 #include <QColor>
 

@@ -5,7 +5,7 @@
 // user's start-up option. At start-up it opens on the active reminders of the
 // range the user chose.
 #include "KQDFormUnit.h"
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 #include "WindowRequests.h"
 
 #include <QDate>

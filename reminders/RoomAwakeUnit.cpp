@@ -5,11 +5,11 @@
 #include "DBControls.h"
 #include "KQ3DLABELUnit.h"
 #include "KQEditUnit.h"
-#include "KQEditorFactory.h"
+#include "EditorFactory.h"
 #include "KQFun.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "KQGlobalUnit.h"
-#include "KQGridCanvas.h"
+#include "GridCanvas.h"
 #include "KQNDBGridUnit.h"
 #include "KQPanelUnit.h"
 #include "KQQueryUnit.h"
@@ -266,7 +266,7 @@ TReminderEditors::TReminderEditors(QWidget *parent, DataSource *source, TFieldsD
     : QObject(parent)
 {
     setObjectName(QStringLiteral("ReminderEditors"));
-    const TKQEditorFactory factory(source, kTable, fields);
+    const EditorFactory factory(source, kTable, fields);
     // Content and result come from their value lists only; the place is the
     // calculated text of the list, set by its picker only.
     QList<TEditorData> editors{

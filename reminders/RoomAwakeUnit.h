@@ -5,7 +5,7 @@
 // the editors of one reminder with their pickers, which the one-record editors
 // and the room reminders popup lay out alike.
 #include "KQChildUnit.h"
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 
 #include <QDate>
 #include <QObject>

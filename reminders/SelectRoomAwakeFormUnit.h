@@ -4,7 +4,7 @@
 // the grid, rows coloured by status and due date, verify and print. The list
 // holds only the reminders of projects the user may see.
 #include "KQAppPopFormUnit.h"
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 #include "WindowRequests.h"
 
 namespace velmora {

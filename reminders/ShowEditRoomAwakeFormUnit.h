@@ -4,7 +4,7 @@
 // print), and the editor of the register's and the sales chart's reminder panes,
 // which picks the place of a new reminder first and stores the opener's region.
 #include "KQBasePopFormUnit.h"
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 #include "WindowRequests.h"
 
 class QLabel;

@@ -3,7 +3,7 @@
 #include "DbError.h"
 #include "KQEditUnit.h"
 #include "KQFun.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "Prompt.h"
 #include "ReportControl.h"
 #include "SelectItemUnit.h"

@@ -4,7 +4,7 @@
 #include "Field.h"
 #include "JpegImage.h"
 #include "KQFun.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "Prompt.h"
 #include "REPMESS.h"
 #include "ReportFormat.h"

@@ -3,7 +3,7 @@
 // template from them, cuts it into pages kept as page streams, and prints or
 // previews those pages. Filling and paging read the datasets in place and work
 // on the template model only; amounts stay exact decimals up to the printed text.
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 #include "ReportModel.h"
 #include "ReportPrinter.h"
 #include "Preview.h"

@@ -2,7 +2,7 @@
 
 #include "Dataset.h"
 #include "DbError.h"
-#include "KQDatasetRows.h"
+#include "DatasetRows.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
 #include "Prompt.h"
@@ -119,7 +119,7 @@ void TSelectPrintTableForm::takeRequest(const PrintRequest &request)
     Request = request;
     Button_Excel->setEnabled(request.ExportEnabled && request.ExportDataSet);
     if (request.ExportDataSet) {
-        m_exportRows = std::make_unique<TKQDatasetRows>(request.ExportDataSet.data(), true);
+        m_exportRows = std::make_unique<DatasetRows>(request.ExportDataSet.data(), true);
         KQExcel->DataSet = m_exportRows.get();
     }
     KQExcel->ReportName = request.ExportReportName;

@@ -19,7 +19,7 @@ class QRadioButton;
 namespace velmora {
 
 class TCreportForm;
-class TKQRowSource;
+class RowSource;
 class TReportRunTime;
 
 class TSelectPrintTableForm : public QDialog, public TakesRequest<PrintRequest> {
@@ -66,7 +66,7 @@ private:
     void deleteClicked();
     void excelClicked();
     void runDesigner(TCreportForm &designer);
-    std::unique_ptr<TKQRowSource> m_exportRows;
+    std::unique_ptr<RowSource> m_exportRows;
     bool m_listed = false;
 };
 

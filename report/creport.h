@@ -3,7 +3,7 @@
 // commands, the captions of the caller's fields, variables and display formats,
 // undo of the last changes, open and save in the database stores or in .Rep
 // files, and print or preview of the template being designed.
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 
 #include <QByteArray>
 #include <QDialog>

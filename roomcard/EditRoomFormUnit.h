@@ -5,8 +5,8 @@
 // settings each time it is shown; the money rules and value pickers hang on them;
 // the lists that hang on the room open from its tool strip and money editors.
 #include "KQBasePopFormUnit.h"
-#include "KQFieldsData.h"
-#include "KQSlotLayout.h"
+#include "FieldsData.h"
+#include "SlotLayout.h"
 #include "PropertyRequests.h"
 
 #include <QPointer>

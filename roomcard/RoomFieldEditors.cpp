@@ -3,7 +3,7 @@
 #include "DBControls.h"
 #include "DataSource.h"
 #include "KQEditUnit.h"
-#include "KQEditorFactory.h"
+#include "EditorFactory.h"
 #include "KQGlobalUnit.h"
 #include "KQLEditUnit.h"
 
@@ -58,7 +58,7 @@ bool derived(const QString &column)
     return columns.contains(column);
 }
 
-QWidget *makeEditor(const QString &name, QWidget *panel, const TKQEditorFactory &factory, DataSource *listSource)
+QWidget *makeEditor(const QString &name, QWidget *panel, const EditorFactory &factory, DataSource *listSource)
 {
     const QString column = columnOf(name);
     QWidget *w = nullptr;
@@ -111,7 +111,7 @@ FieldDataLink *EditorLink(QWidget *w) { return SlotEditorLink(w); }
 
 void MakeRoomFieldEditors(QWidget *panel, const TSlotLayoutOptions &o, int designTop, DataSource *listSource)
 {
-    const TKQEditorFactory factory(nullptr, QStringLiteral("KQ_ROOM_TABLE"));
+    const EditorFactory factory(nullptr, QStringLiteral("KQ_ROOM_TABLE"));
     QStringList names;
     for (const TSlotEditorRule &r : o.Rules)
         names << r.Editor << r.Parked;

@@ -7,7 +7,7 @@
 // both room cards make their editors here. They are made unbound below the panel's visible part, so
 // that an editor no settings row places is never seen; the layout binds the ones it
 // places.
-#include "KQSlotLayout.h"
+#include "SlotLayout.h"
 
 class QWidget;
 

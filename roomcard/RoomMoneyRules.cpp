@@ -3,7 +3,7 @@
 #include "DBControls.h"
 #include "Dataset.h"
 #include "Field.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "KQGlobalUnit.h"
 
 #include <QApplication>

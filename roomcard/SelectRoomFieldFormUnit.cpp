@@ -5,9 +5,9 @@
 #include "DbError.h"
 #include "KQEditUnit.h"
 #include "KQFun.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "KQGlobalUnit.h"
-#include "KQSlotLayout.h"
+#include "SlotLayout.h"
 
 #include <QCheckBox>
 #include <QSqlQuery>

@@ -5,7 +5,7 @@
 #include "DbError.h"
 #include "Field.h"
 #include "KQEditUnit.h"
-#include "KQEditorFactory.h"
+#include "EditorFactory.h"
 #include "KQFun.h"
 #include "Prompt.h"
 #include "SelectRoomFieldFormUnit.h"
@@ -73,7 +73,7 @@ TSetRoomFieldForm::TSetRoomFieldForm(QWidget *owner) : QDialog(owner), m_options
     Label10->setGeometry(155, 196, 560, 16);
 
     // The preview editors: read-only, bound to no dataset, designed below the panel's bottom edge.
-    const TKQEditorFactory factory(nullptr, QStringLiteral("KQ_ROOM_TABLE"));
+    const EditorFactory factory(nullptr, QStringLiteral("KQ_ROOM_TABLE"));
     int designTop = 240;
     for (const TSlotEditorRule &r : m_options.Rules) {
         for (const QString &name : {r.Editor, r.Parked}) {

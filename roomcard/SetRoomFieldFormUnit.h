@@ -4,7 +4,7 @@
 // open settings query and reads `Modified` afterwards: True only when a slot's
 // rows were written, so that the opener rebuilds its room columns only then.
 #include "PropertyRequests.h"
-#include "KQSlotLayout.h"
+#include "SlotLayout.h"
 
 #include <QDialog>
 #include <QList>

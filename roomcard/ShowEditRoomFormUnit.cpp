@@ -11,7 +11,7 @@
 #include "KQDataSourceUnit.h"
 #include "KQEditUnit.h"
 #include "KQFun.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "KQGlobalUnit.h"
 #include "KQQueryUnit.h"
 #include "Prompt.h"

@@ -5,11 +5,11 @@
 #include "Field.h"
 #include "KQ3DLABELUnit.h"
 #include "KQDataSourceUnit.h"
-#include "KQDatasetRows.h"
+#include "DatasetRows.h"
 #include "KQEditUnit.h"
 #include "KQFun.h"
-#include "KQFunMoney.h"
-#include "KQListPreview.h"
+#include "MoneyText.h"
+#include "ListPreview.h"
 #include "KQNDBGridUnit.h"
 #include "KQPanelUnit.h"
 #include "KQQueryUnit.h"
@@ -638,9 +638,9 @@ void TShowRoomForm::PrintRoomRecord()
         ShowPromptMsg(QStringLiteral("没有数据，不能打印"));
         return;
     }
-    auto rows = std::make_unique<TKQDatasetRows>(QyShow, true);
-    QList<TKQListReport::Column> columns;
-    for (const TKQRowSource::Column &c : rows->columns())
+    auto rows = std::make_unique<DatasetRows>(QyShow, true);
+    QList<ListReport::Column> columns;
+    for (const RowSource::Column &c : rows->columns())
         columns.append({.fieldName = c.name, .caption = c.caption});
     ShowListPreview(this, objectName() + QStringLiteral(".QuickRep1"), G().CompanyName, room("ROOM_ADD"), columns,
                     std::move(rows));
@@ -693,7 +693,7 @@ void TShowRoomForm::PrintRoomPayMoney()
         ShowPromptMsg(QStringLiteral("没有数据，不能打印"));
         return;
     }
-    QList<TKQListReport::Column> columns;
+    QList<ListReport::Column> columns;
     for (const auto &[name, caption] : kPayColumns)
         if (name != QLatin1String("ROOM_ADD") && !name.startsWith(QLatin1String("EDIT_")) &&
             !name.startsWith(QLatin1String("CREATE_")) && !name.startsWith(QLatin1String("VERIFY_")))
@@ -701,7 +701,7 @@ void TShowRoomForm::PrintRoomPayMoney()
                             .summary = name == QLatin1String("PAY_ROOM_MONEY") ? QStringLiteral("@Sum") : QString()});
     ShowListPreview(this, objectName() + QStringLiteral(".QuickRep2"), G().CompanyName,
                     room("ROOM_ADD") + QStringLiteral("房产销售收款单据"), columns,
-                    std::make_unique<TKQDatasetRows>(QyPay));
+                    std::make_unique<DatasetRows>(QyPay));
 }
 
 } // namespace velmora

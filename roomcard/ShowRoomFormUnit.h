@@ -9,8 +9,8 @@
 // room row, the money windows keep their totals in the row
 // themselves. Nothing on the card can be typed into.
 #include "KQBasePopFormUnit.h"
-#include "KQFieldsData.h"
-#include "KQSlotLayout.h"
+#include "FieldsData.h"
+#include "SlotLayout.h"
 #include "WindowOpener.h"
 
 #include <QScopeGuard>

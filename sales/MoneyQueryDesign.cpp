@@ -3,7 +3,7 @@
 #include "ColorCodec.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
-#include "KQGridCanvas.h"
+#include "GridCanvas.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "SelectItemUnit.h"

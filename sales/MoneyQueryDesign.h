@@ -4,7 +4,7 @@
 // row: per window its table (alias A, joined to its room as B), captions,
 // columns, sort orders, colours, messages and print set-up. The windows read
 // everything from here; they differ in nothing else.
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 #include "WindowRequests.h"
 
 #include <QColor>

@@ -3,7 +3,7 @@
 #include "ColorCodec.h"
 #include "DbError.h"
 #include "KQFun.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "KQGlobalUnit.h"
 #include "SqlQuery.h"
 

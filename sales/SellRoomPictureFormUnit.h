@@ -5,7 +5,7 @@
 // A floating button over a hovered room carries the buyer's name as its tooltip
 // and opens the combined room card; after the card the one room is read again.
 #include "KQDFormUnit.h"
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 #include "SellRoomChartUnit.h"
 #include "WindowRequests.h"
 

@@ -4,7 +4,7 @@
 // with the columns, sort orders, colours and printing of the payments-received
 // window. The opener hands the condition as terms with values, which are bound.
 #include "KQAppPopFormUnit.h"
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 #include "WindowRequests.h"
 
 namespace velmora {

@@ -1,3 +1,3 @@
 #pragma once
 // List printouts of the administration windows: the kit's list preview.
-#include "KQListPreview.h"
+#include "ListPreview.h"

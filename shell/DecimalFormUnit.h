@@ -2,7 +2,7 @@
 // The decimal settings: for each kind of amount the number of decimal places and
 // the rounding mode (KQ_DECIMAL_TABLE).
 #include "KQDFormUnit.h"
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 
 namespace velmora {
 

@@ -133,7 +133,7 @@ TDeptForm::TDeptForm(QWidget *owner) : TKQDForm(owner)
     TreeView1->HookEvents();
 
     // The company's panel and the department's, each on the same row of the table.
-    const TKQEditorFactory editors = editorFactory(describedFields());
+    const EditorFactory editors = editorFactory(describedFields());
     PanelCompany = editors.makePanel(Panel1, QStringLiteral("PanelCompany"), QStringLiteral("公司资料"),
                                      {{.FieldName = "COMPANY_NAME", .Name = "DBEdit1", .Into = Into(DBEdit1)},
                                       {.FieldName = "COMPANY_ADDRESS", .Name = "DBEdit2", .Caption = "单位地址",
@@ -406,13 +406,13 @@ void TDeptForm::printList(bool numbered)
         ShowPromptMsg(QStringLiteral("没有数据，不能打印"));
         return;
     }
-    using K = TKQRowSource::Kind;
-    TKQMemoryRows rows({{QStringLiteral("COMPANY_NAME"), QStringLiteral("任职部门"), K::Text},
+    using K = RowSource::Kind;
+    MemoryRows rows({{QStringLiteral("COMPANY_NAME"), QStringLiteral("任职部门"), K::Text},
                         {QStringLiteral("COMPANY_PHONE"), QStringLiteral("电话"), K::Text},
                         {QStringLiteral("NOTE"), QStringLiteral("备注"), K::Text}});
     for (const DeptPrintRow &r : lines)
         rows.addRow({r.text, r.phone, r.note});
-    QList<TKQListReport::Column> columns;
+    QList<ListReport::Column> columns;
     columns.append({QStringLiteral("COMPANY_NAME"), QStringLiteral("任职部门"), 80, QString(), 0});
     columns.append({QStringLiteral("COMPANY_PHONE"), QStringLiteral("电话"), 40, QString(), 0});
     columns.append({QStringLiteral("NOTE"), QStringLiteral("备注"), 0, QString(), 0});

@@ -139,7 +139,7 @@ void orderFields(Dataset *ds, const TFieldsDataArray &columns)
 
 // Puts the label and the editor of an entry at (row, column) of a grid, the editor spanning `span` columns.
 template <class Editor>
-Editor *place(QGridLayout *grid, const TKQEditorFactory &make, QWidget *parent, const TEditorData &entry, int row,
+Editor *place(QGridLayout *grid, const EditorFactory &make, QWidget *parent, const TEditorData &entry, int row,
               int column, int span = 1)
 {
     auto *editor = static_cast<Editor *>(make.makeEditor(entry, parent));
@@ -278,7 +278,7 @@ QWidget *TUserForm::buildUsersPage()
     DBGrid1 = grid;
     // Id and name, status and note, two to a row; a name is held to the ten bytes
     // the rights and stamp columns keep.
-    const TKQEditorFactory make = editorFactory(Query->FieldsData);
+    const EditorFactory make = editorFactory(Query->FieldsData);
     auto *edits = new QGridLayout;
     DBEdit1 = place<DBEdit>(edits, make, page, {.FieldName = "USE_ID", .Name = "DBEdit1", .UpperCase = true}, 0, 0);
     DBEdit2 = place<DBEdit>(edits, make, page, {.FieldName = "USE_NAME", .Name = "DBEdit2", .Bytes = kUserNameBytes}, 0, 2);
@@ -420,7 +420,7 @@ QWidget *TUserForm::buildNodeRightsPage(bool statusPage)
 
     // The node's name; the user's name with its picker button and the id it
     // brings (not typed); the note.
-    const TKQEditorFactory make(src, table, query->FieldsData);
+    const EditorFactory make(src, table, query->FieldsData);
     auto *edits = new QGridLayout;
     edits->addWidget(new QLabel(p.caption, page), 0, 0);
     edits->addWidget(nameEdit, 0, 1, 1, 3);

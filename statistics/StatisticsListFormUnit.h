@@ -4,7 +4,7 @@
 // opener hands the row's condition as terms and its search dialog's condition,
 // their values bound; each list is one design.
 #include "KQAppPopFormUnit.h"
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 #include "WindowRequests.h"
 
 #include <QColor>

@@ -3,7 +3,7 @@
 #include "Decimal.h"
 #include "Dialect.h"
 #include "KQGlobalUnit.h"
-#include "KQGridCanvas.h"
+#include "GridCanvas.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "KQFun.h"

@@ -4,7 +4,7 @@
 // region with everything below it), exact sums through the dialect, and the
 // region part of the conditions handed to the lists behind a row.
 #include "DrillCondition.h"
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 #include "WindowRequests.h"
 
 #include <QColor>

@@ -5,10 +5,10 @@
 // previous row when the new one cannot be written.
 #include "DataWindowFixture.h"
 #include "KQEditUnit.h"
-#include "KQFunMoney.h"
-#include "KQListPreview.h"
-#include "KQListReport.h"
-#include "KQRowSource.h"
+#include "MoneyText.h"
+#include "ListPreview.h"
+#include "ListReport.h"
+#include "RowSource.h"
 #include "EditEmployeeFormUnit.h"
 #include "EmployeeAttachmentsUnit.h"
 #include "EmployeeFormUnit.h"
@@ -382,7 +382,7 @@ private slots:
         QString title;
         QStringList captions;
         int rows = 0;
-        setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &r) {
+        setListPreviewHook([&](const ListReport &report, const RowSource &r) {
             title = report.Title;
             for (const auto &c : report.Columns)
                 captions << c.caption;

@@ -132,7 +132,7 @@ private slots:
         auto columns = MakeFieldsData();
         if (!letter.isEmpty())
             columns->append({.FieldName = field, .Caption = "项目", .DataType = letter});
-        TKQEditorFactory factory(&source, table, columns);
+        EditorFactory factory(&source, table, columns);
         const TEditorData d{.FieldName = field, .Name = "Editor1", .Kind = asked, .Items = items};
         QCOMPARE(factory.kindOf(d), kind);
         QWidget parent;
@@ -159,7 +159,7 @@ private slots:
     {
         DataSource source;
         auto columns = MakeFieldsData({{.FieldName = "COMPANY_NAME", .Caption = "公司名称", .DataType = "C"}});
-        TKQEditorFactory factory(&source, "SYS_COMPANY_TABLE", columns);
+        EditorFactory factory(&source, "SYS_COMPANY_TABLE", columns);
         QWidget parent;
         QFrame *panel = factory.makePanel(&parent, "PanelDept", "部门资料",
                                           {{.FieldName = "COMPANY_NAME", .Name = "DBEdit10", .Caption = "部门名称"},

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 #include "Field.h"
-#include "KQDatasetRows.h"
+#include "DatasetRows.h"
 #include "KQFun.h"
-#include "KQListReport.h"
+#include "ListReport.h"
 #include "SqlQuery.h"
 
 #include <QComboBox>
@@ -29,15 +29,15 @@ private slots:
         q.open();
         q.last();
         q.fieldByName("D")->setVisible(false);
-        TKQDatasetRows all(&q);
+        DatasetRows all(&q);
         QVERIFY(all.isActive());
         QCOMPARE(all.rowCount(), 2);
         QCOMPARE(all.columns().size(), 3);
-        QCOMPARE(int(all.columns().at(1).kind), int(TKQRowSource::Kind::Decimal));
+        QCOMPARE(int(all.columns().at(1).kind), int(RowSource::Kind::Decimal));
         QCOMPARE(all.text(0, 1), QString("0.1")); // as the field shows it without a display format
         QCOMPARE(all.text(0, 2), QString("2026-12-21"));
         QCOMPARE(all.text(1, 2), QString());
-        QCOMPARE(TKQDatasetRows(&q, true).columns().size(), 2);
+        QCOMPARE(DatasetRows(&q, true).columns().size(), 2);
         // Reading rows never moves the cursor.
         QCOMPARE(q.recNo(), 2);
 
@@ -63,11 +63,11 @@ private slots:
             money->setText(v);
             ds.post();
         }
-        TKQDatasetRows rows(&ds);
+        DatasetRows rows(&ds);
         QCOMPARE(rows.text(0, 0), QString("1,234.50"));
         QCOMPARE(rows.decimal(0, 0), *Decimal::parse("1234.5"));
         QCOMPARE(rows.decimal(2, 0), Decimal());
-        TKQListReport report("RoomListReport");
+        ListReport report("RoomListReport");
         report.DataSet = &rows;
         report.Columns = {{"MONEY", "金额", 30, "@Sum", 0}};
         QCOMPARE(report.prepare().summaryTexts, QStringList({"1244.75"}));

@@ -12,10 +12,10 @@ namespace {
 
 using Cell = WorkbookCell;
 
-TKQMemoryRows sampleRows()
+MemoryRows sampleRows()
 {
-    using K = TKQRowSource::Kind;
-    TKQMemoryRows rows({{"ID_CARD", "身份证号", K::Text},
+    using K = RowSource::Kind;
+    MemoryRows rows({{"ID_CARD", "身份证号", K::Text},
                         {"PHONE", "电话", K::Text},
                         {"MONEY", "金额", K::Decimal},
                         {"NOTE", "备注", K::Text},
@@ -64,7 +64,7 @@ private slots:
         excel.Export(sampleColumns(), {}, {});
         QCOMPARE(prompts().last(), QString("没有数据源"));
 
-        TKQMemoryRows rows = sampleRows();
+        MemoryRows rows = sampleRows();
         rows.setActive(false);
         excel.DataSet = &rows;
         excel.Export(sampleColumns(), {}, {});
@@ -86,7 +86,7 @@ private slots:
     // Titles, headings with the running number, rows and footers, checked cell by cell.
     void workbookCellByCell()
     {
-        TKQMemoryRows rows = sampleRows();
+        MemoryRows rows = sampleRows();
         TKQExcel excel;
         excel.DataSet = &rows;
         excel.ReportName = "客户/清单";
@@ -173,7 +173,7 @@ private slots:
 
     void titleWithoutUpperLine()
     {
-        TKQMemoryRows rows = sampleRows();
+        MemoryRows rows = sampleRows();
         TKQExcel excel;
         excel.DataSet = &rows;
         excel.ReportName = "清单";
@@ -187,7 +187,7 @@ private slots:
 
     void noProgramToOpen()
     {
-        TKQMemoryRows rows = sampleRows();
+        MemoryRows rows = sampleRows();
         TKQExcel excel;
         excel.DataSet = &rows;
         excel.ReportName = "清单";
@@ -199,7 +199,7 @@ private slots:
 
     void unwritableFolder()
     {
-        TKQMemoryRows rows = sampleRows();
+        MemoryRows rows = sampleRows();
         TKQExcel excel;
         excel.DataSet = &rows;
         excel.ReportName = "清单";
@@ -214,9 +214,9 @@ private slots:
     // text over the cell limit cut at the limit while the other cells are still written.
     void textKeptExactly()
     {
-        using K = TKQRowSource::Kind;
+        using K = RowSource::Kind;
         const QString overLong = QString(40000, QChar(0x623F));
-        TKQMemoryRows rows({{"A", "甲", K::Text}, {"B", "乙", K::Text}, {"C", "丙", K::Text}});
+        MemoryRows rows({{"A", "甲", K::Text}, {"B", "乙", K::Text}, {"C", "丙", K::Text}});
         rows.addRow({QString("前") + QChar(0) + QString("后"), "_x0041_", overLong});
         rows.addRow({"a_x005F_b", "x\ty\x01z\rw", "末行"});
         TKQExcel excel;

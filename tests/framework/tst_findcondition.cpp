@@ -1,4 +1,4 @@
-#include "KQFindCondition.h"
+#include "FindCondition.h"
 #include "KQFun.h"
 #include "TestSupport.h"
 

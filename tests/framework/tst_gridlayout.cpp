@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "KQFun.h"
-#include "KQGridLayout.h"
+#include "GridLayoutStore.h"
 
 #include <QSqlQuery>
 
@@ -19,9 +19,9 @@ void makeLayoutTable(const QString &db)
                         " PRIMARY KEY (USE_ID, FORM_NAME, DBGRID_NAME, FIELD_NAME))"));
 }
 
-TKQGridLayout layoutOf(const QString &db, const QString &form, const QString &grid, const QString &user = "U01")
+GridLayoutStore layoutOf(const QString &db, const QString &form, const QString &grid, const QString &user = "U01")
 {
-    TKQGridLayout l;
+    GridLayoutStore l;
     l.FormName = form;
     l.UserID = user;
     l.DataBaseName = db;
@@ -69,9 +69,9 @@ private slots:
     {
         ScratchDb db(currentBackend());
         makeLayoutTable(db.name());
-        const std::vector<TKQGridLayout::Column> cols{{"ROOM_NO", 100, 0}, {"MONEY", 81, 1}, {"NAME", 50, 2}};
+        const std::vector<GridLayoutStore::Column> cols{{"ROOM_NO", 100, 0}, {"MONEY", 81, 1}, {"NAME", 50, 2}};
 
-        TKQGridLayout a = layoutOf(db.name(), "SellRoomMoneyForm", "KQNDBGrid1");
+        GridLayoutStore a = layoutOf(db.name(), "SellRoomMoneyForm", "KQNDBGrid1");
         a.load();
         QVERIFY(!a.loaded());
         a.trackWidths(cols);
@@ -82,7 +82,7 @@ private slots:
                  (QStringList{"MONEY=81@1", "NAME=50@2", "ROOM_NO=100@0"}));
 
         // Another window's grid of the same user, same table and field names.
-        TKQGridLayout b = layoutOf(db.name(), "RoomPayForm", "KQNDBGrid1");
+        GridLayoutStore b = layoutOf(db.name(), "RoomPayForm", "KQNDBGrid1");
         b.trackWidths(cols);
         b.save();
 
@@ -129,15 +129,15 @@ private slots:
         ScratchDb db(Backend::SQLite);
         makeLayoutTable(db.name());
         // No form name, a single column or a restored layout: nothing is written.
-        TKQGridLayout off = layoutOf(db.name(), "", "G");
+        GridLayoutStore off = layoutOf(db.name(), "", "G");
         off.trackWidths({{"A", 100, 0}, {"B", 100, 1}});
         off.save();
-        TKQGridLayout one = layoutOf(db.name(), "F", "G");
+        GridLayoutStore one = layoutOf(db.name(), "F", "G");
         one.trackWidths({{"A", 100, 0}});
         one.save();
         QCOMPARE(GetSQLValueStr(db.name(), "SELECT COUNT(*) FROM " + kTable), QString("0"));
 
-        TKQGridLayout l = layoutOf(db.name(), "F", "G");
+        GridLayoutStore l = layoutOf(db.name(), "F", "G");
         l.trackWidths({{"A", 100, 0}, {"B", 120, 1}});
         l.save();
         QCOMPARE(rowsOf(db.name(), "F", "G").size(), 2);
@@ -157,14 +157,14 @@ private slots:
 
         // Every user's rows of the grid go; other grids stay.
         for (const char *user : {"U01", "U02"}) {
-            TKQGridLayout u = layoutOf(db.name(), "F", "G", user);
+            GridLayoutStore u = layoutOf(db.name(), "F", "G", user);
             u.trackWidths({{"A", 100, 0}, {"B", 120, 1}});
             u.save();
         }
-        TKQGridLayout other = layoutOf(db.name(), "F", "H");
+        GridLayoutStore other = layoutOf(db.name(), "F", "H");
         other.trackWidths({{"A", 100, 0}, {"B", 120, 1}});
         other.save();
-        TKQGridLayout all = layoutOf(db.name(), "F", "G");
+        GridLayoutStore all = layoutOf(db.name(), "F", "G");
         QVERIFY(all.restoreDefaultAll());
         QCOMPARE(GetSQLValueStr(db.name(), "SELECT COUNT(*) FROM " + kTable), QString("2"));
 
@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(rowsOf(db.name(), "F", "H"), QStringList{"B=120@1"});
 
         // A failing statement gives its message.
-        TKQGridLayout bad = layoutOf(db.name(), "F", "G");
+        GridLayoutStore bad = layoutOf(db.name(), "F", "G");
         bad.TableName = "NO_SUCH_TABLE";
         QVERIFY(!bad.deleteRow("A"));
         QCOMPARE(prompts().last(), QString("隐藏字段删除过程发生错误"));

@@ -4,7 +4,7 @@
 #include "DataWindowFixture.h"
 #include "ByteWidth.h"
 #include "DBControls.h"
-#include "KQEditorFactory.h"
+#include "EditorFactory.h"
 #include "KQQueryUnit.h"
 #include "TableStatements.h"
 
@@ -53,7 +53,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         DataSource source;
-        TKQEditorFactory factory(&source, table, MakeFieldsData({{.FieldName = field, .Caption = "项目", .DataType = "C"}}));
+        EditorFactory factory(&source, table, MakeFieldsData({{.FieldName = field, .Caption = "项目", .DataType = "C"}}));
         QWidget window;
         window.setObjectName("Window");
         factory.makeEditor({.FieldName = field, .Name = "Edit1", .Bytes = asked, .UpperCase = upper}, &window);

@@ -2,7 +2,7 @@
 // table name, the form's handlers after the query's own, and a failing open.
 #include "KQQueryFixture.h"
 
-#include "KQGridLayout.h"
+#include "GridLayoutStore.h"
 #include "KQNDBGridUnit.h"
 #include "DBControls.h"
 
@@ -39,9 +39,9 @@ QStringList storedFields(const QString &db)
     return out;
 }
 
-TKQGridLayout layoutOf(const QString &db, bool saveOrder)
+GridLayoutStore layoutOf(const QString &db, bool saveOrder)
 {
-    TKQGridLayout l;
+    GridLayoutStore l;
     l.FormName = "TestForm";
     l.UserID = "U01";
     l.DataBaseName = db;
@@ -182,7 +182,7 @@ private slots:
         q.OpenQuery(); // the fields exist, so the stored order can be applied to them
         q.CloseQuery();
 
-        TKQGridLayout layout = layoutOf(db.name(), true);
+        GridLayoutStore layout = layoutOf(db.name(), true);
         layout.load();
         QVERIFY(layout.loaded());
         TKQQuery::ApplyStoredLayout(layout, fields, &q, [&](const QString &name) { layout.deleteRow(name); });
@@ -218,7 +218,7 @@ private slots:
         // Without stored rows nothing changes.
         runSql(db.name(), "DELETE FROM " + kLayoutTable);
         TFieldsDataArray fresh{column("NAME", "名称", "C", 5), column("NOTE", "备注")};
-        TKQGridLayout none = layoutOf(db.name(), true);
+        GridLayoutStore none = layoutOf(db.name(), true);
         none.load();
         TKQQuery::ApplyStoredLayout(none, fresh, &q, {});
         QCOMPARE(fresh[0].Width, 5);

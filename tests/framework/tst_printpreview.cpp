@@ -20,10 +20,10 @@ using namespace velmora::test;
 
 namespace {
 
-TKQMemoryRows rooms(int count)
+MemoryRows rooms(int count)
 {
-    using K = TKQRowSource::Kind;
-    TKQMemoryRows rows({{"ROOM_NO", "房号", K::Text},
+    using K = RowSource::Kind;
+    MemoryRows rows({{"ROOM_NO", "房号", K::Text},
                         {"CLIENT_NAME", "客户名称", K::Text},
                         {"AREA", "建筑面积", K::Decimal},
                         {"TOTAL_MONEY", "总价", K::Decimal},
@@ -35,7 +35,7 @@ TKQMemoryRows rooms(int count)
     return rows;
 }
 
-void setUpReport(TKQListReport &report, TKQRowSource &rows)
+void setUpReport(ListReport &report, RowSource &rows)
 {
     report.Title = "房间销售清单";
     report.DataSet = &rows;
@@ -99,11 +99,11 @@ private slots:
         QFETCH(double, top);
         QFETCH(QList<int>, rowsPerPage);
         QFETCH(int, summaryPage);
-        TKQMemoryRows data = rooms(rows);
-        TKQListReport report("RoomListReport");
+        MemoryRows data = rooms(rows);
+        ListReport report("RoomListReport");
         setUpReport(report, data);
         report.TopMargin = top;
-        const TKQListReport::Pages pages = report.prepare();
+        const ListReport::Pages pages = report.prepare();
         QList<int> got;
         int first = 0;
         for (int i = 0; i < pages.count(); ++i) {
@@ -135,24 +135,24 @@ private slots:
         QFETCH(bool, landscape);
         QFETCH(bool, smaller);
         QFETCH(int, bands);
-        using K = TKQRowSource::Kind;
-        QList<TKQRowSource::Column> cols;
+        using K = RowSource::Kind;
+        QList<RowSource::Column> cols;
         for (int c = 0; c < columns; ++c)
             cols.append({QString("F%1").arg(c), QString("附属房产金额%1").arg(c), K::Decimal});
-        TKQMemoryRows data(cols);
+        MemoryRows data(cols);
         for (int r = 0; r < 50; ++r) {
             QVariantList row;
             for (int c = 0; c < columns; ++c)
                 row << Decimal::parse("41277250.75")->toVariant();
             data.addRow(row);
         }
-        TKQListReport report("WideList");
+        ListReport report("WideList");
         report.DataSet = &data;
         for (const auto &c : cols)
             report.Columns.append({.fieldName = c.name, .caption = c.caption, .summary = "@Sum"});
         const auto pages = report.prepare();
         QCOMPARE(pages.orientation == QPageLayout::Landscape, landscape);
-        QCOMPARE(pages.fontSize < TKQListReport::kFontSize, smaller);
+        QCOMPARE(pages.fontSize < ListReport::kFontSize, smaller);
         QCOMPARE(int(pages.bands.size()), bands);
         QFont font(QStringLiteral("WenQuanYi Micro Hei"));
         font.setPixelSize(pages.fontSize);
@@ -181,8 +181,8 @@ private slots:
 
     void summaries()
     {
-        TKQMemoryRows data = rooms(3);
-        TKQListReport report("RoomListReport");
+        MemoryRows data = rooms(3);
+        ListReport report("RoomListReport");
         setUpReport(report, data);
         const auto pages = report.prepare();
         QCOMPARE(pages.summaryTexts, QStringList({"合计", "3", "246.75", "3000600.00", ""}));
@@ -193,8 +193,8 @@ private slots:
     {
         if (TPrevForm::printerAvailable())
             QSKIP("a printer is installed: printing would not go to PDF");
-        TKQMemoryRows data = rooms(50);
-        TKQListReport report("RoomListReport");
+        MemoryRows data = rooms(50);
+        ListReport report("RoomListReport");
         setUpReport(report, data);
         QPointer<TPrevForm> form = new TPrevForm;
         form->setPreviewReport(&report);
@@ -273,8 +273,8 @@ private slots:
     // Paper chosen in the printer set-up lays the pages out again.
     void printerSetup()
     {
-        TKQMemoryRows data = rooms(50);
-        TKQListReport report("RoomListReport");
+        MemoryRows data = rooms(50);
+        ListReport report("RoomListReport");
         setUpReport(report, data);
         TPrevForm form;
         form.setPreviewReport(&report);
@@ -301,8 +301,8 @@ private slots:
     {
         if (TPrevForm::printerAvailable())
             QSKIP("a printer is installed");
-        TKQMemoryRows data = rooms(3);
-        TKQListReport report("RoomListReport");
+        MemoryRows data = rooms(3);
+        ListReport report("RoomListReport");
         setUpReport(report, data);
         TPrevForm form;
         form.setPreviewReport(&report);
@@ -318,8 +318,8 @@ private slots:
         createPrintTable(db.name());
         QVERIFY(ExecSQL(db.name(), "INSERT INTO SYS_PRINT_TABLE VALUES (?, ?, ?, ?, ?)",
                         {"RoomListReport", 5, 20, 0, "12.50"}));
-        TKQMemoryRows data = rooms(3);
-        TKQListReport report("RoomListReport");
+        MemoryRows data = rooms(3);
+        ListReport report("RoomListReport");
         setUpReport(report, data);
         TPrevForm form;
         form.SetReport(&report, 20, 20);
@@ -335,8 +335,8 @@ private slots:
     {
         ScratchDb db(currentBackend());
         createPrintTable(db.name());
-        TKQMemoryRows data = rooms(3);
-        TKQListReport report("O'Neil报表");
+        MemoryRows data = rooms(3);
+        ListReport report("O'Neil报表");
         setUpReport(report, data);
         TPrevForm form;
         form.setPreviewReport(&report);
@@ -432,8 +432,8 @@ private slots:
     // A list report with rows offers its export: its columns with a field, the name given.
     void offerExport()
     {
-        TKQMemoryRows data = rooms(2);
-        TKQListReport report("RoomListReport");
+        MemoryRows data = rooms(2);
+        ListReport report("RoomListReport");
         setUpReport(report, data);
         report.Columns.append({"", "空列", 10, "", 0});
         TPrevForm form;
@@ -447,7 +447,7 @@ private slots:
         QCOMPARE(fields, (QStringList{"ROOM_NO|房号", "CLIENT_NAME|客户名称", "AREA|建筑面积", "TOTAL_MONEY|总价",
                                       "SIGN_DATE|签约日期"}));
 
-        TKQListReport empty("NoRows");
+        ListReport empty("NoRows");
         TPrevForm other;
         other.OfferExport(empty, "x");
         QVERIFY(other.Button_Excel->isHidden());
@@ -462,8 +462,8 @@ private slots:
             return true;
         });
         G().TempDir = m_dir.path();
-        TKQMemoryRows data = rooms(3);
-        TKQListReport report("RoomListReport");
+        MemoryRows data = rooms(3);
+        ListReport report("RoomListReport");
         setUpReport(report, data);
         TPrevForm form;
         form.setPreviewReport(&report);

@@ -1,5 +1,5 @@
 // The slot layout of the room grids: settings rows in, geometry out.
-#include "KQSlotLayout.h"
+#include "SlotLayout.h"
 
 #include <QFont>
 #include <QLabel>

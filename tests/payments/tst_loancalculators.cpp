@@ -7,7 +7,7 @@
 #include "DbError.h"
 #include "KQEditUnit.h"
 #include "KQLEditUnit.h"
-#include "KQListPreview.h"
+#include "ListPreview.h"
 #include "KQNDBGridUnit.h"
 #include "KQMainUnit.h"
 #include "KQQueryUnit.h"
@@ -473,7 +473,7 @@ private slots:
         WindowDb db(Backend::SQLite);
         auto f = openCalculator<TMoneyOughtCalculateForm>("MoneyOughtCalculateForm");
         int printed = 0;
-        setListPreviewHook([&](const TKQListReport &, const TKQRowSource &) { ++printed; });
+        setListPreviewHook([&](const ListReport &, const RowSource &) { ++printed; });
         click(f.get(), "BitBtn1");
         QCOMPARE(printed, 0); // nothing worked out yet
         typeInto(f.get(), "KQLComboEdit4", "10");
@@ -482,9 +482,9 @@ private slots:
         QString title;
         QStringList sums;
         QStringList lastRow;
-        setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &rows) {
+        setListPreviewHook([&](const ListReport &report, const RowSource &rows) {
             title = report.Title;
-            for (const TKQListReport::Column &c : report.Columns)
+            for (const ListReport::Column &c : report.Columns)
                 if (c.summary == "@Sum")
                     sums << c.fieldName;
             for (int c = 0; c < rows.columns().size(); ++c)

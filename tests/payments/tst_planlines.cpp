@@ -6,9 +6,9 @@
 #include "DataWindowFixture.h"
 #include "RequestStandIn.h"
 #include "DbError.h"
-#include "KQFunMoney.h"
-#include "KQListPreview.h"
-#include "KQListReport.h"
+#include "MoneyText.h"
+#include "ListPreview.h"
+#include "ListReport.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "SelectClientOughtChargeItemFormUnit.h"
@@ -445,7 +445,7 @@ private slots:
         QString title;
         int rowsSeen = 0;
         QStringList sums;
-        setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &rows) {
+        setListPreviewHook([&](const ListReport &report, const RowSource &rows) {
             title = report.Title;
             rowsSeen = rows.rowCount();
             if (const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR"); !dir.isEmpty()) {
@@ -454,7 +454,7 @@ private slots:
                 printer.setOutputFileName(QDir(dir).filePath("PlanPrintout.pdf"));
                 QVERIFY(report.print(printer, report.prepare()));
             }
-            for (const TKQListReport::Column &c : report.Columns)
+            for (const ListReport::Column &c : report.Columns)
                 if (c.summary == "@Sum")
                     sums << c.fieldName;
         });

@@ -6,8 +6,8 @@
 // handed over means none.
 #include "PaymentsFixture.h"
 #include "KQEditUnit.h"
-#include "KQFunMoney.h"
-#include "KQListPreview.h"
+#include "MoneyText.h"
+#include "ListPreview.h"
 #include "KQNDBGridUnit.h"
 #include "RoomPaymentFormUnit.h"
 #include "SelectRoomClientCommissionFormUnit.h"
@@ -373,9 +373,9 @@ private slots:
         addReceipt(f.get(), "按揭付款", "234.5");
         QStringList fields, sums;
         QString title;
-        setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &) {
+        setListPreviewHook([&](const ListReport &report, const RowSource &) {
             title = report.Title;
-            for (const TKQListReport::Column &c : report.Columns) {
+            for (const ListReport::Column &c : report.Columns) {
                 fields << c.fieldName;
                 sums << c.summary;
             }

@@ -11,7 +11,7 @@
 #include "KQAppPopFormUnit.h"
 #include "EdificeFormUnit.h"
 #include "KQEditUnit.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "KQNDBGridUnit.h"
 #include "KQTreeViewUnit.h"
 #include "RoomModelEditFormUnit.h"

@@ -6,7 +6,7 @@
 #include "DataWindowFixture.h"
 #include "DbError.h"
 #include "EditContractRoomFormUnit.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "KQLEditUnit.h"
 #include "KQQueryUnit.h"
 #include "WindowRegistry.h"

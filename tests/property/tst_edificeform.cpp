@@ -8,8 +8,8 @@
 #include "Decimal.h"
 #include "EdificeFormUnit.h"
 #include "KQ3DLABELUnit.h"
-#include "KQListPreview.h"
-#include "KQListReport.h"
+#include "ListPreview.h"
+#include "ListReport.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "KQTreeViewUnit.h"
@@ -466,7 +466,7 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath("rooms.pdf");
         QString address;
-        setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &rows) {
+        setListPreviewHook([&](const ListReport &report, const RowSource &rows) {
             // 房产地址 is a hidden column of the grid: printed all the same.
             const int c = rows.columnIndex("HOUSE_ADD");
             address = c >= 0 ? rows.text(0, c) : QString();

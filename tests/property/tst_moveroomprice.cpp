@@ -3,7 +3,7 @@
 // decimal settings, the balance with and without a buyer, and the refusals.
 #include "DataWindowFixture.h"
 #include "Decimal.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "KQQueryUnit.h"
 #include "MoveRoomPriceFormUnit.h"
 

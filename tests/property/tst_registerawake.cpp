@@ -9,7 +9,7 @@
 #include "EdificeAwakeUnit.h"
 #include "EdificeFormUnit.h"
 #include "KQDataSourceUnit.h"
-#include "KQGridCanvas.h"
+#include "GridCanvas.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "WindowRegistry.h"

@@ -14,7 +14,7 @@
 #include "EdificePaneUnit.h"
 #include "FindFormDialogUnit.h"
 #include "KQ3DLABELUnit.h"
-#include "KQListPreview.h"
+#include "ListPreview.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "KQTreeViewUnit.h"
@@ -206,7 +206,7 @@ private slots:
         QString title;
         QStringList captions;
         int rows = 0;
-        setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &data) {
+        setListPreviewHook([&](const ListReport &report, const RowSource &data) {
             title = report.Title;
             for (const auto &c : report.Columns)
                 captions << c.caption;

@@ -6,10 +6,10 @@
 #include "ReminderFixture.h"
 #include "StartupPromptUnit.h"
 
-#include "KQListPreview.h"
-#include "KQListReport.h"
+#include "ListPreview.h"
+#include "ListReport.h"
 #include "KQNDBGridUnit.h"
-#include "KQRowSource.h"
+#include "RowSource.h"
 #include "KQTreeViewUnit.h"
 #include "WindowKinds.h"
 
@@ -356,7 +356,7 @@ private slots:
         WindowRegistry::remove(kinds::PrintEntry);
         QString title;
         QStringList captions, places;
-        setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &data) {
+        setListPreviewHook([&](const ListReport &report, const RowSource &data) {
             title = report.Title;
             for (const auto &c : report.Columns)
                 captions << c.caption;

@@ -4,7 +4,7 @@
 // named while the rest are stored; a sold room with its receipts and a single
 // receipt printed to PDF.
 #include "DefaultTemplates.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "PdfFixture.h"
 #include "PrintFixture.h"
 #include "RuntimeFixture.h"

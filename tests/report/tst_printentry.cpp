@@ -3,7 +3,7 @@
 // deleted; and the rights that govern each button.
 #include "DefaultTemplates.h"
 #include "DesignerDialogs.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "KQGlobalUnit.h"
 #include "PdfFixture.h"
 #include "Preview.h"

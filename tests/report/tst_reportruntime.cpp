@@ -2,7 +2,7 @@
 // paging into page streams.
 #include "RuntimeFixture.h"
 
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "Preview.h"
 #include "ReportFormat.h"
 

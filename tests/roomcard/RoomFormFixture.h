@@ -12,7 +12,7 @@
 #include "KQChildUnit.h"
 #include "KQDataSourceUnit.h"
 #include "KQEditUnit.h"
-#include "KQEditorFactory.h"
+#include "EditorFactory.h"
 #include "KQGlobalUnit.h"
 #include "KQLEditUnit.h"
 #include "KQQueryUnit.h"
@@ -141,7 +141,7 @@ public:
         EditQuery = room;
         Rights.Add = Rights.Edit = Rights.Delete = Rights.Browse = Rights.Print = Rights.Verify = true;
         auto *grid = new QGridLayout(Panel1);
-        const TKQEditorFactory factory(DS, "KQ_ROOM_TABLE");
+        const EditorFactory factory(DS, "KQ_ROOM_TABLE");
         int n = 0;
         auto place = [&](QWidget *w, const QString &caption) {
             grid->addWidget(new QLabel(caption, Panel1), n / 3, (n % 3) * 2);

@@ -3,7 +3,7 @@
 // exact values the saved row holds, on either backend.
 #include "RoomFormFixture.h"
 
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "KQGlobalUnit.h"
 
 using namespace velmora;

@@ -4,7 +4,7 @@
 #include "PropertyRequests.h"
 #include "RoomFormFixture.h"
 
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "KQGlobalUnit.h"
 #include "SelectEditFormUnit.h"
 #include "SelectEmployeeFormUnit.h"

@@ -9,9 +9,9 @@
 #include "KQDataSourceUnit.h"
 #include "KQEditUnit.h"
 #include "KQLEditUnit.h"
-#include "KQListPreview.h"
-#include "KQListReport.h"
-#include "KQRowSource.h"
+#include "ListPreview.h"
+#include "ListReport.h"
+#include "RowSource.h"
 #include "KQQueryUnit.h"
 #include "RoomFormFixture.h"
 #include "RoomTotalsUnit.h"
@@ -425,7 +425,7 @@ private slots:
         QVERIFY(card);
         QStringList title;
         QStringList owed;
-        setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &rows) {
+        setListPreviewHook([&](const ListReport &report, const RowSource &rows) {
             title << report.Title;
             const int c = rows.columnIndex("OWE_ROOM_MONEY");
             for (int r = 0; c >= 0 && r < rows.rowCount(); ++r)

@@ -8,11 +8,11 @@
 #include "KQ3DLABELUnit.h"
 #include "KQDataSourceUnit.h"
 #include "KQEditUnit.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "KQLEditUnit.h"
-#include "KQListPreview.h"
+#include "ListPreview.h"
 #include "KQQueryUnit.h"
-#include "KQSlotLayout.h"
+#include "SlotLayout.h"
 #include "RoomFieldEditors.h"
 #include "RoomFormFixture.h"
 #include "RoomTotalsUnit.h"
@@ -412,7 +412,7 @@ private slots:
         // The list report while no report templates can be used.
         QStringList titles;
         QList<QStringList> owed;
-        setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &rows) {
+        setListPreviewHook([&](const ListReport &report, const RowSource &rows) {
             titles << report.Title;
             QStringList column;
             const int c = rows.columnIndex("OWE_ROOM_MONEY");

@@ -6,8 +6,8 @@
 #include "KQ3DLABELUnit.h"
 #include "KQEditUnit.h"
 #include "KQFindFormUnit.h"
-#include "KQListPreview.h"
-#include "KQListReport.h"
+#include "ListPreview.h"
+#include "ListReport.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "KQTreeViewUnit.h"
@@ -300,7 +300,7 @@ private slots:
         addReceipt("R1", "P1", "2026-03-01", "100.00");
         QStringList captions;
         QString title;
-        setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &) {
+        setListPreviewHook([&](const ListReport &report, const RowSource &) {
             title = report.Title;
             for (const auto &c : report.Columns)
                 captions << c.caption;

@@ -332,7 +332,7 @@ private slots:
         QStringList got;
         QString title;
         QStringList captions;
-        setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &rows) {
+        setListPreviewHook([&](const ListReport &report, const RowSource &rows) {
             title = report.Title;
             for (const auto &c : report.Columns)
                 captions << c.caption;
@@ -383,14 +383,14 @@ private slots:
 
         // The printed list's first page as the preview draws it.
         QImage page;
-        setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &rows) {
-            const TKQListReport::Pages pages = report.prepare();
+        setListPreviewHook([&](const ListReport &report, const RowSource &rows) {
+            const ListReport::Pages pages = report.prepare();
             QVERIFY(pages.count() == 1);
             page = QImage(pages.width / 2, pages.height / 2, QImage::Format_RGB32);
             page.fill(Qt::white);
             QPainter painter(&page);
             painter.scale(0.5, 0.5);
-            TKQListReport::paintPage(painter, pages, 0, QRectF(0, 0, pages.width, pages.height), &rows);
+            ListReport::paintPage(painter, pages, 0, QRectF(0, 0, pages.width, pages.height), &rows);
         });
         f.TreeView1->setCurrentItem(f.TreeView1->rootNode());
         f.printList(true);

@@ -376,7 +376,7 @@ private slots:
         seed();
         QString title;
         QStringList captions, rows;
-        setListPreviewHook([&](const TKQListReport &report, const TKQRowSource &data) {
+        setListPreviewHook([&](const ListReport &report, const RowSource &data) {
             title = report.Title;
             for (const auto &c : report.Columns)
                 captions << c.caption;

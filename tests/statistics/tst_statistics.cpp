@@ -16,7 +16,7 @@
 #include "SellClientOughtMoneyFormUnit.h"
 #include "SellRoomSumPictureFormUnit.h"
 #include "KQEditUnit.h"
-#include "KQGridCanvas.h"
+#include "GridCanvas.h"
 #include "KQThreadUnit.h"
 #include "MoneyQueryDesign.h"
 #include "RequestStandIn.h"

@@ -1,27 +1,27 @@
-#include "KQDatasetRows.h"
+#include "DatasetRows.h"
 #include "Field.h"
 
 namespace velmora {
 namespace {
 
-TKQRowSource::Kind kindOf(FieldType t)
+RowSource::Kind kindOf(FieldType t)
 {
     switch (t) {
-    case FieldType::Integer: return TKQRowSource::Kind::Integer;
+    case FieldType::Integer: return RowSource::Kind::Integer;
     case FieldType::Decimal:
-    case FieldType::Float: return TKQRowSource::Kind::Decimal;
-    case FieldType::Date: return TKQRowSource::Kind::Date;
-    case FieldType::DateTime: return TKQRowSource::Kind::DateTime;
-    case FieldType::Boolean: return TKQRowSource::Kind::Boolean;
-    default: return TKQRowSource::Kind::Text;
+    case FieldType::Float: return RowSource::Kind::Decimal;
+    case FieldType::Date: return RowSource::Kind::Date;
+    case FieldType::DateTime: return RowSource::Kind::DateTime;
+    case FieldType::Boolean: return RowSource::Kind::Boolean;
+    default: return RowSource::Kind::Text;
     }
 }
 
 } // namespace
 
-TKQDatasetRows::TKQDatasetRows(const Dataset *dataset, bool visibleOnly) : m_dataset(dataset), m_visibleOnly(visibleOnly) {}
+DatasetRows::DatasetRows(const Dataset *dataset, bool visibleOnly) : m_dataset(dataset), m_visibleOnly(visibleOnly) {}
 
-QList<Field *> TKQDatasetRows::fields() const
+QList<Field *> DatasetRows::fields() const
 {
     QList<Field *> out;
     if (!m_dataset)
@@ -32,9 +32,9 @@ QList<Field *> TKQDatasetRows::fields() const
     return out;
 }
 
-bool TKQDatasetRows::isActive() const { return m_dataset && m_dataset->active(); }
+bool DatasetRows::isActive() const { return m_dataset && m_dataset->active(); }
 
-QList<TKQRowSource::Column> TKQDatasetRows::columns() const
+QList<RowSource::Column> DatasetRows::columns() const
 {
     QList<Column> out;
     for (const Field *f : fields())
@@ -42,10 +42,10 @@ QList<TKQRowSource::Column> TKQDatasetRows::columns() const
     return out;
 }
 
-int TKQDatasetRows::rowCount() const { return isActive() ? m_dataset->recordCount() : 0; }
+int DatasetRows::rowCount() const { return isActive() ? m_dataset->recordCount() : 0; }
 
 // Read cell by cell: found without building the column list each time.
-Field *TKQDatasetRows::fieldAt(int column) const
+Field *DatasetRows::fieldAt(int column) const
 {
     if (!m_dataset || column < 0)
         return nullptr;
@@ -59,19 +59,19 @@ Field *TKQDatasetRows::fieldAt(int column) const
     return nullptr;
 }
 
-QVariant TKQDatasetRows::value(int row, int column) const
+QVariant DatasetRows::value(int row, int column) const
 {
     const Field *f = fieldAt(column);
     return f ? f->valueAt(row) : QVariant();
 }
 
-QString TKQDatasetRows::text(int row, int column) const
+QString DatasetRows::text(int row, int column) const
 {
     const Field *f = fieldAt(column);
     return f ? f->displayTextAt(row) : QString();
 }
 
-Decimal TKQDatasetRows::decimal(int row, int column) const
+Decimal DatasetRows::decimal(int row, int column) const
 {
     const Field *f = fieldAt(column);
     return f ? f->refAt(row).toDecimal() : Decimal();

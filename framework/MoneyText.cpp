@@ -1,4 +1,4 @@
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 
 #include "Dataset.h"
 #include "Field.h"

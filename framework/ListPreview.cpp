@@ -1,4 +1,4 @@
-#include "KQListPreview.h"
+#include "ListPreview.h"
 #include "OwnPrintForm.h"
 
 namespace velmora {
@@ -14,12 +14,12 @@ ListPreviewHook &hook()
 void setListPreviewHook(ListPreviewHook h) { hook() = std::move(h); }
 
 void ShowListPreview(QWidget *owner, const QString &reportName, const QString &header, const QString &title,
-                     const QList<TKQListReport::Column> &columns, std::unique_ptr<TKQRowSource> rows)
+                     const QList<ListReport::Column> &columns, std::unique_ptr<RowSource> rows)
 {
     auto *form = new TPrevForm(owner);
     form->setAttribute(Qt::WA_DeleteOnClose);
-    TKQRowSource *data = rows.release();
-    auto *report = new TKQListReport(reportName, form);
+    RowSource *data = rows.release();
+    auto *report = new ListReport(reportName, form);
     report->Title = header.isEmpty() ? title : header + QStringLiteral("  ") + title;
     report->Columns = columns;
     report->DataSet = data;
@@ -36,9 +36,9 @@ void ShowListPreview(QWidget *owner, const QString &reportName, const QString &h
 }
 
 void ShowListPreview(QWidget *owner, const QString &reportName, const QString &header, const QString &title,
-                     const QList<TKQListReport::Column> &columns, const TKQMemoryRows &rows)
+                     const QList<ListReport::Column> &columns, const MemoryRows &rows)
 {
-    ShowListPreview(owner, reportName, header, title, columns, std::make_unique<TKQMemoryRows>(rows));
+    ShowListPreview(owner, reportName, header, title, columns, std::make_unique<MemoryRows>(rows));
 }
 
 } // namespace velmora

@@ -1,4 +1,4 @@
-#include "KQSlotLayout.h"
+#include "SlotLayout.h"
 
 #include "RoomFieldSettings.h"
 

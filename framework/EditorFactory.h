@@ -6,7 +6,7 @@
 // Making one editor stands on its own, so that layouts driven by settings place
 // editors made here.
 #include "KQEditUnit.h"
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 
 #include <QColor>
 #include <QList>
@@ -76,11 +76,11 @@ struct TEditorData {
     bool SamePlace = false;
 };
 
-class TKQEditorFactory {
+class EditorFactory {
 public:
     // `table` (of the schema) gives byte limits and column types; `columns` the
     // captions and letters, and each column's EditControl is set to its first editor.
-    TKQEditorFactory(DataSource *source, const QString &table, TFieldsDataRef columns = {});
+    EditorFactory(DataSource *source, const QString &table, TFieldsDataRef columns = {});
 
     // The kind made for an entry.
     TEditorKind kindOf(const TEditorData &d) const;

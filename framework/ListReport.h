@@ -2,7 +2,7 @@
 // A banded list report (title, column header, detail rows, summary) drawn with
 // QPainter: the list printouts of the data windows, previewed in TPrevForm.
 // Lengths are millimetres, the report's unit; the page is laid out in tenths.
-#include "KQRowSource.h"
+#include "RowSource.h"
 
 #include <QList>
 #include <QObject>
@@ -17,7 +17,7 @@ class QRectF;
 
 namespace velmora {
 
-class TKQListReport : public QObject {
+class ListReport : public QObject {
     Q_OBJECT
 public:
     struct Column {
@@ -67,10 +67,10 @@ public:
     };
 
     // The report component's name (its objectName) keys its stored margins.
-    explicit TKQListReport(const QString &name, QObject *parent = nullptr);
+    explicit ListReport(const QString &name, QObject *parent = nullptr);
 
     QString Title;
-    TKQRowSource *DataSet = nullptr;
+    RowSource *DataSet = nullptr;
     QList<Column> Columns;
     QPageSize PageSize{QPageSize::A4};
     QPageLayout::Orientation Orientation = QPageLayout::Portrait;
@@ -81,7 +81,7 @@ public:
     Pages prepare() const;
     // Draws one page (from 0) into `paper`, the whole sheet in the painter's coordinates.
     static void paintPage(QPainter &painter, const Pages &pages, int page, const QRectF &paper,
-                          const TKQRowSource *rows);
+                          const RowSource *rows);
     // Prints every page; false when the printer cannot be drawn on.
     bool print(QPrinter &printer, const Pages &pages) const;
 };

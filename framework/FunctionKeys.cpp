@@ -1,4 +1,4 @@
-#include "KQFunctionKeys.h"
+#include "FunctionKeys.h"
 
 #include "KQGlobalUnit.h"
 
@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-QAbstractButton *KQFunctionKeyButton(const KQStandardButtons &b, int key)
+QAbstractButton *KQFunctionKeyButton(const FunctionKeyButtons &b, int key)
 {
     switch (key) {
     case Qt::Key_F3: return b.Ok;
@@ -23,7 +23,7 @@ QAbstractButton *KQFunctionKeyButton(const KQStandardButtons &b, int key)
 }
 
 void KQApplyRights(TKQChild *child, const QString &composeName, const QString &programName, TUserRights &rights,
-                   const KQStandardButtons &b)
+                   const FunctionKeyButtons &b)
 {
     if (!composeName.isEmpty() && !programName.isEmpty())
         child->GetUserRights(composeName, programName, rights, G().CurrentUserID);

@@ -3,13 +3,13 @@
 // every field (or only the visible ones) as a column, read from the row cache
 // without moving the cursor.
 #include "Dataset.h"
-#include "KQRowSource.h"
+#include "RowSource.h"
 
 namespace velmora {
 
-class TKQDatasetRows : public TKQRowSource {
+class DatasetRows : public RowSource {
 public:
-    explicit TKQDatasetRows(const Dataset *dataset, bool visibleOnly = false);
+    explicit DatasetRows(const Dataset *dataset, bool visibleOnly = false);
 
     bool isActive() const override;
     QList<Column> columns() const override;

@@ -6,7 +6,7 @@
 // written by the one literal writer below.
 #include "Dialect.h"
 #include "DrillCondition.h"
-#include "KQFieldsData.h"
+#include "FieldsData.h"
 #include "KQGlobalUnit.h"
 
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "KQRowSource.h"
+#include "RowSource.h"
 #include "Dialect.h"
 
 #include <QDate>
@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-QString TKQRowSource::textOf(const QVariant &v)
+QString RowSource::textOf(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
         return {};
@@ -24,11 +24,11 @@ QString TKQRowSource::textOf(const QVariant &v)
     }
 }
 
-QString TKQRowSource::text(int row, int column) const { return textOf(value(row, column)); }
+QString RowSource::text(int row, int column) const { return textOf(value(row, column)); }
 
-Decimal TKQRowSource::decimal(int row, int column) const { return Decimal::fromVariant(value(row, column)); }
+Decimal RowSource::decimal(int row, int column) const { return Decimal::fromVariant(value(row, column)); }
 
-int TKQRowSource::columnIndex(const QString &name) const
+int RowSource::columnIndex(const QString &name) const
 {
     const QList<Column> cols = columns();
     for (int i = 0; i < cols.size(); ++i)

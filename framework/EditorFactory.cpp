@@ -1,11 +1,11 @@
-#include "KQEditorFactory.h"
+#include "EditorFactory.h"
 
 #include "ByteWidth.h"
 #include "DBControls.h"
 #include "KQChildUnit.h"
 #include "KQEditUnit.h"
 #include "KQLEditUnit.h"
-#include "KQFunMoney.h"
+#include "MoneyText.h"
 #include "KQGlobalUnit.h"
 #include "TableStatements.h"
 
@@ -42,12 +42,12 @@ TEditorKind kindOfType(const QString &type)
 
 } // namespace
 
-TKQEditorFactory::TKQEditorFactory(DataSource *source, const QString &table, TFieldsDataRef columns)
+EditorFactory::EditorFactory(DataSource *source, const QString &table, TFieldsDataRef columns)
     : m_source(source), m_table(table), m_columns(std::move(columns))
 {
 }
 
-const TFieldsData *TKQEditorFactory::column(const QString &fieldName) const
+const TFieldsData *EditorFactory::column(const QString &fieldName) const
 {
     if (m_columns)
         for (const TFieldsData &c : *m_columns)
@@ -56,7 +56,7 @@ const TFieldsData *TKQEditorFactory::column(const QString &fieldName) const
     return nullptr;
 }
 
-TEditorKind TKQEditorFactory::kindOf(const TEditorData &d) const
+TEditorKind EditorFactory::kindOf(const TEditorData &d) const
 {
     if (d.Kind != TEditorKind::Auto)
         return d.Kind;
@@ -78,9 +78,9 @@ TEditorKind TKQEditorFactory::kindOf(const TEditorData &d) const
     return byType;
 }
 
-int TKQEditorFactory::byteLimit(const QString &fieldName) const { return schema::columnByteWidth(m_table, fieldName); }
+int EditorFactory::byteLimit(const QString &fieldName) const { return schema::columnByteWidth(m_table, fieldName); }
 
-QString TKQEditorFactory::captionOf(const TEditorData &d) const
+QString EditorFactory::captionOf(const TEditorData &d) const
 {
     if (!d.Caption.isEmpty())
         return d.Caption;
@@ -132,7 +132,7 @@ TKQDBComboEdit *makeButtonEditor(const TEditorData &d, TEditorKind kind, int byt
 
 } // namespace
 
-QWidget *TKQEditorFactory::makeEditor(const TEditorData &d, QWidget *parent) const
+QWidget *EditorFactory::makeEditor(const TEditorData &d, QWidget *parent) const
 {
     QWidget *w = nullptr;
     const int bytes = d.Bytes > 0 ? d.Bytes : byteLimit(d.FieldName);
@@ -219,7 +219,7 @@ QWidget *TKQEditorFactory::makeEditor(const TEditorData &d, QWidget *parent) con
     return w;
 }
 
-QLabel *TKQEditorFactory::makeLabel(const TEditorData &d, QWidget *parent) const
+QLabel *EditorFactory::makeLabel(const TEditorData &d, QWidget *parent) const
 {
     auto *l = new QLabel(captionOf(d), parent);
     l->setObjectName(QStringLiteral("Label_") + (d.Name.isEmpty() ? d.FieldName : d.Name));
@@ -234,7 +234,7 @@ QLabel *TKQEditorFactory::makeLabel(const TEditorData &d, QWidget *parent) const
     return l;
 }
 
-QList<TKQEditorFactory::AuditEditor> TKQEditorFactory::makeAuditEditors(QWidget *parent, const QString &prefix) const
+QList<EditorFactory::AuditEditor> EditorFactory::makeAuditEditors(QWidget *parent, const QString &prefix) const
 {
     QList<AuditEditor> out;
     const schema::TableDef *t = schema::findTable(m_table);
@@ -256,7 +256,7 @@ QList<TKQEditorFactory::AuditEditor> TKQEditorFactory::makeAuditEditors(QWidget 
     return out;
 }
 
-QFrame *TKQEditorFactory::makePanel(QWidget *parent, const QString &name, const QString &title,
+QFrame *EditorFactory::makePanel(QWidget *parent, const QString &name, const QString &title,
                                     const QList<TEditorData> &editors, const QString &auditPrefix,
                                     QList<DBEdit *> *auditEdits) const
 {

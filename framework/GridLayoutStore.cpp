@@ -1,4 +1,4 @@
-#include "KQGridLayout.h"
+#include "GridLayoutStore.h"
 
 #include "KQFun.h"
 
@@ -35,7 +35,7 @@ QString text(const QVariant &v)
 
 } // namespace
 
-const TKQGridLayout::Entry *TKQGridLayout::find(const QString &fieldName) const
+const GridLayoutStore::Entry *GridLayoutStore::find(const QString &fieldName) const
 {
     for (const Entry &e : m_entries)
         if (e.name == fieldName)
@@ -43,7 +43,7 @@ const TKQGridLayout::Entry *TKQGridLayout::find(const QString &fieldName) const
     return nullptr;
 }
 
-void TKQGridLayout::load(bool byOrder, int maxRows)
+void GridLayoutStore::load(bool byOrder, int maxRows)
 {
     if (FormName.isEmpty() || !m_entries.empty())
         return;
@@ -70,13 +70,13 @@ void TKQGridLayout::load(bool byOrder, int maxRows)
     }
 }
 
-void TKQGridLayout::sortByStoredOrder()
+void GridLayoutStore::sortByStoredOrder()
 {
     std::stable_sort(m_entries.begin(), m_entries.end(),
                      [](const Entry &a, const Entry &b) { return num(a.order) < num(b.order); });
 }
 
-void TKQGridLayout::append(const Column &c)
+void GridLayoutStore::append(const Column &c)
 {
     Entry e;
     e.width = QString::number(c.width);
@@ -85,7 +85,7 @@ void TKQGridLayout::append(const Column &c)
     m_entries.push_back(e);
 }
 
-void TKQGridLayout::trackWidths(const std::vector<Column> &columns)
+void GridLayoutStore::trackWidths(const std::vector<Column> &columns)
 {
     for (const Column &c : columns) {
         if (c.fieldName.isEmpty())
@@ -102,7 +102,7 @@ void TKQGridLayout::trackWidths(const std::vector<Column> &columns)
     }
 }
 
-void TKQGridLayout::trackMoves(const std::vector<Column> &columns)
+void GridLayoutStore::trackMoves(const std::vector<Column> &columns)
 {
     if (!SaveOrder)
         return;
@@ -118,7 +118,7 @@ void TKQGridLayout::trackMoves(const std::vector<Column> &columns)
     }
 }
 
-void TKQGridLayout::save()
+void GridLayoutStore::save()
 {
     if (FormName.isEmpty() || NoSaveLayout || m_entries.size() <= 1)
         return;
@@ -174,7 +174,7 @@ void TKQGridLayout::save()
     m_entries.clear();
 }
 
-bool TKQGridLayout::deleteRow(const QString &fieldName)
+bool GridLayoutStore::deleteRow(const QString &fieldName)
 {
     if (FormName.isEmpty())
         return true;
@@ -187,7 +187,7 @@ bool TKQGridLayout::deleteRow(const QString &fieldName)
     return ok;
 }
 
-void TKQGridLayout::restoreDefault()
+void GridLayoutStore::restoreDefault()
 {
     if (FormName.isEmpty() || !AskQuestion(QStringLiteral("是否恢复默认显示设置")))
         return;
@@ -203,7 +203,7 @@ void TKQGridLayout::restoreDefault()
     m_entries.clear();
 }
 
-bool TKQGridLayout::restoreDefaultAll()
+bool GridLayoutStore::restoreDefaultAll()
 {
     const bool ok = ExecSQL(DataBaseName,
                             QStringLiteral("DELETE FROM ") + TableName +

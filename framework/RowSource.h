@@ -1,7 +1,7 @@
 #pragma once
 // The rows a list report or a spreadsheet export reads: named, captioned columns
 // of a declared kind and rows of values. A dataset is handed over through a thin
-// adapter; tests and small windows use TKQMemoryRows.
+// adapter; tests and small windows use MemoryRows.
 #include "Decimal.h"
 
 #include <QList>
@@ -11,7 +11,7 @@
 
 namespace velmora {
 
-class TKQRowSource {
+class RowSource {
 public:
     enum class Kind { Text, Integer, Decimal, Date, DateTime, Boolean };
     struct Column {
@@ -20,7 +20,7 @@ public:
         Kind kind = Kind::Text;
     };
 
-    virtual ~TKQRowSource() = default;
+    virtual ~RowSource() = default;
     // Open, so that its rows may be read.
     virtual bool isActive() const = 0;
     virtual QList<Column> columns() const = 0;
@@ -37,10 +37,10 @@ public:
 };
 
 // Rows kept in memory.
-class TKQMemoryRows : public TKQRowSource {
+class MemoryRows : public RowSource {
 public:
-    TKQMemoryRows() = default;
-    explicit TKQMemoryRows(QList<Column> columns) : m_columns(std::move(columns)) {}
+    MemoryRows() = default;
+    explicit MemoryRows(QList<Column> columns) : m_columns(std::move(columns)) {}
     void setActive(bool active) { m_active = active; }
     void setColumns(QList<Column> columns) { m_columns = std::move(columns); }
     void addRow(const QVariantList &row) { m_rows.append(row); }

@@ -1,4 +1,4 @@
-#include "KQButtonKeys.h"
+#include "ButtonKeys.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

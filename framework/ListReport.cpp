@@ -1,4 +1,4 @@
-#include "KQListReport.h"
+#include "ListReport.h"
 #include "Decimal.h"
 
 #include <QFont>
@@ -22,16 +22,16 @@ QFont reportFont(int pixelSize, bool bold = false)
     return f;
 }
 
-bool isNumberKind(TKQRowSource::Kind k)
+bool isNumberKind(RowSource::Kind k)
 {
-    return k == TKQRowSource::Kind::Integer || k == TKQRowSource::Kind::Decimal;
+    return k == RowSource::Kind::Integer || k == RowSource::Kind::Decimal;
 }
 
 } // namespace
 
-TKQListReport::TKQListReport(const QString &name, QObject *parent) : QObject(parent) { setObjectName(name); }
+ListReport::ListReport(const QString &name, QObject *parent) : QObject(parent) { setObjectName(name); }
 
-TKQListReport::Pages TKQListReport::prepare() const
+ListReport::Pages ListReport::prepare() const
 {
     Pages p;
     p.pageSize = PageSize;
@@ -176,8 +176,8 @@ TKQListReport::Pages TKQListReport::prepare() const
     return p;
 }
 
-void TKQListReport::paintPage(QPainter &painter, const Pages &p, int index, const QRectF &paper,
-                              const TKQRowSource *rows)
+void ListReport::paintPage(QPainter &painter, const Pages &p, int index, const QRectF &paper,
+                              const RowSource *rows)
 {
     if (index < 0 || index >= p.count())
         return;
@@ -245,7 +245,7 @@ void TKQListReport::paintPage(QPainter &painter, const Pages &p, int index, cons
     painter.restore();
 }
 
-bool TKQListReport::print(QPrinter &printer, const Pages &p) const
+bool ListReport::print(QPrinter &printer, const Pages &p) const
 {
     printer.setFullPage(true);
     printer.setPageLayout(QPageLayout(p.pageSize, p.orientation, QMarginsF(0, 0, 0, 0)));

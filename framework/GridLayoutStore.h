@@ -11,7 +11,7 @@ namespace velmora {
 int layoutUnits(int pixels);
 int layoutPixels(int characters);
 
-class TKQGridLayout {
+class GridLayoutStore {
 public:
     // One column: its current width and position, and the row read from the table
     // (empty stored entries when it has no row yet). Numbers are kept as text.
