@@ -98,12 +98,17 @@ protected:
     virtual Target describeTarget() = 0;
     // The dataset whose rows recordShown() follows (the bases call it when it changes).
     void followRecords(Dataset *rows);
+    // The description's uniqueness rules, further checks, automatic values and status
+    // rules on `rows` (those it gives; the rest of `rows` stays): the window's own
+    // query, or the opener's rows a one-record window edits.
+    void applyRowRules(TKQQuery *rows) const;
 
 private:
     TWindowDescription m_description;
     TFieldsDataRef m_fields;
     QGridLayout *m_editorGrid = nullptr;
     QPointer<Dataset> m_followed;
+    QList<QMetaObject::Connection> m_following;
 };
 
 } // namespace velmora
