@@ -135,26 +135,6 @@ void TDescribedWindow::describe(const TWindowDescription &d, QWidget *editorPane
         t.Query->ActiveControl = first;
 }
 
-void TDescribedWindow::applyRowRules(TKQQuery *rows) const
-{
-    const TWindowDescription &d = m_description;
-    if (!rows)
-        return;
-    TCheckDataArray checks;
-    for (const TUniqueRule &u : d.Unique)
-        checks << UniqueRuleCheck(d.Table, u);
-    checks << d.Checks;
-    if (!checks.isEmpty())
-        rows->SetCheckData(checks);
-    if (!d.Insert.isEmpty())
-        rows->SetInsertData(d.Insert);
-    if (!d.EditableStatus.isEmpty()) {
-        rows->ActiveStatus = true;
-        for (const QString &s : d.EditableStatus)
-            rows->setStatusEditValue(s);
-    }
-}
-
 void TDescribedWindow::followRecords(Dataset *rows)
 {
     if (m_followed == rows)
@@ -201,6 +181,26 @@ void TDescribedWindow::printDescribed()
         return;
     }
     OpenPrintEntry(describeTarget().Form, p);
+}
+
+void TDescribedWindow::applyRowRules(TKQQuery *rows) const
+{
+    const TWindowDescription &d = m_description;
+    if (!rows)
+        return;
+    TCheckDataArray checks;
+    for (const TUniqueRule &u : d.Unique)
+        checks << UniqueRuleCheck(d.Table, u);
+    checks << d.Checks;
+    if (!checks.isEmpty())
+        rows->SetCheckData(checks);
+    if (!d.Insert.isEmpty())
+        rows->SetInsertData(d.Insert);
+    if (!d.EditableStatus.isEmpty()) {
+        rows->ActiveStatus = true;
+        for (const QString &s : d.EditableStatus)
+            rows->setStatusEditValue(s);
+    }
 }
 
 } // namespace velmora

@@ -85,6 +85,11 @@ public:
     virtual void recordShown() {}
 
 protected:
+    // The description's uniqueness rules, further checks, automatic values and status
+    // rules on `rows` (those it gives; the rest of `rows` stays): the window's own
+    // query, or the opener's rows a one-record window edits.
+    void applyRowRules(TKQQuery *rows) const;
+
     struct Target {
         TKQForm *Form = nullptr;
         TKQQuery *Query = nullptr;     // the window's own query; none: it edits its opener's rows
@@ -98,10 +103,6 @@ protected:
     virtual Target describeTarget() = 0;
     // The dataset whose rows recordShown() follows (the bases call it when it changes).
     void followRecords(Dataset *rows);
-    // The description's uniqueness rules, further checks, automatic values and status
-    // rules on `rows` (those it gives; the rest of `rows` stays): the window's own
-    // query, or the opener's rows a one-record window edits.
-    void applyRowRules(TKQQuery *rows) const;
 
 private:
     TWindowDescription m_description;
