@@ -245,8 +245,11 @@ void TEditRoomForm::FormShow()
     TKQBasePopEditShowForm::FormShow();
     Label240->setCaption(QString());
     move(x(), 50);
-    if (EditQuery && RoomUpdateSQL)
-        EditQuery->setUpdateObject(RoomUpdateSQL);
+    if (EditQuery) {
+        // The opener's rows are saved through the whole room row's statements.
+        if (RoomUpdateSQL)
+            EditQuery->setUpdateObject(RoomUpdateSQL);
+    }
     ArrangeRoomFields();
     AttachRoomMoneyRules(this, EditQuery, m_editors.moneyEditors(),
                          {.MoneyDecimals = MoneyDecimals, .MoneyRoundMode = MoneyRoundMode,
