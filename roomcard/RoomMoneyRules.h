@@ -36,9 +36,10 @@ TRoomMoneySettings WithRoomCardRules(TRoomMoneySettings s);
 
 // The editors the rules watch and read, as a room form made them.
 struct TRoomMoneyEditors {
-    // By column: the editor a column's rule hangs on and its operand is read from.
-    // The focus in those of the areas, the unit price, the room money and the agency
-    // fees says which column is being typed.
+    // By column (the areas, the unit price, the room money, the attached totals, the
+    // receipts, the total and the agency fees): the editor the column's rule hangs on
+    // and its operand is read from. The focus in those of the public area, the unit
+    // price, the room money and the agency fees says which column is being typed.
     std::array<QPointer<QLineEdit>, kRoomColumnCount> Columns{};
     QPointer<QComboBox> SellAreaList;  // the pricing basis as chosen (its focus: the basis is being chosen)
     QPointer<QLineEdit> SellAreaShown; // the basis as the entry form shows it
