@@ -301,7 +301,8 @@ void TKQBasePopEditShowForm::setEditQueryObject(QObject *q) { EditQuery = qobjec
 
 TDescribedWindow::Target TKQBasePopEditShowForm::describeTarget()
 {
-    // The rows are the opener's: the description gives the editors only.
+    // The rows are the opener's: the description gives the editors, and its row rules reach
+    // the opener's rows when the window is shown.
     return {.Form = this, .Source = DS, .EditorPanel = Panel1, .Rights = &Rights, .PrintButton = Button_Print};
 }
 
@@ -309,6 +310,7 @@ void TKQBasePopEditShowForm::FormShow()
 {
     TKQBaseForm::FormShow();
     KQApplyRights(KQChild, ComposeName, ProgramName, Rights, StandardButtons);
+    applyRowRules(EditQuery); // the opener's rows take the window's checks and automatic values
     DS->setDataset(EditQuery);
     InitDataSourceInfo(DS);
     DS->SetControlsState();

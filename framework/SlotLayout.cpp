@@ -160,13 +160,62 @@ TSlotGeometry LayoutSlots(const QList<TSlotFieldRow> &rows, const TSlotLayoutOpt
     return g;
 }
 
+QVector<QWidget *> MakeSlotCaptions(QWidget *panel, const TSlotLayoutOptions &o, const QString &captionName,
+                                    int firstWidth, int width)
+{
+    QVector<QWidget *> captions(o.noteSlot() + 1, nullptr);
+    for (int k = 1; k <= o.noteSlot(); ++k) {
+        auto *l = new QLabel(k == 1 && !o.FirstCaption.isEmpty() ? o.FirstCaption : o.FreeCaption, panel);
+        l->setObjectName(captionName.arg(k));
+        const QPoint p = SlotEditorPos(o, k);
+        const int w = k == 1 ? firstWidth : width;
+        l->setGeometry(p.x() - o.CaptionGap - w, p.y() + o.CaptionDrop, w, o.CaptionHeight);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        captions[k] = l;
+    }
+    return captions;
+}
+
+namespace {
+
+// The widgets of `panel` a geometry and its options name.
+TSlotWidgets slotWidgetsOf(QWidget *panel, const TSlotGeometry &g, const TSlotLayoutOptions &o,
+                           const QString &captionName)
+{
+    TSlotWidgets w;
+    auto take = [&](const QString &name) {
+        if (!w.Editors.contains(name))
+            if (QWidget *e = panel->findChild<QWidget *>(name))
+                w.Editors.insert(name, e);
+    };
+    for (auto it = g.Editors.cbegin(); it != g.Editors.cend(); ++it)
+        take(it.key());
+    for (const auto &[editor, twin] : o.Twins) {
+        take(editor);
+        take(twin);
+    }
+    w.Captions.resize(g.Captions.size());
+    if (!captionName.isEmpty())
+        for (int k = 1; k < g.Captions.size(); ++k)
+            w.Captions[k] = panel->findChild<QWidget *>(captionName.arg(k));
+    return w;
+}
+
+} // namespace
+
 void ApplySlotGeometry(const TSlotGeometry &g, const TSlotLayoutOptions &o, QWidget *panel,
                        const QString &captionName, bool freeCaptions)
+{
+    ApplySlotGeometry(g, o, slotWidgetsOf(panel, g, o, captionName), freeCaptions);
+}
+
+void ApplySlotGeometry(const TSlotGeometry &g, const TSlotLayoutOptions &o, const TSlotWidgets &widgets,
+                       bool freeCaptions)
 {
     QList<QPair<int, QWidget *>> tabs;
     QList<QPair<int, QWidget *>> raised;
     for (auto it = g.Editors.cbegin(); it != g.Editors.cend(); ++it) {
-        QWidget *w = panel->findChild<QWidget *>(it.key());
+        QWidget *w = widgets.editor(it.key());
         if (!w)
             continue;
         const TSlotEditorPlace &e = it.value();
@@ -191,8 +240,8 @@ void ApplySlotGeometry(const TSlotGeometry &g, const TSlotLayoutOptions &o, QWid
         r.second->raise();
 
     for (const auto &[editor, twin] : o.Twins) {
-        QWidget *e = panel->findChild<QWidget *>(editor);
-        QWidget *t = panel->findChild<QWidget *>(twin);
+        QWidget *e = widgets.editor(editor);
+        QWidget *t = widgets.editor(twin);
         if (e && t) {
             t->move(e->pos());
             t->raise();
@@ -200,7 +249,7 @@ void ApplySlotGeometry(const TSlotGeometry &g, const TSlotLayoutOptions &o, QWid
     }
 
     for (int k = 1; k < g.Captions.size(); ++k) {
-        QWidget *w = panel->findChild<QWidget *>(captionName.arg(k));
+        QWidget *w = widgets.caption(k);
         if (!w)
             continue;
         const TSlotCaption &c = g.Captions[k];
@@ -239,12 +288,17 @@ void BindSlotEditor(QWidget *w, DataSource *source, const QString &column)
     }
 }
 
-void BindSlotEditors(QWidget *panel, const TSlotGeometry &g, DataSource *source)
+void BindSlotEditors(const TSlotWidgets &w, const TSlotGeometry &g, DataSource *source)
 {
     for (auto it = g.Editors.cbegin(); it != g.Editors.cend(); ++it)
         if (!it.value().FieldName.isEmpty())
-            if (QWidget *w = panel->findChild<QWidget *>(it.key()))
-                BindSlotEditor(w, source, it.value().FieldName);
+            if (QWidget *e = w.editor(it.key()))
+                BindSlotEditor(e, source, it.value().FieldName);
+}
+
+void BindSlotEditors(QWidget *panel, const TSlotGeometry &g, DataSource *source)
+{
+    BindSlotEditors(slotWidgetsOf(panel, g, {}, QString()), g, source);
 }
 
 bool WriteSlotSettings(const QString &db, const QString &table, const QString &previousField, const TSlotSettingsRow &row)

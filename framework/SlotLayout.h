@@ -6,6 +6,7 @@
 // options they pass: which editor a column and find type get, the slots each
 // editor may take, whether free captions are hidden, text editors widened over
 // free slots and the note line moved up.
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -111,9 +112,27 @@ QList<TSlotFieldRow> SlotFieldRows(Dataset *settings);
 
 TSlotGeometry LayoutSlots(const QList<TSlotFieldRow> &rows, const TSlotLayoutOptions &o);
 
-// Applies the geometry to the children of `panel` named by the geometry's editors
-// and by `captionName` (%1: the slot number). Tab order follows the slot numbers.
+// The widgets of one grid, held by the window that made them: its editors by object
+// name (placed, parked and browse-mode twins) and its captions by slot.
+struct TSlotWidgets {
+    QHash<QString, QWidget *> Editors;
+    QVector<QWidget *> Captions; // index 1 .. noteSlot(); index 0 unused
+    QWidget *editor(const QString &name) const { return Editors.value(name); }
+    QWidget *caption(int slot) const { return Captions.value(slot); }
+};
+
+// Right-aligned caption labels on `panel` for slots 1 .. noteSlot(), named
+// `captionName` (%1: the slot number), each left of its slot's editor; slot 1's
+// label `firstWidth` wide, the others `width`.
+QVector<QWidget *> MakeSlotCaptions(QWidget *panel, const TSlotLayoutOptions &o, const QString &captionName,
+                                    int firstWidth, int width);
+
+// Applies the geometry to the grid's widgets. Tab order follows the slot numbers.
 // With `freeCaptions` false the captions no row wrote are left as they stand.
+void ApplySlotGeometry(const TSlotGeometry &g, const TSlotLayoutOptions &o, const TSlotWidgets &w,
+                       bool freeCaptions = true);
+// The same on the children of `panel` named by the geometry's editors and the
+// options' twins and by `captionName`, for grids whose window made them by name.
 void ApplySlotGeometry(const TSlotGeometry &g, const TSlotLayoutOptions &o, QWidget *panel,
                        const QString &captionName, bool freeCaptions = true);
 
@@ -122,6 +141,7 @@ FieldDataLink *SlotEditorLink(QWidget *w);
 // Binds one of the kit's bound editors to `column` of `source`.
 void BindSlotEditor(QWidget *w, DataSource *source, const QString &column);
 // Binds each editor the geometry names to `source` and its column.
+void BindSlotEditors(const TSlotWidgets &w, const TSlotGeometry &g, DataSource *source);
 void BindSlotEditors(QWidget *panel, const TSlotGeometry &g, DataSource *source);
 
 // One slot's settings row as a field designer writes it.

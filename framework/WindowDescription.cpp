@@ -95,19 +95,7 @@ void TDescribedWindow::describe(const TWindowDescription &d, QWidget *editorPane
         if (!d.Table.isEmpty())
             t.Query->UseTable(d.Table, t.Update, d.Columns, d.ModifyColumns);
         t.Query->SetFieldsData(m_fields);
-        TCheckDataArray checks;
-        for (const TUniqueRule &u : d.Unique)
-            checks << UniqueRuleCheck(d.Table, u);
-        checks << d.Checks;
-        if (!checks.isEmpty())
-            t.Query->SetCheckData(checks);
-        if (!d.Insert.isEmpty())
-            t.Query->SetInsertData(d.Insert);
-        if (!d.EditableStatus.isEmpty()) {
-            t.Query->ActiveStatus = true;
-            for (const QString &s : d.EditableStatus)
-                t.Query->setStatusEditValue(s);
-        }
+        applyRowRules(t.Query);
         followRecords(t.Query);
     }
     if (t.PrintButton && t.Form && !d.Print.PrintIndex.isEmpty())
@@ -171,15 +159,17 @@ void TDescribedWindow::followRecords(Dataset *rows)
     if (m_followed == rows)
         return;
     const Target t = describeTarget();
-    if (m_followed)
-        QObject::disconnect(m_followed, nullptr, t.Form, nullptr);
+    // Only the hook's own connections go: the window's other handlers on those rows stay.
+    for (const QMetaObject::Connection &c : m_following)
+        QObject::disconnect(c);
+    m_following.clear();
     m_followed = rows;
     if (!rows || !t.Form)
         return;
     auto shown = [this] { recordShown(); };
-    QObject::connect(rows, &Dataset::scrolled, t.Form, shown);
-    QObject::connect(rows, &Dataset::rowsReset, t.Form, shown);
-    QObject::connect(rows, &Dataset::recordChanged, t.Form, shown);
+    m_following = {QObject::connect(rows, &Dataset::scrolled, t.Form, shown),
+                   QObject::connect(rows, &Dataset::rowsReset, t.Form, shown),
+                   QObject::connect(rows, &Dataset::recordChanged, t.Form, shown)};
 }
 
 PrintRequest TDescribedWindow::describedPrint() const
@@ -210,6 +200,26 @@ void TDescribedWindow::printDescribed()
         return;
     }
     OpenPrintEntry(describeTarget().Form, p);
+}
+
+void TDescribedWindow::applyRowRules(TKQQuery *rows) const
+{
+    const TWindowDescription &d = m_description;
+    if (!rows)
+        return;
+    TCheckDataArray checks;
+    for (const TUniqueRule &u : d.Unique)
+        checks << UniqueRuleCheck(d.Table, u);
+    checks << d.Checks;
+    if (!checks.isEmpty())
+        rows->SetCheckData(checks);
+    if (!d.Insert.isEmpty())
+        rows->SetInsertData(d.Insert);
+    if (!d.EditableStatus.isEmpty()) {
+        rows->ActiveStatus = true;
+        for (const QString &s : d.EditableStatus)
+            rows->setStatusEditValue(s);
+    }
 }
 
 } // namespace velmora

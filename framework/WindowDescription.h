@@ -90,6 +90,11 @@ public:
     virtual void recordShown() {}
 
 protected:
+    // The description's uniqueness rules, further checks, automatic values and status
+    // rules on `rows` (those it gives; the rest of `rows` stays): the window's own
+    // query, or the opener's rows a one-record window edits.
+    void applyRowRules(TKQQuery *rows) const;
+
     struct Target {
         TKQForm *Form = nullptr;
         TKQQuery *Query = nullptr;     // the window's own query; none: it edits its opener's rows
@@ -110,6 +115,7 @@ private:
     TFieldsDataRef m_fields;
     QGridLayout *m_editorGrid = nullptr;
     QPointer<Dataset> m_followed;
+    QList<QMetaObject::Connection> m_following;
 };
 
 } // namespace velmora

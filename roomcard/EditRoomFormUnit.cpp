@@ -79,14 +79,29 @@ TEditRoomForm::TEditRoomForm(QWidget *owner) : TKQBasePopEditShowForm(owner), m_
     f.setPixelSize(12);
     setFont(f);
     buildPanels();
-    buildEditors();
+    // Every editor a settings row can place, with the browse-mode twins, designed out
+    // of sight below the field panel; the layout moves the placed ones into their slots.
+    m_editors = MakeRoomFieldEditors(Panel1, m_options, kDesignTop, DS, 48);
+    // The rows are the opener's: a new room gets its record id and creator, and its
+    // number is unique in its region.
+    describe({.Table = kRoomTable,
+              .Unique = {{.Columns = {"ROOM_ID", "REGION_RECORD_ID"}, .Message = "房号重复"},
+                         {.Columns = {"ROOM_RECORD_ID"}, .Message = "纪录编号重复"}},
+              .Insert = {{.FieldName = "ROOM_RECORD_ID", .Kind = "T", .Length = 12},
+                         {.FieldName = "CREATE_NAME", .Kind = "A", .Value = G().CurrentUserName},
+                         {.FieldName = "CREATE_DATE", .Kind = "A", .Value = G().ServerDate}},
+              .Print = RoomRecordPrint()});
 
     DS->Button_Check = button_Ok;
     DS->Button_Close = button_close;
     DS->SpeedButton1 = SpeedButton1;
     DS->SpeedButton2 = SpeedButton2;
     DS->setOnStateChange([this](DataSource *) { DSStateChange(); });
+    connectButtons();
+}
 
+void TEditRoomForm::connectButtons()
+{
     setClickHandler(Button_Copy, [this](QObject *) { Button_CopyClick(); });
     setClickHandler(Button_Item, [this](QObject *) { Button_ItemClick(); });
     setClickHandler(SpeedButton1, [this](QObject *) { SpeedButton1Click(); });
@@ -100,19 +115,22 @@ TEditRoomForm::TEditRoomForm(QWidget *owner) : TKQBasePopEditShowForm(owner), m_
     setClickHandler(Button_Print, [this](QObject *) { PrintRoomRecord(); });
 
     // The buttons of the money editors open the column's window.
-    const QList<std::pair<const char *, std::function<void()>>> moneyButtons{
-        {"KQDBComboEdit_ROOM_FIRST_PAY_MONEY", [this] { openMoneyWindow(nullptr, kReceiptsKind); }},
-        {"KQDBComboEdit_ROOM_PAY_MONEY", [this] { openMoneyWindow(nullptr, kReceiptsKind); }},
-        {"KQDBComboEdit_REAL_PERTAIN_ROOM_MONEY", [this] { openPertain(nullptr, true); }},
-        {"KQDBComboEdit_REAL_PERTAIN_FACILITY_MONEY", [this] { openPertain(nullptr, false); }},
-        {"KQDBComboEdit_COMMISSION_MONEY", [this] { openCommissionDue(nullptr); }},
-        {"KQDBComboEdit_COMMISSION_PAY_MONEY", [this] { openMoneyWindow(nullptr, kCommissionPayKind); }}};
-    for (const auto &[name, open] : moneyButtons)
-        if (auto *e = Panel1->findChild<TKQDBComboEdit *>(QLatin1String(name)))
-            connect(e, &TKQCustomComboEdit::OnButtonClick, this, [this, e, open] {
+    for (const MoneyEditor &m : moneyEditors())
+        if (TKQDBComboEdit *e = m_editors.button(m.Column))
+            connect(e, &TKQCustomComboEdit::OnButtonClick, this, [this, e, open = m.Open] {
                 guardControl(e, open);
                 requestFollowState();
             });
+}
+
+QList<TEditRoomForm::MoneyEditor> TEditRoomForm::moneyEditors()
+{
+    return {{"ROOM_FIRST_PAY_MONEY", kReceiptsKind, [this] { openMoneyWindow(nullptr, kReceiptsKind); }},
+            {"ROOM_PAY_MONEY", kReceiptsKind, [this] { openMoneyWindow(nullptr, kReceiptsKind); }},
+            {"REAL_PERTAIN_ROOM_MONEY", kPertainRoomsKind, [this] { openPertain(nullptr, true); }},
+            {"REAL_PERTAIN_FACILITY_MONEY", kPertainFacilitiesKind, [this] { openPertain(nullptr, false); }},
+            {"COMMISSION_MONEY", kCommissionDueKind, [this] { openCommissionDue(nullptr); }},
+            {"COMMISSION_PAY_MONEY", kCommissionPayKind, [this] { openMoneyWindow(nullptr, kCommissionPayKind); }}};
 }
 
 void TEditRoomForm::buildPanels()
@@ -160,16 +178,6 @@ void TEditRoomForm::buildPanels()
     sp.setColor(QPalette::Window, QColor(bgrColor(0x00F0FFE1)));
     Panel3->setPalette(sp);
 
-    for (int k = 1; k <= m_options.noteSlot(); ++k) {
-        auto *l = new QLabel(k == 1 ? m_options.FirstCaption : m_options.FreeCaption, Panel1);
-        l->setObjectName(QStringLiteral("Label%1").arg(k));
-        const QPoint p = SlotEditorPos(m_options, k);
-        const int width = k == 1 ? 48 : 36;
-        l->setGeometry(p.x() - m_options.CaptionGap - width, p.y() + m_options.CaptionDrop, width, 12);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_labels.append(l);
-    }
-
     // The button bar: the tool strip, the record buttons, the navigation under them.
     delete Panel2->layout();
     Panel2->setFixedSize(kPanelWidth, 90);
@@ -208,10 +216,6 @@ void TEditRoomForm::buildPanels()
         nav[i]->setGeometry(left + (3 + i) * (width + gap), 60, width, 25);
 }
 
-// Every editor a settings row can place, with the browse-mode twins, designed out
-// of sight below the field panel; the layout moves the placed ones into their slots.
-void TEditRoomForm::buildEditors() { MakeRoomFieldEditors(Panel1, m_options, kDesignTop, DS); }
-
 // ---------------------------------------------------------------- request
 
 void TEditRoomForm::takeRequest(const RoomEntryRequest &r)
@@ -243,25 +247,16 @@ void TEditRoomForm::FormShow()
     TKQBasePopEditShowForm::FormShow();
     Label240->setCaption(QString());
     if (EditQuery) {
-        const QString roomPrefix = QStringLiteral("SELECT ROOM_ID FROM KQ_ROOM_TABLE WHERE ");
-        const QString recordPrefix = QStringLiteral("SELECT ROOM_RECORD_ID FROM KQ_ROOM_TABLE WHERE ");
-        EditQuery->SetCheckData(
-            {UniqueCheck(roomPrefix,
-                         {{.FieldName = "ROOM_ID", .KeyName = "ROOM_ID", .DataType = "C"},
-                          {.FieldName = "REGION_RECORD_ID", .KeyName = "REGION_RECORD_ID", .DataType = "C"}},
-                         QStringLiteral("ROOM_ID"), QStringLiteral("房号重复")),
-             UniqueCheck(recordPrefix, {{.FieldName = "ROOM_RECORD_ID", .KeyName = "ROOM_RECORD_ID", .DataType = "C"}},
-                         QStringLiteral("ROOM_RECORD_ID"), QStringLiteral("纪录编号重复"))});
-        EditQuery->SetInsertData({{.FieldName = "ROOM_RECORD_ID", .Kind = "T", .Length = 12},
-                                  {.FieldName = "CREATE_NAME", .Kind = "A", .Value = G().CurrentUserName},
-                                  {.FieldName = "CREATE_DATE", .Kind = "A", .Value = G().ServerDate}});
+        // The opener's rows are saved through the whole room row's statements.
         if (RoomUpdateSQL)
             EditQuery->setUpdateObject(RoomUpdateSQL);
     }
     ArrangeRoomFields();
-    AttachRoomMoneyRules(this, EditQuery, {.MoneyDecimals = MoneyDecimals, .MoneyRoundMode = MoneyRoundMode,
-                                           .PriceDecimals = PriceDecimals, .PriceRoundMode = PriceRoundMode});
+    AttachRoomMoneyRules(this, EditQuery, m_editors.moneyEditors(),
+                         {.MoneyDecimals = MoneyDecimals, .MoneyRoundMode = MoneyRoundMode,
+                          .PriceDecimals = PriceDecimals, .PriceRoundMode = PriceRoundMode});
     AttachRoomValuePickers({.Form = this,
+                            .Editors = m_editors,
                             .Room = [this] { return static_cast<Dataset *>(EditQuery.data()); },
                             .EmployeePicker = [this] { return EmployeePicker.data(); },
                             .RoomModelQuery = [this] { return RoomModelQuery.data(); },
@@ -273,9 +268,7 @@ void TEditRoomForm::FormShow()
             button_editClick(this);
     } catch (const AbortError &) {
     }
-    if (!OpenInAddMode)
-        ShowHouseAddress();
-    ShowRoomStatus();
+    recordShown();
     Button_Copy->setEnabled(Button_add->isEnabled());
     enableSubWindowButtons();
     PlaceForm();
@@ -297,21 +290,11 @@ void TEditRoomForm::PlaceForm()
 
 void TEditRoomForm::ArrangeRoomFields()
 {
-    QList<TSlotFieldRow> rows;
-    if (FieldSettingsQuery && FieldSettingsQuery->active()) {
-        const int count = FieldSettingsQuery->recordCount();
-        FieldSettingsQuery->first();
-        for (int i = 0; i < count && !FieldSettingsQuery->eof(); ++i) {
-            rows.append({text(FieldSettingsQuery, "FIELD_NAME"), text(FieldSettingsQuery, "FIELD_DISPLAY_NAME"),
-                         text(FieldSettingsQuery, "FIELD_FIND_TYPE"), text(FieldSettingsQuery, "FIELD_ORDER")});
-            FieldSettingsQuery->next();
-        }
-    }
-    m_geometry = LayoutSlots(rows, m_options);
+    m_geometry = LayoutSlots(SlotFieldRows(FieldSettingsQuery), m_options);
     // Each editor a row placed is bound to the form's data source and its column;
     // the twins take their editor's (an unplaced money picker leaves its twin unbound).
-    BindRoomFieldEditors(Panel1, m_geometry, m_options, DS);
-    ApplySlotGeometry(m_geometry, m_options, Panel1, QStringLiteral("Label%1"));
+    BindRoomFieldEditors(m_editors, m_geometry, m_options, DS);
+    ApplySlotGeometry(m_geometry, m_options, m_editors);
     Panel3->raise();
     m_arranged = true;
 }
@@ -322,9 +305,7 @@ void TEditRoomForm::DSStateChange()
 {
     const bool editing = EditQuery && EditQuery->isEditing();
     Button_Item->setEnabled(editing);
-    for (const auto &[editor, twin] : m_options.Twins)
-        if (QWidget *w = Panel1->findChild<QWidget *>(editing ? editor : twin))
-            w->raise();
+    RaiseRoomFieldTwins(m_editors, m_options, editing);
     Panel3->raise();
     Button_Copy->setEnabled(Button_add->isEnabled());
     ShowRoomStatus();
@@ -347,14 +328,9 @@ void TEditRoomForm::enableSubWindowButtons()
     limit(SpeedButton6, WindowRegistry::has(kCommissionDueKind) || WindowRegistry::has(kCommissionPayKind));
     limit(SpeedButton7, WindowRegistry::has(kSellerMoneyKind));
     limit(Button_Print, WindowRegistry::has(kPrintEntryKind));
-    const QList<std::pair<const char *, QString>> editors{
-        {"KQDBComboEdit_ROOM_FIRST_PAY_MONEY", kReceiptsKind}, {"KQDBComboEdit_ROOM_PAY_MONEY", kReceiptsKind},
-        {"KQDBComboEdit_REAL_PERTAIN_ROOM_MONEY", kPertainRoomsKind},
-        {"KQDBComboEdit_REAL_PERTAIN_FACILITY_MONEY", kPertainFacilitiesKind},
-        {"KQDBComboEdit_COMMISSION_MONEY", kCommissionDueKind}, {"KQDBComboEdit_COMMISSION_PAY_MONEY", kCommissionPayKind}};
-    for (const auto &[name, kind] : editors)
-        if (auto *e = Panel1->findChild<TKQDBComboEdit *>(QLatin1String(name)))
-            if (!WindowRegistry::has(kind))
+    for (const MoneyEditor &m : moneyEditors())
+        if (TKQDBComboEdit *e = m_editors.button(m.Column))
+            if (!WindowRegistry::has(m.Kind))
                 e->setButtonEnabled(false);
 }
 
@@ -396,7 +372,7 @@ void TEditRoomForm::ShowRoomStatus()
     Panel3->setPalette(p);
 }
 
-void TEditRoomForm::followRecord()
+void TEditRoomForm::recordShown()
 {
     ShowRoomStatus();
     ShowHouseAddress();
@@ -410,7 +386,7 @@ void TEditRoomForm::Button_addClick(QObject *sender)
     setText(EditQuery, "REGION_RECORD_ID", CurrentRegionId);
     setText(EditQuery, "HOUSE_ORDER_ID", CurrentHouseOrderId);
     setText(EditQuery, "HOUSE_ADD", CurrentHouseAddress);
-    if (QWidget *w = Panel1->findChild<QWidget *>(QStringLiteral("KQDBEdit_ROOM_ID")))
+    if (QWidget *w = m_editors.plain(QStringLiteral("ROOM_ID")))
         w->setFocus();
     ShowHouseAddress();
 }
@@ -418,7 +394,7 @@ void TEditRoomForm::Button_addClick(QObject *sender)
 void TEditRoomForm::button_editClick(QObject *sender)
 {
     TKQBasePopEditShowForm::button_editClick(sender);
-    if (QWidget *w = Panel1->findChild<QWidget *>(QStringLiteral("KQDBEdit_ROOM_ID")))
+    if (QWidget *w = m_editors.plain(QStringLiteral("ROOM_ID")))
         w->setFocus();
 }
 
@@ -428,7 +404,7 @@ void TEditRoomForm::button_saveClick(QObject *sender)
         TKQBasePopEditShowForm::button_saveClick(sender);
         return;
     }
-    auto *roomId = Panel1->findChild<QLineEdit *>(QStringLiteral("KQDBEdit_ROOM_ID"));
+    QLineEdit *roomId = m_editors.plain(QStringLiteral("ROOM_ID"));
     if (!roomId || roomId->text().trimmed().isEmpty()) {
         ShowPromptMsg(QStringLiteral("房号字段必须输入"));
         return;
@@ -451,42 +427,6 @@ void TEditRoomForm::button_saveClick(QObject *sender)
     }
     TKQBasePopEditShowForm::button_saveClick(sender);
     ShowHouseAddress();
-}
-
-void TEditRoomForm::button_cancelClick(QObject *sender)
-{
-    TKQBasePopEditShowForm::button_cancelClick(sender);
-    followRecord();
-}
-
-void TEditRoomForm::button_deleteClick(QObject *sender)
-{
-    TKQBasePopEditShowForm::button_deleteClick(sender);
-    followRecord();
-}
-
-void TEditRoomForm::button1_firstClick(QObject *sender)
-{
-    TKQBasePopEditShowForm::button1_firstClick(sender);
-    followRecord();
-}
-
-void TEditRoomForm::button1_priorClick(QObject *sender)
-{
-    TKQBasePopEditShowForm::button1_priorClick(sender);
-    followRecord();
-}
-
-void TEditRoomForm::button1_nextClick(QObject *sender)
-{
-    TKQBasePopEditShowForm::button1_nextClick(sender);
-    followRecord();
-}
-
-void TEditRoomForm::button1_lastClick(QObject *sender)
-{
-    TKQBasePopEditShowForm::button1_lastClick(sender);
-    followRecord();
 }
 
 // A copy takes the room and its fittings, not its sale: no buyer, money received,
@@ -514,7 +454,7 @@ void TEditRoomForm::Button_CopyClick()
         setText(EditQuery, f, QString());
     setText(EditQuery, "CREATE_NAME", G().CurrentUserName);
     setText(EditQuery, "CREATE_DATE", G().ServerDate);
-    followRecord();
+    recordShown();
 }
 
 void TEditRoomForm::Button_ItemClick()
@@ -566,17 +506,11 @@ void TEditRoomForm::PrintRoomRecord()
 {
     if (!EditQuery || !EditQuery->active())
         return;
+    PrintRequest p = describedPrint();
     // The template designer offers the room columns as master fields only.
-    TPrintFieldsArray master = printFieldList();
-    for (TPrintFields &f : master)
-        f.DetailList = false;
-    OpenPrintEntry(this, {.PrintIndex = QStringLiteral("EditRoomForm"),
-                          .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_TABLE"),
-                          .TemplateKind = 1,
-                          .DesignCaption = QStringLiteral("设置房产资料报表(单表报表模版)"),
-                          .MasterFields = master,
-                          .MasterDataSetPath = MasterDataSetPath,
-                          .BookmarkDataSet = EditQuery.data()});
+    p.MasterFields = MasterFieldsOnly(printFieldList());
+    p.MasterDataSetPath = MasterDataSetPath;
+    OpenPrintEntry(this, p);
 }
 
 // ---------------------------------------------------------------- sub-windows
@@ -605,7 +539,7 @@ bool TEditRoomForm::postNewRoom()
 {
     if (!EditQuery || EditQuery->state() != DatasetState::Insert)
         return true;
-    auto *roomId = Panel1->findChild<QLineEdit *>(QStringLiteral("KQDBEdit_ROOM_ID"));
+    QLineEdit *roomId = m_editors.plain(QStringLiteral("ROOM_ID"));
     const QString number = roomId ? roomId->text().trimmed() : text(EditQuery, "ROOM_ID").trimmed();
     if (number.isEmpty()) {
         ShowPromptMsg(QStringLiteral("房产编号字段里必须输入房号"));
@@ -693,7 +627,7 @@ void TEditRoomForm::SpeedButton8Click()
     if (emptyGuard() || !browseRight(kPlanProgram, kPlanRightMsg, rights) || !postNewRoom())
         return;
     openWindow(SpeedButton8, kPayPlanEditKind, listRequest(rights), false);
-    followRecord(); // the plan window may have moved to another room
+    recordShown(); // the plan window may have moved to another room
 }
 
 void TEditRoomForm::SpeedButton7Click()

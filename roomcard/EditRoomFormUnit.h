@@ -8,9 +8,11 @@
 #include "FieldsData.h"
 #include "SlotLayout.h"
 #include "PropertyRequests.h"
+#include "RoomFieldEditors.h"
 
 #include <QPointer>
 #include <QVariantList>
+#include <functional>
 
 class QFrame;
 class QLabel;
@@ -63,7 +65,7 @@ public:
                 *SpeedButton5 = nullptr, *SpeedButton6 = nullptr, *SpeedButton7 = nullptr, *SpeedButton8 = nullptr;
     QPushButton *Button_Copy = nullptr;
     QPushButton *Button_Item = nullptr;
-    QLabel *Label(int slot) const { return m_labels.value(slot - 1); }
+    QLabel *Label(int slot) const { return qobject_cast<QLabel *>(m_editors.caption(slot)); }
 
     // The layout of the editors from FieldSettingsQuery (run once, at show).
     void ArrangeRoomFields();
@@ -79,24 +81,26 @@ public:
 
 protected:
     void FormShow() override;
+    // The status strip and the house address follow the current room.
+    void recordShown() override;
     void Button_addClick(QObject *sender) override;
     void button_editClick(QObject *sender) override;
-    void button_deleteClick(QObject *sender) override;
     void button_saveClick(QObject *sender) override;
-    void button_cancelClick(QObject *sender) override;
     void button_OkClick(QObject *sender) override;
-    void button1_firstClick(QObject *sender) override;
-    void button1_priorClick(QObject *sender) override;
-    void button1_nextClick(QObject *sender) override;
-    void button1_lastClick(QObject *sender) override;
 
 private:
+    // The money editors whose button opens the column's window, and the window's kind.
+    struct MoneyEditor {
+        QString Column;
+        QString Kind;
+        std::function<void()> Open;
+    };
+    QList<MoneyEditor> moneyEditors();
     void buildPanels();
-    void buildEditors();
+    void connectButtons();
     void Button_CopyClick();
     void Button_ItemClick();
     void DSStateChange();
-    void followRecord();
     void enableSubWindowButtons();
 
     // The sub-windows.
@@ -120,8 +124,8 @@ private:
     void SpeedButton7Click();
     void SpeedButton8Click();
 
-    QList<QLabel *> m_labels;
     TSlotLayoutOptions m_options;
+    TRoomFieldEditors m_editors;
     TSlotGeometry m_geometry;
     bool m_arranged = false;
 };

@@ -7,6 +7,8 @@
 #include "KQGlobalUnit.h"
 #include "KQLEditUnit.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QSet>
 #include <QWidget>
 
@@ -109,8 +111,44 @@ QWidget *makeEditor(const QString &name, QWidget *panel, const EditorFactory &fa
 
 FieldDataLink *EditorLink(QWidget *w) { return SlotEditorLink(w); }
 
-void MakeRoomFieldEditors(QWidget *panel, const TSlotLayoutOptions &o, int designTop, DataSource *listSource)
+TKQDBComboEdit *TRoomFieldEditors::button(const QString &column) const
 {
+    return qobject_cast<TKQDBComboEdit *>(editor(kButtonPrefix + column));
+}
+
+QLineEdit *TRoomFieldEditors::plain(const QString &column) const
+{
+    return qobject_cast<QLineEdit *>(editor(kEditPrefix + column));
+}
+
+QComboBox *TRoomFieldEditors::sellAreaList() const
+{
+    return qobject_cast<QComboBox *>(editor(kListPrefix + QStringLiteral("SELL_AREA")));
+}
+
+void TRoomFieldEditors::add(QWidget *e) { Editors.insert(e->objectName(), e); }
+
+TRoomMoneyEditors TRoomFieldEditors::moneyEditors() const
+{
+    using C = RoomColumn;
+    TRoomMoneyEditors m;
+    // The typed figures in their plain editors, the totals of sub-windows in their pickers.
+    for (C c : {C::PublicArea, C::InsideArea, C::BuildArea, C::SellPrice, C::RoomMoney, C::SumMoney})
+        m.Columns[size_t(c)] = plain(RoomColumnName(c));
+    for (C c : {C::PertainRoomMoney, C::PertainFacilityMoney, C::PayMoney, C::FirstPayMoney, C::CommissionMoney,
+                C::CommissionPayMoney})
+        m.Columns[size_t(c)] = button(RoomColumnName(c));
+    m.SellAreaList = sellAreaList();
+    m.SellAreaShown = plain(QStringLiteral("SELL_AREA"));
+    m.ClientName = plain(QStringLiteral("CLIENT_NAME"));
+    return m;
+}
+
+TRoomFieldEditors MakeRoomFieldEditors(QWidget *panel, const TSlotLayoutOptions &o, int designTop,
+                                       DataSource *listSource, int firstCaptionWidth)
+{
+    TRoomFieldEditors editors;
+    editors.Captions = MakeSlotCaptions(panel, o, QStringLiteral("Label%1"), firstCaptionWidth, 36);
     const EditorFactory factory(nullptr, QStringLiteral("KQ_ROOM_TABLE"));
     QStringList names;
     for (const TSlotEditorRule &r : o.Rules)
@@ -120,26 +158,51 @@ void MakeRoomFieldEditors(QWidget *panel, const TSlotLayoutOptions &o, int desig
     names << o.NoteEditor;
     int top = designTop;
     for (const QString &name : names) {
-        if (name.isEmpty() || panel->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly))
+        if (name.isEmpty() || editors.editor(name))
             continue;
         QWidget *w = makeEditor(name, panel, factory, listSource);
         w->setGeometry(o.EditorLefts.value(0), top, name == o.NoteEditor ? o.NoteWidth : o.EditorWidth,
                        o.EditorHeight);
         w->setFocusPolicy(Qt::NoFocus); // a Tab stop only once the layout places it
+        editors.add(w);
         top += 2;
     }
+    return editors;
 }
 
-void BindRoomFieldEditors(QWidget *panel, const TSlotGeometry &g, const TSlotLayoutOptions &o, DataSource *source)
+void BindRoomFieldEditors(const TRoomFieldEditors &editors, const TSlotGeometry &g, const TSlotLayoutOptions &o,
+                          DataSource *source)
 {
-    BindSlotEditors(panel, g, source);
+    BindSlotEditors(editors, g, source);
     for (const auto &[editor, twin] : o.Twins) {
-        QWidget *e = panel->findChild<QWidget *>(editor);
-        QWidget *t = panel->findChild<QWidget *>(twin);
+        QWidget *e = editors.editor(editor);
+        QWidget *t = editors.editor(twin);
         const FieldDataLink *link = e ? EditorLink(e) : nullptr;
         if (t)
             BindSlotEditor(t, link ? link->dataSource() : nullptr, columnOf(twin));
     }
+}
+
+PrintRequest RoomRecordPrint()
+{
+    return {.PrintIndex = QStringLiteral("EditRoomForm"),
+            .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_TABLE"),
+            .TemplateKind = 1,
+            .DesignCaption = QStringLiteral("设置房产资料报表(单表报表模版)")};
+}
+
+TPrintFieldsArray MasterFieldsOnly(TPrintFieldsArray fields)
+{
+    for (TPrintFields &f : fields)
+        f.DetailList = false;
+    return fields;
+}
+
+void RaiseRoomFieldTwins(const TRoomFieldEditors &editors, const TSlotLayoutOptions &o, bool editing)
+{
+    for (const auto &[editor, twin] : o.Twins)
+        if (QWidget *w = editors.editor(editing ? editor : twin))
+            w->raise();
 }
 
 } // namespace velmora

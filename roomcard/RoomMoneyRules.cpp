@@ -19,52 +19,33 @@ namespace {
 
 using C = RoomColumn;
 
-const QString kSellArea = QStringLiteral("KQDBComboBox_SELL_AREA");
-const QString kClientName = QStringLiteral("KQDBEdit_CLIENT_NAME");
-
-// The editor each column's rule hangs on and its operand is read from.
-struct Editor {
-    RoomColumn Column;
-    const char *Name;
-};
-const Editor kEditors[] = {
-    {C::PublicArea, "KQDBEdit_PUBLIC_AREA"},
-    {C::InsideArea, "KQDBEdit_INSIDE_AREA"},
-    {C::BuildArea, "KQDBEdit_BUILD_AREA"},
-    {C::SellPrice, "KQDBEdit_REAL_SELL_PRICE"},
-    {C::RoomMoney, "KQDBEdit_REAL_ROOM_MONEY"},
-    {C::PertainRoomMoney, "KQDBComboEdit_REAL_PERTAIN_ROOM_MONEY"},
-    {C::PertainFacilityMoney, "KQDBComboEdit_REAL_PERTAIN_FACILITY_MONEY"},
-    {C::PayMoney, "KQDBComboEdit_ROOM_PAY_MONEY"},
-    {C::FirstPayMoney, "KQDBComboEdit_ROOM_FIRST_PAY_MONEY"},
-    {C::SumMoney, "KQDBEdit_REAL_ROOM_SUM_MONEY"},
-    {C::CommissionMoney, "KQDBComboEdit_COMMISSION_MONEY"},
-    {C::CommissionPayMoney, "KQDBComboEdit_COMMISSION_PAY_MONEY"},
-};
-// The editors whose focus says which column is being typed.
+// The columns read from their editors (one the form lacks reads as empty, 0).
+const RoomColumn kEditorColumns[] = {C::PublicArea,       C::InsideArea,           C::BuildArea, C::SellPrice,
+                                     C::RoomMoney,        C::PertainRoomMoney,     C::PertainFacilityMoney,
+                                     C::PayMoney,         C::FirstPayMoney,        C::SumMoney,
+                                     C::CommissionMoney,  C::CommissionPayMoney};
+// The columns whose editor's focus says which column is being typed.
 const RoomColumn kTypedColumns[] = {C::PublicArea, C::SellArea, C::SellPrice, C::RoomMoney, C::CommissionMoney,
                                     C::CommissionPayMoney};
 
 class TRoomMoneyRules : public QObject {
 public:
-    TRoomMoneyRules(QWidget *form, Dataset *room, const TRoomMoneySettings &s)
-        : QObject(form), m_form(form), m_room(room), m_s(s)
+    TRoomMoneyRules(QWidget *form, Dataset *room, const TRoomMoneyEditors &editors, const TRoomMoneySettings &s)
+        : QObject(form), m_form(form), m_room(room), m_e(editors), m_s(s)
     {
-        for (const Editor &e : kEditors)
-            if (auto *edit = m_form->findChild<QLineEdit *>(QLatin1String(e.Name)))
-                connect(edit, &QLineEdit::textChanged, this, [this, c = e.Column] { run(c); });
-        if (auto *box = m_form->findChild<QComboBox *>(kSellArea))
+        for (RoomColumn c : kEditorColumns)
+            if (QLineEdit *edit = m_e.Columns[size_t(c)])
+                connect(edit, &QLineEdit::textChanged, this, [this, c] { run(c); });
+        if (m_e.SellAreaList)
             // The user's choice only: the list showing the column anew recomputes nothing.
-            connect(box, &QComboBox::activated, this, [this] { run(C::SellArea); });
+            connect(m_e.SellAreaList, &QComboBox::activated, this, [this] { run(C::SellArea); });
 
-        for (RoomColumn c : kTypedColumns)
-            m_flagged[size_t(c)] = m_form->findChild<QWidget *>(editorName(c));
         m_typed = typedColumnOf(QApplication::focusWidget());
         // Emitted once the widgets have handled their focus events: an editor entered
         // shows its editing text before it counts as typed, and one left writes its
         // text back while it still counts.
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-            if (m_typed && holds(m_flagged[size_t(*m_typed)], old))
+            if (m_typed && holds(flagged(*m_typed), old))
                 m_typed.reset();
             if (const auto c = typedColumnOf(now))
                 m_typed = c;
@@ -76,42 +57,27 @@ private:
     {
         return editor && w && (editor == w || editor->isAncestorOf(w));
     }
-    static QString editorName(RoomColumn c)
+    // The editor whose focus flags column `c` as typed.
+    QWidget *flagged(RoomColumn c) const
     {
         if (c == C::SellArea)
-            return kSellArea;
-        for (const Editor &e : kEditors)
-            if (e.Column == c)
-                return QLatin1String(e.Name);
-        return {};
+            return m_e.SellAreaList;
+        return m_e.Columns[size_t(c)];
     }
     std::optional<RoomColumn> typedColumnOf(const QWidget *w) const
     {
         for (RoomColumn c : kTypedColumns)
-            if (holds(m_flagged[size_t(c)], w))
+            if (holds(flagged(c), w))
                 return c;
         return std::nullopt;
     }
 
-    // The dataset handed over, else the one the opener set as the form's "EditQuery".
-    Dataset *room() const
-    {
-        return m_room ? m_room.data() : qobject_cast<Dataset *>(m_form->property("EditQuery").value<QObject *>());
-    }
-
-    QString text(const QString &editor) const
-    {
-        QWidget *w = m_form->findChild<QWidget *>(editor);
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            return e->text();
-        if (auto *b = qobject_cast<QComboBox *>(w))
-            return b->currentText();
-        return {};
-    }
+    static QString text(const QLineEdit *e) { return e ? e->text() : QString(); }
+    static QString text(const QComboBox *b) { return b ? b->currentText() : QString(); }
 
     Field *column(RoomColumn c) const
     {
-        Field *f = room()->findField(RoomColumnName(c));
+        Field *f = m_room->findField(RoomColumnName(c));
         return f && f->kind() == FieldKind::Data ? f : nullptr;
     }
     std::optional<Decimal> stored(RoomColumn c) const
@@ -130,27 +96,26 @@ private:
             if (RoomColumn(i) != C::SellArea)
                 row.set(RoomColumn(i), stored(RoomColumn(i)));
         const bool feesTyped = m_typed == C::CommissionMoney || m_typed == C::CommissionPayMoney;
-        for (const Editor &e : kEditors) {
-            if (!feesTyped && (e.Column == C::CommissionMoney || e.Column == C::CommissionPayMoney))
+        for (RoomColumn c : kEditorColumns) {
+            if (!feesTyped && (c == C::CommissionMoney || c == C::CommissionPayMoney))
                 continue;
-            const QString t = text(QLatin1String(e.Name));
+            const QString t = text(m_e.Columns[size_t(c)]);
             // A unit price counts as empty only when none is stored and none is shown.
-            if (e.Column == C::SellPrice && row.isNull(C::SellPrice) && t.trimmed().isEmpty())
+            if (c == C::SellPrice && row.isNull(C::SellPrice) && t.trimmed().isEmpty())
                 continue;
-            row.set(e.Column, StrToMoney(t));
+            row.set(c, StrToMoney(t));
         }
-        row.SellArea = text(kSellArea);
-        // The entry form's shown basis (KQDBEdit_SELL_AREA), or the list's.
-        row.PriceBackBasis = text(m_s.PriceBackFromList ? kSellArea : QStringLiteral("KQDBEdit_SELL_AREA"));
-        row.ClientName = text(kClientName);
+        row.SellArea = text(m_e.SellAreaList);
+        // The entry form's shown basis, or the list's.
+        row.PriceBackBasis = m_s.PriceBackFromList ? text(m_e.SellAreaList) : text(m_e.SellAreaShown);
+        row.ClientName = text(m_e.ClientName);
         return row;
     }
 
     // A rule runs only while the row is being edited; its errors go where a control's go.
     void run(RoomColumn changed)
     {
-        Dataset *r = room();
-        if (!r || !r->active() || !r->isEditing())
+        if (!m_room || !m_room->active() || !m_room->isEditing())
             return;
         guardControl(m_form, [&] {
             // Each write shows in its editor and runs that column's rule before the next.
@@ -170,8 +135,8 @@ private:
 
     QWidget *m_form;
     QPointer<Dataset> m_room;
+    TRoomMoneyEditors m_e;
     TRoomMoneySettings m_s;
-    std::array<QPointer<QWidget>, kRoomColumnCount> m_flagged;
     std::optional<RoomColumn> m_typed;
 };
 
@@ -198,9 +163,10 @@ TRoomMoneySettings WithRoomCardRules(TRoomMoneySettings s)
     return s;
 }
 
-QObject *AttachRoomMoneyRules(QWidget *form, Dataset *room, const TRoomMoneySettings &settings)
+QObject *AttachRoomMoneyRules(QWidget *form, Dataset *room, const TRoomMoneyEditors &editors,
+                              const TRoomMoneySettings &settings)
 {
-    return new TRoomMoneyRules(form, room, settings);
+    return new TRoomMoneyRules(form, room, editors, settings);
 }
 
 } // namespace velmora

@@ -68,7 +68,7 @@ private:
     // The button editor of a column, given the pickers' button width.
     TKQDBComboEdit *editor(const QString &column) const
     {
-        auto *e = m_c.Form->findChild<TKQDBComboEdit *>(QStringLiteral("KQDBComboEdit_") + column);
+        TKQDBComboEdit *e = m_c.Editors.button(column);
         if (e)
             e->setButtonWidth(kPickerButtonWidth);
         return e;

@@ -1,9 +1,8 @@
 #pragma once
 // The value pickers of the room forms: the free text columns' value lists, the
 // salesperson, the room model with its areas, and the dates. Each hangs on the
-// form's button editor of its column, found by object name
-// (KQDBComboEdit_ROOM_TEXT_FIELD1, KQDBComboEdit_SELL_EMPLOYEE_NAME, ...); an
-// editor the form lacks is skipped. The chosen value is written into the current
+// button editor of its column in the form's table of editors; an editor the form
+// lacks is skipped. The chosen value is written into the current
 // row of the room dataset. Every picker acts only while that row is being edited
 // or inserted; while browsing a button does nothing and Enter moves on.
 //
@@ -12,6 +11,7 @@
 // keeps the focus in the editor, a choice lets it move on. The salesperson and the
 // room model are chosen by their buttons only.
 #include "KQChildUnit.h"
+#include "RoomFieldEditors.h"
 #include "WindowKinds.h"
 
 #include <QString>
@@ -31,6 +31,7 @@ inline const QString kRoomModelEditFormKind = kinds::RoomModelEdit;
 // it after the pickers are connected.
 struct TRoomPickerContext {
     QWidget *Form = nullptr;
+    TRoomFieldEditors Editors;                 // the button editors the pickers hang on
     std::function<Dataset *()> Room;
     std::function<QWidget *()> EmployeePicker; // the opener's shared salesperson picker
     // The model names the room's ROOM_MODEL is looked up in, opened again when the

@@ -45,24 +45,7 @@ TSetRoomFieldForm::TSetRoomFieldForm(QWidget *owner) : QDialog(owner), m_options
     Panel3->setObjectName(QStringLiteral("Panel3"));
     Panel3->setGeometry(0, 0, 849, 229);
     Panel3->setFrameShape(QFrame::StyledPanel);
-    for (int n = 1; n <= 33; ++n) {
-        auto *b = new QToolButton(Panel3);
-        b->setObjectName(QStringLiteral("SpeedButton%1").arg(n));
-        b->setText(m_options.FreeCaption);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setCursor(Qt::PointingHandCursor);
-        b->setAutoRaise(true);
-        // Six-character captions fit the designed button widths at 12 pixels without padding.
-        QFont bf = b->font();
-        bf.setPixelSize(12);
-        b->setFont(bf);
-        b->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; }"));
-        const int c = n == 33 ? 0 : (n - 1) % 4;
-        const QPoint p = SlotEditorPos(m_options, n);
-        b->setGeometry(kButtonLefts[c], p.y(), kButtonWidths[c], 20);
-        connect(b, &QToolButton::clicked, this, [this, n] { SpeedButtonClick(n); });
-        m_buttons.append(b);
-    }
+    makeSlotButtons();
     Label10 = new QLabel(QStringLiteral("字符字段8、字符字段9 和备注字段可以输入160英文字符,其他字符字段可以输入50个英文字符"),
                          Panel3);
     Label10->setObjectName(QStringLiteral("Label10"));
@@ -71,27 +54,7 @@ TSetRoomFieldForm::TSetRoomFieldForm(QWidget *owner) : QDialog(owner), m_options
     Label10->setFont(lf);
     Label10->setStyleSheet(QStringLiteral("color: red"));
     Label10->setGeometry(155, 196, 560, 16);
-
-    // The preview editors: read-only, bound to no dataset, designed below the panel's bottom edge.
-    const EditorFactory factory(nullptr, QStringLiteral("KQ_ROOM_TABLE"));
-    int designTop = 240;
-    for (const TSlotEditorRule &r : m_options.Rules) {
-        for (const QString &name : {r.Editor, r.Parked}) {
-            if (name.isEmpty() || Panel3->findChild<QWidget *>(name))
-                continue;
-            const bool combo = name.startsWith(QStringLiteral("KQDBComboEdit_"));
-            QWidget *w = factory.makeEditor(
-                {.FieldName = r.FieldName, .Name = name, .Kind = combo ? TEditorKind::Date : TEditorKind::Text}, Panel3);
-            w->setObjectName(name);
-            if (auto *e = qobject_cast<TKQDBComboEdit *>(w))
-                e->setEnabled(false);
-            if (auto *e = qobject_cast<TKQDBEdit *>(w))
-                e->setReadOnly(true);
-            w->setGeometry(m_options.EditorLefts[0], designTop,
-                           name == m_options.NoteEditor ? m_options.NoteWidth : m_options.EditorWidth, 20);
-            designTop += 2;
-        }
-    }
+    makePreviewEditors();
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -103,6 +66,53 @@ TSetRoomFieldForm::TSetRoomFieldForm(QWidget *owner) : QDialog(owner), m_options
     connect(Button_Close, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 }
 
+// The slot buttons, captions of the preview: each opens the slot editor on its slot.
+void TSetRoomFieldForm::makeSlotButtons()
+{
+    m_preview.Captions.resize(m_options.noteSlot() + 1);
+    for (int n = 1; n <= m_options.noteSlot(); ++n) {
+        auto *b = new QToolButton(Panel3);
+        b->setObjectName(QStringLiteral("SpeedButton%1").arg(n));
+        b->setText(m_options.FreeCaption);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setAutoRaise(true);
+        // Six-character captions fit the designed button widths at 12 pixels without padding.
+        QFont bf = b->font();
+        bf.setPixelSize(12);
+        b->setFont(bf);
+        b->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; }"));
+        const int c = n == m_options.noteSlot() ? 0 : (n - 1) % 4;
+        const QPoint p = SlotEditorPos(m_options, n);
+        b->setGeometry(kButtonLefts[c], p.y(), kButtonWidths[c], 20);
+        connect(b, &QToolButton::clicked, this, [this, n] { SpeedButtonClick(n); });
+        m_preview.Captions[n] = b;
+    }
+}
+
+// The preview editors: read-only, bound to no dataset, designed below the panel's bottom edge.
+void TSetRoomFieldForm::makePreviewEditors()
+{
+    const EditorFactory factory(nullptr, QStringLiteral("KQ_ROOM_TABLE"));
+    int designTop = 240;
+    for (const TSlotEditorRule &r : m_options.Rules) {
+        for (const QString &name : {r.Editor, r.Parked}) {
+            if (name.isEmpty() || m_preview.editor(name))
+                continue;
+            const bool combo = name.startsWith(QStringLiteral("KQDBComboEdit_"));
+            QWidget *w = factory.makeEditor(
+                {.FieldName = r.FieldName, .Name = name, .Kind = combo ? TEditorKind::Date : TEditorKind::Text}, Panel3);
+            if (auto *e = qobject_cast<TKQDBComboEdit *>(w))
+                e->setEnabled(false);
+            if (auto *e = qobject_cast<TKQDBEdit *>(w))
+                e->setReadOnly(true);
+            w->setGeometry(m_options.EditorLefts[0], designTop,
+                           name == m_options.NoteEditor ? m_options.NoteWidth : m_options.EditorWidth, 20);
+            designTop += 2;
+            m_preview.Editors.insert(name, w);
+        }
+    }
+}
 
 void TSetRoomFieldForm::showEvent(QShowEvent *e)
 {
@@ -116,8 +126,7 @@ void TSetRoomFieldForm::ArrangeRoomFields()
     if (!FieldSettingsQuery || FieldSettingsQuery->recordCount() <= 0)
         return;
     FieldsLoaded = true;
-    ApplySlotGeometry(LayoutSlots(SlotFieldRows(FieldSettingsQuery), m_options), m_options, Panel3,
-                      QStringLiteral("SpeedButton%1"));
+    ApplySlotGeometry(LayoutSlots(SlotFieldRows(FieldSettingsQuery), m_options), m_options, m_preview);
 }
 
 void TSetRoomFieldForm::PlaceFieldEditor(const QString &fieldName, const QString &findType, int order,
@@ -125,7 +134,7 @@ void TSetRoomFieldForm::PlaceFieldEditor(const QString &fieldName, const QString
 {
     // One row laid by the same rules; only what it placed is applied, so the rest of the preview stays.
     ApplySlotGeometry(LayoutSlots({{fieldName, displayName, findType, QString::number(order)}}, m_options), m_options,
-                      Panel3, QStringLiteral("SpeedButton%1"), false);
+                      m_preview, false);
 }
 
 void TSetRoomFieldForm::SpeedButtonClick(int slot)

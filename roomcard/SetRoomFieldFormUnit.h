@@ -32,7 +32,7 @@ public:
     QFrame *Panel1;
     QLabel *Label10;
     QPushButton *Button_Close;
-    QToolButton *SpeedButton(int slot) const { return m_buttons.value(slot - 1); }
+    QToolButton *SpeedButton(int slot) const { return qobject_cast<QToolButton *>(m_preview.caption(slot)); }
 
     // The preview walk over FieldSettingsQuery, run when the window is shown.
     void ArrangeRoomFields();
@@ -47,8 +47,11 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    QList<QToolButton *> m_buttons;
+    void makeSlotButtons();
+    void makePreviewEditors();
+
     TSlotLayoutOptions m_options;
+    TSlotWidgets m_preview; // the preview's editors and its slot buttons
     bool FieldsLoaded = false;
 };
 

@@ -45,6 +45,20 @@ const QStringList kKeptTotals{"ROOM_PAY_MONEY", "ROOM_FIRST_PAY_MONEY", "ROOM_OW
 constexpr int kDescriptorCount = 48;
 
 
+// The card's columns: the room's and the commission total, which the commission
+// window writes through the card's row.
+QStringList cardColumns() { return TShowRoomForm::RoomColumns() + QStringList{QStringLiteral("SELL_EMPLOYEE_MONEY")}; }
+
+// A save writes the room's own columns only.
+QStringList savedOf(const QStringList &columns)
+{
+    QStringList saved;
+    for (const QString &name : columns)
+        if (!kKeptTotals.contains(name))
+            saved << name;
+    return saved;
+}
+
 Decimal storedDecimal(const QSqlQuery &q, const char *column)
 {
     const QVariant v = q.value(QLatin1String(column));
@@ -53,16 +67,9 @@ Decimal storedDecimal(const QSqlQuery &q, const char *column)
 
 } // namespace
 
-QStringList TShowEditRoomForm::SavedColumns() const
-{
-    QStringList columns;
-    for (const QString &name : m_columns)
-        if (!kKeptTotals.contains(name))
-            columns << name;
-    return columns;
-}
+QStringList TShowEditRoomForm::SavedColumns() const { return savedOf(m_columns); }
 
-TShowEditRoomForm::TShowEditRoomForm(QWidget *owner) : TShowRoomForm(owner)
+TShowEditRoomForm::TShowEditRoomForm(QWidget *owner) : TShowRoomForm(owner, cardColumns(), savedOf(cardColumns()))
 {
     setObjectName(QStringLiteral("ShowEditRoomForm"));
     setWindowTitle(QStringLiteral("房产和客户资料编辑显示窗口"));
@@ -81,10 +88,6 @@ TShowEditRoomForm::TShowEditRoomForm(QWidget *owner) : TShowRoomForm(owner)
         row[i]->show();
     }
 
-    // The room's columns and the commission total, which the commission window
-    // writes through the card's row; a save writes the room's own columns only.
-    m_columns << QStringLiteral("SELL_EMPLOYEE_MONEY");
-    QyShow->UseTable(kRoomTable, UpdateShow, m_columns, SavedColumns());
     UpRoomStatus = new UpdateSql(this);
     UpRoomStatus->setObjectName(QStringLiteral("UpRoomStatus"));
     deriveUpdateSql(*UpRoomStatus, kRoomTable,
@@ -107,7 +110,7 @@ TShowEditRoomForm::TShowEditRoomForm(QWidget *owner) : TShowRoomForm(owner)
     // The money pickers open their column's window (they are reachable while editing only).
     for (const char *column : {"REAL_PERTAIN_ROOM_MONEY", "REAL_PERTAIN_FACILITY_MONEY", "ROOM_FIRST_PAY_MONEY",
                                "ROOM_PAY_MONEY", "COMMISSION_MONEY", "COMMISSION_PAY_MONEY"})
-        if (auto *e = Panel1->findChild<TKQDBComboEdit *>(QStringLiteral("KQDBComboEdit_") + QLatin1String(column))) {
+        if (TKQDBComboEdit *e = m_editors.button(QLatin1String(column))) {
             const QString name = QLatin1String(column);
             connect(e, &TKQCustomComboEdit::OnButtonClick, this, [this, e, name] {
                 guardControl(e, [this, name] { openFromPicker(name); });
@@ -133,6 +136,7 @@ void TShowEditRoomForm::FormShow()
 {
     TKQBasePopEditShowForm::FormShow(); // the rights of the room records, the buttons by them
     DS->setDataset(QyShow);
+    followRecords(QyShow);
     KQInitDataSourceInfo(DS, Rights);
     InitQueryInfo(QyShow);
     QyStatusColor->OpenQuery();
@@ -152,10 +156,11 @@ void TShowEditRoomForm::FormShow()
     ArrangeRoomFields();
     InitRoomFieldDescriptors();
     LoadRoomRecord();
-    AttachRoomMoneyRules(this, QyShow,
+    AttachRoomMoneyRules(this, QyShow, m_editors.moneyEditors(),
                          WithRoomCardRules({.MoneyDecimals = MoneyDecimals, .MoneyRoundMode = MoneyRoundMode,
                                             .PriceDecimals = PriceDecimals, .PriceRoundMode = PriceRoundMode}));
     AttachRoomValuePickers({.Form = this,
+                            .Editors = m_editors,
                             .Room = [this] { return static_cast<Dataset *>(QyShow); },
                             .EmployeePicker = [this] { return EmployeePicker.data(); },
                             .RoomModelQuery = [this] { return static_cast<Dataset *>(QyRoomModel); },
@@ -244,14 +249,14 @@ void TShowEditRoomForm::button_editClick(QObject *)
         return;
     ReadServerDateTime();
     QyShow->EditRecord();
-    if (QWidget *w = Panel1->findChild<QWidget *>(QStringLiteral("KQDBEdit_ROOM_ID")))
+    if (QWidget *w = m_editors.plain(QStringLiteral("ROOM_ID")))
         w->setFocus();
 }
 
 void TShowEditRoomForm::button_saveClick(QObject *)
 {
     // The room number as typed; where no slot shows it, as the row holds it.
-    auto *roomId = Panel1->findChild<QLineEdit *>(QStringLiteral("KQDBEdit_ROOM_ID"));
+    QLineEdit *roomId = m_editors.plain(QStringLiteral("ROOM_ID"));
     const bool shown = roomId && EditorLink(roomId) && EditorLink(roomId)->dataSource();
     const QString number = shown ? roomId->text() : room("ROOM_ID");
     if (QyShow->isEditing() && number.trimmed().isEmpty()) {
@@ -276,9 +281,7 @@ void TShowEditRoomForm::button_cancelClick(QObject *)
 {
     if (!QyShow->active())
         throw AbortError();
-    QyShow->CancelRecord();
-    ShowRoomStatus();
-    ShowHouseAddress();
+    QyShow->CancelRecord(); // the status strip and the title follow (recordShown)
 }
 
 void TShowEditRoomForm::button_OkClick(QObject *)

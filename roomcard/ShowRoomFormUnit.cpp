@@ -112,14 +112,47 @@ TUserRights without(TUserRights r, bool add, bool verify)
 
 } // namespace
 
-TShowRoomForm::TShowRoomForm(QWidget *owner)
-    : TKQBasePopEditShowForm(owner), m_options(RoomCardSlotOptions()), m_columns(kRoomColumns)
+const QStringList &TShowRoomForm::RoomColumns() { return kRoomColumns; }
+
+TShowRoomForm::TShowRoomForm(QWidget *owner) : TShowRoomForm(owner, kRoomColumns, kWrittenColumns) {}
+
+TShowRoomForm::TShowRoomForm(QWidget *owner, const QStringList &columns, const QStringList &written)
+    : TKQBasePopEditShowForm(owner), m_options(RoomCardSlotOptions()), m_columns(columns)
 {
     setObjectName(QStringLiteral("ShowRoomForm"));
     setWindowTitle(QStringLiteral("房产和客户资料显示窗口"));
     setFixedSize(849, 346);
+    buildBands();
+    Panel1->setFixedHeight(224);
+    Panel2->setFixedHeight(90);
+    m_editors = MakeRoomFieldEditors(Panel1, m_options, 344, DS, 36);
+    buildStatusStrip();
+    buildButtonBar();
+    makeQueries();
+    // The room row in a query of its own; the card writes only the totals it stores.
+    describe({.Table = kRoomTable, .Columns = columns, .ModifyColumns = written, .Print = RoomRecordPrint()});
+    setClickHandler(Button_Print, [this](QObject *) {
+        const int choice = SelectOneOfTwo(QStringLiteral("打印房产资料"), QStringLiteral("打印房产销售收款资料"),
+                                          QStringLiteral("操作选择窗口"));
+        if (choice == 1)
+            PrintRoomRecord();
+        else if (choice == 2)
+            PrintRoomPayMoney();
+    });
+    makePayBuffer();
+}
 
-    // The window's bands: title, field panel, button bar.
+TDescribedWindow::Target TShowRoomForm::describeTarget()
+{
+    Target t = TKQBasePopEditShowForm::describeTarget();
+    t.Query = QyShow;
+    t.Update = UpdateShow;
+    return t;
+}
+
+// The window's bands: title, field panel, button bar.
+void TShowRoomForm::buildBands()
+{
     auto *main = qobject_cast<QVBoxLayout *>(layout());
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(0);
@@ -148,17 +181,11 @@ TShowRoomForm::TShowRoomForm(QWidget *owner)
     Label240->setFont(titleFont);
     Label240->setCaption(QStringLiteral("查找条件："));
     Label240->move(4, 8);
+}
 
-    Panel1->setFixedHeight(224);
-    Panel2->setFixedHeight(90);
-    for (int k = 1; k <= m_options.noteSlot(); ++k) {
-        auto *l = new QLabel(k == 1 ? m_options.FirstCaption : m_options.FreeCaption, Panel1);
-        l->setObjectName(QStringLiteral("Label%1").arg(k));
-        const QPoint p = SlotEditorPos(m_options, k);
-        l->setGeometry(p.x() - m_options.CaptionGap - 36, p.y() + m_options.CaptionDrop, 36, 12);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
-    MakeRoomFieldEditors(Panel1, m_options, 344, DS);
+// The status strip along the field panel's bottom.
+void TShowRoomForm::buildStatusStrip()
+{
     Panel3 = new QLabel(Panel1);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     Panel3->setGeometry(0, 200, 849, 24);
@@ -168,7 +195,10 @@ TShowRoomForm::TShowRoomForm(QWidget *owner)
     QFont stripFont(QStringLiteral("宋体"));
     stripFont.setPixelSize(16);
     Panel3->setFont(stripFont);
+}
 
+void TShowRoomForm::buildButtonBar()
+{
     // The button bar: the tool strip on top, the navigation, print and close below;
     // the base's record buttons are not part of the card.
     delete Panel2->layout();
@@ -204,15 +234,10 @@ TShowRoomForm::TShowRoomForm(QWidget *owner)
     for (QPushButton *b : {Button_add, button_edit, button_delete, button_save, button_cancel, button_Ok})
         b->hide();
     button_Ok->setText(QStringLiteral("审核[F3]"));
-    setClickHandler(Button_Print, [this](QObject *) {
-        const int choice = SelectOneOfTwo(QStringLiteral("打印房产资料"), QStringLiteral("打印房产销售收款资料"),
-                                          QStringLiteral("操作选择窗口"));
-        if (choice == 1)
-            PrintRoomRecord();
-        else if (choice == 2)
-            PrintRoomPayMoney();
-    });
+}
 
+void TShowRoomForm::makeQueries()
+{
     // The room row: its own live query, shown by DS; the status and model looked up.
     QyStatusColor = makeQuery(this, "QyStatusColor");
     QyStatusColor->setSql({QStringLiteral("SELECT  *  FROM  KQ_ROOM_STATUS_TABLE ORDER BY STATUS_TYPE")});
@@ -222,7 +247,6 @@ TShowRoomForm::TShowRoomForm(QWidget *owner)
     UpdateShow = new UpdateSql(this);
     UpdateShow->setObjectName(QStringLiteral("UpdateShow"));
     QyShow->setCachedUpdates(true);
-    QyShow->UseTable(kRoomTable, UpdateShow, kRoomColumns, kWrittenColumns);
     QyShow->addLookupField(QStringLiteral("STATUS"), FieldType::String, 10, QyStatusColor, QStringLiteral("ROOM_STATUS_ID"),
                            QStringLiteral("ROOM_STATUS_ID"), QStringLiteral("ROOM_STATUS"));
     QyShow->addCalculatedField(QStringLiteral("ROOM_ADD"), FieldType::String, 120);
@@ -240,7 +264,11 @@ TShowRoomForm::TShowRoomForm(QWidget *owner)
     DS->ActiveColor = false;
     DS->setDataset(QyShow);
     connect(QyShow, &Dataset::stateChanged, this, [this] { DSStateChange(); });
+}
 
+// The room's receipts as printed, with what was still owed after each.
+void TShowRoomForm::makePayBuffer()
+{
     QyPay = new Dataset(this);
     QyPay->setObjectName(QStringLiteral("QyPay"));
     for (const auto &[name, caption] : kPayColumns) {
@@ -270,10 +298,7 @@ void TShowRoomForm::takeRequest(const RoomCardRequest &r)
     r.Money.applyTo(MoneyDecimals, MoneyRoundMode);
 }
 
-QLabel *TShowRoomForm::SlotLabel(int slot) const
-{
-    return Panel1->findChild<QLabel *>(QStringLiteral("Label%1").arg(slot));
-}
+QLabel *TShowRoomForm::SlotLabel(int slot) const { return qobject_cast<QLabel *>(m_editors.caption(slot)); }
 
 void TShowRoomForm::FormShow()
 {
@@ -315,8 +340,8 @@ void TShowRoomForm::enableToolStrip()
 void TShowRoomForm::ArrangeRoomFields()
 {
     const TSlotGeometry g = LayoutSlots(SlotFieldRows(FieldSettingsQuery), m_options);
-    BindRoomFieldEditors(Panel1, g, m_options, DS);
-    ApplySlotGeometry(g, m_options, Panel1, QStringLiteral("Label%1"));
+    BindRoomFieldEditors(m_editors, g, m_options, DS);
+    ApplySlotGeometry(g, m_options, m_editors);
     if (FieldSettingsQuery && FieldSettingsQuery->active())
         FieldSettingsQuery->first();
 }
@@ -408,10 +433,21 @@ void TShowRoomForm::LoadRoomRecord()
     QyShow->setParam(kRoomKey, roomId);
     if (!QyRoomModel->active())
         QyRoomModel->OpenQuery();
-    QyShow->OpenQuery();
+    QyShow->OpenQuery(); // the status strip and the title follow (recordShown)
     ShowAsMoney(QyShow, kRoomMoneyColumns);
+}
+
+void TShowRoomForm::recordShown()
+{
     ShowRoomStatus();
     ShowHouseAddress();
+}
+
+TUserRights TShowRoomForm::printRights() const
+{
+    TUserRights r = Rights;
+    r.Print = DS->RightPrint;
+    return r;
 }
 
 QString TShowRoomForm::room(const char *field) const
@@ -453,10 +489,7 @@ void TShowRoomForm::ShowHouseAddress()
 void TShowRoomForm::DSStateChange()
 {
     // The displays cover their pickers while browsing, the pickers come up for editing.
-    const bool editing = QyShow->isEditing();
-    for (const auto &[editor, twin] : m_options.Twins)
-        if (QWidget *w = Panel1->findChild<QWidget *>(editing ? editor : twin))
-            w->raise();
+    RaiseRoomFieldTwins(m_editors, m_options, QyShow->isEditing());
 }
 
 // The opener's list moves, and the card shows the room of its new row (also after the end messages).
@@ -619,18 +652,12 @@ void TShowRoomForm::SpeedButton8Click(QObject *)
 
 void TShowRoomForm::PrintRoomRecord()
 {
-    TPrintFieldsArray master = PrintFields;
-    for (TPrintFields &f : master)
-        f.DetailList = false;
     if (WindowRegistry::has(kPrintEntryKind)) {
-        OpenPrintEntry(this, {.PrintIndex = QStringLiteral("EditRoomForm"),
-                              .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_TABLE"),
-                              .TemplateKind = 1,
-                              .DesignCaption = QStringLiteral("设置房产资料报表(单表报表模版)"),
-                              .MasterFields = master,
-                              .MasterDataSetPath = RoomDataSetPath(),
-                              .BookmarkDataSet = QyShow,
-                              .Rights = m_printRights});
+        PrintRequest p = describedPrint();
+        p.MasterFields = MasterFieldsOnly(PrintFields);
+        p.MasterDataSetPath = RoomDataSetPath();
+        p.Rights = printRights();
+        OpenPrintEntry(this, p);
         return;
     }
     // Until report templates can be used: the room row as a list of its shown columns.
@@ -681,7 +708,7 @@ void TShowRoomForm::PrintRoomPayMoney()
                               .DetailFields = detail,
                               .MasterDataSetPath = RoomDataSetPath(),
                               .BookmarkDataSet = QyPay,
-                              .Rights = m_printRights,
+                              .Rights = printRights(),
                               .ExportEnabled = true,
                               .ExportDataSet = QyPay,
                               .ExportReportName = room("ROOM_ADD") + QStringLiteral("房产销售收款单据"),

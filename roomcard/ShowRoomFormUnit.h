@@ -11,6 +11,7 @@
 #include "KQBasePopFormUnit.h"
 #include "FieldsData.h"
 #include "SlotLayout.h"
+#include "RoomFieldEditors.h"
 #include "WindowOpener.h"
 
 #include <QScopeGuard>
@@ -58,6 +59,8 @@ public:
     UpdateSql *UpdateShow = nullptr;
     Dataset *QyPay = nullptr;             // the room's receipts as printed
 
+    // The columns of the room row the card reads.
+    static const QStringList &RoomColumns();
     // The master dataset path of the card's room query, as reports resolve it.
     QString RoomDataSetPath() const;
 
@@ -90,6 +93,13 @@ public:
 
 
 protected:
+    // A card reading `columns` of the room row and writing `written` of them.
+    TShowRoomForm(QWidget *owner, const QStringList &columns, const QStringList &written);
+    Target describeTarget() override;
+    // The status strip and the title follow the card's room.
+    void recordShown() override;
+    // The card's rights with the print right its print button follows.
+    TUserRights printRights() const;
     // The record id of the room LoadRoomRecord shows: the opener's current row.
     virtual QString RoomIdToLoad() const;
     // The rooms the payment plan browses: the opener's list.
@@ -125,10 +135,19 @@ protected:
     virtual void DSStateChange();
     void enableToolStrip();
 
+
     TSlotLayoutOptions m_options;
+    TRoomFieldEditors m_editors;
     QStringList m_columns; // the columns QyShow reads
     QHash<int, QStringList> m_stripKinds; // by speed button: the window kinds it opens
     QList<QToolButton *> m_speed;
+
+private:
+    void buildBands();
+    void buildStatusStrip();
+    void buildButtonBar();
+    void makeQueries();
+    void makePayBuffer();
 };
 
 template <class R>

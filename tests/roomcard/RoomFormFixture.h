@@ -16,6 +16,7 @@
 #include "KQGlobalUnit.h"
 #include "KQLEditUnit.h"
 #include "KQQueryUnit.h"
+#include "RoomFieldEditors.h"
 #include "RoomMoneyRules.h"
 #include "RoomValuePickers.h"
 #include "SelectClientRoomPertainFacilityFormUnit.h"
@@ -134,6 +135,8 @@ public:
     QHash<QString, QString> SubWindowTotals;
     // The model names the room's model name is looked up in.
     QPointer<Dataset> RoomModels;
+    // The editors made, by object name, as the room forms hold theirs.
+    TRoomFieldEditors Editors;
 
     RoomTestForm(TKQQuery *room, const TRoomMoneySettings &settings, QWidget *employeePicker = nullptr)
     {
@@ -146,6 +149,7 @@ public:
         auto place = [&](QWidget *w, const QString &caption) {
             grid->addWidget(new QLabel(caption, Panel1), n / 3, (n % 3) * 2);
             grid->addWidget(w, n / 3, (n % 3) * 2 + 1);
+            Editors.add(w);
             ++n;
             return w;
         };
@@ -214,9 +218,10 @@ public:
         button("ROOM_DATE_FIELD1", TEditorKind::Date);
         button("ROOM_DATE_FIELD2")->setEditType(etDate);
 
-        AttachRoomMoneyRules(this, room, settings);
+        AttachRoomMoneyRules(this, room, Editors.moneyEditors(), settings);
         // The pickers work on the form's EditQuery, as the room forms' do.
         AttachRoomValuePickers({.Form = this,
+                                .Editors = Editors,
                                 .Room = [this] { return static_cast<Dataset *>(EditQuery.data()); },
                                 .EmployeePicker = [employeePicker] { return employeePicker; },
                                 .RoomModelQuery = [this] { return RoomModels.data(); },

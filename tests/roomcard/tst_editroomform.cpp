@@ -623,6 +623,7 @@ private slots:
         QCOMPARE(handed.DesignCaption, QString("设置房产资料报表(单表报表模版)"));
         QCOMPARE(handed.MasterDataSetPath, QString("M,EdificeForm.Query"));
         QCOMPARE(handed.TemplateTable, QString("SYS_PRINT_ROOM_TABLE"));
+        QVERIFY(handed.Rights.Print); // the print entry form prints only with it
         QVERIFY(handed.TemplateFolder.isEmpty());
         const TPrintFieldsArray fields = handed.MasterFields;
         QCOMPARE(fields.size(), 26); // the default room columns

@@ -447,6 +447,8 @@ private slots:
         QCOMPARE(room.TemplateTable, QString("SYS_PRINT_ROOM_TABLE"));
         QCOMPARE(room.TemplateKind, 1);
         QCOMPARE(room.MasterDataSetPath, QString("M,ShowRoomForm.QyShow"));
+        // The print entry form prints only with the print right: the card hands the one its button follows.
+        QVERIFY(room.Rights.Print && pay.Rights.Print);
         const TPrintFieldsArray master = room.MasterFields;
         QCOMPARE(master.size(), card->PrintFields.size());
         for (const TPrintFields &f : master)
