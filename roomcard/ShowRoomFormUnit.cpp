@@ -443,12 +443,9 @@ void TShowRoomForm::recordShown()
     ShowHouseAddress();
 }
 
-TUserRights TShowRoomForm::printRights() const
-{
-    TUserRights r = Rights;
-    r.Print = DS->RightPrint;
-    return r;
-}
+// The rights printing hands on: the print and manage rights of the room records
+// or the card's own (read when the card is shown).
+TUserRights TShowRoomForm::printRights() const { return m_printRights; }
 
 QString TShowRoomForm::room(const char *field) const
 {
