@@ -422,6 +422,7 @@ private slots:
             {"fee collection statistics", "PayCommissionMoneySum", regionSums(PayCommissionMoneySumDesign())},
             {"payment plan statistics", "SellClientOughtSumForm", regionSums(SellClientOughtMoneySumDesign())},
             {"commission statistics", "SellRoomEmployeeMoneySumForm", groupSums(SellRoomEmployeeMoneySumDesign(), 1)},
+            {"commission query", "SellRoomEmployeeMoneyForm", groupSums(SellRoomEmployeeMoneyDesign(), 1)},
             {"agency fee statistics", "SellCommissionSumForm", groupSums(SellCommissionSumDesign(), 2)},
             {"statistics room list", "ShowSellRoomForm", drilledFrom(SellRoomSumDesign(), "velmora::TStatisticsListForm")},
             {"statistics receipt list", "ShowSellRoomMoneyForm",
