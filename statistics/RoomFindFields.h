@@ -3,8 +3,8 @@
 // taken from the room field settings (captions, widths, visibility, order, find
 // kinds and sortable columns): the descriptors of the grid and the search dialog,
 // the print fields and the sort choices. The leading entries are the window's own.
-#include "KQFieldsData.h"
 #include "RoomFieldSettings.h"
+#include "StatisticsParts.h"
 
 namespace velmora {
 
