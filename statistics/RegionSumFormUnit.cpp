@@ -12,6 +12,7 @@
 #include "KQTreeViewUnit.h"
 #include "MoneyQueryDesign.h"
 #include "Prompt.h"
+#include "RoomFindFields.h"
 #include "SalesWindowParts.h"
 #include "SelectEmployeeFormUnit.h"
 #include "WindowKinds.h"
@@ -61,29 +62,21 @@ const QStringList kRoomSums{"PUBLIC_AREA",         "INSIDE_AREA",          "BUIL
                             "COMMISSION_OWE_MONEY", "SELL_EMPLOYEE_MONEY", "CONTRACT_SELL_MONEY", "CONTRACT_MONEY",
                             "CONTRACT_REAL_MONEY", "CONTRACT_OUT_MONEY"};
 
-TFieldsDataArray roomSumColumns()
+// The room statistics: the status searched, the region and its room count, then
+// the room columns of the field settings (those the rows sum are shown, the
+// others only searched), the agency amounts when agency data is shown, the audit
+// columns and the hidden region.
+TFieldsDataArray roomSumColumns(const QList<RoomFieldSetting> &settings)
 {
-    const QString client = ReadRoomCaption(QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), true);
-    const QString seller = ReadRoomCaption(QStringLiteral("SELL_EMPLOYEE_NAME"), QStringLiteral("销售人员"), false);
-    TFieldsDataArray a;
-    a << find("CLIENT_NAME", client, "C", "T", "B") << find("SELL_EMPLOYEE_NAME", seller, "C", "T", "B")
-      << find("SELL_DATE", QStringLiteral("销售日期"), "D", "D", "B") << find("HOUSE_ADD", QStringLiteral("房产地址"), "C", "T", "B");
-    addAudit(a, "B");
-    a << col("REGION_NAME", "房产名称", "C", "合计") << col("ROOM_NUMBER", "房产数量", "N", "@Sum");
-    const bool agency = ReadIdFlag(QStringLiteral("显示代理房产资料"));
-    static const char *captions[] = {"公摊面积", "套内面积", "建筑面积", "房屋总价", "附属房屋金额", "附属设施金额",
-                                     "房产总金额", "首付金额", "已付金额", "未付金额", "代办费用", "已收代办费",
-                                     "未收代办费", "销售佣金", "合同金额", "底价佣金", "实售佣金", "溢价佣金"};
-    for (int i = 0; i < kRoomSums.size(); ++i) {
-        TFieldsData d = col(kRoomSums[i].toLatin1().constData(), captions[i], "N", "@Sum");
-        d.Visible = i < 14 || agency;
-        a << d;
-    }
-    a << hiddenRegion();
-    return a;
+    RoomFindFields f;
+    f.Descriptors << TFieldsData{.FieldName = "STATUS", .Caption = "状态", .DataType = "C", .Width = 8, .Required = true,
+                                 .FindKind = "ES", .FindField = "ROOM_STATUS_ID", .FindTable = "B"}
+                  << col("REGION_NAME", "房产名称", "C", "合计") << col("ROOM_NUMBER", "房产数量", "N", "@Sum");
+    AppendRoomFindFields(f, settings, RoomColumnsUse::Statistics, ReadIdFlag(kShowAgentRoomsSetting));
+    return f.Descriptors;
 }
 
-TFieldsDataArray receiptSumColumns()
+TFieldsDataArray receiptSumColumns(const QList<RoomFieldSetting> &)
 {
     const QString client = ReadRoomCaption(QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), true);
     TFieldsDataArray a;
@@ -97,7 +90,7 @@ TFieldsDataArray receiptSumColumns()
     return a;
 }
 
-TFieldsDataArray feeSumColumns()
+TFieldsDataArray feeSumColumns(const QList<RoomFieldSetting> &)
 {
     const QString client = ReadRoomCaption(QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), true);
     TFieldsDataArray a;
@@ -110,7 +103,7 @@ TFieldsDataArray feeSumColumns()
     return a;
 }
 
-TFieldsDataArray planSumColumns()
+TFieldsDataArray planSumColumns(const QList<RoomFieldSetting> &)
 {
     TFieldsDataArray a;
     a << find("STATUS", QStringLiteral("状态"), "C", "B", "A", "未审核;已审核")
@@ -147,12 +140,13 @@ const TRegionSumDesign &SellRoomSumDesign()
         .Measure = {QStringLiteral("KQ_ROOM_TABLE B"), QString(), QStringLiteral("ROOM_NUMBER"),
                     QStringLiteral("B.ROOM_RECORD_ID"), QStringLiteral("B"), kRoomSums},
         .Columns = roomSumColumns,
+        .RoomFields = true,
         .Buttons = {{QStringLiteral("SpeedButton1"), QStringLiteral("相关房产明细记录"), kNoRows, RegionDrill::Rooms}},
         .PrintIndex = QStringLiteral("SellRoomSumForm"),
         .DesignCaption = QStringLiteral("设置房产销售数据统计报表(单表报表模版)"),
         .ExportReportName = QStringLiteral("房产销售数据统计报表"),
         .ReportNameWithRegion = true,
-        .PrintFields = QStringList{"REGION_NAME", "ROOM_NUMBER"} + kRoomSums,
+        .PrintFields = {"REGION_NAME", "ROOM_NUMBER"},
     };
     return d;
 }
@@ -271,8 +265,14 @@ TRegionSumForm::TRegionSumForm(QWidget *owner, const TRegionSumDesign &design) :
     bar->addStretch(1);
     right->addLayout(bar);
 
-    m_columns = MakeFieldsData(design.Columns());
-    FormatSumFields(Query);
+    QList<RoomFieldSetting> settings;
+    if (design.RoomFields) {
+        QyFieldName = OpenRoomFieldSettings(this, true);
+        settings = ReadRoomFieldSettings(QyFieldName);
+    }
+    m_columns = MakeFieldsData(design.Columns(settings));
+    // The room columns stand in the settings' order.
+    FormatSumFields(Query, design.RoomFields ? m_columns : TFieldsDataRef());
     Query->SetFieldsData(m_columns);
     Query->DBNGride = DBGrid1;
     DBGrid1->setDataSource(DS);
@@ -426,7 +426,7 @@ void TRegionSumForm::Print()
                 return d.Caption;
         return f;
     };
-    for (const QString &f : m_design.PrintFields) {
+    for (const QString &f : printFields()) {
         p.MasterFields.append({f, captionOf(f), QStringLiteral("M"), true, true});
         p.ExportColumns.append({f, QString(), captionOf(f)});
         p.ExportSums.append({f == QLatin1String("REGION_NAME") ? QStringLiteral("合计:") : DBGrid1->FooterText(f), QString(), QString()});
@@ -440,6 +440,21 @@ void TRegionSumForm::Print()
     p.ExportReportName = region + m_design.ExportReportName;
     p.ExportSerialColumn = true;
     OpenPrintEntry(this, p, {.LockedButton = button_print});
+}
+
+QStringList TRegionSumForm::printFields() const
+{
+    QStringList fields = m_design.PrintFields;
+    if (!m_design.RoomFields)
+        return fields;
+    for (const TFieldsData &d : *m_columns) {
+        const QString &name = d.FieldName;
+        const bool figure = (name.contains(QLatin1String("_AREA")) && name != QLatin1String("SELL_AREA")) ||
+                            name.contains(QLatin1String("_MONEY"));
+        if (figure && m_design.Measure.SumColumns.contains(name) && !fields.contains(name))
+            fields << name;
+    }
+    return fields;
 }
 
 // The four windows, registered under their class names without the T.

@@ -4,6 +4,7 @@
 // footer totals, the lists behind a row and printing. The four windows (rooms,
 // receipts, collected agency fees, payment plans) are one design each.
 #include "KQDFormUnit.h"
+#include "RoomFieldSettings.h"
 #include "StatisticsParts.h"
 
 #include <QPointer>
@@ -37,13 +38,18 @@ struct TRegionSumDesign {
     QString LayoutFormName;
     QString CancelCondition; // a condition no record meets (search cancelled at show)
     RegionSumMeasure Measure;
-    TFieldsDataArray (*Columns)() = nullptr; // search entries and grid columns
+    // Search entries and grid columns; the room statistics take theirs from the
+    // room field settings, in the settings' order (`RoomFields`).
+    TFieldsDataArray (*Columns)(const QList<RoomFieldSetting> &settings) = nullptr;
+    bool RoomFields = false;
     QList<RegionDrillButton> Buttons;
     QString PrintIndex;
     QString DesignCaption;
     QString ExportReportName;
     bool ReportNameWithRegion = false;
-    QStringList PrintFields; // grid columns printed, in order
+    // Grid columns printed, in order; with `RoomFields`, then every area and
+    // amount column of the descriptors that the rows carry.
+    QStringList PrintFields;
 };
 
 const TRegionSumDesign &SellRoomSumDesign();
@@ -62,6 +68,7 @@ public:
     TKQNDBGrid *DBGrid1 = nullptr;
     QList<QToolButton *> DrillButtons;
     TFindFormDialog *FindFormDialog = nullptr;
+    TKQQuery *QyFieldName = nullptr; // the room field settings (room statistics only)
 
     QString RegionID = QStringLiteral("G001");
     QString RegionName = QStringLiteral("房产项目");
@@ -83,6 +90,7 @@ private:
     void drillClick(const RegionDrillButton &button, QToolButton *sender);
     bool regionRightsApply() const;
     TSelectEmployeeForm *employeePicker();
+    QStringList printFields() const;
 
     const TRegionSumDesign &m_design;
     TFieldsDataRef m_columns;

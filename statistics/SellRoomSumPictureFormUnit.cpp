@@ -9,7 +9,7 @@
 #include "MoneyQueryDesign.h"
 #include "Prompt.h"
 #include "SalesWindowParts.h"
-#include "RegionSumFormUnit.h"
+#include "RoomFindFields.h"
 #include "SelectEmployeeFormUnit.h"
 #include "SetStatusFormUnit.h"
 #include "KQFun.h"
@@ -145,8 +145,16 @@ TSellRoomSumPictureForm::TSellRoomSumPictureForm(QWidget *owner) : TKQDForm(owne
         SetChartValueSource();
     });
 
-    // The search offers the room columns the other statistics of rooms offer.
-    m_columns = MakeFieldsData(SellRoomSumDesign().Columns());
+    // The search offers the status, the address and the room columns of the field settings.
+    QyFieldName = OpenRoomFieldSettings(this, true);
+    RoomFindFields fields;
+    fields.Descriptors << TFieldsData{.FieldName = "STATUS", .Caption = "状态", .DataType = "C", .Width = 8,
+                                      .FindKind = "ES", .FindField = "ROOM_STATUS_ID", .FindTable = "B"}
+                       << RoomPlaceColumn()
+                       << TFieldsData{.FieldName = "HOUSE_ADD", .Caption = "房产地址", .DataType = "C", .Visible = false,
+                                      .FindKind = "T", .FindTable = "B"};
+    AppendRoomFindFields(fields, ReadRoomFieldSettings(QyFieldName), RoomColumnsUse::Chart, false);
+    m_columns = MakeFieldsData(fields.Descriptors);
     m_find = new TFindFormDialog(this);
     m_find->setObjectName(QStringLiteral("FindFormDialog"));
     m_find->Caption = QStringLiteral("房产销售资料");

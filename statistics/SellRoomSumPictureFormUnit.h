@@ -18,6 +18,7 @@ namespace velmora {
 
 class Dataset;
 class TFindFormDialog;
+class TKQQuery;
 class TKQ3DLabel;
 class TKQTreeView;
 class TSelectEmployeeForm;
@@ -49,6 +50,7 @@ public:
     QRadioButton *RadioPie = nullptr;
     QRadioButton *RadioBar = nullptr;
     QList<QRadioButton *> MeasureButtons; // count, inside area, building area, amount
+    TKQQuery *QyFieldName = nullptr;      // the room field settings: the search's room columns
 
     QString RegionID = QStringLiteral("G001");
     QString SearchCondition;

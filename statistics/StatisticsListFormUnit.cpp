@@ -11,6 +11,8 @@
 #include "KQQueryUnit.h"
 #include "MoneyQueryDesign.h"
 #include "Prompt.h"
+#include "RoomFindFields.h"
+#include "SalesWindowParts.h"
 #include "SelectEmployeeFormUnit.h"
 #include "SelectItemUnit.h"
 #include "StatisticsParts.h"
@@ -19,7 +21,7 @@
 #include "WindowRegistry.h"
 
 #include <QHBoxLayout>
-#include <QSqlQuery>
+#include <algorithm>
 #include <QPushButton>
 
 namespace velmora {
@@ -39,21 +41,6 @@ void addAudit(TFieldsDataArray &a)
 }
 QString clientCaption() { return ReadRoomCaption(QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), true); }
 
-TFieldsDataArray roomColumns()
-{
-    TFieldsDataArray a;
-    a << col("ROOM_STATUS_NAME", QStringLiteral("状态"), "C", "合计") << RoomPlaceColumn(QStringLiteral("@Count"))
-      << col("CLIENT_NAME", clientCaption(), "C")
-      << col("SELL_EMPLOYEE_NAME", ReadRoomCaption(QStringLiteral("SELL_EMPLOYEE_NAME"), QStringLiteral("销售人员"), false), "C")
-      << col("BUILD_AREA", QStringLiteral("建筑面积"), "N", "@Sum") << col("INSIDE_AREA", QStringLiteral("套内面积"), "N", "@Sum")
-      << col("REAL_SELL_PRICE", QStringLiteral("成交单价"), "N")
-      << col("REAL_ROOM_SUM_MONEY", QStringLiteral("房产总金额"), "N", "@Sum")
-      << col("ROOM_PAY_MONEY", QStringLiteral("已付金额"), "N", "@Sum") << col("ROOM_OWE_MONEY", QStringLiteral("未付金额"), "N", "@Sum")
-      << col("SELL_EMPLOYEE_MONEY", QStringLiteral("销售佣金"), "N", "@Sum");
-    addAudit(a);
-    a << col("ROOM_RECORD_ID", QStringLiteral("ROOM_RECORD_ID"), "C", "", false);
-    return a;
-}
 TFieldsDataArray feeColumns()
 {
     TFieldsDataArray a;
@@ -102,10 +89,9 @@ const TStatisticsListDesign &ShowSellRoomDesign()
     static const TStatisticsListDesign d{
         .FormName = QStringLiteral("ShowSellRoomForm"),
         .Caption = QStringLiteral("房产销售明细记录显示窗口"),
-        .Head = QStringLiteral("SELECT B.*,S.ROOM_STATUS AS ROOM_STATUS_NAME"
-                               " FROM KQ_ROOM_TABLE B LEFT JOIN KQ_ROOM_STATUS_TABLE S ON S.ROOM_STATUS_ID = B.ROOM_STATUS_ID WHERE 1 = 1 "),
+        .Head = QStringLiteral("SELECT B.* FROM KQ_ROOM_TABLE B WHERE 1 = 1 "),
         .OrderBy = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID"),
-        .RoomSort = true,
+        .RoomColumns = true,
         .Colours = ListColours::RoomStatus,
         .LayoutFormName = QStringLiteral("ShowSellRoomForm"),
         .LayoutTable = QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE"),
@@ -113,7 +99,6 @@ const TStatisticsListDesign &ShowSellRoomDesign()
         .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_TABLE"),
         .DesignCaption = QStringLiteral("设置房产资料列表报表(单表报表模版)"),
         .ExportReportName = QStringLiteral("房产资料"),
-        .Columns = roomColumns,
     };
     return d;
 }
@@ -201,7 +186,10 @@ TStatisticsListForm::TStatisticsListForm(QWidget *owner, const TStatisticsListDe
     KQ3DLabel1->setAlignment(Qt::AlignCenter);
     heading->addWidget(KQ3DLabel1);
 
-    m_columns = MakeFieldsData(design.Columns());
+    if (design.RoomColumns)
+        buildRoomColumns();
+    else
+        m_columns = MakeFieldsData(design.Columns());
     AddRoomPlaceField(Query);
     FormatSumFields(Query, m_columns);
     Query->SetFieldsData(m_columns);
@@ -221,6 +209,35 @@ TStatisticsListForm::TStatisticsListForm(QWidget *owner, const TStatisticsListDe
 
 TStatisticsListForm::~TStatisticsListForm() { delete m_employeePicker; }
 
+void TStatisticsListForm::buildRoomColumns()
+{
+    QyFieldName = OpenRoomFieldSettings(this, false);
+    QyStatusColor = MakeSalesQuery(this, "QyStatusColor");
+    QyStatusColor->setSql({QStringLiteral("SELECT  *  FROM  KQ_ROOM_STATUS_TABLE ORDER BY STATUS_TYPE")});
+    QyRoomModel = MakeSalesQuery(this, "QyRoomModel");
+    QyRoomModel->setSql({QStringLiteral("SELECT MODEL_RECORD_ID,ROOM_MODEL FROM KQ_ROOM_MODEL_TABLE")});
+    Query->addLookupField(QStringLiteral("STATUS"), FieldType::String, 10, QyStatusColor, QStringLiteral("ROOM_STATUS_ID"),
+                          QStringLiteral("ROOM_STATUS_ID"), QStringLiteral("ROOM_STATUS"));
+    Query->addLookupField(QStringLiteral("ROOM_MODEL"), FieldType::String, 20, QyRoomModel, QStringLiteral("MODEL_RECORD_ID"),
+                          QStringLiteral("MODEL_RECORD_ID"), QStringLiteral("ROOM_MODEL"));
+
+    // The status, the place and the address first, then the configured columns.
+    RoomFindFields fields;
+    fields.Descriptors << TFieldsData{.FieldName = "STATUS", .Caption = "状态", .DataType = "C", .Width = 8,
+                                      .FindKind = "ES", .FindField = "ROOM_STATUS_ID", .FindTable = "B", .Footer = "合计"}
+                       << RoomPlaceColumn(QStringLiteral("@Count"))
+                       << TFieldsData{.FieldName = "HOUSE_ADD", .Caption = "房产地址", .DataType = "C", .Visible = false,
+                                      .FindKind = "T", .FindTable = "B"};
+    for (const TFieldsData &d : fields.Descriptors)
+        fields.PrintFields.append({d.FieldName, d.Caption, QStringLiteral("M"), true, true});
+    AppendRoomFindFields(fields, ReadRoomFieldSettings(QyFieldName), RoomColumnsUse::List,
+                         ReadIdFlag(kShowAgentRoomsSetting));
+    m_columns = MakeFieldsData(fields.Descriptors);
+    m_printFields = fields.PrintFields;
+    m_sortCaptions = fields.SortCaptions;
+    m_sortFields = fields.SortFields;
+}
+
 QColor TStatisticsListForm::rowColour(const Dataset *rows, int row) const
 {
     auto text = [&](const char *name) {
@@ -238,20 +255,11 @@ QColor TStatisticsListForm::rowColour(const Dataset *rows, int row) const
 
 QString TStatisticsListForm::askOrder() const
 {
-    if (m_design.RoomSort) {
+    if (m_design.RoomColumns) {
         // The room columns the field settings mark sortable; with fewer than two the default order.
-        QStringList captions, fields;
-        auto q = OpenSQLQuery(QString::fromLatin1(kMainDatabaseName),
-                              QStringLiteral("SELECT FIELD_NAME,FIELD_DISPLAY_NAME FROM SYS_ROOM_FIELD_TABLE "
-                                             "WHERE FIELD_ORDER_TYPE = ? ORDER BY FIELD_ORDER"),
-                              {QStringLiteral("是")});
-        while (q->next()) {
-            fields << q->value(0).toString().trimmed();
-            captions << q->value(1).toString().trimmed();
-        }
         QString order;
-        if (fields.size() > 1)
-            SelectSortField(captions, fields, QStringLiteral("B"), order, QStringLiteral("排序方式选择"));
+        if (m_sortFields.size() > 1)
+            SelectSortField(m_sortCaptions, m_sortFields, QStringLiteral("B"), order, QStringLiteral("排序方式选择"));
         return order.isEmpty() ? m_design.OrderBy : order;
     }
     if (m_design.SortItems.isEmpty())
@@ -297,17 +305,22 @@ void TStatisticsListForm::FormShow()
     TKQAppPopForm::FormShow();
     Button_Print->setEnabled(Rights.Print);
     KQ3DLabel1->setCaption(ListTitle);
-    if (m_design.Colours == ListColours::RoomStatus) {
-        // Statuses of the final category and those without a colour keep the grid's colours.
+    if (m_design.RoomColumns) {
+        // The lookups' sources are open before the rooms; statuses of the final
+        // category and those without a colour keep the grid's colours.
+        QyStatusColor->CloseQuery();
+        QyStatusColor->OpenQuery();
+        QyRoomModel->CloseQuery();
+        QyRoomModel->OpenQuery();
         m_statusColours.clear();
-        auto q = OpenSQLQuery(QString::fromLatin1(kMainDatabaseName),
-                              QStringLiteral("SELECT ROOM_STATUS_ID,STATUS_TYPE,STATUS_COLOR FROM KQ_ROOM_STATUS_TABLE"));
-        while (q->next()) {
-            if (q->value(1).toString().trimmed() == QStringLiteral("完成状态"))
+        for (QyStatusColor->first(); !QyStatusColor->eof(); QyStatusColor->next()) {
+            auto text = [this](const char *name) { return QyStatusColor->fieldByName(QLatin1String(name))->asString().trimmed(); };
+            if (text("STATUS_TYPE") == QStringLiteral("完成状态"))
                 continue;
-            if (const auto c = ColorFromText(q->value(2).toString().trimmed()))
-                m_statusColours.insert(q->value(0).toString().trimmed(), *c);
+            if (const auto c = ColorFromText(text("STATUS_COLOR")))
+                m_statusColours.insert(text("ROOM_STATUS_ID"), *c);
         }
+        QyStatusColor->first();
     }
     if (!m_ordered) {
         OrderBy = askOrder();
@@ -331,12 +344,24 @@ void TStatisticsListForm::Print()
     p.TemplateTable = m_design.TemplateTable;
     p.TemplateKind = 1;
     p.DesignCaption = m_design.DesignCaption;
-    for (const TFieldsData &d : *m_columns) {
-        if (!d.Visible)
-            continue;
-        p.MasterFields.append({d.FieldName, d.Caption, QStringLiteral("M"), true, true});
-        p.ExportColumns.append({d.FieldName, QString(), d.Caption});
-        p.ExportSums.append({d.Footer == QLatin1String("@Sum") ? DBGrid->FooterText(d.FieldName) : QString(), QString(), QString()});
+    if (m_design.RoomColumns) {
+        // Every print field, the areas, amounts and numbers with their footer totals.
+        static const char *const summed[] = {"PUBLIC_AREA", "INSIDE_AREA", "BUILD_AREA", "_MONEY", "_NUMBER"};
+        for (const TPrintFields &f : m_printFields) {
+            const bool sum = std::any_of(std::begin(summed), std::end(summed),
+                                         [&f](const char *s) { return f.FieldName.contains(QLatin1String(s)); });
+            p.MasterFields.append(f);
+            p.ExportColumns.append({f.FieldName, QString(), f.Caption});
+            p.ExportSums.append({sum ? DBGrid->FooterText(f.FieldName) : QString(), QString(), QString()});
+        }
+    } else {
+        for (const TFieldsData &d : *m_columns) {
+            if (!d.Visible)
+                continue;
+            p.MasterFields.append({d.FieldName, d.Caption, QStringLiteral("M"), true, true});
+            p.ExportColumns.append({d.FieldName, QString(), d.Caption});
+            p.ExportSums.append({d.Footer == QLatin1String("@Sum") ? DBGrid->FooterText(d.FieldName) : QString(), QString(), QString()});
+        }
     }
     p.BookmarkDataSet = Query;
     p.ExportEnabled = true;

@@ -26,9 +26,11 @@ struct TStatisticsListDesign {
     QString Caption;
     QString Head;    // the statement up to and including its join ("... WHERE <join> ")
     QString OrderBy; // leading blank; the order when none is chosen
-    QStringList SortItems;  // the sort question; empty: none (RoomSort aside)
+    QStringList SortItems;  // the sort question; empty: none (RoomColumns aside)
     QStringList SortOrders; // the ORDER BY of each choice
-    bool RoomSort = false;  // asks among the room columns the field settings mark sortable
+    // The room list: its columns, print fields and sort question come from the
+    // room field settings; the status and the model are looked up.
+    bool RoomColumns = false;
     ListColours Colours = ListColours::None;
     bool RoomCard = false;  // the room card of a record
     QString LayoutFormName;
@@ -37,7 +39,7 @@ struct TStatisticsListDesign {
     QString TemplateTable;
     QString DesignCaption;
     QString ExportReportName;
-    TFieldsDataArray (*Columns)() = nullptr;
+    TFieldsDataArray (*Columns)() = nullptr; // the lists of money records
 };
 
 const TStatisticsListDesign &ShowSellRoomDesign();
@@ -57,6 +59,10 @@ public:
     DrillSql Search;
     QString OrderBy; // chosen at the first show
     QPushButton *SpeedButton10 = nullptr; // the room card
+    // The room list's datasets: the settings, and the statuses and models looked up.
+    TKQQuery *QyFieldName = nullptr;
+    TKQQuery *QyStatusColor = nullptr;
+    TKQQuery *QyRoomModel = nullptr;
 
     void takeRequest(const DrillListRequest &request) override;
     // The statement the list runs, with its bound values.
@@ -71,7 +77,10 @@ private:
     QString askOrder() const;
     QColor rowColour(const Dataset *rows, int row) const;
     const TStatisticsListDesign &m_design;
+    void buildRoomColumns();
     TFieldsDataRef m_columns;
+    TPrintFieldsArray m_printFields; // the room list's; the others print their shown columns
+    QStringList m_sortCaptions, m_sortFields;
     bool m_ordered = false;
     QHash<QString, QColor> m_statusColours; // by ROOM_STATUS_ID, statuses not final with a colour
     QPointer<TSelectEmployeeForm> m_employeePicker;

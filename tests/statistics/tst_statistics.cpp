@@ -160,19 +160,69 @@ std::optional<RoomCardRequest> openCard(QWidget *w, const QString &button)
     return card;
 }
 
-// The search dialog at show takes one line: the field by caption, "等于", the typed value.
-void searchEqual(const QString &caption, const QString &value)
+// The search dialog at show takes one line: the field by caption, the relation,
+// the value typed (a date into the date editor). A field not offered cancels it.
+void searchLine(const QString &caption, const QString &relation, const QString &value)
 {
-    DialogRunner::push([caption, value](QDialog *d) {
+    DialogRunner::push([caption, relation, value](QDialog *d) {
         auto *f = static_cast<TKQFindForm *>(d);
         d->show();
-        f->ComboBox1->setCurrentIndex(f->ComboBox1->findText(caption));
-        f->ComboBox2->setCurrentIndex(f->ComboBox2->findText("等于"));
-        f->TextEdit->setText(value);
+        const int field = f->ComboBox1->findText(caption);
+        if (field < 0)
+            return int(QDialog::Rejected);
+        f->ComboBox1->setCurrentIndex(field);
+        f->ComboBox2->setCurrentIndex(f->ComboBox2->findText(relation));
+        if (f->DateEdit->isVisible())
+            f->DateEdit->setText(value);
+        else
+            f->TextEdit->setText(value);
         f->DownButton->click();
         f->SureButton->click();
         return d->result();
     });
+}
+void searchEqual(const QString &caption, const QString &value) { searchLine(caption, "等于", value); }
+
+// Field settings that rename, leave out and reorder the room columns: the
+// building area first as 建面, the buyer as 业主, the total before the inside
+// area; no public area; a name that is no room column.
+void addFieldSettings()
+{
+    const QList<QVariantList> rows{{"BUILD_AREA", "建面", "Float", "T", 1, "否"},
+                                   {"CLIENT_NAME", "业主", "String", "T", 2, "是"},
+                                   {"REAL_ROOM_SUM_MONEY", "总价", "Float", "T", 3, "否"},
+                                   {"NO_SUCH_COLUMN", "无此列", "String", "T", 4, "是"},
+                                   {"INSIDE_AREA", "套内", "Float", "T", 5, "否"},
+                                   {"SELL_EMPLOYEE_NAME", "置业顾问", "String", "DT", 6, "否"}};
+    for (const QVariantList &r : rows)
+        runSql(kDb, "INSERT INTO SYS_ROOM_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_FIND_TYPE, "
+                    "FIELD_DISPLAY_WIDTH, FIELD_ORDER, FIELD_ORDER_TYPE) VALUES (?, ?, ?, ?, 10, ?, ?)",
+               r);
+}
+
+// The captions of the grid's shown columns, in their order (at most `count`).
+QStringList captions(QAbstractItemView *grid, int count = 100)
+{
+    QStringList out;
+    for (int c = 0; c < grid->model()->columnCount() && c < count; ++c)
+        out << grid->model()->headerData(c, Qt::Horizontal).toString();
+    return out;
+}
+
+// Clicks the print button and returns the field names the print entry was handed.
+QStringList printedFields(QWidget *w, const QString &button)
+{
+    registerRequestStandIn(QString(kinds::PrintEntry));
+    QStringList fields;
+    DialogRunner::push([&](QDialog *d) {
+        if (auto *standIn = dynamic_cast<RequestStandIn *>(d); standIn && standIn->Print)
+            for (const TPrintFields &f : standIn->Print->MasterFields)
+                fields << f.FieldName;
+        return int(QDialog::Accepted);
+    });
+    click(w, button);
+    WindowRegistry::remove(QString(kinds::PrintEntry));
+    return fields;
 }
 
 bool locate(TKQQuery *q, const QString &field, const QString &value)
@@ -237,6 +287,75 @@ private slots:
         QCOMPARE(g->Query->recordCount(), 0);
         QCOMPARE(g->KQ3DLabel1->Caption(), QString("查找条件：不显示资料"));
         QVERIFY(prompts().texts().isEmpty());
+    }
+
+    // The room statistics, the room list behind a row and the chart search and
+    // show the columns of the room field settings: their captions, in their order,
+    // those left out hidden; a search on a renamed column counts its rooms.
+    void roomColumnsFromSettings_data() { addBackendRows(); }
+    void roomColumnsFromSettings()
+    {
+        WindowDb db(currentBackend());
+        signIn();
+        grant(kDb, "U01", 2, 2, Grant{.browse = true, .print = true});
+        logIn(kDb, "U01");
+        addFixture();
+        addFieldSettings();
+        runSql(kDb, "UPDATE KQ_ROOM_TABLE SET CLIENT_NAME = ? WHERE ROOM_RECORD_ID IN ('R1', 'R4')", {"王小明"});
+        searchEqual("业主", "王小明");
+        auto f = std::make_unique<TRegionSumForm>(nullptr, SellRoomSumDesign());
+        showWindow(f.get());
+        QCOMPARE(captions(f->DBGrid1), (QStringList{"房产名称", "房产数量", "建面", "总价", "套内", "销售佣金"}));
+        QCOMPARE(rows(f->Query, "ROOM_NUMBER", "REAL_ROOM_SUM_MONEY"),
+                 (QStringList{"河畔花园:1:123456789012345.67", "无子项目:1:5.55"}));
+        QCOMPARE(G().RoomFieldCaption.value("SELL_EMPLOYEE_NAME"), QString("置业顾问"));
+        screenshot(f.get(), "sellroomsum-settings");
+        QCOMPARE(printedFields(f.get(), "button_print"),
+                 (QStringList{"REGION_NAME", "ROOM_NUMBER", "BUILD_AREA", "REAL_ROOM_SUM_MONEY", "INSIDE_AREA",
+                              "SELL_EMPLOYEE_MONEY"}));
+
+        // The list behind the project's row: the same columns after the status and place, the search kept.
+        WindowRegistry::add(QString(kinds::ShowSellRoom), [](QWidget *o) -> QWidget * { return new StandInList(o); });
+        QVERIFY(locate(f->Query, "REGION_NAME", "河畔花园"));
+        click(f.get(), "SpeedButton1");
+        WindowRegistry::remove(QString(kinds::ShowSellRoom));
+        // 业主 is the one sortable room column (the other names none): no sort question.
+        TStatisticsListForm list(nullptr, ShowSellRoomDesign());
+        list.takeRequest(drills().last());
+        showWindow(&list);
+        QCOMPARE(captions(list.DBGrid, 7), (QStringList{"状态", "房产位置", "建面", "业主", "总价", "套内", "置业顾问"}));
+        QCOMPARE(column(list.Query, "ROOM_RECORD_ID"), QStringList{"R1"});
+        QCOMPARE(column(list.Query, "STATUS"), QStringList{"已售"});
+        screenshot(&list, "showsellroom-settings");
+        QCOMPARE(printedFields(&list, "Button_Print").mid(0, 9),
+                 (QStringList{"STATUS", "ROOM_ADD", "HOUSE_ADD", "BUILD_AREA", "CLIENT_NAME", "REAL_ROOM_SUM_MONEY",
+                              "INSIDE_AREA", "SELL_EMPLOYEE_NAME", "VERIFY_NAME"}));
+
+        // The chart's search offers the renamed column too.
+        searchEqual("业主", "王小明");
+        TSellRoomSumPictureForm chart;
+        showWindow(&chart);
+        QStringList slices;
+        for (const ChartSlice &s : ChartSlices(chart.Query, ChartMeasure::Count))
+            slices << s.Label + ":" + s.Value.toString(0);
+        QCOMPARE(slices, QStringList{"已售:2"});
+    }
+
+    // Without field settings the room list shows the status and the place only,
+    // and prints them with the address.
+    void roomListWithoutSettings()
+    {
+        WindowDb db(Backend::SQLite);
+        signIn();
+        addFixture();
+        TStatisticsListForm list(nullptr, ShowSellRoomDesign());
+        TUserRights rights;
+        rights.Print = true;
+        list.takeRequest({.Title = "河畔花园", .Rights = rights});
+        showWindow(&list);
+        QCOMPARE(captions(list.DBGrid), (QStringList{"状态", "房产位置"}));
+        QCOMPARE(list.Query->recordCount(), 5);
+        QCOMPARE(printedFields(&list, "Button_Print"), (QStringList{"STATUS", "ROOM_ADD", "HOUSE_ADD"}));
     }
 
     // The own row's list holds the rooms counted in it, a child row's list its
@@ -450,6 +569,53 @@ private slots:
             QCOMPARE(got, ids);
         }
         WindowRegistry::remove(QString(kinds::ShowSellRoomMoney));
+    }
+
+    // A search on 付款期限 restricts the plan statistics and both lists behind a
+    // row to the plan lines due in that period: the lines, and the receipts booked
+    // against them only.
+    void planDueSearch_data() { addBackendRows(); }
+    void planDueSearch()
+    {
+        WindowDb db(currentBackend());
+        signIn();
+        addFixture();
+        const QList<QVariantList> lines{{"R1", "P1", "2026-03-10 00:00:00", "0.10"}, {"R1", "P2", "2026-05-10 00:00:00", "7.00"},
+                                        {"R3", "P3", "2026-03-31 18:00:00", "0.20"}, {"R4", "P4", "2026-04-01 00:00:00", "9.00"},
+                                        {"R0", "P5", "2026-03-01 00:00:00", "0.40"}};
+        for (const QVariantList &l : lines)
+            runSql(kDb, "INSERT INTO KQ_CLIENT_OUGHT_MONEY_TABLE (ROOM_RECORD_ID, CHARGE_OUGHT_ID, CHARGE_ITEM_NAME, CHARGE_LIMIT_DATE, "
+                        "CHARGE_SUM_MONEY, CHARGE_OWE_MONEY, STATUS) VALUES (?, ?, '分期', ?, ?, ?, '未审核')",
+                   {l[0], l[1], l[2], l[3], l[3]});
+        const QList<QVariantList> receipts{{"R1", "X1", "P1"}, {"R1", "X2", "P2"}, {"R3", "X3", "P3"}, {"R4", "X4", "P4"}};
+        for (const QVariantList &r : receipts)
+            runSql(kDb, "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, CHARGE_OUGHT_ID, PAY_ROOM_MONEY, STATUS, "
+                        "PAY_TYPE, PAY_ROOM_DATE, PAY_ROOM_NAME) VALUES (?, ?, ?, '1.00', '未审核', '分期付款', '2026-03-01 00:00:00', '房款')",
+                   r);
+        searchLine("付款期限", "小于等于", "2026-03-31");
+        auto f = std::make_unique<TRegionSumForm>(nullptr, SellClientOughtMoneySumDesign());
+        showWindow(f.get());
+        QCOMPARE(rows(f->Query, "OUGHT_NUMBER", "CHARGE_OWE_MONEY"), QStringList{"河畔花园:3:0.70"});
+
+        WindowRegistry::add(QString(kinds::ShowSellRoomMoney), [](QWidget *o) -> QWidget * { return new StandInList(o); });
+        WindowRegistry::add(QString(kinds::ShowSellClientOught), [](QWidget *o) -> QWidget * { return new StandInList(o); });
+        click(f.get(), "SpeedButton2");
+        click(f.get(), "SpeedButton1");
+        for (auto k : {kinds::ShowSellRoomMoney, kinds::ShowSellClientOught})
+            WindowRegistry::remove(QString(k));
+        QCOMPARE(drills().size(), 2);
+        chooseNext(1);
+        TStatisticsListForm planLines(nullptr, ShowSellClientOughtDesign());
+        planLines.takeRequest(drills()[0]);
+        showWindow(&planLines);
+        QCOMPARE(column(planLines.Query, "CHARGE_OUGHT_ID"), (QStringList{"P5", "P1", "P3"}));
+        TShowSellRoomMoneyForm receiptList;
+        receiptList.takeRequest(drills()[1]);
+        chooseNext(1);
+        showWindow(&receiptList);
+        QStringList got = column(receiptList.Query, "PAY_RECORD_ID");
+        got.sort();
+        QCOMPARE(got, (QStringList{"X1", "X3"}));
     }
 
     // A typed search value reaches the statements and the list behind a row as a
