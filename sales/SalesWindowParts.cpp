@@ -11,6 +11,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 
 namespace velmora {
 
@@ -35,6 +36,18 @@ TKQTreeView *MakeRegionTree(QWidget *parent, const std::function<bool()> &restri
     // The root always shows as expandable.
     tree->SetLevel(1, QString(), QString(), QStringLiteral("A"), QString(), 0);
     return tree;
+}
+
+QVBoxLayout *PlaceRegionTree(QWidget *panel, TKQTreeView *&tree, int width, const std::function<bool()> &restricted)
+{
+    auto *split = new QHBoxLayout(panel);
+    split->setContentsMargins(0, 0, 0, 0);
+    tree = MakeRegionTree(panel, restricted);
+    tree->setFixedWidth(width);
+    split->addWidget(tree);
+    auto *right = new QVBoxLayout;
+    split->addLayout(right, 1);
+    return right;
 }
 
 TKQ3DLabel *AddCaptionPanel(QWidget *parent, QBoxLayout *into)

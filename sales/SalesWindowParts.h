@@ -9,6 +9,7 @@
 class QBoxLayout;
 class QObject;
 class QTreeWidgetItem;
+class QVBoxLayout;
 class QWidget;
 
 namespace velmora {
@@ -27,6 +28,9 @@ void FixSalesWindowSize(QWidget *w);
 // A tree under `parent` on the main database with root G001 "房产项目"; its levels
 // are set on each expansion with the project cut decided by `restricted`.
 TKQTreeView *MakeRegionTree(QWidget *parent, const std::function<bool()> &restricted);
+// The region tree at the left of a window's panel, `width` wide, with the column
+// beside it that the window fills (its caption, grid and buttons).
+QVBoxLayout *PlaceRegionTree(QWidget *panel, TKQTreeView *&tree, int width, const std::function<bool()> &restricted);
 // The framed caption line over a window's grid ("Panel2" under `parent`, added to
 // `into`) and its centred label "KQ3DLabel1", which is returned.
 TKQ3DLabel *AddCaptionPanel(QWidget *parent, QBoxLayout *into);

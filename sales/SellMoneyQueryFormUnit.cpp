@@ -96,13 +96,7 @@ TSellMoneyQueryForm::TSellMoneyQueryForm(QWidget *owner, const TMoneyQueryDesign
 // The region tree, and beside it the caption, the grid and the related-record buttons.
 void TSellMoneyQueryForm::makeLayout()
 {
-    auto *split = new QHBoxLayout(Panel1);
-    split->setContentsMargins(0, 0, 0, 0);
-    KQTreeView = MakeRegionTree(Panel1, [this] { return regionRightsApply(); });
-    KQTreeView->setFixedWidth(200);
-    split->addWidget(KQTreeView);
-    auto *right = new QVBoxLayout;
-    split->addLayout(right, 1);
+    auto *right = PlaceRegionTree(Panel1, KQTreeView, 200, [this] { return regionRightsApply(); });
     KQ3DLabel1 = AddCaptionPanel(Panel1, right);
     DBGrid1 = new TKQNDBGrid(Panel1);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

@@ -178,18 +178,11 @@ TSellRoomPictureForm::~TSellRoomPictureForm()
 
 void TSellRoomPictureForm::buildLayout()
 {
-    auto *split = new QHBoxLayout(Panel1);
-    split->setContentsMargins(0, 0, 0, 0);
-    KQTreeView = MakeRegionTree(Panel1, [this] { return regionRightsApply(); });
-    KQTreeView->setFixedWidth(220);
+    auto *right = PlaceRegionTree(Panel1, KQTreeView, 220, [this] { return regionRightsApply(); });
     QPalette treePal = KQTreeView->palette();
     treePal.setColor(QPalette::Base, QColor(bgrColor(0xE2FCF8)));
     KQTreeView->setPalette(treePal);
     KQTreeView->setCursor(Qt::PointingHandCursor);
-    split->addWidget(KQTreeView);
-
-    auto *right = new QVBoxLayout;
-    split->addLayout(right, 1);
     KQ3DLabel1 = AddCaptionPanel(Panel1, right);
     KQ3DLabel1->setCaption(kFindCaption);
     QWidget *labelPanel = KQ3DLabel1->parentWidget();

@@ -197,13 +197,7 @@ TGroupSumForm::TGroupSumForm(QWidget *owner, const TGroupSumDesign &design) : TK
     for (QToolButton *b : {button_First, button_Prior, button_next, button_Last})
         setButtonVisible(b, true);
 
-    auto *split = new QHBoxLayout(Panel1);
-    split->setContentsMargins(0, 0, 0, 0);
-    KQTreeView = MakeRegionTree(Panel1, [this] { return regionRightsApply(); });
-    KQTreeView->setFixedWidth(200);
-    split->addWidget(KQTreeView);
-    auto *right = new QVBoxLayout;
-    split->addLayout(right, 1);
+    auto *right = PlaceRegionTree(Panel1, KQTreeView, 200, [this] { return regionRightsApply(); });
     KQ3DLabel1 = new TKQ3DLabel(Panel1);
     KQ3DLabel1->setObjectName(QStringLiteral("KQ3DLabel1"));
     KQ3DLabel1->setAlignment(Qt::AlignCenter);

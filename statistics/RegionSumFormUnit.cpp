@@ -232,13 +232,7 @@ TRegionSumForm::TRegionSumForm(QWidget *owner, const TRegionSumDesign &design) :
         setButtonVisible(b, true);
     button_check->setText(QStringLiteral("审核"));
 
-    auto *split = new QHBoxLayout(Panel1);
-    split->setContentsMargins(0, 0, 0, 0);
-    KQTreeView = MakeRegionTree(Panel1, [this] { return regionRightsApply(); });
-    KQTreeView->setFixedWidth(200);
-    split->addWidget(KQTreeView);
-    auto *right = new QVBoxLayout;
-    split->addLayout(right, 1);
+    auto *right = PlaceRegionTree(Panel1, KQTreeView, 200, [this] { return regionRightsApply(); });
     auto *labelPanel = new QFrame(Panel1);
     labelPanel->setFrameShape(QFrame::StyledPanel);
     auto *labelLayout = new QHBoxLayout(labelPanel);

@@ -111,13 +111,7 @@ TSellClientOughtMoneyForm::TSellClientOughtMoneyForm(QWidget *owner) : TKQDForm(
               QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")});
     Query->setStatusEditEndValue(QStringLiteral("已审核"));
 
-    auto *split = new QHBoxLayout(Panel1);
-    split->setContentsMargins(0, 0, 0, 0);
-    KQTreeView = MakeRegionTree(Panel1, [this] { return regionRightsApply(); });
-    KQTreeView->setFixedWidth(220);
-    split->addWidget(KQTreeView);
-    auto *right = new QVBoxLayout;
-    split->addLayout(right, 1);
+    auto *right = PlaceRegionTree(Panel1, KQTreeView, 220, [this] { return regionRightsApply(); });
     KQ3DLabel1 = new TKQ3DLabel(Panel1);
     KQ3DLabel1->setObjectName(QStringLiteral("KQ3DLabel1"));
     KQ3DLabel1->setAlignment(Qt::AlignCenter);
