@@ -140,24 +140,7 @@ TPrevForm::TPrevForm(QWidget *owner) : QWidget(owner, Qt::Window)
     layout->addWidget(OwnQRPre, 1);
     layout->addWidget(sbarPrint);
 
-    PopupMenu = new QMenu(this);
-    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
-    PrinterSetupAction = PopupMenu->addAction(QStringLiteral("打印机设定"), this, &TPrevForm::printerSetup);
-    PrinterSetupAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    ZoomInAction = PopupMenu->addAction(QStringLiteral("放大"), this, [this] { OwnQRPre->setZoom(OwnQRPre->zoom() + 1); });
-    ZoomInAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
-    ZoomOutAction = PopupMenu->addAction(QStringLiteral("缩小"), this, [this] { OwnQRPre->setZoom(OwnQRPre->zoom() - 1); });
-    ZoomOutAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
-    for (QAction *a : PopupMenu->actions()) {
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-    }
-    connect(OwnQRPre, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenu->popup(OwnQRPre->mapToGlobal(pos)); });
-    PrintSB->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(PrintSB, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenu->popup(PrintSB->mapToGlobal(pos)); });
-
+    makePopupMenu();
     KQExcel = new TKQExcel(this);
     KQExcel->setObjectName(QStringLiteral("KQExcel"));
 
@@ -179,6 +162,29 @@ TPrevForm::TPrevForm(QWidget *owner) : QWidget(owner, Qt::Window)
     connect(CloseSB, &QToolButton::clicked, this, &QWidget::close);
     connect(OwnQRPre, &TKQPreview::pagesReady, this, [this] { showPaging(false); });
 }
+
+// The context menu of the page and of the print button: printer set-up and zoom, with their keys.
+void TPrevForm::makePopupMenu()
+{
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    PrinterSetupAction = PopupMenu->addAction(QStringLiteral("打印机设定"), this, &TPrevForm::printerSetup);
+    PrinterSetupAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    ZoomInAction = PopupMenu->addAction(QStringLiteral("放大"), this, [this] { OwnQRPre->setZoom(OwnQRPre->zoom() + 1); });
+    ZoomInAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
+    ZoomOutAction = PopupMenu->addAction(QStringLiteral("缩小"), this, [this] { OwnQRPre->setZoom(OwnQRPre->zoom() - 1); });
+    ZoomOutAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
+    for (QAction *a : PopupMenu->actions()) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+    connect(OwnQRPre, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PopupMenu->popup(OwnQRPre->mapToGlobal(pos)); });
+    PrintSB->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(PrintSB, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PopupMenu->popup(PrintSB->mapToGlobal(pos)); });
+}
+
 
 QToolButton *TPrevForm::addButton(const char *name, const QString &caption, QStyle::StandardPixmap icon)
 {

@@ -101,6 +101,7 @@ protected:
     bool event(QEvent *e) override;
 
 private:
+    void makePopupMenu();
     QToolButton *addButton(const char *name, const QString &caption, QStyle::StandardPixmap icon);
     void showPaging(bool afterButton);
     void applyStoredMargins();

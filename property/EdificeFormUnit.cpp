@@ -323,12 +323,7 @@ void TEdificeForm::buildLayout()
         setButtonVisible(b, true);
     setClickHandler(Button_Other, [this](QObject *s) { Button_OtherClick(s); });
     setClickHandler(button_find, [this](QObject *s) { button_findClick(s); });
-    FindFormDialog = new TFindFormDialog(this);
-    FindFormDialog->setObjectName(QStringLiteral("FindFormDialog"));
-    FindFormDialog->Caption = QStringLiteral("房产资料");
-    FindFormDialog->Color = G().EditColor;
-    FindFormDialog->ColorOnFocus = G().FocusColor;
-    FindFormDialog->ColorNotOnFocus = G().EditColor;
+    FindFormDialog = MakeFindDialog(this, QStringLiteral("房产资料"));
     FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &field) { EdificeFindPopup(Context(), value, id, field); };
     setClickHandler(button_save, [this](QObject *) { RunRegisterBatch(Context()); });
     setClickHandler(button_print, [this](QObject *) { PrintRegister(Context()); });

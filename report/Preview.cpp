@@ -30,36 +30,7 @@ TPreviewForm::TPreviewForm(TReportRunTime *owner) : QDialog(qobject_cast<QWidget
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *tools = new QWidget(this);
-    tools->setObjectName(QStringLiteral("ToolPanel"));
-    tools->setFixedHeight(32);
-    tools->setAutoFillBackground(true);
-    QPalette toolPalette = tools->palette();
-    toolPalette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
-    toolPalette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::ButtonText));
-    tools->setPalette(toolPalette);
-    auto *row = new QHBoxLayout(tools);
-    row->setContentsMargins(4, 2, 4, 2);
-    auto button = [&](QToolButton *&b, const char *name, const QString &text, const QString &hint) {
-        b = new QToolButton(tools);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setToolTip(hint);
-        b->setAutoRaise(true);
-        row->addWidget(b);
-    };
-    button(PrintBtn, "PrintBtn", QStringLiteral("打印"), QString());
-    button(SpeedButton1, "SpeedButton1", QStringLiteral("设置"), QStringLiteral("打印设置"));
-    button(SpeedButton2, "SpeedButton2", QStringLiteral("中止"), QStringLiteral("中止打印"));
-    button(SpeedButton3, "SpeedButton3", QStringLiteral("适合"), QStringLiteral("最适合的宿放比例"));
-    button(SpeedButton4, "SpeedButton4", QStringLiteral("放大"), QStringLiteral("放大"));
-    button(SpeedButton5, "SpeedButton5", QStringLiteral("缩小"), QStringLiteral("缩小"));
-    button(PrevPageBtn, "PrevPageBtn", QStringLiteral("上一页"), QStringLiteral("上一页"));
-    button(NextPageBtn, "NextPageBtn", QStringLiteral("下一页"), QStringLiteral("下一页"));
-    button(But1, "But1", QStringLiteral("第一页"), QStringLiteral("第一页"));
-    button(But2, "But2", QStringLiteral("最后一页"), QStringLiteral("最后一页"));
-    button(CloseBtn, "CloseBtn", QStringLiteral("关闭"), QStringLiteral("关闭"));
-    row->addStretch();
+    QWidget *tools = makeToolBar();
     layout->addWidget(tools);
 
     auto *middle = new QHBoxLayout;
@@ -119,6 +90,42 @@ TPreviewForm::TPreviewForm(TReportRunTime *owner) : QDialog(qobject_cast<QWidget
     CurrentPage = 1;
     Zoom = 75;
     fitZoom();
+}
+
+// The bar of the preview's buttons, in the button face's colours.
+QWidget *TPreviewForm::makeToolBar()
+{
+    auto *tools = new QWidget(this);
+    tools->setObjectName(QStringLiteral("ToolPanel"));
+    tools->setFixedHeight(32);
+    tools->setAutoFillBackground(true);
+    QPalette toolPalette = tools->palette();
+    toolPalette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    toolPalette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::ButtonText));
+    tools->setPalette(toolPalette);
+    auto *row = new QHBoxLayout(tools);
+    row->setContentsMargins(4, 2, 4, 2);
+    auto button = [&](QToolButton *&b, const char *name, const QString &text, const QString &hint) {
+        b = new QToolButton(tools);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setToolTip(hint);
+        b->setAutoRaise(true);
+        row->addWidget(b);
+    };
+    button(PrintBtn, "PrintBtn", QStringLiteral("打印"), QString());
+    button(SpeedButton1, "SpeedButton1", QStringLiteral("设置"), QStringLiteral("打印设置"));
+    button(SpeedButton2, "SpeedButton2", QStringLiteral("中止"), QStringLiteral("中止打印"));
+    button(SpeedButton3, "SpeedButton3", QStringLiteral("适合"), QStringLiteral("最适合的宿放比例"));
+    button(SpeedButton4, "SpeedButton4", QStringLiteral("放大"), QStringLiteral("放大"));
+    button(SpeedButton5, "SpeedButton5", QStringLiteral("缩小"), QStringLiteral("缩小"));
+    button(PrevPageBtn, "PrevPageBtn", QStringLiteral("上一页"), QStringLiteral("上一页"));
+    button(NextPageBtn, "NextPageBtn", QStringLiteral("下一页"), QStringLiteral("下一页"));
+    button(But1, "But1", QStringLiteral("第一页"), QStringLiteral("第一页"));
+    button(But2, "But2", QStringLiteral("最后一页"), QStringLiteral("最后一页"));
+    button(CloseBtn, "CloseBtn", QStringLiteral("关闭"), QStringLiteral("关闭"));
+    row->addStretch();
+    return tools;
 }
 
 void TPreviewForm::ShowPages(const QList<QByteArray> &streams)

@@ -49,6 +49,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QWidget *makeToolBar();
     void applyZoom(int zoom);
     void centre();
     void print();

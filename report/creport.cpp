@@ -64,9 +64,54 @@ TCreportForm::TCreportForm(QWidget *parent) : QDialog(parent)
     ReportRunTime1->setObjectName(QStringLiteral("ReportRunTime1"));
 
     auto *bar = new QMenuBar(this);
+    auto *tools = new QToolBar(this);
+    makeCommands(bar, tools);
+    QHBoxLayout *formats = makeFormatRow();
+    QGridLayout *lists = makeFieldLists();
+
+    ScrollBox = new QScrollArea(this);
+    ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
+    ScrollBox->setBackgroundRole(QPalette::Dark);
+    ScrollBox->setWidget(ReportControl1);
+    ScrollBox->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    StatusBar1 = new QStatusBar(this);
+
+    auto *body = new QHBoxLayout;
+    body->addWidget(ScrollBox, 1);
+    body->addLayout(lists);
+    auto *v = new QVBoxLayout(this);
+    v->setMenuBar(bar);
+    v->addWidget(tools);
+    v->addLayout(formats);
+    v->addLayout(body, 1);
+    v->addWidget(StatusBar1);
+    v->setContentsMargins(8, 0, 7, 0);
+
+    // Every change of the template: the state before it is kept for undo.
+    connect(ReportControl1, &TReportControl::aboutToChange, this, [this] {
+        if (m_undoing)
+            return;
+        m_undo.append(ReportControl1->SaveToBytes());
+        if (m_undo.size() > kUndoDepth)
+            m_undo.removeFirst();
+    });
+    connect(ReportControl1, &TReportControl::templateChanged, this, [this] {
+        if (!m_undoing)
+            Saved = false;
+    });
+
+    setCaption();
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() > 1 && QFileInfo(args.at(1)).suffix().compare(QLatin1String("Rep"), Qt::CaseInsensitive) == 0)
+        OpenTemplateFile(args.at(1));
+    ReportControl1->CalcPageSize();
+}
+
+// The file and table menus, their commands also on the tool bar.
+void TCreportForm::makeCommands(QMenuBar *bar, QToolBar *tools)
+{
     QMenu *file = bar->addMenu(QStringLiteral("文件(&F)"));
     QMenu *table = bar->addMenu(QStringLiteral("表格(&T)"));
-    auto *tools = new QToolBar(this);
     auto cmd = [&](QMenu *menu, const char *name, const QString &caption, const QKeySequence &key,
                    std::function<void()> run, bool onTools = true) {
         QAction *a = addCommand(menu, name, caption, key, std::move(run));
@@ -121,8 +166,11 @@ TCreportForm::TCreportForm(QWidget *parent) : QDialog(parent)
         ReportControl1->EndCellEdit();
         FitToWindow();
     });
+}
 
-    // The second row: display formats and variables.
+// The second row: font, styles and alignment, display formats and variables.
+QHBoxLayout *TCreportForm::makeFormatRow()
+{
     FormatBox = new QComboBox(this);
     FormatBox->setObjectName(QStringLiteral("FormatBox"));
     FormatBox->addItems({QString(), QStringLiteral("0"), QStringLiteral("0.0"), QStringLiteral("0.00"),
@@ -193,8 +241,12 @@ TCreportForm::TCreportForm(QWidget *parent) : QDialog(parent)
     formats->addWidget(varLabel);
     formats->addWidget(VariableBox);
     formats->addStretch();
+    return formats;
+}
 
-    // Caption lists of the caller's fields.
+// Caption lists of the caller's fields, each with its button that puts a caption in the cell.
+QGridLayout *TCreportForm::makeFieldLists()
+{
     MasterListBox = new QListWidget(this);
     MasterListBox->setObjectName(QStringLiteral("MasterListBox"));
     DetailListBox = new QListWidget(this);
@@ -216,43 +268,7 @@ TCreportForm::TCreportForm(QWidget *parent) : QDialog(parent)
     lists->addWidget(DetailListBox, 3, 1);
     for (QListWidget *l : {MasterListBox, DetailListBox})
         l->setMaximumWidth(180);
-
-    ScrollBox = new QScrollArea(this);
-    ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
-    ScrollBox->setBackgroundRole(QPalette::Dark);
-    ScrollBox->setWidget(ReportControl1);
-    ScrollBox->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    StatusBar1 = new QStatusBar(this);
-
-    auto *body = new QHBoxLayout;
-    body->addWidget(ScrollBox, 1);
-    body->addLayout(lists);
-    auto *v = new QVBoxLayout(this);
-    v->setMenuBar(bar);
-    v->addWidget(tools);
-    v->addLayout(formats);
-    v->addLayout(body, 1);
-    v->addWidget(StatusBar1);
-    v->setContentsMargins(8, 0, 7, 0);
-
-    // Every change of the template: the state before it is kept for undo.
-    connect(ReportControl1, &TReportControl::aboutToChange, this, [this] {
-        if (m_undoing)
-            return;
-        m_undo.append(ReportControl1->SaveToBytes());
-        if (m_undo.size() > kUndoDepth)
-            m_undo.removeFirst();
-    });
-    connect(ReportControl1, &TReportControl::templateChanged, this, [this] {
-        if (!m_undoing)
-            Saved = false;
-    });
-
-    setCaption();
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() > 1 && QFileInfo(args.at(1)).suffix().compare(QLatin1String("Rep"), Qt::CaseInsensitive) == 0)
-        OpenTemplateFile(args.at(1));
-    ReportControl1->CalcPageSize();
+    return lists;
 }
 
 TCreportForm::~TCreportForm() = default;

@@ -20,6 +20,10 @@ class QScrollArea;
 class QStatusBar;
 class QToolButton;
 
+class QToolBar;
+class QHBoxLayout;
+class QGridLayout;
+
 namespace velmora {
 
 class Dataset;
@@ -87,6 +91,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void makeCommands(QMenuBar *bar, QToolBar *tools);
+    QHBoxLayout *makeFormatRow();
+    QGridLayout *makeFieldLists();
     QAction *addCommand(QMenu *menu, const char *name, const QString &caption, const QKeySequence &key,
                         std::function<void()> run);
     void fillCaptionLists();

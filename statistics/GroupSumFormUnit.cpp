@@ -245,13 +245,8 @@ TGroupSumForm::TGroupSumForm(QWidget *owner, const TGroupSumDesign &design) : TK
         DBGrid1->SetColWidthChange = true;
     }
 
-    FindFormDialog = new TFindFormDialog(this);
-    FindFormDialog->setObjectName(QStringLiteral("FindFormDialog"));
-    FindFormDialog->Caption = design.FindCaption;
+    FindFormDialog = MakeFindDialog(this, design.FindCaption);
     FindFormDialog->SqlType = urStandard;
-    FindFormDialog->Color = G().EditColor;
-    FindFormDialog->ColorNotOnFocus = G().EditColor;
-    FindFormDialog->ColorOnFocus = G().FocusColor;
     FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &name) { findPopup(value, id, name); };
     FindFormDialog->SetFieldsData(m_columns);
     FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM ") + design.From.section(QLatin1Char(' '), 0, 0);

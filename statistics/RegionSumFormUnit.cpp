@@ -277,13 +277,8 @@ TRegionSumForm::TRegionSumForm(QWidget *owner, const TRegionSumDesign &design) :
     DBGrid1->SetColWidthChange = true;
     DBGrid1->SaveOrder = true;
 
-    FindFormDialog = new TFindFormDialog(this);
-    FindFormDialog->setObjectName(QStringLiteral("FindFormDialog"));
-    FindFormDialog->Caption = design.FindCaption;
+    FindFormDialog = MakeFindDialog(this, design.FindCaption);
     FindFormDialog->SqlType = urStandard;
-    FindFormDialog->Color = G().EditColor;
-    FindFormDialog->ColorNotOnFocus = G().EditColor;
-    FindFormDialog->ColorOnFocus = G().FocusColor;
     FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &field) {
         SalesFindPopup(employeePicker(), value, id, field);
     };

@@ -154,13 +154,8 @@ TSellClientOughtMoneyForm::TSellClientOughtMoneyForm(QWidget *owner) : TKQDForm(
     const DecimalSetting money = ReadDecimalSetting(QStringLiteral("房产销售管理"));
     Money = {money.Decimals, money.RoundMode};
 
-    FindFormDialog = new TFindFormDialog(this);
-    FindFormDialog->setObjectName(QStringLiteral("FindFormDialog"));
-    FindFormDialog->Caption = QStringLiteral("房产销售付款计划");
+    FindFormDialog = MakeFindDialog(this, QStringLiteral("房产销售付款计划"));
     FindFormDialog->SqlType = urStandard;
-    FindFormDialog->Color = G().EditColor;
-    FindFormDialog->ColorNotOnFocus = G().EditColor;
-    FindFormDialog->ColorOnFocus = G().FocusColor;
     FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &field) {
         SalesFindPopup(employeePicker(), value, id, field);
     };

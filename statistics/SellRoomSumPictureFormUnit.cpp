@@ -103,6 +103,37 @@ TSellRoomSumPictureForm::TSellRoomSumPictureForm(QWidget *owner) : TKQDForm(owne
     DBChartSum1->chart()->setBackgroundBrush(QBrush(QColor(0xF4, 0xF8, 0xFF)));
     right->addWidget(DBChartSum1, 1);
 
+    makeChoices(right);
+
+    // The search offers the status, the address and the room columns of the field settings.
+    QyFieldName = OpenRoomFieldSettings(this, true);
+    RoomFindFields fields;
+    fields.Descriptors << TFieldsData{.FieldName = "STATUS", .Caption = "状态", .DataType = "C", .Width = 8,
+                                      .FindKind = "ES", .FindField = "ROOM_STATUS_ID", .FindTable = "B"}
+                       << RoomPlaceColumn()
+                       << TFieldsData{.FieldName = "HOUSE_ADD", .Caption = "房产地址", .DataType = "C", .Visible = false,
+                                      .FindKind = "T", .FindTable = "B"};
+    AppendRoomFindFields(fields, ReadRoomFieldSettings(QyFieldName), RoomColumnsUse::Chart, false);
+    m_columns = MakeFieldsData(fields.Descriptors);
+    m_find = MakeFindDialog(this, QStringLiteral("房产销售资料"));
+    m_find->SqlType = urStandard;
+    m_find->PopupWindow = [this](QString &value, QString &id, QString &field) {
+        if (!m_employeePicker)
+            m_employeePicker = new TSelectEmployeeForm(nullptr);
+        SalesFindPopup(m_employeePicker, value, id, field);
+    };
+    m_find->SetFieldsData(m_columns);
+    m_find->AllDataSQL = QStringLiteral("SELECT * FROM KQ_ROOM_TABLE B");
+    ComposeName = kStatisticsGroup;
+    ProgramName = QStringLiteral("房产销售数据分析图表");
+
+    KQTreeView->OnChange = [this](TKQTreeView *, QTreeWidgetItem *node) { treeChange(node); };
+    setClickHandler(button_find, [this](QObject *) { findClick(); });
+}
+
+// Under the chart: the chart kind, then the measure shown.
+void TSellRoomSumPictureForm::makeChoices(QVBoxLayout *right)
+{
     auto strip = [&](const QStringList &captions, QList<QRadioButton *> &into) {
         auto *row = new QHBoxLayout;
         row->addStretch(1);
@@ -138,36 +169,6 @@ TSellRoomSumPictureForm::TSellRoomSumPictureForm(QWidget *owner) : TKQDForm(owne
         Pie = on;
         SetChartValueSource();
     });
-
-    // The search offers the status, the address and the room columns of the field settings.
-    QyFieldName = OpenRoomFieldSettings(this, true);
-    RoomFindFields fields;
-    fields.Descriptors << TFieldsData{.FieldName = "STATUS", .Caption = "状态", .DataType = "C", .Width = 8,
-                                      .FindKind = "ES", .FindField = "ROOM_STATUS_ID", .FindTable = "B"}
-                       << RoomPlaceColumn()
-                       << TFieldsData{.FieldName = "HOUSE_ADD", .Caption = "房产地址", .DataType = "C", .Visible = false,
-                                      .FindKind = "T", .FindTable = "B"};
-    AppendRoomFindFields(fields, ReadRoomFieldSettings(QyFieldName), RoomColumnsUse::Chart, false);
-    m_columns = MakeFieldsData(fields.Descriptors);
-    m_find = new TFindFormDialog(this);
-    m_find->setObjectName(QStringLiteral("FindFormDialog"));
-    m_find->Caption = QStringLiteral("房产销售资料");
-    m_find->SqlType = urStandard;
-    m_find->Color = G().EditColor;
-    m_find->ColorNotOnFocus = G().EditColor;
-    m_find->ColorOnFocus = G().FocusColor;
-    m_find->PopupWindow = [this](QString &value, QString &id, QString &field) {
-        if (!m_employeePicker)
-            m_employeePicker = new TSelectEmployeeForm(nullptr);
-        SalesFindPopup(m_employeePicker, value, id, field);
-    };
-    m_find->SetFieldsData(m_columns);
-    m_find->AllDataSQL = QStringLiteral("SELECT * FROM KQ_ROOM_TABLE B");
-    ComposeName = kStatisticsGroup;
-    ProgramName = QStringLiteral("房产销售数据分析图表");
-
-    KQTreeView->OnChange = [this](TKQTreeView *, QTreeWidgetItem *node) { treeChange(node); };
-    setClickHandler(button_find, [this](QObject *) { findClick(); });
 }
 
 TSellRoomSumPictureForm::~TSellRoomSumPictureForm() { delete m_employeePicker; }

@@ -12,6 +12,7 @@ class QChart;
 class QChartView;
 class QPrinter;
 class QRadioButton;
+class QVBoxLayout;
 class QTreeWidgetItem;
 
 namespace velmora {
@@ -70,6 +71,7 @@ protected:
     void button_checkClick(QObject *sender) override;
 
 private:
+    void makeChoices(QVBoxLayout *right);
     bool runSearch();
     void findClick();
     void treeChange(QTreeWidgetItem *node);
