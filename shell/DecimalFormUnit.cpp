@@ -35,12 +35,9 @@ TDecimalForm::TDecimalForm(QWidget *owner) : TKQDForm(owner)
     DBGrid1 = Query->MakeListGrid(Panel1, DS, QStringLiteral("DBGrid1"));
     QWidget *edits = editorFactory(FieldsData).makePanel(
         Panel1, QStringLiteral("Panel2"), QString(),
-        {{.FieldName = "FORM_NAME", .Name = "DBEdit1"},
-         {.FieldName = "DECIMAL_NUMBER", .Name = "DBEdit2"},
-         {.FieldName = "SET_ABANDON", .Name = "DBComboBox1", .Items = {"四舍五入", "五舍六入"}}});
-    DBEdit1 = edits->findChild<DBEdit *>(QStringLiteral("DBEdit1"));
-    DBEdit2 = edits->findChild<DBEdit *>(QStringLiteral("DBEdit2"));
-    DBComboBox1 = edits->findChild<DBComboBox *>(QStringLiteral("DBComboBox1"));
+        {{.FieldName = "FORM_NAME", .Name = "DBEdit1", .Into = Into(DBEdit1)},
+         {.FieldName = "DECIMAL_NUMBER", .Name = "DBEdit2", .Into = Into(DBEdit2)},
+         {.FieldName = "SET_ABANDON", .Name = "DBComboBox1", .Items = {"四舍五入", "五舍六入"}, .Into = Into(DBComboBox1)}});
     auto *lay = new QVBoxLayout(Panel1);
     lay->addWidget(DBGrid1, 1);
     lay->addWidget(edits);
