@@ -111,6 +111,9 @@ void changeRows(const TRegisterContext &form, RoomRun &run, const std::function<
                 const std::function<void()> &change)
 {
     TKQQuery *q = form.Query;
+    // Each row's calculated and lookup values are made once, at its save; the rows' statements stay prepared.
+    const Dataset::DeferredCalculation deferred(q);
+    const PreparedUpdatesScope prepared(q->databaseName());
     try {
         int done = 0;
         while (!q->eof() && !q->isEmpty()) {

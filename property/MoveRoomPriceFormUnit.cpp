@@ -191,6 +191,9 @@ void TMoveRoomPriceForm::OkClick()
     q->disableControls();
     std::exception_ptr failure;
     try {
+        // Each room's calculated and lookup values are made once, at its save; its statement stays prepared.
+        const Dataset::DeferredCalculation deferred(q);
+        const PreparedUpdatesScope prepared(q->databaseName());
         int k = 0;
         while (!q->eof() && !q->isEmpty()) {
             progress.SetPosition1(++k);
