@@ -513,6 +513,26 @@ void TKQQuery::setColouring(bool on)
         KQDS->setProperty("ActiveColor", on);
 }
 
+QuietGridScope::QuietGridScope(TKQQuery *query) : m_query(query), m_grid(query->DBNGride)
+{
+    m_query->DBNGride = nullptr;
+}
+
+QuietGridScope::~QuietGridScope()
+{
+    m_query->DBNGride = m_grid;
+    if (!m_grid)
+        return;
+    try {
+        // A row left open is summed when it is saved or cancelled.
+        if (!m_query->isEditing())
+            m_grid->RecalcFooters();
+    } catch (...) {
+        // the run's own failure is the one reported
+    }
+    m_grid->viewport()->update();
+}
+
 void TKQQuery::refreshFooters(bool aroundControls)
 {
     TKQNDBGrid *grid = DBNGride;

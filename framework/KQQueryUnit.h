@@ -219,4 +219,19 @@ private:
     QPointer<QObject> m_owner;
 };
 
+// While one lives, the saves of a long run on `query` leave its grid alone: no footer
+// sums and no locking at every row. At its end the grid is given back, its footers
+// summed once and the grid repainted.
+class QuietGridScope {
+public:
+    explicit QuietGridScope(TKQQuery *query);
+    ~QuietGridScope();
+    QuietGridScope(const QuietGridScope &) = delete;
+    QuietGridScope &operator=(const QuietGridScope &) = delete;
+
+private:
+    TKQQuery *m_query;
+    QPointer<TKQNDBGrid> m_grid;
+};
+
 } // namespace velmora

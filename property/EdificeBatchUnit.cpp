@@ -111,7 +111,9 @@ void changeRows(const TRegisterContext &form, RoomRun &run, const std::function<
                 const std::function<void()> &change)
 {
     TKQQuery *q = form.Query;
-    // Each row's calculated and lookup values are made once, at its save; the rows' statements stay prepared.
+    // Each row's calculated and lookup values are made once, at its save; the rows' statements stay
+    // prepared; the grid's footers are summed once, at the end.
+    const QuietGridScope quietGrid(q);
     const Dataset::DeferredCalculation deferred(q);
     const PreparedUpdatesScope prepared(q->databaseName());
     try {

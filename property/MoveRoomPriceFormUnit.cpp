@@ -191,7 +191,9 @@ void TMoveRoomPriceForm::OkClick()
     q->disableControls();
     std::exception_ptr failure;
     try {
-        // Each room's calculated and lookup values are made once, at its save; its statement stays prepared.
+        // Each room's calculated and lookup values are made once, at its save; its statement stays
+        // prepared; the grid's footers are summed once, at the end.
+        const QuietGridScope quietGrid(q);
         const Dataset::DeferredCalculation deferred(q);
         const PreparedUpdatesScope prepared(q->databaseName());
         int k = 0;
