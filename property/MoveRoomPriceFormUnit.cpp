@@ -2,6 +2,7 @@
 
 #include "DBControls.h"
 #include "DbError.h"
+#include "EdificeBatchUnit.h"
 #include "KQEditUnit.h"
 #include "KQFun.h"
 #include "KQFunMoney.h"
@@ -198,7 +199,7 @@ void TMoveRoomPriceForm::OkClick()
         const PreparedUpdatesScope prepared(q->databaseName());
         int k = 0;
         while (!q->eof() && !q->isEmpty()) {
-            progress.SetPosition1(++k);
+            progress.ShowPosition1Every(++k, kBatchPollMs);
             adjustRoom(w, a, p);
             q->next();
         }
