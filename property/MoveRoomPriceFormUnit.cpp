@@ -1,6 +1,7 @@
 #include "MoveRoomPriceFormUnit.h"
 
 #include "DBControls.h"
+#include "Database.h"
 #include "DbError.h"
 #include "EdificeBatchUnit.h"
 #include "KQEditUnit.h"
@@ -191,12 +192,18 @@ void TMoveRoomPriceForm::OkClick()
     q->first();
     q->disableControls();
     std::exception_ptr failure;
+    // The rooms go in one transaction, each under its own savepoint: a failing room is
+    // undone alone, and the rooms before it are committed with their new prices.
+    const QString db = q->databaseName();
+    const bool ownTransaction = !transactionActive(db);
     try {
+        if (ownTransaction)
+            beginTransaction(db);
         // Each room's calculated and lookup values are made once, at its save; its statement stays
         // prepared; the grid's footers are summed once, at the end.
         const QuietGridScope quietGrid(q);
         const Dataset::DeferredCalculation deferred(q);
-        const PreparedUpdatesScope prepared(q->databaseName());
+        const PreparedUpdatesScope prepared(db);
         int k = 0;
         while (!q->eof() && !q->isEmpty()) {
             progress.ShowPosition1Every(++k, kBatchPollMs);
@@ -208,10 +215,23 @@ void TMoveRoomPriceForm::OkClick()
     }
     q->enableControls();
     progress.Stop();
-    if (failure || q->isEditing()) {
-        // The failing room goes back to what is stored; the rooms before it keep their new prices.
-        if (q->isEditing() || q->updatesPending())
-            q->CancelRecord();
+    const bool failed = failure || q->isEditing();
+    // The failing room goes back to what is stored; the rooms before it keep their new prices.
+    if (failed && (q->isEditing() || q->updatesPending()))
+        q->CancelRecord();
+    if (ownTransaction && transactionActive(db)) {
+        try {
+            commitTransaction(db);
+        } catch (...) {
+            rollbackTransaction(db);
+            // Nothing was kept: the grid reads the stored prices again.
+            if (!failure)
+                failure = std::current_exception();
+            q->CloseQuery();
+            q->OpenQuery();
+        }
+    }
+    if (failed || failure) {
         ShowPromptMsg(QStringLiteral("房产调价价格数据修改过程发生错误"));
         try {
             if (failure)
