@@ -113,7 +113,9 @@ void changeRows(const TRegisterContext &form, RoomRun &run, const std::function<
 {
     TKQQuery *q = form.Query;
     // Each row's calculated and lookup values are made once, at its save; the rows' statements stay
-    // prepared; the grid's footers are summed once, at the end.
+    // prepared; each region's address and order key are read once; the grid's footers are
+    // summed once, at the end.
+    const HouseKeyMemo houseKeys;
     const QuietGridScope quietGrid(q);
     const Dataset::DeferredCalculation deferred(q);
     const PreparedUpdatesScope prepared(q->databaseName());

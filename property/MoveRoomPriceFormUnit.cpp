@@ -200,7 +200,9 @@ void TMoveRoomPriceForm::OkClick()
         if (ownTransaction)
             beginTransaction(db);
         // Each room's calculated and lookup values are made once, at its save; its statement stays
-        // prepared; the grid's footers are summed once, at the end.
+        // prepared; each region's address and order key are read once; the grid's footers are
+        // summed once, at the end.
+        const HouseKeyMemo houseKeys;
         const QuietGridScope quietGrid(q);
         const Dataset::DeferredCalculation deferred(q);
         const PreparedUpdatesScope prepared(db);
