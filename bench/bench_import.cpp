@@ -168,7 +168,8 @@ int main(int argc, char **argv)
             });
             form.ImportButton->click();
             QApplication::processEvents(); // the grid's one repaint
-            if (!prompts.contains(QStringLiteral("房产资料导入完成")))
+            const QStringList told = prompts.texts();
+            if (told.isEmpty() || !told.last().startsWith(QStringLiteral("房产资料导入完成")))
                 std::printf("the import did not finish: %s\n", qPrintable(prompts.texts().join(QLatin1Char('|'))));
         };
         // The same work by hand: the sheet read, then one prepared INSERT of the whole row per room.

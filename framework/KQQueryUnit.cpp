@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QWidget>
@@ -326,7 +327,7 @@ void TKQQuery::updateError(const DbError &e, UpdateKind kind, UpdateAction &acti
     // under the next free id, in the same transaction.
     constexpr int kIdRetries = 20;
     if (kind == UpdateKind::Insert && m_idRetries < kIdRetries && classifyDbError(e) == DbErrorCase::DuplicateKey) {
-        const QHash<QString, QString> ids = freeStampIds(true);
+        const QHash<QString, QString> ids = freeStampIds(true, true);
         if (!ids.isEmpty()) {
             ++m_idRetries;
             QHash<QString, QVariant> values;
@@ -512,6 +513,26 @@ void TKQQuery::setColouring(bool on)
         KQDS->setProperty("ActiveColor", on);
 }
 
+QuietGridScope::QuietGridScope(TKQQuery *query) : m_query(query), m_grid(query->DBNGride)
+{
+    m_query->DBNGride = nullptr;
+}
+
+QuietGridScope::~QuietGridScope()
+{
+    m_query->DBNGride = m_grid;
+    if (!m_grid)
+        return;
+    try {
+        // A row left open is summed when it is saved or cancelled.
+        if (!m_query->isEditing())
+            m_grid->RecalcFooters();
+    } catch (...) {
+        // the run's own failure is the one reported
+    }
+    m_grid->viewport()->update();
+}
+
 void TKQQuery::refreshFooters(bool aroundControls)
 {
     TKQNDBGrid *grid = DBNGride;
@@ -686,7 +707,51 @@ bool TKQQuery::GenerateInsertValue(int index, bool countersOnly)
     return true;
 }
 
-QHash<QString, QString> TKQQuery::freeStampIds(bool currentTaken) const
+namespace {
+
+QString withoutTrailingBlanks(QString s)
+{
+    while (!s.isEmpty() && s.back() == QLatin1Char(' '))
+        s.chop(1);
+    return s;
+}
+
+// The ids of a column that begin with a time stamp, read with one statement. Inside a
+// transaction they are read once per stamp and the ids given out since are added, so a
+// run of new rows asks once; an id another workstation takes meanwhile is reported by
+// the insert's key, and the retry reads them again. Outside a transaction every look reads.
+QSet<QString> &takenStampIds(const QString &db, const QString &table, const QString &column, const QString &base,
+                             bool reread)
+{
+    struct Memo {
+        quint64 transaction = 0;
+        QHash<QString, QSet<QString>> ids; // by table, column and stamp
+    };
+    static QHash<QString, Memo> memos; // by connection
+    Memo &memo = memos[db.toUpper()];
+    const quint64 transaction = transactionNumber(db);
+    if (transaction == 0 || transaction != memo.transaction) {
+        memo.ids.clear();
+        memo.transaction = transaction;
+    }
+    const QString key = table.toUpper() + QLatin1Char('|') + column.toUpper() + QLatin1Char('|') + base;
+    auto it = memo.ids.find(key);
+    if (it != memo.ids.end() && !reread)
+        return *it;
+    QSet<QString> taken;
+    // The lower bound lets the key's index start at the stamp; the prefix test ends the run.
+    auto q = OpenSQLQuery(db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND SUBSTR(%1, 1, %3) = ?")
+                                  .arg(column, table)
+                                  .arg(base.size()),
+                          {base, base});
+    while (q->next())
+        taken.insert(withoutTrailingBlanks(q->value(0).toString()));
+    return *memo.ids.insert(key, std::move(taken));
+}
+
+} // namespace
+
+QHash<QString, QString> TKQQuery::freeStampIds(bool currentTaken, bool readAgain) const
 {
     QHash<QString, QString> out;
     if (m_tableName.trimmed().isEmpty())
@@ -702,16 +767,19 @@ QHash<QString, QString> TKQQuery::freeStampIds(bool currentTaken) const
         int width = schema::columnByteWidth(m_tableName, f->fieldName());
         if (width <= 0)
             width = f->size() > 0 ? f->size() : 16;
-        const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + m_tableName + QStringLiteral(" WHERE ") +
-                            f->fieldName() + QStringLiteral(" = ?");
-        auto isFree = [&](const QString &id) { return GetSQLValueFloat(databaseName(), sql, {id}).isZero(); };
-        if (!currentTaken && isFree(current))
+        QSet<QString> &taken = takenStampIds(databaseName(), m_tableName, f->fieldName(), base, currentTaken || readAgain);
+        auto isFree = [&](const QString &id) { return !taken.contains(withoutTrailingBlanks(id)); };
+        if (!currentTaken && isFree(current)) {
+            taken.insert(withoutTrailingBlanks(current));
             continue; // the id as generated (a counter the caller added included) stays
+        }
+        taken.insert(withoutTrailingBlanks(current));
         for (int k = 0; k < 1000; ++k) {
             const QString candidate = k == 0 ? base : SuffixedRecordId(base, k, width);
             if (k > 0 && candidate == base)
                 break; // the column leaves no room for a counter
             if (candidate != current && isFree(candidate)) {
+                taken.insert(withoutTrailingBlanks(candidate));
                 out.insert(rule.FieldName, candidate);
                 break;
             }
@@ -865,8 +933,10 @@ void TKQQuery::SaveRecord()
     });
     // A new row's time-stamp ids move to free values before the checks and the write.
     m_idRetries = 0;
+    // Only the insert statements report a clash and retry: a write by key reads the ids afresh.
     if (state() == DatasetState::Insert) {
-        const QHash<QString, QString> ids = freeStampIds(false);
+        const bool retriesOnClash = cachedUpdates() && !LocalOnly && SqlType != urStandard && !WriteThrough;
+        const QHash<QString, QString> ids = freeStampIds(false, !retriesOnClash);
         for (auto it = ids.begin(); it != ids.end(); ++it)
             fieldByName(it.key())->setAsString(it.value());
     }

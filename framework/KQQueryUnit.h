@@ -199,8 +199,9 @@ private:
     QString statusOf() const;
     // Time-stamp ids (kind T) of the current row that another save has taken, with the
     // free value each moves to: the stamp, else the stamp with a counter in the column's
-    // width. With `currentTaken` the current value is known to clash.
-    QHash<QString, QString> freeStampIds(bool currentTaken) const;
+    // width. With `currentTaken` the current value is known to clash; with `readAgain`
+    // the ids taken are read afresh, not from what this transaction read before.
+    QHash<QString, QString> freeStampIds(bool currentTaken, bool readAgain) const;
     int m_idRetries = 0;
 
     QString m_tableName;
@@ -216,6 +217,21 @@ private:
     Statement m_lastConfirmed;
     QString m_detailKey;
     QPointer<QObject> m_owner;
+};
+
+// While one lives, the saves of a long run on `query` leave its grid alone: no footer
+// sums and no locking at every row. At its end the grid is given back, its footers
+// summed once and the grid repainted.
+class QuietGridScope {
+public:
+    explicit QuietGridScope(TKQQuery *query);
+    ~QuietGridScope();
+    QuietGridScope(const QuietGridScope &) = delete;
+    QuietGridScope &operator=(const QuietGridScope &) = delete;
+
+private:
+    TKQQuery *m_query;
+    QPointer<TKQNDBGrid> m_grid;
 };
 
 } // namespace velmora

@@ -143,6 +143,20 @@ int TKQThread::GetPosition2()
     return qMax(0, f->ProgressBar2->value());
 }
 
+bool TKQThread::ShowPosition1Every(int position, int everyMs)
+{
+    if (m_sincePoll.isValid() && m_sincePoll.elapsed() < everyMs)
+        return false;
+    m_sincePoll.start();
+    SetPosition1(position);
+    return true;
+}
+
+bool TKQThread::PollStopped(int position, int everyMs)
+{
+    return ShowPosition1Every(position, everyMs) ? IsStopped() : m_stopped;
+}
+
 bool TKQThread::IsStopped()
 {
     QCoreApplication::processEvents();

@@ -4,6 +4,7 @@
 // calling IsStopped (or reading a position), which processes pending events.
 #include "TKQThreadFormUnit.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <memory>
@@ -43,6 +44,13 @@ public:
     void SetPosition2(int value);
     int GetPosition2();
     bool IsStopped();
+    // For a run of many rows: shows `position` at the first call and then once every
+    // `everyMs` milliseconds, not at every row (each showing paints the bar); true
+    // when it was shown.
+    bool ShowPosition1Every(int position, int everyMs);
+    // As ShowPosition1Every, and looks at the 停止 button (IsStopped, which runs the
+    // event loop) whenever the position is shown. True when stopped.
+    bool PollStopped(int position, int everyMs);
 
     // The open window, or nullptr.
     TThreadForm *form() const;
@@ -60,6 +68,7 @@ private:
     TOptionKind m_kind = crCopy;
     bool m_tall = false;
     bool m_stopped = false;
+    QElapsedTimer m_sincePoll;
     bool m_ownsWindow = false;
     bool m_cursorSet = false;
     std::unique_ptr<TMyThread> m_thread;

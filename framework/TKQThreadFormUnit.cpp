@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPixmap>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,6 +33,13 @@ void KQAnimate::play() { m_anim->start(); }
 void KQAnimate::stopPlaying() { m_anim->stop(); }
 bool KQAnimate::playing() const { return m_anim->state() == QAbstractAnimation::Running; }
 
+void KQAnimate::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::StyleChange || e->type() == QEvent::PaletteChange)
+        m_folder = m_file = m_trash = QPixmap();
+    QWidget::changeEvent(e);
+}
+
 void KQAnimate::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -39,26 +47,25 @@ void KQAnimate::paintEvent(QPaintEvent *)
     const int y = (height() - s) / 2;
     const int left = 16;
     const int right = width() - 16 - s;
-    const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
-    const QIcon file = style()->standardIcon(QStyle::SP_FileIcon);
-    switch (m_kind) {
-    case crCopy: {
-        folder.paint(&p, left, y, s, s);
-        folder.paint(&p, right, y, s, s);
-        const int x = left + s / 2 + int((right - left) * m_phase);
-        file.paint(&p, x, y - 4 + int(8 * qAbs(0.5 - m_phase)), 20, 20);
-        break;
+    if (m_folder.isNull()) {
+        const qreal ratio = devicePixelRatioF();
+        m_folder = style()->standardIcon(QStyle::SP_DirIcon).pixmap(QSize(s, s), ratio);
+        m_file = style()->standardIcon(QStyle::SP_FileIcon).pixmap(QSize(20, 20), ratio);
+        m_trash = style()->standardIcon(QStyle::SP_TrashIcon).pixmap(QSize(s, s), ratio);
     }
+    auto draw = [&p](const QPixmap &pm, int x, int top, int size) { p.drawPixmap(QRect(x, top, size, size), pm); };
+    switch (m_kind) {
+    case crCopy:
     case crDelete: {
-        folder.paint(&p, left, y, s, s);
-        style()->standardIcon(QStyle::SP_TrashIcon).paint(&p, right, y, s, s);
+        draw(m_folder, left, y, s);
+        draw(m_kind == crCopy ? m_folder : m_trash, right, y, s);
         const int x = left + s / 2 + int((right - left) * m_phase);
-        file.paint(&p, x, y - 4 + int(8 * qAbs(0.5 - m_phase)), 20, 20);
+        draw(m_file, x, y - 4 + int(8 * qAbs(0.5 - m_phase)), 20);
         break;
     }
     case crFind: {
         const int fx = (width() - s) / 2;
-        folder.paint(&p, fx, y, s, s);
+        draw(m_folder, fx, y, s);
         // A magnifier circling over the folder.
         const int cx = fx + s / 2 + int(18 * std::cos(m_phase * 6.2832));
         const int cy = y + s / 2 + int(8 * std::sin(m_phase * 6.2832));

@@ -26,11 +26,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *e) override;
+    void changeEvent(QEvent *e) override;
 
 private:
     TOptionKind m_kind = crCopy;
     QVariantAnimation *m_anim = nullptr;
     qreal m_phase = 0;
+    // The style's pictures at the sizes painted, made at the first paint and again after a style change.
+    QPixmap m_folder, m_file, m_trash;
 };
 
 class TThreadForm : public QWidget {

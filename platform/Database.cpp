@@ -25,6 +25,7 @@ struct Entry {
     ConnectionParams conn;
     QString qtName;
     bool inTransaction = false; // opened by beginTransaction
+    quint64 transaction = 0;    // number of the open transaction
 };
 
 QHash<QString, Entry> &entries()
@@ -199,9 +200,18 @@ QString resultFieldName(const QSqlRecord &rec, int i) { return rec.fieldName(i).
 
 static void markTransaction(const QString &dbName, bool on)
 {
+    static quint64 begun = 0;
     auto it = entries().find(key(dbName));
-    if (it != entries().end())
+    if (it != entries().end()) {
         it->inTransaction = on;
+        it->transaction = on ? ++begun : 0;
+    }
+}
+
+quint64 transactionNumber(const QString &dbName)
+{
+    auto it = entries().constFind(key(dbName));
+    return it != entries().constEnd() ? it->transaction : 0;
 }
 
 bool transactionActive(const QString &dbName)

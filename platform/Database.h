@@ -60,6 +60,9 @@ void inTransaction(const QString &dbName, Fn &&fn);
 void beginTransaction(const QString &dbName);
 // True between beginTransaction and its commit or rollback.
 bool transactionActive(const QString &dbName);
+// A number of its own for each transaction begun in this process, 0 outside one:
+// what was read inside one transaction can be told from what was read in another.
+quint64 transactionNumber(const QString &dbName);
 void commitTransaction(const QString &dbName);
 void rollbackTransaction(const QString &dbName);
 

@@ -28,6 +28,20 @@ QStringList splitNames(const QString &names)
     return out;
 }
 
+// Calls `f` with each name of a ';'-separated list, trimmed: a single name, the common
+// case of lookups made while painting, goes on as it stands, without a list.
+template <typename F>
+void forEachName(const QString &names, F &&f)
+{
+    if (!names.contains(QLatin1Char(';'))) {
+        if (const QString t = names.trimmed(); !t.isEmpty())
+            f(t);
+        return;
+    }
+    for (const QString &n : splitNames(names))
+        f(n);
+}
+
 } // namespace
 
 Dataset::Dataset(QObject *parent) : QObject(parent) {}
@@ -891,10 +905,8 @@ static bool matches(const Field *f, const QVariant &stored, const QVariant &want
 
 int Dataset::findRow(const QString &keyFields, const QVariantList &values, int options) const
 {
-    const QStringList names = splitNames(keyFields);
     std::vector<const Field *> fs;
-    for (const QString &n : names)
-        fs.push_back(fieldByName(n));
+    forEachName(keyFields, [&](const QString &n) { fs.push_back(fieldByName(n)); });
     if (fs.empty() || int(fs.size()) != values.size())
         return -1;
     for (int r = 0; r < int(m_view.size()); ++r) {
@@ -925,12 +937,22 @@ QVariant Dataset::lookup(const QString &keyFields, const QVariantList &values, c
     const int r = findRow(keyFields, values);
     if (r < 0)
         return {};
-    const QStringList res = splitNames(resultFields);
-    if (res.size() == 1)
-        return valueAt(r, fieldByName(res.first()));
+    // One result field gives its value; several give the list of them.
+    int n = 0;
+    QVariant first;
     QVariantList out;
-    for (const QString &n : res)
-        out << valueAt(r, fieldByName(n));
+    forEachName(resultFields, [&](const QString &name) {
+        QVariant v = valueAt(r, fieldByName(name));
+        if (n++ == 0) {
+            first = std::move(v);
+            return;
+        }
+        if (n == 2)
+            out << first;
+        out << std::move(v);
+    });
+    if (n == 1)
+        return first;
     return out;
 }
 

@@ -1,9 +1,12 @@
 #include "Field.h"
 #include "Dataset.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QTime>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace velmora {
 
@@ -456,12 +459,110 @@ ValueRef Field::refAt(int row) const { return m_dataset->refAt(row, this); }
 QVariant Field::valueAt(int row) const { return refAt(row).toVariant(); }
 QString Field::displayTextAt(int row) const { return displayTextOf(refAt(row)); }
 
+namespace {
+
+// A date format of numbers and separators only ("yyyy-mm-dd hh:nn:ss"), read once and
+// then written straight from a stored date's numbers: no QDateTime, no time-zone work.
+// Formats with names of months or days, AM/PM or quoted text are left to Qt.
+struct DateItem {
+    char token = 0; // y M d h m s, or 0 for the literal
+    int width = 0;
+    QChar literal;
+};
+using DatePattern = std::optional<std::vector<DateItem>>;
+
+const DatePattern &datePattern(const QString &delphiFormat)
+{
+    thread_local QHash<QString, DatePattern> patterns;
+    auto found = patterns.constFind(delphiFormat);
+    if (found != patterns.constEnd())
+        return *found;
+    const QString f = qtDateFormat(delphiFormat);
+    std::vector<DateItem> items;
+    bool plain = true;
+    for (qsizetype i = 0; i < f.size() && plain;) {
+        const QChar ch = f[i];
+        const char c = ch.toLatin1();
+        if (c == 'y' || c == 'M' || c == 'd' || c == 'h' || c == 'm' || c == 's') {
+            qsizetype j = i;
+            while (j < f.size() && f[j] == ch)
+                ++j;
+            const int n = int(j - i);
+            plain = c == 'y' ? (n == 2 || n == 4) : n <= 2;
+            items.push_back({c, n, {}});
+            i = j;
+        } else {
+            // Qt reads ASCII letters and quotes as format words; other characters (年, -, :) are text.
+            plain = !(ch.isLetter() && ch.unicode() < 128) && ch != QLatin1Char('\'');
+            items.push_back({0, 0, ch});
+            ++i;
+        }
+    }
+    return *patterns.insert(delphiFormat, plain ? DatePattern(std::move(items)) : std::nullopt);
+}
+
+// Empty when the date is outside the years of four digits (Qt writes those).
+QString writeDate(const std::vector<DateItem> &items, const QDate &date, int msecs)
+{
+    int y, mo, d;
+    date.getDate(&y, &mo, &d);
+    if (y < 1 || y > 9999)
+        return {};
+    const int secs = msecs / 1000;
+    QString out;
+    out.reserve(qsizetype(items.size()) * 2);
+    for (const DateItem &it : items) {
+        int v = 0;
+        switch (it.token) {
+        case 0: out += it.literal; continue;
+        case 'y': v = it.width == 2 ? y % 100 : y; break;
+        case 'M': v = mo; break;
+        case 'd': v = d; break;
+        case 'h': v = secs / 3600; break;
+        case 'm': v = secs / 60 % 60; break;
+        case 's': v = secs % 60; break;
+        }
+        char digits[4];
+        int n = 0;
+        do {
+            digits[n++] = char('0' + v % 10);
+            v /= 10;
+        } while (v > 0 && n < 4);
+        for (int pad = n; pad < it.width; ++pad)
+            out += QLatin1Char('0');
+        while (n > 0)
+            out += QLatin1Char(digits[--n]);
+    }
+    return out;
+}
+
+} // namespace
+
 QString Field::displayTextOf(const ValueRef &v) const
 {
     if (m_displayFormat.isEmpty() || v.isNull())
         return v.toString();
     if (isNumeric())
         return formatNumber(v.toDecimal(), m_displayFormat);
+    // A stored date or date-time is written from its numbers; text is shown as it stands.
+    if (v.isStored()) {
+        switch (v.kind()) {
+        case StoreKind::Text:
+            return v.toString();
+        case StoreKind::Date:
+        case StoreKind::DateTime:
+            if (const DatePattern &pattern = datePattern(m_displayFormat)) {
+                const bool withTime = v.kind() == StoreKind::DateTime;
+                const QDate date = withTime ? packedDate(v.fixed()) : QDate::fromJulianDay(v.fixed());
+                const int msecs = withTime ? packedTime(v.fixed()).msecsSinceStartOfDay() : 0;
+                if (QString text = writeDate(*pattern, date, msecs); !text.isEmpty())
+                    return text;
+            }
+            break;
+        default:
+            break;
+        }
+    }
     return formatDisplay(v.toVariant());
 }
 

@@ -339,6 +339,29 @@ void runRowStatement(const QString &dbName, const QString &sql)
 
 QString SqlQuery::parseParams(const QString &sql, QStringList *names)
 {
+    // A run of rows parses the same few statements at every row: each is parsed once.
+    struct Parsed {
+        QString stmt;
+        QStringList names;
+    };
+    thread_local QHash<QString, Parsed> parsed;
+    if (auto it = parsed.constFind(sql); it != parsed.constEnd()) {
+        if (names)
+            *names += it->names;
+        return it->stmt;
+    }
+    QStringList found;
+    QString stmt = parseParamsOnce(sql, &found);
+    if (parsed.size() >= 512)
+        parsed.clear();
+    parsed.insert(sql, {stmt, found});
+    if (names)
+        *names += found;
+    return stmt;
+}
+
+QString SqlQuery::parseParamsOnce(const QString &sql, QStringList *names)
+{
     QString out;
     out.reserve(sql.size());
     const int n = int(sql.size());

@@ -143,6 +143,11 @@ public:
     // Splits text into statement text with '?' in place of each :NAME and the names in order.
     static QString parseParams(const QString &sql, QStringList *namesInOrder);
 
+private:
+    static QString parseParamsOnce(const QString &sql, QStringList *namesInOrder);
+
+public:
+
 protected:
     void doOpen() override;
     void applyRow(UpdateKind kind) override;

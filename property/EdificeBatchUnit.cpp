@@ -105,17 +105,24 @@ private:
 };
 
 // Edits each row with `change` (the row's own rules skipped, the save kept in the
-// cache), stopping when the user stops the progress window; pending rows are
-// written every kBatchFlushRows rows and at the end.
+// cache), stopping when the user stops the progress window, which is looked at every
+// `pollMs` milliseconds (0: at every row); pending rows are written every
+// kBatchFlushRows rows and at the end.
 void changeRows(const TRegisterContext &form, RoomRun &run, const std::function<bool()> &wanted,
-                const std::function<void()> &change)
+                const std::function<void()> &change, int pollMs)
 {
     TKQQuery *q = form.Query;
+    // Each row's calculated and lookup values are made once, at its save; the rows' statements stay
+    // prepared; each region's address and order key are read once; the grid's footers are
+    // summed once, at the end.
+    const HouseKeyMemo houseKeys;
+    const QuietGridScope quietGrid(q);
+    const Dataset::DeferredCalculation deferred(q);
+    const PreparedUpdatesScope prepared(q->databaseName());
     try {
         int done = 0;
         while (!q->eof() && !q->isEmpty()) {
-            run.progress().SetPosition1(done + 1);
-            if (run.progress().IsStopped())
+            if (run.progress().PollStopped(done + 1, pollMs))
                 break;
             if (wanted()) {
                 form.DS->setEnabled(false);
@@ -199,7 +206,8 @@ void BatchVerifyRooms(const TRegisterContext &form)
             q->fieldByName(QStringLiteral("ROOM_STATUS_ID"))->setAsString(statusId);
             q->fieldByName(QStringLiteral("VERIFY_NAME"))->setAsString(G().CurrentUserName);
             q->fieldByName(QStringLiteral("VERIFY_DATE"))->setAsString(G().ServerDate);
-        });
+        },
+        kBatchPollMs);
 }
 
 void BatchAdjustPrices(const TRegisterContext &form)
@@ -240,7 +248,7 @@ void BatchMoveRooms(const TRegisterContext &form)
         // Saving recomputes the house address and order key from the new region.
         changeRows(
             form, run, [] { return true; },
-            [q, target] { q->fieldByName(QStringLiteral("REGION_RECORD_ID"))->setAsString(target); });
+            [q, target] { q->fieldByName(QStringLiteral("REGION_RECORD_ID"))->setAsString(target); }, 0);
     }
     q->CloseQuery();
     q->OpenQuery();

@@ -16,6 +16,8 @@ inline const QString kRoomExcelImportKind = kinds::SelectRoomExcelInto;
 
 // Rows written per group by the status and move runs.
 inline constexpr int kBatchFlushRows = 100;
+// How often, in milliseconds, 批量审核 and 批量调价 look at their progress window.
+inline constexpr int kBatchPollMs = 40;
 
 // The six-way choice of 批处理 (rooms mode only), then the chosen operation.
 void RunRegisterBatch(const TRegisterContext &form);

@@ -170,9 +170,8 @@ RoomImportReport ImportSheetRooms(TKQQuery *rooms, const QString &regionId, cons
     const HouseKeyMemo houseKeys;
     const ServerClockMemo serverClock;
     const PreparedUpdatesScope prepared(db);
-    // The grid is locked and its footers summed once at the end, not at every row.
-    const QPointer<TKQNDBGrid> grid = rooms->DBNGride;
-    rooms->DBNGride = nullptr;
+    // The grid is left alone and its footers summed once at the end, not at every row.
+    const QuietGridScope quietGrid(rooms);
     // Each row's calculated and lookup values are made once, at its post, not at every field written.
     const Dataset::DeferredCalculation deferred(rooms);
     beginTransaction(db);
@@ -264,10 +263,7 @@ RoomImportReport ImportSheetRooms(TKQQuery *rooms, const QString &regionId, cons
         rooms->CloseQuery();
         rooms->OpenQuery();
     }
-    rooms->DBNGride = grid;
     rooms->enableControls();
-    if (grid)
-        grid->RecalcFooters();
     return report;
 }
 

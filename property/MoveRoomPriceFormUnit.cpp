@@ -1,7 +1,9 @@
 #include "MoveRoomPriceFormUnit.h"
 
 #include "DBControls.h"
+#include "Database.h"
 #include "DbError.h"
+#include "EdificeBatchUnit.h"
 #include "KQEditUnit.h"
 #include "KQFun.h"
 #include "MoneyText.h"
@@ -190,10 +192,23 @@ void TMoveRoomPriceForm::OkClick()
     q->first();
     q->disableControls();
     std::exception_ptr failure;
+    // The rooms go in one transaction, each under its own savepoint: a failing room is
+    // undone alone, and the rooms before it are committed with their new prices.
+    const QString db = q->databaseName();
+    const bool ownTransaction = !transactionActive(db);
     try {
+        if (ownTransaction)
+            beginTransaction(db);
+        // Each room's calculated and lookup values are made once, at its save; its statement stays
+        // prepared; each region's address and order key are read once; the grid's footers are
+        // summed once, at the end.
+        const HouseKeyMemo houseKeys;
+        const QuietGridScope quietGrid(q);
+        const Dataset::DeferredCalculation deferred(q);
+        const PreparedUpdatesScope prepared(db);
         int k = 0;
         while (!q->eof() && !q->isEmpty()) {
-            progress.SetPosition1(++k);
+            progress.ShowPosition1Every(++k, kBatchPollMs);
             adjustRoom(w, a, p);
             q->next();
         }
@@ -202,10 +217,23 @@ void TMoveRoomPriceForm::OkClick()
     }
     q->enableControls();
     progress.Stop();
-    if (failure || q->isEditing()) {
-        // The failing room goes back to what is stored; the rooms before it keep their new prices.
-        if (q->isEditing() || q->updatesPending())
-            q->CancelRecord();
+    const bool failed = failure || q->isEditing();
+    // The failing room goes back to what is stored; the rooms before it keep their new prices.
+    if (failed && (q->isEditing() || q->updatesPending()))
+        q->CancelRecord();
+    if (ownTransaction && transactionActive(db)) {
+        try {
+            commitTransaction(db);
+        } catch (...) {
+            rollbackTransaction(db);
+            // Nothing was kept: the grid reads the stored prices again.
+            if (!failure)
+                failure = std::current_exception();
+            q->CloseQuery();
+            q->OpenQuery();
+        }
+    }
+    if (failed || failure) {
         ShowPromptMsg(QStringLiteral("房产调价价格数据修改过程发生错误"));
         try {
             if (failure)

@@ -288,6 +288,40 @@ private slots:
         QCOMPARE(countOf(db.name(), "KQ_T_MASTER"), 3);
     }
 
+    // Inside one transaction the stamps taken are read once for the run: the ids the run
+    // gave out, and one a statement of the same transaction wrote meanwhile (found by the
+    // insert's key), are both passed over.
+    void stampsOfOneTransaction_data()
+    {
+        addBackendRows("writeThrough", {{"by statements", false}, {"by key", true}});
+    }
+    void stampsOfOneTransaction()
+    {
+        QFETCH(bool, writeThrough);
+        ScratchDb db(currentBackend());
+        createTables(db.name());
+        runSql(db.name(), "INSERT INTO KQ_T_MASTER (REC_ID, NAME) VALUES ('R070305090807', '先存')");
+        ClockQuery q;
+        setUpMaster(q, db.name());
+        q.WriteThrough = writeThrough;
+        q.SetInsertData({rule("REC_ID", "T", {}, "R"), rule("NAME", "A", "同秒")});
+        q.OpenQuery();
+        beginTransaction(db.name());
+        QStringList ids;
+        for (int i = 0; i < 3; ++i) {
+            q.AppendRecord();
+            q.SaveRecord();
+            QVERIFY(q.Saved);
+            ids << q["REC_ID"]->asString();
+            if (i == 0)
+                runSql(db.name(), "INSERT INTO KQ_T_MASTER (REC_ID, NAME) VALUES ('R0703050908072', '别处')");
+        }
+        commitTransaction(db.name());
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(ids, QStringList({"R0703050908071", "R0703050908073", "R0703050908074"}));
+        QCOMPARE(countOf(db.name(), "KQ_T_MASTER"), 5);
+    }
+
     // Another workstation saves the same stamp after this save found it free (as the row is
     // posted): the insert is refused by the key and written again under the next free id in
     // the same transaction.

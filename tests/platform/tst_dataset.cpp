@@ -778,6 +778,11 @@ private slots:
         QTest::newRow("integer grouped") << int(FieldType::Integer) << "#,##0" << "1234567" << "1,234,567";
         QTest::newRow("date") << int(FieldType::DateTime) << "yyyy-mm-dd" << "2026-12-21 10:30:00" << "2026-12-21";
         QTest::newRow("date and minutes") << int(FieldType::DateTime) << "yyyy-mm-dd hh:nn" << "2026-12-21 10:30:00" << "2026-12-21 10:30";
+        QTest::newRow("short year, unpadded") << int(FieldType::DateTime) << "yy/m/d h:n:s" << "2026-03-05 09:07:08"
+                                              << "26/3/5 9:7:8";
+        QTest::newRow("seconds after midnight") << int(FieldType::DateTime) << "hh:nn:ss" << "2026-12-21 00:00:05" << "00:00:05";
+        QTest::newRow("date with words") << int(FieldType::Date) << "yyyy年mm月dd日" << "2026-03-05" << "2026年03月05日";
+        QTest::newRow("year below 1000") << int(FieldType::Date) << "yyyy-mm-dd" << "0987-01-02" << "0987-01-02";
         QTest::newRow("plain midnight") << int(FieldType::DateTime) << "" << "2026-12-21" << "2026-12-21";
         QTest::newRow("plain decimal") << int(FieldType::Decimal) << "" << "12.50" << "12.5";
         QTest::newRow("plain zero") << int(FieldType::Decimal) << "" << "0.00" << "0";

@@ -176,9 +176,10 @@ private slots:
     // A room another workstation changed meanwhile fails its save: the rooms before
     // it keep their new prices, the failing one and those after it stay, and the
     // window stays open.
+    void failureHalfway_data() { addBackendRows(); }
     void failureHalfway()
     {
-        WindowDb db(Backend::SQLite);
+        WindowDb db(currentBackend());
         for (const char *id : {"O1", "O2", "O3"})
             addRoom(id, "按建筑面积", "8000", "800000", "100", "", "0");
         TMoveRoomPriceForm form;

@@ -291,6 +291,9 @@ private slots:
             QCOMPARE(roomValue(room, "EDIT_NAME"), kNull);
         }
         QVERIFY(form->DS->enabled());
+        // The grid's footers, summed once at the end of the run, show the new money.
+        QCOMPARE(form->DBGrid1->FooterSum("REAL_ROOM_MONEY").toString(2), QString("3000.00"));
+        QVERIFY(form->DBGrid1->isEnabled());
     }
     void reprice_data() { addBackendRows(); }
 
