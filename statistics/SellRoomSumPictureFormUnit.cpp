@@ -194,7 +194,7 @@ void TSellRoomSumPictureForm::FormShow()
     if (KQTreeView->rootNode())
         KQTreeView->setCurrentItem(KQTreeView->rootNode());
     if (!runSearch()) {
-        SearchCondition = QStringLiteral(" B.ROOM_STATUS_ID = 'MONEY_TYPE'");
+        SearchCondition = {QStringLiteral(" B.ROOM_STATUS_ID = 'MONEY_TYPE'"), {}};
         KQ3DLabel1->setCaption(QStringLiteral("查找条件：不显示资料"));
     }
     OpenRoomStatusSum();
@@ -211,15 +211,8 @@ bool TSellRoomSumPictureForm::runSearch()
 {
     if (!m_find->Execute())
         return false;
-    SearchCondition.clear();
-    QString text;
-    if (!m_find->GetAllData()) {
-        const QStringList parts = m_find->GetSQLList();
-        if (!parts.isEmpty())
-            SearchCondition = QLatin1Char('(') + parts.join(QString()) + QLatin1Char(')');
-        m_find->GetFindText(text);
-    }
-    KQ3DLabel1->setCaption(QStringLiteral("查找条件：") + text);
+    SearchCondition = m_find->ChosenBoundCondition();
+    KQ3DLabel1->setCaption(QStringLiteral("查找条件：") + m_find->ChosenText());
     return true;
 }
 
@@ -269,8 +262,8 @@ void TSellRoomSumPictureForm::OpenRoomStatusSum()
     } else if (regionRightsApply()) {
         where << ProjectRightsCondition();
     }
-    if (!SearchCondition.isEmpty())
-        where << SearchCondition;
+    if (!SearchCondition.sql.isEmpty())
+        where << SearchCondition.sql;
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" GROUP BY B.ROOM_STATUS_ID ORDER BY B.ROOM_STATUS_ID");
@@ -280,6 +273,8 @@ void TSellRoomSumPictureForm::OpenRoomStatusSum()
         Query->setParam(QStringLiteral("KQ_REGION"), region);
     else if (RegionID == kRootRegionID && regionRightsApply())
         Query->setParam(QStringLiteral("KQ_RIGHTS_USER"), G().CurrentUserID);
+    for (const auto &p : SearchCondition.params)
+        Query->setParam(p.first, p.second);
     Query->OpenQuery();
 }
 

@@ -54,7 +54,7 @@ public:
     TKQQuery *QyFieldName = nullptr;      // the room field settings: the search's room columns
 
     QString RegionID = QStringLiteral("G001");
-    QString SearchCondition;
+    DrillSql SearchCondition; // the search, its values bound
     ChartMeasure Measure = ChartMeasure::Count;
     bool Pie = true;
 
