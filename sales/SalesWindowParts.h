@@ -3,6 +3,7 @@
 // main window, the region tree on the left (root "房产项目", projects cut to the
 // user's own while project rights apply), the values the search dialog asks
 // them for, and a query of their own on one table.
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -31,6 +32,19 @@ TKQTreeView *MakeRegionTree(QWidget *parent, const std::function<bool()> &restri
 // The region tree at the left of a window's panel, `width` wide, with the column
 // beside it that the window fills (its caption, grid and buttons).
 QVBoxLayout *PlaceRegionTree(QWidget *panel, TKQTreeView *&tree, int width, const std::function<bool()> &restricted);
+
+// The salesperson picker a window makes the first time it is needed and frees with itself.
+class LazyEmployeePicker {
+public:
+    LazyEmployeePicker() = default;
+    LazyEmployeePicker(const LazyEmployeePicker &) = delete;
+    LazyEmployeePicker &operator=(const LazyEmployeePicker &) = delete;
+    ~LazyEmployeePicker();
+    TSelectEmployeeForm *get();
+
+private:
+    QPointer<TSelectEmployeeForm> m_picker;
+};
 // The framed caption line over a window's grid ("Panel2" under `parent`, added to
 // `into`) and its centred label "KQ3DLabel1", which is returned.
 TKQ3DLabel *AddCaptionPanel(QWidget *parent, QBoxLayout *into);

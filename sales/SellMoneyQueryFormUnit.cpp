@@ -93,6 +93,8 @@ TSellMoneyQueryForm::TSellMoneyQueryForm(QWidget *owner, const TMoneyQueryDesign
     SpeedButton10->setEnabled(WindowRegistry::has(kinds::ShowRoom));
 }
 
+TSellMoneyQueryForm::~TSellMoneyQueryForm() = default;
+
 // The region tree, and beside it the caption, the grid and the related-record buttons.
 void TSellMoneyQueryForm::makeLayout()
 {
@@ -120,7 +122,6 @@ void TSellMoneyQueryForm::makeLayout()
     right->addLayout(bar);
 }
 
-TSellMoneyQueryForm::~TSellMoneyQueryForm() { delete m_employeePicker; }
 
 bool TSellMoneyQueryForm::regionRightsApply() const
 {
@@ -129,9 +130,7 @@ bool TSellMoneyQueryForm::regionRightsApply() const
 
 TSelectEmployeeForm *TSellMoneyQueryForm::EmployeePicker()
 {
-    if (!m_employeePicker)
-        m_employeePicker = new TSelectEmployeeForm(nullptr);
-    return m_employeePicker;
+    return m_employeePicker.get();
 }
 
 bool TSellMoneyQueryForm::event(QEvent *e)

@@ -5,6 +5,7 @@
 // record's status is set in the status chooser after its stored status is read
 // again (another workstation may have verified it first). The three windows are
 // one design (MoneyQueryDesign.h).
+#include "SalesWindowParts.h"
 #include "KQDFormUnit.h"
 #include "MoneyQueryDesign.h"
 
@@ -68,7 +69,7 @@ private:
     QString m_conditionRegion;
     QString m_openedRegion;
     bool m_creating = true;
-    QPointer<TSelectEmployeeForm> m_employeePicker;
+    LazyEmployeePicker m_employeePicker;
 };
 
 } // namespace velmora

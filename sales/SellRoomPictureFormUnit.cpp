@@ -172,7 +172,6 @@ void TSellRoomPictureForm::readSettings()
 
 TSellRoomPictureForm::~TSellRoomPictureForm()
 {
-    delete m_employeePicker;
     delete m_regionRoomPicker;
 }
 
@@ -830,9 +829,7 @@ void TSellRoomPictureForm::Print()
 
 TSelectEmployeeForm *TSellRoomPictureForm::EmployeePicker()
 {
-    if (!m_employeePicker)
-        m_employeePicker = new TSelectEmployeeForm(nullptr);
-    return m_employeePicker;
+    return m_employeePicker.get();
 }
 
 TSelectRegionRoomForm *TSellRoomPictureForm::RegionRoomPicker()

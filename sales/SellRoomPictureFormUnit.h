@@ -4,6 +4,7 @@
 // status colour, one block per child region) or the reminders of the region.
 // A floating button over a hovered room carries the buyer's name as its tooltip
 // and opens the combined room card; after the card the one room is read again.
+#include "SalesWindowParts.h"
 #include "KQDFormUnit.h"
 #include "FieldsData.h"
 #include "SellRoomChartUnit.h"
@@ -122,7 +123,7 @@ private:
     QString m_awakeNodeID;
     bool m_dialogHoldsRooms = false;
     bool m_creating = true;
-    QPointer<TSelectEmployeeForm> m_employeePicker;
+    LazyEmployeePicker m_employeePicker;
     QPointer<TSelectRegionRoomForm> m_regionRoomPicker;
 };
 

@@ -259,15 +259,12 @@ TGroupSumForm::TGroupSumForm(QWidget *owner, const TGroupSumDesign &design) : TK
 
 TGroupSumForm::~TGroupSumForm()
 {
-    delete m_employeePicker;
     delete m_roomPicker;
 }
 
 TSelectEmployeeForm *TGroupSumForm::employeePicker()
 {
-    if (!m_employeePicker)
-        m_employeePicker = new TSelectEmployeeForm(nullptr);
-    return m_employeePicker;
+    return m_employeePicker.get();
 }
 
 void TGroupSumForm::findPopup(QString &value, QString &id, const QString &name)

@@ -5,6 +5,7 @@
 // commission lines themselves (three sort orders, the room card of a line). The
 // commission statistics list one salesperson's lines behind a row; lines without
 // a salesperson form one row of their own, and its list shows exactly those lines.
+#include "SalesWindowParts.h"
 #include "KQDFormUnit.h"
 
 #include <QPointer>
@@ -98,7 +99,7 @@ private:
     TFieldsDataRef m_columns;
     QString m_opened;
     bool m_creating = true;
-    QPointer<TSelectEmployeeForm> m_employeePicker;
+    LazyEmployeePicker m_employeePicker;
     QPointer<TSelectRegionRoomForm> m_roomPicker;
 };
 

@@ -291,7 +291,8 @@ TRegionSumForm::TRegionSumForm(QWidget *owner, const TRegionSumDesign &design) :
     setClickHandler(button_find, [this](QObject *) { findClick(); });
 }
 
-TRegionSumForm::~TRegionSumForm() { delete m_employeePicker; }
+TRegionSumForm::~TRegionSumForm() = default;
+
 
 bool TRegionSumForm::regionRightsApply() const
 {
@@ -300,9 +301,7 @@ bool TRegionSumForm::regionRightsApply() const
 
 TSelectEmployeeForm *TRegionSumForm::employeePicker()
 {
-    if (!m_employeePicker)
-        m_employeePicker = new TSelectEmployeeForm(nullptr);
-    return m_employeePicker;
+    return m_employeePicker.get();
 }
 
 bool TRegionSumForm::event(QEvent *e)

@@ -3,6 +3,7 @@
 // region's own records and each child region with everything below it), exact
 // footer totals, the lists behind a row and printing. The four windows (rooms,
 // receipts, collected agency fees, payment plans) are one design each.
+#include "SalesWindowParts.h"
 #include "KQDFormUnit.h"
 #include "RoomFieldSettings.h"
 #include "StatisticsParts.h"
@@ -95,7 +96,7 @@ private:
     const TRegionSumDesign &m_design;
     TFieldsDataRef m_columns;
     bool m_creating = true;
-    QPointer<TSelectEmployeeForm> m_employeePicker;
+    LazyEmployeePicker m_employeePicker;
 };
 
 } // namespace velmora

@@ -171,7 +171,8 @@ TSellClientOughtMoneyForm::TSellClientOughtMoneyForm(QWidget *owner) : TKQDForm(
     setClickHandler(Button_Other, [this](QObject *) { OpenWindow(QString(kinds::SetPayDatePrompt), this, {.LockedButton = Button_Other}); });
 }
 
-TSellClientOughtMoneyForm::~TSellClientOughtMoneyForm() { delete m_employeePicker; }
+TSellClientOughtMoneyForm::~TSellClientOughtMoneyForm() = default;
+
 
 void TSellClientOughtMoneyForm::takeRequest(const PayPlanPromptRequest &request)
 {
@@ -187,9 +188,7 @@ bool TSellClientOughtMoneyForm::regionRightsApply() const
 
 TSelectEmployeeForm *TSellClientOughtMoneyForm::employeePicker()
 {
-    if (!m_employeePicker)
-        m_employeePicker = new TSelectEmployeeForm(nullptr);
-    return m_employeePicker;
+    return m_employeePicker.get();
 }
 
 bool TSellClientOughtMoneyForm::event(QEvent *e)

@@ -4,6 +4,7 @@
 // set after its stored status is read again; the room card and the receipts of a
 // line; the user's due-prompt settings. Opened by the start-up prompt it lists
 // the due lines without asking for a search.
+#include "SalesWindowParts.h"
 #include "KQDFormUnit.h"
 #include "WindowRequests.h"
 
@@ -62,7 +63,7 @@ private:
     TFieldsDataRef m_columns;
     QString m_opened;
     bool m_creating = true;
-    QPointer<TSelectEmployeeForm> m_employeePicker;
+    LazyEmployeePicker m_employeePicker;
 };
 
 } // namespace velmora

@@ -118,9 +118,7 @@ TSellRoomSumPictureForm::TSellRoomSumPictureForm(QWidget *owner) : TKQDForm(owne
     m_find = MakeFindDialog(this, QStringLiteral("房产销售资料"));
     m_find->SqlType = urStandard;
     m_find->PopupWindow = [this](QString &value, QString &id, QString &field) {
-        if (!m_employeePicker)
-            m_employeePicker = new TSelectEmployeeForm(nullptr);
-        SalesFindPopup(m_employeePicker, value, id, field);
+        SalesFindPopup(m_employeePicker.get(), value, id, field);
     };
     m_find->SetFieldsData(m_columns);
     m_find->AllDataSQL = QStringLiteral("SELECT * FROM KQ_ROOM_TABLE B");
@@ -130,6 +128,8 @@ TSellRoomSumPictureForm::TSellRoomSumPictureForm(QWidget *owner) : TKQDForm(owne
     KQTreeView->OnChange = [this](TKQTreeView *, QTreeWidgetItem *node) { treeChange(node); };
     setClickHandler(button_find, [this](QObject *) { findClick(); });
 }
+
+TSellRoomSumPictureForm::~TSellRoomSumPictureForm() = default;
 
 // Under the chart: the chart kind, then the measure shown.
 void TSellRoomSumPictureForm::makeChoices(QVBoxLayout *right)
@@ -171,7 +171,6 @@ void TSellRoomSumPictureForm::makeChoices(QVBoxLayout *right)
     });
 }
 
-TSellRoomSumPictureForm::~TSellRoomSumPictureForm() { delete m_employeePicker; }
 
 bool TSellRoomSumPictureForm::regionRightsApply() const
 {

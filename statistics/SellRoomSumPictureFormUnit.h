@@ -3,6 +3,7 @@
 // search divide over the room statuses, as a pie or a bar chart, by number of
 // rooms, inside area, building area or sales amount. Printed through the printer
 // dialog; totals of zero give an empty chart with its title.
+#include "SalesWindowParts.h"
 #include "Decimal.h"
 #include "KQDFormUnit.h"
 
@@ -81,7 +82,7 @@ private:
     TFindFormDialog *m_find = nullptr;
     QString m_loadedRegion;
     bool m_creating = true;
-    QPointer<TSelectEmployeeForm> m_employeePicker;
+    LazyEmployeePicker m_employeePicker;
 };
 
 } // namespace velmora

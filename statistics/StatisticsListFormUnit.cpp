@@ -207,7 +207,8 @@ TStatisticsListForm::TStatisticsListForm(QWidget *owner, const TStatisticsListDe
     setClickHandler(Button_Print, [this](QObject *) { Print(); });
 }
 
-TStatisticsListForm::~TStatisticsListForm() { delete m_employeePicker; }
+TStatisticsListForm::~TStatisticsListForm() = default;
+
 
 void TStatisticsListForm::buildRoomColumns()
 {
@@ -270,12 +271,10 @@ QString TStatisticsListForm::askOrder() const
 
 void TStatisticsListForm::roomCardClick()
 {
-    if (!m_employeePicker)
-        m_employeePicker = new TSelectEmployeeForm(nullptr);
     OpenRowRoomCard(this, Query, Rights,
                     {.EmptyMessage = QStringLiteral("没有房产销售人员佣金资料,不能有相关房产和客户资料"),
                      .NoRoomMessage = QStringLiteral("没有该房产销售人员佣金的相关房产和客户资料"),
-                     .EmployeePicker = m_employeePicker},
+                     .EmployeePicker = m_employeePicker.get()},
                     SpeedButton10);
 }
 

@@ -3,6 +3,7 @@
 // fees, the payment-plan lines and one salesperson's commission lines. The
 // opener hands the row's condition as terms and its search dialog's condition,
 // their values bound; each list is one design.
+#include "SalesWindowParts.h"
 #include "KQAppPopFormUnit.h"
 #include "FieldsData.h"
 #include "WindowRequests.h"
@@ -83,7 +84,7 @@ private:
     QStringList m_sortCaptions, m_sortFields;
     bool m_ordered = false;
     QHash<QString, QColor> m_statusColours; // by ROOM_STATUS_ID, statuses not final with a colour
-    QPointer<TSelectEmployeeForm> m_employeePicker;
+    LazyEmployeePicker m_employeePicker;
 };
 
 } // namespace velmora
