@@ -40,7 +40,7 @@ QString rowText(Dataset *ds, const QString &field)
 } // namespace
 
 TSellMoneyQueryForm::TSellMoneyQueryForm(QWidget *owner, const TMoneyQueryDesign &design)
-    : TKQDForm(owner), m_design(design)
+    : TRegionTreeForm(owner), m_design(design)
 {
     setObjectName(design.FormName);
     setWindowTitle(design.Caption);
@@ -85,7 +85,6 @@ TSellMoneyQueryForm::TSellMoneyQueryForm(QWidget *owner, const TMoneyQueryDesign
     FindFormDialog->SetFieldsData(m_columns);
     FindFormDialog->AllDataSQL = MoneyStatementHead(design);
 
-    KQTreeView->OnChange = [this](TKQTreeView *, QTreeWidgetItem *node) { treeChange(node); };
     setClickHandler(button_find, [this](QObject *) { button_findClick(); });
     setClickHandler(SpeedButton10, [this](QObject *) { roomCardClick(); });
     if (SpeedButton1)
@@ -98,7 +97,7 @@ TSellMoneyQueryForm::~TSellMoneyQueryForm() = default;
 // The region tree, and beside it the caption, the grid and the related-record buttons.
 void TSellMoneyQueryForm::makeLayout()
 {
-    auto *right = PlaceRegionTree(Panel1, KQTreeView, 200, [this] { return regionRightsApply(); });
+    auto *right = placeRegionTree(Panel1, 200);
     KQ3DLabel1 = AddCaptionPanel(Panel1, right);
     DBGrid1 = new TKQNDBGrid(Panel1);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -123,32 +122,16 @@ void TSellMoneyQueryForm::makeLayout()
 }
 
 
-bool TSellMoneyQueryForm::regionRightsApply() const
-{
-    return ProjectRightsApply(Rights);
-}
-
 TSelectEmployeeForm *TSellMoneyQueryForm::EmployeePicker()
 {
     return m_employeePicker.get();
 }
 
-bool TSellMoneyQueryForm::event(QEvent *e)
-{
-    if (e->type() == QEvent::WindowActivate) {
-        m_creating = false;
-        G().HelpContextID = 22;
-    }
-    return TKQDForm::event(e);
-}
-
 void TSellMoneyQueryForm::FormShow()
 {
     TKQDForm::FormShow();
-    KQTreeView->LoadTree();
-    if (!KQTreeView->rootNode())
+    if (!chooseRootNode())
         return;
-    KQTreeView->setCurrentItem(KQTreeView->rootNode()); // no statement yet: still creating
     if (!runSearch()) {
         FindCondition = m_design.CancelCondition;
         KQ3DLabel1->setCaption(QStringLiteral("查找条件：不显示资料"));
@@ -171,10 +154,8 @@ bool TSellMoneyQueryForm::runSearch()
 
 void TSellMoneyQueryForm::button_findClick()
 {
-    if (!KQTreeView->currentItem()) {
-        ShowPromptMsg(QStringLiteral("必须选择一个房产项目(节点)"));
+    if (!nodeChosen())
         return;
-    }
     if (!runSearch())
         return;
     OrderBy.clear();
@@ -182,17 +163,7 @@ void TSellMoneyQueryForm::button_findClick()
     BuildSellMoneyQuery();
 }
 
-void TSellMoneyQueryForm::treeChange(QTreeWidgetItem *node)
-{
-    if (!node || TKQTreeView::isPlaceholder(node)) {
-        Query->CloseQuery();
-        RegionID = kRootRegionID;
-        return;
-    }
-    RegionID = KQTreeView->GetNodeID(node);
-    if (!m_creating)
-        BuildSellMoneyQuery();
-}
+void TSellMoneyQueryForm::regionChosen() { BuildSellMoneyQuery(); }
 
 void TSellMoneyQueryForm::BuildSellMoneyQuery()
 {

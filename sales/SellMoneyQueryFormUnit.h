@@ -5,8 +5,7 @@
 // record's status is set in the status chooser after its stored status is read
 // again (another workstation may have verified it first). The three windows are
 // one design (MoneyQueryDesign.h).
-#include "SalesWindowParts.h"
-#include "KQDFormUnit.h"
+#include "RegionTreeForm.h"
 #include "MoneyQueryDesign.h"
 
 #include <QPointer>
@@ -22,13 +21,12 @@ class TKQNDBGrid;
 class TKQTreeView;
 class TSelectEmployeeForm;
 
-class TSellMoneyQueryForm : public TKQDForm {
+class TSellMoneyQueryForm : public TRegionTreeForm {
     Q_OBJECT
 public:
     TSellMoneyQueryForm(QWidget *owner, const TMoneyQueryDesign &design);
     ~TSellMoneyQueryForm() override;
 
-    TKQTreeView *KQTreeView = nullptr;
     TKQ3DLabel *KQ3DLabel1 = nullptr;
     TKQNDBGrid *DBGrid1 = nullptr;
     QToolButton *SpeedButton10 = nullptr; // 相关房产和客户资料
@@ -37,7 +35,6 @@ public:
     TKQQuery *QyFieldName = nullptr;
 
     const TMoneyQueryDesign &design() const { return m_design; }
-    QString RegionID = QStringLiteral("G001");
     QString FindCondition;
     QString OrderBy;
     RoundingRule Money;
@@ -48,19 +45,17 @@ public:
 
 protected:
     void FormShow() override;
-    bool event(QEvent *e) override;
     void button_checkClick(QObject *sender) override;
     void Print() override;
 
 private:
     void makeLayout();
-    void treeChange(QTreeWidgetItem *node);
+    void regionChosen() override;
     // The search dialog; false when it was cancelled.
     bool runSearch();
     void button_findClick();
     void roomCardClick();
     void planLineClick();
-    bool regionRightsApply() const;
 
     const TMoneyQueryDesign &m_design;
     TFieldsDataRef m_columns;
@@ -68,7 +63,6 @@ private:
     QVariantList m_regionParams;
     QString m_conditionRegion;
     QString m_openedRegion;
-    bool m_creating = true;
     LazyEmployeePicker m_employeePicker;
 };
 

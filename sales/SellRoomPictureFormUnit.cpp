@@ -65,7 +65,7 @@ QString fieldText(Dataset *ds, const char *name)
 
 } // namespace
 
-TSellRoomPictureForm::TSellRoomPictureForm(QWidget *owner) : TKQDForm(owner)
+TSellRoomPictureForm::TSellRoomPictureForm(QWidget *owner) : TRegionTreeForm(owner)
 {
     setObjectName(QStringLiteral("SellRoomPictureForm"));
     setWindowTitle(QStringLiteral("房产销售销控图表窗口"));
@@ -113,7 +113,6 @@ TSellRoomPictureForm::TSellRoomPictureForm(QWidget *owner) : TKQDForm(owner)
 
     NodeRecordID = kRootRegionID;
     NodeName = kRootCaption;
-    KQTreeView->OnChange = [this](TKQTreeView *, QTreeWidgetItem *node) { treeChange(node); };
 
     setClickHandler(button_find, [this](QObject *) { button_findClick(); });
     setClickHandler(Button_Other, [this](QObject *) { Button_OtherClick(); });
@@ -177,7 +176,7 @@ TSellRoomPictureForm::~TSellRoomPictureForm()
 
 void TSellRoomPictureForm::buildLayout()
 {
-    auto *right = PlaceRegionTree(Panel1, KQTreeView, 220, [this] { return regionRightsApply(); });
+    auto *right = placeRegionTree(Panel1, 220);
     QPalette treePal = KQTreeView->palette();
     treePal.setColor(QPalette::Base, QColor(bgrColor(0xE2FCF8)));
     KQTreeView->setPalette(treePal);
@@ -369,21 +368,10 @@ void TSellRoomPictureForm::FormShow()
     DSAwake->RightAdd = DSAwake->RightEdit = DSAwake->RightDelete = DSAwake->RightCheck = ReminderRights.Add;
     DSAwake->RightPrint = ReminderRights.Print;
     KQ3DLabel1->setCaption(kFindCaption);
-    KQTreeView->LoadTree();
-    if (QTreeWidgetItem *root = KQTreeView->rootNode())
-        KQTreeView->setCurrentItem(root); // the chart stays empty until a node is picked
+    chooseRootNode(); // the chart stays empty until a node is picked
     applyColumnSettings();
     m_creating = false;
     requestFollowState();
-}
-
-bool TSellRoomPictureForm::event(QEvent *e)
-{
-    if (e->type() == QEvent::WindowActivate) {
-        m_creating = false;
-        G().HelpContextID = 22;
-    }
-    return TKQDForm::event(e);
 }
 
 bool TSellRoomPictureForm::eventFilter(QObject *watched, QEvent *e)
@@ -394,11 +382,6 @@ bool TSellRoomPictureForm::eventFilter(QObject *watched, QEvent *e)
         (watched == KQStrGrid1->verticalScrollBar() && e->type() == QEvent::MouseButtonPress))
         hideRoomButton();
     return TKQDForm::eventFilter(watched, e);
-}
-
-bool TSellRoomPictureForm::regionRightsApply() const
-{
-    return ProjectRightsApply(Rights);
 }
 
 bool TSellRoomPictureForm::chartShown() const { return RadioButton2->isChecked(); }
@@ -649,18 +632,14 @@ void TSellRoomPictureForm::roomRemindersClick()
 
 // ---------------------------------------------------------------- tree, views and search
 
-void TSellRoomPictureForm::treeChange(QTreeWidgetItem *node)
+void TSellRoomPictureForm::keepRegionNode(const QString &id, const QString &name)
 {
-    if (!node || TKQTreeView::isPlaceholder(node)) {
-        Query->CloseQuery();
-        NodeRecordID = kRootRegionID;
-        NodeName = kRootCaption;
-        return;
-    }
-    NodeRecordID = KQTreeView->GetNodeID(node);
-    NodeName = KQTreeView->GetNodeName(node);
-    if (m_creating)
-        return;
+    NodeRecordID = id;
+    NodeName = name;
+}
+
+void TSellRoomPictureForm::regionChosen()
+{
     RefreshSellRoomPicture();
     BuildRoomAwakeQuery();
 }
@@ -684,10 +663,8 @@ void TSellRoomPictureForm::switchView(bool chart)
 
 void TSellRoomPictureForm::button_findClick()
 {
-    if (!KQTreeView->currentItem()) {
-        ShowPromptMsg(QStringLiteral("必须选择一个房产项目(节点)"));
+    if (!nodeChosen())
         return;
-    }
     const bool chart = chartShown();
     if (chart && !m_dialogHoldsRooms) {
         FindFormDialog->SetFieldsData(m_roomFields);

@@ -5,7 +5,7 @@
 // A floating button over a hovered room carries the buyer's name as its tooltip
 // and opens the combined room card; after the card the one room is read again.
 #include "SalesWindowParts.h"
-#include "KQDFormUnit.h"
+#include "RegionTreeForm.h"
 #include "FieldsData.h"
 #include "SellRoomChartUnit.h"
 #include "WindowRequests.h"
@@ -30,14 +30,13 @@ class TKQTreeView;
 class TSelectEmployeeForm;
 class TSelectRegionRoomForm;
 
-class TSellRoomPictureForm : public TKQDForm {
+class TSellRoomPictureForm : public TRegionTreeForm {
     Q_OBJECT
 public:
     explicit TSellRoomPictureForm(QWidget *owner = nullptr);
     ~TSellRoomPictureForm() override;
 
     // ---- controls
-    TKQTreeView *KQTreeView = nullptr;
     TKQ3DLabel *KQ3DLabel1 = nullptr;  // the search conditions
     QStackedWidget *Panes = nullptr;
     TKQStrGrid *KQStrGrid1 = nullptr;  // the chart
@@ -83,7 +82,6 @@ public:
 protected:
     void FormShow() override;
     void FollowState() override;
-    bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     void button_checkClick(QObject *sender) override;
     void Print() override;
@@ -94,7 +92,8 @@ private:
     void readSettings();
     void readStatusRights();
     void buildRoomFindFields();
-    void treeChange(QTreeWidgetItem *node);
+    void regionChosen() override;
+    void keepRegionNode(const QString &id, const QString &name) override;
     void switchView(bool chart);
     void button_findClick();
     void mouseEnterCell(int col, int row);
@@ -110,7 +109,6 @@ private:
     void roomRemindersClick();
     void awakeRoomClick();
     void awakeEditClick();
-    bool regionRightsApply() const;
     void applyColumnSettings();
 
     TChartCells m_cells;
@@ -122,7 +120,6 @@ private:
     QString m_awakeFindCondition;
     QString m_awakeNodeID;
     bool m_dialogHoldsRooms = false;
-    bool m_creating = true;
     LazyEmployeePicker m_employeePicker;
     QPointer<TSelectRegionRoomForm> m_regionRoomPicker;
 };

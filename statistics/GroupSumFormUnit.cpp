@@ -187,7 +187,7 @@ const TGroupSumDesign &SellRoomEmployeeMoneyDesign()
     return d;
 }
 
-TGroupSumForm::TGroupSumForm(QWidget *owner, const TGroupSumDesign &design) : TKQDForm(owner), m_design(design)
+TGroupSumForm::TGroupSumForm(QWidget *owner, const TGroupSumDesign &design) : TRegionTreeForm(owner), m_design(design)
 {
     setObjectName(design.FormName);
     setWindowTitle(design.Caption);
@@ -197,7 +197,7 @@ TGroupSumForm::TGroupSumForm(QWidget *owner, const TGroupSumDesign &design) : TK
     for (QToolButton *b : {button_First, button_Prior, button_next, button_Last})
         setButtonVisible(b, true);
 
-    auto *right = PlaceRegionTree(Panel1, KQTreeView, 200, [this] { return regionRightsApply(); });
+    auto *right = placeRegionTree(Panel1, 200);
     KQ3DLabel1 = new TKQ3DLabel(Panel1);
     KQ3DLabel1->setObjectName(QStringLiteral("KQ3DLabel1"));
     KQ3DLabel1->setAlignment(Qt::AlignCenter);
@@ -253,7 +253,6 @@ TGroupSumForm::TGroupSumForm(QWidget *owner, const TGroupSumDesign &design) : TK
     ComposeName = design.ComposeName;
     ProgramName = design.Program;
 
-    KQTreeView->OnChange = [this](TKQTreeView *, QTreeWidgetItem *node) { treeChange(node); };
     setClickHandler(button_find, [this](QObject *) { findClick(); });
 }
 
@@ -285,27 +284,11 @@ void TGroupSumForm::findPopup(QString &value, QString &id, const QString &name)
     }
 }
 
-bool TGroupSumForm::regionRightsApply() const
-{
-    return ProjectRightsApply(Rights);
-}
-
-bool TGroupSumForm::event(QEvent *e)
-{
-    if (e->type() == QEvent::WindowActivate) {
-        m_creating = false;
-        G().HelpContextID = 22;
-    }
-    return TKQDForm::event(e);
-}
-
 void TGroupSumForm::FormShow()
 {
     TKQDForm::FormShow();
-    KQTreeView->LoadTree();
-    if (!KQTreeView->rootNode())
+    if (!chooseRootNode())
         return;
-    KQTreeView->setCurrentItem(KQTreeView->rootNode());
     if (!runSearch()) {
         FindCondition = {m_design.CancelCondition, {}};
         KQ3DLabel1->setCaption(m_design.CancelCaption);
@@ -327,10 +310,8 @@ bool TGroupSumForm::runSearch()
 
 void TGroupSumForm::findClick()
 {
-    if (!KQTreeView->currentItem()) {
-        ShowPromptMsg(m_design.NodeMessage);
+    if (!nodeChosen(m_design.NodeMessage))
         return;
-    }
     if (!runSearch())
         return;
     OrderChoice = 0;
@@ -339,19 +320,7 @@ void TGroupSumForm::findClick()
     OpenGroupSum();
 }
 
-void TGroupSumForm::treeChange(QTreeWidgetItem *node)
-{
-    if (!node || TKQTreeView::isPlaceholder(node)) {
-        Query->CloseQuery();
-        RegionID = kRootRegionID;
-        RegionName = kRootCaption;
-        return;
-    }
-    RegionID = KQTreeView->GetNodeID(node);
-    RegionName = KQTreeView->GetNodeName(node);
-    if (!m_creating)
-        OpenGroupSum();
-}
+void TGroupSumForm::regionChosen() { OpenGroupSum(); }
 
 void TGroupSumForm::OpenGroupSum()
 {

@@ -6,7 +6,7 @@
 // commission statistics list one salesperson's lines behind a row; lines without
 // a salesperson form one row of their own, and its list shows exactly those lines.
 #include "SalesWindowParts.h"
-#include "KQDFormUnit.h"
+#include "RegionTreeForm.h"
 
 #include <QPointer>
 
@@ -58,13 +58,12 @@ const TGroupSumDesign &SellRoomEmployeeMoneySumDesign();
 const TGroupSumDesign &SellCommissionSumDesign();
 const TGroupSumDesign &SellRoomEmployeeMoneyDesign();
 
-class TGroupSumForm : public TKQDForm {
+class TGroupSumForm : public TRegionTreeForm {
     Q_OBJECT
 public:
     TGroupSumForm(QWidget *owner, const TGroupSumDesign &design);
     ~TGroupSumForm() override;
 
-    TKQTreeView *KQTreeView = nullptr;
     TKQ3DLabel *KQ3DLabel1 = nullptr;
     TKQNDBGrid *DBGrid1 = nullptr;
     QToolButton *SpeedButton4 = nullptr;  // the list behind a row
@@ -72,8 +71,6 @@ public:
     TKQQuery *QyFieldName = nullptr;      // the room field settings, handed to the room card
     TFindFormDialog *FindFormDialog = nullptr;
 
-    QString RegionID = QStringLiteral("G001");
-    QString RegionName = QStringLiteral("房产项目");
     DrillSql FindCondition; // the search, its values bound
     int OrderChoice = 0; // 0: not chosen yet
 
@@ -81,24 +78,21 @@ public:
 
 protected:
     void FormShow() override;
-    bool event(QEvent *e) override;
     void Print() override;
 
 private:
     bool runSearch();
     void findClick();
-    void treeChange(QTreeWidgetItem *node);
+    void regionChosen() override;
     void drillClick();
     void roomCardClick();
     void findPopup(QString &value, QString &id, const QString &name);
     TSelectEmployeeForm *employeePicker();
     QString statement(QVariant &region, QVariant &rightsUser) const;
-    bool regionRightsApply() const;
 
     const TGroupSumDesign &m_design;
     TFieldsDataRef m_columns;
     QString m_opened;
-    bool m_creating = true;
     LazyEmployeePicker m_employeePicker;
     QPointer<TSelectRegionRoomForm> m_roomPicker;
 };

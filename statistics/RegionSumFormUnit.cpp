@@ -221,7 +221,7 @@ const TRegionSumDesign &SellClientOughtMoneySumDesign()
     return d;
 }
 
-TRegionSumForm::TRegionSumForm(QWidget *owner, const TRegionSumDesign &design) : TKQDForm(owner), m_design(design)
+TRegionSumForm::TRegionSumForm(QWidget *owner, const TRegionSumDesign &design) : TRegionTreeForm(owner), m_design(design)
 {
     setObjectName(design.FormName);
     setWindowTitle(design.Caption);
@@ -232,7 +232,7 @@ TRegionSumForm::TRegionSumForm(QWidget *owner, const TRegionSumDesign &design) :
         setButtonVisible(b, true);
     button_check->setText(QStringLiteral("审核"));
 
-    auto *right = PlaceRegionTree(Panel1, KQTreeView, 200, [this] { return regionRightsApply(); });
+    auto *right = placeRegionTree(Panel1, 200);
     auto *labelPanel = new QFrame(Panel1);
     labelPanel->setFrameShape(QFrame::StyledPanel);
     auto *labelLayout = new QHBoxLayout(labelPanel);
@@ -287,39 +287,22 @@ TRegionSumForm::TRegionSumForm(QWidget *owner, const TRegionSumDesign &design) :
     ComposeName = kStatisticsGroup;
     ProgramName = design.Program;
 
-    KQTreeView->OnChange = [this](TKQTreeView *, QTreeWidgetItem *node) { treeChange(node); };
     setClickHandler(button_find, [this](QObject *) { findClick(); });
 }
 
 TRegionSumForm::~TRegionSumForm() = default;
 
 
-bool TRegionSumForm::regionRightsApply() const
-{
-    return ProjectRightsApply(Rights);
-}
-
 TSelectEmployeeForm *TRegionSumForm::employeePicker()
 {
     return m_employeePicker.get();
 }
 
-bool TRegionSumForm::event(QEvent *e)
-{
-    if (e->type() == QEvent::WindowActivate) {
-        m_creating = false;
-        G().HelpContextID = 22;
-    }
-    return TKQDForm::event(e);
-}
-
 void TRegionSumForm::FormShow()
 {
     TKQDForm::FormShow();
-    KQTreeView->LoadTree();
-    if (!KQTreeView->rootNode())
+    if (!chooseRootNode())
         return;
-    KQTreeView->setCurrentItem(KQTreeView->rootNode()); // still creating: nothing computed yet
     if (!runSearch()) {
         SearchCondition = {m_design.CancelCondition, {}};
         KQ3DLabel1->setCaption(QStringLiteral("查找条件：不显示资料"));
@@ -340,27 +323,13 @@ bool TRegionSumForm::runSearch()
 
 void TRegionSumForm::findClick()
 {
-    if (!KQTreeView->currentItem()) {
-        ShowPromptMsg(QStringLiteral("必须选择一个房产项目(节点)"));
+    if (!nodeChosen())
         return;
-    }
     if (runSearch())
         MakeRegionSum();
 }
 
-void TRegionSumForm::treeChange(QTreeWidgetItem *node)
-{
-    if (!node || TKQTreeView::isPlaceholder(node)) {
-        Query->CloseQuery();
-        RegionID = kRootRegionID;
-        RegionName = kRootCaption;
-        return;
-    }
-    RegionID = KQTreeView->GetNodeID(node);
-    RegionName = KQTreeView->GetNodeName(node);
-    if (!m_creating)
-        MakeRegionSum();
-}
+void TRegionSumForm::regionChosen() { MakeRegionSum(); }
 
 void TRegionSumForm::MakeRegionSum()
 {

@@ -4,7 +4,7 @@
 // footer totals, the lists behind a row and printing. The four windows (rooms,
 // receipts, collected agency fees, payment plans) are one design each.
 #include "SalesWindowParts.h"
-#include "KQDFormUnit.h"
+#include "RegionTreeForm.h"
 #include "RoomFieldSettings.h"
 #include "StatisticsParts.h"
 
@@ -58,21 +58,18 @@ const TRegionSumDesign &SellRoomMoneySumDesign();
 const TRegionSumDesign &PayCommissionMoneySumDesign();
 const TRegionSumDesign &SellClientOughtMoneySumDesign();
 
-class TRegionSumForm : public TKQDForm {
+class TRegionSumForm : public TRegionTreeForm {
     Q_OBJECT
 public:
     TRegionSumForm(QWidget *owner, const TRegionSumDesign &design);
     ~TRegionSumForm() override;
 
-    TKQTreeView *KQTreeView = nullptr;
     TKQ3DLabel *KQ3DLabel1 = nullptr;
     TKQNDBGrid *DBGrid1 = nullptr;
     QList<QToolButton *> DrillButtons;
     TFindFormDialog *FindFormDialog = nullptr;
     TKQQuery *QyFieldName = nullptr; // the room field settings (room statistics only)
 
-    QString RegionID = QStringLiteral("G001");
-    QString RegionName = QStringLiteral("房产项目");
     DrillSql SearchCondition; // the search, its values bound
     const TRegionSumDesign &design() const { return m_design; }
 
@@ -81,21 +78,18 @@ public:
 
 protected:
     void FormShow() override;
-    bool event(QEvent *e) override;
     void Print() override;
 
 private:
     bool runSearch();
     void findClick();
-    void treeChange(QTreeWidgetItem *node);
+    void regionChosen() override;
     void drillClick(const RegionDrillButton &button, QToolButton *sender);
-    bool regionRightsApply() const;
     TSelectEmployeeForm *employeePicker();
     QStringList printFields() const;
 
     const TRegionSumDesign &m_design;
     TFieldsDataRef m_columns;
-    bool m_creating = true;
     LazyEmployeePicker m_employeePicker;
 };
 

@@ -94,7 +94,7 @@ QString rowText(Dataset *ds, const QString &field)
 
 } // namespace
 
-TSellClientOughtMoneyForm::TSellClientOughtMoneyForm(QWidget *owner) : TKQDForm(owner)
+TSellClientOughtMoneyForm::TSellClientOughtMoneyForm(QWidget *owner) : TRegionTreeForm(owner)
 {
     setObjectName(QStringLiteral("SellClientOughtMoneyForm"));
     setWindowTitle(QStringLiteral("房产销售付款计划查询窗口"));
@@ -111,7 +111,7 @@ TSellClientOughtMoneyForm::TSellClientOughtMoneyForm(QWidget *owner) : TKQDForm(
               QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")});
     Query->setStatusEditEndValue(QStringLiteral("已审核"));
 
-    auto *right = PlaceRegionTree(Panel1, KQTreeView, 220, [this] { return regionRightsApply(); });
+    auto *right = placeRegionTree(Panel1, 220);
     KQ3DLabel1 = new TKQ3DLabel(Panel1);
     KQ3DLabel1->setObjectName(QStringLiteral("KQ3DLabel1"));
     KQ3DLabel1->setAlignment(Qt::AlignCenter);
@@ -164,7 +164,6 @@ TSellClientOughtMoneyForm::TSellClientOughtMoneyForm(QWidget *owner) : TKQDForm(
     ComposeName = kSalesGroup;
     ProgramName = QStringLiteral("房产销售付款计划查询");
 
-    KQTreeView->OnChange = [this](TKQTreeView *, QTreeWidgetItem *node) { treeChange(node); };
     setClickHandler(button_find, [this](QObject *) { findClick(); });
     setClickHandler(SpeedButton10, [this](QObject *) { roomCardClick(); });
     setClickHandler(SpeedButton1, [this](QObject *) { receiptsClick(); });
@@ -181,32 +180,16 @@ void TSellClientOughtMoneyForm::takeRequest(const PayPlanPromptRequest &request)
     FindCondition = PayDueCondition(DbRegistry::dialect(kDb), request.Days);
 }
 
-bool TSellClientOughtMoneyForm::regionRightsApply() const
-{
-    return ProjectRightsApply(Rights);
-}
-
 TSelectEmployeeForm *TSellClientOughtMoneyForm::employeePicker()
 {
     return m_employeePicker.get();
 }
 
-bool TSellClientOughtMoneyForm::event(QEvent *e)
-{
-    if (e->type() == QEvent::WindowActivate) {
-        m_creating = false;
-        G().HelpContextID = 22;
-    }
-    return TKQDForm::event(e);
-}
-
 void TSellClientOughtMoneyForm::FormShow()
 {
     TKQDForm::FormShow();
-    KQTreeView->LoadTree();
-    if (!KQTreeView->rootNode())
+    if (!chooseRootNode())
         return;
-    KQTreeView->setCurrentItem(KQTreeView->rootNode());
     if (PromptMode) {
         KQ3DLabel1->setCaption(QStringLiteral("查找条件：距离付款期限小于等于%1天").arg(PromptDays));
     } else if (!runSearch()) {
@@ -230,10 +213,8 @@ bool TSellClientOughtMoneyForm::runSearch()
 
 void TSellClientOughtMoneyForm::findClick()
 {
-    if (!KQTreeView->currentItem()) {
-        ShowPromptMsg(QStringLiteral("必须选择一个房产项目(节点)"));
+    if (!nodeChosen())
         return;
-    }
     if (!runSearch())
         return;
     OrderBy.clear();
@@ -242,17 +223,7 @@ void TSellClientOughtMoneyForm::findClick()
     OpenClientOughtMoneyList();
 }
 
-void TSellClientOughtMoneyForm::treeChange(QTreeWidgetItem *node)
-{
-    if (!node || TKQTreeView::isPlaceholder(node)) {
-        Query->CloseQuery();
-        RegionID = kRootRegionID;
-        return;
-    }
-    RegionID = KQTreeView->GetNodeID(node);
-    if (!m_creating)
-        OpenClientOughtMoneyList();
-}
+void TSellClientOughtMoneyForm::regionChosen() { OpenClientOughtMoneyList(); }
 
 void TSellClientOughtMoneyForm::OpenClientOughtMoneyList()
 {

@@ -5,7 +5,7 @@
 // line; the user's due-prompt settings. Opened by the start-up prompt it lists
 // the due lines without asking for a search.
 #include "SalesWindowParts.h"
-#include "KQDFormUnit.h"
+#include "RegionTreeForm.h"
 #include "WindowRequests.h"
 
 #include <QPointer>
@@ -21,13 +21,12 @@ class TKQNDBGrid;
 class TKQTreeView;
 class TSelectEmployeeForm;
 
-class TSellClientOughtMoneyForm : public TKQDForm, public TakesRequest<PayPlanPromptRequest> {
+class TSellClientOughtMoneyForm : public TRegionTreeForm, public TakesRequest<PayPlanPromptRequest> {
     Q_OBJECT
 public:
     explicit TSellClientOughtMoneyForm(QWidget *owner = nullptr);
     ~TSellClientOughtMoneyForm() override;
 
-    TKQTreeView *KQTreeView = nullptr;
     TKQ3DLabel *KQ3DLabel1 = nullptr;
     TKQNDBGrid *DBGrid1 = nullptr;
     QToolButton *SpeedButton10 = nullptr; // 相关房产和客户资料
@@ -38,7 +37,6 @@ public:
     bool PromptMode = false;
     int PromptDays = 0;
     QString FindCondition;
-    QString RegionID = QStringLiteral("G001");
     QString OrderBy;
     RoundingRule Money;
 
@@ -47,22 +45,19 @@ public:
 
 protected:
     void FormShow() override;
-    bool event(QEvent *e) override;
     void button_checkClick(QObject *sender) override;
     void Print() override;
 
 private:
     bool runSearch();
     void findClick();
-    void treeChange(QTreeWidgetItem *node);
+    void regionChosen() override;
     void roomCardClick();
     void receiptsClick();
-    bool regionRightsApply() const;
     TSelectEmployeeForm *employeePicker();
 
     TFieldsDataRef m_columns;
     QString m_opened;
-    bool m_creating = true;
     LazyEmployeePicker m_employeePicker;
 };
 

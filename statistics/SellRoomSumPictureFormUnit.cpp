@@ -81,7 +81,7 @@ QList<ChartSlice> ChartSlices(Dataset *rows, ChartMeasure m)
     return out;
 }
 
-TSellRoomSumPictureForm::TSellRoomSumPictureForm(QWidget *owner) : TKQDForm(owner)
+TSellRoomSumPictureForm::TSellRoomSumPictureForm(QWidget *owner) : TRegionTreeForm(owner)
 {
     setObjectName(QStringLiteral("SellRoomSumPictureForm"));
     setWindowTitle(QStringLiteral("房产销售数据分析图表窗口"));
@@ -92,7 +92,7 @@ TSellRoomSumPictureForm::TSellRoomSumPictureForm(QWidget *owner) : TKQDForm(owne
         setButtonVisible(b, true);
     button_check->setText(QStringLiteral("审核"));
 
-    auto *right = PlaceRegionTree(Panel1, KQTreeView, 200, [this] { return regionRightsApply(); });
+    auto *right = placeRegionTree(Panel1, 200);
     KQ3DLabel1 = new TKQ3DLabel(Panel1);
     KQ3DLabel1->setObjectName(QStringLiteral("KQ3DLabel1"));
     KQ3DLabel1->setAlignment(Qt::AlignCenter);
@@ -125,7 +125,6 @@ TSellRoomSumPictureForm::TSellRoomSumPictureForm(QWidget *owner) : TKQDForm(owne
     ComposeName = kStatisticsGroup;
     ProgramName = QStringLiteral("房产销售数据分析图表");
 
-    KQTreeView->OnChange = [this](TKQTreeView *, QTreeWidgetItem *node) { treeChange(node); };
     setClickHandler(button_find, [this](QObject *) { findClick(); });
 }
 
@@ -172,26 +171,10 @@ void TSellRoomSumPictureForm::makeChoices(QVBoxLayout *right)
 }
 
 
-bool TSellRoomSumPictureForm::regionRightsApply() const
-{
-    return ProjectRightsApply(Rights);
-}
-
-bool TSellRoomSumPictureForm::event(QEvent *e)
-{
-    if (e->type() == QEvent::WindowActivate) {
-        m_creating = false;
-        G().HelpContextID = 22;
-    }
-    return TKQDForm::event(e);
-}
-
 void TSellRoomSumPictureForm::FormShow()
 {
     TKQDForm::FormShow();
-    KQTreeView->LoadTree();
-    if (KQTreeView->rootNode())
-        KQTreeView->setCurrentItem(KQTreeView->rootNode());
+    chooseRootNode();
     if (!runSearch()) {
         SearchCondition = {QStringLiteral(" B.ROOM_STATUS_ID = 'MONEY_TYPE'"), {}};
         KQ3DLabel1->setCaption(QStringLiteral("查找条件：不显示资料"));
@@ -217,10 +200,8 @@ bool TSellRoomSumPictureForm::runSearch()
 
 void TSellRoomSumPictureForm::findClick()
 {
-    if (!KQTreeView->currentItem()) {
-        ShowPromptMsg(QStringLiteral("必须选择一个房产项目(节点)"));
+    if (!nodeChosen())
         return;
-    }
     if (!runSearch())
         return;
     m_loadedRegion.clear();
@@ -228,18 +209,10 @@ void TSellRoomSumPictureForm::findClick()
     SetChartValueSource();
 }
 
-void TSellRoomSumPictureForm::treeChange(QTreeWidgetItem *node)
+void TSellRoomSumPictureForm::regionChosen()
 {
-    if (!node || TKQTreeView::isPlaceholder(node)) {
-        Query->CloseQuery();
-        RegionID = kRootRegionID;
-        return;
-    }
-    RegionID = KQTreeView->GetNodeID(node);
-    if (!m_creating) {
-        OpenRoomStatusSum();
-        SetChartValueSource();
-    }
+    OpenRoomStatusSum();
+    SetChartValueSource();
 }
 
 void TSellRoomSumPictureForm::OpenRoomStatusSum()

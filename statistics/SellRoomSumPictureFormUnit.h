@@ -5,7 +5,7 @@
 // dialog; totals of zero give an empty chart with its title.
 #include "SalesWindowParts.h"
 #include "Decimal.h"
-#include "KQDFormUnit.h"
+#include "RegionTreeForm.h"
 
 #include <QPointer>
 
@@ -40,13 +40,12 @@ QString ChartTitle(ChartMeasure m);
 // zero value give no slice.
 QList<ChartSlice> ChartSlices(Dataset *rows, ChartMeasure m);
 
-class TSellRoomSumPictureForm : public TKQDForm {
+class TSellRoomSumPictureForm : public TRegionTreeForm {
     Q_OBJECT
 public:
     explicit TSellRoomSumPictureForm(QWidget *owner = nullptr);
     ~TSellRoomSumPictureForm() override;
 
-    TKQTreeView *KQTreeView = nullptr;
     TKQ3DLabel *KQ3DLabel1 = nullptr;
     QChartView *DBChartSum1 = nullptr;
     QRadioButton *RadioPie = nullptr;
@@ -54,7 +53,6 @@ public:
     QList<QRadioButton *> MeasureButtons; // count, inside area, building area, amount
     TKQQuery *QyFieldName = nullptr;      // the room field settings: the search's room columns
 
-    QString RegionID = QStringLiteral("G001");
     DrillSql SearchCondition; // the search, its values bound
     ChartMeasure Measure = ChartMeasure::Count;
     bool Pie = true;
@@ -67,7 +65,6 @@ public:
 
 protected:
     void FormShow() override;
-    bool event(QEvent *e) override;
     void Print() override;
     void button_checkClick(QObject *sender) override;
 
@@ -75,13 +72,11 @@ private:
     void makeChoices(QVBoxLayout *right);
     bool runSearch();
     void findClick();
-    void treeChange(QTreeWidgetItem *node);
-    bool regionRightsApply() const;
+    void regionChosen() override;
 
     TFieldsDataRef m_columns;
     TFindFormDialog *m_find = nullptr;
     QString m_loadedRegion;
-    bool m_creating = true;
     LazyEmployeePicker m_employeePicker;
 };
 
