@@ -4,6 +4,8 @@
 #include "Decimal.h"
 #include "Field.h"
 
+#include <QSet>
+
 namespace velmora {
 
 QString FieldTypeLetter(const QString &fieldType)
@@ -13,6 +15,17 @@ QString FieldTypeLetter(const QString &fieldType)
     if (fieldType == QLatin1String("Date"))
         return QStringLiteral("D");
     return QStringLiteral("C");
+}
+
+bool SharedRoomCaption(const QString &name)
+{
+    static const QSet<QString> columns{"PUBLIC_AREA",          "INSIDE_AREA",     "BUILD_AREA",     "REAL_SELL_PRICE",
+                                       "REAL_ROOM_MONEY",      "REAL_PERTAIN_ROOM_MONEY",           "REAL_PERTAIN_FACILITY_MONEY",
+                                       "REAL_ROOM_SUM_MONEY",  "ROOM_FIRST_PAY_MONEY", "ROOM_PAY_MONEY", "ROOM_OWE_MONEY",
+                                       "SELL_AREA",            "CLIENT_PHONE",    "SELL_EMPLOYEE_NAME"};
+    return columns.contains(name) ||
+           (name.startsWith(QLatin1String("ROOM_TEXT_FIELD")) && name.size() == 16 && name.back() >= QLatin1Char('1') &&
+            name.back() <= QLatin1Char('9'));
 }
 
 QList<RoomFieldSetting> ReadRoomFieldSettings(Dataset *settings)

@@ -25,6 +25,11 @@ struct RoomFieldSetting {
     bool Sortable = false; // FIELD_ORDER_TYPE "是": offered as a sort order
 };
 
+// The room columns whose captions other windows read from the shared room
+// captions: the areas, the money columns, the pricing basis, the buyer's phone,
+// the salesperson and the free text columns ROOM_TEXT_FIELD1 to 9.
+bool SharedRoomCaption(const QString &fieldName);
+
 // Every row of the open settings dataset, in its order (none when it is closed);
 // the dataset is left on its first row.
 QList<RoomFieldSetting> ReadRoomFieldSettings(Dataset *settings);

@@ -310,43 +310,27 @@ void TSellRoomPictureForm::readStatusRights()
 
 void TSellRoomPictureForm::buildRoomFindFields()
 {
-    static const QSet<QString> captionColumns = {
-        QStringLiteral("PUBLIC_AREA"),        QStringLiteral("INSIDE_AREA"),       QStringLiteral("BUILD_AREA"),
-        QStringLiteral("REAL_SELL_PRICE"),    QStringLiteral("REAL_ROOM_MONEY"),   QStringLiteral("REAL_PERTAIN_ROOM_MONEY"),
-        QStringLiteral("REAL_PERTAIN_FACILITY_MONEY"), QStringLiteral("REAL_ROOM_SUM_MONEY"),
-        QStringLiteral("ROOM_FIRST_PAY_MONEY"), QStringLiteral("ROOM_PAY_MONEY"), QStringLiteral("ROOM_OWE_MONEY"),
-        QStringLiteral("SELL_AREA"),          QStringLiteral("CLIENT_PHONE"),      QStringLiteral("SELL_EMPLOYEE_NAME")};
     const QString alias = QStringLiteral("B");
     TFieldsDataArray cols;
     cols.append({.FieldName = "STATUS", .Caption = "状态", .DataType = "C", .FindKind = "ES",
                  .FindField = "ROOM_STATUS_ID", .FindTable = alias});
     cols.append({.FieldName = "ROOM_ADD", .Caption = "房产位置", .DataType = "C"});
     cols.append({.FieldName = "HOUSE_ADD", .Caption = "房产地址", .DataType = "C", .FindKind = "T", .FindTable = alias});
-    for (QyFieldName->first(); !QyFieldName->eof(); QyFieldName->next()) {
-        const QString name = fieldText(QyFieldName, "FIELD_NAME").toUpper();
+    for (const RoomFieldSetting &setting : ReadRoomFieldSettings(QyFieldName)) {
+        const QString &name = setting.FieldName;
         if (!DrillCondition::validColumn(name))
             continue; // a name that is not a column never reaches a statement
-        const QString caption = fieldText(QyFieldName, "FIELD_DISPLAY_NAME");
-        TFieldsData d{.FieldName = name, .Caption = caption,
-                      .DataType = FieldTypeLetter(fieldText(QyFieldName, "FIELD_TYPE")),
-                      .Width = int(std::lround(StrToMoney(fieldText(QyFieldName, "FIELD_DISPLAY_WIDTH")).toDouble())),
-                      .FindKind = fieldText(QyFieldName, "FIELD_FIND_TYPE"), .FindTable = alias};
-        if (name == QLatin1String("ROOM_ADD") || name == QLatin1String("ROOM_ID")) {
+        const RoomGridColumn c = RoomGridColumnOf(setting, false);
+        TFieldsData d{.FieldName = name, .Caption = setting.DisplayName, .DataType = c.DataType, .Width = c.Width,
+                      .Visible = c.Visible, .FindKind = c.FindKind, .FindField = c.FindField, .FindTable = alias};
+        if (name == QLatin1String("ROOM_ADD"))
             d.FindKind.clear();
-            d.Visible = name != QLatin1String("ROOM_ID");
-        } else if (name == QLatin1String("CLIENT_PHONE")) {
-            d.FindKind = QStringLiteral("BS");
-        } else if (name == QLatin1String("SELL_AREA")) {
-            d.FindKind = QStringLiteral("B");
-            d.FindField = QStringLiteral("按建筑面积;按套内面积;按房屋销售");
-        } else if (name == QLatin1String("ROOM_MODEL")) {
+        else if (name == QLatin1String("ROOM_MODEL"))
             d.FindField = QStringLiteral("MODEL_RECORD_ID");
-        }
         cols.append(d);
-        if (captionColumns.contains(name) || name.startsWith(QLatin1String("ROOM_TEXT_FIELD")))
-            G().RoomFieldCaption.insert(name, caption);
+        if (SharedRoomCaption(name))
+            G().RoomFieldCaption.insert(name, setting.DisplayName);
     }
-    QyFieldName->first();
     const char *const audit[][3] = {{"VERIFY_NAME", "审核人员", "C"}, {"VERIFY_DATE", "审核日期", "D"},
                                     {"CREATE_NAME", "建档人员", "C"}, {"CREATE_DATE", "建档日期", "D"},
                                     {"EDIT_NAME", "修改人员", "C"},   {"EDIT_DATE", "修改日期", "D"}};

@@ -7,8 +7,6 @@
 #include "SchemaUnit.h"
 #include "TableStatements.h"
 
-#include <QSet>
-
 namespace velmora {
 
 namespace {
@@ -22,18 +20,6 @@ bool isRoomColumn(const QString &name)
         return true;
     const schema::TableDef *t = schema::findTable(QStringLiteral("KQ_ROOM_TABLE"));
     return t && schema::findColumn(*t, name);
-}
-
-// The columns whose captions other windows read from the shared room captions.
-bool sharedCaption(const QString &name)
-{
-    static const QSet<QString> columns{"PUBLIC_AREA",          "INSIDE_AREA",     "BUILD_AREA",     "REAL_SELL_PRICE",
-                                       "REAL_ROOM_MONEY",      "REAL_PERTAIN_ROOM_MONEY",           "REAL_PERTAIN_FACILITY_MONEY",
-                                       "REAL_ROOM_SUM_MONEY",  "ROOM_FIRST_PAY_MONEY", "ROOM_PAY_MONEY", "ROOM_OWE_MONEY",
-                                       "SELL_AREA",            "CLIENT_PHONE",    "SELL_EMPLOYEE_NAME"};
-    return columns.contains(name) ||
-           (name.startsWith(QLatin1String("ROOM_TEXT_FIELD")) && name.size() == 16 && name.back() >= QLatin1Char('1') &&
-            name.back() <= QLatin1Char('9'));
 }
 
 void moneyCells(TFieldsData &d)
@@ -70,7 +56,7 @@ void AppendRoomFindFields(RoomFindFields &into, const QList<RoomFieldSetting> &s
         if (accounting && c.MoneyColumn)
             moneyCells(d);
         add(d);
-        if (sharedCaption(name))
+        if (SharedRoomCaption(name))
             G().RoomFieldCaption.insert(name, s.DisplayName);
         if (s.Sortable) {
             into.SortCaptions << s.DisplayName;
