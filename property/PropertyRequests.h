@@ -4,8 +4,11 @@
 // a room's rows take the requests of framework/WindowRequests.h.
 #include "WindowRequests.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
+#include <optional>
+#include <utility>
 
 namespace velmora {
 
@@ -59,6 +62,20 @@ struct RoomModelRequest {
     QString ProjectName;
     TUserRights Rights;
 };
+
+// The model current in the room models window when it closed, as the room's
+// columns take it: MODEL_RECORD_ID, ROOM_MODEL and the three areas, in that order.
+struct ChosenRoomModel {
+    QList<std::pair<QString, QString>> Columns;
+};
+// The room models window says which model is current; none while it has no rows.
+class ShowsRoomModel {
+public:
+    virtual ~ShowsRoomModel() = default;
+    virtual std::optional<ChosenRoomModel> currentRoomModel() const = 0;
+};
+// The current row of an open room models dataset as a chosen model.
+std::optional<ChosenRoomModel> RoomModelOf(const Dataset *models);
 
 // The designer of the room field settings.
 struct RoomFieldSettingsRequest {

@@ -68,6 +68,19 @@ QString &RoomModelOrder()
     return order;
 }
 
+std::optional<ChosenRoomModel> RoomModelOf(const Dataset *models)
+{
+    if (!models || !models->active() || models->isEmpty())
+        return std::nullopt;
+    ChosenRoomModel m;
+    for (const char *c : {"MODEL_RECORD_ID", "ROOM_MODEL", "PUBLIC_AREA", "INSIDE_AREA", "BUILD_AREA"})
+        if (const Field *f = models->findField(QLatin1String(c)))
+            m.Columns.append({QLatin1String(c), f->asString()});
+    return m;
+}
+
+std::optional<ChosenRoomModel> TRoomModelEditForm::currentRoomModel() const { return RoomModelOf(Query); }
+
 TRoomModelEditForm::TRoomModelEditForm(QWidget *owner) : TKQBasePopForm(owner)
 {
     setObjectName(QStringLiteral("RoomModelEditForm"));

@@ -1,8 +1,7 @@
 #pragma once
 // The room models (house types) of one project: their name, room structure and
 // three areas, listed and edited in one pop-up; OK (or a double click) returns
-// the current model to an opener that wants a choice, which then reads
-// MODEL_RECORD_ID, ROOM_MODEL, PUBLIC_AREA, INSIDE_AREA and BUILD_AREA of `Query`.
+// the current model to an opener that wants a choice (`currentRoomModel()`).
 #include "PropertyRequests.h"
 #include "KQBasePopFormUnit.h"
 #include "FieldsData.h"
@@ -19,7 +18,8 @@ class TKQNDBGrid;
 // (" ORDER BY ROOM_MODEL" or " ORDER BY BUILD_AREA"; empty until chosen).
 QString &RoomModelOrder();
 
-class TRoomModelEditForm : public TKQBasePopForm, public TakesRequest<RoomModelRequest>, public ReportsChanges {
+class TRoomModelEditForm : public TKQBasePopForm, public TakesRequest<RoomModelRequest>, public ReportsChanges,
+                           public ShowsRoomModel {
     Q_OBJECT
 public:
     explicit TRoomModelEditForm(QWidget *owner = nullptr);
@@ -31,6 +31,7 @@ public:
         Rights = r.Rights;
     }
     bool changedData() const override { return ModelsChanged; }
+    std::optional<ChosenRoomModel> currentRoomModel() const override;
 
     QString ProjectRecordId;
     QString ProjectName;

@@ -155,12 +155,9 @@ private:
                 RoomModelRequest{.ProjectRecordId = project, .ProjectName = projectName, .Rights = rights()},
                 {.After = [&](QWidget *w) {
                     changed = WindowChanged(w);
-                    auto *models = w->findChild<Dataset *>(QStringLiteral("Query"));
-                    if (!models || !models->active() || models->isEmpty())
-                        return;
-                    for (const char *c : {"MODEL_RECORD_ID", "ROOM_MODEL", "PUBLIC_AREA", "INSIDE_AREA", "BUILD_AREA"})
-                        if (Field *f = models->findField(QLatin1String(c)))
-                            chosen.append({QLatin1String(c), f->asString()});
+                    if (auto *models = dynamic_cast<const ShowsRoomModel *>(w))
+                        if (const std::optional<ChosenRoomModel> m = models->currentRoomModel())
+                            chosen = m->Columns;
                 }});
             if (changed)
                 ReopenModelNames();

@@ -19,10 +19,14 @@ using namespace velmora::test;
 namespace {
 
 // Stands in for the room model chooser: the project's models in its "Query".
-class ModelChooserStandIn : public QDialog, public TakesRequest<RoomModelRequest>, public ReportsChanges {
+class ModelChooserStandIn : public QDialog,
+                            public TakesRequest<RoomModelRequest>,
+                            public ReportsChanges,
+                            public ShowsRoomModel {
 public:
     void takeRequest(const RoomModelRequest &r) override { Taken = r; }
     bool changedData() const override { return Modified; }
+    std::optional<ChosenRoomModel> currentRoomModel() const override { return RoomModelOf(Query); }
     RoomModelRequest Taken;
     bool Modified = false;
     explicit ModelChooserStandIn(QWidget *owner) : QDialog(owner)
