@@ -232,18 +232,43 @@ QDateTime DatasetColumn::dateTimeAt(quint32 row) const
 
 namespace {
 
-// A hash of a short text's bytes: its first and last eight bytes and its length.
+// A short text's bytes read as words: its first and last eight bytes (overlapping
+// when it is shorter), so that it is hashed and compared without a loop of bytes.
+inline void edgeWords(const char *p, quint32 n, quint64 *a, quint64 *b)
+{
+    if (n >= 8) {
+        std::memcpy(a, p, 8);
+        std::memcpy(b, p + n - 8, 8);
+    } else if (n >= 4) {
+        quint32 x, y;
+        std::memcpy(&x, p, 4);
+        std::memcpy(&y, p + n - 4, 4);
+        *a = x;
+        *b = y;
+    } else {
+        *a = quint64(uchar(p[0])) | quint64(uchar(p[n / 2])) << 8 | quint64(uchar(p[n - 1])) << 16;
+        *b = 0;
+    }
+}
+
 quint32 shortTextHash(const char *p, quint32 n)
 {
-    quint64 a = 0, b = 0;
-    if (n >= 8) {
-        std::memcpy(&a, p, 8);
-        std::memcpy(&b, p + n - 8, 8);
-    } else {
-        std::memcpy(&a, p, n);
+    quint64 a, b;
+    edgeWords(p, n, &a, &b);
+    return quint32(((a * 0x9E3779B97F4A7C15ull) ^ ((b + n) * 0xC2B2AE3D27D4EB4Full)) >> 32);
+}
+
+// Whether n bytes (n >= 1) at p and q are the same; up to 16 bytes the edge words
+// cover every byte.
+inline bool sameShortBytes(const char *p, const char *q, quint32 n)
+{
+    if (n <= 16) {
+        quint64 a1, b1, a2, b2;
+        edgeWords(p, n, &a1, &b1);
+        edgeWords(q, n, &a2, &b2);
+        return a1 == a2 && b1 == b2;
     }
-    const quint64 h = (a * 0x9E3779B97F4A7C15ull) ^ (b + n) * 0xC2B2AE3D27D4EB4Full;
-    return quint32(h >> 32);
+    return std::memcmp(p, q, n) == 0;
 }
 
 constexpr quint32 kTextTrial = 1024; // values seen before a column that seldom repeats stops looking
@@ -261,7 +286,7 @@ quint32 DatasetColumn::sharedOrAppended(const char *p, quint32 n)
         m_recentTexts = std::make_unique<quint64[]>(256); // zero: no text
     quint64 &recent = m_recentTexts[shortTextHash(p, n) >> 24];
     ++m_textsSeen;
-    if (quint32(recent >> 32) == n && std::memcmp(m_bytes.at(quint32(recent), n).data(), p, n) == 0) {
+    if (quint32(recent >> 32) == n && sameShortBytes(m_bytes.at(quint32(recent), n).data(), p, n)) {
         ++m_textsShared;
         return quint32(recent);
     }

@@ -422,7 +422,7 @@ QByteArray ValueRef::toBytes() const
 }
 
 ValueRef Field::ref() const { return m_dataset->refOf(this); }
-QVariant Field::value() const { return ref().toVariant(); }
+QVariant Field::value() const { return m_dataset->refOf(this).toVariant(); }
 void Field::setValue(const QVariant &v) { m_dataset->writeValue(this, convert(v)); }
 QVariant Field::oldValue() const { return m_dataset->readOldValue(this); }
 bool Field::isNull() const { return ref().isNull(); }

@@ -289,6 +289,33 @@ private slots:
         QVERIFY(!ds.controlsDisabled());
     }
 
+    // Decimals read back exactly, whatever form the server sends them in: signs, fewer
+    // places than the scale, mantissas beyond 64 bits, and as an expression (no scale of its own).
+    void decimalTexts_data() { addBackendRows(); }
+    void decimalTexts()
+    {
+        ScratchDb db(currentBackend());
+        runSql(db.name(), "CREATE TABLE T_NUM (ID INTEGER NOT NULL PRIMARY KEY, V NUMERIC(38,4))");
+        QStringList values{"-12.5", "0.0001", "-0.0001", "99999999999.9999", "7"};
+        if (currentBackend() == Backend::PostgreSQL) // SQLite keeps these as binary floats
+            values << "12345678901234567890.1234" << "-999999999999999999.9999" << "99999999999999.9999";
+        for (int i = 0; i < values.size(); ++i)
+            runSql(db.name(), "INSERT INTO T_NUM (ID, V) VALUES (?, ?)", {i, Decimal::parse(values[i])->toVariant()});
+        SqlQuery q;
+        q.setDatabaseName(db.name());
+        q.setSqlText("SELECT V, V * 1 AS W FROM T_NUM ORDER BY ID");
+        q.open();
+        QCOMPARE(q.recordCount(), int(values.size()));
+        for (const QString &v : values) {
+            const Decimal want = *Decimal::parse(v);
+            QCOMPARE(q.fieldByName("V")->asDecimal().toString(4), want.toString(4));
+            QCOMPARE(q.fieldByName("V")->value().value<Decimal>().toString(4), want.toString(4));
+            QCOMPARE(q.fieldByName("V")->asString(), want.normalized().toString());
+            QCOMPARE(q.fieldByName("W")->asString(), want.normalized().toString());
+            q.next();
+        }
+    }
+
     // Types from the declared column types, exact decimals, dates, names in any case.
     void fieldTypes_data() { addBackendRows(); }
     void fieldTypes()
@@ -969,9 +996,12 @@ private slots:
     void columnTexts()
     {
         DatasetColumn c(StoreKind::Text, 0);
-        QStringList texts{"已售", "a", "ab", "ba", "已售", "", "a", QString(80, 'x'), "b", "已售 ", "ab"};
+        QStringList texts{"已售", "a", "ab", "ba", "已售", "", "a", QString(80, 'x'), "b", "已售 ", "ab",
+                          "abcdXefghijk", "abcdYefghijk", "abcdXefghijk", "客户12", "客户13", "客户12"};
         for (int i = 0; i < 300; ++i)
             texts << QString::number(i % 37) + "室";
+        for (int i = 0; i < 1500; ++i) // texts that seldom repeat, after those that do
+            texts << QStringLiteral("R%1").arg(i % 1400, 9, 10, QLatin1Char('0'));
         for (const QString &t : texts) {
             const QByteArray u = t.toUtf8();
             c.appendBytes(u.constData(), size_t(u.size()));
@@ -982,6 +1012,8 @@ private slots:
             for (int k = 0; k < int(texts.size()); ++k) {
                 const quint32 row = pass ? quint32(texts.size() - 1 - k) : quint32((k * 7) % texts.size());
                 QCOMPARE(c.variant(row).toString(), texts[int(row)]);
+                if (row != 1)
+                    QCOMPARE(c.bytes(row).toByteArray(), texts[int(row)].toUtf8());
             }
         QVERIFY(!c.variant(5).toString().isNull());
     }
