@@ -1049,6 +1049,21 @@ void SqlQuery::openPostgres(const QString &sql, const QVariantList &values)
             PQclear(PQexec(c, ("CLOSE " + name).constData()));
         }
     };
+    // The next chunk is asked for before this one is read, so that the server writes
+    // it while the client reads.
+    bool pending = false;
+    const auto askNext = [&](const PgResult &res) {
+        if (!cursor || PQntuples(res.r) < kChunk)
+            return;
+        if (!PQsendQuery(c, fetch.constData()))
+            throw pgError(c, nullptr, sql);
+        pending = true;
+    };
+    const auto drain = [&] {
+        while (PGresult *left = PQgetResult(c))
+            PQclear(left);
+        pending = false;
+    };
     try {
         PgResult res;
         if (cursor) {
@@ -1057,16 +1072,23 @@ void SqlQuery::openPostgres(const QString &sql, const QVariantList &values)
             exec("DECLARE " + name + " NO SCROLL CURSOR FOR " + text, true);
             declared = true;
             res = exec(fetch, false);
+            askNext(res);
         } else {
             res = exec(text, true);
         }
         readPostgresRows(res.r, [&]() -> PGresult * {
-            if (!cursor || PQntuples(res.r) < kChunk)
+            if (!pending)
                 return nullptr;
-            res = exec(fetch, false);
+            res = PgResult(PQgetResult(c));
+            drain();
+            if (PQresultStatus(res.r) != PGRES_TUPLES_OK)
+                throw pgError(c, res.r, sql);
+            askNext(res);
             return res.r;
         });
     } catch (...) {
+        if (pending)
+            drain();
         finish(false);
         throw;
     }

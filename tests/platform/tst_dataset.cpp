@@ -1,11 +1,13 @@
 #include "TestSupport.h"
 #include "DataSource.h"
 #include "DatasetTableModel.h"
+#include "PgSupport.h"
 #include "SqlQuery.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <libpq-fe.h>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -1194,6 +1196,23 @@ private slots:
         q.next();
         QVERIFY(q["FLAG"]->isNull());
         QCOMPARE(q["CODE"]->value(), QVariant(QString("")));
+    }
+    // A read that fails in a later chunk of rows fails as a whole, and leaves the
+    // connection free for the next statement, in no transaction.
+    void failureInALaterChunk()
+    {
+        if (!backends().contains(Backend::PostgreSQL))
+            QSKIP("needs PostgreSQL (VELMORA_TEST_PG)");
+        ScratchDb db(Backend::PostgreSQL);
+        SqlQuery q;
+        q.setDatabaseName(db.name());
+        q.setSqlText("SELECT I, 1 / (9000 - I) AS R FROM generate_series(1, 12000) I");
+        QVERIFY_THROWS_EXCEPTION(DbError, q.open());
+        QVERIFY(!q.active());
+        QCOMPARE(PQtransactionStatus(pgHandle(DbRegistry::database(db.name()))), PQTRANS_IDLE);
+        q.setSqlText("SELECT I FROM generate_series(1, 9000) I");
+        q.open();
+        QCOMPARE(q.recordCount(), 9000);
     }
     // A dataset opens while a plain statement on the same connection is still being read.
     void opensBesideAStatementBeingRead_data() { addBackendRows(); }
