@@ -290,7 +290,7 @@ quint32 DatasetColumn::sharedOrAppended(const char *p, quint32 n)
         ++m_textsShared;
         return quint32(recent);
     }
-    if (m_textsSeen == kTextTrial && m_textsShared * 8 < m_textsSeen)
+    if (m_textsSeen >= kTextTrial && m_textsShared * 8 < m_textsSeen)
         m_sharesTexts = false;
     const quint32 start = m_bytes.append(p, n);
     recent = quint64(n) << 32 | start;
@@ -401,7 +401,7 @@ QString DatasetColumn::fixedText(quint32 row) const
         ++m_fixedReads;
     if (!m_madeFixedTexts)
         m_madeFixedTexts = std::make_unique<MadeFixedText[]>(64);
-    MadeFixedText &made = m_madeFixedTexts[quint64(v * qint64(0x9E3779B97F4A7C15ull)) >> 58];
+    MadeFixedText &made = m_madeFixedTexts[(quint64(v) * 0x9E3779B97F4A7C15ull) >> 58];
     if (made.value == v && !made.text.isNull()) {
         if (m_fixedReads < kTrial)
             ++m_fixedShared;
