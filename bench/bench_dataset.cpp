@@ -179,6 +179,19 @@ void BM_DatasetWalkByValue(benchmark::State &state)
     }
 }
 
+void BM_DatasetWalkByDisplayText(benchmark::State &state)
+{
+    SqlQuery q;
+    const std::vector<Field *> fs = openRooms(q);
+    long long cells = 0;
+    for (auto _ : state) {
+        for (q.first(); !q.eof(); q.next())
+            for (Field *f : fs)
+                cells += f->displayText().isEmpty() ? 0 : 1;
+        benchmark::DoNotOptimize(cells);
+    }
+}
+
 // Reading the rows into the columns, and dropping them again, measured apart.
 void BM_DatasetOpenOnly(benchmark::State &state)
 {
@@ -209,6 +222,7 @@ BENCHMARK(BM_DatasetOpenOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatasetCloseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatasetWalkOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatasetWalkByValue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DatasetWalkByDisplayText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatasetOpenAndWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSqlite)->Unit(benchmark::kMillisecond);
 

@@ -20,7 +20,7 @@ void DatasetColumn::appendState(State s)
     else if (m_kind == StoreKind::Variant)
         m_variants.emplace_back();
     else
-        m_ends.push_back(m_bytes.end());
+        m_spans.push_back(0);
 }
 
 void DatasetColumn::appendNull() { appendState(Null); }
@@ -230,33 +230,90 @@ QDateTime DatasetColumn::dateTimeAt(quint32 row) const
     return made.value;
 }
 
+namespace {
+
+// A short text's bytes read as words: its first and last eight bytes (overlapping
+// when it is shorter), so that it is hashed and compared without a loop of bytes.
+inline void edgeWords(const char *p, quint32 n, quint64 *a, quint64 *b)
+{
+    if (n >= 8) {
+        std::memcpy(a, p, 8);
+        std::memcpy(b, p + n - 8, 8);
+    } else if (n >= 4) {
+        quint32 x, y;
+        std::memcpy(&x, p, 4);
+        std::memcpy(&y, p + n - 4, 4);
+        *a = x;
+        *b = y;
+    } else {
+        *a = quint64(uchar(p[0])) | quint64(uchar(p[n / 2])) << 8 | quint64(uchar(p[n - 1])) << 16;
+        *b = 0;
+    }
+}
+
+quint32 shortTextHash(const char *p, quint32 n)
+{
+    quint64 a, b;
+    edgeWords(p, n, &a, &b);
+    return quint32(((a * 0x9E3779B97F4A7C15ull) ^ ((b + n) * 0xC2B2AE3D27D4EB4Full)) >> 32);
+}
+
+// Whether n bytes (n >= 1) at p and q are the same; up to 16 bytes the edge words
+// cover every byte.
+inline bool sameShortBytes(const char *p, const char *q, quint32 n)
+{
+    if (n <= 16) {
+        quint64 a1, b1, a2, b2;
+        edgeWords(p, n, &a1, &b1);
+        edgeWords(q, n, &a2, &b2);
+        return a1 == a2 && b1 == b2;
+    }
+    return std::memcmp(p, q, n) == 0;
+}
+
+constexpr quint32 kTextTrial = 1024; // values seen before a column that seldom repeats stops looking
+constexpr quint32 kLongestShared = 64;
+
+} // namespace
+
+quint32 DatasetColumn::sharedOrAppended(const char *p, quint32 n)
+{
+    if (n == 0)
+        return 0;
+    if (!m_sharesTexts || n > kLongestShared || m_kind != StoreKind::Text)
+        return m_bytes.append(p, n);
+    if (!m_recentTexts)
+        m_recentTexts = std::make_unique<quint64[]>(256); // zero: no text
+    quint64 &recent = m_recentTexts[shortTextHash(p, n) >> 24];
+    ++m_textsSeen;
+    if (quint32(recent >> 32) == n && sameShortBytes(m_bytes.at(quint32(recent), n).data(), p, n)) {
+        ++m_textsShared;
+        return quint32(recent);
+    }
+    if (m_textsSeen >= kTextTrial && m_textsShared * 8 < m_textsSeen)
+        m_sharesTexts = false;
+    const quint32 start = m_bytes.append(p, n);
+    recent = quint64(n) << 32 | start;
+    return start;
+}
+
 QString DatasetColumn::textAt(quint32 row) const
 {
-    const quint32 start = row ? m_ends[row - 1] : 0;
-    const quint32 end = m_ends[row];
-    const QByteArrayView b = m_bytes.at(start, end);
-    const qsizetype n = b.size();
-    // Texts that seldom repeat (record ids, addresses, notes) are decoded without looking.
-    constexpr quint32 kTrial = 1024;
-    if (n == 0 || n > 64 || (m_textReads >= kTrial && m_textShared * 8 < m_textReads))
-        return utf8Text(b);
-    if (m_textReads < kTrial)
-        ++m_textReads;
+    const quint64 span = m_spans[row];
+    const quint32 n = quint32(span >> 32);
+    if (n == 0)
+        return QStringLiteral("");
+    const QByteArrayView b = m_bytes.at(quint32(span), n);
+    // Only texts the column shares are looked for: the others were seen once.
+    if (!m_sharesTexts || n > kLongestShared)
+        return QString::fromUtf8(b.data(), b.size());
     if (!m_madeTexts)
         m_madeTexts = std::make_unique<MadeText[]>(64);
-    const auto *p = reinterpret_cast<const uchar *>(b.data());
-    MadeText &made = m_madeTexts[(quint32(n) * 7 + p[0] * 31u + p[n / 2] * 13u + p[n - 1] * 131u) % 64];
-    if (made.end != made.start) {
-        const QByteArrayView old = m_bytes.at(made.start, made.end);
-        if (old.size() == n && std::memcmp(old.data(), p, size_t(n)) == 0) {
-            if (m_textReads < kTrial)
-                ++m_textShared;
-            return made.value;
-        }
+    MadeText &made = m_madeTexts[quint32(quint32(span) * 0x9E3779B1u) >> 26];
+    if (made.span != span) {
+        made.span = span;
+        made.value = QString::fromUtf8(b.data(), b.size());
     }
-    made.start = start;
-    made.end = end;
-    made.value = QString::fromUtf8(b.data(), n);
     return made.value;
 }
 
@@ -311,6 +368,48 @@ QString dateTimeText(qint64 packed)
     *p++ = ':';
     writeDigits(p, time.second(), 2);
     return QString::fromLatin1(buf, 19);
+}
+
+namespace {
+
+QString plainFixedText(StoreKind kind, qint64 v, int scale)
+{
+    switch (kind) {
+    case StoreKind::Integer: return QString::number(v);
+    case StoreKind::Decimal:
+        // Trailing zeros dropped in 64 bits, as Decimal::normalized drops them.
+        while (scale > 0 && v % 10 == 0) {
+            v /= 10;
+            --scale;
+        }
+        return Decimal::raw(v, scale).toString();
+    case StoreKind::Date: return dateText(v);
+    case StoreKind::DateTime: return dateTimeText(v);
+    default: return {};
+    }
+}
+
+} // namespace
+
+QString DatasetColumn::fixedText(quint32 row) const
+{
+    const qint64 v = m_fixed[row];
+    constexpr quint32 kTrial = 1024;
+    if (m_fixedReads >= kTrial && m_fixedShared * 8 < m_fixedReads)
+        return plainFixedText(m_kind, v, m_scale);
+    if (m_fixedReads < kTrial)
+        ++m_fixedReads;
+    if (!m_madeFixedTexts)
+        m_madeFixedTexts = std::make_unique<MadeFixedText[]>(64);
+    MadeFixedText &made = m_madeFixedTexts[(quint64(v) * 0x9E3779B97F4A7C15ull) >> 58];
+    if (made.value == v && !made.text.isNull()) {
+        if (m_fixedReads < kTrial)
+            ++m_fixedShared;
+        return made.text;
+    }
+    made.value = v;
+    made.text = plainFixedText(m_kind, v, m_scale);
+    return made.text;
 }
 
 } // namespace velmora

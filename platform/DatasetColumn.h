@@ -80,14 +80,13 @@ public:
 };
 
 // Bytes of many values in chunks: a value lies within one chunk and is found by
-// its end (a position over all chunks).
+// its start (a position over all chunks) and its length.
 class ByteArena : ChunkedStore<char, 18> {
 public:
     static constexpr quint32 kLargest = kChunk; // larger values are kept elsewhere
     static constexpr size_t kMaxChunks = size_t(1) << (32 - 18);
 
-    quint32 end() const { return m_chunks.empty() ? 0 : quint32(((m_chunks.size() - 1) << 18) + m_used); }
-    // Appends n bytes (n <= kLargest); returns the new end.
+    // Appends n bytes (n <= kLargest); returns where they start.
     quint32 append(const char *p, quint32 n)
     {
         if (m_used + n > m_capacity) {
@@ -95,18 +94,16 @@ public:
                 full();
             makeRoom(n);
         }
+        const quint32 start = quint32(((m_chunks.size() - 1) << 18) + m_used);
         std::memcpy(m_last + m_used, p, n);
         m_used += n;
-        return end();
+        return start;
     }
-    // The bytes that end at `end`, where the value before them ended at `previousEnd`.
-    QByteArrayView at(quint32 previousEnd, quint32 end) const
+    QByteArrayView at(quint32 start, quint32 n) const
     {
-        if (end == previousEnd)
+        if (n == 0)
             return {};
-        const quint32 chunk = (end - 1) >> 18;
-        const quint32 start = (previousEnd >> 18) == chunk ? previousEnd : chunk << 18;
-        return QByteArrayView(m_chunks[chunk].get() + (start & (kChunk - 1)), qsizetype(end - start));
+        return QByteArrayView(m_chunks[start >> 18].get() + (start & (kChunk - 1)), qsizetype(n));
     }
 
 private:
@@ -145,15 +142,16 @@ public:
         std::memcpy(&bits, &d, sizeof bits);
         appendFixed(bits);
     }
+    // A text the column already holds often (a status, a name, a region's id) is
+    // not copied again: the row points at the bytes kept for it before.
     void appendBytes(const char *p, size_t n)
     {
         if (n > ByteArena::kLargest) {
             appendLargeBytes(p, n);
             return;
         }
-        const quint32 end = m_bytes.append(p, quint32(n));
         pushState(Value);
-        m_ends.push_back(end);
+        m_spans.push_back(quint64(n) << 32 | sharedOrAppended(p, quint32(n)));
     }
     // Any value: in the typed array when it is of the column's own type, else kept as it is.
     void append(const QVariant &v);
@@ -179,17 +177,25 @@ public:
         std::memcpy(&d, &bits, sizeof d);
         return d;
     }
-    QByteArrayView bytes(quint32 row) const { return m_bytes.at(row ? m_ends[row - 1] : 0, m_ends[row]); }
+    QByteArrayView bytes(quint32 row) const
+    {
+        const quint64 span = m_spans[row];
+        return m_bytes.at(quint32(span), quint32(span >> 32));
+    }
     const QVariant &other(quint32 row) const;
     QVariant variant(quint32 row) const; // the value as its QVariant (null: an invalid QVariant)
     // A DateTime row's value as local time: the time-zone work is done once for each
     // value a column holds often (the last ones made are kept), not at every read.
     QDateTime dateTimeAt(quint32 row) const;
-    // A Text row's value as a QString. A text the column holds often (a status, a
-    // name, a region's id) is decoded once and the QString shared by its readers (the
-    // last ones made are kept, found by their bytes); a column whose texts seldom
-    // repeat stops looking.
+    // A Text row's value as a QString. A text the column holds often (its rows share
+    // its bytes) is decoded once and the QString shared by its readers (the last ones
+    // made are kept, found by where their bytes lie).
     QString textAt(quint32 row) const;
+    // The plain text of an Integer, Decimal, Date or DateTime row (decimals without
+    // trailing zeros, a midnight date-time as its date); a value the column holds
+    // often is written once and the QString shared (the last ones made are kept); a
+    // column whose values seldom repeat stops looking.
+    QString fixedText(quint32 row) const;
 
 private:
     bool fixedForm(const QVariant &v, qint64 *out) const;
@@ -197,6 +203,7 @@ private:
     void appendLargeBytes(const char *p, size_t n);
     void appendOther(const QVariant &v);
     void appendState(State s);
+    quint32 sharedOrAppended(const char *p, quint32 n);
     void keepStates()
     {
         m_state.assign(m_size, Value);
@@ -217,8 +224,13 @@ private:
     bool m_hasStates = false;    // false while every row holds a value of the array
     std::vector<quint8> m_state;
     ChunkedArray<qint64, 12> m_fixed;  // fixed-width kinds
-    ChunkedArray<quint32, 13> m_ends;  // Text, Blob: where each row's bytes end
+    ChunkedArray<quint64, 12> m_spans; // Text, Blob: length << 32 | start of each row's bytes
     ByteArena m_bytes;                 // Text, Blob
+    // Text: the starts of recent short values by a hash of their bytes, 256 places;
+    // a column whose texts seldom repeat stops looking.
+    std::unique_ptr<quint64[]> m_recentTexts;
+    quint32 m_textsSeen = 0, m_textsShared = 0;
+    bool m_sharesTexts = true;
     std::vector<QVariant> m_variants; // Variant
     QHash<quint32, QVariant> m_other;
     struct MadeDateTime {
@@ -227,11 +239,16 @@ private:
     };
     mutable std::unique_ptr<MadeDateTime[]> m_madeDateTimes; // DateTime: by packed value, 64 places
     struct MadeText {
-        quint32 start = 0, end = 0; // where its bytes lie in the arena (which never rewrites them)
+        quint64 span = ~quint64(0); // length << 32 | start of its bytes (which the arena never rewrites)
         QString value;
     };
-    mutable std::unique_ptr<MadeText[]> m_madeTexts; // Text: by a hash of the bytes, 64 places
-    mutable quint32 m_textReads = 0, m_textShared = 0;
+    mutable std::unique_ptr<MadeText[]> m_madeTexts; // Text: by where its bytes lie, 64 places
+    struct MadeFixedText {
+        qint64 value = std::numeric_limits<qint64>::min();
+        QString text;
+    };
+    mutable std::unique_ptr<MadeFixedText[]> m_madeFixedTexts; // by value, 64 places
+    mutable quint32 m_fixedReads = 0, m_fixedShared = 0;
 };
 
 // Stored UTF-8 as text (an empty text stays an empty, not a null, QString).

@@ -328,19 +328,10 @@ QString ValueRef::toString() const
     if (isStored()) {
         switch (kind()) {
         case StoreKind::Text: return m_col->textAt(m_row);
-        case StoreKind::Integer: return QString::number(fixed());
-        case StoreKind::Decimal: {
-            // Trailing zeros dropped in 64 bits, as Decimal::normalized drops them.
-            qint64 m = fixed();
-            int sc = scale();
-            while (sc > 0 && m % 10 == 0) {
-                m /= 10;
-                --sc;
-            }
-            return Decimal::raw(m, sc).toString();
-        }
-        case StoreKind::Date: return dateText(fixed());
-        case StoreKind::DateTime: return dateTimeText(fixed());
+        case StoreKind::Integer:
+        case StoreKind::Decimal:
+        case StoreKind::Date:
+        case StoreKind::DateTime: return m_col->fixedText(m_row);
         default: break;
         }
     } else if (isNull()) {
@@ -431,7 +422,7 @@ QByteArray ValueRef::toBytes() const
 }
 
 ValueRef Field::ref() const { return m_dataset->refOf(this); }
-QVariant Field::value() const { return ref().toVariant(); }
+QVariant Field::value() const { return m_dataset->refOf(this).toVariant(); }
 void Field::setValue(const QVariant &v) { m_dataset->writeValue(this, convert(v)); }
 QVariant Field::oldValue() const { return m_dataset->readOldValue(this); }
 bool Field::isNull() const { return ref().isNull(); }

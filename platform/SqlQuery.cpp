@@ -107,6 +107,43 @@ bool parseAsciiDecimal(const char *s, int n, int scale, Decimal *out)
     return true;
 }
 
+// The common case of a decimal's text, as both servers write a value of the column's
+// scale: "-123.45" with no more than `scale` places and at most 18 digits, read as the
+// mantissa at `scale` places without 128-bit work; false for anything else.
+bool parseAsciiFixed(const char *s, int n, int scale, qint64 *out)
+{
+    static constexpr qint64 kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                                        1000000000, 10000000000, 100000000000, 1000000000000,
+                                        10000000000000, 100000000000000, 1000000000000000,
+                                        10000000000000000, 100000000000000000, 1000000000000000000};
+    int i = 0;
+    const bool neg = n > 0 && s[0] == '-';
+    if (neg || (n > 0 && s[0] == '+'))
+        ++i;
+    qint64 m = 0;
+    int digits = 0, frac = -1;
+    for (; i < n; ++i) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 18)
+                return false;
+            m = m * 10 + (c - '0');
+            if (frac >= 0)
+                ++frac;
+        } else if (c == '.' && frac < 0) {
+            frac = 0;
+        } else {
+            return false;
+        }
+    }
+    const int places = frac < 0 ? 0 : frac;
+    if (digits == 0 || places > scale || scale > 18 || digits - places + scale > 18)
+        return false;
+    m *= kPow10[scale - places];
+    *out = neg ? -m : m;
+    return true;
+}
+
 // "yyyy-MM-dd[ hh:mm:ss[.fff...]]" to a Julian day and the milliseconds of the day;
 // false when the text is in another form or names no valid date or time.
 bool parseAsciiDateTime(const char *s, int n, qint64 *julianDay, int *msecs)
@@ -830,7 +867,10 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
                 } else {
                     const char *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
                     Decimal dv;
-                    if (parseAsciiDecimal(text, sqlite3_value_bytes(cell), sc, &dv))
+                    qint64 fixed;
+                    if (parseAsciiFixed(text, sqlite3_value_bytes(cell), sc, &fixed))
+                        c.appendFixed(fixed);
+                    else if (parseAsciiDecimal(text, sqlite3_value_bytes(cell), sc, &dv))
                         c.appendDecimal(dv);
                     else
                         c.append(fs[size_t(i)]->convert(textValue()));
@@ -1009,6 +1049,21 @@ void SqlQuery::openPostgres(const QString &sql, const QVariantList &values)
             PQclear(PQexec(c, ("CLOSE " + name).constData()));
         }
     };
+    // The next chunk is asked for before this one is read, so that the server writes
+    // it while the client reads.
+    bool pending = false;
+    const auto askNext = [&](const PgResult &res) {
+        if (!cursor || PQntuples(res.r) < kChunk)
+            return;
+        if (!PQsendQuery(c, fetch.constData()))
+            throw pgError(c, nullptr, sql);
+        pending = true;
+    };
+    const auto drain = [&] {
+        while (PGresult *left = PQgetResult(c))
+            PQclear(left);
+        pending = false;
+    };
     try {
         PgResult res;
         if (cursor) {
@@ -1017,16 +1072,23 @@ void SqlQuery::openPostgres(const QString &sql, const QVariantList &values)
             exec("DECLARE " + name + " NO SCROLL CURSOR FOR " + text, true);
             declared = true;
             res = exec(fetch, false);
+            askNext(res);
         } else {
             res = exec(text, true);
         }
         readPostgresRows(res.r, [&]() -> PGresult * {
-            if (!cursor || PQntuples(res.r) < kChunk)
+            if (!pending)
                 return nullptr;
-            res = exec(fetch, false);
+            res = PgResult(PQgetResult(c));
+            drain();
+            if (PQresultStatus(res.r) != PGRES_TUPLES_OK)
+                throw pgError(c, res.r, sql);
+            askNext(res);
             return res.r;
         });
     } catch (...) {
+        if (pending)
+            drain();
         finish(false);
         throw;
     }
@@ -1130,8 +1192,12 @@ void SqlQuery::readPostgresRows(PGresult *res, const std::function<PGresult *()>
                     col.appendFixed(s[0] == 't' ? 1 : 0);
                     break;
                 case PgCell::Decimal: {
+                    qint64 fixed;
                     Decimal dv;
-                    parseAsciiDecimal(s, n, col.scale(), &dv) ? col.appendDecimal(dv) : convert();
+                    if (parseAsciiFixed(s, n, col.scale(), &fixed))
+                        col.appendFixed(fixed);
+                    else
+                        parseAsciiDecimal(s, n, col.scale(), &dv) ? col.appendDecimal(dv) : convert();
                     break;
                 }
                 case PgCell::Date:

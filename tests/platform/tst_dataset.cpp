@@ -1,11 +1,13 @@
 #include "TestSupport.h"
 #include "DataSource.h"
 #include "DatasetTableModel.h"
+#include "PgSupport.h"
 #include "SqlQuery.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <libpq-fe.h>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -287,6 +289,33 @@ private slots:
         QVERIFY(data.count() >= 1);
         ds.enableControls(); // one too many does no harm
         QVERIFY(!ds.controlsDisabled());
+    }
+
+    // Decimals read back exactly, whatever form the server sends them in: signs, fewer
+    // places than the scale, mantissas beyond 64 bits, and as an expression (no scale of its own).
+    void decimalTexts_data() { addBackendRows(); }
+    void decimalTexts()
+    {
+        ScratchDb db(currentBackend());
+        runSql(db.name(), "CREATE TABLE T_NUM (ID INTEGER NOT NULL PRIMARY KEY, V NUMERIC(38,4))");
+        QStringList values{"-12.5", "0.0001", "-0.0001", "99999999999.9999", "7"};
+        if (currentBackend() == Backend::PostgreSQL) // SQLite keeps these as binary floats
+            values << "12345678901234567890.1234" << "-999999999999999999.9999" << "99999999999999.9999";
+        for (int i = 0; i < values.size(); ++i)
+            runSql(db.name(), "INSERT INTO T_NUM (ID, V) VALUES (?, ?)", {i, Decimal::parse(values[i])->toVariant()});
+        SqlQuery q;
+        q.setDatabaseName(db.name());
+        q.setSqlText("SELECT V, V * 1 AS W FROM T_NUM ORDER BY ID");
+        q.open();
+        QCOMPARE(q.recordCount(), int(values.size()));
+        for (const QString &v : values) {
+            const Decimal want = *Decimal::parse(v);
+            QCOMPARE(q.fieldByName("V")->asDecimal().toString(4), want.toString(4));
+            QCOMPARE(q.fieldByName("V")->value().value<Decimal>().toString(4), want.toString(4));
+            QCOMPARE(q.fieldByName("V")->asString(), want.normalized().toString());
+            QCOMPARE(q.fieldByName("W")->asString(), want.normalized().toString());
+            q.next();
+        }
     }
 
     // Types from the declared column types, exact decimals, dates, names in any case.
@@ -969,9 +998,12 @@ private slots:
     void columnTexts()
     {
         DatasetColumn c(StoreKind::Text, 0);
-        QStringList texts{"已售", "a", "ab", "ba", "已售", "", "a", QString(80, 'x'), "b", "已售 ", "ab"};
+        QStringList texts{"已售", "a", "ab", "ba", "已售", "", "a", QString(80, 'x'), "b", "已售 ", "ab",
+                          "abcdXefghijk", "abcdYefghijk", "abcdXefghijk", "客户12", "客户13", "客户12"};
         for (int i = 0; i < 300; ++i)
             texts << QString::number(i % 37) + "室";
+        for (int i = 0; i < 1500; ++i) // texts that seldom repeat, after those that do
+            texts << QStringLiteral("R%1").arg(i % 1400, 9, 10, QLatin1Char('0'));
         for (const QString &t : texts) {
             const QByteArray u = t.toUtf8();
             c.appendBytes(u.constData(), size_t(u.size()));
@@ -982,6 +1014,8 @@ private slots:
             for (int k = 0; k < int(texts.size()); ++k) {
                 const quint32 row = pass ? quint32(texts.size() - 1 - k) : quint32((k * 7) % texts.size());
                 QCOMPARE(c.variant(row).toString(), texts[int(row)]);
+                if (row != 1)
+                    QCOMPARE(c.bytes(row).toByteArray(), texts[int(row)].toUtf8());
             }
         QVERIFY(!c.variant(5).toString().isNull());
     }
@@ -1162,6 +1196,23 @@ private slots:
         q.next();
         QVERIFY(q["FLAG"]->isNull());
         QCOMPARE(q["CODE"]->value(), QVariant(QString("")));
+    }
+    // A read that fails in a later chunk of rows fails as a whole, and leaves the
+    // connection free for the next statement, in no transaction.
+    void failureInALaterChunk()
+    {
+        if (!backends().contains(Backend::PostgreSQL))
+            QSKIP("needs PostgreSQL (VELMORA_TEST_PG)");
+        ScratchDb db(Backend::PostgreSQL);
+        SqlQuery q;
+        q.setDatabaseName(db.name());
+        q.setSqlText("SELECT I, 1 / (9000 - I) AS R FROM generate_series(1, 12000) I");
+        QVERIFY_THROWS_EXCEPTION(DbError, q.open());
+        QVERIFY(!q.active());
+        QCOMPARE(PQtransactionStatus(pgHandle(DbRegistry::database(db.name()))), PQTRANS_IDLE);
+        q.setSqlText("SELECT I FROM generate_series(1, 9000) I");
+        q.open();
+        QCOMPARE(q.recordCount(), 9000);
     }
     // A dataset opens while a plain statement on the same connection is still being read.
     void opensBesideAStatementBeingRead_data() { addBackendRows(); }
