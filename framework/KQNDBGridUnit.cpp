@@ -513,17 +513,28 @@ int TKQNDBGrid::fitWidth(int column) const
 {
     const QString caption = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     int wanted = horizontalHeader()->fontMetrics().horizontalAdvance(caption) + 14;
-    const QFontMetrics cells(font());
     const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
     const int screenRows = std::max(30, viewport()->height() / rowHeight + 1);
     const int rows = std::min(m_model->rowCount(), screenRows);
     for (int r = 0; r < rows; ++r)
-        wanted = std::max(wanted, cells.horizontalAdvance(m_model->index(r, column).data(Qt::DisplayRole).toString()) + 10);
+        wanted = std::max(wanted, cellTextWidth(m_model->index(r, column).data(Qt::DisplayRole).toString()) + 10);
     // Totals once they are computed (a layout computes them at its end and widens again).
     if (!m_footersDirty)
         if (Field *f = fieldOfColumn(column))
-            wanted = std::max(wanted, cells.horizontalAdvance(m_footerTexts.value(f->fieldName())) + 10);
+            wanted = std::max(wanted, cellTextWidth(m_footerTexts.value(f->fieldName())) + 10);
     return wanted;
+}
+
+int TKQNDBGrid::cellTextWidth(const QString &text) const
+{
+    if (m_cellWidthsFont != font() || m_cellWidths.size() > 4096) {
+        m_cellWidths.clear();
+        m_cellWidthsFont = font();
+    }
+    auto it = m_cellWidths.constFind(text);
+    if (it == m_cellWidths.constEnd())
+        it = m_cellWidths.insert(text, QFontMetrics(m_cellWidthsFont).horizontalAdvance(text));
+    return *it;
 }
 
 std::vector<GridLayoutStore::Column> TKQNDBGrid::trackedColumns() const

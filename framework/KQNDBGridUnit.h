@@ -127,6 +127,7 @@ private:
     void applyColumnGeometry();
     // Pixels the column needs for its caption, the values of the first screen and its footer.
     int fitWidth(int column) const;
+    int cellTextWidth(const QString &text) const;
     // After a layout: columns whose total would be cut widen to it.
     void widenForTotals();
     void onSectionResized(int logical, int newSize);
@@ -146,6 +147,10 @@ private:
     QHash<QString, int> m_liveWidths;       // widths the user gave since the last layout
     QStringList m_liveOrder;                // column order the user gave since the last layout
     mutable QHash<QString, QString> m_footerTexts;  // by field name, recomputed once per change
+    // Widths of cell texts in the grid's font, measured once: a layout fits the first screen
+    // more than once in one open, and the same values recur down a column.
+    mutable QHash<QString, int> m_cellWidths;
+    mutable QFont m_cellWidthsFont;
     mutable QHash<QString, Decimal> m_footerSums;
     mutable bool m_footersDirty = true;
     bool m_sumListActive = true;

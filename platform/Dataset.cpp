@@ -42,6 +42,17 @@ void forEachName(const QString &names, F &&f)
         f(n);
 }
 
+// A lookup key's text as UTF-8: a stored text as it lies, anything else as its plain text.
+void appendKeyText(std::string &key, const ValueRef &v)
+{
+    if (v.isStored() && v.kind() == StoreKind::Text) {
+        const QByteArrayView b = v.bytes();
+        key.append(b.data(), size_t(b.size()));
+    } else if (!v.isNull()) {
+        key += v.toString().toStdString();
+    }
+}
+
 } // namespace
 
 Dataset::Dataset(QObject *parent) : QObject(parent) {}
@@ -323,9 +334,7 @@ void Dataset::prepareColumns()
 
 void Dataset::endFetchedRow()
 {
-    // Calculated and lookup values are filled in when the rows are all read.
-    for (size_t i = size_t(m_dataFieldCount); i < m_columns.size(); ++i)
-        m_columns[i].appendNull();
+    // Calculated and lookup columns get their values, in row order, when the rows are all read.
     ++m_storedRows;
 }
 
@@ -668,79 +677,103 @@ bool Dataset::hasComputedFields() const
 void Dataset::calculateValues(std::vector<QVariant> &values, bool useCache, const Field *const *changed,
                               size_t changedCount)
 {
-    if (!hasComputedFields() || m_calcValues)
+    if (m_calcValues || (m_computed.empty() && !hasComputedFields()))
         return;
     m_calcValues = &values;
     auto g = finally([this] { m_calcValues = nullptr; });
-    for (auto &fp : m_fields) {
-        Field *f = fp.get();
-        if (f->kind() == FieldKind::Calculated) {
-            values[size_t(f->m_fieldNo)] = QVariant();
-            continue;
-        }
-        if (f->kind() != FieldKind::Lookup)
-            continue;
-        // After writes of some fields only the lookups keyed by one of them can have another value.
-        if (changed && std::none_of(changed, changed + changedCount, [&](const Field *c) { return isLookupKey(f, c); }))
-            continue;
-        QVariant result;
-        Dataset *src = f->lookupDataset();
-        if (src && src->active() && useCache) {
-            // Every row of an open: the source's rows are read once into a map by the
-            // text of their keys, and each row's keys are read where they lie.
-            auto it = m_lookupCache.find(f);
-            if (it == m_lookupCache.end()) {
-                LookupCache c;
-                for (const QString &k : splitNames(f->keyFields()))
-                    c.keys.push_back(findField(k));
-                std::vector<Field *> lkf;
-                for (const QString &n : splitNames(f->lookupKeyFields()))
-                    lkf.push_back(src->findField(n));
-                Field *res = src->findField(f->lookupResultField());
-                for (int r = 0; r < src->recordCount(); ++r) {
-                    QStringList kp;
-                    for (Field *x : lkf)
-                        kp << (x ? Field::plainTextOfAny(src->valueAt(r, x)) : QString());
-                    const QString key = kp.join(QChar(0x1f));
-                    if (!c.map.contains(key))
-                        c.map.insert(key, res ? src->valueAt(r, res) : QVariant());
-                }
-                it = m_lookupCache.insert(f, c);
-            }
-            bool anyNull = false;
-            QString key;
-            for (size_t k = 0; k < it->keys.size() && !anyNull; ++k) {
-                const ValueRef kv = it->keys[k] ? refOf(it->keys[k]) : ValueRef();
-                anyNull = kv.isNull();
-                if (k > 0)
-                    key += QChar(0x1f);
-                key += kv.toString();
-            }
-            if (!anyNull)
-                result = it->map.value(key);
-        } else if (src && src->active()) {
-            QVariantList keys;
-            bool anyNull = false;
-            for (const QString &k : splitNames(f->keyFields())) {
-                Field *kf = findField(k);
-                const QVariant kv = kf ? refOf(kf).toVariant() : QVariant();
-                anyNull = anyNull || !kv.isValid() || kv.isNull();
-                keys << kv;
-            }
-            if (!anyNull)
-                result = src->lookup(f->lookupKeyFields(), keys, f->lookupResultField());
-        }
-        values[size_t(f->m_fieldNo)] = result;
+    if (!m_computed.empty()) {
+        for (Field *f : m_computed)
+            calculateField(f, values, useCache, changed, changedCount);
+    } else {
+        for (auto &fp : m_fields)
+            if (fp->kind() != FieldKind::Data)
+                calculateField(fp.get(), values, useCache, changed, changedCount);
     }
     calcFields();
 }
 
+// One calculated or lookup value of a record: a calculated one emptied for the handler to fill.
+void Dataset::calculateField(Field *f, std::vector<QVariant> &values, bool useCache, const Field *const *changed,
+                             size_t changedCount)
+{
+    if (f->kind() == FieldKind::Calculated) {
+        values[size_t(f->m_fieldNo)] = QVariant();
+        return;
+    }
+    if (f->kind() != FieldKind::Lookup)
+        return;
+    // After writes of some fields only the lookups keyed by one of them can have another value.
+    if (changed && std::none_of(changed, changed + changedCount, [&](const Field *c) { return isLookupKey(f, c); }))
+        return;
+    QVariant result;
+    Dataset *src = f->lookupDataset();
+    if (src && src->active() && useCache) {
+        // Every row of an open: the source's rows are read once into a map by the
+        // text of their keys, and each row's keys are read where they lie.
+        auto it = m_lookupCache.find(f);
+        if (it == m_lookupCache.end()) {
+            LookupCache c;
+            for (const QString &k : splitNames(f->keyFields()))
+                c.keys.push_back(findField(k));
+            std::vector<Field *> lkf;
+            for (const QString &n : splitNames(f->lookupKeyFields()))
+                lkf.push_back(src->findField(n));
+            Field *res = src->findField(f->lookupResultField());
+            for (int r = 0; r < src->recordCount(); ++r) {
+                std::string key;
+                for (size_t k = 0; k < lkf.size(); ++k) {
+                    if (k > 0)
+                        key += '\x1f';
+                    if (lkf[k])
+                        appendKeyText(key, lkf[k]->refAt(r));
+                }
+                c.map.try_emplace(std::move(key), res ? src->valueAt(r, res) : QVariant());
+            }
+            it = m_lookupCache.insert(f, std::move(c));
+        }
+        bool anyNull = false;
+        m_lookupKey.clear();
+        for (size_t k = 0; k < it->keys.size() && !anyNull; ++k) {
+            const ValueRef kv = it->keys[k] ? refOf(it->keys[k]) : ValueRef();
+            anyNull = kv.isNull();
+            if (k > 0)
+                m_lookupKey += '\x1f';
+            if (!anyNull)
+                appendKeyText(m_lookupKey, kv);
+        }
+        if (!anyNull)
+            if (const auto hit = it->map.find(std::string_view(m_lookupKey)); hit != it->map.end())
+                result = hit->second;
+    } else if (src && src->active()) {
+        QVariantList keys;
+        bool anyNull = false;
+        for (const QString &k : splitNames(f->keyFields())) {
+            Field *kf = findField(k);
+            const QVariant kv = kf ? refOf(kf).toVariant() : QVariant();
+            anyNull = anyNull || !kv.isValid() || kv.isNull();
+            keys << kv;
+        }
+        if (!anyNull)
+            result = src->lookup(f->lookupKeyFields(), keys, f->lookupResultField());
+    }
+    values[size_t(f->m_fieldNo)] = result;
+}
+
 void Dataset::calculateAll()
 {
-    if (!hasComputedFields())
+    if (!hasComputedFields()) {
+        fillComputedColumns();
         return;
+    }
     m_lookupCache.clear();
-    const auto done = finally([this] { m_calcRow = kNoRow; });
+    // The computed fields, found once for all the rows.
+    for (auto &fp : m_fields)
+        if (fp->kind() != FieldKind::Data)
+            m_computed.push_back(fp.get());
+    const auto done = finally([this] {
+        m_calcRow = kNoRow;
+        m_computed.clear();
+    });
     std::vector<QVariant> values(static_cast<size_t>(slotCount()));
     for (const Handle h : m_rows) {
         Row &r = m_pool[h];
@@ -754,10 +787,27 @@ void Dataset::calculateAll()
         m_calcRow = h;
         calculateValues(values, true);
         m_calcRow = kNoRow;
-        for (size_t i = size_t(m_dataFieldCount); i < m_columns.size(); ++i)
-            m_columns[i].setVariant(quint32(r.stored), std::move(values[i]));
+        // Rows just read are appended to their computed columns; rows kept from before are written in place.
+        for (size_t i = size_t(m_dataFieldCount); i < m_columns.size(); ++i) {
+            DatasetColumn &c = m_columns[i];
+            while (c.size() < quint32(r.stored))
+                c.appendNull();
+            if (c.size() == quint32(r.stored))
+                c.append(values[i]);
+            else
+                c.setVariant(quint32(r.stored), values[i]);
+        }
     }
     m_lookupCache.clear();
+    fillComputedColumns();
+}
+
+// Computed columns as long as the data columns, the rows no calculation reached null.
+void Dataset::fillComputedColumns()
+{
+    for (size_t i = size_t(m_dataFieldCount); i < m_columns.size(); ++i)
+        while (m_columns[i].size() < quint32(m_storedRows))
+            m_columns[i].appendNull();
 }
 
 // ---------------------------------------------------------------- cursor

@@ -9,6 +9,9 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace velmora {
@@ -270,11 +273,14 @@ private:
     // that field alone: lookups keyed by other fields keep their values.
     void calculateValues(std::vector<QVariant> &values, bool useCache = false, const Field *const *changed = nullptr,
                          size_t changedCount = 0);
+    void calculateField(Field *f, std::vector<QVariant> &values, bool useCache, const Field *const *changed,
+                        size_t changedCount);
     // The open record's calculated and lookup values made now, when writes left them pending.
     void calculatePending();
     void recalculate(const Field *const *written, size_t count, Field *signalled);
     bool isLookupKey(const Field *lookup, const Field *key) const;
     void calculateAll();
+    void fillComputedColumns();
     void checkTextWidths() const;
     void insertAt(int viewPos);
     void discardNewRow();
@@ -317,11 +323,19 @@ private:
     std::vector<Field *> m_prevData;
     QHash<int, Handler> m_handlers;
     UpdateErrorHandler m_onUpdateError;
+    // The lookup source's rows by the UTF-8 text of their keys (joined by 0x1f), found
+    // by a row's key bytes as they lie in its columns, without a QString per row.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
     struct LookupCache {
         std::vector<Field *> keys; // this dataset's key fields
-        QHash<QString, QVariant> map;
+        std::unordered_map<std::string, QVariant, TextHash, std::equal_to<>> map;
     };
     QHash<const Field *, LookupCache> m_lookupCache;
+    std::vector<Field *> m_computed; // calculating every row: the calculated and lookup fields
+    std::string m_lookupKey; // a row's lookup key, its room kept from row to row
 };
 
 // The value reads of the fields, inline: browsing reads every cell through them.

@@ -264,6 +264,8 @@ void TEdificeForm::buildDatasets()
                           QStringLiteral("MODEL_RECORD_ID"), QStringLiteral("MODEL_RECORD_ID"), QStringLiteral("ROOM_MODEL"));
     Query->addCalculatedField(QStringLiteral("ROOM_ADD"), FieldType::String, 120);
     Query->setHandler(DatasetEvent::CalcFields, [this](Dataset *) { QueryCalcFields(); });
+    // An open may bring other fields: those of the calculation are found again.
+    Query->setHandler(DatasetEvent::BeforeOpen, [this](Dataset *) { m_calcRoomAdd = nullptr; });
     Query->setHandler(DatasetEvent::AfterInsert, [this](Dataset *) { QueryAfterInsert(); });
     Query->setHandler(DatasetEvent::BeforePost, [this](Dataset *ds) { QueryBeforePost(ds); });
     Query->setHandler(DatasetEvent::BeforeDelete, [this](Dataset *ds) {
@@ -1101,9 +1103,12 @@ void TEdificeForm::BuildEdificeRoomQuery()
 
 void TEdificeForm::QueryCalcFields()
 {
-    Query->fieldByName(QStringLiteral("ROOM_ADD"))
-        ->setAsString(Query->fieldByName(QStringLiteral("HOUSE_ADD"))->asString()
-                      + Query->fieldByName(QStringLiteral("ROOM_ID"))->asString());
+    if (!m_calcRoomAdd) {
+        m_calcHouseAdd = Query->fieldByName(QStringLiteral("HOUSE_ADD"));
+        m_calcRoomId = Query->fieldByName(QStringLiteral("ROOM_ID"));
+        m_calcRoomAdd = Query->fieldByName(QStringLiteral("ROOM_ADD"));
+    }
+    m_calcRoomAdd->setAsString(m_calcHouseAdd->asString() + m_calcRoomId->asString());
 }
 
 void TEdificeForm::DBGrid1ApplyCellAttr(Field *, TCellCanvas &canvas, const TGridDrawState &state)

@@ -217,6 +217,8 @@ private:
     QString m_roomStatement;    // the room statement without its order
     QString m_roomLoadedFor;    // region for which the room grid was last loaded
     bool m_roomLoaded = false;
+    // The fields QueryCalcFields reads and writes, found once for each open of the rooms.
+    Field *m_calcRoomAdd = nullptr, *m_calcHouseAdd = nullptr, *m_calcRoomId = nullptr;
     QStringList m_sortCaptions;
     QStringList m_sortFields;
     QString m_initialStatusName;
