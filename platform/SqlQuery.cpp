@@ -416,34 +416,58 @@ QString SqlQuery::parseParamsOnce(const QString &sql, QStringList *names)
 
 // ---------------------------------------------------------------- update statements
 
-namespace {
-
-// A parameter :OLD_NAME of a field NAME: the field's value as read.
-Field *oldValueField(const Dataset &ds, const QString &name)
-{
-    return name.startsWith(QLatin1String("OLD_")) ? ds.findField(name.mid(4)) : nullptr;
-}
-
-} // namespace
 
 QList<Field *> UpdateSql::writtenFields(const Dataset &ds, const QStringList &sql)
 {
     QStringList names;
     SqlQuery::parseParams(sql.join(QLatin1Char('\n')), &names);
-    return fieldsOfParams(ds, names);
+    std::vector<Field *> fields;
+    std::vector<bool> asRead;
+    QList<Field *> written;
+    resolveParams(ds, paramsOf(names), fields, asRead, written);
+    return written;
 }
 
-QList<Field *> UpdateSql::fieldsOfParams(const Dataset &ds, const QStringList &names)
+QList<Field *> UpdateSql::writtenFields(const Dataset &ds, UpdateKind kind) const
 {
-    QList<Field *> out;
-    for (const QString &name : names) {
-        if (oldValueField(ds, name))
-            continue;
-        Field *f = ds.findField(name);
-        if (f && !out.contains(f))
-            out << f;
+    std::vector<Field *> fields;
+    std::vector<bool> asRead;
+    QList<Field *> written;
+    resolveParams(ds, parsed(kind).params, fields, asRead, written);
+    return written;
+}
+
+void UpdateSql::resolveParams(const Dataset &ds, const std::vector<Param> &params, std::vector<Field *> &fields,
+                              std::vector<bool> &asRead, QList<Field *> &written)
+{
+    fields.assign(params.size(), nullptr);
+    asRead.assign(params.size(), false);
+    written.clear();
+    for (size_t i = 0; i < params.size(); ++i) {
+        const Param &p = params[i];
+        if (p.old) {
+            if (Field *f = ds.findField(p.field)) {
+                fields[i] = f;
+                asRead[i] = true;
+                continue;
+            }
+        }
+        Field *f = ds.findField(p.name);
+        fields[i] = f;
+        if (f && !written.contains(f))
+            written << f;
     }
-    return out;
+}
+
+std::vector<UpdateSql::Param> UpdateSql::paramsOf(const QStringList &names)
+{
+    std::vector<Param> params;
+    params.reserve(size_t(names.size()));
+    for (const QString &name : names) {
+        const bool old = name.startsWith(QLatin1String("OLD_"));
+        params.push_back({name, old ? name.mid(4) : name, old});
+    }
+    return params;
 }
 
 bool UpdateSql::anyChanged(const QList<Field *> &fields)
@@ -465,6 +489,7 @@ const UpdateSql::Parsed &UpdateSql::parsed(UpdateKind kind) const
         p.lines = lines;
         p.names.clear();
         p.stmt = SqlQuery::parseParams(text, &p.names);
+        p.params = paramsOf(p.names);
         p.empty = text.trimmed().isEmpty();
     }
     return p;
@@ -497,9 +522,13 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
         throw DbError(QStringLiteral("No SQL statement available"), {}, {});
     const QStringList &names = parsedSql.names;
     const QString &stmt = parsedSql.stmt;
+    // Each parameter's field is looked up once for the row.
+    std::vector<Field *> fields;
+    std::vector<bool> asRead;
+    QList<Field *> written;
+    resolveParams(ds, parsedSql.params, fields, asRead, written);
     // A modify statement writes its own columns only: the others keep the values the row
     // was read with, so that the row's next save compares them with what is stored.
-    QList<Field *> written;
     auto keepUnwritten = [&] {
         if (kind != UpdateKind::Modify || written.isEmpty())
             return;
@@ -509,23 +538,16 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
                 others << f;
         ds.keepReadValues(others);
     };
-    if (kind == UpdateKind::Modify) {
-        written = fieldsOfParams(ds, names);
-        if (!written.isEmpty() && !anyChanged(written)) {
-            keepUnwritten();
-            return;
-        }
+    if (kind == UpdateKind::Modify && !written.isEmpty() && !anyChanged(written)) {
+        keepUnwritten();
+        return;
     }
     QVariantList values;
-    for (const QString &name : names) {
-        if (Field *f = oldValueField(ds, name)) {
-            values << f->oldValue();
-            continue;
-        }
-        Field *f = ds.findField(name);
-        if (!f)
-            throw DbError(QStringLiteral("Field '%1' not found for parameter :%1").arg(name), {}, stmt);
-        values << f->value();
+    values.reserve(qsizetype(fields.size()));
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (!fields[i])
+            throw DbError(QStringLiteral("Field '%1' not found for parameter :%1").arg(names.at(qsizetype(i))), {}, stmt);
+        values << (asRead[i] ? fields[i]->oldValue() : fields[i]->value());
     }
     // Inside a transaction each row runs under a savepoint: a failed row is undone on
     // its own and the transaction stays usable (PostgreSQL would refuse every later

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <functional>
 #include <optional>
+#include <vector>
 
 struct pg_result;
 
@@ -47,21 +48,35 @@ public:
     // The fields of `dataset` that a statement's parameters write: those it names
     // other than through :OLD_, each once, in order of appearance.
     static QList<Field *> writtenFields(const Dataset &dataset, const QStringList &sql);
+    // The same for this object's statement of `kind`, from its names as parsed once.
+    QList<Field *> writtenFields(const Dataset &dataset, UpdateKind kind) const;
     // True when one of `fields` holds another value than it was read with (nulls equal).
     static bool anyChanged(const QList<Field *> &fields);
 
 private:
     // A statement's text as the database takes it and its parameter names, parsed
     // once for the lines it was parsed from.
+    // A parameter: the field it names and whether it asks for that field's value as read
+    // (:OLD_FIELD; a dataset without FIELD binds a field named OLD_FIELD as it is).
+    struct Param {
+        QString name;  // as written, upper case
+        QString field; // the field of an :OLD_ parameter, else the name
+        bool old = false;
+    };
     struct Parsed {
         QStringList lines;
         QString stmt;
         QStringList names;
+        std::vector<Param> params;
         bool empty = true;
     };
     const Parsed &parsed(UpdateKind kind) const;
     void matchBackend(UpdateKind kind, Backend backend) const;
-    static QList<Field *> fieldsOfParams(const Dataset &dataset, const QStringList &names);
+    static std::vector<Param> paramsOf(const QStringList &names);
+    // Each parameter's field in `dataset` (null where there is none) and whether it binds
+    // the value as read; `written` gets the fields written, each once, in order.
+    static void resolveParams(const Dataset &dataset, const std::vector<Param> &params, std::vector<Field *> &fields,
+                              std::vector<bool> &asRead, QList<Field *> &written);
 
     struct Derivation {
         QString table;
