@@ -30,11 +30,28 @@ namespace {
 
 bool isParamChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
+// A statement's text with its hash, worked out once for a statement run at many rows.
+struct HashedSql {
+    const QString &sql;
+    size_t hash;
+};
+struct SqlHash {
+    using is_transparent = void;
+    size_t operator()(const QString &s) const { return qHash(s); }
+    size_t operator()(const HashedSql &h) const { return h.hash; }
+};
+struct SqlEqual {
+    using is_transparent = void;
+    bool operator()(const QString &a, const QString &b) const { return a == b; }
+    bool operator()(const HashedSql &a, const QString &b) const { return a.sql == b; }
+    bool operator()(const QString &a, const HashedSql &b) const { return a == b.sql; }
+};
+
 // The statements kept prepared by the live PreparedUpdatesScope of each connection.
 struct PreparedUpdates {
     int depth = 0;
-    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> statements;
-    std::unordered_map<QString, sqlite3_stmt *> sqliteStatements; // the row statements on SQLite
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>, SqlHash, SqlEqual> statements;
+    std::unordered_map<QString, sqlite3_stmt *, SqlHash, SqlEqual> sqliteStatements; // the row statements on SQLite
     PreparedUpdates() = default;
     PreparedUpdates(const PreparedUpdates &) = delete;
     PreparedUpdates &operator=(const PreparedUpdates &) = delete;
@@ -50,22 +67,28 @@ std::unordered_map<QString, PreparedUpdates> &preparedUpdates()
     return all;
 }
 
-// The kept statement `sql` on the connection, prepared on first use; nullptr when
-// no scope is live or it does not prepare (the caller then runs it on its own).
-QSqlQuery *preparedUpdate(const QString &dbName, const QString &sql)
+// The statements of the live scope on the connection, or nullptr when there is none.
+PreparedUpdates *liveScope(const QString &dbName)
 {
     auto it = preparedUpdates().find(dbName);
-    if (it == preparedUpdates().end() || it->second.depth == 0)
+    return it == preparedUpdates().end() || it->second.depth == 0 ? nullptr : &it->second;
+}
+
+// The kept statement `sql` of `scope`, prepared on first use; nullptr without a scope
+// or when it does not prepare (the caller then runs it on its own).
+QSqlQuery *preparedUpdate(PreparedUpdates *scope, const QString &dbName, const HashedSql &sql)
+{
+    if (!scope)
         return nullptr;
-    auto &slot = it->second.statements[sql];
-    if (!slot) {
+    auto found = scope->statements.find(sql);
+    if (found == scope->statements.end()) {
         auto q = std::make_unique<QSqlQuery>(DbRegistry::database(dbName));
         q->setForwardOnly(true);
-        if (!q->prepare(sql))
+        if (!q->prepare(sql.sql))
             return nullptr;
-        slot = std::move(q);
+        found = scope->statements.emplace(sql.sql, std::move(q)).first;
     }
-    return slot.get();
+    return found->second.get();
 }
 
 // Decimal from ASCII digits "-123.4500"; false when the text is in another form.
@@ -259,15 +282,15 @@ struct StmtGuard {
 
 // One row's statement run straight on SQLite, its values bound as the dataset's own
 // statements bind them: kept prepared while a scope is live. The rows it changed.
-int runSqliteRow(const QString &dbName, sqlite3 *h, const QString &sql, const QVariantList &values)
+int runSqliteRow(const Dialect &d, PreparedUpdates *scope, sqlite3 *h, const HashedSql &hashed,
+                 const QVariantList &values)
 {
-    const Dialect &d = DbRegistry::dialect(dbName);
+    const QString &sql = hashed.sql;
     sqlite3_stmt *kept = nullptr;
     StmtGuard own;
-    auto it = preparedUpdates().find(dbName);
-    const bool keep = it != preparedUpdates().end() && it->second.depth > 0;
+    const bool keep = scope != nullptr;
     if (keep) {
-        if (auto st = it->second.sqliteStatements.find(sql); st != it->second.sqliteStatements.end())
+        if (auto st = scope->sqliteStatements.find(hashed); st != scope->sqliteStatements.end())
             kept = st->second;
     }
     if (!kept) {
@@ -278,7 +301,7 @@ int runSqliteRow(const QString &dbName, sqlite3 *h, const QString &sql, const QV
             throw sqliteError(h, sql);
         }
         if (keep)
-            it->second.sqliteStatements.emplace(sql, st);
+            scope->sqliteStatements.emplace(sql, st);
         else
             own.s = st;
         kept = st;
@@ -321,10 +344,10 @@ int runSqliteRow(const QString &dbName, sqlite3 *h, const QString &sql, const QV
 // A statement without values that many rows run in turn (a savepoint's): kept prepared
 // on SQLite while a scope is live. PostgreSQL prepares no such statement, and a failed
 // prepare would spoil its transaction: there it runs on its own.
-void runRowStatement(const QString &dbName, const QString &sql)
+void runRowStatement(const Dialect &d, PreparedUpdates *scope, const QString &dbName, const QString &sql)
 {
-    if (DbRegistry::dialect(dbName).backend() == Backend::SQLite)
-        if (QSqlQuery *q = preparedUpdate(dbName, sql)) {
+    if (d.backend() == Backend::SQLite)
+        if (QSqlQuery *q = preparedUpdate(scope, dbName, HashedSql{sql, qHash(sql)})) {
             if (!q->exec())
                 throw makeDbError(q->lastError(), sql);
             q->finish();
@@ -490,6 +513,7 @@ const UpdateSql::Parsed &UpdateSql::parsed(UpdateKind kind) const
         p.names.clear();
         p.stmt = SqlQuery::parseParams(text, &p.names);
         p.params = paramsOf(p.names);
+        p.stmtHash = qHash(p.stmt);
         p.empty = text.trimmed().isEmpty();
     }
     return p;
@@ -516,7 +540,8 @@ void UpdateSql::matchBackend(UpdateKind kind, Backend backend) const
 
 void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind) const
 {
-    matchBackend(kind, DbRegistry::dialect(databaseName).backend());
+    const Dialect &d = DbRegistry::dialect(databaseName);
+    matchBackend(kind, d.backend());
     const Parsed &parsedSql = parsed(kind);
     if (parsedSql.empty)
         throw DbError(QStringLiteral("No SQL statement available"), {}, {});
@@ -552,26 +577,30 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     // Inside a transaction each row runs under a savepoint: a failed row is undone on
     // its own and the transaction stays usable (PostgreSQL would refuse every later
     // statement), so a handler may skip the row or retry it.
+    PreparedUpdates *scope = liveScope(databaseName);
     const bool savepoint = transactionActive(databaseName);
-    if (savepoint)
-        runRowStatement(databaseName, QStringLiteral("SAVEPOINT VELMORA_APPLY_ROW"));
-    const Dialect &d = DbRegistry::dialect(databaseName);
+    auto savepointStep = [&](const QString &sql) {
+        if (savepoint)
+            runRowStatement(d, scope, databaseName, sql);
+    };
+    savepointStep(QStringLiteral("SAVEPOINT VELMORA_APPLY_ROW"));
+    const QString rollback = QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW");
+    const HashedSql hashed{stmt, parsedSql.stmtHash};
     int n = -1;
     QSqlDatabase db = DbRegistry::database(databaseName);
     if (sqlite3 *h = d.backend() == Backend::SQLite && db.isOpen() ? sqliteHandle(db) : nullptr) {
         try {
-            n = runSqliteRow(databaseName, h, stmt, values);
+            n = runSqliteRow(d, scope, h, hashed, values);
         } catch (...) {
-            if (savepoint)
-                runRowStatement(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
+            savepointStep(rollback);
             throw;
         }
     } else {
         std::optional<QSqlQuery> own;
-        QSqlQuery *q = preparedUpdate(databaseName, stmt);
+        QSqlQuery *q = preparedUpdate(scope, databaseName, hashed);
         bool ok = q != nullptr;
         if (!q) {
-            own.emplace(DbRegistry::database(databaseName));
+            own.emplace(db);
             q = &*own;
             q->setForwardOnly(true);
             ok = q->prepare(stmt);
@@ -583,21 +612,18 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
         }
         if (!ok) {
             const DbError err = makeDbError(q->lastError(), stmt);
-            if (savepoint)
-                runRowStatement(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
+            savepointStep(rollback);
             throw err;
         }
         n = q->numRowsAffected();
         q->finish();
     }
     if (n != 1) {
-        if (savepoint)
-            runRowStatement(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
+        savepointStep(rollback);
         throw DbError(QStringLiteral("数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"),
                       QString::number(n), stmt, DbError::Kind::ChangedByOther);
     }
-    if (savepoint)
-        runRowStatement(databaseName, QStringLiteral("RELEASE SAVEPOINT VELMORA_APPLY_ROW"));
+    savepointStep(QStringLiteral("RELEASE SAVEPOINT VELMORA_APPLY_ROW"));
     keepUnwritten();
 }
 

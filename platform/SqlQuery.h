@@ -68,6 +68,7 @@ private:
         QString stmt;
         QStringList names;
         std::vector<Param> params;
+        size_t stmtHash = 0; // qHash of stmt
         bool empty = true;
     };
     const Parsed &parsed(UpdateKind kind) const;
