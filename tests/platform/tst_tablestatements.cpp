@@ -172,6 +172,26 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DatasetError, deriveStatements("SYS_PRINT_TABLE", {"NO_SUCH_COLUMN"}));
     }
 
+    // Dates and date-times are bound as the stored text on both backends: seconds kept,
+    // milliseconds dropped, short years padded, an invalid value as the empty text.
+    void bindableDates_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("date-time") << QVariant(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 890))) << "2026-03-04 05:06:07";
+        QTest::newRow("end of a year") << QVariant(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59))) << "2026-12-31 23:59:59";
+        QTest::newRow("date") << QVariant(QDate(2026, 11, 30)) << "2026-11-30 00:00:00";
+        QTest::newRow("year of three digits") << QVariant(QDateTime(QDate(999, 1, 2), QTime(3, 4, 5))) << "0999-01-02 03:04:05";
+        QTest::newRow("invalid date-time") << QVariant(QDateTime()) << "";
+    }
+    void bindableDates()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        for (Backend b : {Backend::SQLite, Backend::PostgreSQL})
+            QCOMPARE(Dialect::forBackend(b).bindable(value).toString(), text);
+    }
+
     // Bound with the value a read gives, the test holds; bound with the next value
     // in the column's last place, or a null against a value, it does not.
     void sameStoredValue_data()
