@@ -341,18 +341,15 @@ int runSqliteRow(const Dialect &d, PreparedUpdates *scope, sqlite3 *h, const Has
     return sqlite3_changes(h);
 }
 
-// A statement without values that many rows run in turn (a savepoint's): kept prepared
-// on SQLite while a scope is live. PostgreSQL prepares no such statement, and a failed
-// prepare would spoil its transaction: there it runs on its own.
-void runRowStatement(const Dialect &d, PreparedUpdates *scope, const QString &dbName, const QString &sql)
+// A statement without values that many rows run in turn (a savepoint's): on SQLite
+// (`h`) run straight, kept prepared while a scope is live. PostgreSQL prepares no such
+// statement, and a failed prepare would spoil its transaction: there it runs on its own.
+void runRowStatement(const Dialect &d, PreparedUpdates *scope, sqlite3 *h, const QString &dbName, const QString &sql)
 {
-    if (d.backend() == Backend::SQLite)
-        if (QSqlQuery *q = preparedUpdate(scope, dbName, HashedSql{sql, qHash(sql)})) {
-            if (!q->exec())
-                throw makeDbError(q->lastError(), sql);
-            q->finish();
-            return;
-        }
+    if (h) {
+        runSqliteRow(d, scope, h, HashedSql{sql, qHash(sql)}, {});
+        return;
+    }
     runSql(dbName, sql);
 }
 
@@ -578,17 +575,18 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     // its own and the transaction stays usable (PostgreSQL would refuse every later
     // statement), so a handler may skip the row or retry it.
     PreparedUpdates *scope = liveScope(databaseName);
+    QSqlDatabase db = DbRegistry::database(databaseName);
+    sqlite3 *h = d.backend() == Backend::SQLite && db.isOpen() ? sqliteHandle(db) : nullptr;
     const bool savepoint = transactionActive(databaseName);
     auto savepointStep = [&](const QString &sql) {
         if (savepoint)
-            runRowStatement(d, scope, databaseName, sql);
+            runRowStatement(d, scope, h, databaseName, sql);
     };
     savepointStep(QStringLiteral("SAVEPOINT VELMORA_APPLY_ROW"));
     const QString rollback = QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW");
     const HashedSql hashed{stmt, parsedSql.stmtHash};
     int n = -1;
-    QSqlDatabase db = DbRegistry::database(databaseName);
-    if (sqlite3 *h = d.backend() == Backend::SQLite && db.isOpen() ? sqliteHandle(db) : nullptr) {
+    if (h) {
         try {
             n = runSqliteRow(d, scope, h, hashed, values);
         } catch (...) {

@@ -199,13 +199,20 @@ void BatchVerifyRooms(const TRegisterContext &form)
     RoomRun run(form, QStringLiteral("正在审核....."), crFind, true);
     q->setUpdateObject(form.UpRoomStatus);
     run.start(true);
-    // STATUS is looked up from the id, so the grid shows the new name.
+    // STATUS is looked up from the id, so the grid shows the new name. The three values
+    // are the same for every room: converted to their fields' types once.
+    Field *status = q->fieldByName(QStringLiteral("ROOM_STATUS_ID"));
+    Field *verifier = q->fieldByName(QStringLiteral("VERIFY_NAME"));
+    Field *verified = q->fieldByName(QStringLiteral("VERIFY_DATE"));
+    const QVariant statusValue = status->parseText(statusId);
+    const QVariant verifierValue = verifier->parseText(G().CurrentUserName);
+    const QVariant verifiedValue = verified->parseText(G().ServerDate);
     changeRows(
         form, run, [q, statusId] { return text(q, "ROOM_STATUS_ID") != statusId; },
-        [q, statusId] {
-            q->fieldByName(QStringLiteral("ROOM_STATUS_ID"))->setAsString(statusId);
-            q->fieldByName(QStringLiteral("VERIFY_NAME"))->setAsString(G().CurrentUserName);
-            q->fieldByName(QStringLiteral("VERIFY_DATE"))->setAsString(G().ServerDate);
+        [&] {
+            status->setValue(statusValue);
+            verifier->setValue(verifierValue);
+            verified->setValue(verifiedValue);
         },
         kBatchPollMs);
 }
