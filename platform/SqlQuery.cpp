@@ -490,30 +490,51 @@ std::vector<UpdateSql::Param> UpdateSql::paramsOf(const QStringList &names)
     return params;
 }
 
+bool UpdateSql::changed(const Field *f)
+{
+    const QVariant now = f->value(), read = f->oldValue();
+    return now.isNull() || read.isNull() ? now.isNull() != read.isNull() : now != read;
+}
+
 bool UpdateSql::anyChanged(const QList<Field *> &fields)
 {
-    for (const Field *f : fields) {
-        const QVariant now = f->value(), read = f->oldValue();
-        if (now.isNull() || read.isNull() ? now.isNull() != read.isNull() : now != read)
-            return true;
-    }
-    return false;
+    return std::any_of(fields.begin(), fields.end(), changed);
+}
+
+void UpdateSql::parseInto(Parsed &p, const QStringList &lines)
+{
+    const QString text = lines.join(QLatin1Char('\n'));
+    p.lines = lines;
+    p.names.clear();
+    p.stmt = SqlQuery::parseParams(text, &p.names);
+    p.params = paramsOf(p.names);
+    p.stmtHash = qHash(p.stmt);
+    p.empty = text.trimmed().isEmpty();
 }
 
 const UpdateSql::Parsed &UpdateSql::parsed(UpdateKind kind) const
 {
     Parsed &p = m_parsed[int(kind)];
     const QStringList &lines = m_sql[int(kind)];
-    if (p.lines.isEmpty() || p.lines != lines) {
-        const QString text = lines.join(QLatin1Char('\n'));
-        p.lines = lines;
-        p.names.clear();
-        p.stmt = SqlQuery::parseParams(text, &p.names);
-        p.params = paramsOf(p.names);
-        p.stmtHash = qHash(p.stmt);
-        p.empty = text.trimmed().isEmpty();
-    }
+    if (p.lines.isEmpty() || p.lines != lines)
+        parseInto(p, lines);
     return p;
+}
+
+const UpdateSql::Parsed &UpdateSql::changedOnlyParsed(const QStringList &columns, Backend backend) const
+{
+    auto key = std::make_pair(backend, columns);
+    auto it = m_changedOnlyParsed.find(key);
+    if (it == m_changedOnlyParsed.end()) {
+        // A run changes the same few sets of columns: a long run of varied ones is not kept.
+        if (m_changedOnlyParsed.size() >= 64)
+            m_changedOnlyParsed.clear();
+        const Derivation &d = m_derived[int(UpdateKind::Modify)];
+        Parsed p;
+        parseInto(p, {deriveStatements(d.table, columns, Dialect::forBackend(backend)).modifySql});
+        it = m_changedOnlyParsed.emplace(std::move(key), std::move(p)).first;
+    }
+    return it->second;
 }
 
 void UpdateSql::setDerivedSql(UpdateKind kind, const QString &statement, const QString &table,
@@ -521,6 +542,7 @@ void UpdateSql::setDerivedSql(UpdateKind kind, const QString &statement, const Q
 {
     m_sql[int(kind)] = QStringList{statement};
     m_derived[int(kind)] = {table, columns, backend};
+    m_changedOnlyParsed.clear();
 }
 
 void UpdateSql::matchBackend(UpdateKind kind, Backend backend) const
@@ -542,8 +564,6 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     const Parsed &parsedSql = parsed(kind);
     if (parsedSql.empty)
         throw DbError(QStringLiteral("No SQL statement available"), {}, {});
-    const QStringList &names = parsedSql.names;
-    const QString &stmt = parsedSql.stmt;
     // Each parameter's field is looked up once for the row.
     std::vector<Field *> fields;
     std::vector<bool> asRead;
@@ -560,10 +580,25 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
                 others << f;
         ds.keepReadValues(others);
     };
-    if (kind == UpdateKind::Modify && !written.isEmpty() && !anyChanged(written)) {
+    // With changed columns only: those columns, and nothing to run when there are none.
+    const bool narrow = kind == UpdateKind::Modify && m_changedOnly && m_derived[int(kind)].backend;
+    QStringList columns;
+    if (narrow)
+        for (const Field *f : std::as_const(written))
+            if (changed(f))
+                columns << f->fieldName();
+    if (kind == UpdateKind::Modify && !written.isEmpty() && (narrow ? columns.isEmpty() : !anyChanged(written))) {
         keepUnwritten();
         return;
     }
+    const Parsed *run = &parsedSql;
+    if (!columns.isEmpty()) {
+        run = &changedOnlyParsed(columns, d.backend());
+        QList<Field *> runWritten;
+        resolveParams(ds, run->params, fields, asRead, runWritten);
+    }
+    const QStringList &names = run->names;
+    const QString &stmt = run->stmt;
     QVariantList values;
     values.reserve(qsizetype(fields.size()));
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -584,7 +619,7 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     };
     savepointStep(QStringLiteral("SAVEPOINT VELMORA_APPLY_ROW"));
     const QString rollback = QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW");
-    const HashedSql hashed{stmt, parsedSql.stmtHash};
+    const HashedSql hashed{stmt, run->stmtHash};
     int n = -1;
     if (h) {
         try {

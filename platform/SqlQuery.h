@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -34,7 +35,15 @@ public:
     {
         m_sql[int(k)] = lines;
         m_derived[int(k)] = {};
+        m_changedOnlyParsed.clear();
     }
+    // With this on, a modify statement derived from the schema writes, at each row, only
+    // the columns whose values changed, and tests those (with the key) unchanged: a run
+    // that changes a few columns of many rows neither rewrites nor tests the others, and
+    // still never overwrites what another workstation saved. Statements set as lines
+    // are run as they are.
+    bool modifyChangedOnly() const { return m_changedOnly; }
+    void setModifyChangedOnly(bool on) { m_changedOnly = on; }
     // The statement of `kind` as derived from the schema for `table` and `columns`
     // (TableStatements.h) in the SQL of `backend`: run on a connection of the other
     // backend, it is derived again in that one's SQL.
@@ -72,6 +81,10 @@ private:
         bool empty = true;
     };
     const Parsed &parsed(UpdateKind kind) const;
+    static void parseInto(Parsed &p, const QStringList &lines);
+    // The derived modify statement writing only `columns`, in the SQL of `backend`.
+    const Parsed &changedOnlyParsed(const QStringList &columns, Backend backend) const;
+    static bool changed(const Field *f);
     void matchBackend(UpdateKind kind, Backend backend) const;
     static std::vector<Param> paramsOf(const QStringList &names);
     // Each parameter's field in `dataset` (null where there is none) and whether it binds
@@ -87,6 +100,8 @@ private:
     mutable QStringList m_sql[3];
     mutable Derivation m_derived[3];
     mutable Parsed m_parsed[3];
+    bool m_changedOnly = false;
+    mutable std::map<std::pair<Backend, QStringList>, Parsed> m_changedOnlyParsed;
 };
 
 // While one lives, the update statements run on `databaseName` are prepared once

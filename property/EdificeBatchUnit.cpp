@@ -105,7 +105,7 @@ private:
 };
 
 // Edits each row with `change` (the row's own rules skipped, the save kept in the
-// cache), stopping when the user stops the progress window, which is looked at every
+// cache, only the columns it changes written), stopping when the user stops the progress window, which is looked at every
 // `pollMs` milliseconds (0: at every row); pending rows are written every
 // kBatchFlushRows rows and at the end.
 void changeRows(const TRegisterContext &form, RoomRun &run, const std::function<bool()> &wanted,
@@ -119,6 +119,7 @@ void changeRows(const TRegisterContext &form, RoomRun &run, const std::function<
     const QuietGridScope quietGrid(q);
     const Dataset::DeferredCalculation deferred(q);
     const PreparedUpdatesScope prepared(q->databaseName());
+    const ChangedColumnsScope changedOnly(q->updateObject());
     try {
         int done = 0;
         while (!q->eof() && !q->isEmpty()) {
@@ -146,6 +147,20 @@ void changeRows(const TRegisterContext &form, RoomRun &run, const std::function<
 bool hasRooms(const TRegisterContext &form) { return form.Query->active() && !form.Query->isEmpty(); }
 
 } // namespace
+
+ChangedColumnsScope::ChangedColumnsScope(UpdateSql *update) : m_update(update)
+{
+    if (m_update) {
+        m_was = m_update->modifyChangedOnly();
+        m_update->setModifyChangedOnly(true);
+    }
+}
+
+ChangedColumnsScope::~ChangedColumnsScope()
+{
+    if (m_update)
+        m_update->setModifyChangedOnly(m_was);
+}
 
 void RunRegisterBatch(const TRegisterContext &form)
 {
