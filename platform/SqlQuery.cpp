@@ -463,19 +463,33 @@ void UpdateSql::resolveParams(const Dataset &ds, const std::vector<Param> &param
     fields.assign(params.size(), nullptr);
     asRead.assign(params.size(), false);
     written.clear();
+    // Each field name is looked up once; a field is written at its first plain parameter.
+    std::vector<Field *> byField(params.size(), nullptr);
+    std::vector<char> added(params.size(), 0);
     for (size_t i = 0; i < params.size(); ++i) {
         const Param &p = params[i];
+        const size_t first = size_t(p.first);
+        Field *f = first == i ? ds.findField(p.field) : byField[first];
+        byField[i] = f;
         if (p.old) {
-            if (Field *f = ds.findField(p.field)) {
+            if (f) {
                 fields[i] = f;
                 asRead[i] = true;
                 continue;
             }
+            // No field of that name: a field named as the parameter takes its value.
+            f = ds.findField(p.name);
+            fields[i] = f;
+            if (f && !written.contains(f))
+                written << f;
+            continue;
         }
-        Field *f = ds.findField(p.name);
         fields[i] = f;
-        if (f && !written.contains(f))
+        // (A plain parameter's name has no OLD_: its field is none that the fallback found.)
+        if (f && !added[first]) {
+            added[first] = 1;
             written << f;
+        }
     }
 }
 
@@ -483,9 +497,16 @@ std::vector<UpdateSql::Param> UpdateSql::paramsOf(const QStringList &names)
 {
     std::vector<Param> params;
     params.reserve(size_t(names.size()));
+    QHash<QString, int> firsts;
     for (const QString &name : names) {
         const bool old = name.startsWith(QLatin1String("OLD_"));
-        params.push_back({name, old ? name.mid(4) : name, old});
+        const QString field = old ? name.mid(4) : name;
+        int first = int(params.size());
+        if (const auto it = firsts.constFind(field); it != firsts.constEnd())
+            first = *it;
+        else
+            firsts.insert(field, first);
+        params.push_back({name, field, old, first});
     }
     return params;
 }

@@ -71,6 +71,7 @@ private:
         QString name;  // as written, upper case
         QString field; // the field of an :OLD_ parameter, else the name
         bool old = false;
+        int first = 0; // the first parameter of the same field (this one's index when it is)
     };
     struct Parsed {
         QStringList lines;
