@@ -836,11 +836,12 @@ void TKQQuery::takeFieldSnapshot()
 
 // ---------------------------------------------------------------- record operations
 
-TKQQuery::WriteMode TKQQuery::writeMode(const KeyCondition &key) const
+TKQQuery::WriteMode TKQQuery::writeMode()
 {
     if (!cachedUpdates() || LocalOnly)
         return WriteMode::PostOnly;
-    const bool haveKey = !m_tableName.trimmed().isEmpty() && !key.isEmpty();
+    const std::optional<QStringList> &columns = keyColumns();
+    const bool haveKey = !m_tableName.trimmed().isEmpty() && columns && !columns->isEmpty();
     if (SqlType == urStandard)
         return haveKey ? WriteMode::KeyBased : WriteMode::UpdateStatements;
     if (WriteThrough) {
@@ -943,10 +944,10 @@ void TKQQuery::SaveRecord()
     if (!Verifying && !CheckFields())
         throw AbortError();
     const bool editing = state() != DatasetState::Insert;
-    const KeyCondition key = PrepareUpdateSQL();
-    switch (writeMode(key)) {
+    // Only a write by key needs the key condition and the unchanged-value test.
+    switch (writeMode()) {
     case WriteMode::KeyBased:
-        if (!WriteThroughRecord(key, editing))
+        if (!WriteThroughRecord(PrepareUpdateSQL(), editing))
             throw AbortError();
         post();
         // The row is stored: the cache holds it as written.
@@ -996,9 +997,9 @@ void TKQQuery::DeleteRecord()
         throw AbortError();
 
     takeFieldSnapshot();
-    const KeyCondition key = PrepareUpdateSQL();
+    const WriteMode mode = writeMode();
+    const KeyCondition key = mode == WriteMode::KeyBased ? PrepareUpdateSQL() : KeyCondition{};
     m_detailKey = KeyValue.trimmed().isEmpty() ? QString() : fieldByName(KeyValue)->asString();
-    const WriteMode mode = writeMode(key);
 
     // The detail rows and the record go in one transaction: a failure anywhere
     // leaves both tables, and the cached row, as they were.
@@ -1102,6 +1103,21 @@ std::optional<QStringList> TKQQuery::keyColumnsOf(const QStringList &modifySql)
     return columns;
 }
 
+const std::optional<QStringList> &TKQQuery::keyColumns()
+{
+    static const std::optional<QStringList> none;
+    UpdateSql *u = updateObject();
+    if (!u)
+        return none;
+    // The key columns are read from the modify statement's condition once for its text.
+    const QStringList modifySql = u->modifySql();
+    if (m_keyColumnsSql.isEmpty() || m_keyColumnsSql != modifySql) {
+        m_keyColumnsSql = modifySql;
+        m_keyColumns = keyColumnsOf(modifySql);
+    }
+    return m_keyColumns;
+}
+
 TKQQuery::KeyCondition TKQQuery::PrepareUpdateSQL()
 {
     KeyCondition key;
@@ -1111,46 +1127,56 @@ TKQQuery::KeyCondition TKQQuery::PrepareUpdateSQL()
     m_innerUpdate->setInsertSql(u->insertSql());
     m_innerUpdate->setModifySql(u->modifySql());
     m_innerUpdate->setDeleteSql(u->deleteSql());
-
-    // The key columns are read from the modify statement's condition once for its text.
-    const QStringList modifySql = u->modifySql();
-    if (m_keyColumnsSql.isEmpty() || m_keyColumnsSql != modifySql) {
-        m_keyColumnsSql = modifySql;
-        m_keyColumns = keyColumnsOf(modifySql);
-    }
-    if (!m_keyColumns)
+    const std::optional<QStringList> &columns = keyColumns();
+    if (!columns)
         return key;
     const bool inserting = state() == DatasetState::Insert;
     const Dialect &dialect = DbRegistry::dialect(databaseName());
-    QStringList terms;
+    // The texts depend only on the statement, the backend and the names and types of the
+    // fields they test: a run of saves builds them once and binds each row's values.
+    ConditionShape shape;
+    shape.backend = dialect.backend();
+    shape.modifySql = m_keyColumnsSql;
     QList<Field *> keyFields;
-    for (const QString &column : std::as_const(*m_keyColumns)) {
+    for (const QString &column : std::as_const(*columns)) {
         Field *f = fieldByName(column.mid(column.lastIndexOf(QLatin1Char('.')) + 1));
         keyFields << f;
-        QVariant value;
+        shape.fields.push_back({f->fieldName(), f->dataType(), f->scale()});
         if (inserting || m_snapshot.size() != fieldCount())
-            value = f->value();
+            key.params << f->value();
         else
-            value = f->parseText(m_snapshot.at(f->index()));
-        const QString param = QStringLiteral(":KQ_KEY%1").arg(terms.size() + 1);
-        if (f->dataType() == FieldType::Date)
-            terms << dialect.dateKey(column) + QStringLiteral(" = ") + dialect.dateKey(param);
-        else
-            terms << column + QStringLiteral(" = ") + param;
-        key.params << value;
+            key.params << f->parseText(m_snapshot.at(f->index()));
     }
-    key.text = terms.join(QStringLiteral(" AND "));
-    if (inserting)
-        return key;
-    QStringList unchanged;
-    for (Field *f : UpdateSql::writtenFields(*this, u->modifySql())) {
-        if (f->kind() != FieldKind::Data || keyFields.contains(f))
-            continue;
-        const QString param = QStringLiteral(":KQ_OLD%1").arg(unchanged.size() + 1);
-        unchanged << dialect.sameStoredValue(f->fieldName(), param, f->dataType(), f->scale());
-        key.unchangedParams << f->oldValue();
+    const qsizetype keyCount = keyFields.size();
+    if (!inserting)
+        for (Field *f : u->writtenFields(*this, UpdateKind::Modify)) {
+            if (f->kind() != FieldKind::Data || keyFields.contains(f))
+                continue;
+            shape.fields.push_back({f->fieldName(), f->dataType(), f->scale()});
+            key.unchangedParams << f->oldValue();
+        }
+    if (!m_conditionShape || !(*m_conditionShape == shape)) {
+        QStringList terms;
+        for (qsizetype i = 0; i < keyCount; ++i) {
+            const QString &column = columns->at(i);
+            const QString param = QStringLiteral(":KQ_KEY") + QString::number(i + 1);
+            if (shape.fields[size_t(i)].type == FieldType::Date)
+                terms << dialect.dateKey(column) + QStringLiteral(" = ") + dialect.dateKey(param);
+            else
+                terms << column + QStringLiteral(" = ") + param;
+        }
+        m_keyText = terms.join(QStringLiteral(" AND "));
+        QStringList unchanged;
+        for (size_t i = size_t(keyCount); i < shape.fields.size(); ++i) {
+            const ConditionShape::Term &t = shape.fields[i];
+            const QString param = QStringLiteral(":KQ_OLD") + QString::number(unchanged.size() + 1);
+            unchanged << dialect.sameStoredValue(t.name, param, t.type, t.scale);
+        }
+        m_unchangedText = unchanged.join(QStringLiteral(" AND "));
+        m_conditionShape = std::move(shape);
     }
-    key.unchanged = unchanged.join(QStringLiteral(" AND "));
+    key.text = m_keyText;
+    key.unchanged = m_unchangedText;
     return key;
 }
 
@@ -1163,7 +1189,7 @@ bool TKQQuery::WriteThroughRecord(const KeyCondition &key, bool editing)
     AppendIfMissing = false;
     // A save that changes nothing writes nothing.
     if (editing && !appendIfMissing) {
-        const QList<Field *> written = UpdateSql::writtenFields(*this, m_innerUpdate->modifySql());
+        const QList<Field *> written = m_innerUpdate->writtenFields(*this, UpdateKind::Modify);
         if (!written.isEmpty() && !UpdateSql::anyChanged(written))
             return true;
     }

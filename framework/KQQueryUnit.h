@@ -180,7 +180,9 @@ protected:
 
 private:
     enum class WriteMode { KeyBased, UpdateStatements, PostOnly };
-    WriteMode writeMode(const KeyCondition &key) const;
+    WriteMode writeMode();
+    // The columns of the modify statement's key condition, read again when its text changes.
+    const std::optional<QStringList> &keyColumns();
     void refuse(const QString &message) const; // prompt, then the silent stop
     void editStatusRules();
     void appendStatusRules();
@@ -212,6 +214,22 @@ private:
     QStringList m_snapshot;             // text of every field when editing began
     QStringList m_keyColumnsSql;        // the modify statement m_keyColumns were read from
     std::optional<QStringList> m_keyColumns; // the columns of its condition; none without one
+    // What the key condition and unchanged-value texts were built for, and the texts.
+    struct ConditionShape {
+        struct Term {
+            QString name;
+            FieldType type = FieldType::String;
+            int scale = 0;
+            bool operator==(const Term &) const = default;
+        };
+        Backend backend = Backend::SQLite;
+        QStringList modifySql;
+        std::vector<Term> fields; // the key fields, then those tested unchanged
+        bool operator==(const ConditionShape &) const = default;
+    };
+    std::optional<ConditionShape> m_conditionShape;
+    QString m_keyText;
+    QString m_unchangedText;
     bool m_busy = false;
     bool m_postGuard = false;           // the form's before-post handler already ran
     Statement m_lastConfirmed;

@@ -30,11 +30,28 @@ namespace {
 
 bool isParamChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
+// A statement's text with its hash, worked out once for a statement run at many rows.
+struct HashedSql {
+    const QString &sql;
+    size_t hash;
+};
+struct SqlHash {
+    using is_transparent = void;
+    size_t operator()(const QString &s) const { return qHash(s); }
+    size_t operator()(const HashedSql &h) const { return h.hash; }
+};
+struct SqlEqual {
+    using is_transparent = void;
+    bool operator()(const QString &a, const QString &b) const { return a == b; }
+    bool operator()(const HashedSql &a, const QString &b) const { return a.sql == b; }
+    bool operator()(const QString &a, const HashedSql &b) const { return a == b.sql; }
+};
+
 // The statements kept prepared by the live PreparedUpdatesScope of each connection.
 struct PreparedUpdates {
     int depth = 0;
-    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> statements;
-    std::unordered_map<QString, sqlite3_stmt *> sqliteStatements; // the row statements on SQLite
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>, SqlHash, SqlEqual> statements;
+    std::unordered_map<QString, sqlite3_stmt *, SqlHash, SqlEqual> sqliteStatements; // the row statements on SQLite
     PreparedUpdates() = default;
     PreparedUpdates(const PreparedUpdates &) = delete;
     PreparedUpdates &operator=(const PreparedUpdates &) = delete;
@@ -50,22 +67,28 @@ std::unordered_map<QString, PreparedUpdates> &preparedUpdates()
     return all;
 }
 
-// The kept statement `sql` on the connection, prepared on first use; nullptr when
-// no scope is live or it does not prepare (the caller then runs it on its own).
-QSqlQuery *preparedUpdate(const QString &dbName, const QString &sql)
+// The statements of the live scope on the connection, or nullptr when there is none.
+PreparedUpdates *liveScope(const QString &dbName)
 {
     auto it = preparedUpdates().find(dbName);
-    if (it == preparedUpdates().end() || it->second.depth == 0)
+    return it == preparedUpdates().end() || it->second.depth == 0 ? nullptr : &it->second;
+}
+
+// The kept statement `sql` of `scope`, prepared on first use; nullptr without a scope
+// or when it does not prepare (the caller then runs it on its own).
+QSqlQuery *preparedUpdate(PreparedUpdates *scope, const QString &dbName, const HashedSql &sql)
+{
+    if (!scope)
         return nullptr;
-    auto &slot = it->second.statements[sql];
-    if (!slot) {
+    auto found = scope->statements.find(sql);
+    if (found == scope->statements.end()) {
         auto q = std::make_unique<QSqlQuery>(DbRegistry::database(dbName));
         q->setForwardOnly(true);
-        if (!q->prepare(sql))
+        if (!q->prepare(sql.sql))
             return nullptr;
-        slot = std::move(q);
+        found = scope->statements.emplace(sql.sql, std::move(q)).first;
     }
-    return slot.get();
+    return found->second.get();
 }
 
 // Decimal from ASCII digits "-123.4500"; false when the text is in another form.
@@ -296,15 +319,15 @@ struct StmtGuard {
 
 // One row's statement run straight on SQLite, its values bound as the dataset's own
 // statements bind them: kept prepared while a scope is live. The rows it changed.
-int runSqliteRow(const QString &dbName, sqlite3 *h, const QString &sql, const QVariantList &values)
+int runSqliteRow(const Dialect &d, PreparedUpdates *scope, sqlite3 *h, const HashedSql &hashed,
+                 const QVariantList &values)
 {
-    const Dialect &d = DbRegistry::dialect(dbName);
+    const QString &sql = hashed.sql;
     sqlite3_stmt *kept = nullptr;
     StmtGuard own;
-    auto it = preparedUpdates().find(dbName);
-    const bool keep = it != preparedUpdates().end() && it->second.depth > 0;
+    const bool keep = scope != nullptr;
     if (keep) {
-        if (auto st = it->second.sqliteStatements.find(sql); st != it->second.sqliteStatements.end())
+        if (auto st = scope->sqliteStatements.find(hashed); st != scope->sqliteStatements.end())
             kept = st->second;
     }
     if (!kept) {
@@ -315,7 +338,7 @@ int runSqliteRow(const QString &dbName, sqlite3 *h, const QString &sql, const QV
             throw sqliteError(h, sql);
         }
         if (keep)
-            it->second.sqliteStatements.emplace(sql, st);
+            scope->sqliteStatements.emplace(sql, st);
         else
             own.s = st;
         kept = st;
@@ -355,18 +378,15 @@ int runSqliteRow(const QString &dbName, sqlite3 *h, const QString &sql, const QV
     return sqlite3_changes(h);
 }
 
-// A statement without values that many rows run in turn (a savepoint's): kept prepared
-// on SQLite while a scope is live. PostgreSQL prepares no such statement, and a failed
-// prepare would spoil its transaction: there it runs on its own.
-void runRowStatement(const QString &dbName, const QString &sql)
+// A statement without values that many rows run in turn (a savepoint's): on SQLite
+// (`h`) run straight, kept prepared while a scope is live. PostgreSQL prepares no such
+// statement, and a failed prepare would spoil its transaction: there it runs on its own.
+void runRowStatement(const Dialect &d, PreparedUpdates *scope, sqlite3 *h, const QString &dbName, const QString &sql)
 {
-    if (DbRegistry::dialect(dbName).backend() == Backend::SQLite)
-        if (QSqlQuery *q = preparedUpdate(dbName, sql)) {
-            if (!q->exec())
-                throw makeDbError(q->lastError(), sql);
-            q->finish();
-            return;
-        }
+    if (h) {
+        runSqliteRow(d, scope, h, HashedSql{sql, qHash(sql)}, {});
+        return;
+    }
     runSql(dbName, sql);
 }
 
@@ -453,58 +473,126 @@ QString SqlQuery::parseParamsOnce(const QString &sql, QStringList *names)
 
 // ---------------------------------------------------------------- update statements
 
-namespace {
-
-// A parameter :OLD_NAME of a field NAME: the field's value as read.
-Field *oldValueField(const Dataset &ds, const QString &name)
-{
-    return name.startsWith(QLatin1String("OLD_")) ? ds.findField(name.mid(4)) : nullptr;
-}
-
-} // namespace
 
 QList<Field *> UpdateSql::writtenFields(const Dataset &ds, const QStringList &sql)
 {
     QStringList names;
     SqlQuery::parseParams(sql.join(QLatin1Char('\n')), &names);
-    return fieldsOfParams(ds, names);
+    std::vector<Field *> fields;
+    std::vector<bool> asRead;
+    QList<Field *> written;
+    resolveParams(ds, paramsOf(names), fields, asRead, written);
+    return written;
 }
 
-QList<Field *> UpdateSql::fieldsOfParams(const Dataset &ds, const QStringList &names)
+QList<Field *> UpdateSql::writtenFields(const Dataset &ds, UpdateKind kind) const
 {
-    QList<Field *> out;
-    for (const QString &name : names) {
-        if (oldValueField(ds, name))
+    std::vector<Field *> fields;
+    std::vector<bool> asRead;
+    QList<Field *> written;
+    resolveParams(ds, parsed(kind).params, fields, asRead, written);
+    return written;
+}
+
+void UpdateSql::resolveParams(const Dataset &ds, const std::vector<Param> &params, std::vector<Field *> &fields,
+                              std::vector<bool> &asRead, QList<Field *> &written)
+{
+    fields.assign(params.size(), nullptr);
+    asRead.assign(params.size(), false);
+    written.clear();
+    // Each field name is looked up once; a field is written at its first plain parameter.
+    std::vector<Field *> byField(params.size(), nullptr);
+    std::vector<char> added(params.size(), 0);
+    for (size_t i = 0; i < params.size(); ++i) {
+        const Param &p = params[i];
+        const size_t first = size_t(p.first);
+        Field *f = first == i ? ds.findField(p.field) : byField[first];
+        byField[i] = f;
+        if (p.old) {
+            if (f) {
+                fields[i] = f;
+                asRead[i] = true;
+                continue;
+            }
+            // No field of that name: a field named as the parameter takes its value.
+            f = ds.findField(p.name);
+            fields[i] = f;
+            if (f && !written.contains(f))
+                written << f;
             continue;
-        Field *f = ds.findField(name);
-        if (f && !out.contains(f))
-            out << f;
+        }
+        fields[i] = f;
+        // (A plain parameter's name has no OLD_: its field is none that the fallback found.)
+        if (f && !added[first]) {
+            added[first] = 1;
+            written << f;
+        }
     }
-    return out;
+}
+
+std::vector<UpdateSql::Param> UpdateSql::paramsOf(const QStringList &names)
+{
+    std::vector<Param> params;
+    params.reserve(size_t(names.size()));
+    QHash<QString, int> firsts;
+    for (const QString &name : names) {
+        const bool old = name.startsWith(QLatin1String("OLD_"));
+        const QString field = old ? name.mid(4) : name;
+        int first = int(params.size());
+        if (const auto it = firsts.constFind(field); it != firsts.constEnd())
+            first = *it;
+        else
+            firsts.insert(field, first);
+        params.push_back({name, field, old, first});
+    }
+    return params;
+}
+
+bool UpdateSql::changed(const Field *f)
+{
+    const QVariant now = f->value(), read = f->oldValue();
+    return now.isNull() || read.isNull() ? now.isNull() != read.isNull() : now != read;
 }
 
 bool UpdateSql::anyChanged(const QList<Field *> &fields)
 {
-    for (const Field *f : fields) {
-        const QVariant now = f->value(), read = f->oldValue();
-        if (now.isNull() || read.isNull() ? now.isNull() != read.isNull() : now != read)
-            return true;
-    }
-    return false;
+    return std::any_of(fields.begin(), fields.end(), changed);
+}
+
+void UpdateSql::parseInto(Parsed &p, const QStringList &lines)
+{
+    const QString text = lines.join(QLatin1Char('\n'));
+    p.lines = lines;
+    p.names.clear();
+    p.stmt = SqlQuery::parseParams(text, &p.names);
+    p.params = paramsOf(p.names);
+    p.stmtHash = qHash(p.stmt);
+    p.empty = text.trimmed().isEmpty();
 }
 
 const UpdateSql::Parsed &UpdateSql::parsed(UpdateKind kind) const
 {
     Parsed &p = m_parsed[int(kind)];
     const QStringList &lines = m_sql[int(kind)];
-    if (p.lines.isEmpty() || p.lines != lines) {
-        const QString text = lines.join(QLatin1Char('\n'));
-        p.lines = lines;
-        p.names.clear();
-        p.stmt = SqlQuery::parseParams(text, &p.names);
-        p.empty = text.trimmed().isEmpty();
-    }
+    if (p.lines.isEmpty() || p.lines != lines)
+        parseInto(p, lines);
     return p;
+}
+
+const UpdateSql::Parsed &UpdateSql::changedOnlyParsed(const QStringList &columns, Backend backend) const
+{
+    auto key = std::make_pair(backend, columns);
+    auto it = m_changedOnlyParsed.find(key);
+    if (it == m_changedOnlyParsed.end()) {
+        // A run changes the same few sets of columns: a long run of varied ones is not kept.
+        if (m_changedOnlyParsed.size() >= 64)
+            m_changedOnlyParsed.clear();
+        const Derivation &d = m_derived[int(UpdateKind::Modify)];
+        Parsed p;
+        parseInto(p, {deriveStatements(d.table, columns, Dialect::forBackend(backend)).modifySql});
+        it = m_changedOnlyParsed.emplace(std::move(key), std::move(p)).first;
+    }
+    return it->second;
 }
 
 void UpdateSql::setDerivedSql(UpdateKind kind, const QString &statement, const QString &table,
@@ -512,6 +600,7 @@ void UpdateSql::setDerivedSql(UpdateKind kind, const QString &statement, const Q
 {
     m_sql[int(kind)] = QStringList{statement};
     m_derived[int(kind)] = {table, columns, backend};
+    m_changedOnlyParsed.clear();
 }
 
 void UpdateSql::matchBackend(UpdateKind kind, Backend backend) const
@@ -528,15 +617,18 @@ void UpdateSql::matchBackend(UpdateKind kind, Backend backend) const
 
 void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind) const
 {
-    matchBackend(kind, DbRegistry::dialect(databaseName).backend());
+    const Dialect &d = DbRegistry::dialect(databaseName);
+    matchBackend(kind, d.backend());
     const Parsed &parsedSql = parsed(kind);
     if (parsedSql.empty)
         throw DbError(QStringLiteral("No SQL statement available"), {}, {});
-    const QStringList &names = parsedSql.names;
-    const QString &stmt = parsedSql.stmt;
+    // Each parameter's field is looked up once for the row.
+    std::vector<Field *> fields;
+    std::vector<bool> asRead;
+    QList<Field *> written;
+    resolveParams(ds, parsedSql.params, fields, asRead, written);
     // A modify statement writes its own columns only: the others keep the values the row
     // was read with, so that the row's next save compares them with what is stored.
-    QList<Field *> written;
     auto keepUnwritten = [&] {
         if (kind != UpdateKind::Modify || written.isEmpty())
             return;
@@ -546,47 +638,60 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
                 others << f;
         ds.keepReadValues(others);
     };
-    if (kind == UpdateKind::Modify) {
-        written = fieldsOfParams(ds, names);
-        if (!written.isEmpty() && !anyChanged(written)) {
-            keepUnwritten();
-            return;
-        }
+    // With changed columns only: those columns, and nothing to run when there are none.
+    const bool narrow = kind == UpdateKind::Modify && m_changedOnly && m_derived[int(kind)].backend;
+    QStringList columns;
+    if (narrow)
+        for (const Field *f : std::as_const(written))
+            if (changed(f))
+                columns << f->fieldName();
+    if (kind == UpdateKind::Modify && !written.isEmpty() && (narrow ? columns.isEmpty() : !anyChanged(written))) {
+        keepUnwritten();
+        return;
     }
+    const Parsed *run = &parsedSql;
+    if (!columns.isEmpty()) {
+        run = &changedOnlyParsed(columns, d.backend());
+        QList<Field *> runWritten;
+        resolveParams(ds, run->params, fields, asRead, runWritten);
+    }
+    const QStringList &names = run->names;
+    const QString &stmt = run->stmt;
     QVariantList values;
-    for (const QString &name : names) {
-        if (Field *f = oldValueField(ds, name)) {
-            values << f->oldValue();
-            continue;
-        }
-        Field *f = ds.findField(name);
-        if (!f)
-            throw DbError(QStringLiteral("Field '%1' not found for parameter :%1").arg(name), {}, stmt);
-        values << f->value();
+    values.reserve(qsizetype(fields.size()));
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (!fields[i])
+            throw DbError(QStringLiteral("Field '%1' not found for parameter :%1").arg(names.at(qsizetype(i))), {}, stmt);
+        values << (asRead[i] ? fields[i]->oldValue() : fields[i]->value());
     }
     // Inside a transaction each row runs under a savepoint: a failed row is undone on
     // its own and the transaction stays usable (PostgreSQL would refuse every later
     // statement), so a handler may skip the row or retry it.
-    const bool savepoint = transactionActive(databaseName);
-    if (savepoint)
-        runRowStatement(databaseName, QStringLiteral("SAVEPOINT VELMORA_APPLY_ROW"));
-    const Dialect &d = DbRegistry::dialect(databaseName);
-    int n = -1;
+    PreparedUpdates *scope = liveScope(databaseName);
     QSqlDatabase db = DbRegistry::database(databaseName);
-    if (sqlite3 *h = d.backend() == Backend::SQLite && db.isOpen() ? sqliteHandle(db) : nullptr) {
+    sqlite3 *h = d.backend() == Backend::SQLite && db.isOpen() ? sqliteHandle(db) : nullptr;
+    const bool savepoint = transactionActive(databaseName);
+    auto savepointStep = [&](const QString &sql) {
+        if (savepoint)
+            runRowStatement(d, scope, h, databaseName, sql);
+    };
+    savepointStep(QStringLiteral("SAVEPOINT VELMORA_APPLY_ROW"));
+    const QString rollback = QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW");
+    const HashedSql hashed{stmt, run->stmtHash};
+    int n = -1;
+    if (h) {
         try {
-            n = runSqliteRow(databaseName, h, stmt, values);
+            n = runSqliteRow(d, scope, h, hashed, values);
         } catch (...) {
-            if (savepoint)
-                runRowStatement(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
+            savepointStep(rollback);
             throw;
         }
     } else {
         std::optional<QSqlQuery> own;
-        QSqlQuery *q = preparedUpdate(databaseName, stmt);
+        QSqlQuery *q = preparedUpdate(scope, databaseName, hashed);
         bool ok = q != nullptr;
         if (!q) {
-            own.emplace(DbRegistry::database(databaseName));
+            own.emplace(db);
             q = &*own;
             q->setForwardOnly(true);
             ok = q->prepare(stmt);
@@ -598,21 +703,18 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
         }
         if (!ok) {
             const DbError err = makeDbError(q->lastError(), stmt);
-            if (savepoint)
-                runRowStatement(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
+            savepointStep(rollback);
             throw err;
         }
         n = q->numRowsAffected();
         q->finish();
     }
     if (n != 1) {
-        if (savepoint)
-            runRowStatement(databaseName, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW"));
+        savepointStep(rollback);
         throw DbError(QStringLiteral("数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"),
                       QString::number(n), stmt, DbError::Kind::ChangedByOther);
     }
-    if (savepoint)
-        runRowStatement(databaseName, QStringLiteral("RELEASE SAVEPOINT VELMORA_APPLY_ROW"));
+    savepointStep(QStringLiteral("RELEASE SAVEPOINT VELMORA_APPLY_ROW"));
     keepUnwritten();
 }
 

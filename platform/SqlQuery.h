@@ -4,7 +4,9 @@
 
 #include <QPointer>
 #include <functional>
+#include <map>
 #include <optional>
+#include <vector>
 
 struct pg_result;
 
@@ -33,7 +35,15 @@ public:
     {
         m_sql[int(k)] = lines;
         m_derived[int(k)] = {};
+        m_changedOnlyParsed.clear();
     }
+    // With this on, a modify statement derived from the schema writes, at each row, only
+    // the columns whose values changed, and tests those (with the key) unchanged: a run
+    // that changes a few columns of many rows neither rewrites nor tests the others, and
+    // still never overwrites what another workstation saved. Statements set as lines
+    // are run as they are.
+    bool modifyChangedOnly() const { return m_changedOnly; }
+    void setModifyChangedOnly(bool on) { m_changedOnly = on; }
     // The statement of `kind` as derived from the schema for `table` and `columns`
     // (TableStatements.h) in the SQL of `backend`: run on a connection of the other
     // backend, it is derived again in that one's SQL.
@@ -47,21 +57,41 @@ public:
     // The fields of `dataset` that a statement's parameters write: those it names
     // other than through :OLD_, each once, in order of appearance.
     static QList<Field *> writtenFields(const Dataset &dataset, const QStringList &sql);
+    // The same for this object's statement of `kind`, from its names as parsed once.
+    QList<Field *> writtenFields(const Dataset &dataset, UpdateKind kind) const;
     // True when one of `fields` holds another value than it was read with (nulls equal).
     static bool anyChanged(const QList<Field *> &fields);
 
 private:
     // A statement's text as the database takes it and its parameter names, parsed
     // once for the lines it was parsed from.
+    // A parameter: the field it names and whether it asks for that field's value as read
+    // (:OLD_FIELD; a dataset without FIELD binds a field named OLD_FIELD as it is).
+    struct Param {
+        QString name;  // as written, upper case
+        QString field; // the field of an :OLD_ parameter, else the name
+        bool old = false;
+        int first = 0; // the first parameter of the same field (this one's index when it is)
+    };
     struct Parsed {
         QStringList lines;
         QString stmt;
         QStringList names;
+        std::vector<Param> params;
+        size_t stmtHash = 0; // qHash of stmt
         bool empty = true;
     };
     const Parsed &parsed(UpdateKind kind) const;
+    static void parseInto(Parsed &p, const QStringList &lines);
+    // The derived modify statement writing only `columns`, in the SQL of `backend`.
+    const Parsed &changedOnlyParsed(const QStringList &columns, Backend backend) const;
+    static bool changed(const Field *f);
     void matchBackend(UpdateKind kind, Backend backend) const;
-    static QList<Field *> fieldsOfParams(const Dataset &dataset, const QStringList &names);
+    static std::vector<Param> paramsOf(const QStringList &names);
+    // Each parameter's field in `dataset` (null where there is none) and whether it binds
+    // the value as read; `written` gets the fields written, each once, in order.
+    static void resolveParams(const Dataset &dataset, const std::vector<Param> &params, std::vector<Field *> &fields,
+                              std::vector<bool> &asRead, QList<Field *> &written);
 
     struct Derivation {
         QString table;
@@ -71,6 +101,8 @@ private:
     mutable QStringList m_sql[3];
     mutable Derivation m_derived[3];
     mutable Parsed m_parsed[3];
+    bool m_changedOnly = false;
+    mutable std::map<std::pair<Backend, QStringList>, Parsed> m_changedOnlyParsed;
 };
 
 // While one lives, the update statements run on `databaseName` are prepared once

@@ -105,7 +105,7 @@ private:
 };
 
 // Edits each row with `change` (the row's own rules skipped, the save kept in the
-// cache), stopping when the user stops the progress window, which is looked at every
+// cache, only the columns it changes written), stopping when the user stops the progress window, which is looked at every
 // `pollMs` milliseconds (0: at every row); pending rows are written every
 // kBatchFlushRows rows and at the end.
 void changeRows(const TRegisterContext &form, RoomRun &run, const std::function<bool()> &wanted,
@@ -119,6 +119,7 @@ void changeRows(const TRegisterContext &form, RoomRun &run, const std::function<
     const QuietGridScope quietGrid(q);
     const Dataset::DeferredCalculation deferred(q);
     const PreparedUpdatesScope prepared(q->databaseName());
+    const ChangedColumnsScope changedOnly(q->updateObject());
     try {
         int done = 0;
         while (!q->eof() && !q->isEmpty()) {
@@ -146,6 +147,20 @@ void changeRows(const TRegisterContext &form, RoomRun &run, const std::function<
 bool hasRooms(const TRegisterContext &form) { return form.Query->active() && !form.Query->isEmpty(); }
 
 } // namespace
+
+ChangedColumnsScope::ChangedColumnsScope(UpdateSql *update) : m_update(update)
+{
+    if (m_update) {
+        m_was = m_update->modifyChangedOnly();
+        m_update->setModifyChangedOnly(true);
+    }
+}
+
+ChangedColumnsScope::~ChangedColumnsScope()
+{
+    if (m_update)
+        m_update->setModifyChangedOnly(m_was);
+}
 
 void RunRegisterBatch(const TRegisterContext &form)
 {
@@ -199,13 +214,20 @@ void BatchVerifyRooms(const TRegisterContext &form)
     RoomRun run(form, QStringLiteral("正在审核....."), crFind, true);
     q->setUpdateObject(form.UpRoomStatus);
     run.start(true);
-    // STATUS is looked up from the id, so the grid shows the new name.
+    // STATUS is looked up from the id, so the grid shows the new name. The three values
+    // are the same for every room: converted to their fields' types once.
+    Field *status = q->fieldByName(QStringLiteral("ROOM_STATUS_ID"));
+    Field *verifier = q->fieldByName(QStringLiteral("VERIFY_NAME"));
+    Field *verified = q->fieldByName(QStringLiteral("VERIFY_DATE"));
+    const QVariant statusValue = status->parseText(statusId);
+    const QVariant verifierValue = verifier->parseText(G().CurrentUserName);
+    const QVariant verifiedValue = verified->parseText(G().ServerDate);
     changeRows(
         form, run, [q, statusId] { return text(q, "ROOM_STATUS_ID") != statusId; },
-        [q, statusId] {
-            q->fieldByName(QStringLiteral("ROOM_STATUS_ID"))->setAsString(statusId);
-            q->fieldByName(QStringLiteral("VERIFY_NAME"))->setAsString(G().CurrentUserName);
-            q->fieldByName(QStringLiteral("VERIFY_DATE"))->setAsString(G().ServerDate);
+        [&] {
+            status->setValue(statusValue);
+            verifier->setValue(verifierValue);
+            verified->setValue(verifiedValue);
         },
         kBatchPollMs);
 }

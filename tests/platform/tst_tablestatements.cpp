@@ -172,6 +172,26 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DatasetError, deriveStatements("SYS_PRINT_TABLE", {"NO_SUCH_COLUMN"}));
     }
 
+    // Dates and date-times are bound as the stored text on both backends: seconds kept,
+    // milliseconds dropped, short years padded, an invalid value as the empty text.
+    void bindableDates_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("date-time") << QVariant(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 890))) << "2026-03-04 05:06:07";
+        QTest::newRow("end of a year") << QVariant(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59))) << "2026-12-31 23:59:59";
+        QTest::newRow("date") << QVariant(QDate(2026, 11, 30)) << "2026-11-30 00:00:00";
+        QTest::newRow("year of three digits") << QVariant(QDateTime(QDate(999, 1, 2), QTime(3, 4, 5))) << "0999-01-02 03:04:05";
+        QTest::newRow("invalid date-time") << QVariant(QDateTime()) << "";
+    }
+    void bindableDates()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        for (Backend b : {Backend::SQLite, Backend::PostgreSQL})
+            QCOMPARE(Dialect::forBackend(b).bindable(value).toString(), text);
+    }
+
     // Bound with the value a read gives, the test holds; bound with the next value
     // in the column's last place, or a null against a value, it does not.
     void sameStoredValue_data()
@@ -385,6 +405,65 @@ private slots:
         q.applyUpdates();
         QCOMPARE(rowCount(db.name(), table, where, key), 0);
     }
+    // Writing changed columns only: a column another workstation changed that this row
+    // did not is kept, one this row changes too is refused, and the modify statement on
+    // its lines (not derived) still writes every column.
+    void changedColumnsOnly_data() { addBackendRows(); }
+    void changedColumnsOnly()
+    {
+        QFETCH(int, backend);
+        ScratchDb db{Backend(backend)};
+        createSchema(db.name());
+        SecondConnection other(db, kOther);
+        const QString table = QStringLiteral("SYS_PRINT_TABLE");
+        const QString where = QStringLiteral("PRINT_NAME = ?");
+        const QVariantList key{QStringLiteral("用户列表")};
+        runSql(db.name(), "INSERT INTO SYS_PRINT_TABLE (PRINT_NAME, TOP_MARGIN, LEFT_MARGIN) VALUES (?, 1, 2)", key);
+        auto valueNow = [&](const QString &c) { return storedValue(db.name(), table, where, key, c); };
+        auto otherWrites = [&](const QString &c, const QVariant &v) {
+            runSql(other.name(), QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(table, c, where), QVariantList{v} + key);
+        };
+        SqlQuery q;
+        q.setDatabaseName(db.name());
+        q.setParamCheck(false);
+        q.setSql({QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, where)});
+        q.setBindValues(key);
+        UpdateSql u;
+        deriveUpdateSql(u, table, {}, db.name());
+        u.setModifyChangedOnly(true);
+        q.setUpdateObject(&u);
+        q.setCachedUpdates(true);
+        q.open();
+
+        otherWrites("LEFT_MARGIN", dec("7.50"));
+        q.edit();
+        q["TOP_MARGIN"]->setValue(dec("3.25"));
+        q.post();
+        q.applyUpdates();
+        QCOMPARE(valueNow("TOP_MARGIN"), dec("3.25"));
+        QCOMPARE(valueNow("LEFT_MARGIN"), dec("7.50"));
+
+        otherWrites("TOP_MARGIN", dec("4.00"));
+        q.edit();
+        q["TOP_MARGIN"]->setValue(dec("5.00"));
+        q.post();
+        QCOMPARE(failureKind([&] { q.applyUpdates(); }), DbError::Kind::ChangedByOther);
+        QCOMPARE(valueNow("TOP_MARGIN"), dec("4.00"));
+        q.cancelUpdates();
+        q.refresh();
+
+        // Lines set as they are: the other workstation's change to a column this row
+        // did not change refuses the save, as without the setting.
+        u.setModifySql(u.modifySql());
+        otherWrites("LEFT_MARGIN", dec("8.00"));
+        q.edit();
+        q["TOP_MARGIN"]->setValue(dec("6.00"));
+        q.post();
+        QCOMPARE(failureKind([&] { q.applyUpdates(); }), DbError::Kind::ChangedByOther);
+        QCOMPARE(valueNow("LEFT_MARGIN"), dec("8.00"));
+        q.cancelUpdates();
+    }
+
     // Statements derived while only the main connection is known run on the query's
     // own connection in that connection's SQL (the main one here is SQLite).
     void derivedInTheSqlOfTheQuerysConnection()
