@@ -1,5 +1,6 @@
 #include "Dialect.h"
 #include "SqliteSupport.h"
+#include "DatasetColumn.h"
 #include "Decimal.h"
 #include "Field.h"
 
@@ -11,15 +12,28 @@
 namespace velmora {
 namespace {
 
+// A date-time as kDateTimeFormat writes it, without the locale machinery for the years 1 to 9999.
+QString storedDateTimeText(const QDateTime &t)
+{
+    const QDate d = t.date();
+    const QTime time = t.time();
+    if (!t.isValid() || d.year() < 1 || d.year() > 9999)
+        return t.toString(QLatin1String(kDateTimeFormat));
+    char clock[9] = {char('0' + time.hour() / 10), char('0' + time.hour() % 10), ':',
+                     char('0' + time.minute() / 10), char('0' + time.minute() % 10), ':',
+                     char('0' + time.second() / 10), char('0' + time.second() % 10), 0};
+    return dateText(d.toJulianDay()) + QLatin1Char(' ') + QLatin1String(clock, 8);
+}
+
 QVariant commonBindable(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
         return v;
     switch (v.typeId()) {
     case QMetaType::QDateTime:
-        return v.toDateTime().toString(QLatin1String(kDateTimeFormat));
+        return storedDateTimeText(v.toDateTime());
     case QMetaType::QDate:
-        return v.toDate().startOfDay().toString(QLatin1String(kDateTimeFormat));
+        return storedDateTimeText(v.toDate().startOfDay());
     case QMetaType::QTime:
         return v.toTime().toString(QStringLiteral("hh:mm:ss"));
     default:
