@@ -1046,7 +1046,9 @@ void TKQQuery::SaveRecord()
     if (!Verifying && !CheckFields())
         throw AbortError();
     const bool editing = state() != DatasetState::Insert;
-    const KeyCondition key = PrepareUpdateSQL();
+    // A new row written by the update statements needs no key: it is not built for it.
+    const bool keyDecides = cachedUpdates() && !LocalOnly && (SqlType == urStandard || WriteThrough);
+    const KeyCondition key = editing || keyDecides ? PrepareUpdateSQL() : KeyCondition{};
     switch (writeMode(key)) {
     case WriteMode::KeyBased:
         if (!WriteThroughRecord(key, editing))
