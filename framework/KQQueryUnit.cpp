@@ -353,6 +353,89 @@ void TKQQuery::updateError(const DbError &e, UpdateKind kind, UpdateAction &acti
     }
 }
 
+void TKQQuery::afterClose()
+{
+    // The fields of the next open are others: the inserts are resolved again.
+    m_filledInsert.fields.clear();
+    SqlQuery::afterClose();
+}
+
+void TKQQuery::applyRow(UpdateKind kind)
+{
+    UpdateSql *filled = kind == UpdateKind::Insert ? insertOfFilledColumns() : nullptr;
+    if (!filled) {
+        SqlQuery::applyRow(kind);
+        return;
+    }
+    const QPointer<UpdateSql> whole = updateObject();
+    setUpdateObject(filled);
+    ScopeExit back([this, whole] { setUpdateObject(whole); });
+    SqlQuery::applyRow(kind);
+}
+
+UpdateSql *TKQQuery::insertOfFilledColumns()
+{
+    // Distinct column sets kept at once; beyond it they are made again.
+    constexpr int kMaxInserts = 64;
+    FilledInsert &fi = m_filledInsert;
+    UpdateSql *u = updateObject();
+    if (!u || m_tableName.trimmed().isEmpty())
+        return nullptr;
+    const QStringList sql = u->insertSql();
+    if (!fi.checked || sql != fi.wholeSql || m_tableName != fi.tableName) {
+        fi.checked = true;
+        fi.wholeSql = sql;
+        fi.tableName = m_tableName;
+        fi.table = schema::findTable(m_tableName);
+        fi.fields.clear();
+        fi.inserts.clear();
+        fi.owner = std::make_unique<QObject>();
+        fi.applies = fi.table && sql == QStringList{deriveStatements(m_tableName, {}, DbRegistry::dialect(databaseName())).insertSql};
+    }
+    if (!fi.applies)
+        return nullptr;
+    const schema::TableDef *table = fi.table;
+    const int n = fieldCount();
+    bool same = fi.fields.size() == n;
+    for (int i = 0; same && i < n; ++i)
+        same = fi.fields.at(i) == field(i);
+    if (!same) {
+        fi.fields = fields();
+        fi.columnFields.clear();
+        fi.always.clear();
+        for (const schema::ColumnDef &c : table->columns) {
+            Field *f = findField(QLatin1String(c.name));
+            if (f && f->kind() != FieldKind::Data)
+                f = nullptr;
+            const bool key = std::any_of(table->pkColumns.begin(), table->pkColumns.end(),
+                                         [&](const char *k) { return qstricmp(k, c.name) == 0; });
+            fi.columnFields.push_back(f);
+            // A column without a field stays named, so that its missing parameter is reported as before.
+            fi.always.push_back(!f || key || c.notNull || c.defaultValue);
+        }
+    }
+    QByteArray named(qsizetype(fi.columnFields.size()), '0');
+    for (size_t i = 0; i < fi.columnFields.size(); ++i)
+        if (fi.always[i] || !fi.columnFields[i]->isNull())
+            named[qsizetype(i)] = '1';
+    if (UpdateSql *known = fi.inserts.value(named))
+        return known;
+    if (fi.inserts.size() >= kMaxInserts) {
+        fi.inserts.clear();
+        fi.owner = std::make_unique<QObject>();
+    }
+    QStringList columns;
+    for (size_t i = 0; i < fi.columnFields.size(); ++i)
+        if (named[qsizetype(i)] == '1')
+            columns << QLatin1String(table->columns[i].name);
+    const Dialect &dialect = DbRegistry::dialect(databaseName());
+    auto *insert = new UpdateSql(fi.owner.get());
+    insert->setDerivedSql(UpdateKind::Insert, deriveStatements(m_tableName, columns, dialect).insertSql, m_tableName,
+                          columns, dialect.backend());
+    fi.inserts.insert(named, insert);
+    return insert;
+}
+
 // ---------------------------------------------------------------- status rules
 
 bool TKQQuery::IsStatusLocked(const QString &status) const
@@ -655,7 +738,14 @@ bool TKQQuery::GenerateInsertValue(int index, bool countersOnly)
     }
     if (kind == QLatin1String("T")) {
         const QDateTime now = SqlType == urSql_Server ? serverNow() : QDateTime::currentDateTime();
-        fieldByName(rule.FieldName)->setAsString(rule.Prefix + now.toString(QStringLiteral("yyMMddhhmmss")));
+        // Rows appended within one second share the stamp's text.
+        static QDateTime lastTime;
+        static QString lastStamp;
+        if (now != lastTime || lastStamp.isEmpty()) {
+            lastStamp = now.toString(QStringLiteral("yyMMddhhmmss"));
+            lastTime = now;
+        }
+        fieldByName(rule.FieldName)->setAsString(rule.Prefix + lastStamp);
         return true;
     }
     if (kind != QLatin1String("C") && kind != QLatin1String("Y") && kind != QLatin1String("M") &&
@@ -764,7 +854,11 @@ QHash<QString, QString> TKQQuery::freeStampIds(bool currentTaken, bool readAgain
             continue;
         const QString current = f->asString();
         const QString base = current.left(int(rule.Prefix.size()) + 12);
-        int width = schema::columnByteWidth(m_tableName, f->fieldName());
+        const QString widthKey = m_tableName + QLatin1Char('|') + f->fieldName();
+        auto known = m_stampWidths.constFind(widthKey);
+        if (known == m_stampWidths.constEnd())
+            known = m_stampWidths.insert(widthKey, schema::columnByteWidth(m_tableName, f->fieldName()));
+        int width = *known;
         if (width <= 0)
             width = f->size() > 0 ? f->size() : 16;
         QSet<QString> &taken = takenStampIds(databaseName(), m_tableName, f->fieldName(), base, currentTaken || readAgain);
@@ -912,8 +1006,17 @@ void TKQQuery::stampAudit(bool inserting)
     const QString prefix = inserting ? QStringLiteral("CREATE_") : QStringLiteral("EDIT_");
     if (Field *f = name ? findField(prefix + QStringLiteral("NAME")) : nullptr)
         f->setAsString(StampUserName());
-    if (Field *f = date ? findField(prefix + QStringLiteral("DATE")) : nullptr)
-        f->setAsString(StampDate().toString(QStringLiteral("yyyy-MM-dd")));
+    if (Field *f = date ? findField(prefix + QStringLiteral("DATE")) : nullptr) {
+        // A run of saves stamps one date: its text is made once.
+        static QDate lastDate;
+        static QString lastText;
+        const QDate today = StampDate();
+        if (today != lastDate || lastText.isEmpty()) {
+            lastText = today.toString(QStringLiteral("yyyy-MM-dd"));
+            lastDate = today;
+        }
+        f->setAsString(lastText);
+    }
 }
 
 void TKQQuery::SaveRecord()

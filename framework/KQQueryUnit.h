@@ -177,6 +177,8 @@ protected:
     void beforePost() override;
     void afterScroll() override;
     void updateError(const DbError &e, UpdateKind kind, UpdateAction &action) override;
+    void applyRow(UpdateKind kind) override;
+    void afterClose() override;
 
 private:
     enum class WriteMode { KeyBased, UpdateStatements, PostOnly };
@@ -205,6 +207,24 @@ private:
     // the ids taken are read afresh, not from what this transaction read before.
     QHash<QString, QString> freeStampIds(bool currentTaken, bool readAgain) const;
     int m_idRetries = 0;
+    // A new row written through the table's whole-row insert names only the columns it
+    // has values for (the others are left to the table, which gives them NULL as the
+    // whole row would): the insert of that column set, or null where the rule does not apply.
+    UpdateSql *insertOfFilledColumns();
+    struct FilledInsert {
+        bool checked = false;
+        QStringList wholeSql;                // the update object's insert it stands in for
+        QString tableName;
+        const schema::TableDef *table = nullptr;
+        bool applies = false;                // that insert is the schema's whole-row insert
+        QList<Field *> fields;               // the fields it was resolved for
+        std::vector<Field *> columnFields;   // by table column; null where no data field is
+        std::vector<bool> always;            // key, NOT NULL or defaulted: always named
+        QHash<QByteArray, UpdateSql *> inserts; // by the columns named ('1' or '0' per column)
+        std::unique_ptr<QObject> owner;      // owns the inserts
+    };
+    FilledInsert m_filledInsert;
+    mutable QHash<QString, int> m_stampWidths; // by table and column: the width of time-stamp ids
 
     QString m_tableName;
     QStringList m_statusEdit;

@@ -1,5 +1,6 @@
 #include "Dialect.h"
 #include "SqliteSupport.h"
+#include "DatasetColumn.h"
 #include "Decimal.h"
 #include "Field.h"
 
@@ -11,31 +12,17 @@
 namespace velmora {
 namespace {
 
-// A date and time in kDateTimeFormat, written out directly: a run of saves binds dates
-// at every row, and the locale-aware formatter costs more than the row's statement.
-// Years outside 1..9999 take the formatter; an invalid value gives the empty text.
-QString dateTimeText(const QDate &d, const QTime &t)
+// A date-time as kDateTimeFormat writes it, without the locale machinery for the years 1 to 9999.
+QString storedDateTimeText(const QDateTime &t)
 {
-    const int y = d.year();
-    if (!d.isValid() || !t.isValid() || y < 1 || y > 9999)
-        return d.isValid() && t.isValid() ? QDateTime(d, t).toString(QLatin1String(kDateTimeFormat)) : QString();
-    char buf[20];
-    auto put = [&buf](int at, int value, int digits) {
-        for (int i = digits - 1; i >= 0; --i, value /= 10)
-            buf[at + i] = char('0' + value % 10);
-    };
-    put(0, y, 4);
-    buf[4] = '-';
-    put(5, d.month(), 2);
-    buf[7] = '-';
-    put(8, d.day(), 2);
-    buf[10] = ' ';
-    put(11, t.hour(), 2);
-    buf[13] = ':';
-    put(14, t.minute(), 2);
-    buf[16] = ':';
-    put(17, t.second(), 2);
-    return QString::fromLatin1(buf, 19);
+    const QDate d = t.date();
+    const QTime time = t.time();
+    if (!t.isValid() || d.year() < 1 || d.year() > 9999)
+        return t.toString(QLatin1String(kDateTimeFormat));
+    char clock[9] = {char('0' + time.hour() / 10), char('0' + time.hour() % 10), ':',
+                     char('0' + time.minute() / 10), char('0' + time.minute() % 10), ':',
+                     char('0' + time.second() / 10), char('0' + time.second() % 10), 0};
+    return dateText(d.toJulianDay()) + QLatin1Char(' ') + QLatin1String(clock, 8);
 }
 
 QVariant commonBindable(const QVariant &v)
@@ -43,14 +30,10 @@ QVariant commonBindable(const QVariant &v)
     if (!v.isValid() || v.isNull())
         return v;
     switch (v.typeId()) {
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        return dateTimeText(dt.date(), dt.time());
-    }
-    case QMetaType::QDate: {
-        const QDateTime start = v.toDate().startOfDay();
-        return dateTimeText(start.date(), start.time());
-    }
+    case QMetaType::QDateTime:
+        return storedDateTimeText(v.toDateTime());
+    case QMetaType::QDate:
+        return storedDateTimeText(v.toDate().startOfDay());
     case QMetaType::QTime:
         return v.toTime().toString(QStringLiteral("hh:mm:ss"));
     default:

@@ -40,7 +40,7 @@ struct RoomImportReport {
 // The characters of a cell an error line quotes at most.
 inline constexpr int kImportQuotedChars = 100;
 // How often an import looks at its progress window, in milliseconds.
-inline constexpr int kImportPollMs = 40;
+inline constexpr int kImportPollMs = 100;
 
 // Consecutive blank rows that end an import.
 inline constexpr int kImportBlankRowLimit = 100;

@@ -13,13 +13,21 @@ namespace velmora {
 void KeepRoomSaleSums(Dataset *room)
 {
     auto f = [room](const char *name) { return room->fieldByName(QLatin1String(name)); };
-    auto money = [&f](const char *name) { return StrToMoney(f(name)->asString()); };
+    // Decimal columns are read as they are kept, other columns from their text.
+    auto money = [&f](const char *name) {
+        const Field *field = f(name);
+        return field->dataType() == FieldType::Decimal ? field->asDecimal() : StrToMoney(field->asString());
+    };
     const RoomSaleSums sums = SaleSumsOf({money("REAL_ROOM_MONEY"), money("REAL_PERTAIN_ROOM_MONEY"),
                                           money("REAL_PERTAIN_FACILITY_MONEY"), money("ROOM_PAY_MONEY"),
                                           money("COMMISSION_MONEY"), money("COMMISSION_PAY_MONEY")});
-    f("REAL_ROOM_SUM_MONEY")->setValue(sums.SumMoney.toString());
-    f("ROOM_OWE_MONEY")->setValue(sums.OweMoney.toString());
-    f("COMMISSION_OWE_MONEY")->setValue(sums.CommissionOweMoney.toString());
+    auto put = [&f](const char *name, const Decimal &v) {
+        Field *field = f(name);
+        field->setValue(field->dataType() == FieldType::Decimal ? v.toVariant() : QVariant(v.toString()));
+    };
+    put("REAL_ROOM_SUM_MONEY", sums.SumMoney);
+    put("ROOM_OWE_MONEY", sums.OweMoney);
+    put("COMMISSION_OWE_MONEY", sums.CommissionOweMoney);
 }
 
 bool StoreAttachedTotal(TKQQuery *room, const QString &roomField)

@@ -289,6 +289,53 @@ private slots:
         q.CancelRecord();
     }
 
+    // A new row written through the statements the schema derives names only the columns
+    // it fills: one it leaves empty is NULL as the whole-row insert wrote it, also where the
+    // table has a default; rows of other column sets are each written as they are; a NOT
+    // NULL column left empty is refused by the database as before.
+    void insertNamesFilledColumns_data() { addBackendRows(); }
+    void insertNamesFilledColumns()
+    {
+        ScratchDb db(currentBackend());
+        createSchema(db.name());
+        runSql(db.name(), "INSERT INTO SYS_COMPOSE_TABLE (COMPOSE_ID, COMPOSE_NAME) VALUES (901, '试验')");
+        TKQQuery q;
+        q.setObjectName("ProgramQuery");
+        q.setDatabaseName(db.name());
+        q.setCachedUpdates(true);
+        q.UseTable("SYS_PROGRAM_TABLE", new UpdateSql(&q));
+        q.OpenQuery();
+        const struct {
+            int id;
+            const char *name, *column;
+        } rows[] = {{1, "甲", "ADD_RIGHT"}, {2, "乙", "EDIT_RIGHT"}, {3, "丙", "ADD_RIGHT"}, {4, "丁", nullptr}};
+        for (const auto &r : rows) {
+            q.AppendRecord();
+            q["COMPOSE_ID"]->setValue(901);
+            q["PROGRAM_ID"]->setValue(r.id);
+            q["PROGRAM_NAME"]->setAsString(QString::fromUtf8(r.name));
+            if (r.column)
+                q[r.column]->setAsString("是");
+            q.SaveRecord();
+            QVERIFY(q.Saved);
+        }
+        const QString rights = "SELECT PROGRAM_NAME || ':' || COALESCE(ADD_RIGHT, '-') || COALESCE(EDIT_RIGHT, '-') || "
+                               "COALESCE(BROWSE_RIGHT, '-') FROM SYS_PROGRAM_TABLE WHERE COMPOSE_ID = 901 AND PROGRAM_ID = ?";
+        QCOMPARE(scalar(db.name(), rights, {1}), QString("甲:是--"));
+        QCOMPARE(scalar(db.name(), rights, {2}), QString("乙:-是-"));
+        QCOMPARE(scalar(db.name(), rights, {3}), QString("丙:是--"));
+        QCOMPARE(scalar(db.name(), rights, {4}), QString("丁:---"));
+
+        q.AppendRecord();
+        q["COMPOSE_ID"]->setValue(901);
+        q["PROGRAM_ID"]->setValue(5);
+        q["ADD_RIGHT"]->setAsString("是");
+        QVERIFY_THROWS_EXCEPTION(DbError, q.SaveRecord());
+        QVERIFY(!q.Saved);
+        QCOMPARE(countOf(db.name(), "SYS_PROGRAM_TABLE", "COMPOSE_ID = 901"), 4);
+        q.CancelRecord();
+    }
+
     // The form's before-post handler runs once per save on each path.
     void beforePostOnce_data() { addBackendRows(); }
     void beforePostOnce()

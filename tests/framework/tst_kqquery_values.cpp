@@ -347,6 +347,39 @@ private slots:
         QCOMPARE(scalar(db.name(), "SELECT NAME FROM KQ_T_MASTER WHERE REC_ID = 'R070305090807'"), QString("他机"));
     }
 
+    // The same through the statements the schema derives for a table, which name only the
+    // columns a new row fills: the retry writes the row whole under the next free id.
+    void stampTakenDuringTheSchemaInsert_data() { addBackendRows(); }
+    void stampTakenDuringTheSchemaInsert()
+    {
+        ScratchDb db(currentBackend());
+        createSchema(db.name());
+        SecondConnection other(db, "OtherWorkstation");
+        ClockQuery q;
+        q.setObjectName("ModelQuery");
+        q.setDatabaseName(db.name());
+        q.setCachedUpdates(true);
+        q.UseTable("KQ_ROOM_MODEL_TABLE", new UpdateSql(&q));
+        q.SetInsertData({rule("MODEL_RECORD_ID", "T", {}, "R"), rule("REGION_RECORD_ID", "A", "001"),
+                         rule("ROOM_MODEL", "A", "本机")});
+        q.setHandler(DatasetEvent::BeforePost, [&](Dataset *) {
+            runSql(other.name(), "INSERT INTO KQ_ROOM_MODEL_TABLE (MODEL_RECORD_ID, REGION_RECORD_ID, ROOM_MODEL) "
+                                 "VALUES ('R070305090807', '001', '他机')");
+        });
+        q.OpenQuery();
+        q.AppendRecord();
+        q["BUILD_AREA"]->setAsString("91.2468");
+        q.SaveRecord();
+        QVERIFY(q.Saved);
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(q["MODEL_RECORD_ID"]->asString(), QString("R0703050908071"));
+        QCOMPARE(scalar(db.name(), "SELECT ROOM_MODEL FROM KQ_ROOM_MODEL_TABLE WHERE MODEL_RECORD_ID = 'R0703050908071' "
+                                   "AND BUILD_AREA = 91.2468"),
+                 QString("本机"));
+        QCOMPARE(scalar(db.name(), "SELECT ROOM_MODEL FROM KQ_ROOM_MODEL_TABLE WHERE MODEL_RECORD_ID = 'R070305090807'"),
+                 QString("他机"));
+    }
+
     // Another workstation takes the counter between append and save: the save takes
     // the next one.
     void counterTakenMeanwhile_data() { addBackendRows(); }

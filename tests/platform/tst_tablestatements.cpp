@@ -58,6 +58,27 @@ class TestTableStatements : public QObject {
 private slots:
     void init() { prompts().clear(); }
 
+    // Dates and date-times are bound as "yyyy-MM-dd hh:mm:ss" text on both backends.
+    void boundDateTimes_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("bound");
+        QTest::newRow("date-time, milliseconds dropped")
+            << QVariant(QDateTime(QDate(2024, 1, 5), QTime(9, 8, 7, 654))) << "2024-01-05 09:08:07";
+        QTest::newRow("date at the start of its day") << QVariant(QDate(2024, 2, 29)) << "2024-02-29 00:00:00";
+        QTest::newRow("last second of a year") << QVariant(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)))
+                                               << "9999-12-31 23:59:59";
+        QTest::newRow("year of three digits") << QVariant(QDateTime(QDate(999, 7, 1), QTime(12, 0)))
+                                              << QDateTime(QDate(999, 7, 1), QTime(12, 0)).toString(kDateTimeFormat);
+    }
+    void boundDateTimes()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, bound);
+        for (Backend b : {Backend::SQLite, Backend::PostgreSQL})
+            QCOMPARE(Dialect::forBackend(b).bindable(value).toString(), bound);
+    }
+
     // The text of each statement, as the dialect of each backend writes it.
     void derivedText_data()
     {
