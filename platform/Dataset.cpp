@@ -2,6 +2,7 @@
 
 #include "ByteWidth.h"
 
+#include <atomic>
 #include <algorithm>
 
 namespace velmora {
@@ -73,6 +74,12 @@ QString Dataset::stateName(DatasetState s)
 
 // ---------------------------------------------------------------- fields
 
+void Dataset::fieldsChanged()
+{
+    static std::atomic<quint64> serials{0};
+    m_fieldsSerial = ++serials;
+}
+
 Field *Dataset::findField(const QString &name) const
 {
     // Names mostly come as stored (upper case, no blanks): those are found without a copy.
@@ -100,6 +107,7 @@ Field *Dataset::defineField(const QString &name, FieldType type, int size, int s
         f->m_precision = 18;
     Field *p = f.get();
     m_byName.insert(p->fieldName(), p);
+    fieldsChanged();
     // Data fields come before the calculated and lookup ones in storage, not necessarily in order.
     m_fields.push_back(std::move(f));
     m_order.push_back(p);
@@ -115,6 +123,7 @@ Field *Dataset::addCalculatedField(const QString &name, FieldType type, int size
     auto f = std::make_unique<Field>(this, name, type, size, scale, FieldKind::Calculated);
     Field *p = f.get();
     m_byName.insert(p->fieldName(), p);
+    fieldsChanged();
     m_fields.push_back(std::move(f));
     m_order.push_back(p);
     return p;
@@ -202,6 +211,7 @@ Field *Dataset::addDataField(const QString &name, FieldType type, int size, int 
         f = nf.get();
         m_byName.insert(unique, f);
         m_fields.push_back(std::move(nf));
+        fieldsChanged();
     }
     f->m_precision = precision;
     f->m_scale = scale;
@@ -212,6 +222,7 @@ Field *Dataset::addDataField(const QString &name, FieldType type, int size, int 
 
 void Dataset::endFields()
 {
+    fieldsChanged();
     // Fields of the last result that this one lacks go.
     for (auto it = m_fields.begin(); it != m_fields.end();) {
         Field *f = it->get();
@@ -405,6 +416,7 @@ void Dataset::open()
     try {
         clearRows();
         doOpen();
+        fieldsChanged();
         adoptFetchedRows();
         calculateAll();
     } catch (...) {

@@ -59,6 +59,9 @@ public:
     DatasetState state() const { return m_state; }
     bool active() const { return m_state != DatasetState::Inactive && m_state != DatasetState::Opening; }
     bool isEditing() const { return m_state == DatasetState::Edit || m_state == DatasetState::Insert; }
+    // Changes whenever the set of fields may have changed (no two datasets share one):
+    // what is worked out from the fields holds while it stays the same.
+    quint64 fieldsSerial() const { return m_fieldsSerial; }
     void open();
     void close();
     void setActive(bool a) { a ? open() : close(); }
@@ -291,6 +294,8 @@ private:
     static void renumber(std::vector<std::unique_ptr<Field>> &fields, int *dataCount);
 
     DatasetState m_state = DatasetState::Inactive;
+    quint64 m_fieldsSerial = 0;
+    void fieldsChanged();
     std::vector<std::unique_ptr<Field>> m_fields; // all fields, owned
     std::vector<Field *> m_order;                 // field order
     QHash<QString, Field *> m_byName;

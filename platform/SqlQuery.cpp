@@ -568,6 +568,22 @@ void UpdateSql::parseInto(Parsed &p, const QStringList &lines)
     p.params = paramsOf(p.names);
     p.stmtHash = qHash(p.stmt);
     p.empty = text.trimmed().isEmpty();
+    p.resolved = {};
+}
+
+const UpdateSql::Parsed::Resolved &UpdateSql::Parsed::resolve(const Dataset &ds) const
+{
+    if (resolved.dataset == &ds && resolved.fieldsSerial == ds.fieldsSerial() && ds.fieldsSerial() != 0)
+        return resolved;
+    resolveParams(ds, params, resolved.fields, resolved.asRead, resolved.written);
+    resolved.unwritten.clear();
+    QSet<const Field *> written(resolved.written.begin(), resolved.written.end());
+    for (Field *f : ds.fields())
+        if (f->kind() == FieldKind::Data && !written.contains(f))
+            resolved.unwritten << f;
+    resolved.dataset = &ds;
+    resolved.fieldsSerial = ds.fieldsSerial();
+    return resolved;
 }
 
 const UpdateSql::Parsed &UpdateSql::parsed(UpdateKind kind) const
@@ -622,27 +638,21 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     const Parsed &parsedSql = parsed(kind);
     if (parsedSql.empty)
         throw DbError(QStringLiteral("No SQL statement available"), {}, {});
-    // Each parameter's field is looked up once for the row.
-    std::vector<Field *> fields;
-    std::vector<bool> asRead;
-    QList<Field *> written;
-    resolveParams(ds, parsedSql.params, fields, asRead, written);
+    // Each parameter's field is looked up once while the dataset's fields stay the same.
+    const Parsed::Resolved &resolved = parsedSql.resolve(ds);
+    const QList<Field *> &written = resolved.written;
     // A modify statement writes its own columns only: the others keep the values the row
     // was read with, so that the row's next save compares them with what is stored.
     auto keepUnwritten = [&] {
         if (kind != UpdateKind::Modify || written.isEmpty())
             return;
-        QList<Field *> others;
-        for (Field *f : ds.fields())
-            if (f->kind() == FieldKind::Data && !written.contains(f))
-                others << f;
-        ds.keepReadValues(others);
+        ds.keepReadValues(resolved.unwritten);
     };
     // With changed columns only: those columns, and nothing to run when there are none.
     const bool narrow = kind == UpdateKind::Modify && m_changedOnly && m_derived[int(kind)].backend;
     QStringList columns;
     if (narrow)
-        for (const Field *f : std::as_const(written))
+        for (const Field *f : written)
             if (changed(f))
                 columns << f->fieldName();
     if (kind == UpdateKind::Modify && !written.isEmpty() && (narrow ? columns.isEmpty() : !anyChanged(written))) {
@@ -650,11 +660,13 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
         return;
     }
     const Parsed *run = &parsedSql;
+    const Parsed::Resolved *runResolved = &resolved;
     if (!columns.isEmpty()) {
         run = &changedOnlyParsed(columns, d.backend());
-        QList<Field *> runWritten;
-        resolveParams(ds, run->params, fields, asRead, runWritten);
+        runResolved = &run->resolve(ds);
     }
+    const std::vector<Field *> &fields = runResolved->fields;
+    const std::vector<bool> &asRead = runResolved->asRead;
     const QStringList &names = run->names;
     const QString &stmt = run->stmt;
     QVariantList values;

@@ -80,6 +80,17 @@ private:
         std::vector<Param> params;
         size_t stmtHash = 0; // qHash of stmt
         bool empty = true;
+        // The parameters resolved against the dataset last applied, kept while its fields stay.
+        struct Resolved {
+            const Dataset *dataset = nullptr;
+            quint64 fieldsSerial = 0;
+            std::vector<Field *> fields;
+            std::vector<bool> asRead;
+            QList<Field *> written;
+            QList<Field *> unwritten; // the data fields a modify statement leaves as they are
+        };
+        mutable Resolved resolved;
+        const Resolved &resolve(const Dataset &dataset) const;
     };
     const Parsed &parsed(UpdateKind kind) const;
     static void parseInto(Parsed &p, const QStringList &lines);
