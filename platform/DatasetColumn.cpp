@@ -11,24 +11,37 @@ bool isFixedKind(StoreKind k) { return k != StoreKind::Text && k != StoreKind::B
 
 } // namespace
 
-// Every kind keeps its array in step with the states, so that a row's place is its number.
-void DatasetColumn::appendState(State s)
+// The nulls appended since the last value get their places: every kind keeps its
+// array in step with the states, so that a row's place is its number.
+void DatasetColumn::fillNulls()
 {
-    pushState(s);
+    const quint32 n = m_size - m_filled;
+    if (n == 0)
+        return;
+    if (!m_hasStates)
+        keepStates();
+    m_state.resize(m_size, Null);
+    if (isFixedKind(m_kind))
+        m_fixed.pushZeros(n);
+    else if (m_kind == StoreKind::Variant)
+        m_variants.resize(m_size);
+    else
+        m_spans.pushZeros(n);
+    m_filled = m_size;
+}
+
+void DatasetColumn::appendOther(const QVariant &v)
+{
+    const quint32 row = size();
+    pushValue();
     if (isFixedKind(m_kind))
         m_fixed.push_back(0);
     else if (m_kind == StoreKind::Variant)
         m_variants.emplace_back();
     else
         m_spans.push_back(0);
-}
-
-void DatasetColumn::appendNull() { appendState(Null); }
-
-void DatasetColumn::appendOther(const QVariant &v)
-{
-    m_other.insert(size(), v);
-    appendState(Other);
+    m_other.insert(row, v);
+    setState(row, Other);
 }
 
 void DatasetColumn::appendDecimal(const Decimal &d)
@@ -130,7 +143,7 @@ void DatasetColumn::append(const QVariant &v)
         }
         break;
     case StoreKind::Variant:
-        pushState(Value);
+        pushValue();
         m_variants.push_back(v);
         return;
     default:
@@ -154,6 +167,8 @@ void DatasetColumn::setState(quint32 row, State s)
 void DatasetColumn::set(quint32 row, const QVariant &v)
 {
     Q_ASSERT(row < size());
+    if (row >= m_filled)
+        fillNulls();
     if (m_kind == StoreKind::Variant) {
         setVariant(row, v);
         return;
@@ -180,6 +195,8 @@ void DatasetColumn::set(quint32 row, const QVariant &v)
 void DatasetColumn::setVariant(quint32 row, const QVariant &v)
 {
     Q_ASSERT(m_kind == StoreKind::Variant && row < size());
+    if (row >= m_filled)
+        fillNulls();
     m_variants[row] = v;
     const State s = (!v.isValid() || v.isNull()) ? Null : Value;
     if (s != Value && !m_hasStates)
