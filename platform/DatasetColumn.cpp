@@ -227,7 +227,7 @@ QVariant DatasetColumn::variant(quint32 row) const
     case StoreKind::Date: return QDate::fromJulianDay(m_fixed[row]);
     case StoreKind::DateTime: return dateTimeAt(row);
     case StoreKind::Time: return QTime::fromMSecsSinceStartOfDay(int(m_fixed[row]));
-    case StoreKind::Text: return textAt(row);
+    case StoreKind::Text: return textVariant(row);
     case StoreKind::Blob: return blobBytes(bytes(row));
     case StoreKind::Variant: return m_variants[row];
     }
@@ -314,24 +314,47 @@ quint32 DatasetColumn::sharedOrAppended(const char *p, quint32 n)
     return start;
 }
 
-QString DatasetColumn::textAt(quint32 row) const
+// The kept QString of a non-empty text the column shares, made when it is not kept
+// yet; null for the texts it does not share (they were seen once).
+const QString *DatasetColumn::sharedText(quint64 span) const
 {
-    const quint64 span = m_spans[row];
     const quint32 n = quint32(span >> 32);
-    if (n == 0)
-        return QStringLiteral("");
-    const QByteArrayView b = m_bytes.at(quint32(span), n);
-    // Only texts the column shares are looked for: the others were seen once.
     if (!m_sharesTexts || n > kLongestShared)
-        return QString::fromUtf8(b.data(), b.size());
+        return nullptr;
     if (!m_madeTexts)
         m_madeTexts = std::make_unique<MadeText[]>(64);
     MadeText &made = m_madeTexts[quint32(quint32(span) * 0x9E3779B1u) >> 26];
     if (made.span != span) {
         made.span = span;
+        const QByteArrayView b = m_bytes.at(quint32(span), n);
         made.value = QString::fromUtf8(b.data(), b.size());
     }
-    return made.value;
+    return &made.value;
+}
+
+QString DatasetColumn::textAt(quint32 row) const
+{
+    const quint64 span = m_spans[row];
+    if (quint32(span >> 32) == 0)
+        return QStringLiteral("");
+    if (const QString *shared = sharedText(span))
+        return *shared;
+    const QByteArrayView b = m_bytes.at(quint32(span), quint32(span >> 32));
+    return QString::fromUtf8(b.data(), b.size());
+}
+
+// A Text row's value as a QVariant made around its QString, not from a copy of it.
+QVariant DatasetColumn::textVariant(quint32 row) const
+{
+    const quint64 span = m_spans[row];
+    if (quint32(span >> 32) == 0)
+        return QVariant(QStringLiteral(""));
+    if (const QString *shared = sharedText(span))
+        return QVariant(*shared);
+    const QByteArrayView b = m_bytes.at(quint32(span), quint32(span >> 32));
+    QVariant v{QMetaType::fromType<QString>()};
+    *static_cast<QString *>(v.data()) = QString::fromUtf8(b.data(), b.size()); // data() marks it not null
+    return v;
 }
 
 namespace {

@@ -213,6 +213,8 @@ private:
     void appendLargeBytes(const char *p, size_t n);
     void appendOther(const QVariant &v);
     quint32 sharedOrAppended(const char *p, quint32 n);
+    const QString *sharedText(quint64 span) const;
+    QVariant textVariant(quint32 row) const;
     void keepStates()
     {
         m_state.assign(m_filled, Value);

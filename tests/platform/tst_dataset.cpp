@@ -1014,6 +1014,7 @@ private slots:
             for (int k = 0; k < int(texts.size()); ++k) {
                 const quint32 row = pass ? quint32(texts.size() - 1 - k) : quint32((k * 7) % texts.size());
                 QCOMPARE(c.variant(row).toString(), texts[int(row)]);
+                QVERIFY(!c.variant(row).isNull());
                 if (row != 1)
                     QCOMPARE(c.bytes(row).toByteArray(), texts[int(row)].toUtf8());
             }
