@@ -11,24 +11,37 @@ bool isFixedKind(StoreKind k) { return k != StoreKind::Text && k != StoreKind::B
 
 } // namespace
 
-// Every kind keeps its array in step with the states, so that a row's place is its number.
-void DatasetColumn::appendState(State s)
+// The nulls appended since the last value get their places: every kind keeps its
+// array in step with the states, so that a row's place is its number.
+void DatasetColumn::fillNulls()
 {
-    pushState(s);
+    const quint32 n = m_size - m_filled;
+    if (n == 0)
+        return;
+    if (!m_hasStates)
+        keepStates();
+    m_state.resize(m_size, Null);
+    if (isFixedKind(m_kind))
+        m_fixed.pushZeros(n);
+    else if (m_kind == StoreKind::Variant)
+        m_variants.resize(m_size);
+    else
+        m_spans.pushZeros(n);
+    m_filled = m_size;
+}
+
+void DatasetColumn::appendOther(const QVariant &v)
+{
+    const quint32 row = size();
+    pushValue();
     if (isFixedKind(m_kind))
         m_fixed.push_back(0);
     else if (m_kind == StoreKind::Variant)
         m_variants.emplace_back();
     else
         m_spans.push_back(0);
-}
-
-void DatasetColumn::appendNull() { appendState(Null); }
-
-void DatasetColumn::appendOther(const QVariant &v)
-{
-    m_other.insert(size(), v);
-    appendState(Other);
+    m_other.insert(row, v);
+    setState(row, Other);
 }
 
 void DatasetColumn::appendDecimal(const Decimal &d)
@@ -130,7 +143,7 @@ void DatasetColumn::append(const QVariant &v)
         }
         break;
     case StoreKind::Variant:
-        pushState(Value);
+        pushValue();
         m_variants.push_back(v);
         return;
     default:
@@ -154,6 +167,8 @@ void DatasetColumn::setState(quint32 row, State s)
 void DatasetColumn::set(quint32 row, const QVariant &v)
 {
     Q_ASSERT(row < size());
+    if (row >= m_filled)
+        fillNulls();
     if (m_kind == StoreKind::Variant) {
         setVariant(row, v);
         return;
@@ -180,6 +195,8 @@ void DatasetColumn::set(quint32 row, const QVariant &v)
 void DatasetColumn::setVariant(quint32 row, const QVariant &v)
 {
     Q_ASSERT(m_kind == StoreKind::Variant && row < size());
+    if (row >= m_filled)
+        fillNulls();
     m_variants[row] = v;
     const State s = (!v.isValid() || v.isNull()) ? Null : Value;
     if (s != Value && !m_hasStates)
@@ -210,7 +227,7 @@ QVariant DatasetColumn::variant(quint32 row) const
     case StoreKind::Date: return QDate::fromJulianDay(m_fixed[row]);
     case StoreKind::DateTime: return dateTimeAt(row);
     case StoreKind::Time: return QTime::fromMSecsSinceStartOfDay(int(m_fixed[row]));
-    case StoreKind::Text: return textAt(row);
+    case StoreKind::Text: return textVariant(row);
     case StoreKind::Blob: return blobBytes(bytes(row));
     case StoreKind::Variant: return m_variants[row];
     }
@@ -297,24 +314,47 @@ quint32 DatasetColumn::sharedOrAppended(const char *p, quint32 n)
     return start;
 }
 
-QString DatasetColumn::textAt(quint32 row) const
+// The kept QString of a non-empty text the column shares, made when it is not kept
+// yet; null for the texts it does not share (they were seen once).
+const QString *DatasetColumn::sharedText(quint64 span) const
 {
-    const quint64 span = m_spans[row];
     const quint32 n = quint32(span >> 32);
-    if (n == 0)
-        return QStringLiteral("");
-    const QByteArrayView b = m_bytes.at(quint32(span), n);
-    // Only texts the column shares are looked for: the others were seen once.
     if (!m_sharesTexts || n > kLongestShared)
-        return QString::fromUtf8(b.data(), b.size());
+        return nullptr;
     if (!m_madeTexts)
         m_madeTexts = std::make_unique<MadeText[]>(64);
     MadeText &made = m_madeTexts[quint32(quint32(span) * 0x9E3779B1u) >> 26];
     if (made.span != span) {
         made.span = span;
+        const QByteArrayView b = m_bytes.at(quint32(span), n);
         made.value = QString::fromUtf8(b.data(), b.size());
     }
-    return made.value;
+    return &made.value;
+}
+
+QString DatasetColumn::textAt(quint32 row) const
+{
+    const quint64 span = m_spans[row];
+    if (quint32(span >> 32) == 0)
+        return QStringLiteral("");
+    if (const QString *shared = sharedText(span))
+        return *shared;
+    const QByteArrayView b = m_bytes.at(quint32(span), quint32(span >> 32));
+    return QString::fromUtf8(b.data(), b.size());
+}
+
+// A Text row's value as a QVariant made around its QString, not from a copy of it.
+QVariant DatasetColumn::textVariant(quint32 row) const
+{
+    const quint64 span = m_spans[row];
+    if (quint32(span >> 32) == 0)
+        return QVariant(QStringLiteral(""));
+    if (const QString *shared = sharedText(span))
+        return QVariant(*shared);
+    const QByteArrayView b = m_bytes.at(quint32(span), quint32(span >> 32));
+    QVariant v{QMetaType::fromType<QString>()};
+    *static_cast<QString *>(v.data()) = QString::fromUtf8(b.data(), b.size()); // data() marks it not null
+    return v;
 }
 
 namespace {

@@ -75,6 +75,17 @@ public:
             Base::makeRoom(1);
         Base::m_last[Base::m_used++] = v;
     }
+    void pushZeros(quint32 n)
+    {
+        while (n) {
+            if (Base::m_used == Base::m_capacity) // a chunk not yet full only grows
+                Base::makeRoom(std::min(n, Base::m_used < Base::kChunk ? Base::kChunk - Base::m_used : Base::kChunk));
+            const quint32 k = std::min(n, Base::m_capacity - Base::m_used);
+            std::memset(static_cast<void *>(Base::m_last + Base::m_used), 0, k * sizeof(T));
+            Base::m_used += k;
+            n -= k;
+        }
+    }
     T operator[](quint32 i) const { return Base::m_chunks[i >> Shift][i & (Base::kChunk - 1)]; }
     void set(quint32 i, T v) { Base::m_chunks[i >> Shift][i & (Base::kChunk - 1)] = v; }
 };
@@ -114,7 +125,8 @@ private:
 // values, or bytes with end offsets), a state per row, and beside them whatever
 // the array cannot hold exactly (a value of another type, a mantissa beyond 64
 // bits, a date-time that is not local time), kept as given. Rows are appended;
-// a row written again is rewritten in place.
+// a row written again is rewritten in place. Nulls appended after the last value
+// take no room until a value follows them: then they are filled in at once.
 class DatasetColumn {
 public:
     enum State : quint8 { Value, Null, Other };
@@ -127,13 +139,11 @@ public:
     quint32 size() const { return m_size; }
 
     // Appending one value.
-    void appendNull();
+    void appendNull() { ++m_size; }
     void appendFixed(qint64 v)
     {
-        if (m_hasStates)
-            m_state.push_back(Value);
+        pushValue();
         m_fixed.push_back(v);
-        ++m_size;
     }
     void appendDecimal(const Decimal &d);
     void appendFloat(double d)
@@ -150,7 +160,7 @@ public:
             appendLargeBytes(p, n);
             return;
         }
-        pushState(Value);
+        pushValue();
         m_spans.push_back(quint64(n) << 32 | sharedOrAppended(p, quint32(n)));
     }
     // Any value: in the typed array when it is of the column's own type, else kept as it is.
@@ -164,7 +174,7 @@ public:
     // Reading.
     State state(quint32 row) const
     {
-        if (row >= m_size)
+        if (row >= m_filled)
             return Null;
         return m_hasStates ? State(m_state[row]) : Value;
     }
@@ -202,25 +212,30 @@ private:
     void setState(quint32 row, State s);
     void appendLargeBytes(const char *p, size_t n);
     void appendOther(const QVariant &v);
-    void appendState(State s);
     quint32 sharedOrAppended(const char *p, quint32 n);
+    const QString *sharedText(quint64 span) const;
+    QVariant textVariant(quint32 row) const;
     void keepStates()
     {
-        m_state.assign(m_size, Value);
+        m_state.assign(m_filled, Value);
         m_hasStates = true;
     }
-    void pushState(State s)
+    void fillNulls();
+    // The state of a value appended to the array next.
+    void pushValue()
     {
-        if (s != Value && !m_hasStates)
-            keepStates();
+        if (m_filled != m_size)
+            fillNulls();
         if (m_hasStates)
-            m_state.push_back(s);
+            m_state.push_back(Value);
         ++m_size;
+        ++m_filled;
     }
 
     StoreKind m_kind = StoreKind::Variant;
     int m_scale = 0;
     quint32 m_size = 0;
+    quint32 m_filled = 0;        // rows with a place in the arrays; the rows after them are null
     bool m_hasStates = false;    // false while every row holds a value of the array
     std::vector<quint8> m_state;
     ChunkedArray<qint64, 12> m_fixed;  // fixed-width kinds

@@ -1014,10 +1014,64 @@ private slots:
             for (int k = 0; k < int(texts.size()); ++k) {
                 const quint32 row = pass ? quint32(texts.size() - 1 - k) : quint32((k * 7) % texts.size());
                 QCOMPARE(c.variant(row).toString(), texts[int(row)]);
+                QVERIFY(!c.variant(row).isNull());
                 if (row != 1)
                     QCOMPARE(c.bytes(row).toByteArray(), texts[int(row)].toUtf8());
             }
         QVERIFY(!c.variant(5).toString().isNull());
+    }
+
+    // Runs of nulls (leading, long ones across chunks of the arrays, trailing) between
+    // values and values of another type read back as appended, also after rows in a run
+    // and after it were written.
+    void columnNullRuns_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("other");
+        QTest::newRow("integer") << int(StoreKind::Integer) << QVariant(qlonglong(42)) << QVariant(QString("x"));
+        QTest::newRow("decimal") << int(StoreKind::Decimal) << QVariant::fromValue(Decimal::raw(125, 2))
+                                 << QVariant::fromValue(Decimal::raw(1125, 3));
+        QTest::newRow("text") << int(StoreKind::Text) << QVariant(QString("已售")) << QVariant(qlonglong(7));
+        QTest::newRow("variant") << int(StoreKind::Variant) << QVariant(QString("v")) << QVariant(3.5);
+    }
+    void columnNullRuns()
+    {
+        QFETCH(int, kind);
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, other);
+        DatasetColumn c(StoreKind(kind), 2);
+        QVariantList want;
+        const auto add = [&](const QVariant &v, int times) {
+            for (int i = 0; i < times; ++i) {
+                c.append(v);
+                want << v;
+            }
+        };
+        add(QVariant(), 3);
+        add(value, 2);
+        add(QVariant(), 9000);
+        add(other, 1);
+        add(QVariant(), 1);
+        add(value, 5000);
+        add(QVariant(), 20);
+        QCOMPARE(c.size(), quint32(want.size()));
+        c.set(quint32(want.size() - 5), value); // in the trailing run
+        want[want.size() - 5] = value;
+        c.set(100, other); // in a filled run
+        want[100] = other;
+        add(QVariant(), 2);
+        for (int row = 0; row < int(want.size()); ++row) {
+            const QVariant got = c.variant(quint32(row));
+            QCOMPARE(got.isValid(), want[row].isValid());
+            QCOMPARE(c.isNull(quint32(row)), !want[row].isValid());
+            const auto text = [](const QVariant &v) {
+                return v.metaType() == QMetaType::fromType<Decimal>() ? v.value<Decimal>().toString() : v.toString();
+            };
+            if (want[row].isValid())
+                QCOMPARE(text(got), text(want[row]));
+        }
+        QVERIFY(c.isNull(quint32(want.size())));
     }
 
     // Committed cached edits, inserts and deletes are the rows as read from then on:
