@@ -1,6 +1,7 @@
 #pragma once
 // What the benches share: a scratch SQLite database and the medians of rounds.
 #include "Database.h"
+#include "KQGlobalUnit.h"
 #include "SchemaUnit.h"
 
 #include <QElapsedTimer>
@@ -35,6 +36,21 @@ inline void seedRegisterBuilding(const QString &db)
                "VALUES ('001', 'G001', '河畔花园', 1, '项目')");
     runSql(db, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID, REGION_TYPE) "
                "VALUES ('001001', '001', '一号楼', 1, '楼宇')");
+}
+
+// The windows' benches run on the offscreen platform unless another is asked for.
+inline void offscreenByDefault()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The program signed in as the administrator U01 that seedRegisterBuilding stores.
+inline void signInSeededAdministrator()
+{
+    G().CurrentUserID = QStringLiteral("U01");
+    G().CurrentUserName = QStringLiteral("管理员");
+    G().IsSystemUser = true;
 }
 
 inline double median(std::vector<double> v)

@@ -75,15 +75,12 @@ QStringList roomIds()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenByDefault();
     QApplication app(argc, argv);
     QTemporaryDir dir;
     bench::openScratchSqlite(kDb, dir);
     createData();
-    G().CurrentUserID = QStringLiteral("U01");
-    G().CurrentUserName = QStringLiteral("管理员");
-    G().IsSystemUser = true;
+    bench::signInSeededAdministrator();
     // 批处理 follows 增加F5, which needs the room entry window: a stand-in that is never opened here.
     WindowRegistry::add(kEditRoomFormKind, [](QWidget *o) -> QWidget * { return new QDialog(o); });
     const QStringList ids = roomIds();

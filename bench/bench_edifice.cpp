@@ -69,19 +69,12 @@ double rawSqliteMs()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenByDefault();
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    ConnectionParams conn;
-    conn.backend = Backend::SQLite;
-    conn.filePath = dir.filePath("bench.sqlite");
-    conn.mustExist = false;
-    DbRegistry::open(kDb, conn);
+    bench::openScratchSqlite(kDb, dir);
     createData();
-    G().CurrentUserID = QStringLiteral("U01");
-    G().CurrentUserName = QStringLiteral("管理员");
-    G().IsSystemUser = true;
+    bench::signInSeededAdministrator();
 
     double raw = rawSqliteMs();
     raw = std::min(raw, rawSqliteMs()); // the page cache warm, as for the register

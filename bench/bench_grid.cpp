@@ -188,8 +188,7 @@ BENCHMARK(BM_GridScrollEndToEnd)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenByDefault();
     QApplication app(argc, argv);
     QTemporaryDir dir;
     bench::openScratchSqlite(kDb, dir);

@@ -102,15 +102,12 @@ double baselineMs(const QTemporaryDir &dir, const QString &xlsx, int round)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenByDefault();
     QApplication app(argc, argv);
     QTemporaryDir dir;
     bench::openScratchSqlite(kDb, dir);
     createData();
-    G().CurrentUserID = QStringLiteral("U01");
-    G().CurrentUserName = QStringLiteral("管理员");
-    G().IsSystemUser = true;
+    bench::signInSeededAdministrator();
     const QString xlsx = dir.filePath(QStringLiteral("rooms.xlsx"));
     writeWorkbook(xlsx);
 

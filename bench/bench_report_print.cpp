@@ -111,8 +111,7 @@ void floorPdf(const QString &file, const QList<QList<QPair<QRect, QString>>> &pa
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenByDefault();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     benchmark::Initialize(&argc, argv);

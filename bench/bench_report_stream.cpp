@@ -141,8 +141,7 @@ qint64 referenceRead(const QByteArray &in, const ReportTemplate &shape)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenByDefault();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     benchmark::Initialize(&argc, argv); // accepts the usual options; the rounds are our own

@@ -81,16 +81,13 @@ QTreeWidgetItem *nodeOf(TKQTreeView *tree, const QString &id)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenByDefault();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv); // accepts the usual options; the rounds are our own
     QTemporaryDir dir;
     openScratchSqlite(kDb, dir);
     createData();
-    G().CurrentUserID = QStringLiteral("U01");
-    G().CurrentUserName = QStringLiteral("管理员");
-    G().IsSystemUser = true;
+    bench::signInSeededAdministrator();
     G().MainClientWidth = 1280;
     G().MainClientHeight = 800;
 

@@ -1565,4 +1565,11 @@ void TKQQuery::VerifyRecord(const QString &status)
     finish();
 }
 
+RoomSavesRun::RoomSavesRun(TKQQuery *rooms, Columns columns)
+    : m_prepared(rooms->databaseName()), m_quietGrid(rooms), m_deferred(rooms)
+{
+    if (columns == ChangedColumnsOnly)
+        m_changedOnly.emplace(rooms->updateObject());
+}
+
 } // namespace velmora

@@ -272,4 +272,21 @@ private:
     QPointer<TKQNDBGrid> m_grid;
 };
 
+// What a long run of saves on the register's rooms (an import, a batch run) holds
+// while it writes: each region's address and order key read once, the statements
+// kept prepared, the grid left alone until the end, each row's calculated and lookup
+// values made once at its save, and, for runs of edits, only the changed columns written.
+class RoomSavesRun {
+public:
+    enum Columns { AllColumns, ChangedColumnsOnly };
+    RoomSavesRun(TKQQuery *rooms, Columns columns);
+
+private:
+    HouseKeyMemo m_houseKeys;
+    PreparedUpdatesScope m_prepared;
+    QuietGridScope m_quietGrid;
+    Dataset::DeferredCalculation m_deferred;
+    std::optional<ChangedColumnsScope> m_changedOnly;
+};
+
 } // namespace velmora

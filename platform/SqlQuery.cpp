@@ -91,27 +91,23 @@ QSqlQuery *preparedUpdate(PreparedUpdates *scope, const QString &dbName, const H
     return found->second.get();
 }
 
-// Decimal from ASCII digits "-123.4500"; false when the text is in another form.
-bool parseAsciiDecimal(const char *s, int n, int scale, Decimal *out)
+// The number "-123.45" of at most `maxDigits` digits: its mantissa without the point,
+// the count of digits and of places after the point; false for any other character.
+template <class Int>
+bool scanAsciiNumber(const char *s, int n, int maxDigits, Int *mantissa, int *digits, int *places)
 {
     int i = 0;
-    bool neg = false;
-    while (i < n && s[i] == ' ')
+    const bool neg = n > 0 && s[0] == '-';
+    if (neg || (n > 0 && s[0] == '+'))
         ++i;
-    if (i < n && (s[i] == '-' || s[i] == '+')) {
-        neg = s[i] == '-';
-        ++i;
-    }
-    __int128 m = 0;
-    int frac = -1;
-    int digits = 0;
+    Int m = 0;
+    int count = 0, frac = -1;
     for (; i < n; ++i) {
         const char c = s[i];
         if (c >= '0' && c <= '9') {
-            if (digits > 36)
+            if (++count > maxDigits)
                 return false;
             m = m * 10 + (c - '0');
-            ++digits;
             if (frac >= 0)
                 ++frac;
         } else if (c == '.' && frac < 0) {
@@ -120,13 +116,27 @@ bool parseAsciiDecimal(const char *s, int n, int scale, Decimal *out)
             return false;
         }
     }
-    if (digits == 0)
+    if (count == 0)
         return false;
-    const int sc = frac < 0 ? 0 : frac;
-    if (sc > Decimal::kMaxScale)
+    *mantissa = neg ? -m : m;
+    *digits = count;
+    *places = frac < 0 ? 0 : frac;
+    return true;
+}
+
+// Decimal from ASCII digits "-123.4500" (leading blanks allowed); false when the text
+// is in another form.
+bool parseAsciiDecimal(const char *s, int n, int scale, Decimal *out)
+{
+    int i = 0;
+    while (i < n && s[i] == ' ')
+        ++i;
+    __int128 m = 0;
+    int digits = 0, places = 0;
+    if (!scanAsciiNumber(s + i, n - i, 37, &m, &digits, &places) || places > Decimal::kMaxScale)
         return false;
-    Decimal d = Decimal::raw(neg ? -m : m, sc);
-    *out = sc == scale ? d : d.rounded(scale);
+    const Decimal d = Decimal::raw(m, places);
+    *out = places == scale ? d : d.rounded(scale);
     return true;
 }
 
@@ -139,31 +149,12 @@ bool parseAsciiFixed(const char *s, int n, int scale, qint64 *out)
                                         1000000000, 10000000000, 100000000000, 1000000000000,
                                         10000000000000, 100000000000000, 1000000000000000,
                                         10000000000000000, 100000000000000000, 1000000000000000000};
-    int i = 0;
-    const bool neg = n > 0 && s[0] == '-';
-    if (neg || (n > 0 && s[0] == '+'))
-        ++i;
     qint64 m = 0;
-    int digits = 0, frac = -1;
-    for (; i < n; ++i) {
-        const char c = s[i];
-        if (c >= '0' && c <= '9') {
-            if (++digits > 18)
-                return false;
-            m = m * 10 + (c - '0');
-            if (frac >= 0)
-                ++frac;
-        } else if (c == '.' && frac < 0) {
-            frac = 0;
-        } else {
-            return false;
-        }
-    }
-    const int places = frac < 0 ? 0 : frac;
-    if (digits == 0 || places > scale || scale > 18 || digits - places + scale > 18)
+    int digits = 0, places = 0;
+    if (!scanAsciiNumber(s, n, 18, &m, &digits, &places) || places > scale || scale > 18 ||
+        digits - places + scale > 18)
         return false;
-    m *= kPow10[scale - places];
-    *out = neg ? -m : m;
+    *out = m * kPow10[scale - places];
     return true;
 }
 
@@ -728,6 +719,20 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     }
     savepointStep(QStringLiteral("RELEASE SAVEPOINT VELMORA_APPLY_ROW"));
     keepUnwritten();
+}
+
+ChangedColumnsScope::ChangedColumnsScope(UpdateSql *update) : m_update(update)
+{
+    if (m_update) {
+        m_was = m_update->modifyChangedOnly();
+        m_update->setModifyChangedOnly(true);
+    }
+}
+
+ChangedColumnsScope::~ChangedColumnsScope()
+{
+    if (m_update)
+        m_update->setModifyChangedOnly(m_was);
 }
 
 PreparedUpdatesScope::PreparedUpdatesScope(const QString &databaseName) : m_db(databaseName)

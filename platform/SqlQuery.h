@@ -116,6 +116,20 @@ private:
     mutable std::map<std::pair<Backend, QStringList>, Parsed> m_changedOnlyParsed;
 };
 
+// While one lives, the saves through `update` (may be null) write and test only the
+// columns each row changes (UpdateSql::setModifyChangedOnly).
+class ChangedColumnsScope {
+public:
+    explicit ChangedColumnsScope(UpdateSql *update);
+    ~ChangedColumnsScope();
+    ChangedColumnsScope(const ChangedColumnsScope &) = delete;
+    ChangedColumnsScope &operator=(const ChangedColumnsScope &) = delete;
+
+private:
+    UpdateSql *m_update;
+    bool m_was = false;
+};
+
 // While one lives, the update statements run on `databaseName` are prepared once
 // and then run again with new values: for a run that writes many rows through
 // the same statements.

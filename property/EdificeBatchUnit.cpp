@@ -112,14 +112,7 @@ void changeRows(const TRegisterContext &form, RoomRun &run, const std::function<
                 const std::function<void()> &change, int pollMs)
 {
     TKQQuery *q = form.Query;
-    // Each row's calculated and lookup values are made once, at its save; the rows' statements stay
-    // prepared; each region's address and order key are read once; the grid's footers are
-    // summed once, at the end.
-    const HouseKeyMemo houseKeys;
-    const QuietGridScope quietGrid(q);
-    const Dataset::DeferredCalculation deferred(q);
-    const PreparedUpdatesScope prepared(q->databaseName());
-    const ChangedColumnsScope changedOnly(q->updateObject());
+    const RoomSavesRun savesRun(q, RoomSavesRun::ChangedColumnsOnly);
     try {
         int done = 0;
         while (!q->eof() && !q->isEmpty()) {
@@ -147,20 +140,6 @@ void changeRows(const TRegisterContext &form, RoomRun &run, const std::function<
 bool hasRooms(const TRegisterContext &form) { return form.Query->active() && !form.Query->isEmpty(); }
 
 } // namespace
-
-ChangedColumnsScope::ChangedColumnsScope(UpdateSql *update) : m_update(update)
-{
-    if (m_update) {
-        m_was = m_update->modifyChangedOnly();
-        m_update->setModifyChangedOnly(true);
-    }
-}
-
-ChangedColumnsScope::~ChangedColumnsScope()
-{
-    if (m_update)
-        m_update->setModifyChangedOnly(m_was);
-}
 
 void RunRegisterBatch(const TRegisterContext &form)
 {

@@ -9,24 +9,8 @@
 namespace velmora {
 
 struct TRegisterContext;
-class UpdateSql;
 
-// While one lives, a run's saves through `update` (may be null) write and test only
-// the columns each room changes (UpdateSql::setModifyChangedOnly).
-class ChangedColumnsScope {
-public:
-    explicit ChangedColumnsScope(UpdateSql *update);
-    ~ChangedColumnsScope();
-    ChangedColumnsScope(const ChangedColumnsScope &) = delete;
-    ChangedColumnsScope &operator=(const ChangedColumnsScope &) = delete;
-
-private:
-    UpdateSql *m_update;
-    bool m_was = false;
-};
-
-// The window kind of the spreadsheet import the batch opens. It is handed the
-// properties "RegionID", "RegionName" and "RoomDataSet" (the register's Query).
+// The window kind of the spreadsheet import the batch opens (it takes a RoomImportRequest).
 inline const QString kRoomExcelImportKind = kinds::SelectRoomExcelInto;
 
 // Rows written per group by the status and move runs.

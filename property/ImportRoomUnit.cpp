@@ -165,15 +165,9 @@ RoomImportReport ImportSheetRooms(TKQQuery *rooms, const QString &regionId, cons
     int counter = 0;
     int blankRun = 0;
     int blankFrom = 0;
-    // The rows share one region and one insert statement: both are looked up once;
-    // the server's clock is read once and runs on here.
-    const HouseKeyMemo houseKeys;
+    // The server's clock is read once and runs on here.
     const ServerClockMemo serverClock;
-    const PreparedUpdatesScope prepared(db);
-    // The grid is left alone and its footers summed once at the end, not at every row.
-    const QuietGridScope quietGrid(rooms);
-    // Each row's calculated and lookup values are made once, at its post, not at every field written.
-    const Dataset::DeferredCalculation deferred(rooms);
+    const RoomSavesRun savesRun(rooms, RoomSavesRun::AllColumns);
     beginTransaction(db);
     rooms->disableControls();
     try {

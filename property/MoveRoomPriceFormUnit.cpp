@@ -199,15 +199,8 @@ void TMoveRoomPriceForm::OkClick()
     try {
         if (ownTransaction)
             beginTransaction(db);
-        // Each room's calculated and lookup values are made once, at its save; its statements stay
-        // prepared; each region's address and order key are read once; the grid's footers are
-        // summed once, at the end.
-        const HouseKeyMemo houseKeys;
-        const QuietGridScope quietGrid(q);
-        const Dataset::DeferredCalculation deferred(q);
-        const PreparedUpdatesScope prepared(db);
         // Each room writes and tests the columns its new price changes.
-        const ChangedColumnsScope changedOnly(q->updateObject());
+        const RoomSavesRun savesRun(q, RoomSavesRun::ChangedColumnsOnly);
         int k = 0;
         while (!q->eof() && !q->isEmpty()) {
             progress.ShowPosition1Every(++k, kBatchPollMs);
