@@ -19,6 +19,7 @@
 #include <QSqlRecord>
 #include <QWidget>
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 namespace velmora {
@@ -815,19 +816,33 @@ QSet<QString> &takenStampIds(const QString &db, const QString &table, const QStr
 {
     struct Memo {
         quint64 transaction = 0;
-        QHash<QString, QSet<QString>> ids; // by table, column and stamp
+        std::unordered_map<QString, QSet<QString>> ids; // by table, column and stamp; its sets stay in place
     };
-    static QHash<QString, Memo> memos; // by connection
-    Memo &memo = memos[db.toUpper()];
+    static std::unordered_map<QString, Memo> memos; // by connection
+    // A run of new rows asks for the same stamp row after row: the set of the last look is kept at hand.
+    static struct {
+        QString db, table, column, base;
+        quint64 transaction = 0;
+        QSet<QString> *ids = nullptr;
+    } last;
     const quint64 transaction = transactionNumber(db);
+    if (!reread && transaction != 0 && last.ids && transaction == last.transaction && base == last.base
+        && column == last.column && table == last.table && db == last.db)
+        return *last.ids;
+    Memo &memo = memos[db.toUpper()];
     if (transaction == 0 || transaction != memo.transaction) {
         memo.ids.clear();
         memo.transaction = transaction;
+        last.ids = nullptr;
     }
+    const auto remember = [&](QSet<QString> &ids) -> QSet<QString> & {
+        last = {db, table, column, base, transaction, &ids};
+        return ids;
+    };
     const QString key = table.toUpper() + QLatin1Char('|') + column.toUpper() + QLatin1Char('|') + base;
     auto it = memo.ids.find(key);
     if (it != memo.ids.end() && !reread)
-        return *it;
+        return remember(it->second);
     QSet<QString> taken;
     // The lower bound lets the key's index start at the stamp; the prefix test ends the run.
     auto q = OpenSQLQuery(db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND SUBSTR(%1, 1, %3) = ?")
@@ -836,7 +851,7 @@ QSet<QString> &takenStampIds(const QString &db, const QString &table, const QStr
                           {base, base});
     while (q->next())
         taken.insert(withoutTrailingBlanks(q->value(0).toString()));
-    return *memo.ids.insert(key, std::move(taken));
+    return remember(memo.ids.insert_or_assign(key, std::move(taken)).first->second);
 }
 
 } // namespace
@@ -847,17 +862,20 @@ QHash<QString, QString> TKQQuery::freeStampIds(bool currentTaken, bool readAgain
     if (m_tableName.trimmed().isEmpty())
         return out;
     for (const TInsertData &rule : InsertData) {
-        if (rule.Kind.trimmed().toUpper() != QLatin1String("T"))
+        if (QStringView(rule.Kind).trimmed().compare(u"T", Qt::CaseInsensitive) != 0)
             continue;
         const Field *f = findField(rule.FieldName);
         if (!f || f->kind() != FieldKind::Data || f->isNull())
             continue;
         const QString current = f->asString();
         const QString base = current.left(int(rule.Prefix.size()) + 12);
-        const QString widthKey = m_tableName + QLatin1Char('|') + f->fieldName();
-        auto known = m_stampWidths.constFind(widthKey);
+        if (m_stampWidthsTable != m_tableName) {
+            m_stampWidths.clear();
+            m_stampWidthsTable = m_tableName;
+        }
+        auto known = m_stampWidths.constFind(f->fieldName());
         if (known == m_stampWidths.constEnd())
-            known = m_stampWidths.insert(widthKey, schema::columnByteWidth(m_tableName, f->fieldName()));
+            known = m_stampWidths.insert(f->fieldName(), schema::columnByteWidth(m_tableName, f->fieldName()));
         int width = *known;
         if (width <= 0)
             width = f->size() > 0 ? f->size() : 16;
@@ -1007,15 +1025,17 @@ void TKQQuery::stampAudit(bool inserting)
     if (Field *f = name ? findField(prefix + QStringLiteral("NAME")) : nullptr)
         f->setAsString(StampUserName());
     if (Field *f = date ? findField(prefix + QStringLiteral("DATE")) : nullptr) {
-        // A run of saves stamps one date: its text is made once.
+        // A run of saves stamps one date: its text is made and read as the field's value once.
         static QDate lastDate;
-        static QString lastText;
+        static FieldType lastType = FieldType::Unknown;
+        static QVariant lastValue;
         const QDate today = StampDate();
-        if (today != lastDate || lastText.isEmpty()) {
-            lastText = today.toString(QStringLiteral("yyyy-MM-dd"));
+        if (today != lastDate || lastType != f->dataType() || lastValue.isNull()) {
+            lastValue = f->parseText(today.toString(QStringLiteral("yyyy-MM-dd")));
             lastDate = today;
+            lastType = f->dataType();
         }
-        f->setAsString(lastText);
+        f->setValue(lastValue);
     }
 }
 

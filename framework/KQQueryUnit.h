@@ -224,7 +224,8 @@ private:
         std::unique_ptr<QObject> owner;      // owns the inserts
     };
     FilledInsert m_filledInsert;
-    mutable QHash<QString, int> m_stampWidths; // by table and column: the width of time-stamp ids
+    mutable QHash<QString, int> m_stampWidths; // by column of m_stampWidthsTable: the width of time-stamp ids
+    mutable QString m_stampWidthsTable;
 
     QString m_tableName;
     QStringList m_statusEdit;

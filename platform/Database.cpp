@@ -34,7 +34,16 @@ QHash<QString, Entry> &entries()
     return e;
 }
 
-QString key(const QString &name) { return name.toUpper(); }
+// A run of statements names one connection again and again: the last name's key is kept.
+QString key(const QString &name)
+{
+    thread_local QString lastName, lastKey;
+    if (name != lastName) {
+        lastKey = name.toUpper();
+        lastName = name;
+    }
+    return lastKey;
+}
 
 int g_serial = 0;
 

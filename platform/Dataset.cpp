@@ -680,10 +680,12 @@ bool Dataset::isLookupKey(const Field *lookup, const Field *key) const
 
 bool Dataset::hasComputedFields() const
 {
-    for (auto &f : m_fields)
-        if (f->kind() != FieldKind::Data)
-            return true;
-    return false;
+    // A field keeps its kind: the answer changes only when fields come or go.
+    if (m_computedCountedFor == std::pair(m_fieldsSerial, m_fields.size()))
+        return m_hasComputed;
+    m_hasComputed = std::any_of(m_fields.begin(), m_fields.end(), [](const auto &f) { return f->kind() != FieldKind::Data; });
+    m_computedCountedFor = {m_fieldsSerial, m_fields.size()};
+    return m_hasComputed;
 }
 
 void Dataset::calculateValues(std::vector<QVariant> &values, bool useCache, const Field *const *changed,
@@ -757,18 +759,51 @@ void Dataset::calculateField(Field *f, std::vector<QVariant> &values, bool useCa
             if (const auto hit = it->map.find(std::string_view(m_lookupKey)); hit != it->map.end())
                 result = hit->second;
     } else if (src && src->active()) {
+        // The open record: its keys read where they lie; an empty key looks nothing up.
+        const LookupFields &lf = lookupFieldsOf(f, src);
         QVariantList keys;
+        keys.reserve(qsizetype(lf.keys.size()));
         bool anyNull = false;
-        for (const QString &k : splitNames(f->keyFields())) {
-            Field *kf = findField(k);
-            const QVariant kv = kf ? refOf(kf).toVariant() : QVariant();
-            anyNull = anyNull || !kv.isValid() || kv.isNull();
-            keys << kv;
+        for (const Field *kf : lf.keys) {
+            const ValueRef kv = kf ? refOf(kf) : ValueRef();
+            if ((anyNull = kv.isNull()))
+                break;
+            keys << kv.toVariant();
         }
-        if (!anyNull)
+        const auto allFound = [](const std::vector<const Field *> &fs) {
+            return !fs.empty() && std::find(fs.begin(), fs.end(), nullptr) == fs.end();
+        };
+        if (!anyNull && allFound(lf.sourceKeys) && allFound(lf.results)) {
+            const int r = src->findRowOf(lf.sourceKeys, keys, NoOptions);
+            if (r >= 0 && lf.results.size() == 1) {
+                result = src->valueAt(r, lf.results.front());
+            } else if (r >= 0) {
+                QVariantList out;
+                for (const Field *rf : lf.results)
+                    out << src->valueAt(r, rf);
+                result = out;
+            }
+        } else if (!anyNull) {
+            // A name the source lacks is reported as a lookup by names reports it.
             result = src->lookup(f->lookupKeyFields(), keys, f->lookupResultField());
+        }
     }
     values[size_t(f->m_fieldNo)] = result;
+}
+
+const Dataset::LookupFields &Dataset::lookupFieldsOf(const Field *f, const Dataset *src)
+{
+    LookupFields &lf = m_lookupFields[f];
+    if (lf.serial == m_fieldsSerial && lf.source == src && lf.sourceSerial == src->fieldsSerial())
+        return lf;
+    lf = LookupFields{m_fieldsSerial, src->fieldsSerial(), src, {}, {}, {}};
+    for (const QString &k : splitNames(f->keyFields()))
+        lf.keys.push_back(findField(k));
+    for (const QString &k : splitNames(f->lookupKeyFields()))
+        lf.sourceKeys.push_back(src->findField(k));
+    for (const QString &k : splitNames(f->lookupResultField()))
+        lf.results.push_back(src->findField(k));
+    return lf;
 }
 
 void Dataset::calculateAll()
@@ -969,6 +1004,11 @@ int Dataset::findRow(const QString &keyFields, const QVariantList &values, int o
 {
     std::vector<const Field *> fs;
     forEachName(keyFields, [&](const QString &n) { fs.push_back(fieldByName(n)); });
+    return findRowOf(fs, values, options);
+}
+
+int Dataset::findRowOf(const std::vector<const Field *> &fs, const QVariantList &values, int options) const
+{
     if (fs.empty() || int(fs.size()) != values.size())
         return -1;
     for (int r = 0; r < int(m_view.size()); ++r) {

@@ -295,6 +295,9 @@ private:
 
     DatasetState m_state = DatasetState::Inactive;
     quint64 m_fieldsSerial = 0;
+    // The fields serial and count hasComputedFields() last answered for.
+    mutable std::pair<quint64, size_t> m_computedCountedFor{0, size_t(-1)};
+    mutable bool m_hasComputed = false;
     void fieldsChanged();
     std::vector<std::unique_ptr<Field>> m_fields; // all fields, owned
     std::vector<Field *> m_order;                 // field order
@@ -339,6 +342,19 @@ private:
         std::unordered_map<std::string, QVariant, TextHash, std::equal_to<>> map;
     };
     QHash<const Field *, LookupCache> m_lookupCache;
+    // A lookup's key fields here and in its source, and its result fields, found by name
+    // once while neither dataset's fields change (null where a name finds none).
+    struct LookupFields {
+        quint64 serial = 0;
+        quint64 sourceSerial = 0;
+        const Dataset *source = nullptr;
+        std::vector<Field *> keys;
+        std::vector<const Field *> sourceKeys;
+        std::vector<const Field *> results;
+    };
+    QHash<const Field *, LookupFields> m_lookupFields;
+    const LookupFields &lookupFieldsOf(const Field *f, const Dataset *src);
+    int findRowOf(const std::vector<const Field *> &fields, const QVariantList &values, int options) const;
     std::vector<Field *> m_computed; // calculating every row: the calculated and lookup fields
     std::string m_lookupKey; // a row's lookup key, its room kept from row to row
 };

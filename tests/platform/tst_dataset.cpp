@@ -923,6 +923,47 @@ private slots:
         QCOMPARE(rooms["NAME"]->valueAt(0).toString(), shown);
     }
 
+    // A record's lookup reads its source's fields as they are now: after the source
+    // opens again with its columns in another order, another column under the key's
+    // name, or its key column back after a read without it, new records look up what
+    // the source holds then.
+    void lookupAfterSourceReopens_data() { addBackendRows(); }
+    void lookupAfterSourceReopens()
+    {
+        ScratchDb db(currentBackend());
+        runSql(db.name(), "CREATE TABLE T_ST (ID VARCHAR(4) NOT NULL PRIMARY KEY, CODE VARCHAR(4), NAME VARCHAR(10))");
+        runSql(db.name(), "INSERT INTO T_ST (ID, CODE, NAME) VALUES ('1', '2', ?), ('2', '1', ?)",
+               {QStringLiteral("未售"), QStringLiteral("已售")});
+        SqlQuery statuses;
+        statuses.setDatabaseName(db.name());
+        Dataset rooms;
+        rooms.defineField("STATUS_ID", FieldType::String, 4);
+        rooms.addLookupField("STATUS", FieldType::String, 20, &statuses, "STATUS_ID", "ID", "NAME");
+        rooms.open();
+        const struct {
+            const char *sql;
+            const char *shown; // null: no record is added
+        } reads[] = {
+            {"SELECT ID, NAME FROM T_ST", "已售"},
+            {"SELECT NAME, CODE, ID FROM T_ST", "已售"},
+            {"SELECT CODE AS ID, NAME FROM T_ST", "未售"},
+            {"SELECT CODE, NAME FROM T_ST", nullptr},
+            {"SELECT NAME, ID FROM T_ST", "已售"},
+        };
+        for (const auto &read : reads) {
+            statuses.close();
+            statuses.setSqlText(QString::fromLatin1(read.sql));
+            statuses.open();
+            if (!read.shown)
+                continue;
+            rooms.append();
+            rooms["STATUS_ID"]->setText("2");
+            QCOMPARE(rooms["STATUS"]->asString(), QString::fromUtf8(read.shown));
+            rooms.post();
+            QCOMPARE(rooms["STATUS"]->valueAt(rooms.recordCount() - 1).toString(), QString::fromUtf8(read.shown));
+        }
+    }
+
     // Rows written under a deferred calculation: the form's calculation runs once for
     // each row (at its post, or earlier when a calculated value is read), and the
     // lookups follow the keys written since; a cancelled row leaves nothing pending.
