@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -593,8 +594,23 @@ void TKQQuery::lockGrids()
 
 void TKQQuery::setColouring(bool on)
 {
-    if (KQDS)
+    if (!KQDS)
+        return;
+    // Every save sets it: the property is found once per class and written only when it changes.
+    static const QMetaObject *lastClass = nullptr;
+    static int lastIndex = -1;
+    const QMetaObject *mo = KQDS->metaObject();
+    if (mo != lastClass) {
+        lastClass = mo;
+        lastIndex = mo->indexOfProperty("ActiveColor");
+    }
+    if (lastIndex < 0) {
         KQDS->setProperty("ActiveColor", on);
+        return;
+    }
+    const QMetaProperty p = mo->property(lastIndex);
+    if (p.read(KQDS).toBool() != on)
+        p.write(KQDS, on);
 }
 
 QuietGridScope::QuietGridScope(TKQQuery *query) : m_query(query), m_grid(query->DBNGride)
@@ -800,11 +816,12 @@ bool TKQQuery::GenerateInsertValue(int index, bool countersOnly)
 
 namespace {
 
-QString withoutTrailingBlanks(QString s)
+QString withoutTrailingBlanks(const QString &s)
 {
-    while (!s.isEmpty() && s.back() == QLatin1Char(' '))
-        s.chop(1);
-    return s;
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return n == s.size() ? s : s.left(n);
 }
 
 // The ids of a column that begin with a time stamp, read with one statement. Inside a
@@ -881,11 +898,12 @@ QHash<QString, QString> TKQQuery::freeStampIds(bool currentTaken, bool readAgain
             width = f->size() > 0 ? f->size() : 16;
         QSet<QString> &taken = takenStampIds(databaseName(), m_tableName, f->fieldName(), base, currentTaken || readAgain);
         auto isFree = [&](const QString &id) { return !taken.contains(withoutTrailingBlanks(id)); };
-        if (!currentTaken && isFree(current)) {
-            taken.insert(withoutTrailingBlanks(current));
+        const QString plain = withoutTrailingBlanks(current);
+        if (!currentTaken && !taken.contains(plain)) {
+            taken.insert(plain);
             continue; // the id as generated (a counter the caller added included) stays
         }
-        taken.insert(withoutTrailingBlanks(current));
+        taken.insert(plain);
         for (int k = 0; k < 1000; ++k) {
             const QString candidate = k == 0 ? base : SuffixedRecordId(base, k, width);
             if (k > 0 && candidate == base)
@@ -1021,10 +1039,11 @@ void TKQQuery::stampAudit(bool inserting)
     const bool date = inserting ? AuditStamps.createDate : AuditStamps.editDate;
     if (!name && !date)
         return;
-    const QString prefix = inserting ? QStringLiteral("CREATE_") : QStringLiteral("EDIT_");
-    if (Field *f = name ? findField(prefix + QStringLiteral("NAME")) : nullptr)
+    static const QString names[2][2] = {{QStringLiteral("EDIT_NAME"), QStringLiteral("EDIT_DATE")},
+                                        {QStringLiteral("CREATE_NAME"), QStringLiteral("CREATE_DATE")}};
+    if (Field *f = name ? findField(names[inserting][0]) : nullptr)
         f->setAsString(StampUserName());
-    if (Field *f = date ? findField(prefix + QStringLiteral("DATE")) : nullptr) {
+    if (Field *f = date ? findField(names[inserting][1]) : nullptr) {
         // A run of saves stamps one date: its text is made and read as the field's value once.
         static QDate lastDate;
         static FieldType lastType = FieldType::Unknown;

@@ -335,9 +335,17 @@ int runSqliteRow(const Dialect &d, PreparedUpdates *scope, sqlite3 *h, const Has
         kept = st;
     }
     sqlite3_stmt *st = kept;
+    // Texts and blobs are bound where they lie, without a copy: they live until the
+    // statement is reset and its bindings cleared, which the guard below does first.
+    std::vector<QByteArray> bound;
+    bound.reserve(size_t(values.size()));
     struct Reset {
         sqlite3_stmt *s;
-        ~Reset() { sqlite3_reset(s); }
+        ~Reset()
+        {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+        }
     } reset{st};
     if (sqlite3_bind_parameter_count(st) != int(values.size()))
         throw DbError(QStringLiteral("Parameter count mismatch"), {}, sql);
@@ -352,11 +360,11 @@ int runSqliteRow(const Dialect &d, PreparedUpdates *scope, sqlite3 *h, const Has
         else if (v.typeId() == QMetaType::Double)
             rc = sqlite3_bind_double(st, i + 1, v.toDouble());
         else if (v.typeId() == QMetaType::QByteArray) {
-            const QByteArray b = v.toByteArray();
-            rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            const QByteArray &b = bound.emplace_back(v.toByteArray());
+            rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_STATIC);
         } else {
-            const QByteArray t = v.toString().toUtf8();
-            rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            const QByteArray &t = bound.emplace_back(v.toString().toUtf8());
+            rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_STATIC);
         }
         if (rc != SQLITE_OK)
             throw sqliteError(h, sql);

@@ -164,6 +164,9 @@ RoomImportReport ImportSheetRooms(TKQQuery *rooms, const QString &regionId, cons
     const QString separator(50, QLatin1Char('-'));
     int counter = 0;
     int blankRun = 0;
+    // The record and region id fields, found at the first row.
+    Field *idField = nullptr;
+    Field *regionField = nullptr;
     int blankFrom = 0;
     // The server's clock is read once and runs on here.
     const ServerClockMemo serverClock;
@@ -203,9 +206,12 @@ RoomImportReport ImportSheetRooms(TKQQuery *rooms, const QString &regionId, cons
             try {
                 rooms->Verifying = true;
                 rooms->AppendRecord();
-                Field *id = rooms->fieldByName(kRecordId);
-                id->setAsString(ImportedRoomRecordId(id->asString(), counter, idWidth));
-                rooms->fieldByName(kRegionId)->setAsString(regionId);
+                if (!idField) {
+                    idField = rooms->fieldByName(kRecordId);
+                    regionField = rooms->fieldByName(kRegionId);
+                }
+                idField->setAsString(ImportedRoomRecordId(idField->asString(), counter, idWidth));
+                regionField->setAsString(regionId);
                 for (const auto &t : targets) {
                     failedColumn = t.first;
                     t.second->setAsString(sheet.text(row, t.first));
