@@ -2,6 +2,7 @@
 
 #include "ErrorMapUnit.h"
 #include "KQDBGridUnit.h"
+#include "KQDataSourceUnit.h"
 #include "KQEditUnit.h"
 #include "KQFun.h"
 #include "MoneyText.h"
@@ -14,12 +15,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMetaProperty>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QWidget>
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 
@@ -391,6 +392,7 @@ UpdateSql *TKQQuery::insertOfFilledColumns()
         fi.table = schema::findTable(m_tableName);
         fi.fields.clear();
         fi.inserts.clear();
+        fi.last = nullptr;
         fi.owner = std::make_unique<QObject>();
         fi.applies = fi.table && sql == QStringList{deriveStatements(m_tableName, {}, DbRegistry::dialect(databaseName())).insertSql};
     }
@@ -415,15 +417,32 @@ UpdateSql *TKQQuery::insertOfFilledColumns()
             // A column without a field stays named, so that its missing parameter is reported as before.
             fi.always.push_back(!f || key || c.notNull || c.defaultValue);
         }
+        fi.alwaysNamed = QByteArray(qsizetype(fi.columnFields.size()), '0');
+        fi.optional.clear();
+        for (size_t i = 0; i < fi.columnFields.size(); ++i) {
+            if (fi.always[i])
+                fi.alwaysNamed[qsizetype(i)] = '1';
+            else
+                fi.optional.push_back(i);
+        }
     }
-    QByteArray named(qsizetype(fi.columnFields.size()), '0');
-    for (size_t i = 0; i < fi.columnFields.size(); ++i)
-        if (fi.always[i] || !fi.columnFields[i]->isNull())
+    // A run of new rows mostly fills the same columns: the last row's insert is tried first.
+    QByteArray &named = fi.named;
+    named.resize(fi.alwaysNamed.size());
+    std::memcpy(named.data(), fi.alwaysNamed.constData(), size_t(fi.alwaysNamed.size()));
+    for (const size_t i : fi.optional)
+        if (!fi.columnFields[i]->isNull())
             named[qsizetype(i)] = '1';
-    if (UpdateSql *known = fi.inserts.value(named))
+    if (fi.last && named == fi.lastNamed)
+        return fi.last;
+    if (UpdateSql *known = fi.inserts.value(named)) {
+        fi.lastNamed = named;
+        fi.last = known;
         return known;
+    }
     if (fi.inserts.size() >= kMaxInserts) {
         fi.inserts.clear();
+        fi.last = nullptr;
         fi.owner = std::make_unique<QObject>();
     }
     QStringList columns;
@@ -435,6 +454,8 @@ UpdateSql *TKQQuery::insertOfFilledColumns()
     insert->setDerivedSql(UpdateKind::Insert, deriveStatements(m_tableName, columns, dialect).insertSql, m_tableName,
                           columns, dialect.backend());
     fi.inserts.insert(named, insert);
+    fi.lastNamed = named;
+    fi.last = insert;
     return insert;
 }
 
@@ -594,23 +615,11 @@ void TKQQuery::lockGrids()
 
 void TKQQuery::setColouring(bool on)
 {
-    if (!KQDS)
-        return;
-    // Every save sets it: the property is found once per class and written only when it changes.
-    static const QMetaObject *lastClass = nullptr;
-    static int lastIndex = -1;
-    const QMetaObject *mo = KQDS->metaObject();
-    if (mo != lastClass) {
-        lastClass = mo;
-        lastIndex = mo->indexOfProperty("ActiveColor");
-    }
-    if (lastIndex < 0) {
+    // Every save sets it: the program's own data source is set directly, another by its property.
+    if (auto *own = qobject_cast<TKQDataSource *>(KQDS.data()))
+        own->ActiveColor = on;
+    else if (KQDS)
         KQDS->setProperty("ActiveColor", on);
-        return;
-    }
-    const QMetaProperty p = mo->property(lastIndex);
-    if (p.read(KQDS).toBool() != on)
-        p.write(KQDS, on);
 }
 
 QuietGridScope::QuietGridScope(TKQQuery *query) : m_query(query), m_grid(query->DBNGride)

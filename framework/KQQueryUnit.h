@@ -221,6 +221,11 @@ private:
         std::vector<Field *> columnFields;   // by table column; null where no data field is
         std::vector<bool> always;            // key, NOT NULL or defaulted: always named
         QHash<QByteArray, UpdateSql *> inserts; // by the columns named ('1' or '0' per column)
+        QByteArray alwaysNamed;              // the columns always named, as a key
+        std::vector<size_t> optional;        // the columns named when their field holds a value
+        QByteArray named;                    // the current row's key, its room kept from row to row
+        QByteArray lastNamed;                // the last row's key and insert
+        UpdateSql *last = nullptr;
         std::unique_ptr<QObject> owner;      // owns the inserts
     };
     FilledInsert m_filledInsert;

@@ -336,6 +336,41 @@ private slots:
         q.CancelRecord();
     }
 
+    // A run of new rows whose filled columns change from row to row, back and forth and
+    // repeated: each row is written with its own columns, none carried over from the last.
+    void insertFollowsEachRowsColumns_data() { addBackendRows(); }
+    void insertFollowsEachRowsColumns()
+    {
+        ScratchDb db(currentBackend());
+        createSchema(db.name());
+        TKQQuery q;
+        q.setObjectName("ShowQuery");
+        q.setDatabaseName(db.name());
+        q.setCachedUpdates(true);
+        q.UseTable("KQ_INTO_ROOM_SHOW_TABLE", new UpdateSql(&q));
+        q.OpenQuery();
+        const struct {
+            const char *key, *second, *third; // null: left empty
+        } rows[] = {{"A", "a2", nullptr}, {"B", "b2", nullptr}, {"C", nullptr, "c3"}, {"D", nullptr, "d3"},
+                    {"E", "e2", "e3"},    {"F", nullptr, nullptr}, {"G", "g2", nullptr}};
+        for (const auto &r : rows) {
+            q.AppendRecord();
+            q["TEXT_FIELD1"]->setAsString(r.key);
+            if (r.second)
+                q["TEXT_FIELD2"]->setAsString(r.second);
+            if (r.third)
+                q["TEXT_FIELD3"]->setAsString(r.third);
+            q.SaveRecord();
+            QVERIFY(q.Saved);
+        }
+        for (const auto &r : rows)
+            QCOMPARE(scalar(db.name(),
+                            "SELECT COALESCE(TEXT_FIELD2, '-') || COALESCE(TEXT_FIELD3, '-') FROM KQ_INTO_ROOM_SHOW_TABLE "
+                            "WHERE TEXT_FIELD1 = ?",
+                            {QString::fromLatin1(r.key)}),
+                     QString::fromLatin1(r.second ? r.second : "-") + QString::fromLatin1(r.third ? r.third : "-"));
+    }
+
     // The form's before-post handler runs once per save on each path.
     void beforePostOnce_data() { addBackendRows(); }
     void beforePostOnce()
