@@ -164,10 +164,10 @@ RoomImportReport ImportSheetRooms(TKQQuery *rooms, const QString &regionId, cons
     const QString separator(50, QLatin1Char('-'));
     int counter = 0;
     int blankRun = 0;
+    int blankFrom = 0;
     // The record and region id fields, found at the first row.
     Field *idField = nullptr;
     Field *regionField = nullptr;
-    int blankFrom = 0;
     // The server's clock is read once and runs on here.
     const ServerClockMemo serverClock;
     const RoomSavesRun savesRun(rooms, RoomSavesRun::AllColumns);
