@@ -9,6 +9,22 @@ namespace {
 
 bool isFixedKind(StoreKind k) { return k != StoreKind::Text && k != StoreKind::Blob && k != StoreKind::Variant; }
 
+// A QVariant holding `value` in its own space, its type word written in one store.
+// QVariant's general constructor sets the type's flags bit by bit after the copy,
+// and a reader that takes the word at once then waits for those partial writes;
+// every cell a walk reads pays that wait. Only for types QVariant keeps inline.
+template <typename T>
+QVariant inlineVariant(T &&value)
+{
+    using V = std::remove_cvref_t<T>;
+    static_assert(QVariant::Private::CanUseInternalSpace<V>);
+    QVariant::Private d{QMetaType::fromType<V>()};
+    new (&d.data.data) V(std::forward<T>(value));
+    QVariant v;
+    v.data_ptr() = d;
+    return v;
+}
+
 } // namespace
 
 // The nulls appended since the last value get their places: every kind keeps its
@@ -220,13 +236,13 @@ QVariant DatasetColumn::variant(quint32 row) const
     case Value: break;
     }
     switch (m_kind) {
-    case StoreKind::Integer: return qlonglong(m_fixed[row]);
-    case StoreKind::Decimal: return QVariant::fromValue(Decimal::raw(m_fixed[row], m_scale));
-    case StoreKind::Float: return floatAt(row);
-    case StoreKind::Boolean: return m_fixed[row] != 0;
-    case StoreKind::Date: return QDate::fromJulianDay(m_fixed[row]);
-    case StoreKind::DateTime: return dateTimeAt(row);
-    case StoreKind::Time: return QTime::fromMSecsSinceStartOfDay(int(m_fixed[row]));
+    case StoreKind::Integer: return inlineVariant(qlonglong(m_fixed[row]));
+    case StoreKind::Decimal: return inlineVariant(Decimal::raw(m_fixed[row], m_scale));
+    case StoreKind::Float: return inlineVariant(floatAt(row));
+    case StoreKind::Boolean: return inlineVariant(m_fixed[row] != 0);
+    case StoreKind::Date: return inlineVariant(QDate::fromJulianDay(m_fixed[row]));
+    case StoreKind::DateTime: return inlineVariant(dateTimeAt(row));
+    case StoreKind::Time: return inlineVariant(QTime::fromMSecsSinceStartOfDay(int(m_fixed[row])));
     case StoreKind::Text: return textVariant(row);
     case StoreKind::Blob: return blobBytes(bytes(row));
     case StoreKind::Variant: return m_variants[row];
@@ -348,13 +364,11 @@ QVariant DatasetColumn::textVariant(quint32 row) const
 {
     const quint64 span = m_spans[row];
     if (quint32(span >> 32) == 0)
-        return QVariant(QStringLiteral(""));
+        return inlineVariant(QStringLiteral(""));
     if (const QString *shared = sharedText(span))
-        return QVariant(*shared);
+        return inlineVariant(*shared);
     const QByteArrayView b = m_bytes.at(quint32(span), quint32(span >> 32));
-    QVariant v{QMetaType::fromType<QString>()};
-    *static_cast<QString *>(v.data()) = QString::fromUtf8(b.data(), b.size()); // data() marks it not null
-    return v;
+    return inlineVariant(QString::fromUtf8(b.data(), b.size()));
 }
 
 namespace {

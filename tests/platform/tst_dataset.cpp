@@ -1159,8 +1159,14 @@ private slots:
             const QVariant want = f->convert(values[r]);
             const QVariant got = f->valueAt(r);
             QCOMPARE(got.isValid(), want.isValid());
+            QCOMPARE(got.isNull(), want.isNull());
             QCOMPARE(got.typeId(), want.typeId());
             QCOMPARE(got, want);
+            QVariant copy = got; // the value stands on its own: a copy, and the original changed
+            QCOMPARE(copy, want);
+            if (got.isValid())
+                copy.setValue(QStringLiteral("changed"));
+            QCOMPARE(f->valueAt(r), want);
             if (want.typeId() == QMetaType::QDateTime)
                 QCOMPARE(got.toDateTime().timeSpec(), want.toDateTime().timeSpec());
             QCOMPARE(f->refAt(r).isNull(), !want.isValid());
