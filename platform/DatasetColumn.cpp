@@ -71,6 +71,72 @@ void DatasetColumn::appendDecimal(const Decimal &d)
     appendFixed(qint64(m));
 }
 
+namespace chunkpool {
+
+namespace {
+
+// A thread's free chunks by size; what is left when the thread ends is freed, and
+// chunks let go after that (a dataset that outlives the pool) are freed at once.
+constexpr size_t kKeptBytes = size_t(32) << 20;
+thread_local bool t_poolGone = false;
+
+struct Pool {
+    std::vector<std::pair<size_t, std::vector<void *>>> free; // by chunk size
+    size_t kept = 0;
+    std::vector<void *> &of(size_t bytes)
+    {
+        for (auto &f : free)
+            if (f.first == bytes)
+                return f.second;
+        return free.emplace_back(bytes, std::vector<void *>()).second;
+    }
+    ~Pool()
+    {
+        t_poolGone = true;
+        for (const auto &f : free)
+            for (void *c : f.second)
+                ::operator delete(c);
+    }
+};
+
+Pool &pool()
+{
+    thread_local Pool p;
+    return p;
+}
+
+} // namespace
+
+void *take(size_t bytes)
+{
+    if (!t_poolGone) {
+        Pool &p = pool();
+        std::vector<void *> &f = p.of(bytes);
+        if (!f.empty()) {
+            void *const c = f.back();
+            f.pop_back();
+            p.kept -= bytes;
+            return c;
+        }
+    }
+    return ::operator new(bytes);
+}
+
+void give(void *c, size_t bytes)
+{
+    if (!t_poolGone) {
+        Pool &p = pool();
+        if (p.kept + bytes <= kKeptBytes) {
+            p.of(bytes).push_back(c);
+            p.kept += bytes;
+            return;
+        }
+    }
+    ::operator delete(c);
+}
+
+} // namespace chunkpool
+
 void ByteArena::full() { throw DatasetError(QStringLiteral("The result is too large to be read")); }
 
 // A value larger than a chunk of the arena is kept beside it.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace velmora {
@@ -29,20 +30,52 @@ enum class StoreKind : quint8 {
     Variant,  // calculated and lookup fields: any value as it was set
 };
 
+// Whole chunks of the column stores, kept by their thread when a dataset lets them go
+// (up to a bound), so that opening again takes memory already in place instead of new
+// pages from the system, each faulted in and cleared. Chunks are left uninitialized.
+namespace chunkpool {
+void *take(size_t bytes);
+void give(void *p, size_t bytes);
+} // namespace chunkpool
+
+// Frees a chunk of `bytes` bytes; whole chunks go back to the pool.
+struct ChunkRelease {
+    size_t bytes = 0;
+    bool pooled = false;
+    void operator()(void *p) const
+    {
+        if (pooled)
+            chunkpool::give(p, bytes);
+        else
+            ::operator delete(p);
+    }
+};
+
 // Storage that grows by whole chunks, so that growing never moves what it holds;
 // the first chunk grows by doubling, so that a small column stays small.
 template <typename T, int Shift>
 class ChunkedStore {
+    static_assert(std::is_trivially_copyable_v<T> && alignof(T) <= alignof(std::max_align_t));
+
 public:
     static constexpr quint32 kChunk = 1u << Shift;
 
 protected:
+    using Chunk = std::unique_ptr<T[], ChunkRelease>;
+    static Chunk newChunk(quint32 n)
+    {
+        const size_t bytes = size_t(n) * sizeof(T);
+        if (n == kChunk)
+            return Chunk(static_cast<T *>(chunkpool::take(bytes)), ChunkRelease{bytes, true});
+        return Chunk(static_cast<T *>(::operator new(bytes)), ChunkRelease{bytes, false});
+    }
+
     // Room for n more elements in the last chunk (n <= kChunk).
     void makeRoom(quint32 n)
     {
         if (m_chunks.size() <= 1 && m_used + n <= kChunk) {
             const quint32 cap = std::min(kChunk, std::max({m_capacity * 2, m_used + n, 16u}));
-            auto chunk = std::make_unique_for_overwrite<T[]>(cap);
+            Chunk chunk = newChunk(cap);
             if (m_used)
                 std::memcpy(chunk.get(), m_last, m_used * sizeof(T));
             if (m_chunks.empty())
@@ -51,14 +84,14 @@ protected:
                 m_chunks.back() = std::move(chunk);
             m_capacity = cap;
         } else {
-            m_chunks.push_back(std::make_unique_for_overwrite<T[]>(kChunk));
+            m_chunks.push_back(newChunk(kChunk));
             m_capacity = kChunk;
             m_used = 0;
         }
         m_last = m_chunks.back().get();
     }
 
-    std::vector<std::unique_ptr<T[]>> m_chunks;
+    std::vector<Chunk> m_chunks;
     T *m_last = nullptr;   // the chunk being filled
     quint32 m_used = 0;    // elements used in it
     quint32 m_capacity = 0;

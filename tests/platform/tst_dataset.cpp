@@ -1040,6 +1040,12 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QVariant, value);
         QFETCH(QVariant, other);
+        {
+            // A column let go first: its chunks, full of other values, are taken again below.
+            DatasetColumn used(StoreKind::Integer, 0);
+            for (int i = 0; i < 20000; ++i)
+                used.appendFixed(-1);
+        }
         DatasetColumn c(StoreKind(kind), 2);
         QVariantList want;
         const auto add = [&](const QVariant &v, int times) {
