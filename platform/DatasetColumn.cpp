@@ -9,19 +9,38 @@ namespace {
 
 bool isFixedKind(StoreKind k) { return k != StoreKind::Text && k != StoreKind::Blob && k != StoreKind::Variant; }
 
-// A QVariant holding `value` in its own space, its type word written in one store.
-// QVariant's general constructor sets the type's flags bit by bit after the copy,
-// and a reader that takes the word at once then waits for those partial writes;
-// every cell a walk reads pays that wait. Only for types QVariant keeps inline.
-template <typename T>
-QVariant inlineVariant(T &&value)
+// QVariant keeps its type and flags in one word after its 24 bytes of space; with both
+// flags clear the word is the type's interface pointer. Checked once against QVariant's
+// own constructor: when the layout differs, values are made the general way.
+bool typeWordIsInterface()
 {
-    using V = std::remove_cvref_t<T>;
+    static const bool same = [] {
+        const QVariant::Private typed{QMetaType::fromType<QString>()};
+        static_assert(sizeof typed == 4 * sizeof(quintptr));
+        quintptr word;
+        std::memcpy(&word, reinterpret_cast<const char *>(&typed) + 3 * sizeof(quintptr), sizeof word);
+        return word == quintptr(QMetaType::fromType<QString>().iface());
+    }();
+    return same;
+}
+
+// A QVariant holding the value make() returns, made in the variant's own space (no copy
+// of it), the type word written in one store. QVariant's general constructor sets the
+// flags bit by bit after the copy, and a reader that takes the word whole right after
+// (every cell a walk reads) waits for those partial writes. For types QVariant keeps inline.
+template <typename V, typename Make>
+QVariant inlineVariant(Make &&make)
+{
     static_assert(QVariant::Private::CanUseInternalSpace<V>);
-    QVariant::Private d{QMetaType::fromType<V>()};
-    new (&d.data.data) V(std::forward<T>(value));
-    QVariant v;
-    v.data_ptr() = d;
+    QVariant v; // one object returned on every path: made where the caller keeps it
+    if (typeWordIsInterface()) {
+        QVariant::Private &d = v.data_ptr();
+        new (&d.data.data) V(make());
+        const quintptr word = quintptr(QMetaType::fromType<V>().iface());
+        std::memcpy(reinterpret_cast<char *>(&d) + 3 * sizeof(quintptr), &word, sizeof word);
+    } else {
+        v = QVariant::fromValue<V>(make());
+    }
     return v;
 }
 
@@ -302,13 +321,14 @@ QVariant DatasetColumn::variant(quint32 row) const
     case Value: break;
     }
     switch (m_kind) {
-    case StoreKind::Integer: return inlineVariant(qlonglong(m_fixed[row]));
-    case StoreKind::Decimal: return inlineVariant(Decimal::raw(m_fixed[row], m_scale));
-    case StoreKind::Float: return inlineVariant(floatAt(row));
-    case StoreKind::Boolean: return inlineVariant(m_fixed[row] != 0);
-    case StoreKind::Date: return inlineVariant(QDate::fromJulianDay(m_fixed[row]));
-    case StoreKind::DateTime: return inlineVariant(dateTimeAt(row));
-    case StoreKind::Time: return inlineVariant(QTime::fromMSecsSinceStartOfDay(int(m_fixed[row])));
+    case StoreKind::Integer: return inlineVariant<qlonglong>([&] { return qlonglong(m_fixed[row]); });
+    case StoreKind::Decimal: return inlineVariant<Decimal>([&] { return Decimal::raw(m_fixed[row], m_scale); });
+    case StoreKind::Float: return inlineVariant<double>([&] { return floatAt(row); });
+    case StoreKind::Boolean: return inlineVariant<bool>([&] { return m_fixed[row] != 0; });
+    case StoreKind::Date: return inlineVariant<QDate>([&] { return QDate::fromJulianDay(m_fixed[row]); });
+    case StoreKind::DateTime: return inlineVariant<QDateTime>([&] { return dateTimeAt(row); });
+    case StoreKind::Time:
+        return inlineVariant<QTime>([&] { return QTime::fromMSecsSinceStartOfDay(int(m_fixed[row])); });
     case StoreKind::Text: return textVariant(row);
     case StoreKind::Blob: return blobBytes(bytes(row));
     case StoreKind::Variant: return m_variants[row];
@@ -430,11 +450,11 @@ QVariant DatasetColumn::textVariant(quint32 row) const
 {
     const quint64 span = m_spans[row];
     if (quint32(span >> 32) == 0)
-        return inlineVariant(QStringLiteral(""));
+        return inlineVariant<QString>([] { return QStringLiteral(""); });
     if (const QString *shared = sharedText(span))
-        return inlineVariant(*shared);
+        return inlineVariant<QString>([shared] { return *shared; });
     const QByteArrayView b = m_bytes.at(quint32(span), quint32(span >> 32));
-    return inlineVariant(QString::fromUtf8(b.data(), b.size()));
+    return inlineVariant<QString>([b] { return QString::fromUtf8(b.data(), b.size()); });
 }
 
 namespace {
