@@ -1236,6 +1236,27 @@ private slots:
         q.next();
         QCOMPARE(id->asInteger(), kRows);
     }
+    // Whole numbers stored in decimal columns read at the column's scale, up to the
+    // widest scales (where the mantissa no longer fits 64 bits).
+    void wholeNumbersInDecimalColumns_data() { addBackendRows(); }
+    void wholeNumbersInDecimalColumns()
+    {
+        ScratchDb db(currentBackend());
+        runSql(db.name(), "CREATE TABLE T_WHOLE (ID INTEGER NOT NULL PRIMARY KEY, MONEY NUMERIC(20,2), "
+                          "RATIO NUMERIC(38,20))");
+        runSql(db.name(), "INSERT INTO T_WHOLE VALUES (1, 8800, 5), (2, -92233720368547758, 0), (3, 0, -3)");
+        SqlQuery q;
+        q.setDatabaseName(db.name());
+        q.setSqlText("SELECT * FROM T_WHOLE ORDER BY ID");
+        q.open();
+        const QStringList money{"8800", "-92233720368547758", "0"}, ratio{"5", "0", "-3"};
+        for (int r = 0; r < 3; ++r) {
+            QCOMPARE(q["MONEY"]->refAt(r).toDecimal(), *Decimal::parse(money[r]));
+            QCOMPARE(q["RATIO"]->refAt(r).toDecimal(), *Decimal::parse(ratio[r]));
+            QCOMPARE(q["MONEY"]->valueAt(r).value<Decimal>(), *Decimal::parse(money[r]));
+        }
+    }
+
     // A fixed-width CHAR column (one made outside the program's schema) reads without
     // its padding, so that a save without change is not refused as too wide.
     void paddedCharReadTrimmed()
