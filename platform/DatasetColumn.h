@@ -102,7 +102,7 @@ class ChunkedArray : ChunkedStore<T, Shift> {
     using Base = ChunkedStore<T, Shift>;
 
 public:
-    void push_back(T v)
+    Q_ALWAYS_INLINE void push_back(T v)
     {
         if (Base::m_used == Base::m_capacity)
             Base::makeRoom(1);
@@ -123,6 +123,26 @@ public:
     void set(quint32 i, T v) { Base::m_chunks[i >> Shift][i & (Base::kChunk - 1)] = v; }
 };
 
+// n bytes copied; a short text (most are) by two overlapping words, without a call.
+Q_ALWAYS_INLINE void copyBytes(char *to, const char *from, quint32 n)
+{
+    if (n >= 8 && n <= 16) {
+        quint64 a, b;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + n - 8, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + n - 8, &b, 8);
+    } else if (n >= 4 && n < 8) {
+        quint32 a, b;
+        std::memcpy(&a, from, 4);
+        std::memcpy(&b, from + n - 4, 4);
+        std::memcpy(to, &a, 4);
+        std::memcpy(to + n - 4, &b, 4);
+    } else {
+        std::memcpy(to, from, n);
+    }
+}
+
 // Bytes of many values in chunks: a value lies within one chunk and is found by
 // its start (a position over all chunks) and its length.
 class ByteArena : ChunkedStore<char, 18> {
@@ -131,7 +151,7 @@ public:
     static constexpr size_t kMaxChunks = size_t(1) << (32 - 18);
 
     // Appends n bytes (n <= kLargest); returns where they start.
-    quint32 append(const char *p, quint32 n)
+    Q_ALWAYS_INLINE quint32 append(const char *p, quint32 n)
     {
         if (m_used + n > m_capacity) {
             if (m_chunks.size() == kMaxChunks && m_capacity == kChunk)
@@ -139,7 +159,7 @@ public:
             makeRoom(n);
         }
         const quint32 start = quint32(((m_chunks.size() - 1) << 18) + m_used);
-        std::memcpy(m_last + m_used, p, n);
+        copyBytes(m_last + m_used, p, n);
         m_used += n;
         return start;
     }
@@ -173,7 +193,7 @@ public:
 
     // Appending one value.
     void appendNull() { ++m_size; }
-    void appendFixed(qint64 v)
+    Q_ALWAYS_INLINE void appendFixed(qint64 v)
     {
         pushValue();
         m_fixed.push_back(v);
@@ -187,7 +207,7 @@ public:
     }
     // A text the column already holds often (a status, a name, a region's id) is
     // not copied again: the row points at the bytes kept for it before.
-    void appendBytes(const char *p, size_t n)
+    Q_ALWAYS_INLINE void appendBytes(const char *p, size_t n)
     {
         if (n > ByteArena::kLargest) {
             appendLargeBytes(p, n);
@@ -255,7 +275,7 @@ private:
     }
     void fillNulls();
     // The state of a value appended to the array next.
-    void pushValue()
+    Q_ALWAYS_INLINE void pushValue()
     {
         if (m_filled != m_size)
             fillNulls();
