@@ -1143,6 +1143,11 @@ private slots:
         QTest::newRow("texts empty, null, wide, larger than a chunk")
             << FieldType::Memo << 0
             << QVariantList{QString(""), QVariant(), QString("中文"), big, QString("后") + big, QString("end")};
+        QVariantList lengths; // every short length, a different text each, then one again
+        for (int n = 1; n <= 18; ++n)
+            lengths << QString(QChar(u'a' + n - 1)) + QStringLiteral("0123456789abcdefgh").left(n - 1);
+        lengths << lengths[10];
+        QTest::newRow("texts of every short length") << FieldType::Memo << 0 << lengths;
         QTest::newRow("blobs") << FieldType::Blob << 0 << QVariantList{QByteArray("a\0b", 3), QByteArray(), QVariant()};
         QTest::newRow("floats and booleans") << FieldType::Float << 0 << QVariantList{0.1, -0.0, 1e300};
         QTest::newRow("booleans") << FieldType::Boolean << 0 << QVariantList{true, false, QVariant()};
