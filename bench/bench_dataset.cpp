@@ -219,7 +219,9 @@ void BM_DatasetCloseOnly(benchmark::State &state)
 }
 
 BENCHMARK(BM_DatasetOpenOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DatasetCloseOnly)->Unit(benchmark::kMillisecond);
+// Each timed close needs an untimed open: a fixed count of rounds, not as many as a
+// short close would ask for.
+BENCHMARK(BM_DatasetCloseOnly)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_DatasetWalkOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatasetWalkByValue)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatasetWalkByDisplayText)->Unit(benchmark::kMillisecond);

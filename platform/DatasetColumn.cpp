@@ -9,6 +9,41 @@ namespace {
 
 bool isFixedKind(StoreKind k) { return k != StoreKind::Text && k != StoreKind::Blob && k != StoreKind::Variant; }
 
+// QVariant keeps its type and flags in one word after its 24 bytes of space; with both
+// flags clear the word is the type's interface pointer. Checked once against QVariant's
+// own constructor: when the layout differs, values are made the general way.
+bool typeWordIsInterface()
+{
+    static const bool same = [] {
+        const QVariant::Private typed{QMetaType::fromType<QString>()};
+        static_assert(sizeof typed == 4 * sizeof(quintptr));
+        quintptr word;
+        std::memcpy(&word, reinterpret_cast<const char *>(&typed) + 3 * sizeof(quintptr), sizeof word);
+        return word == quintptr(QMetaType::fromType<QString>().iface());
+    }();
+    return same;
+}
+
+// A QVariant holding the value make() returns, made in the variant's own space (no copy
+// of it), the type word written in one store. QVariant's general constructor sets the
+// flags bit by bit after the copy, and a reader that takes the word whole right after
+// (every cell a walk reads) waits for those partial writes. For types QVariant keeps inline.
+template <typename V, typename Make>
+QVariant inlineVariant(Make &&make)
+{
+    static_assert(QVariant::Private::CanUseInternalSpace<V>);
+    QVariant v; // one object returned on every path: made where the caller keeps it
+    if (typeWordIsInterface()) {
+        QVariant::Private &d = v.data_ptr();
+        new (&d.data.data) V(make());
+        const quintptr word = quintptr(QMetaType::fromType<V>().iface());
+        std::memcpy(reinterpret_cast<char *>(&d) + 3 * sizeof(quintptr), &word, sizeof word);
+    } else {
+        v = QVariant::fromValue<V>(make());
+    }
+    return v;
+}
+
 } // namespace
 
 // The nulls appended since the last value get their places: every kind keeps its
@@ -54,6 +89,72 @@ void DatasetColumn::appendDecimal(const Decimal &d)
     }
     appendFixed(qint64(m));
 }
+
+namespace chunkpool {
+
+namespace {
+
+// A thread's free chunks by size; what is left when the thread ends is freed, and
+// chunks let go after that (a dataset that outlives the pool) are freed at once.
+constexpr size_t kKeptBytes = size_t(32) << 20;
+thread_local bool t_poolGone = false;
+
+struct Pool {
+    std::vector<std::pair<size_t, std::vector<void *>>> free; // by chunk size
+    size_t kept = 0;
+    std::vector<void *> &of(size_t bytes)
+    {
+        for (auto &f : free)
+            if (f.first == bytes)
+                return f.second;
+        return free.emplace_back(bytes, std::vector<void *>()).second;
+    }
+    ~Pool()
+    {
+        t_poolGone = true;
+        for (const auto &f : free)
+            for (void *c : f.second)
+                ::operator delete(c);
+    }
+};
+
+Pool &pool()
+{
+    thread_local Pool p;
+    return p;
+}
+
+} // namespace
+
+void *take(size_t bytes)
+{
+    if (!t_poolGone) {
+        Pool &p = pool();
+        std::vector<void *> &f = p.of(bytes);
+        if (!f.empty()) {
+            void *const c = f.back();
+            f.pop_back();
+            p.kept -= bytes;
+            return c;
+        }
+    }
+    return ::operator new(bytes);
+}
+
+void give(void *c, size_t bytes)
+{
+    if (!t_poolGone) {
+        Pool &p = pool();
+        if (p.kept + bytes <= kKeptBytes) {
+            p.of(bytes).push_back(c);
+            p.kept += bytes;
+            return;
+        }
+    }
+    ::operator delete(c);
+}
+
+} // namespace chunkpool
 
 void ByteArena::full() { throw DatasetError(QStringLiteral("The result is too large to be read")); }
 
@@ -220,13 +321,14 @@ QVariant DatasetColumn::variant(quint32 row) const
     case Value: break;
     }
     switch (m_kind) {
-    case StoreKind::Integer: return qlonglong(m_fixed[row]);
-    case StoreKind::Decimal: return QVariant::fromValue(Decimal::raw(m_fixed[row], m_scale));
-    case StoreKind::Float: return floatAt(row);
-    case StoreKind::Boolean: return m_fixed[row] != 0;
-    case StoreKind::Date: return QDate::fromJulianDay(m_fixed[row]);
-    case StoreKind::DateTime: return dateTimeAt(row);
-    case StoreKind::Time: return QTime::fromMSecsSinceStartOfDay(int(m_fixed[row]));
+    case StoreKind::Integer: return inlineVariant<qlonglong>([&] { return qlonglong(m_fixed[row]); });
+    case StoreKind::Decimal: return inlineVariant<Decimal>([&] { return Decimal::raw(m_fixed[row], m_scale); });
+    case StoreKind::Float: return inlineVariant<double>([&] { return floatAt(row); });
+    case StoreKind::Boolean: return inlineVariant<bool>([&] { return m_fixed[row] != 0; });
+    case StoreKind::Date: return inlineVariant<QDate>([&] { return QDate::fromJulianDay(m_fixed[row]); });
+    case StoreKind::DateTime: return inlineVariant<QDateTime>([&] { return dateTimeAt(row); });
+    case StoreKind::Time:
+        return inlineVariant<QTime>([&] { return QTime::fromMSecsSinceStartOfDay(int(m_fixed[row])); });
     case StoreKind::Text: return textVariant(row);
     case StoreKind::Blob: return blobBytes(bytes(row));
     case StoreKind::Variant: return m_variants[row];
@@ -348,13 +450,11 @@ QVariant DatasetColumn::textVariant(quint32 row) const
 {
     const quint64 span = m_spans[row];
     if (quint32(span >> 32) == 0)
-        return QVariant(QStringLiteral(""));
+        return inlineVariant<QString>([] { return QStringLiteral(""); });
     if (const QString *shared = sharedText(span))
-        return QVariant(*shared);
+        return inlineVariant<QString>([shared] { return *shared; });
     const QByteArrayView b = m_bytes.at(quint32(span), quint32(span >> 32));
-    QVariant v{QMetaType::fromType<QString>()};
-    *static_cast<QString *>(v.data()) = QString::fromUtf8(b.data(), b.size()); // data() marks it not null
-    return v;
+    return inlineVariant<QString>([b] { return QString::fromUtf8(b.data(), b.size()); });
 }
 
 namespace {

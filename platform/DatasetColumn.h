@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace velmora {
@@ -29,20 +30,52 @@ enum class StoreKind : quint8 {
     Variant,  // calculated and lookup fields: any value as it was set
 };
 
+// Whole chunks of the column stores, kept by their thread when a dataset lets them go
+// (up to a bound), so that opening again takes memory already in place instead of new
+// pages from the system, each faulted in and cleared. Chunks are left uninitialized.
+namespace chunkpool {
+void *take(size_t bytes);
+void give(void *p, size_t bytes);
+} // namespace chunkpool
+
+// Frees a chunk of `bytes` bytes; whole chunks go back to the pool.
+struct ChunkRelease {
+    size_t bytes = 0;
+    bool pooled = false;
+    void operator()(void *p) const
+    {
+        if (pooled)
+            chunkpool::give(p, bytes);
+        else
+            ::operator delete(p);
+    }
+};
+
 // Storage that grows by whole chunks, so that growing never moves what it holds;
 // the first chunk grows by doubling, so that a small column stays small.
 template <typename T, int Shift>
 class ChunkedStore {
+    static_assert(std::is_trivially_copyable_v<T> && alignof(T) <= alignof(std::max_align_t));
+
 public:
     static constexpr quint32 kChunk = 1u << Shift;
 
 protected:
+    using Chunk = std::unique_ptr<T[], ChunkRelease>;
+    static Chunk newChunk(quint32 n)
+    {
+        const size_t bytes = size_t(n) * sizeof(T);
+        if (n == kChunk)
+            return Chunk(static_cast<T *>(chunkpool::take(bytes)), ChunkRelease{bytes, true});
+        return Chunk(static_cast<T *>(::operator new(bytes)), ChunkRelease{bytes, false});
+    }
+
     // Room for n more elements in the last chunk (n <= kChunk).
     void makeRoom(quint32 n)
     {
         if (m_chunks.size() <= 1 && m_used + n <= kChunk) {
             const quint32 cap = std::min(kChunk, std::max({m_capacity * 2, m_used + n, 16u}));
-            auto chunk = std::make_unique_for_overwrite<T[]>(cap);
+            Chunk chunk = newChunk(cap);
             if (m_used)
                 std::memcpy(chunk.get(), m_last, m_used * sizeof(T));
             if (m_chunks.empty())
@@ -51,14 +84,14 @@ protected:
                 m_chunks.back() = std::move(chunk);
             m_capacity = cap;
         } else {
-            m_chunks.push_back(std::make_unique_for_overwrite<T[]>(kChunk));
+            m_chunks.push_back(newChunk(kChunk));
             m_capacity = kChunk;
             m_used = 0;
         }
         m_last = m_chunks.back().get();
     }
 
-    std::vector<std::unique_ptr<T[]>> m_chunks;
+    std::vector<Chunk> m_chunks;
     T *m_last = nullptr;   // the chunk being filled
     quint32 m_used = 0;    // elements used in it
     quint32 m_capacity = 0;
@@ -69,7 +102,7 @@ class ChunkedArray : ChunkedStore<T, Shift> {
     using Base = ChunkedStore<T, Shift>;
 
 public:
-    void push_back(T v)
+    Q_ALWAYS_INLINE void push_back(T v)
     {
         if (Base::m_used == Base::m_capacity)
             Base::makeRoom(1);
@@ -90,6 +123,26 @@ public:
     void set(quint32 i, T v) { Base::m_chunks[i >> Shift][i & (Base::kChunk - 1)] = v; }
 };
 
+// n bytes copied; a short text (most are) by two overlapping words, without a call.
+Q_ALWAYS_INLINE void copyBytes(char *to, const char *from, quint32 n)
+{
+    if (n >= 8 && n <= 16) {
+        quint64 a, b;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + n - 8, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + n - 8, &b, 8);
+    } else if (n >= 4 && n < 8) {
+        quint32 a, b;
+        std::memcpy(&a, from, 4);
+        std::memcpy(&b, from + n - 4, 4);
+        std::memcpy(to, &a, 4);
+        std::memcpy(to + n - 4, &b, 4);
+    } else {
+        std::memcpy(to, from, n);
+    }
+}
+
 // Bytes of many values in chunks: a value lies within one chunk and is found by
 // its start (a position over all chunks) and its length.
 class ByteArena : ChunkedStore<char, 18> {
@@ -98,7 +151,7 @@ public:
     static constexpr size_t kMaxChunks = size_t(1) << (32 - 18);
 
     // Appends n bytes (n <= kLargest); returns where they start.
-    quint32 append(const char *p, quint32 n)
+    Q_ALWAYS_INLINE quint32 append(const char *p, quint32 n)
     {
         if (m_used + n > m_capacity) {
             if (m_chunks.size() == kMaxChunks && m_capacity == kChunk)
@@ -106,7 +159,7 @@ public:
             makeRoom(n);
         }
         const quint32 start = quint32(((m_chunks.size() - 1) << 18) + m_used);
-        std::memcpy(m_last + m_used, p, n);
+        copyBytes(m_last + m_used, p, n);
         m_used += n;
         return start;
     }
@@ -140,7 +193,7 @@ public:
 
     // Appending one value.
     void appendNull() { ++m_size; }
-    void appendFixed(qint64 v)
+    Q_ALWAYS_INLINE void appendFixed(qint64 v)
     {
         pushValue();
         m_fixed.push_back(v);
@@ -154,7 +207,7 @@ public:
     }
     // A text the column already holds often (a status, a name, a region's id) is
     // not copied again: the row points at the bytes kept for it before.
-    void appendBytes(const char *p, size_t n)
+    Q_ALWAYS_INLINE void appendBytes(const char *p, size_t n)
     {
         if (n > ByteArena::kLargest) {
             appendLargeBytes(p, n);
@@ -222,7 +275,7 @@ private:
     }
     void fillNulls();
     // The state of a value appended to the array next.
-    void pushValue()
+    Q_ALWAYS_INLINE void pushValue()
     {
         if (m_filled != m_size)
             fillNulls();

@@ -918,23 +918,35 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
     }
     endFields();
     // Data fields take the first slots in result order: column i of the result is slot i.
-    std::vector<DatasetColumn *> columns;
-    std::vector<FieldType> types;
-    std::vector<int> scales;
-    std::vector<char> textOnly;
-    for (int i = 0; i < cols; ++i) {
-        Q_ASSERT(fs[size_t(i)]->fieldNo() == i);
-        columns.push_back(&fetchColumn(i));
-        types.push_back(fs[size_t(i)]->dataType());
-        scales.push_back(columns.back()->scale());
-        textOnly.push_back((types.back() == FieldType::String || types.back() == FieldType::Memo)
-                           && hasTextAffinity(sqlite3_column_decltype(st.s, i)));
-    }
     static const qint64 kPow10i[] = {1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL, 10000000LL,
                                      100000000LL, 1000000000LL, 10000000000LL, 100000000000LL,
                                      1000000000000LL, 10000000000000LL, 100000000000000LL,
                                      1000000000000000LL, 10000000000000000LL, 100000000000000000LL,
                                      1000000000000000000LL};
+    // What each cell's read needs of its column, side by side.
+    struct ColumnRead {
+        DatasetColumn *column;
+        FieldType type;
+        int scale;
+        bool textOnly;
+        qint64 pow10;      // Decimal: 10^scale
+        qint64 wholeLimit; // Decimal: the largest whole number that fits at the scale
+    };
+    std::vector<ColumnRead> reads;
+    for (int i = 0; i < cols; ++i) {
+        Q_ASSERT(fs[size_t(i)]->fieldNo() == i);
+        ColumnRead r{&fetchColumn(i), fs[size_t(i)]->dataType(), 0, false, 1, std::numeric_limits<qint64>::max()};
+        r.scale = r.column->scale();
+        r.textOnly = (r.type == FieldType::String || r.type == FieldType::Memo)
+                     && hasTextAffinity(sqlite3_column_decltype(st.s, i));
+        if (r.type == FieldType::Decimal) {
+            // Beyond 18 places only a zero is read here; other whole numbers take the Decimal.
+            const bool fits = r.scale >= 0 && r.scale < int(std::size(kPow10i));
+            r.pow10 = fits ? kPow10i[r.scale] : 0;
+            r.wholeLimit = fits ? std::numeric_limits<qint64>::max() / r.pow10 : 0;
+        }
+        reads.push_back(r);
+    }
     // Values go straight into the typed columns: text stays UTF-8, numbers and dates
     // are kept in their binary form; only what is in another form goes through the field.
     // Each cell is read through its sqlite3_value: one checked call per cell instead of
@@ -942,9 +954,10 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
     // thread only, so that the value needs no protection of its own.
     while (rc == SQLITE_ROW) {
         for (int i = 0; i < cols; ++i) {
-            DatasetColumn &c = *columns[size_t(i)];
+            const ColumnRead &read = reads[size_t(i)];
+            DatasetColumn &c = *read.column;
             sqlite3_value *cell = sqlite3_column_value(st.s, i);
-            if (textOnly[size_t(i)]) {
+            if (read.textOnly) {
                 // Its text (or blob) as it stands, no type needed: NULL alone gives no text.
                 const char *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
                 if (text)
@@ -964,7 +977,7 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
                 return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(cell)),
                                          sqlite3_value_bytes(cell));
             };
-            switch (types[size_t(i)]) {
+            switch (read.type) {
             case FieldType::Integer:
                 if (ct == SQLITE_INTEGER)
                     c.appendFixed(sqlite3_value_int64(cell));
@@ -974,12 +987,11 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
                     c.append(fs[size_t(i)]->convert(textValue()));
                 break;
             case FieldType::Decimal: {
-                const int sc = scales[size_t(i)];
+                const int sc = read.scale;
                 if (ct == SQLITE_INTEGER) {
                     const sqlite3_int64 v = sqlite3_value_int64(cell);
-                    const qint64 limit = std::numeric_limits<qint64>::max() / kPow10i[sc];
-                    if (v <= limit && v >= -limit)
-                        c.appendFixed(v * kPow10i[sc]);
+                    if (v <= read.wholeLimit && v >= -read.wholeLimit)
+                        c.appendFixed(v * read.pow10);
                     else
                         c.appendDecimal(Decimal(qlonglong(v)).rounded(sc));
                 } else if (ct == SQLITE_FLOAT) {
@@ -1028,7 +1040,7 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
                 qint64 day;
                 int ms;
                 if (parseAsciiDateTime(text, sqlite3_value_bytes(cell), &day, &ms))
-                    c.appendFixed(types[size_t(i)] == FieldType::Date ? day : day * 86400000 + ms);
+                    c.appendFixed(read.type == FieldType::Date ? day : day * 86400000 + ms);
                 else
                     c.append(fs[size_t(i)]->convert(textValue()));
                 break;

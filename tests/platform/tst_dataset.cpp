@@ -1081,6 +1081,12 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QVariant, value);
         QFETCH(QVariant, other);
+        {
+            // A column let go first: its chunks, full of other values, are taken again below.
+            DatasetColumn used(StoreKind::Integer, 0);
+            for (int i = 0; i < 20000; ++i)
+                used.appendFixed(-1);
+        }
         DatasetColumn c(StoreKind(kind), 2);
         QVariantList want;
         const auto add = [&](const QVariant &v, int times) {
@@ -1178,6 +1184,11 @@ private slots:
         QTest::newRow("texts empty, null, wide, larger than a chunk")
             << FieldType::Memo << 0
             << QVariantList{QString(""), QVariant(), QString("中文"), big, QString("后") + big, QString("end")};
+        QVariantList lengths; // every short length, a different text each, then one again
+        for (int n = 1; n <= 18; ++n)
+            lengths << QString(QChar(u'a' + n - 1)) + QStringLiteral("0123456789abcdefgh").left(n - 1);
+        lengths << lengths[10];
+        QTest::newRow("texts of every short length") << FieldType::Memo << 0 << lengths;
         QTest::newRow("blobs") << FieldType::Blob << 0 << QVariantList{QByteArray("a\0b", 3), QByteArray(), QVariant()};
         QTest::newRow("floats and booleans") << FieldType::Float << 0 << QVariantList{0.1, -0.0, 1e300};
         QTest::newRow("booleans") << FieldType::Boolean << 0 << QVariantList{true, false, QVariant()};
@@ -1200,8 +1211,14 @@ private slots:
             const QVariant want = f->convert(values[r]);
             const QVariant got = f->valueAt(r);
             QCOMPARE(got.isValid(), want.isValid());
+            QCOMPARE(got.isNull(), want.isNull());
             QCOMPARE(got.typeId(), want.typeId());
             QCOMPARE(got, want);
+            QVariant copy = got; // the value stands on its own: a copy, and the original changed
+            QCOMPARE(copy, want);
+            if (got.isValid())
+                copy.setValue(QStringLiteral("changed"));
+            QCOMPARE(f->valueAt(r), want);
             if (want.typeId() == QMetaType::QDateTime)
                 QCOMPARE(got.toDateTime().timeSpec(), want.toDateTime().timeSpec());
             QCOMPARE(f->refAt(r).isNull(), !want.isValid());
@@ -1265,6 +1282,27 @@ private slots:
         q.next();
         QCOMPARE(id->asInteger(), kRows);
     }
+    // Whole numbers stored in decimal columns read at the column's scale, up to the
+    // widest scales (where the mantissa no longer fits 64 bits).
+    void wholeNumbersInDecimalColumns_data() { addBackendRows(); }
+    void wholeNumbersInDecimalColumns()
+    {
+        ScratchDb db(currentBackend());
+        runSql(db.name(), "CREATE TABLE T_WHOLE (ID INTEGER NOT NULL PRIMARY KEY, MONEY NUMERIC(20,2), "
+                          "RATIO NUMERIC(38,20))");
+        runSql(db.name(), "INSERT INTO T_WHOLE VALUES (1, 8800, 5), (2, -92233720368547758, 0), (3, 0, -3)");
+        SqlQuery q;
+        q.setDatabaseName(db.name());
+        q.setSqlText("SELECT * FROM T_WHOLE ORDER BY ID");
+        q.open();
+        const QStringList money{"8800", "-92233720368547758", "0"}, ratio{"5", "0", "-3"};
+        for (int r = 0; r < 3; ++r) {
+            QCOMPARE(q["MONEY"]->refAt(r).toDecimal(), *Decimal::parse(money[r]));
+            QCOMPARE(q["RATIO"]->refAt(r).toDecimal(), *Decimal::parse(ratio[r]));
+            QCOMPARE(q["MONEY"]->valueAt(r).value<Decimal>(), *Decimal::parse(money[r]));
+        }
+    }
+
     // A fixed-width CHAR column (one made outside the program's schema) reads without
     // its padding, so that a save without change is not refused as too wide.
     void paddedCharReadTrimmed()
