@@ -923,9 +923,23 @@ void TKQQuery::takeKeySnapshot()
 
 void TKQQuery::takeFieldSnapshot()
 {
-    m_snapshot.clear();
+    m_snapshot.reset();
+    m_snapshotValues.clear();
+    m_snapshotValues.reserve(size_t(fieldCount()));
     for (Field *f : fields())
-        m_snapshot << f->asString();
+        m_snapshotValues.push_back(f->value());
+}
+
+const QStringList &TKQQuery::fieldSnapshot() const
+{
+    if (!m_snapshot) {
+        QStringList texts;
+        texts.reserve(qsizetype(m_snapshotValues.size()));
+        for (const QVariant &v : m_snapshotValues)
+            texts << ValueRef(&v).toString();
+        m_snapshot = std::move(texts);
+    }
+    return *m_snapshot;
 }
 
 // ---------------------------------------------------------------- record operations
@@ -1245,10 +1259,10 @@ TKQQuery::KeyCondition TKQQuery::PrepareUpdateSQL()
         Field *f = fieldByName(column.mid(column.lastIndexOf(QLatin1Char('.')) + 1));
         keyFields << f;
         shape.fields.push_back({f->fieldName(), f->dataType(), f->scale()});
-        if (inserting || m_snapshot.size() != fieldCount())
+        if (inserting || m_snapshotValues.size() != size_t(fieldCount()))
             key.params << f->value();
         else
-            key.params << f->parseText(m_snapshot.at(f->index()));
+            key.params << f->parseText(ValueRef(&m_snapshotValues[size_t(f->index())]).toString());
     }
     const qsizetype keyCount = keyFields.size();
     if (!inserting)

@@ -365,7 +365,7 @@ void Dataset::adoptFetchedRows()
 Dataset::Handle Dataset::newRow()
 {
     Row r;
-    r.values = std::make_unique<std::vector<QVariant>>(size_t(slotCount()));
+    r.values = std::make_unique<RowValues>(std::vector<QVariant>(size_t(slotCount())));
     m_pool.push_back(std::move(r));
     return Handle(m_pool.size() - 1);
 }
@@ -377,9 +377,14 @@ void Dataset::storeRow(Handle h)
         return;
     const std::vector<QVariant> &v = *r.values;
     if (r.stored >= 0) {
-        // Written again: in its own place, so that repeated edits take no more room.
+        // Written again: in its own place, so that repeated edits take no more room. Of
+        // the data slots only those written since the row was stored; the calculated and
+        // lookup values are all put back.
+        const std::vector<char> &written = r.values->written;
+        const size_t dataSlots = written.empty() ? 0 : std::min(size_t(m_dataFieldCount), written.size());
         for (size_t i = 0; i < m_columns.size(); ++i)
-            m_columns[i].set(quint32(r.stored), i < v.size() ? v[i] : QVariant());
+            if (i >= dataSlots || written[i])
+                m_columns[i].set(quint32(r.stored), i < v.size() ? v[i] : QVariant());
     } else {
         for (size_t i = 0; i < m_columns.size(); ++i)
             m_columns[i].append(i < v.size() ? v[i] : QVariant());
@@ -534,6 +539,8 @@ void Dataset::writeValue(Field *f, const QVariant &v)
     }
     slot = v;
     m_modified = true;
+    if (!m_bufferWritten.empty())
+        m_bufferWritten[size_t(f->m_fieldNo)] = 1;
     if (m_deferCalc > 0 && hasComputedFields()) {
         if (m_calcPending != CalcPending::All
             && std::find(m_writtenSinceCalc.begin(), m_writtenSinceCalc.end(), f) == m_writtenSinceCalc.end())
@@ -634,6 +641,23 @@ void Dataset::keepReadValues(const QList<Field *> &fields)
         if (slot < r.values->size() && slot < m_columns.size())
             (*r.values)[slot] = m_columns[slot].variant(quint32(r.stored));
     }
+}
+
+bool Dataset::changedSinceRead(const Field *f) const
+{
+    const Handle h = recordRow();
+    if (h != kNoRow && f->kind() == FieldKind::Data && f->m_fieldNo >= 0 && f->m_fieldNo < m_dataFieldCount) {
+        const Row &r = m_pool[h];
+        const bool open = isEditing() && h == m_editRow && m_override == kNoRow;
+        if (r.stored >= 0 && r.status != UpdateStatus::Inserted && !(open && m_state == DatasetState::Insert)) {
+            const std::vector<char> *written = open ? &m_bufferWritten : r.values ? &r.values->written : nullptr;
+            // Not edited since it was stored, or this slot not written: it holds the stored value.
+            if (!written || (!written->empty() && size_t(f->m_fieldNo) < written->size() && !(*written)[size_t(f->m_fieldNo)]))
+                return false;
+        }
+    }
+    const QVariant now = f->value(), read = f->oldValue();
+    return now.isNull() || read.isNull() ? now.isNull() != read.isNull() : now != read;
 }
 
 void Dataset::setStoredValues(int row, const QHash<QString, QVariant> &values)
@@ -1059,6 +1083,7 @@ void Dataset::insertAt(int viewPos)
     m_view.insert(m_view.begin() + viewPos, p);
     m_editRow = p;
     m_buffer.assign(size_t(slotCount()), QVariant());
+    m_bufferWritten.clear();
     m_cur = viewPos;
     m_bof = m_eof = false;
     emit rowInserted(viewPos);
@@ -1114,6 +1139,11 @@ void Dataset::edit()
     beforeEdit();
     m_editRow = m_view[size_t(m_cur)];
     m_buffer = rowValues(m_editRow);
+    // The slots written before (a pending edit) stay marked; a row with no marks keeps none.
+    if (const RowValues *pending = m_pool[m_editRow].values.get())
+        m_bufferWritten = pending->written;
+    else
+        m_bufferWritten.assign(m_buffer.size(), 0);
     m_modified = false;
     setState(DatasetState::Edit);
     afterEdit();
@@ -1152,12 +1182,14 @@ void Dataset::post()
             r.status = UpdateStatus::Inserted;
         else if (r.status == UpdateStatus::Unmodified)
             r.status = UpdateStatus::Modified;
-        r.values = std::make_unique<std::vector<QVariant>>(std::move(m_buffer));
+        r.values = std::make_unique<RowValues>(std::move(m_buffer));
+        r.values->written = std::move(m_bufferWritten);
         m_touched.push_back(h);
     } else if (canWrite()) {
         // Written at once: the fields read the new values and the old ones as read.
         auto saved = std::move(m_pool[h].values);
-        m_pool[h].values = std::make_unique<std::vector<QVariant>>(m_buffer);
+        m_pool[h].values = std::make_unique<RowValues>(m_buffer);
+        m_pool[h].values->written = m_bufferWritten;
         if (inserting)
             m_pool[h].status = UpdateStatus::Inserted;
         m_override = h;
@@ -1176,7 +1208,8 @@ void Dataset::post()
         m_pool[h].status = UpdateStatus::Unmodified;
         storeRow(h);
     } else {
-        m_pool[h].values = std::make_unique<std::vector<QVariant>>(std::move(m_buffer));
+        m_pool[h].values = std::make_unique<RowValues>(std::move(m_buffer));
+        m_pool[h].values->written = std::move(m_bufferWritten);
         storeRow(h);
     }
     m_editRow = kNoRow;

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -171,6 +172,10 @@ public:
     // For the row being written by a statement that leaves `fields` alone: they take back
     // the values the row was read with, which is what the database still holds for them.
     void keepReadValues(const QList<Field *> &fields);
+    // True when the record's value of `f` differs from the value it was read with
+    // (nulls equal): a field the record has not written since it was read is
+    // answered without comparing.
+    bool changedSinceRead(const Field *f) const;
 
     // Event handlers of the form; each runs after the dataset's own rules.
     void setHandler(DatasetEvent e, Handler h);
@@ -243,6 +248,13 @@ private:
     // Rows are numbered by a handle, their place in m_pool, for as long as the dataset is open.
     using Handle = quint32;
     static constexpr Handle kNoRow = ~Handle(0);
+    // A row's current values, with the data slots written since it was stored (the
+    // others hold the stored values); no marks: any of them may differ.
+    struct RowValues : std::vector<QVariant> {
+        explicit RowValues(std::vector<QVariant> &&v) : std::vector<QVariant>(std::move(v)) {}
+        explicit RowValues(const std::vector<QVariant> &v) : std::vector<QVariant>(v) {}
+        std::vector<char> written;
+    };
     struct Row {
         // The row's values as read (or as last written): its place in the column arrays;
         // -1 for a new row not yet written. Cached updates keep them as the original values.
@@ -250,7 +262,7 @@ private:
         UpdateStatus status = UpdateStatus::Unmodified;
         // The current values when they differ from the stored ones: a posted edit not
         // yet written, or a new row. Only such rows are copied out of the columns.
-        std::unique_ptr<std::vector<QVariant>> values;
+        std::unique_ptr<RowValues> values;
     };
     Handle recordRow() const; // the row the fields read now
     ValueRef refOf(const Field *f) const;
@@ -312,6 +324,7 @@ private:
     Bookmark m_idBase = 0; // bookmarks of this open: m_idBase + handle + 1, never reused
     // Open record.
     std::vector<QVariant> m_buffer; // values of the record being edited or inserted
+    std::vector<char> m_bufferWritten; // its data slots written (RowValues::written)
     Handle m_editRow = kNoRow;      // the row being edited or the new row
     int m_returnRow = -1;           // where a cancelled insert goes back to
     bool m_modified = false;
@@ -341,6 +354,32 @@ private:
     QHash<const Field *, LookupCache> m_lookupCache;
     std::vector<Field *> m_computed; // calculating every row: the calculated and lookup fields
     std::string m_lookupKey; // a row's lookup key, its room kept from row to row
+};
+
+// Fields of a dataset named once and found by name once: again only when the
+// dataset's fields change (a handler run at every row of a long run looks up
+// none). Missing fields throw as Dataset::fieldByName does.
+template <size_t N>
+class FieldsByName {
+public:
+    explicit FieldsByName(const std::array<const char *, N> &names) : m_names(names) {}
+    const std::array<Field *, N> &of(Dataset *ds)
+    {
+        if (ds != m_ds || ds->fieldsSerial() != m_serial || m_serial == 0) {
+            m_ds = nullptr;
+            for (size_t i = 0; i < N; ++i)
+                m_fields[i] = ds->fieldByName(QLatin1String(m_names[i]));
+            m_ds = ds;
+            m_serial = ds->fieldsSerial();
+        }
+        return m_fields;
+    }
+
+private:
+    std::array<const char *, N> m_names;
+    std::array<Field *, N> m_fields{};
+    const Dataset *m_ds = nullptr;
+    quint64 m_serial = 0;
 };
 
 // The value reads of the fields, inline: browsing reads every cell through them.

@@ -539,11 +539,7 @@ std::vector<UpdateSql::Param> UpdateSql::paramsOf(const QStringList &names)
     return params;
 }
 
-bool UpdateSql::changed(const Field *f)
-{
-    const QVariant now = f->value(), read = f->oldValue();
-    return now.isNull() || read.isNull() ? now.isNull() != read.isNull() : now != read;
-}
+bool UpdateSql::changed(const Field *f) { return f->dataset()->changedSinceRead(f); }
 
 bool UpdateSql::anyChanged(const QList<Field *> &fields)
 {
