@@ -924,19 +924,43 @@ void TKQQuery::takeKeySnapshot()
 void TKQQuery::takeFieldSnapshot()
 {
     m_snapshot.reset();
+    m_snapshotOfEdit = false;
     m_snapshotValues.clear();
     m_snapshotValues.reserve(size_t(fieldCount()));
     for (Field *f : fields())
         m_snapshotValues.push_back(f->value());
 }
 
+// The record being edited keeps its values as the edit began: nothing is copied.
+void TKQQuery::takeEditSnapshot()
+{
+    m_snapshot.reset();
+    m_snapshotValues.clear();
+    m_snapshotOfEdit = true;
+}
+
+std::optional<QVariant> TKQQuery::snapshotValue(const Field *f) const
+{
+    if (m_snapshotOfEdit)
+        return state() == DatasetState::Edit ? std::optional<QVariant>(valueAsEditBegan(f)) : std::nullopt;
+    const int i = f->index();
+    if (m_snapshotValues.size() != size_t(fieldCount()) || i < 0)
+        return std::nullopt;
+    return m_snapshotValues[size_t(i)];
+}
+
 const QStringList &TKQQuery::fieldSnapshot() const
 {
     if (!m_snapshot) {
         QStringList texts;
-        texts.reserve(qsizetype(m_snapshotValues.size()));
-        for (const QVariant &v : m_snapshotValues)
-            texts << ValueRef(&v).toString();
+        for (Field *f : fields()) {
+            const std::optional<QVariant> v = snapshotValue(f);
+            if (!v) {
+                texts.clear();
+                break;
+            }
+            texts << ValueRef(&*v).toString();
+        }
         m_snapshot = std::move(texts);
     }
     return *m_snapshot;
@@ -984,7 +1008,7 @@ void TKQQuery::EditRecord()
         setColouring(false);
     edit();
     lockGrids();
-    takeFieldSnapshot();
+    takeEditSnapshot();
     if (!Verifying) {
         if (NotEdit) {
             NotEdit = false;
@@ -1259,10 +1283,11 @@ TKQQuery::KeyCondition TKQQuery::PrepareUpdateSQL()
         Field *f = fieldByName(column.mid(column.lastIndexOf(QLatin1Char('.')) + 1));
         keyFields << f;
         shape.fields.push_back({f->fieldName(), f->dataType(), f->scale()});
-        if (inserting || m_snapshotValues.size() != size_t(fieldCount()))
+        const std::optional<QVariant> began = inserting ? std::nullopt : snapshotValue(f);
+        if (!began)
             key.params << f->value();
         else
-            key.params << f->parseText(ValueRef(&m_snapshotValues[size_t(f->index())]).toString());
+            key.params << f->parseText(ValueRef(&*began).toString());
     }
     const qsizetype keyCount = keyFields.size();
     if (!inserting)

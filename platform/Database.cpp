@@ -34,7 +34,16 @@ QHash<QString, Entry> &entries()
     return e;
 }
 
-QString key(const QString &name) { return name.toUpper(); }
+// A run of statements names the same database at every row: its key is made once.
+QString key(const QString &name)
+{
+    thread_local QString lastName, lastKey;
+    if (name != lastName || lastName.isNull()) {
+        lastKey = name.toUpper();
+        lastName = name;
+    }
+    return lastKey;
+}
 
 int g_serial = 0;
 

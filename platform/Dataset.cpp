@@ -634,10 +634,14 @@ void Dataset::keepReadValues(const QList<Field *> &fields)
     Row &r = m_pool[h];
     if (!r.values || r.status == UpdateStatus::Inserted || r.stored < 0)
         return;
+    // A slot not written since the row was stored holds its stored value already.
+    const std::vector<char> &written = r.values->written;
     for (const Field *f : fields) {
         if (f->kind() != FieldKind::Data || f->m_fieldNo < 0)
             continue;
         const size_t slot = size_t(f->m_fieldNo);
+        if (slot < written.size() && !written[slot])
+            continue;
         if (slot < r.values->size() && slot < m_columns.size())
             (*r.values)[slot] = m_columns[slot].variant(quint32(r.stored));
     }
@@ -658,6 +662,18 @@ bool Dataset::changedSinceRead(const Field *f) const
     }
     const QVariant now = f->value(), read = f->oldValue();
     return now.isNull() || read.isNull() ? now.isNull() != read.isNull() : now != read;
+}
+
+QVariant Dataset::valueAsEditBegan(const Field *f) const
+{
+    if (m_state != DatasetState::Edit || m_editRow == kNoRow || f->m_fieldNo < 0)
+        return {};
+    // The edit works on a copy: the row's own values are still those it began with.
+    const Row &r = m_pool[m_editRow];
+    const size_t slot = size_t(f->m_fieldNo);
+    if (r.values)
+        return slot < r.values->size() ? (*r.values)[slot] : QVariant();
+    return r.stored >= 0 && slot < m_columns.size() ? m_columns[slot].variant(quint32(r.stored)) : QVariant();
 }
 
 void Dataset::setStoredValues(int row, const QHash<QString, QVariant> &values)

@@ -176,6 +176,8 @@ public:
     // (nulls equal): a field the record has not written since it was read is
     // answered without comparing.
     bool changedSinceRead(const Field *f) const;
+    // While a stored record is being edited: the value of `f` as the edit began.
+    QVariant valueAsEditBegan(const Field *f) const;
 
     // Event handlers of the form; each runs after the dataset's own rules.
     void setHandler(DatasetEvent e, Handler h);
