@@ -565,6 +565,7 @@ void Dataset::recalculate(const Field *const *written, size_t count, Field *sign
 {
     // Looked-up and calculated values that follow the written ones are told to their controls too.
     std::vector<std::pair<Field *, QVariant>> computed;
+    computed.reserve(m_fields.size() - size_t(m_dataFieldCount));
     if (hasComputedFields())
         for (auto &fp : m_fields)
             if (fp->kind() != FieldKind::Data && fp->m_fieldNo >= 0 && size_t(fp->m_fieldNo) < m_buffer.size())
@@ -1167,9 +1168,13 @@ void Dataset::edit()
 
 void Dataset::checkTextWidths() const
 {
+    // Of a stored row being edited only the texts written are new; the others are as read.
+    const bool writtenOnly = m_state == DatasetState::Edit && !m_bufferWritten.empty();
     for (const auto &fp : m_fields) {
         const Field *f = fp.get();
         if (f->kind() != FieldKind::Data || f->dataType() != FieldType::String || f->size() <= 0)
+            continue;
+        if (writtenOnly && size_t(f->m_fieldNo) < m_bufferWritten.size() && !m_bufferWritten[size_t(f->m_fieldNo)])
             continue;
         const QVariant &v = m_buffer[size_t(f->m_fieldNo)];
         if (v.isValid() && !v.isNull() && byteWidth(v.toString()) > f->size())

@@ -18,6 +18,8 @@ Decimal RoomMoneyOf(const Field *field)
 
 void PutRoomMoney(Field *field, const Decimal &v)
 {
+    if (field->dataType() == FieldType::Decimal && !field->isNull() && field->asDecimal() == v)
+        return; // holds that amount already
     field->setValue(field->dataType() == FieldType::Decimal ? v.toVariant() : QVariant(v.toString()));
 }
 
