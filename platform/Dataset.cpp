@@ -303,6 +303,7 @@ void Dataset::clearRows()
     m_cur = -1;
     m_bof = m_eof = true;
     m_buffer.clear();
+    m_bufferWritten.clear();
     m_editRow = kNoRow;
     m_modified = false;
     m_override = kNoRow;
@@ -479,6 +480,8 @@ Dataset::Handle Dataset::recordRow() const
     return kNoRow;
 }
 
+// The open record's copy of a row: the pending values, or of a stored row its
+// calculated and lookup values alone (its data is read where it lies until written).
 std::vector<QVariant> Dataset::rowValues(Handle h) const
 {
     const Row &r = m_pool[h];
@@ -486,7 +489,7 @@ std::vector<QVariant> Dataset::rowValues(Handle h) const
         return *r.values;
     std::vector<QVariant> out(static_cast<size_t>(slotCount()));
     if (r.stored >= 0)
-        for (size_t i = 0; i < out.size() && i < m_columns.size(); ++i)
+        for (size_t i = size_t(std::max(m_dataFieldCount, 0)); i < out.size() && i < m_columns.size(); ++i)
             out[i] = m_columns[i].variant(quint32(r.stored));
     return out;
 }
@@ -533,6 +536,8 @@ void Dataset::writeValue(Field *f, const QVariant &v)
     if (f->readOnly())
         throw DatasetError(QStringLiteral("Field '%1' cannot be modified").arg(f->fieldName()));
     QVariant &slot = m_buffer[size_t(f->m_fieldNo)];
+    if (bufferSlotUnread(f->m_fieldNo))
+        slot = bufferRef(f->m_fieldNo).toVariant(); // compared with the stored value; still not written
     if (sameValue(slot, v) && slot.typeId() == v.typeId()) {
         m_modified = true;
         return;
@@ -613,7 +618,7 @@ ValueRef Dataset::refAt(int row, const Field *f) const
     if (isEditing() && h == m_editRow) {
         if (m_calcPending != CalcPending::None && f->m_fieldNo >= m_dataFieldCount)
             const_cast<Dataset *>(this)->calculatePending();
-        return f->m_fieldNo < int(m_buffer.size()) ? ValueRef(&m_buffer[size_t(f->m_fieldNo)]) : ValueRef();
+        return bufferRef(f->m_fieldNo);
     }
     return cellOf(h, f->m_fieldNo);
 }
@@ -670,11 +675,7 @@ QVariant Dataset::valueAsEditBegan(const Field *f) const
     if (m_state != DatasetState::Edit || m_editRow == kNoRow || f->m_fieldNo < 0)
         return {};
     // The edit works on a copy: the row's own values are still those it began with.
-    const Row &r = m_pool[m_editRow];
-    const size_t slot = size_t(f->m_fieldNo);
-    if (r.values)
-        return slot < r.values->size() ? (*r.values)[slot] : QVariant();
-    return r.stored >= 0 && slot < m_columns.size() ? m_columns[slot].variant(quint32(r.stored)) : QVariant();
+    return cellOf(m_editRow, f->m_fieldNo).toVariant();
 }
 
 void Dataset::setStoredValues(int row, const QHash<QString, QVariant> &values)
@@ -831,7 +832,10 @@ void Dataset::calculateAll()
     for (const Handle h : m_rows) {
         Row &r = m_pool[h];
         if (r.values) {
+            // Its data slots not written are read where they lie.
+            m_calcRow = h;
             calculateValues(*r.values, true);
+            m_calcRow = kNoRow;
             continue;
         }
         // A stored row is calculated where it lies: only its calculated and lookup values are made.
@@ -1137,6 +1141,7 @@ void Dataset::discardNewRow()
     eraseRow(p);
     m_editRow = kNoRow;
     m_buffer.clear();
+    m_bufferWritten.clear();
     m_modified = false;
     m_cur = std::min(m_returnRow, int(m_view.size()) - 1);
     if (m_cur < 0 && !m_view.empty())
@@ -1235,6 +1240,7 @@ void Dataset::post()
     }
     m_editRow = kNoRow;
     m_buffer.clear();
+    m_bufferWritten.clear();
     m_modified = false;
     setState(DatasetState::Browse);
     emit recordChanged(m_cur);
@@ -1251,6 +1257,7 @@ void Dataset::cancel()
     } else {
         m_editRow = kNoRow;
         m_buffer.clear();
+        m_bufferWritten.clear();
         m_modified = false;
     }
     setState(DatasetState::Browse);
@@ -1274,6 +1281,7 @@ void Dataset::deleteRecord()
     if (m_state == DatasetState::Edit) {
         m_editRow = kNoRow;
         m_buffer.clear();
+        m_bufferWritten.clear();
         m_modified = false;
     }
     const int pos = m_cur;

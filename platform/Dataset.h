@@ -250,8 +250,10 @@ private:
     // Rows are numbered by a handle, their place in m_pool, for as long as the dataset is open.
     using Handle = quint32;
     static constexpr Handle kNoRow = ~Handle(0);
-    // A row's current values, with the data slots written since it was stored (the
-    // others hold the stored values); no marks: any of them may differ.
+    // A row's current values, with the data slots written since it was stored; no
+    // marks: every slot holds its value. With marks a data slot not written holds
+    // nothing: its value is the stored one, read where it lies (an edit copies only
+    // what it writes).
     struct RowValues : std::vector<QVariant> {
         explicit RowValues(std::vector<QVariant> &&v) : std::vector<QVariant>(std::move(v)) {}
         explicit RowValues(const std::vector<QVariant> &v) : std::vector<QVariant>(v) {}
@@ -327,6 +329,12 @@ private:
     // Open record.
     std::vector<QVariant> m_buffer; // values of the record being edited or inserted
     std::vector<char> m_bufferWritten; // its data slots written (RowValues::written)
+    // A data slot of the open record that holds nothing: its value is the stored one.
+    bool bufferSlotUnread(int slot) const
+    {
+        return slot < m_dataFieldCount && size_t(slot) < m_bufferWritten.size() && !m_bufferWritten[size_t(slot)];
+    }
+    ValueRef bufferRef(int slot) const;
     Handle m_editRow = kNoRow;      // the row being edited or the new row
     int m_returnRow = -1;           // where a cancelled insert goes back to
     bool m_modified = false;
@@ -388,11 +396,24 @@ private:
 inline ValueRef Dataset::cellOf(Handle h, int slot) const
 {
     const Row &r = m_pool[h];
-    if (r.values)
-        return slot < int(r.values->size()) ? ValueRef(&(*r.values)[size_t(slot)]) : ValueRef();
+    if (r.values) {
+        const std::vector<char> &written = r.values->written;
+        if (!(slot < m_dataFieldCount && size_t(slot) < written.size() && !written[size_t(slot)]))
+            return slot < int(r.values->size()) ? ValueRef(&(*r.values)[size_t(slot)]) : ValueRef();
+    }
     if (r.stored < 0 || slot >= int(m_columns.size()))
         return {};
     return ValueRef(&m_columns[size_t(slot)], quint32(r.stored));
+}
+
+inline ValueRef Dataset::bufferRef(int slot) const
+{
+    if (bufferSlotUnread(slot)) {
+        const Row &r = m_pool[m_editRow];
+        return r.stored >= 0 && slot < int(m_columns.size()) ? ValueRef(&m_columns[size_t(slot)], quint32(r.stored))
+                                                             : ValueRef();
+    }
+    return slot < int(m_buffer.size()) ? ValueRef(&m_buffer[size_t(slot)]) : ValueRef();
 }
 
 inline ValueRef Dataset::refOf(const Field *f) const
@@ -403,6 +424,8 @@ inline ValueRef Dataset::refOf(const Field *f) const
     if (m_calcValues) {
         if (m_calcRow != kNoRow && slot < m_dataFieldCount)
             return cellOf(m_calcRow, slot);
+        if (m_calcValues == &m_buffer)
+            return bufferRef(slot);
         return slot < int(m_calcValues->size()) ? ValueRef(&(*m_calcValues)[size_t(slot)]) : ValueRef();
     }
     if (m_override != kNoRow)
@@ -410,7 +433,7 @@ inline ValueRef Dataset::refOf(const Field *f) const
     if (isEditing()) {
         if (m_calcPending != CalcPending::None && slot >= m_dataFieldCount)
             const_cast<Dataset *>(this)->calculatePending();
-        return slot < int(m_buffer.size()) ? ValueRef(&m_buffer[size_t(slot)]) : ValueRef();
+        return bufferRef(slot);
     }
     if (m_cur >= 0 && m_cur < int(m_view.size()))
         return cellOf(m_view[size_t(m_cur)], slot);
