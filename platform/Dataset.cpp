@@ -653,21 +653,42 @@ void Dataset::keepReadValues(const QList<Field *> &fields)
     }
 }
 
-bool Dataset::changedSinceRead(const Field *f) const
+// The marks of the data slots the record has written since it was read; null when
+// any may differ (a new row, no marks), empty when it has written none.
+const std::vector<char> *Dataset::writtenMarks() const
 {
+    static const std::vector<char> none;
     const Handle h = recordRow();
-    if (h != kNoRow && f->kind() == FieldKind::Data && f->m_fieldNo >= 0 && f->m_fieldNo < m_dataFieldCount) {
-        const Row &r = m_pool[h];
-        const bool open = isEditing() && h == m_editRow && m_override == kNoRow;
-        if (r.stored >= 0 && r.status != UpdateStatus::Inserted && !(open && m_state == DatasetState::Insert)) {
-            const std::vector<char> *written = open ? &m_bufferWritten : r.values ? &r.values->written : nullptr;
-            // Not edited since it was stored, or this slot not written: it holds the stored value.
-            if (!written || (!written->empty() && size_t(f->m_fieldNo) < written->size() && !(*written)[size_t(f->m_fieldNo)]))
-                return false;
-        }
-    }
+    if (h == kNoRow)
+        return nullptr;
+    const Row &r = m_pool[h];
+    const bool open = isEditing() && h == m_editRow && m_override == kNoRow;
+    if (r.stored < 0 || r.status == UpdateStatus::Inserted || (open && m_state == DatasetState::Insert))
+        return nullptr;
+    const std::vector<char> *written = open ? &m_bufferWritten : r.values ? &r.values->written : &none;
+    return written == &none || !written->empty() ? written : nullptr;
+}
+
+bool Dataset::differsFromRead(const Field *f, const std::vector<char> *written) const
+{
+    // A data slot not written since the row was stored holds the stored value.
+    if (written && f->kind() == FieldKind::Data && f->m_fieldNo >= 0 && f->m_fieldNo < m_dataFieldCount
+        && (written->empty() || (size_t(f->m_fieldNo) < written->size() && !(*written)[size_t(f->m_fieldNo)])))
+        return false;
     const QVariant now = f->value(), read = f->oldValue();
     return now.isNull() || read.isNull() ? now.isNull() != read.isNull() : now != read;
+}
+
+bool Dataset::changedSinceRead(const Field *f) const { return differsFromRead(f, writtenMarks()); }
+
+QList<Field *> Dataset::changedSinceRead(const QList<Field *> &fields) const
+{
+    const std::vector<char> *written = writtenMarks();
+    QList<Field *> out;
+    for (Field *f : fields)
+        if (differsFromRead(f, written))
+            out << f;
+    return out;
 }
 
 QVariant Dataset::valueAsEditBegan(const Field *f) const

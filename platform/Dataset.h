@@ -176,6 +176,8 @@ public:
     // (nulls equal): a field the record has not written since it was read is
     // answered without comparing.
     bool changedSinceRead(const Field *f) const;
+    // The fields of `fields` (of this dataset) that changedSinceRead, in order.
+    QList<Field *> changedSinceRead(const QList<Field *> &fields) const;
     // While a stored record is being edited: the value of `f` as the edit began.
     QVariant valueAsEditBegan(const Field *f) const;
 
@@ -269,6 +271,8 @@ private:
         std::unique_ptr<RowValues> values;
     };
     Handle recordRow() const; // the row the fields read now
+    const std::vector<char> *writtenMarks() const;
+    bool differsFromRead(const Field *f, const std::vector<char> *written) const;
     ValueRef refOf(const Field *f) const;
     ValueRef refAt(int row, const Field *f) const;
     ValueRef cellOf(Handle h, int slot) const;

@@ -639,9 +639,8 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     const bool narrow = kind == UpdateKind::Modify && m_changedOnly && m_derived[int(kind)].backend;
     QStringList columns;
     if (narrow)
-        for (const Field *f : written)
-            if (changed(f))
-                columns << f->fieldName();
+        for (const Field *f : ds.changedSinceRead(written))
+            columns << f->fieldName();
     if (kind == UpdateKind::Modify && !written.isEmpty() && (narrow ? columns.isEmpty() : !anyChanged(written))) {
         keepUnwritten();
         return;
