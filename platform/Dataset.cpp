@@ -734,11 +734,28 @@ void Dataset::setStoredValues(int row, const QHash<QString, QVariant> &values)
 
 bool Dataset::isLookupKey(const Field *lookup, const Field *key) const
 {
-    // Names are compared as findField takes them (trimmed, without regard to case), without copies.
-    for (const QStringView k : QStringView(lookup->keyFields()).tokenize(u';'))
-        if (k.trimmed().compare(key->fieldName(), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    // The key fields of each lookup are found once for its key names and the dataset's fields.
+    const size_t slot = size_t(lookup->m_fieldNo);
+    if (m_lookupKeysSerial != m_fieldsSerial) {
+        m_lookupKeys.assign(size_t(slotCount()), {});
+        m_lookupKeysSerial = m_fieldsSerial;
+    }
+    if (lookup->m_fieldNo < 0 || slot >= m_lookupKeys.size()) {
+        for (const QStringView k : QStringView(lookup->keyFields()).tokenize(u';'))
+            if (k.trimmed().compare(key->fieldName(), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+    LookupKeys &e = m_lookupKeys[slot];
+    if (!e.resolved || e.names != lookup->keyFields()) {
+        e.names = lookup->keyFields();
+        e.keys.clear();
+        for (const QStringView k : QStringView(e.names).tokenize(u';'))
+            if (const Field *f = findField(k.trimmed().toString()))
+                e.keys.push_back(f);
+        e.resolved = true;
+    }
+    return std::find(e.keys.begin(), e.keys.end(), key) != e.keys.end();
 }
 
 bool Dataset::hasComputedFields() const

@@ -368,6 +368,14 @@ private:
     QHash<const Field *, LookupCache> m_lookupCache;
     std::vector<Field *> m_computed; // calculating every row: the calculated and lookup fields
     std::string m_lookupKey; // a row's lookup key, its room kept from row to row
+    // By lookup field slot: its key fields, for the key names they were found for.
+    struct LookupKeys {
+        QString names;
+        std::vector<const Field *> keys;
+        bool resolved = false;
+    };
+    mutable std::vector<LookupKeys> m_lookupKeys;
+    mutable quint64 m_lookupKeysSerial = 0;
 };
 
 // Fields of a dataset named once and found by name once: again only when the

@@ -265,9 +265,14 @@ void BatchAdjustPrices(const TRegisterContext &form)
     price.MoneyRoundMode = form.Money().RoundMode;
     price.PriceDecimals = form.Price().Decimals;
     price.MoneyDecimals = form.Money().Decimals;
+    // The grid behind the window stays as it is until the window closes.
+    form.Query->disableControls();
     form.DS->setEnabled(false);
-    ForceFocus(&price);
-    DialogRunner::exec(&price);
+    {
+        const auto restore = qScopeGuard([&] { form.Query->enableControls(); });
+        ForceFocus(&price);
+        DialogRunner::exec(&price);
+    }
     form.DS->setEnabled(true);
     form.DBGrid1->viewport()->update();
 }
