@@ -968,9 +968,47 @@ void TKQQuery::takeKeySnapshot()
 
 void TKQQuery::takeFieldSnapshot()
 {
-    m_snapshot.clear();
+    m_snapshot.reset();
+    m_snapshotOfEdit = false;
+    m_snapshotValues.clear();
+    m_snapshotValues.reserve(size_t(fieldCount()));
     for (Field *f : fields())
-        m_snapshot << f->asString();
+        m_snapshotValues.push_back(f->value());
+}
+
+// The record being edited keeps its values as the edit began: nothing is copied.
+void TKQQuery::takeEditSnapshot()
+{
+    m_snapshot.reset();
+    m_snapshotValues.clear();
+    m_snapshotOfEdit = true;
+}
+
+std::optional<QVariant> TKQQuery::snapshotValue(const Field *f) const
+{
+    if (m_snapshotOfEdit)
+        return state() == DatasetState::Edit ? std::optional<QVariant>(valueAsEditBegan(f)) : std::nullopt;
+    const int i = f->index();
+    if (m_snapshotValues.size() != size_t(fieldCount()) || i < 0)
+        return std::nullopt;
+    return m_snapshotValues[size_t(i)];
+}
+
+const QStringList &TKQQuery::fieldSnapshot() const
+{
+    if (!m_snapshot) {
+        QStringList texts;
+        for (Field *f : fields()) {
+            const std::optional<QVariant> v = snapshotValue(f);
+            if (!v) {
+                texts.clear();
+                break;
+            }
+            texts << ValueRef(&*v).toString();
+        }
+        m_snapshot = std::move(texts);
+    }
+    return *m_snapshot;
 }
 
 // ---------------------------------------------------------------- record operations
@@ -1015,7 +1053,7 @@ void TKQQuery::EditRecord()
         setColouring(false);
     edit();
     lockGrids();
-    takeFieldSnapshot();
+    takeEditSnapshot();
     if (!Verifying) {
         if (NotEdit) {
             NotEdit = false;
@@ -1293,10 +1331,11 @@ TKQQuery::KeyCondition TKQQuery::PrepareUpdateSQL()
         Field *f = fieldByName(column.mid(column.lastIndexOf(QLatin1Char('.')) + 1));
         keyFields << f;
         shape.fields.push_back({f->fieldName(), f->dataType(), f->scale()});
-        if (inserting || m_snapshot.size() != fieldCount())
+        const std::optional<QVariant> began = inserting ? std::nullopt : snapshotValue(f);
+        if (!began)
             key.params << f->value();
         else
-            key.params << f->parseText(m_snapshot.at(f->index()));
+            key.params << f->parseText(ValueRef(&*began).toString());
     }
     const qsizetype keyCount = keyFields.size();
     if (!inserting)

@@ -166,7 +166,9 @@ public:
     // The list grid of this query: named, bound to `source`, laid out by the
     // query's descriptors and kept as its grid (layout rules and footers reach it).
     TKQNDBGrid *MakeListGrid(QWidget *parent, DataSource *source, const QString &name);
-    const QStringList &fieldSnapshot() const { return m_snapshot; }
+    // While a record is being edited (or deleted): the text of every field when that
+    // began. Made when asked for.
+    const QStringList &fieldSnapshot() const;
 
 protected:
     // The time of time-stamp ids on the server dialect.
@@ -237,7 +239,14 @@ private:
     QStringList m_statusEnd;
     std::unique_ptr<SqlQuery> m_inner;  // the key-based write path
     UpdateSql *m_innerUpdate = nullptr;
-    QStringList m_snapshot;             // text of every field when editing began
+    // Every field's value when a delete began (an edit reads its values as it began from
+    // the dataset); their texts are made when asked for.
+    std::vector<QVariant> m_snapshotValues;
+    bool m_snapshotOfEdit = false;
+    mutable std::optional<QStringList> m_snapshot;
+    // A field's value in the snapshot; none when there is no snapshot.
+    std::optional<QVariant> snapshotValue(const Field *f) const;
+    void takeEditSnapshot();
     QStringList m_keyColumnsSql;        // the modify statement m_keyColumns were read from
     std::optional<QStringList> m_keyColumns; // the columns of its condition; none without one
     // What the key condition and unchanged-value texts were built for, and the texts.

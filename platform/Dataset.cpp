@@ -303,6 +303,7 @@ void Dataset::clearRows()
     m_cur = -1;
     m_bof = m_eof = true;
     m_buffer.clear();
+    m_bufferWritten.clear();
     m_editRow = kNoRow;
     m_modified = false;
     m_override = kNoRow;
@@ -365,7 +366,7 @@ void Dataset::adoptFetchedRows()
 Dataset::Handle Dataset::newRow()
 {
     Row r;
-    r.values = std::make_unique<std::vector<QVariant>>(size_t(slotCount()));
+    r.values = std::make_unique<RowValues>(std::vector<QVariant>(size_t(slotCount())));
     m_pool.push_back(std::move(r));
     return Handle(m_pool.size() - 1);
 }
@@ -377,9 +378,14 @@ void Dataset::storeRow(Handle h)
         return;
     const std::vector<QVariant> &v = *r.values;
     if (r.stored >= 0) {
-        // Written again: in its own place, so that repeated edits take no more room.
+        // Written again: in its own place, so that repeated edits take no more room. Of
+        // the data slots only those written since the row was stored; the calculated and
+        // lookup values are all put back.
+        const std::vector<char> &written = r.values->written;
+        const size_t dataSlots = written.empty() ? 0 : std::min(size_t(m_dataFieldCount), written.size());
         for (size_t i = 0; i < m_columns.size(); ++i)
-            m_columns[i].set(quint32(r.stored), i < v.size() ? v[i] : QVariant());
+            if (i >= dataSlots || written[i])
+                m_columns[i].set(quint32(r.stored), i < v.size() ? v[i] : QVariant());
     } else {
         for (size_t i = 0; i < m_columns.size(); ++i)
             m_columns[i].append(i < v.size() ? v[i] : QVariant());
@@ -474,6 +480,8 @@ Dataset::Handle Dataset::recordRow() const
     return kNoRow;
 }
 
+// The open record's copy of a row: the pending values, or of a stored row its
+// calculated and lookup values alone (its data is read where it lies until written).
 std::vector<QVariant> Dataset::rowValues(Handle h) const
 {
     const Row &r = m_pool[h];
@@ -481,7 +489,7 @@ std::vector<QVariant> Dataset::rowValues(Handle h) const
         return *r.values;
     std::vector<QVariant> out(static_cast<size_t>(slotCount()));
     if (r.stored >= 0)
-        for (size_t i = 0; i < out.size() && i < m_columns.size(); ++i)
+        for (size_t i = size_t(std::max(m_dataFieldCount, 0)); i < out.size() && i < m_columns.size(); ++i)
             out[i] = m_columns[i].variant(quint32(r.stored));
     return out;
 }
@@ -528,12 +536,16 @@ void Dataset::writeValue(Field *f, const QVariant &v)
     if (f->readOnly())
         throw DatasetError(QStringLiteral("Field '%1' cannot be modified").arg(f->fieldName()));
     QVariant &slot = m_buffer[size_t(f->m_fieldNo)];
+    if (bufferSlotUnread(f->m_fieldNo))
+        slot = bufferRef(f->m_fieldNo).toVariant(); // compared with the stored value; still not written
     if (sameValue(slot, v) && slot.typeId() == v.typeId()) {
         m_modified = true;
         return;
     }
     slot = v;
     m_modified = true;
+    if (!m_bufferWritten.empty())
+        m_bufferWritten[size_t(f->m_fieldNo)] = 1;
     if (m_deferCalc > 0 && hasComputedFields()) {
         if (m_calcPending != CalcPending::All
             && std::find(m_writtenSinceCalc.begin(), m_writtenSinceCalc.end(), f) == m_writtenSinceCalc.end())
@@ -558,6 +570,7 @@ void Dataset::recalculate(const Field *const *written, size_t count, Field *sign
 {
     // Looked-up and calculated values that follow the written ones are told to their controls too.
     std::vector<std::pair<Field *, QVariant>> computed;
+    computed.reserve(m_fields.size() - size_t(m_dataFieldCount));
     if (hasComputedFields())
         for (auto &fp : m_fields)
             if (fp->kind() != FieldKind::Data && fp->m_fieldNo >= 0 && size_t(fp->m_fieldNo) < m_buffer.size())
@@ -605,7 +618,7 @@ ValueRef Dataset::refAt(int row, const Field *f) const
     if (isEditing() && h == m_editRow) {
         if (m_calcPending != CalcPending::None && f->m_fieldNo >= m_dataFieldCount)
             const_cast<Dataset *>(this)->calculatePending();
-        return f->m_fieldNo < int(m_buffer.size()) ? ValueRef(&m_buffer[size_t(f->m_fieldNo)]) : ValueRef();
+        return bufferRef(f->m_fieldNo);
     }
     return cellOf(h, f->m_fieldNo);
 }
@@ -627,13 +640,63 @@ void Dataset::keepReadValues(const QList<Field *> &fields)
     Row &r = m_pool[h];
     if (!r.values || r.status == UpdateStatus::Inserted || r.stored < 0)
         return;
+    // A slot not written since the row was stored holds its stored value already.
+    const std::vector<char> &written = r.values->written;
     for (const Field *f : fields) {
         if (f->kind() != FieldKind::Data || f->m_fieldNo < 0)
             continue;
         const size_t slot = size_t(f->m_fieldNo);
+        if (slot < written.size() && !written[slot])
+            continue;
         if (slot < r.values->size() && slot < m_columns.size())
             (*r.values)[slot] = m_columns[slot].variant(quint32(r.stored));
     }
+}
+
+// The marks of the data slots the record has written since it was read; null when
+// any may differ (a new row, no marks), empty when it has written none.
+const std::vector<char> *Dataset::writtenMarks() const
+{
+    static const std::vector<char> none;
+    const Handle h = recordRow();
+    if (h == kNoRow)
+        return nullptr;
+    const Row &r = m_pool[h];
+    const bool open = isEditing() && h == m_editRow && m_override == kNoRow;
+    if (r.stored < 0 || r.status == UpdateStatus::Inserted || (open && m_state == DatasetState::Insert))
+        return nullptr;
+    const std::vector<char> *written = open ? &m_bufferWritten : r.values ? &r.values->written : &none;
+    return written == &none || !written->empty() ? written : nullptr;
+}
+
+bool Dataset::differsFromRead(const Field *f, const std::vector<char> *written) const
+{
+    // A data slot not written since the row was stored holds the stored value.
+    if (written && f->kind() == FieldKind::Data && f->m_fieldNo >= 0 && f->m_fieldNo < m_dataFieldCount
+        && (written->empty() || (size_t(f->m_fieldNo) < written->size() && !(*written)[size_t(f->m_fieldNo)])))
+        return false;
+    const QVariant now = f->value(), read = f->oldValue();
+    return now.isNull() || read.isNull() ? now.isNull() != read.isNull() : now != read;
+}
+
+bool Dataset::changedSinceRead(const Field *f) const { return differsFromRead(f, writtenMarks()); }
+
+QList<Field *> Dataset::changedSinceRead(const QList<Field *> &fields) const
+{
+    const std::vector<char> *written = writtenMarks();
+    QList<Field *> out;
+    for (Field *f : fields)
+        if (differsFromRead(f, written))
+            out << f;
+    return out;
+}
+
+QVariant Dataset::valueAsEditBegan(const Field *f) const
+{
+    if (m_state != DatasetState::Edit || m_editRow == kNoRow || f->m_fieldNo < 0)
+        return {};
+    // The edit works on a copy: the row's own values are still those it began with.
+    return cellOf(m_editRow, f->m_fieldNo).toVariant();
 }
 
 void Dataset::setStoredValues(int row, const QHash<QString, QVariant> &values)
@@ -671,11 +734,28 @@ void Dataset::setStoredValues(int row, const QHash<QString, QVariant> &values)
 
 bool Dataset::isLookupKey(const Field *lookup, const Field *key) const
 {
-    // Names are compared as findField takes them (trimmed, without regard to case), without copies.
-    for (const QStringView k : QStringView(lookup->keyFields()).tokenize(u';'))
-        if (k.trimmed().compare(key->fieldName(), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    // The key fields of each lookup are found once for its key names and the dataset's fields.
+    const size_t slot = size_t(lookup->m_fieldNo);
+    if (m_lookupKeysSerial != m_fieldsSerial) {
+        m_lookupKeys.assign(size_t(slotCount()), {});
+        m_lookupKeysSerial = m_fieldsSerial;
+    }
+    if (lookup->m_fieldNo < 0 || slot >= m_lookupKeys.size()) {
+        for (const QStringView k : QStringView(lookup->keyFields()).tokenize(u';'))
+            if (k.trimmed().compare(key->fieldName(), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+    LookupKeys &e = m_lookupKeys[slot];
+    if (!e.resolved || e.names != lookup->keyFields()) {
+        e.names = lookup->keyFields();
+        e.keys.clear();
+        for (const QStringView k : QStringView(e.names).tokenize(u';'))
+            if (const Field *f = findField(k.trimmed().toString()))
+                e.keys.push_back(f);
+        e.resolved = true;
+    }
+    return std::find(e.keys.begin(), e.keys.end(), key) != e.keys.end();
 }
 
 bool Dataset::hasComputedFields() const
@@ -825,7 +905,10 @@ void Dataset::calculateAll()
     for (const Handle h : m_rows) {
         Row &r = m_pool[h];
         if (r.values) {
+            // Its data slots not written are read where they lie.
+            m_calcRow = h;
             calculateValues(*r.values, true);
+            m_calcRow = kNoRow;
             continue;
         }
         // A stored row is calculated where it lies: only its calculated and lookup values are made.
@@ -1099,6 +1182,7 @@ void Dataset::insertAt(int viewPos)
     m_view.insert(m_view.begin() + viewPos, p);
     m_editRow = p;
     m_buffer.assign(size_t(slotCount()), QVariant());
+    m_bufferWritten.clear();
     m_cur = viewPos;
     m_bof = m_eof = false;
     emit rowInserted(viewPos);
@@ -1135,6 +1219,7 @@ void Dataset::discardNewRow()
     eraseRow(p);
     m_editRow = kNoRow;
     m_buffer.clear();
+    m_bufferWritten.clear();
     m_modified = false;
     m_cur = std::min(m_returnRow, int(m_view.size()) - 1);
     if (m_cur < 0 && !m_view.empty())
@@ -1154,6 +1239,11 @@ void Dataset::edit()
     beforeEdit();
     m_editRow = m_view[size_t(m_cur)];
     m_buffer = rowValues(m_editRow);
+    // The slots written before (a pending edit) stay marked; a row with no marks keeps none.
+    if (const RowValues *pending = m_pool[m_editRow].values.get())
+        m_bufferWritten = pending->written;
+    else
+        m_bufferWritten.assign(m_buffer.size(), 0);
     m_modified = false;
     setState(DatasetState::Edit);
     afterEdit();
@@ -1161,9 +1251,13 @@ void Dataset::edit()
 
 void Dataset::checkTextWidths() const
 {
+    // Of a stored row being edited only the texts written are new; the others are as read.
+    const bool writtenOnly = m_state == DatasetState::Edit && !m_bufferWritten.empty();
     for (const auto &fp : m_fields) {
         const Field *f = fp.get();
         if (f->kind() != FieldKind::Data || f->dataType() != FieldType::String || f->size() <= 0)
+            continue;
+        if (writtenOnly && size_t(f->m_fieldNo) < m_bufferWritten.size() && !m_bufferWritten[size_t(f->m_fieldNo)])
             continue;
         const QVariant &v = m_buffer[size_t(f->m_fieldNo)];
         if (v.isValid() && !v.isNull() && byteWidth(v.toString()) > f->size())
@@ -1192,12 +1286,14 @@ void Dataset::post()
             r.status = UpdateStatus::Inserted;
         else if (r.status == UpdateStatus::Unmodified)
             r.status = UpdateStatus::Modified;
-        r.values = std::make_unique<std::vector<QVariant>>(std::move(m_buffer));
+        r.values = std::make_unique<RowValues>(std::move(m_buffer));
+        r.values->written = std::move(m_bufferWritten);
         m_touched.push_back(h);
     } else if (canWrite()) {
         // Written at once: the fields read the new values and the old ones as read.
         auto saved = std::move(m_pool[h].values);
-        m_pool[h].values = std::make_unique<std::vector<QVariant>>(m_buffer);
+        m_pool[h].values = std::make_unique<RowValues>(m_buffer);
+        m_pool[h].values->written = m_bufferWritten;
         if (inserting)
             m_pool[h].status = UpdateStatus::Inserted;
         m_override = h;
@@ -1216,11 +1312,13 @@ void Dataset::post()
         m_pool[h].status = UpdateStatus::Unmodified;
         storeRow(h);
     } else {
-        m_pool[h].values = std::make_unique<std::vector<QVariant>>(std::move(m_buffer));
+        m_pool[h].values = std::make_unique<RowValues>(std::move(m_buffer));
+        m_pool[h].values->written = std::move(m_bufferWritten);
         storeRow(h);
     }
     m_editRow = kNoRow;
     m_buffer.clear();
+    m_bufferWritten.clear();
     m_modified = false;
     setState(DatasetState::Browse);
     emit recordChanged(m_cur);
@@ -1237,6 +1335,7 @@ void Dataset::cancel()
     } else {
         m_editRow = kNoRow;
         m_buffer.clear();
+        m_bufferWritten.clear();
         m_modified = false;
     }
     setState(DatasetState::Browse);
@@ -1260,6 +1359,7 @@ void Dataset::deleteRecord()
     if (m_state == DatasetState::Edit) {
         m_editRow = kNoRow;
         m_buffer.clear();
+        m_bufferWritten.clear();
         m_modified = false;
     }
     const int pos = m_cur;

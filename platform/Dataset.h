@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -171,6 +172,14 @@ public:
     // For the row being written by a statement that leaves `fields` alone: they take back
     // the values the row was read with, which is what the database still holds for them.
     void keepReadValues(const QList<Field *> &fields);
+    // True when the record's value of `f` differs from the value it was read with
+    // (nulls equal): a field the record has not written since it was read is
+    // answered without comparing.
+    bool changedSinceRead(const Field *f) const;
+    // The fields of `fields` (of this dataset) that changedSinceRead, in order.
+    QList<Field *> changedSinceRead(const QList<Field *> &fields) const;
+    // While a stored record is being edited: the value of `f` as the edit began.
+    QVariant valueAsEditBegan(const Field *f) const;
 
     // Event handlers of the form; each runs after the dataset's own rules.
     void setHandler(DatasetEvent e, Handler h);
@@ -243,6 +252,15 @@ private:
     // Rows are numbered by a handle, their place in m_pool, for as long as the dataset is open.
     using Handle = quint32;
     static constexpr Handle kNoRow = ~Handle(0);
+    // A row's current values, with the data slots written since it was stored; no
+    // marks: every slot holds its value. With marks a data slot not written holds
+    // nothing: its value is the stored one, read where it lies (an edit copies only
+    // what it writes).
+    struct RowValues : std::vector<QVariant> {
+        explicit RowValues(std::vector<QVariant> &&v) : std::vector<QVariant>(std::move(v)) {}
+        explicit RowValues(const std::vector<QVariant> &v) : std::vector<QVariant>(v) {}
+        std::vector<char> written;
+    };
     struct Row {
         // The row's values as read (or as last written): its place in the column arrays;
         // -1 for a new row not yet written. Cached updates keep them as the original values.
@@ -250,9 +268,11 @@ private:
         UpdateStatus status = UpdateStatus::Unmodified;
         // The current values when they differ from the stored ones: a posted edit not
         // yet written, or a new row. Only such rows are copied out of the columns.
-        std::unique_ptr<std::vector<QVariant>> values;
+        std::unique_ptr<RowValues> values;
     };
     Handle recordRow() const; // the row the fields read now
+    const std::vector<char> *writtenMarks() const;
+    bool differsFromRead(const Field *f, const std::vector<char> *written) const;
     ValueRef refOf(const Field *f) const;
     ValueRef refAt(int row, const Field *f) const;
     ValueRef cellOf(Handle h, int slot) const;
@@ -315,6 +335,13 @@ private:
     Bookmark m_idBase = 0; // bookmarks of this open: m_idBase + handle + 1, never reused
     // Open record.
     std::vector<QVariant> m_buffer; // values of the record being edited or inserted
+    std::vector<char> m_bufferWritten; // its data slots written (RowValues::written)
+    // A data slot of the open record that holds nothing: its value is the stored one.
+    bool bufferSlotUnread(int slot) const
+    {
+        return slot < m_dataFieldCount && size_t(slot) < m_bufferWritten.size() && !m_bufferWritten[size_t(slot)];
+    }
+    ValueRef bufferRef(int slot) const;
     Handle m_editRow = kNoRow;      // the row being edited or the new row
     int m_returnRow = -1;           // where a cancelled insert goes back to
     bool m_modified = false;
@@ -357,17 +384,64 @@ private:
     int findRowOf(const std::vector<const Field *> &fields, const QVariantList &values, int options) const;
     std::vector<Field *> m_computed; // calculating every row: the calculated and lookup fields
     std::string m_lookupKey; // a row's lookup key, its room kept from row to row
+    // By lookup field slot: its key fields, for the key names they were found for.
+    struct LookupKeys {
+        QString names;
+        std::vector<const Field *> keys;
+        bool resolved = false;
+    };
+    mutable std::vector<LookupKeys> m_lookupKeys;
+    mutable quint64 m_lookupKeysSerial = 0;
+};
+
+// Fields of a dataset named once and found by name once: again only when the
+// dataset's fields change (a handler run at every row of a long run looks up
+// none). Missing fields throw as Dataset::fieldByName does.
+template <size_t N>
+class FieldsByName {
+public:
+    explicit FieldsByName(const std::array<const char *, N> &names) : m_names(names) {}
+    const std::array<Field *, N> &of(Dataset *ds)
+    {
+        if (ds != m_ds || ds->fieldsSerial() != m_serial || m_serial == 0) {
+            m_ds = nullptr;
+            for (size_t i = 0; i < N; ++i)
+                m_fields[i] = ds->fieldByName(QLatin1String(m_names[i]));
+            m_ds = ds;
+            m_serial = ds->fieldsSerial();
+        }
+        return m_fields;
+    }
+
+private:
+    std::array<const char *, N> m_names;
+    std::array<Field *, N> m_fields{};
+    const Dataset *m_ds = nullptr;
+    quint64 m_serial = 0;
 };
 
 // The value reads of the fields, inline: browsing reads every cell through them.
 inline ValueRef Dataset::cellOf(Handle h, int slot) const
 {
     const Row &r = m_pool[h];
-    if (r.values)
-        return slot < int(r.values->size()) ? ValueRef(&(*r.values)[size_t(slot)]) : ValueRef();
+    if (r.values) {
+        const std::vector<char> &written = r.values->written;
+        if (!(slot < m_dataFieldCount && size_t(slot) < written.size() && !written[size_t(slot)]))
+            return slot < int(r.values->size()) ? ValueRef(&(*r.values)[size_t(slot)]) : ValueRef();
+    }
     if (r.stored < 0 || slot >= int(m_columns.size()))
         return {};
     return ValueRef(&m_columns[size_t(slot)], quint32(r.stored));
+}
+
+inline ValueRef Dataset::bufferRef(int slot) const
+{
+    if (bufferSlotUnread(slot)) {
+        const Row &r = m_pool[m_editRow];
+        return r.stored >= 0 && slot < int(m_columns.size()) ? ValueRef(&m_columns[size_t(slot)], quint32(r.stored))
+                                                             : ValueRef();
+    }
+    return slot < int(m_buffer.size()) ? ValueRef(&m_buffer[size_t(slot)]) : ValueRef();
 }
 
 inline ValueRef Dataset::refOf(const Field *f) const
@@ -378,6 +452,8 @@ inline ValueRef Dataset::refOf(const Field *f) const
     if (m_calcValues) {
         if (m_calcRow != kNoRow && slot < m_dataFieldCount)
             return cellOf(m_calcRow, slot);
+        if (m_calcValues == &m_buffer)
+            return bufferRef(slot);
         return slot < int(m_calcValues->size()) ? ValueRef(&(*m_calcValues)[size_t(slot)]) : ValueRef();
     }
     if (m_override != kNoRow)
@@ -385,7 +461,7 @@ inline ValueRef Dataset::refOf(const Field *f) const
     if (isEditing()) {
         if (m_calcPending != CalcPending::None && slot >= m_dataFieldCount)
             const_cast<Dataset *>(this)->calculatePending();
-        return slot < int(m_buffer.size()) ? ValueRef(&m_buffer[size_t(slot)]) : ValueRef();
+        return bufferRef(slot);
     }
     if (m_cur >= 0 && m_cur < int(m_view.size()))
         return cellOf(m_view[size_t(m_cur)], slot);

@@ -23,7 +23,14 @@ void DatasetTableModel::setDataSource(DataSource *src)
     if (!src)
         return;
     m_conns << connect(src, &DataSource::datasetChanged, this, [this] {
+        const Dataset *before = m_hooked;
         hookDataset();
+        // The same dataset while its controls are disabled (a long run): shown again, once,
+        // when they are enabled.
+        if (m_hooked && m_hooked == before && m_hooked->controlsDisabled()) {
+            m_rowsPending = true;
+            return;
+        }
         reset();
     });
     m_conns << connect(src, &QObject::destroyed, this, [this] { setDataSource(nullptr); });

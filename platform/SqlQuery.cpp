@@ -547,11 +547,7 @@ std::vector<UpdateSql::Param> UpdateSql::paramsOf(const QStringList &names)
     return params;
 }
 
-bool UpdateSql::changed(const Field *f)
-{
-    const QVariant now = f->value(), read = f->oldValue();
-    return now.isNull() || read.isNull() ? now.isNull() != read.isNull() : now != read;
-}
+bool UpdateSql::changed(const Field *f) { return f->dataset()->changedSinceRead(f); }
 
 bool UpdateSql::anyChanged(const QList<Field *> &fields)
 {
@@ -651,9 +647,8 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     const bool narrow = kind == UpdateKind::Modify && m_changedOnly && m_derived[int(kind)].backend;
     QStringList columns;
     if (narrow)
-        for (const Field *f : written)
-            if (changed(f))
-                columns << f->fieldName();
+        for (const Field *f : ds.changedSinceRead(written))
+            columns << f->fieldName();
     if (kind == UpdateKind::Modify && !written.isEmpty() && (narrow ? columns.isEmpty() : !anyChanged(written))) {
         keepUnwritten();
         return;

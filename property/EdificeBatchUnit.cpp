@@ -1,5 +1,6 @@
 #include "EdificeBatchUnit.h"
 
+#include "Database.h"
 #include "DbError.h"
 #include "KQBaseFormUnit.h"
 #include "KQDataSourceUnit.h"
@@ -107,12 +108,31 @@ private:
 // Edits each row with `change` (the row's own rules skipped, the save kept in the
 // cache, only the columns it changes written), stopping when the user stops the progress window, which is looked at every
 // `pollMs` milliseconds (0: at every row); pending rows are written every
-// kBatchFlushRows rows and at the end.
+// kBatchFlushRows rows and at the end. The groups go in one transaction, each under
+// its own savepoint: a group that fails is undone alone and the groups before it are
+// kept, as when each was committed on its own, with one commit for the run.
 void changeRows(const TRegisterContext &form, RoomRun &run, const std::function<bool()> &wanted,
                 const std::function<void()> &change, int pollMs)
 {
     TKQQuery *q = form.Query;
+    const QString db = q->databaseName();
+    const bool ownTransaction = !transactionActive(db);
+    const auto flushGroup = [&] {
+        if (!ownTransaction)
+            return flush(q);
+        runSql(db, QStringLiteral("SAVEPOINT VELMORA_ROOM_GROUP"));
+        try {
+            flush(q);
+        } catch (...) {
+            runSql(db, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_ROOM_GROUP"));
+            runSql(db, QStringLiteral("RELEASE SAVEPOINT VELMORA_ROOM_GROUP"));
+            throw;
+        }
+        runSql(db, QStringLiteral("RELEASE SAVEPOINT VELMORA_ROOM_GROUP"));
+    };
     const RoomSavesRun savesRun(q, RoomSavesRun::ChangedColumnsOnly);
+    if (ownTransaction)
+        beginTransaction(db);
     try {
         int done = 0;
         while (!q->eof() && !q->isEmpty()) {
@@ -127,13 +147,35 @@ void changeRows(const TRegisterContext &form, RoomRun &run, const std::function<
                 q->SaveRecord();
             }
             if (++done % kBatchFlushRows == 0)
-                flush(q);
+                flushGroup();
             q->next();
         }
-        flush(q);
+        flushGroup();
     } catch (...) {
         run.failed();
+        // The groups written before the failure are kept.
+        if (ownTransaction && transactionActive(db)) {
+            try {
+                commitTransaction(db);
+            } catch (...) {
+                rollbackTransaction(db);
+                q->CloseQuery();
+                q->OpenQuery();
+            }
+        }
         throw;
+    }
+    if (ownTransaction) {
+        try {
+            commitTransaction(db);
+        } catch (...) {
+            // Nothing was kept: the rows are read again as stored.
+            run.failed();
+            rollbackTransaction(db);
+            q->CloseQuery();
+            q->OpenQuery();
+            throw;
+        }
     }
 }
 
@@ -223,9 +265,14 @@ void BatchAdjustPrices(const TRegisterContext &form)
     price.MoneyRoundMode = form.Money().RoundMode;
     price.PriceDecimals = form.Price().Decimals;
     price.MoneyDecimals = form.Money().Decimals;
+    // The grid behind the window stays as it is until the window closes.
+    form.Query->disableControls();
     form.DS->setEnabled(false);
-    ForceFocus(&price);
-    DialogRunner::exec(&price);
+    {
+        const auto restore = qScopeGuard([&] { form.Query->enableControls(); });
+        ForceFocus(&price);
+        DialogRunner::exec(&price);
+    }
     form.DS->setEnabled(true);
     form.DBGrid1->viewport()->update();
 }

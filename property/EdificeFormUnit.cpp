@@ -1146,18 +1146,33 @@ void TEdificeForm::QueryAfterInsert()
     Query->fieldByName(QStringLiteral("HOUSE_ORDER_ID"))->setAsString(m_houseOrderId);
 }
 
+namespace {
+
+// Writes `text` into the text field `f` unless it holds that already (a blank text is null).
+void putText(Field *f, const QString &text)
+{
+    const bool same = text.trimmed().isEmpty() ? f->isNull() : !f->isNull() && f->asString() == text;
+    if (!same)
+        f->setAsString(text);
+}
+
+} // namespace
+
 void TEdificeForm::QueryBeforePost(Dataset *ds)
 {
-    auto f = [ds](const char *name) { return ds->fieldByName(QLatin1String(name)); };
-    Field *roomId = f("ROOM_ID");
-    if (!roomId->isNull() && roomId->asString() != roomId->asString().trimmed())
-        roomId->setAsString(roomId->asString().trimmed());
+    thread_local FieldsByName<5> names({"ROOM_ID", "REGION_RECORD_ID", "HOUSE_ADD", "HOUSE_ORDER_ID", "SELL_AREA"});
+    const auto &[roomId, regionId, houseAdd, houseOrderId, sellArea] = names.of(ds);
+    if (!roomId->isNull()) {
+        const QString id = roomId->asString();
+        if (id != id.trimmed())
+            roomId->setAsString(id.trimmed());
+    }
     KeepRoomSaleSums(ds);
-    const QString region = f("REGION_RECORD_ID")->asString();
-    f("HOUSE_ADD")->setAsString(MakeHouseAddress(region));
-    f("HOUSE_ORDER_ID")->setAsString(MakeHouseOrderID(region));
-    if (f("SELL_AREA")->asString().trimmed().isEmpty())
-        f("SELL_AREA")->setAsString(kSellAreaDefault);
+    const QString region = regionId->asString();
+    putText(houseAdd, MakeHouseAddress(region));
+    putText(houseOrderId, MakeHouseOrderID(region));
+    if (sellArea->asString().trimmed().isEmpty())
+        sellArea->setAsString(kSellAreaDefault);
 }
 
 TRegisterContext TEdificeForm::Context()

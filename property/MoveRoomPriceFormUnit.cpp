@@ -11,6 +11,7 @@
 #include "KQQueryUnit.h"
 #include "KQThreadUnit.h"
 #include "Prompt.h"
+#include "RoomAttachedTotal.h"
 #include "SaleMoney.h"
 #include "WindowKinds.h"
 #include "WindowRegistry.h"
@@ -28,8 +29,6 @@ namespace {
 const QString kWholeRoom = QStringLiteral("按房屋销售");
 const QString kByInside = QStringLiteral("按套内面积");
 const QString kByBuilt = QStringLiteral("按建筑面积");
-
-Decimal amountOf(const Field *f) { return StrToMoney(f->asString()); }
 
 } // namespace
 
@@ -139,25 +138,30 @@ Decimal TMoveRoomPriceForm::Adjusted(Way way, const Decimal &value, const Decima
 void TMoveRoomPriceForm::adjustRoom(Way w, const Decimal &a, const Decimal &p)
 {
     TKQQuery *q = TargetRoomQuery;
-    auto f = [q](const char *name) { return q->fieldByName(QLatin1String(name)); };
+    thread_local FieldsByName<11> names({"SELL_AREA", "REAL_ROOM_MONEY", "REAL_SELL_PRICE", "INSIDE_AREA", "BUILD_AREA",
+                                         "REAL_PERTAIN_ROOM_MONEY", "REAL_PERTAIN_FACILITY_MONEY", "REAL_ROOM_SUM_MONEY",
+                                         "CLIENT_NAME", "ROOM_PAY_MONEY", "ROOM_OWE_MONEY"});
+    const auto &[sellArea, roomMoney, sellPrice, insideArea, buildArea, pertainRoom, pertainFacility, sumMoney, client,
+                 paid, owe] = names.of(q);
     q->Verifying = true;
     q->EditRecord();
-    const QString basis = f("SELL_AREA")->asString().trimmed();
+    const QString basis = sellArea->asString().trimmed();
     if (basis == kWholeRoom) {
-        f("REAL_ROOM_MONEY")
-            ->setValue(RoundMoney(MoneyDecimals, MoneyRoundMode, Adjusted(w, amountOf(f("REAL_ROOM_MONEY")), a, p)).toString());
+        PutRoomMoney(roomMoney, RoundMoney(MoneyDecimals, MoneyRoundMode, Adjusted(w, RoomMoneyOf(roomMoney), a, p)));
     } else {
-        const Decimal price = RoundMoney(PriceDecimals, PriceRoundMode, Adjusted(w, amountOf(f("REAL_SELL_PRICE")), a, p));
-        f("REAL_SELL_PRICE")->setValue(price.toString());
-        const char *area = basis == kByInside ? "INSIDE_AREA" : basis == kByBuilt ? "BUILD_AREA" : nullptr;
+        const Decimal price = RoundMoney(PriceDecimals, PriceRoundMode, Adjusted(w, RoomMoneyOf(sellPrice), a, p));
+        PutRoomMoney(sellPrice, price);
+        Field *area = basis == kByInside ? insideArea : basis == kByBuilt ? buildArea : nullptr;
         if (area)
-            f("REAL_ROOM_MONEY")->setValue(RoundMoney(MoneyDecimals, MoneyRoundMode, amountOf(f(area)) * price).toString());
+            PutRoomMoney(roomMoney, RoundMoney(MoneyDecimals, MoneyRoundMode, RoomMoneyOf(area) * price));
     }
-    const Decimal total =
-        RoomSumMoney(amountOf(f("REAL_ROOM_MONEY")), amountOf(f("REAL_PERTAIN_ROOM_MONEY")), amountOf(f("REAL_PERTAIN_FACILITY_MONEY")));
-    f("REAL_ROOM_SUM_MONEY")->setValue(total.toString());
-    const auto owed = RoomOweMoney(f("CLIENT_NAME")->asString(), total, amountOf(f("ROOM_PAY_MONEY")), true);
-    f("ROOM_OWE_MONEY")->setValue(owed ? QVariant(owed->toString()) : QVariant());
+    const Decimal total = RoomSumMoney(RoomMoneyOf(roomMoney), RoomMoneyOf(pertainRoom), RoomMoneyOf(pertainFacility));
+    PutRoomMoney(sumMoney, total);
+    const auto owed = RoomOweMoney(client->asString(), total, RoomMoneyOf(paid), true);
+    if (owed)
+        PutRoomMoney(owe, *owed);
+    else
+        owe->setValue(QVariant());
     q->SaveRecord();
 }
 

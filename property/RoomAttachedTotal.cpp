@@ -10,24 +10,30 @@
 
 namespace velmora {
 
+Decimal RoomMoneyOf(const Field *field)
+{
+    // Decimal columns are read as they are kept, other columns from their text.
+    return field->dataType() == FieldType::Decimal ? field->asDecimal() : StrToMoney(field->asString());
+}
+
+void PutRoomMoney(Field *field, const Decimal &v)
+{
+    if (field->dataType() == FieldType::Decimal && !field->isNull() && field->asDecimal() == v)
+        return; // holds that amount already
+    field->setValue(field->dataType() == FieldType::Decimal ? v.toVariant() : QVariant(v.toString()));
+}
+
 void KeepRoomSaleSums(Dataset *room)
 {
-    auto f = [room](const char *name) { return room->fieldByName(QLatin1String(name)); };
-    // Decimal columns are read as they are kept, other columns from their text.
-    auto money = [&f](const char *name) {
-        const Field *field = f(name);
-        return field->dataType() == FieldType::Decimal ? field->asDecimal() : StrToMoney(field->asString());
-    };
-    const RoomSaleSums sums = SaleSumsOf({money("REAL_ROOM_MONEY"), money("REAL_PERTAIN_ROOM_MONEY"),
-                                          money("REAL_PERTAIN_FACILITY_MONEY"), money("ROOM_PAY_MONEY"),
-                                          money("COMMISSION_MONEY"), money("COMMISSION_PAY_MONEY")});
-    auto put = [&f](const char *name, const Decimal &v) {
-        Field *field = f(name);
-        field->setValue(field->dataType() == FieldType::Decimal ? v.toVariant() : QVariant(v.toString()));
-    };
-    put("REAL_ROOM_SUM_MONEY", sums.SumMoney);
-    put("ROOM_OWE_MONEY", sums.OweMoney);
-    put("COMMISSION_OWE_MONEY", sums.CommissionOweMoney);
+    thread_local FieldsByName<9> names({"REAL_ROOM_MONEY", "REAL_PERTAIN_ROOM_MONEY", "REAL_PERTAIN_FACILITY_MONEY",
+                                        "ROOM_PAY_MONEY", "COMMISSION_MONEY", "COMMISSION_PAY_MONEY",
+                                        "REAL_ROOM_SUM_MONEY", "ROOM_OWE_MONEY", "COMMISSION_OWE_MONEY"});
+    const auto &f = names.of(room);
+    const RoomSaleSums sums = SaleSumsOf({RoomMoneyOf(f[0]), RoomMoneyOf(f[1]), RoomMoneyOf(f[2]), RoomMoneyOf(f[3]),
+                                          RoomMoneyOf(f[4]), RoomMoneyOf(f[5])});
+    PutRoomMoney(f[6], sums.SumMoney);
+    PutRoomMoney(f[7], sums.OweMoney);
+    PutRoomMoney(f[8], sums.CommissionOweMoney);
 }
 
 bool StoreAttachedTotal(TKQQuery *room, const QString &roomField)

@@ -4,11 +4,14 @@
 // writes the total of the items as stored into the room row through its own room
 // dataset, when the room holds another value. The room's rules before posting then
 // recompute what depends on the total.
+#include "Decimal.h"
+
 #include <QString>
 
 namespace velmora {
 
 class Dataset;
+class Field;
 class TKQQuery;
 
 // Writes the stored total of the items behind `roomField` (see AttachedItemsTotal)
@@ -22,5 +25,10 @@ bool StoreAttachedTotal(TKQQuery *room, const QString &roomField);
 // The sums of the room row being posted: the total sale money of its parts, what
 // is still owed of it and of the agency fees, from the row's columns, unrounded.
 void KeepRoomSaleSums(Dataset *room);
+
+// A money column of a room row: read exactly where it is kept as a decimal, else
+// from its text; written as a decimal, or as its text into a text column.
+Decimal RoomMoneyOf(const Field *field);
+void PutRoomMoney(Field *field, const Decimal &v);
 
 } // namespace velmora

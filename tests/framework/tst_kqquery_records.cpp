@@ -239,6 +239,16 @@ private slots:
         QVERIFY(q.Saved);
         QVERIFY(!q.updatesPending());
         QCOMPARE(scalar(db.name(), "SELECT NAME FROM KQ_T_MASTER WHERE REC_ID = 'M1'"), QString("甲改"));
+        // ... found by its key as read, when the edit changes the key too.
+        q.EditRecord();
+        q["REC_ID"]->setAsString("M9");
+        q.SaveRecord();
+        QCOMPARE(scalar(db.name(), "SELECT NAME FROM KQ_T_MASTER WHERE REC_ID = 'M9'"), QString("甲改"));
+        QCOMPARE(countOf(db.name(), "KQ_T_MASTER", "REC_ID = ?", {"M1"}), 0);
+        q.EditRecord();
+        q["REC_ID"]->setAsString("M1");
+        q.SaveRecord();
+        QCOMPARE(countOf(db.name(), "KQ_T_MASTER", "REC_ID = ?", {"M1"}), 1);
 
         // By key: a new record whose key is stored is refused and overwrites nothing.
         q.AppendRecord();

@@ -14,6 +14,8 @@ using namespace velmora::test;
 
 namespace {
 
+QVariant dec(const char *text) { return Decimal::parse(QLatin1String(text))->toVariant(); }
+
 // A small in-memory dataset of n rows: ID 1..n, NAME "r1".., MONEY 0.10 * id.
 void fillMemory(Dataset &ds, int n)
 {
@@ -1301,6 +1303,61 @@ private slots:
             QCOMPARE(q["RATIO"]->refAt(r).toDecimal(), *Decimal::parse(ratio[r]));
             QCOMPARE(q["MONEY"]->valueAt(r).value<Decimal>(), *Decimal::parse(money[r]));
         }
+    }
+
+    // An open record copies only what it writes: the values it has not written read as
+    // stored, in every state (editing, calculating, a second edit before the save,
+    // values another writer stored meanwhile), and the save keeps both.
+    void editReadsUnwrittenAsStored_data() { addBackendRows(); }
+    void editReadsUnwrittenAsStored()
+    {
+        ScratchDb db(currentBackend());
+        runSql(db.name(), "CREATE TABLE T_ITEM (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10), MONEY NUMERIC(20,2))");
+        for (int i = 1; i <= 3; ++i)
+            runSql(db.name(), "INSERT INTO T_ITEM VALUES (?, ?, ?)", {i, QStringLiteral("r%1").arg(i), dec("0.10")});
+        SqlQuery ds;
+        ds.setDatabaseName(db.name());
+        ds.setSqlText("SELECT * FROM T_ITEM ORDER BY ID");
+        ds.addCalculatedField("TAG", FieldType::String, 40);
+        ds.setHandler(DatasetEvent::CalcFields, [](Dataset *d) {
+            d->fieldByName("TAG")->setText(d->fieldByName("NAME")->asString() + "!");
+        });
+        ds.setCachedUpdates(true);
+        UpdateSql u;
+        u.setModifySql({"UPDATE T_ITEM SET NAME = :NAME, MONEY = :MONEY WHERE ID = :OLD_ID"});
+        ds.setUpdateObject(&u);
+        ds.open();
+        Field *name = ds["NAME"], *money = ds["MONEY"], *tag = ds["TAG"];
+        ds.setRecNo(2);
+        ds.edit();
+        QCOMPARE(name->asString(), QString("r2"));
+        money->setValue(dec("0.20"));
+        QCOMPARE(tag->asString(), QString("r2!")); // calculated from a value not written
+        QCOMPARE(money->oldValue(), dec("0.10"));
+        ds.post();
+        // A second edit before the save: the first one's write stays, the rest still reads as stored.
+        ds.edit();
+        QCOMPARE(money->value(), dec("0.20"));
+        QCOMPARE(name->asString(), QString("r2"));
+        money->setValue(dec("0.20")); // the value it holds: not a change
+        ds.setStoredValues(1, {{"NAME", QString("乙")}});
+        QCOMPARE(name->asString(), QString("乙"));
+        ds.post();
+        QCOMPARE(tag->asString(), QString("乙!"));
+        QCOMPARE(name->valueAt(1), QVariant("乙"));
+        QCOMPARE(money->valueAt(1), dec("0.20"));
+        ds.applyUpdates();
+        ds.commitUpdates();
+        QCOMPARE(name->oldValue(), QVariant("乙"));
+        QCOMPARE(money->oldValue(), dec("0.20"));
+        ds.edit();
+        ds.cancel();
+        QCOMPARE(money->value(), dec("0.20"));
+        ds.close();
+        ds.open();
+        ds.setRecNo(2);
+        QCOMPARE(name->asString(), QString("乙"));
+        QCOMPARE(money->value(), dec("0.20"));
     }
 
     // A fixed-width CHAR column (one made outside the program's schema) reads without

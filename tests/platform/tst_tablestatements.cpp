@@ -485,6 +485,79 @@ private slots:
         q.cancelUpdates();
     }
 
+    // Writing changed columns only, over several edits of a row: the columns of every
+    // edit before the save are written, a column set back to its read value is not, and
+    // after the save the row keeps as read what it wrote and what it left alone, so that
+    // its next save tests the right values.
+    void changedColumnsOverEdits_data() { addBackendRows(); }
+    void changedColumnsOverEdits()
+    {
+        QFETCH(int, backend);
+        ScratchDb db{Backend(backend)};
+        createSchema(db.name());
+        SecondConnection other(db, kOther);
+        const QString table = QStringLiteral("SYS_PRINT_TABLE");
+        const QString where = QStringLiteral("PRINT_NAME = ?");
+        const QVariantList key{QStringLiteral("用户列表")};
+        runSql(db.name(), "INSERT INTO SYS_PRINT_TABLE (PRINT_NAME, TOP_MARGIN, BUTTOM_MARGIN, LEFT_MARGIN) "
+                          "VALUES (?, 1, 2, 3)", key);
+        auto valueNow = [&](const QString &c) { return storedValue(db.name(), table, where, key, c); };
+        auto otherWrites = [&](const QString &c, const QVariant &v) {
+            runSql(other.name(), QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(table, c, where), QVariantList{v} + key);
+        };
+        SqlQuery q;
+        q.setDatabaseName(db.name());
+        q.setParamCheck(false);
+        q.setSql({QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, where)});
+        q.setBindValues(key);
+        UpdateSql u;
+        deriveUpdateSql(u, table, {}, db.name());
+        const ChangedColumnsScope changedOnly(&u);
+        q.setUpdateObject(&u);
+        q.setCachedUpdates(true);
+        q.open();
+
+        // Two edits, then one save: both columns reach the table. The third column was
+        // written and set back: the other workstation's value of it stays.
+        otherWrites("LEFT_MARGIN", dec("9.00"));
+        q.edit();
+        q["TOP_MARGIN"]->setValue(dec("1.50"));
+        q["LEFT_MARGIN"]->setValue(dec("4.00"));
+        q["LEFT_MARGIN"]->setValue(dec("3.00"));
+        q.post();
+        q.edit();
+        q["BUTTOM_MARGIN"]->setValue(dec("2.50"));
+        q.post();
+        q.applyUpdates();
+        q.commitUpdates();
+        QCOMPARE(valueNow("TOP_MARGIN"), dec("1.50"));
+        QCOMPARE(valueNow("BUTTOM_MARGIN"), dec("2.50"));
+        QCOMPARE(valueNow("LEFT_MARGIN"), dec("9.00"));
+        QCOMPARE(q["TOP_MARGIN"]->oldValue(), dec("1.50"));
+        QCOMPARE(q["BUTTOM_MARGIN"]->oldValue(), dec("2.50"));
+        QCOMPARE(q["LEFT_MARGIN"]->oldValue(), dec("3.00"));
+
+        // The next save tests what the row wrote: it goes through; a column it left alone
+        // and another workstation changed is kept.
+        q.edit();
+        q["TOP_MARGIN"]->setValue(dec("1.75"));
+        q["BUTTOM_MARGIN"]->setValue(dec("2.75"));
+        q.post();
+        q.applyUpdates();
+        QCOMPARE(valueNow("TOP_MARGIN"), dec("1.75"));
+        QCOMPARE(valueNow("BUTTOM_MARGIN"), dec("2.75"));
+        QCOMPARE(valueNow("LEFT_MARGIN"), dec("9.00"));
+
+        // A column the row wrote, changed since by another workstation, refuses the save.
+        otherWrites("BUTTOM_MARGIN", dec("5.00"));
+        q.edit();
+        q["BUTTOM_MARGIN"]->setValue(dec("6.00"));
+        q.post();
+        QCOMPARE(failureKind([&] { q.applyUpdates(); }), DbError::Kind::ChangedByOther);
+        QCOMPARE(valueNow("BUTTOM_MARGIN"), dec("5.00"));
+        q.cancelUpdates();
+    }
+
     // Statements derived while only the main connection is known run on the query's
     // own connection in that connection's SQL (the main one here is SQLite).
     void derivedInTheSqlOfTheQuerysConnection()
