@@ -732,32 +732,6 @@ void Dataset::setStoredValues(int row, const QHash<QString, QVariant> &values)
 
 // ---------------------------------------------------------------- calculated and lookup fields
 
-bool Dataset::isLookupKey(const Field *lookup, const Field *key) const
-{
-    // The key fields of each lookup are found once for its key names and the dataset's fields.
-    const size_t slot = size_t(lookup->m_fieldNo);
-    if (m_lookupKeysSerial != m_fieldsSerial) {
-        m_lookupKeys.assign(size_t(slotCount()), {});
-        m_lookupKeysSerial = m_fieldsSerial;
-    }
-    if (lookup->m_fieldNo < 0 || slot >= m_lookupKeys.size()) {
-        for (const QStringView k : QStringView(lookup->keyFields()).tokenize(u';'))
-            if (k.trimmed().compare(key->fieldName(), Qt::CaseInsensitive) == 0)
-                return true;
-        return false;
-    }
-    LookupKeys &e = m_lookupKeys[slot];
-    if (!e.resolved || e.names != lookup->keyFields()) {
-        e.names = lookup->keyFields();
-        e.keys.clear();
-        for (const QStringView k : QStringView(e.names).tokenize(u';'))
-            if (const Field *f = findField(k.trimmed().toString()))
-                e.keys.push_back(f);
-        e.resolved = true;
-    }
-    return std::find(e.keys.begin(), e.keys.end(), key) != e.keys.end();
-}
-
 bool Dataset::hasComputedFields() const
 {
     // A field keeps its kind: the answer changes only when fields come or go.
@@ -796,11 +770,14 @@ void Dataset::calculateField(Field *f, std::vector<QVariant> &values, bool useCa
     }
     if (f->kind() != FieldKind::Lookup)
         return;
+    Dataset *src = f->lookupDataset();
+    const LookupFields &lf = lookupFieldsOf(f, src);
     // After writes of some fields only the lookups keyed by one of them can have another value.
-    if (changed && std::none_of(changed, changed + changedCount, [&](const Field *c) { return isLookupKey(f, c); }))
+    if (changed && std::none_of(changed, changed + changedCount, [&](const Field *c) {
+            return std::find(lf.keys.begin(), lf.keys.end(), c) != lf.keys.end();
+        }))
         return;
     QVariant result;
-    Dataset *src = f->lookupDataset();
     if (src && src->active() && useCache) {
         // Every row of an open: the source's rows are read once into a map by the
         // text of their keys, and each row's keys are read where they lie.
@@ -840,7 +817,6 @@ void Dataset::calculateField(Field *f, std::vector<QVariant> &values, bool useCa
                 result = hit->second;
     } else if (src && src->active()) {
         // The open record: its keys read where they lie; an empty key looks nothing up.
-        const LookupFields &lf = lookupFieldsOf(f, src);
         QVariantList keys;
         keys.reserve(qsizetype(lf.keys.size()));
         bool anyNull = false;
@@ -874,11 +850,14 @@ void Dataset::calculateField(Field *f, std::vector<QVariant> &values, bool useCa
 const Dataset::LookupFields &Dataset::lookupFieldsOf(const Field *f, const Dataset *src)
 {
     LookupFields &lf = m_lookupFields[f];
-    if (lf.serial == m_fieldsSerial && lf.source == src && lf.sourceSerial == src->fieldsSerial())
+    const quint64 sourceSerial = src ? src->fieldsSerial() : 0;
+    if (lf.serial == m_fieldsSerial && lf.source == src && lf.sourceSerial == sourceSerial && lf.serial != 0)
         return lf;
-    lf = LookupFields{m_fieldsSerial, src->fieldsSerial(), src, {}, {}, {}};
+    lf = LookupFields{m_fieldsSerial, sourceSerial, src, {}, {}, {}};
     for (const QString &k : splitNames(f->keyFields()))
         lf.keys.push_back(findField(k));
+    if (!src)
+        return lf;
     for (const QString &k : splitNames(f->lookupKeyFields()))
         lf.sourceKeys.push_back(src->findField(k));
     for (const QString &k : splitNames(f->lookupResultField()))

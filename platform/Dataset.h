@@ -301,7 +301,6 @@ private:
     // The open record's calculated and lookup values made now, when writes left them pending.
     void calculatePending();
     void recalculate(const Field *const *written, size_t count, Field *signalled);
-    bool isLookupKey(const Field *lookup, const Field *key) const;
     void calculateAll();
     void fillComputedColumns();
     void checkTextWidths() const;
@@ -370,7 +369,8 @@ private:
     };
     QHash<const Field *, LookupCache> m_lookupCache;
     // A lookup's key fields here and in its source, and its result fields, found by name
-    // once while neither dataset's fields change (null where a name finds none).
+    // once while neither dataset's fields nor the lookup change (null where a name finds
+    // none; no source: its key fields only).
     struct LookupFields {
         quint64 serial = 0;
         quint64 sourceSerial = 0;
@@ -384,14 +384,6 @@ private:
     int findRowOf(const std::vector<const Field *> &fields, const QVariantList &values, int options) const;
     std::vector<Field *> m_computed; // calculating every row: the calculated and lookup fields
     std::string m_lookupKey; // a row's lookup key, its room kept from row to row
-    // By lookup field slot: its key fields, for the key names they were found for.
-    struct LookupKeys {
-        QString names;
-        std::vector<const Field *> keys;
-        bool resolved = false;
-    };
-    mutable std::vector<LookupKeys> m_lookupKeys;
-    mutable quint64 m_lookupKeysSerial = 0;
 };
 
 // Fields of a dataset named once and found by name once: again only when the

@@ -249,6 +249,7 @@ void Field::setLookup(Dataset *lookupDataset, const QString &keyFields, const QS
     m_keyFields = keyFields;
     m_lookupKeyFields = lookupKeyFields;
     m_lookupResultField = lookupResultField;
+    m_dataset->fieldsChanged(); // what was found by the old names is found again
 }
 
 // ---------------------------------------------------------------- reading values
