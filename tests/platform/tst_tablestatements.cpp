@@ -51,6 +51,35 @@ DbError::Kind failureKind(const std::function<void()> &f)
     return DbError::Kind::Statement;
 }
 
+// A row of `table` found by `where` with `key`, read for cached edits through the
+// update statements derived for `columns` of its table, and a second workstation
+// writing beside it. The row is read when the test opens `q`.
+struct KeyedRow {
+    KeyedRow(const ScratchDb &db, const QString &table, const QString &where, const QVariantList &key,
+             const QStringList &columns = {})
+        : db(db.name()), other(db, kOther), table(table), where(where), key(key)
+    {
+        q.setDatabaseName(db.name());
+        q.setParamCheck(false);
+        q.setSql({QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, where)});
+        q.setBindValues(key);
+        deriveUpdateSql(u, table, columns, db.name());
+        q.setUpdateObject(&u);
+        q.setCachedUpdates(true);
+    }
+    QVariant valueNow(const QString &c) const { return storedValue(db, table, where, key, c); }
+    void otherWrites(const QString &c, const QVariant &v) const
+    {
+        runSql(other.name(), QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(table, c, where), QVariantList{v} + key);
+    }
+    const QString db;
+    SecondConnection other;
+    const QString table, where;
+    const QVariantList key;
+    UpdateSql u;
+    SqlQuery q;
+};
+
 } // namespace
 
 class TestTableStatements : public QObject {
@@ -351,7 +380,6 @@ private slots:
         QFETCH(QVariant, outsideValue);
         ScratchDb db{Backend(backend)};
         createSchema(db.name());
-        SecondConnection other(db, kOther);
         QStringList keyTerms;
         QVariantList key;
         for (const char *k : schema::findTable(table)->pkColumns) {
@@ -359,20 +387,8 @@ private slots:
             key << values.value(QLatin1String(k));
         }
         const QString where = keyTerms.join(" AND ");
-        auto valueNow = [&](const QString &c) { return storedValue(db.name(), table, where, key, c); };
-        auto otherWrites = [&](const QString &c, const QVariant &v) {
-            runSql(other.name(), QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(table, c, where), QVariantList{v} + key);
-        };
-
-        SqlQuery q;
-        q.setDatabaseName(db.name());
-        q.setParamCheck(false);
-        q.setSql({QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, where)});
-        q.setBindValues(key);
-        UpdateSql u;
-        deriveUpdateSql(u, table, columns, db.name());
-        q.setUpdateObject(&u);
-        q.setCachedUpdates(true);
+        KeyedRow row(db, table, where, key, columns);
+        SqlQuery &q = row.q;
         q.open();
         QVERIFY(q.isEmpty());
 
@@ -382,40 +398,40 @@ private slots:
         q.post();
         q.applyUpdates();
         for (auto it = values.cbegin(); it != values.cend(); ++it)
-            QCOMPARE(valueNow(it.key()), it.value());
+            QCOMPARE(row.valueNow(it.key()), it.value());
         const QVariant first = q[column]->value();
 
         q.edit();
         q[column]->setValue(mine);
         q.post();
         q.applyUpdates();
-        QCOMPARE(valueNow(column), mine);
+        QCOMPARE(row.valueNow(column), mine);
 
-        otherWrites(column, theirs);
+        row.otherWrites(column, theirs);
         q.edit();
         q[column]->setValue(first);
         q.post();
         QCOMPARE(failureKind([&] { q.applyUpdates(); }), DbError::Kind::ChangedByOther);
-        QCOMPARE(valueNow(column), theirs);
+        QCOMPARE(row.valueNow(column), theirs);
         q.cancelUpdates();
         q.refresh();
         QCOMPARE(q[column]->value(), theirs);
 
         if (!outside.isEmpty()) {
-            otherWrites(outside, outsideValue);
+            row.otherWrites(outside, outsideValue);
             q.edit();
             q[column]->setValue(mine);
             q.post();
             q.applyUpdates();
-            QCOMPARE(valueNow(column), mine);
-            QCOMPARE(valueNow(outside), outsideValue);
+            QCOMPARE(row.valueNow(column), mine);
+            QCOMPARE(row.valueNow(outside), outsideValue);
         }
 
-        otherWrites(column, first);
+        row.otherWrites(column, first);
         q.edit();
         q.post();
         q.applyUpdates();
-        QCOMPARE(valueNow(column), first);
+        QCOMPARE(row.valueNow(column), first);
 
         q.deleteRecord();
         QCOMPARE(failureKind([&] { q.applyUpdates(); }), DbError::Kind::ChangedByOther);
@@ -435,53 +451,42 @@ private slots:
         QFETCH(int, backend);
         ScratchDb db{Backend(backend)};
         createSchema(db.name());
-        SecondConnection other(db, kOther);
         const QString table = QStringLiteral("SYS_PRINT_TABLE");
         const QString where = QStringLiteral("PRINT_NAME = ?");
         const QVariantList key{QStringLiteral("用户列表")};
         runSql(db.name(), "INSERT INTO SYS_PRINT_TABLE (PRINT_NAME, TOP_MARGIN, LEFT_MARGIN) VALUES (?, 1, 2)", key);
-        auto valueNow = [&](const QString &c) { return storedValue(db.name(), table, where, key, c); };
-        auto otherWrites = [&](const QString &c, const QVariant &v) {
-            runSql(other.name(), QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(table, c, where), QVariantList{v} + key);
-        };
-        SqlQuery q;
-        q.setDatabaseName(db.name());
-        q.setParamCheck(false);
-        q.setSql({QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, where)});
-        q.setBindValues(key);
-        UpdateSql u;
-        deriveUpdateSql(u, table, {}, db.name());
+        KeyedRow row(db, table, where, key);
+        SqlQuery &q = row.q;
+        UpdateSql &u = row.u;
         u.setModifyChangedOnly(true);
-        q.setUpdateObject(&u);
-        q.setCachedUpdates(true);
         q.open();
 
-        otherWrites("LEFT_MARGIN", dec("7.50"));
+        row.otherWrites("LEFT_MARGIN", dec("7.50"));
         q.edit();
         q["TOP_MARGIN"]->setValue(dec("3.25"));
         q.post();
         q.applyUpdates();
-        QCOMPARE(valueNow("TOP_MARGIN"), dec("3.25"));
-        QCOMPARE(valueNow("LEFT_MARGIN"), dec("7.50"));
+        QCOMPARE(row.valueNow("TOP_MARGIN"), dec("3.25"));
+        QCOMPARE(row.valueNow("LEFT_MARGIN"), dec("7.50"));
 
-        otherWrites("TOP_MARGIN", dec("4.00"));
+        row.otherWrites("TOP_MARGIN", dec("4.00"));
         q.edit();
         q["TOP_MARGIN"]->setValue(dec("5.00"));
         q.post();
         QCOMPARE(failureKind([&] { q.applyUpdates(); }), DbError::Kind::ChangedByOther);
-        QCOMPARE(valueNow("TOP_MARGIN"), dec("4.00"));
+        QCOMPARE(row.valueNow("TOP_MARGIN"), dec("4.00"));
         q.cancelUpdates();
         q.refresh();
 
         // Lines set as they are: the other workstation's change to a column this row
         // did not change refuses the save, as without the setting.
         u.setModifySql(u.modifySql());
-        otherWrites("LEFT_MARGIN", dec("8.00"));
+        row.otherWrites("LEFT_MARGIN", dec("8.00"));
         q.edit();
         q["TOP_MARGIN"]->setValue(dec("6.00"));
         q.post();
         QCOMPARE(failureKind([&] { q.applyUpdates(); }), DbError::Kind::ChangedByOther);
-        QCOMPARE(valueNow("LEFT_MARGIN"), dec("8.00"));
+        QCOMPARE(row.valueNow("LEFT_MARGIN"), dec("8.00"));
         q.cancelUpdates();
     }
 
@@ -495,31 +500,20 @@ private slots:
         QFETCH(int, backend);
         ScratchDb db{Backend(backend)};
         createSchema(db.name());
-        SecondConnection other(db, kOther);
         const QString table = QStringLiteral("SYS_PRINT_TABLE");
         const QString where = QStringLiteral("PRINT_NAME = ?");
         const QVariantList key{QStringLiteral("用户列表")};
         runSql(db.name(), "INSERT INTO SYS_PRINT_TABLE (PRINT_NAME, TOP_MARGIN, BUTTOM_MARGIN, LEFT_MARGIN) "
                           "VALUES (?, 1, 2, 3)", key);
-        auto valueNow = [&](const QString &c) { return storedValue(db.name(), table, where, key, c); };
-        auto otherWrites = [&](const QString &c, const QVariant &v) {
-            runSql(other.name(), QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(table, c, where), QVariantList{v} + key);
-        };
-        SqlQuery q;
-        q.setDatabaseName(db.name());
-        q.setParamCheck(false);
-        q.setSql({QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, where)});
-        q.setBindValues(key);
-        UpdateSql u;
-        deriveUpdateSql(u, table, {}, db.name());
+        KeyedRow row(db, table, where, key);
+        SqlQuery &q = row.q;
+        UpdateSql &u = row.u;
         const ChangedColumnsScope changedOnly(&u);
-        q.setUpdateObject(&u);
-        q.setCachedUpdates(true);
         q.open();
 
         // Two edits, then one save: both columns reach the table. The third column was
         // written and set back: the other workstation's value of it stays.
-        otherWrites("LEFT_MARGIN", dec("9.00"));
+        row.otherWrites("LEFT_MARGIN", dec("9.00"));
         q.edit();
         q["TOP_MARGIN"]->setValue(dec("1.50"));
         q["LEFT_MARGIN"]->setValue(dec("4.00"));
@@ -530,9 +524,9 @@ private slots:
         q.post();
         q.applyUpdates();
         q.commitUpdates();
-        QCOMPARE(valueNow("TOP_MARGIN"), dec("1.50"));
-        QCOMPARE(valueNow("BUTTOM_MARGIN"), dec("2.50"));
-        QCOMPARE(valueNow("LEFT_MARGIN"), dec("9.00"));
+        QCOMPARE(row.valueNow("TOP_MARGIN"), dec("1.50"));
+        QCOMPARE(row.valueNow("BUTTOM_MARGIN"), dec("2.50"));
+        QCOMPARE(row.valueNow("LEFT_MARGIN"), dec("9.00"));
         QCOMPARE(q["TOP_MARGIN"]->oldValue(), dec("1.50"));
         QCOMPARE(q["BUTTOM_MARGIN"]->oldValue(), dec("2.50"));
         QCOMPARE(q["LEFT_MARGIN"]->oldValue(), dec("3.00"));
@@ -544,17 +538,17 @@ private slots:
         q["BUTTOM_MARGIN"]->setValue(dec("2.75"));
         q.post();
         q.applyUpdates();
-        QCOMPARE(valueNow("TOP_MARGIN"), dec("1.75"));
-        QCOMPARE(valueNow("BUTTOM_MARGIN"), dec("2.75"));
-        QCOMPARE(valueNow("LEFT_MARGIN"), dec("9.00"));
+        QCOMPARE(row.valueNow("TOP_MARGIN"), dec("1.75"));
+        QCOMPARE(row.valueNow("BUTTOM_MARGIN"), dec("2.75"));
+        QCOMPARE(row.valueNow("LEFT_MARGIN"), dec("9.00"));
 
         // A column the row wrote, changed since by another workstation, refuses the save.
-        otherWrites("BUTTOM_MARGIN", dec("5.00"));
+        row.otherWrites("BUTTOM_MARGIN", dec("5.00"));
         q.edit();
         q["BUTTOM_MARGIN"]->setValue(dec("6.00"));
         q.post();
         QCOMPARE(failureKind([&] { q.applyUpdates(); }), DbError::Kind::ChangedByOther);
-        QCOMPARE(valueNow("BUTTOM_MARGIN"), dec("5.00"));
+        QCOMPARE(row.valueNow("BUTTOM_MARGIN"), dec("5.00"));
         q.cancelUpdates();
     }
 
