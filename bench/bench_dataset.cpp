@@ -67,10 +67,10 @@ long long readCell(const ValueRef &v)
     }
 }
 
-// The rooms opened into q; its fields.
-std::vector<Field *> openRooms(SqlQuery &q)
+// The rooms opened into q from `db`; its fields.
+std::vector<Field *> openRooms(SqlQuery &q, const QString &db = kDb)
 {
-    q.setDatabaseName(kDb);
+    q.setDatabaseName(db);
     q.setSqlText(kSelect);
     q.open();
     std::vector<Field *> fs;
@@ -79,15 +79,33 @@ std::vector<Field *> openRooms(SqlQuery &q)
     return fs;
 }
 
-long long openAndWalk()
+// How a walk reads each cell: in place by ref(), by value() (what handlers and printing
+// take), or by displayText() (what the grid shows).
+enum class Walk { InPlace, Value, Display };
+
+// Every cell of the open rows read once as `How` reads it.
+template <Walk How>
+long long walkRows(SqlQuery &q, const std::vector<Field *> &fs)
 {
-    SqlQuery q;
-    const std::vector<Field *> fs = openRooms(q);
     long long cells = 0;
     for (q.first(); !q.eof(); q.next())
-        for (Field *f : fs)
-            cells += readCell(f->ref());
+        for (Field *f : fs) {
+            if constexpr (How == Walk::InPlace)
+                cells += readCell(f->ref());
+            else if constexpr (How == Walk::Value)
+                cells += !f->value().isNull();
+            else
+                cells += !f->displayText().isEmpty();
+        }
     return cells;
+}
+
+template <Walk How>
+long long openAndWalk(const QString &db = kDb)
+{
+    SqlQuery q;
+    const std::vector<Field *> fs = openRooms(q, db);
+    return walkRows<How>(q, fs);
 }
 
 // The statement stepped through by hand, every cell read once by read(statement, column).
@@ -141,7 +159,7 @@ long long rawSqliteValues()
 void BM_DatasetOpenAndWalk(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(openAndWalk());
+        benchmark::DoNotOptimize(openAndWalk<Walk::InPlace>());
     state.counters["rows"] = kRows;
 }
 
@@ -152,42 +170,15 @@ void BM_RawSqlite(benchmark::State &state)
     state.counters["rows"] = kRows;
 }
 
-// The parts: walking an open dataset only, through the typed read path and through value().
+// The parts: walking an open dataset only, in place, through value() and through displayText().
+template <Walk How>
 void BM_DatasetWalkOnly(benchmark::State &state)
 {
     SqlQuery q;
     const std::vector<Field *> fs = openRooms(q);
     long long cells = 0;
     for (auto _ : state) {
-        for (q.first(); !q.eof(); q.next())
-            for (Field *f : fs)
-                cells += readCell(f->ref());
-        benchmark::DoNotOptimize(cells);
-    }
-}
-
-void BM_DatasetWalkByValue(benchmark::State &state)
-{
-    SqlQuery q;
-    const std::vector<Field *> fs = openRooms(q);
-    long long cells = 0;
-    for (auto _ : state) {
-        for (q.first(); !q.eof(); q.next())
-            for (Field *f : fs)
-                cells += f->value().isNull() ? 0 : 1;
-        benchmark::DoNotOptimize(cells);
-    }
-}
-
-void BM_DatasetWalkByDisplayText(benchmark::State &state)
-{
-    SqlQuery q;
-    const std::vector<Field *> fs = openRooms(q);
-    long long cells = 0;
-    for (auto _ : state) {
-        for (q.first(); !q.eof(); q.next())
-            for (Field *f : fs)
-                cells += f->displayText().isEmpty() ? 0 : 1;
+        cells += walkRows<How>(q, fs);
         benchmark::DoNotOptimize(cells);
     }
 }
@@ -222,29 +213,11 @@ BENCHMARK(BM_DatasetOpenOnly)->Unit(benchmark::kMillisecond);
 // Each timed close needs an untimed open: a fixed count of rounds, not as many as a
 // short close would ask for.
 BENCHMARK(BM_DatasetCloseOnly)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_DatasetWalkOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DatasetWalkByValue)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DatasetWalkByDisplayText)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_DatasetWalkOnly, Walk::InPlace)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_DatasetWalkOnly, Walk::Value)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_DatasetWalkOnly, Walk::Display)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatasetOpenAndWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSqlite)->Unit(benchmark::kMillisecond);
-
-// The dataset opened on `db` and every cell read as the windows read it: by value()
-// (what handlers and printing take), or by displayText() (what the grid shows).
-long long openAndWalkBy(const QString &db, bool display)
-{
-    SqlQuery q;
-    q.setDatabaseName(db);
-    q.setSqlText(kSelect);
-    q.open();
-    std::vector<Field *> fs;
-    for (int i = 0; i < q.fieldCount(); ++i)
-        fs.push_back(q.field(i));
-    long long cells = 0;
-    for (q.first(); !q.eof(); q.next())
-        for (Field *f : fs)
-            cells += display ? !f->displayText().isEmpty() : !f->value().isNull();
-    return cells;
-}
 
 // libpq as a reader of the statement writes it: PQexec, then PQgetvalue of every cell.
 long long rawLibpq(PGconn *c)
@@ -272,11 +245,11 @@ void comparePaired()
     const auto reference = [raw] { benchmark::DoNotOptimize(raw()); };
     std::printf("SQLite reference: %s\n", plain <= values ? "sqlite3_column_*" : "sqlite3_value_*");
     bench::comparePaired("SQLite open + walk of 100,000 rows by value() / raw sqlite3",
-                         [] { benchmark::DoNotOptimize(openAndWalkBy(kDb, false)); }, reference, "1.5 or less");
+                         [] { benchmark::DoNotOptimize(openAndWalk<Walk::Value>()); }, reference, "1.5 or less");
     bench::comparePaired("SQLite open + walk of 100,000 rows by displayText() / raw sqlite3",
-                         [] { benchmark::DoNotOptimize(openAndWalkBy(kDb, true)); }, reference, "1.5 or less");
+                         [] { benchmark::DoNotOptimize(openAndWalk<Walk::Display>()); }, reference, "1.5 or less");
     bench::comparePaired("SQLite open + walk of 100,000 rows in place by ref() / raw sqlite3",
-                         [] { benchmark::DoNotOptimize(openAndWalk()); }, reference, "1.5 or less");
+                         [] { benchmark::DoNotOptimize(openAndWalk<Walk::InPlace>()); }, reference, "1.5 or less");
 }
 
 // The same table on the PostgreSQL server `connText` names, in a scratch database.
@@ -313,9 +286,9 @@ void comparePostgres(const QString &connText)
     if (PQstatus(raw) == CONNECTION_OK) {
         const auto reference = [raw] { benchmark::DoNotOptimize(rawLibpq(raw)); };
         bench::comparePaired("PostgreSQL open + walk of 100,000 rows by value() / libpq",
-                             [&] { benchmark::DoNotOptimize(openAndWalkBy(pg, false)); }, reference, "1.5 or less");
+                             [&] { benchmark::DoNotOptimize(openAndWalk<Walk::Value>(pg)); }, reference, "1.5 or less");
         bench::comparePaired("PostgreSQL open + walk of 100,000 rows by displayText() / libpq",
-                             [&] { benchmark::DoNotOptimize(openAndWalkBy(pg, true)); }, reference, "1.5 or less");
+                             [&] { benchmark::DoNotOptimize(openAndWalk<Walk::Display>(pg)); }, reference, "1.5 or less");
     } else {
         std::printf("PostgreSQL: libpq could not connect, no ratio\n");
     }

@@ -20,7 +20,6 @@
 #include <QSqlRecord>
 #include <QWidget>
 #include <algorithm>
-#include <cstring>
 #include <unordered_map>
 #include <utility>
 
@@ -392,7 +391,6 @@ UpdateSql *TKQQuery::insertOfFilledColumns()
         fi.table = schema::findTable(m_tableName);
         fi.fields.clear();
         fi.inserts.clear();
-        fi.last = nullptr;
         fi.owner = std::make_unique<QObject>();
         fi.applies = fi.table && sql == QStringList{deriveStatements(m_tableName, {}, DbRegistry::dialect(databaseName())).insertSql};
     }
@@ -406,43 +404,30 @@ UpdateSql *TKQQuery::insertOfFilledColumns()
     if (!same) {
         fi.fields = fields();
         fi.columnFields.clear();
-        fi.always.clear();
+        fi.alwaysNamed.clear();
+        fi.optional.clear();
         for (const schema::ColumnDef &c : table->columns) {
             Field *f = findField(QLatin1String(c.name));
             if (f && f->kind() != FieldKind::Data)
                 f = nullptr;
             const bool key = std::any_of(table->pkColumns.begin(), table->pkColumns.end(),
                                          [&](const char *k) { return qstricmp(k, c.name) == 0; });
-            fi.columnFields.push_back(f);
             // A column without a field stays named, so that its missing parameter is reported as before.
-            fi.always.push_back(!f || key || c.notNull || c.defaultValue);
-        }
-        fi.alwaysNamed = QByteArray(qsizetype(fi.columnFields.size()), '0');
-        fi.optional.clear();
-        for (size_t i = 0; i < fi.columnFields.size(); ++i) {
-            if (fi.always[i])
-                fi.alwaysNamed[qsizetype(i)] = '1';
-            else
-                fi.optional.push_back(i);
+            const bool always = !f || key || c.notNull || c.defaultValue;
+            if (!always)
+                fi.optional.push_back(fi.columnFields.size());
+            fi.alwaysNamed.append(always ? '1' : '0');
+            fi.columnFields.push_back(f);
         }
     }
-    // A run of new rows mostly fills the same columns: the last row's insert is tried first.
-    QByteArray &named = fi.named;
-    named.resize(fi.alwaysNamed.size());
-    std::memcpy(named.data(), fi.alwaysNamed.constData(), size_t(fi.alwaysNamed.size()));
+    QByteArray named = fi.alwaysNamed;
     for (const size_t i : fi.optional)
         if (!fi.columnFields[i]->isNull())
             named[qsizetype(i)] = '1';
-    if (fi.last && named == fi.lastNamed)
-        return fi.last;
-    if (UpdateSql *known = fi.inserts.value(named)) {
-        fi.lastNamed = named;
-        fi.last = known;
+    if (UpdateSql *known = fi.inserts.value(named))
         return known;
-    }
     if (fi.inserts.size() >= kMaxInserts) {
         fi.inserts.clear();
-        fi.last = nullptr;
         fi.owner = std::make_unique<QObject>();
     }
     QStringList columns;
@@ -454,8 +439,6 @@ UpdateSql *TKQQuery::insertOfFilledColumns()
     insert->setDerivedSql(UpdateKind::Insert, deriveStatements(m_tableName, columns, dialect).insertSql, m_tableName,
                           columns, dialect.backend());
     fi.inserts.insert(named, insert);
-    fi.lastNamed = named;
-    fi.last = insert;
     return insert;
 }
 
@@ -1650,6 +1633,19 @@ void TKQQuery::VerifyRecord(const QString &status)
         throw;
     }
     finish();
+}
+
+void CommitRoomSaves(TKQQuery *rooms)
+{
+    const QString db = rooms->databaseName();
+    try {
+        commitTransaction(db);
+    } catch (...) {
+        rollbackTransaction(db);
+        rooms->CloseQuery();
+        rooms->OpenQuery();
+        throw;
+    }
 }
 
 RoomSavesRun::RoomSavesRun(TKQQuery *rooms, Columns columns)

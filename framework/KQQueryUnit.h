@@ -221,13 +221,9 @@ private:
         bool applies = false;                // that insert is the schema's whole-row insert
         QList<Field *> fields;               // the fields it was resolved for
         std::vector<Field *> columnFields;   // by table column; null where no data field is
-        std::vector<bool> always;            // key, NOT NULL or defaulted: always named
         QHash<QByteArray, UpdateSql *> inserts; // by the columns named ('1' or '0' per column)
-        QByteArray alwaysNamed;              // the columns always named, as a key
+        QByteArray alwaysNamed;              // key, NOT NULL or defaulted columns: always named
         std::vector<size_t> optional;        // the columns named when their field holds a value
-        QByteArray named;                    // the current row's key, its room kept from row to row
-        QByteArray lastNamed;                // the last row's key and insert
-        UpdateSql *last = nullptr;
         std::unique_ptr<QObject> owner;      // owns the inserts
     };
     FilledInsert m_filledInsert;
@@ -303,5 +299,10 @@ private:
     Dataset::DeferredCalculation m_deferred;
     std::optional<ChangedColumnsScope> m_changedOnly;
 };
+
+// Commits the transaction a run of saves on `rooms` wrote in; when the commit fails
+// nothing is kept: it is rolled back, the rows are read again as stored, and the
+// failure is rethrown.
+void CommitRoomSaves(TKQQuery *rooms);
 
 } // namespace velmora

@@ -57,6 +57,12 @@ QString resultFieldName(const QSqlRecord &rec, int i);
 template <typename Fn>
 void inTransaction(const QString &dbName, Fn &&fn);
 
+// Inside the connection's transaction, runs `fn` under the savepoint `name` (a fixed
+// name of the program's): a failure undoes what `fn` wrote, and nothing before it, and
+// is rethrown. Outside a transaction `fn` runs on its own.
+template <typename Fn>
+void inSavepoint(const QString &dbName, const QString &name, Fn &&fn);
+
 void beginTransaction(const QString &dbName);
 // True between beginTransaction and its commit or rollback.
 bool transactionActive(const QString &dbName);
@@ -77,6 +83,24 @@ void inTransaction(const QString &dbName, Fn &&fn)
         rollbackTransaction(dbName);
         throw;
     }
+}
+
+template <typename Fn>
+void inSavepoint(const QString &dbName, const QString &name, Fn &&fn)
+{
+    if (!transactionActive(dbName)) {
+        fn();
+        return;
+    }
+    runSql(dbName, QStringLiteral("SAVEPOINT ") + name);
+    try {
+        fn();
+    } catch (...) {
+        runSql(dbName, QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+        runSql(dbName, QStringLiteral("RELEASE SAVEPOINT ") + name);
+        throw;
+    }
+    runSql(dbName, QStringLiteral("RELEASE SAVEPOINT ") + name);
 }
 
 } // namespace velmora

@@ -571,10 +571,9 @@ void Dataset::recalculate(const Field *const *written, size_t count, Field *sign
     // Looked-up and calculated values that follow the written ones are told to their controls too.
     std::vector<std::pair<Field *, QVariant>> computed;
     computed.reserve(m_fields.size() - size_t(m_dataFieldCount));
-    if (hasComputedFields())
-        for (auto &fp : m_fields)
-            if (fp->kind() != FieldKind::Data && fp->m_fieldNo >= 0 && size_t(fp->m_fieldNo) < m_buffer.size())
-                computed.emplace_back(fp.get(), m_buffer[size_t(fp->m_fieldNo)]);
+    for (Field *cf : computedFields())
+        if (cf->m_fieldNo >= 0 && size_t(cf->m_fieldNo) < m_buffer.size())
+            computed.emplace_back(cf, m_buffer[size_t(cf->m_fieldNo)]);
     calculateValues(m_buffer, false, written, count);
     if (signalled)
         emit fieldChanged(signalled);
@@ -732,31 +731,28 @@ void Dataset::setStoredValues(int row, const QHash<QString, QVariant> &values)
 
 // ---------------------------------------------------------------- calculated and lookup fields
 
-bool Dataset::hasComputedFields() const
+const std::vector<Field *> &Dataset::computedFields() const
 {
-    // A field keeps its kind: the answer changes only when fields come or go.
-    if (m_computedCountedFor == std::pair(m_fieldsSerial, m_fields.size()))
-        return m_hasComputed;
-    m_hasComputed = std::any_of(m_fields.begin(), m_fields.end(), [](const auto &f) { return f->kind() != FieldKind::Data; });
-    m_computedCountedFor = {m_fieldsSerial, m_fields.size()};
-    return m_hasComputed;
+    // A field keeps its kind: the list changes only when fields come or go.
+    if (m_computedFor != std::pair(m_fieldsSerial, m_fields.size())) {
+        m_computed.clear();
+        for (auto &fp : m_fields)
+            if (fp->kind() != FieldKind::Data)
+                m_computed.push_back(fp.get());
+        m_computedFor = {m_fieldsSerial, m_fields.size()};
+    }
+    return m_computed;
 }
 
 void Dataset::calculateValues(std::vector<QVariant> &values, bool useCache, const Field *const *changed,
                               size_t changedCount)
 {
-    if (m_calcValues || (m_computed.empty() && !hasComputedFields()))
+    if (m_calcValues || !hasComputedFields())
         return;
     m_calcValues = &values;
     auto g = finally([this] { m_calcValues = nullptr; });
-    if (!m_computed.empty()) {
-        for (Field *f : m_computed)
-            calculateField(f, values, useCache, changed, changedCount);
-    } else {
-        for (auto &fp : m_fields)
-            if (fp->kind() != FieldKind::Data)
-                calculateField(fp.get(), values, useCache, changed, changedCount);
-    }
+    for (Field *f : computedFields())
+        calculateField(f, values, useCache, changed, changedCount);
     calcFields();
 }
 
@@ -872,14 +868,7 @@ void Dataset::calculateAll()
         return;
     }
     m_lookupCache.clear();
-    // The computed fields, found once for all the rows.
-    for (auto &fp : m_fields)
-        if (fp->kind() != FieldKind::Data)
-            m_computed.push_back(fp.get());
-    const auto done = finally([this] {
-        m_calcRow = kNoRow;
-        m_computed.clear();
-    });
+    const auto done = finally([this] { m_calcRow = kNoRow; });
     std::vector<QVariant> values(static_cast<size_t>(slotCount()));
     for (const Handle h : m_rows) {
         Row &r = m_pool[h];

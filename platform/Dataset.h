@@ -291,7 +291,9 @@ private:
     void checkActive() const;
     void checkBrowse() const;
     void moveTo(int row, bool events = true);
-    bool hasComputedFields() const;
+    // The calculated and lookup fields, in field order.
+    const std::vector<Field *> &computedFields() const;
+    bool hasComputedFields() const { return !computedFields().empty(); }
     // The calculated and lookup values of a record; with `changed`, after a write of
     // that field alone: lookups keyed by other fields keep their values.
     void calculateValues(std::vector<QVariant> &values, bool useCache = false, const Field *const *changed = nullptr,
@@ -314,9 +316,8 @@ private:
 
     DatasetState m_state = DatasetState::Inactive;
     quint64 m_fieldsSerial = 0;
-    // The fields serial and count hasComputedFields() last answered for.
-    mutable std::pair<quint64, size_t> m_computedCountedFor{0, size_t(-1)};
-    mutable bool m_hasComputed = false;
+    // The fields serial and count computedFields() was last found for.
+    mutable std::pair<quint64, size_t> m_computedFor{0, size_t(-1)};
     void fieldsChanged();
     std::vector<std::unique_ptr<Field>> m_fields; // all fields, owned
     std::vector<Field *> m_order;                 // field order
@@ -382,7 +383,7 @@ private:
     QHash<const Field *, LookupFields> m_lookupFields;
     const LookupFields &lookupFieldsOf(const Field *f, const Dataset *src);
     int findRowOf(const std::vector<const Field *> &fields, const QVariantList &values, int options) const;
-    std::vector<Field *> m_computed; // calculating every row: the calculated and lookup fields
+    mutable std::vector<Field *> m_computed; // the calculated and lookup fields
     std::string m_lookupKey; // a row's lookup key, its room kept from row to row
 };
 

@@ -448,13 +448,7 @@ QString DatasetColumn::textAt(quint32 row) const
 // A Text row's value as a QVariant made around its QString, not from a copy of it.
 QVariant DatasetColumn::textVariant(quint32 row) const
 {
-    const quint64 span = m_spans[row];
-    if (quint32(span >> 32) == 0)
-        return inlineVariant<QString>([] { return QStringLiteral(""); });
-    if (const QString *shared = sharedText(span))
-        return inlineVariant<QString>([shared] { return *shared; });
-    const QByteArrayView b = m_bytes.at(quint32(span), quint32(span >> 32));
-    return inlineVariant<QString>([b] { return QString::fromUtf8(b.data(), b.size()); });
+    return inlineVariant<QString>([&] { return textAt(row); });
 }
 
 namespace {
@@ -487,10 +481,15 @@ QString dateText(qint64 julianDay)
 
 QString dateTimeText(qint64 packed)
 {
+    if (packedTime(packed).msecsSinceStartOfDay() == 0)
+        return dateText(packedDate(packed).toJulianDay());
+    return fullDateTimeText(packed);
+}
+
+QString fullDateTimeText(qint64 packed)
+{
     const QDate date = packedDate(packed);
     const QTime time = packedTime(packed);
-    if (time.msecsSinceStartOfDay() == 0)
-        return dateText(date.toJulianDay());
     int y, m, d;
     date.getDate(&y, &m, &d);
     if (y < 1 || y > 9999)

@@ -348,5 +348,7 @@ inline QTime packedTime(qint64 v)
 // alone when the time is midnight), as the plain text of the fields writes them.
 QString dateText(qint64 julianDay);
 QString dateTimeText(qint64 packed);
+// "yyyy-MM-dd hh:mm:ss" of a packed date-time, midnight included.
+QString fullDateTimeText(qint64 packed);
 
 } // namespace velmora

@@ -15,14 +15,9 @@ namespace {
 // A date-time as kDateTimeFormat writes it, without the locale machinery for the years 1 to 9999.
 QString storedDateTimeText(const QDateTime &t)
 {
-    const QDate d = t.date();
-    const QTime time = t.time();
-    if (!t.isValid() || d.year() < 1 || d.year() > 9999)
+    if (!t.isValid())
         return t.toString(QLatin1String(kDateTimeFormat));
-    char clock[9] = {char('0' + time.hour() / 10), char('0' + time.hour() % 10), ':',
-                     char('0' + time.minute() / 10), char('0' + time.minute() % 10), ':',
-                     char('0' + time.second() / 10), char('0' + time.second() % 10), 0};
-    return dateText(d.toJulianDay()) + QLatin1Char(' ') + QLatin1String(clock, 8);
+    return fullDateTimeText(packDateTime(t.date(), t.time()));
 }
 
 QVariant commonBindable(const QVariant &v)

@@ -140,15 +140,17 @@ bool parseAsciiDecimal(const char *s, int n, int scale, Decimal *out)
     return true;
 }
 
+// The powers of ten a 64-bit mantissa holds: 10^0 to 10^18.
+constexpr qint64 kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                             1000000000, 10000000000, 100000000000, 1000000000000,
+                             10000000000000, 100000000000000, 1000000000000000,
+                             10000000000000000, 100000000000000000, 1000000000000000000};
+
 // The common case of a decimal's text, as both servers write a value of the column's
 // scale: "-123.45" with no more than `scale` places and at most 18 digits, read as the
 // mantissa at `scale` places without 128-bit work; false for anything else.
 bool parseAsciiFixed(const char *s, int n, int scale, qint64 *out)
 {
-    static constexpr qint64 kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
-                                        1000000000, 10000000000, 100000000000, 1000000000000,
-                                        10000000000000, 100000000000000, 1000000000000000,
-                                        10000000000000000, 100000000000000000, 1000000000000000000};
     qint64 m = 0;
     int digits = 0, places = 0;
     if (!scanAsciiNumber(s, n, 18, &m, &digits, &places) || places > scale || scale > 18 ||
@@ -486,11 +488,7 @@ QList<Field *> UpdateSql::writtenFields(const Dataset &ds, const QStringList &sq
 
 QList<Field *> UpdateSql::writtenFields(const Dataset &ds, UpdateKind kind) const
 {
-    std::vector<Field *> fields;
-    std::vector<bool> asRead;
-    QList<Field *> written;
-    resolveParams(ds, parsed(kind).params, fields, asRead, written);
-    return written;
+    return parsed(kind).resolve(ds).written;
 }
 
 void UpdateSql::resolveParams(const Dataset &ds, const std::vector<Param> &params, std::vector<Field *> &fields,
@@ -547,11 +545,9 @@ std::vector<UpdateSql::Param> UpdateSql::paramsOf(const QStringList &names)
     return params;
 }
 
-bool UpdateSql::changed(const Field *f) { return f->dataset()->changedSinceRead(f); }
-
 bool UpdateSql::anyChanged(const QList<Field *> &fields)
 {
-    return std::any_of(fields.begin(), fields.end(), changed);
+    return std::any_of(fields.begin(), fields.end(), [](const Field *f) { return f->dataset()->changedSinceRead(f); });
 }
 
 void UpdateSql::parseInto(Parsed &p, const QStringList &lines)
@@ -913,11 +909,6 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
     }
     endFields();
     // Data fields take the first slots in result order: column i of the result is slot i.
-    static const qint64 kPow10i[] = {1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL, 10000000LL,
-                                     100000000LL, 1000000000LL, 10000000000LL, 100000000000LL,
-                                     1000000000000LL, 10000000000000LL, 100000000000000LL,
-                                     1000000000000000LL, 10000000000000000LL, 100000000000000000LL,
-                                     1000000000000000000LL};
     // What each cell's read needs of its column, side by side.
     struct ColumnRead {
         DatasetColumn *column;
@@ -936,8 +927,8 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
                      && hasTextAffinity(sqlite3_column_decltype(st.s, i));
         if (r.type == FieldType::Decimal) {
             // Beyond 18 places only a zero is read here; other whole numbers take the Decimal.
-            const bool fits = r.scale >= 0 && r.scale < int(std::size(kPow10i));
-            r.pow10 = fits ? kPow10i[r.scale] : 0;
+            const bool fits = r.scale >= 0 && r.scale < int(std::size(kPow10));
+            r.pow10 = fits ? kPow10[r.scale] : 0;
             r.wholeLimit = fits ? std::numeric_limits<qint64>::max() / r.pow10 : 0;
         }
         reads.push_back(r);

@@ -96,7 +96,6 @@ private:
     static void parseInto(Parsed &p, const QStringList &lines);
     // The derived modify statement writing only `columns`, in the SQL of `backend`.
     const Parsed &changedOnlyParsed(const QStringList &columns, Backend backend) const;
-    static bool changed(const Field *f);
     void matchBackend(UpdateKind kind, Backend backend) const;
     static std::vector<Param> paramsOf(const QStringList &names);
     // Each parameter's field in `dataset` (null where there is none) and whether it binds

@@ -107,19 +107,10 @@ void DeleteRoomRows(const QString &db, const QString &roomId, bool quiet)
     }
     // Pictures and documents: a failure is reported and the room still goes. Each
     // statement runs under a savepoint so a failed one leaves the transaction usable.
-    const bool savepoint = transactionActive(db);
     for (const Step &s : attachments) {
         try {
-            if (savepoint)
-                runSql(db, QStringLiteral("SAVEPOINT VELMORA_ROOM_ATTACHMENT"));
-            run(db, s, roomId);
-            if (savepoint)
-                runSql(db, QStringLiteral("RELEASE SAVEPOINT VELMORA_ROOM_ATTACHMENT"));
+            inSavepoint(db, QStringLiteral("VELMORA_ROOM_ATTACHMENT"), [&] { run(db, s, roomId); });
         } catch (const DbError &) {
-            if (savepoint) {
-                runSql(db, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_ROOM_ATTACHMENT"));
-                runSql(db, QStringLiteral("RELEASE SAVEPOINT VELMORA_ROOM_ATTACHMENT"));
-            }
             ShowErrorMsg(QStringLiteral("该房产的房屋图片资料删除过程发生错误"));
             break;
         }

@@ -118,17 +118,10 @@ void changeRows(const TRegisterContext &form, RoomRun &run, const std::function<
     const QString db = q->databaseName();
     const bool ownTransaction = !transactionActive(db);
     const auto flushGroup = [&] {
-        if (!ownTransaction)
-            return flush(q);
-        runSql(db, QStringLiteral("SAVEPOINT VELMORA_ROOM_GROUP"));
-        try {
+        if (ownTransaction)
+            inSavepoint(db, QStringLiteral("VELMORA_ROOM_GROUP"), [q] { flush(q); });
+        else
             flush(q);
-        } catch (...) {
-            runSql(db, QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_ROOM_GROUP"));
-            runSql(db, QStringLiteral("RELEASE SAVEPOINT VELMORA_ROOM_GROUP"));
-            throw;
-        }
-        runSql(db, QStringLiteral("RELEASE SAVEPOINT VELMORA_ROOM_GROUP"));
     };
     const RoomSavesRun savesRun(q, RoomSavesRun::ChangedColumnsOnly);
     if (ownTransaction)
@@ -153,27 +146,20 @@ void changeRows(const TRegisterContext &form, RoomRun &run, const std::function<
         flushGroup();
     } catch (...) {
         run.failed();
-        // The groups written before the failure are kept.
+        // The groups written before the failure are kept; the failure is the one reported.
         if (ownTransaction && transactionActive(db)) {
             try {
-                commitTransaction(db);
+                CommitRoomSaves(q);
             } catch (...) {
-                rollbackTransaction(db);
-                q->CloseQuery();
-                q->OpenQuery();
             }
         }
         throw;
     }
     if (ownTransaction) {
         try {
-            commitTransaction(db);
+            CommitRoomSaves(q);
         } catch (...) {
-            // Nothing was kept: the rows are read again as stored.
             run.failed();
-            rollbackTransaction(db);
-            q->CloseQuery();
-            q->OpenQuery();
             throw;
         }
     }

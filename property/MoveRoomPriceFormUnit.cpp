@@ -222,14 +222,10 @@ void TMoveRoomPriceForm::OkClick()
         q->CancelRecord();
     if (ownTransaction && transactionActive(db)) {
         try {
-            commitTransaction(db);
+            CommitRoomSaves(q); // when it fails nothing is kept: the grid reads the stored prices again
         } catch (...) {
-            rollbackTransaction(db);
-            // Nothing was kept: the grid reads the stored prices again.
             if (!failure)
                 failure = std::current_exception();
-            q->CloseQuery();
-            q->OpenQuery();
         }
     }
     if (failed || failure) {
