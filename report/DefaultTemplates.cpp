@@ -22,6 +22,7 @@ const QString kMoney = QStringLiteral("SYS_PRINT_MONEY_TABLE");
 const QString kCommission = QStringLiteral("SYS_PRINT_COMMISSION_MONEY_TABLE");
 const QString kRoomMoney = QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE");
 const QString kSum = QStringLiteral("SYS_PRINT_SUM_MONEY_TABLE");
+const QString kAwake = QStringLiteral("SYS_PRINT_ROOM_AWAKE_TABLE");
 
 // One column of a list: its heading, the field it shows, its share of the width,
 // its display format, and whether the totals line sums it.
@@ -139,6 +140,21 @@ const QList<Layout> &layouts()
          {{"房产位置", "ROOM_ADD", 4}, {"收费项目", "CHARGE_ITEM_NAME", 3}, {"付款期限", "CHARGE_LIMIT_DATE", 2},
           {"应付金额", "CHARGE_SUM_MONEY", 3, kMoneyFormat, true}, {"已付金额", "CHARGE_PAY_MONEY", 3, kMoneyFormat, true},
           {"欠款", "CHARGE_OWE_MONEY", 3, kMoneyFormat, true}}},
+        {"房产资料单.Rep", "房产资料",
+         {},
+         {{{"房产位置", "@M.HOUSE_ADD"}, {"房号", "@M.ROOM_ID"}},
+          {{"客户姓名", "@M.CLIENT_NAME"}, {"销售日期", "@M.SELL_DATE"}},
+          {{"建筑面积", "@M.BUILD_AREA", kAreaFormat}, {"套内面积", "@M.INSIDE_AREA", kAreaFormat},
+           {"公摊面积", "@M.PUBLIC_AREA", kAreaFormat}},
+          {{"单价", "@M.REAL_SELL_PRICE", kMoneyFormat}, {"总价", "@M.REAL_ROOM_SUM_MONEY", kMoneyFormat}},
+          {{"已收房款", "@M.ROOM_PAY_MONEY", kMoneyFormat}, {"欠款", "@M.ROOM_OWE_MONEY", kMoneyFormat}},
+          {{"销售代表", "@M.SELL_EMPLOYEE_NAME"}}}},
+        {"房产事务提醒单.Rep", "房产事务提醒",
+         {},
+         {{{"提醒日期", "@M.AWAKE_DATE"}, {"提醒编号", "@M.AWAKE_ID"}},
+          {{"提醒内容", "@M.AWAKE_NAME"}},
+          {{"处理结果", "@M.AWAKE_RESULT"}},
+          {{"提醒人员", "@M.AWAKE_EMPLOYEE_NAME"}, {"提醒状态", "@M.STATUS"}}}},
         {"房产销售付款计划统计报表.Rep", "房产销售付款计划统计报表",
          {{"房产项目", "REGION_NAME", 4}, {"笔数", "OUGHT_NUMBER", 2, "0", true},
           {"应付金额", "CHARGE_SUM_MONEY", 3, kMoneyFormat, true}, {"已付金额", "CHARGE_PAY_MONEY", 3, kMoneyFormat, true},
@@ -149,25 +165,44 @@ const QList<Layout> &layouts()
 
 QString u(const char *s) { return QString::fromUtf8(s); }
 
-// A line of cells with widths in the given shares of the printable width.
-TReportLine *addLine(TReportControl &c, const QList<int> &weights, int height)
+// A line of cells of the given widths, from the left margin.
+TReportLine *addCells(TReportControl &c, const QList<int> &widths, int height)
 {
     TReportLine *line = c.appendLine();
-    const int total = c.PageWidth - c.LeftMarginPx - c.RightMarginPx;
-    int sum = 0;
-    for (int w : weights)
-        sum += w;
-    line->CreateCells(c.LeftMarginPx, int(weights.size()), total);
+    line->CreateCells(c.LeftMarginPx, int(widths.size()), c.PageWidth - c.LeftMarginPx - c.RightMarginPx);
     int left = c.LeftMarginPx;
-    for (int i = 0; i < weights.size(); ++i) {
+    for (int i = 0; i < widths.size(); ++i) {
         TReportCell *cell = line->Cells.at(i);
-        const int width = i + 1 == weights.size() ? c.LeftMarginPx + total - left : total * weights.at(i) / sum;
         cell->SetCellLeft(left);
-        cell->SetCellWidth(width);
-        left += width;
+        cell->SetCellWidth(widths.at(i));
+        left += widths.at(i);
     }
     line->SetDragHeight(height);
     return line;
+}
+
+int printableWidth(const TReportControl &c) { return c.PageWidth - c.LeftMarginPx - c.RightMarginPx; }
+
+// `total` pixels in the given shares; the last cell takes what rounding leaves.
+QList<int> shares(const QList<int> &weights, int total)
+{
+    int sum = 0;
+    for (int w : weights)
+        sum += w;
+    QList<int> widths;
+    int used = 0;
+    for (int i = 0; i < weights.size(); ++i) {
+        const int width = i + 1 == weights.size() ? total - used : total * weights.at(i) / sum;
+        widths << width;
+        used += width;
+    }
+    return widths;
+}
+
+// A line of cells with widths in the given shares of the printable width.
+TReportLine *addLine(TReportControl &c, const QList<int> &weights, int height)
+{
+    return addCells(c, shares(weights, printableWidth(c)), height);
 }
 
 void plain(TReportLine *line)
@@ -214,6 +249,75 @@ void heading(TReportControl &c, const QString &title)
     setText(date->Cells.at(3), QStringLiteral("<PageNum/>"), 2);
 }
 
+TLogFont headingFont() { return font(12, true); }
+
+// The widest value a list column prints at its kind's bound: a date; an amount
+// of one record (a price, a receipt, a plan line) below ten million, or on the
+// totals line of a list over many rooms a sum below ten thousand million; an
+// area; a count. Empty for text, which wraps.
+QString widestValue(const Column &col, bool manyRooms)
+{
+    const QString format = u(col.format);
+    if (u(col.field).endsWith(QLatin1String("DATE")))
+        return QStringLiteral("2026-12-31");
+    const bool total = col.sum && manyRooms;
+    if (format == u(kMoneyFormat))
+        return total ? QStringLiteral("9,999,999,999.99") : QStringLiteral("9,999,999.99");
+    if (format == u(kAreaFormat))
+        return total ? QStringLiteral("9999999.99") : QStringLiteral("99999.99");
+    if (format == QLatin1String("0"))
+        return total ? QStringLiteral("9999999") : QStringLiteral("99999");
+    return {};
+}
+
+// The narrowest each list column may be: a figure column its widest value at
+// the cell font, a text column its heading.
+QList<int> leastWidths(const QList<Column> &columns, bool manyRooms)
+{
+    const TLogFont cellFont = TLogFont::cellDefault();
+    const int inset = TReportCell().TextInset;
+    QList<int> least;
+    for (const Column &col : columns) {
+        const QString widest = widestValue(col, manyRooms);
+        least << (widest.isEmpty() ? ReportTextMetrics::width(headingFont(), u(col.caption))
+                                   : ReportTextMetrics::width(cellFont, widest)) +
+                     2 * inset + 2;
+    }
+    return least;
+}
+
+// The list's column widths: each column its share of `total` by weight, but
+// none narrower than its least width; the columns that hold more share what is left.
+QList<int> columnWidths(const QList<Column> &columns, bool manyRooms, int total)
+{
+    const int n = int(columns.size());
+    const QList<int> least = leastWidths(columns, manyRooms);
+    QList<int> widths(n, -1);
+    int left = total;
+    for (bool fixedOne = true; fixedOne;) {
+        fixedOne = false;
+        int weights = 0;
+        for (int i = 0; i < n; ++i)
+            if (widths.at(i) < 0)
+                weights += columns.at(i).weight;
+        for (int i = 0; i < n && weights > 0; ++i)
+            if (widths.at(i) < 0 && left * columns.at(i).weight / weights < least.at(i)) {
+                widths[i] = least.at(i);
+                left -= least.at(i);
+                fixedOne = true;
+            }
+    }
+    QList<int> freeWeights;
+    for (int i = 0; i < n; ++i)
+        if (widths.at(i) < 0)
+            freeWeights << columns.at(i).weight;
+    const QList<int> freeWidths = freeWeights.isEmpty() ? QList<int>() : shares(freeWeights, left);
+    for (int i = 0, f = 0; i < n; ++i)
+        if (widths.at(i) < 0)
+            widths[i] = freeWidths.at(f++);
+    return widths;
+}
+
 QByteArray build(const Layout &l)
 {
     // An A4 page measured without the machine's fonts, screen or printer, so that
@@ -221,6 +325,13 @@ QByteArray build(const Layout &l)
     const ReportReferenceMetrics reference;
     TReportControl c;
     c.SetPageExtent(758, 1037);
+    // A list too wide for the usual margins takes narrower ones on the left.
+    const bool manyRooms = u(l.detailAlias) != QLatin1String("D");
+    int least = 0;
+    for (int w : leastWidths(l.columns, manyRooms))
+        least += w;
+    if (least > printableWidth(c))
+        c.SetMargin(c.RightMarginMm, c.TopMarginMm, c.RightMarginMm, c.BottomMarginMm);
     heading(c, u(l.title));
     // Labelled values: label and value cells in pairs.
     for (const QList<Entry> &entries : l.masterLines) {
@@ -235,17 +346,16 @@ QByteArray build(const Layout &l)
         }
     }
     if (!l.columns.isEmpty()) {
-        QList<int> weights;
-        for (const Column &col : l.columns)
-            weights << col.weight;
-        TReportLine *head = addLine(c, weights, 28);
-        TReportLine *detail = addLine(c, weights, 24);
-        TReportLine *totals = addLine(c, weights, 24);
+        // A list of one room's records (master-detail) sums no more than the room.
+        const QList<int> widths = columnWidths(l.columns, manyRooms, printableWidth(c));
+        TReportLine *head = addCells(c, widths, 28);
+        TReportLine *detail = addCells(c, widths, 24);
+        TReportLine *totals = addCells(c, widths, 24);
         bool anySum = false;
         for (int i = 0; i < l.columns.size(); ++i) {
             const Column &col = l.columns.at(i);
             setText(head->Cells.at(i), u(col.caption), 1);
-            head->Cells.at(i)->SetLogFont(font(12, true));
+            head->Cells.at(i)->SetLogFont(headingFont());
             const QString format = u(col.format);
             setText(detail->Cells.at(i), QLatin1Char('#') + u(l.detailAlias) + QLatin1Char('.') + u(col.field),
                     format.isEmpty() ? 0 : 2, format);
@@ -300,8 +410,50 @@ const QList<DefaultTemplate> &DefaultTemplates()
          "房产销售人员佣金统计报表.Rep"},
         {"200700000212", "SellClientOughtMoney", "房产销售付款计划报表", "M", kRoomMoney, "房产销售付款计划查询报表.Rep"},
         {"200700000213", "SellClientOughtSumForm", "房产销售付款计划统计报表", "M", kSum, "房产销售付款计划统计报表.Rep"},
+        {"200700000015", "EditRoomForm", "房产资料", "M", kRoom, "房产资料单.Rep"},
+        {"200700000016", "ShowSellRoomForm", "房产资料", "M", kRoom, "房产资料报表.Rep"},
+        {"200700000017", "EditRoomAwakeForm", "房产事务提醒", "M", kAwake, "房产事务提醒单.Rep"},
+        {"200700000018", "SellClientRoomFormRadio4", "房产事务提醒资料", "M", kAwake, "事物提醒资料报表.Rep"},
+        {"200700000224", "ShowSellRoomMoneyForm", "房产销售收款资料", "M", kRoomMoney, "房产销售收款资料查询报表.Rep"},
+        {"200700000225", "ShowPayCommissionMoney", "房产代办费用收款资料", "M", kRoomMoney,
+         "房产销售代办费用收款资料查询报表.Rep"},
+        {"200700000214", "ShowSellClientOughtForm", "房产销售付款计划报表", "M", kRoomMoney, "房产销售付款计划查询报表.Rep"},
     };
     return rows;
+}
+
+const QList<PrintKey> &PrintKeys()
+{
+    static const QList<PrintKey> keys = {
+        {"EditRoomForm", kRoom, 1},
+        {"EdificeFormRoom", kRoom, 1},
+        {"EdificeFormAwake", kRoom, 1},
+        {"ShowSellRoomForm", kRoom, 1},
+        {"EditRoomAwakeForm", kAwake, 1},
+        {"SellClientRoomFormRadio4", kAwake, 1},
+        {"EditRoomPayForm", kMoney, 2},
+        {"SelectRoomIntoMneyEdit", kMoney, 1},
+        {"SelectRoomEmployeeMoneyForm", kMoney, 2},
+        {"SelectRoomCommission", kCommission, 1},
+        {"SelectRoomCommissionPay", kCommission, 1},
+        {"SelectOughtChargeItem", kCommission, 2},
+        {"SellRoomMoneyForm", kRoomMoney, 1},
+        {"ShowSellRoomMoneyForm", kRoomMoney, 1},
+        {"SellCommissionMoney", kRoomMoney, 1},
+        {"PayCommissionMoney", kRoomMoney, 1},
+        {"ShowPayCommissionMoney", kRoomMoney, 1},
+        {"SellRoomEmployeeMoneyForm", kRoomMoney, 1},
+        {"SellRoomEmployeeMoneySumForm", kRoomMoney, 1},
+        {"ShowSellClientOughtForm", kRoomMoney, 1},
+        {"SellClientOughtMoney", kRoomMoney, 1},
+        {"SellRoomSumForm", kSum, 1},
+        {"SellRoomMoneySumForm", kSum, 1},
+        {"SellCommissionSumForm", kSum, 1},
+        {"PayCommissionMoneySum", kSum, 1},
+        {"SellClientOughtSumForm", kSum, 1},
+        {"EmployeeFormMaster", kSum, 1},
+    };
+    return keys;
 }
 
 QStringList DefaultTemplateFiles()

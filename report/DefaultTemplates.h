@@ -19,8 +19,18 @@ struct DefaultTemplate {
     QString FileName;
 };
 
-// The 22 catalogue rows, in the order they are stored.
+// The catalogue rows, in the order they are stored: at least one for every print key.
 const QList<DefaultTemplate> &DefaultTemplates();
+
+// A print key the program prints under, with the template table its windows
+// read and the kind of template a new one is (1 single table, 2 master-detail).
+struct PrintKey {
+    QString PrintIndex;
+    QString TemplateTable;
+    int TemplateKind = 1;
+};
+// Every print key of the program.
+const QList<PrintKey> &PrintKeys();
 // The distinct template files the rows name, in order of first use.
 QStringList DefaultTemplateFiles();
 // The template stream of one file; empty for a name no row uses. Needs a

@@ -236,7 +236,9 @@ QString TReportRunTime::GetVarValue(const QString &name) const
     const QString upper = upperAscii(name);
     const QDateTime now = QDateTime::currentDateTime();
     const QString date = now.date().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString time = QLocale::system().toString(now.time(), QLocale::LongFormat);
+    // The long time of a Chinese workstation: hours, minutes and seconds of the
+    // local clock, without a time zone (Qt's own long format names the zone).
+    const QString time = now.time().toString(QStringLiteral("HH:mm:ss"));
     QString result;
     if (upper == QLatin1String("`DATE"))
         result = date;

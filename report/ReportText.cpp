@@ -236,6 +236,27 @@ QString layoutText(const QString &text, bool *trailingBreak)
     return t;
 }
 
+} // namespace
+
+bool ReportTextIsFigure(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 64 || text.front() == QLatin1Char(' ') || text.back() == QLatin1Char(' '))
+        return false;
+    static const QString signs = QStringLiteral("+-.,:/%()¥$ ");
+    bool digit = false;
+    QChar previous;
+    for (const QChar c : text) {
+        if (c.isDigit() && c.unicode() < 0x80)
+            digit = true;
+        else if (!signs.contains(c) || (c == QLatin1Char(' ') && previous == QLatin1Char(' ')))
+            return false;
+        previous = c;
+    }
+    return digit;
+}
+
+namespace {
+
 Qt::Alignment horzAlignment(int horzAlign)
 {
     return horzAlign == 1 ? Qt::AlignHCenter : horzAlign == 2 ? Qt::AlignRight : Qt::AlignLeft;
@@ -285,6 +306,8 @@ int nominalHeight(const TLogFont &font, int width, const QString &text)
 {
     const int px = qMax(1, int(qAbs(font.lfHeight)));
     const int lineHeight = px + (px + 3) / 4;
+    if (ReportTextIsFigure(text))
+        return lineHeight;
     bool trailing = false;
     const QString t = layoutText(text, &trailing);
     int lines = 1;
@@ -321,7 +344,9 @@ int ReportTextMetrics::height(const TLogFont &font, int width, const QString &te
     bool trailing = false;
     const QString t = layoutText(text, &trailing);
     int lines = 1;
-    if (!t.isEmpty()) {
+    if (ReportTextIsFigure(text)) {
+        // A figure keeps one line: drawn smaller when its cell is too narrow.
+    } else if (!t.isEmpty()) {
         QTextLayout layout;
         lines = layoutLines(layout, t, fe, width, horzAlign);
     }
@@ -332,6 +357,53 @@ int ReportTextMetrics::height(const TLogFont &font, int width, const QString &te
     return h;
 }
 
+namespace {
+
+// A figure on one line: at the cell's font when it fits `width`, else at the
+// largest smaller size that fits, centred on the line the cell's font takes.
+void drawFigure(QPainter &painter, const QRect &rect, int width, const FontEntry &fe, const QString &text, int horzAlign,
+                const QColor &color)
+{
+    QFont font = fe.font;
+    int lineHeight = fe.lineHeight;
+    const int px = font.pixelSize();
+    const qreal natural = QFontMetricsF(font).horizontalAdvance(text);
+    if (natural > width && width > 0 && px > 1) {
+        int size = qMax(1, int(px * width / natural));
+        for (;;) {
+            font.setPixelSize(size);
+            if (size == 1 || QFontMetricsF(font).horizontalAdvance(text) <= width)
+                break;
+            --size;
+        }
+        lineHeight = QFontMetrics(font).height();
+    }
+    const int x = rect.left() + (rect.width() - width) / 2;
+    const int y = rect.top() + (fe.lineHeight - lineHeight) / 2;
+    if (painter.pen().color() != color)
+        painter.setPen(color);
+    if (painter.font() != font)
+        painter.setFont(font);
+    painter.drawText(QRect(x, y, qMax(1, width), lineHeight), int(horzAlignment(horzAlign) | Qt::AlignVCenter) | Qt::TextSingleLine,
+                     text);
+}
+
+} // namespace
+
+int ReportTextMetrics::width(const TLogFont &font, const QString &text)
+{
+    if (!ReportReferenceMetrics::active())
+        return int(std::ceil(QFontMetricsF(fontEntry(font).font).horizontalAdvance(text)));
+    const qreal px = qMax(1, int(qAbs(font.lfHeight)));
+    qreal w = 0;
+    for (const QChar c : text)
+        w += c.isDigit() && c.unicode() < 0x80                          ? 0.56
+             : c == QLatin1Char(',') || c == QLatin1Char('.')          ? 0.3
+             : c.unicode() < 0x80                                      ? 0.5
+                                                                       : 1.0;
+    return int(std::ceil(w * px));
+}
+
 void DrawReportText(QPainter &painter, const QRect &rect, int wrapWidth, const TLogFont &font, const QString &text,
                     int horzAlign, const QColor &color)
 {
@@ -340,6 +412,10 @@ void DrawReportText(QPainter &painter, const QRect &rect, int wrapWidth, const T
     if (t.isEmpty())
         return;
     const FontEntry &fe = fontEntry(font);
+    if (ReportTextIsFigure(t)) {
+        drawFigure(painter, rect, wrapWidth, fe, t, horzAlign, color);
+        return;
+    }
     QTextLayout layout;
     const int lines = layoutLines(layout, t, fe, wrapWidth, horzAlign);
     // The layout is as wide as the text was measured; it is centred on the text

@@ -78,7 +78,15 @@ struct ReportTextMetrics {
     // Height of `text` laid out in `width`; an empty text counts one line. A text
     // ending in a line break (two characters or more) counts the empty last line.
     static int height(const TLogFont &font, int width, const QString &text, int horzAlign);
+    // Width of `text` on one line. Under ReportReferenceMetrics a nominal width
+    // no narrower than the common CJK fonts draw figures (a digit 0.56 of the
+    // height, "," and "." 0.3, other ASCII 0.5, the rest 1).
+    static int width(const TLogFont &font, const QString &text);
 };
+// A number, an amount or a date (digits with signs, separators, a currency mark
+// or a time): laid out on one line and, when wider than its cell, drawn smaller
+// to fit instead of being broken inside.
+bool ReportTextIsFigure(const QString &text);
 // Draws `text` into `rect` (page pixels of the painter) laid out in `wrapWidth`,
 // the width height() measured it in, so that drawing wraps where measuring did.
 void DrawReportText(QPainter &painter, const QRect &rect, int wrapWidth, const TLogFont &font, const QString &text,

@@ -17,10 +17,11 @@ namespace velmora::test {
 
 // A caller's form named `name` with the dataset "Query": every column of
 // `columns`, numeric when its name ends in MONEY, AREA, PRICE, RATE or NUMBER,
-// a date when it ends in DATE; `rows` rows of sample values.
+// a date when it ends in DATE; `rows` rows of sample values (row i: i times
+// `amount`, the i-th of December 2026).
 class CallerForm : public QWidget {
 public:
-    CallerForm(const QString &name, const QStringList &columns, int rows)
+    CallerForm(const QString &name, const QStringList &columns, int rows, const char *amount = "1234.56")
     {
         setObjectName(name);
         query = new Dataset(this);
@@ -42,7 +43,7 @@ public:
             for (const QString &c : columns) {
                 Field *f = query->fieldByName(c);
                 if (f->isNumeric())
-                    f->setValue((Decimal(i) * *Decimal::parse("1234.56")).toVariant());
+                    f->setValue((Decimal(i) * *Decimal::parse(QString::fromLatin1(amount))).toVariant());
                 else if (f->dataType() == FieldType::Date)
                     f->setValue(QDate(2026, 12, i));
                 else

@@ -1,5 +1,5 @@
 // The default templates: the generator's output is what is checked in; a new
-// database receives the 22 catalogue rows with sound contents that print each
+// database receives the catalogue rows with sound contents that print each
 // window's data with every reference filled; a file that cannot be read is
 // named while the rest are stored; a sold room with its receipts and a single
 // receipt printed to PDF.
@@ -11,7 +11,12 @@
 #include "PrintTemplateStore.h"
 #include "SchemaUnit.h"
 
+#include "ReportText.h"
+
 #include <QBuffer>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -55,16 +60,19 @@ WindowData windowData(const QString &key)
     const QStringList sums = QStringList{"REGION_NAME", "ROOM_NUMBER", "MONEY_NUMBER", "OUGHT_NUMBER"} + room +
                              QStringList{"PAY_ROOM_MONEY", "PAY_COMMISSION_MONEY", "CHARGE_SUM_MONEY", "CHARGE_PAY_MONEY",
                                          "CHARGE_OWE_MONEY"};
-    if (key == QLatin1String("EdificeFormRoom"))
+    if (key == QLatin1String("EdificeFormRoom") || key == QLatin1String("ShowSellRoomForm") || key == QLatin1String("EditRoomForm"))
         return {room, {}};
-    if (key == QLatin1String("EdificeFormAwake"))
+    if (key == QLatin1String("EdificeFormAwake") || key == QLatin1String("EditRoomAwakeForm") ||
+        key == QLatin1String("SellClientRoomFormRadio4"))
         return {tableColumns("KQ_ROOM_AWAKE_TABLE"), {}};
     if (key == QLatin1String("SelectRoomCommission") || key == QLatin1String("SellCommissionMoney") ||
         key == QLatin1String("SellCommissionSumForm"))
         return {fees, {}};
-    if (key == QLatin1String("SelectRoomCommissionPay") || key == QLatin1String("PayCommissionMoney"))
+    if (key == QLatin1String("SelectRoomCommissionPay") || key == QLatin1String("PayCommissionMoney") ||
+        key == QLatin1String("ShowPayCommissionMoney"))
         return {feePays, {}};
-    if (key == QLatin1String("SellRoomMoneyForm") || key == QLatin1String("SelectRoomIntoMneyEdit"))
+    if (key == QLatin1String("SellRoomMoneyForm") || key == QLatin1String("SelectRoomIntoMneyEdit") ||
+        key == QLatin1String("ShowSellRoomMoneyForm"))
         return {receipts, {}};
     if (key == QLatin1String("EditRoomPayForm"))
         return {room, receipts};
@@ -74,7 +82,7 @@ WindowData windowData(const QString &key)
         return {room, plan};
     if (key == QLatin1String("SellRoomEmployeeMoneyForm") || key == QLatin1String("SellRoomEmployeeMoneySumForm"))
         return {commissions, {}};
-    if (key == QLatin1String("SellClientOughtMoney"))
+    if (key == QLatin1String("SellClientOughtMoney") || key == QLatin1String("ShowSellClientOughtForm"))
         return {plan, {}};
     if (key == QLatin1String("EmployeeFormMaster"))
         return {tableColumns("KQ_EMPLOYEE_TABLE") + QStringList{"COMPANY_DEPT_NAME"}, {}};
@@ -158,12 +166,12 @@ private slots:
         createSchema();
         QList<int> steps;
         const DefaultTemplateOutcome out = StoreDefaultTemplates(kDb, templatesFolder(), [&](int i) { steps << i; });
-        QCOMPARE(out.Stored, 22);
+        QCOMPARE(out.Stored, int(DefaultTemplates().size()));
         QVERIFY2(out.Failed.isEmpty(), qPrintable(out.Failed.join('\n')));
-        QCOMPARE(steps.size(), 22);
+        QCOMPARE(steps.size(), int(DefaultTemplates().size()));
         QSqlQuery q = runSql(kDb, QStringLiteral("SELECT COUNT(*) FROM SYS_PRINT_NAME_TABLE"));
         QVERIFY(q.next());
-        QCOMPARE(q.value(0).toInt(), 22);
+        QCOMPARE(q.value(0).toInt(), int(DefaultTemplates().size()));
         for (const DefaultTemplate &t : DefaultTemplates()) {
             const QString what = t.PrintIndex + QLatin1Char('/') + t.PrintName;
             const QList<PT::CatalogueRow> rows = PT::list(kDb, t.PrintIndex);
@@ -188,6 +196,98 @@ private slots:
         }
     }
 
+    // Every default template printed with wide amounts and dates: no figure is
+    // broken over two lines; every list column lies on the page and is wide
+    // enough, at the cell font of this machine, for a date or an amount of
+    // millions with its separators.
+    void noFigureBrokenOnPaper()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("poppler-utils (pdftotext) is not installed");
+        ScratchDb db(Backend::SQLite);
+        createSchema();
+        QCOMPARE(StoreDefaultTemplates(kDb, templatesFolder()).Stored, int(DefaultTemplates().size()));
+        QTemporaryDir out;
+        QStringList problems;
+        for (const DefaultTemplate &t : DefaultTemplates()) {
+            const QString what = t.PrintIndex + QLatin1Char('/') + t.PrintName;
+            const WindowData data = windowData(t.PrintIndex);
+            CallerForm master(QStringLiteral("CallerForm"), data.master, data.detail.isEmpty() ? 12 : 1, "4325725.01");
+            std::unique_ptr<CallerForm> detail;
+            if (!data.detail.isEmpty())
+                detail = std::make_unique<CallerForm>(QStringLiteral("DetailForm"), data.detail, 12, "4325725.01");
+            TReportRunTime rt(&master);
+            rt.setSetData({QStringLiteral("SetDataSet(M,CallerForm.Query);")});
+            QVERIFY2(loadStored(rt, t), qPrintable(what));
+            rt.DefaultDataSet = detail ? detail->query : master.query;
+            rt.SetVarValue(QStringLiteral("单位名称"), QStringLiteral("华夏置业"));
+            rt.PdfFileName = out.filePath(t.PrintId + QStringLiteral(".pdf"));
+            rt.PrintReport(true);
+            for (const QString &f : brokenFigures(rt, rt.PdfFileName))
+                problems << what + QStringLiteral(": ") + f;
+            if (t.PrintIndex == QLatin1String("EdificeFormRoom") || t.PrintIndex == QLatin1String("SelectOughtChargeItem") ||
+                t.PrintIndex == QLatin1String("EditRoomForm"))
+                shot(rt.PdfFileName, t.PrintIndex + QStringLiteral("-wide"));
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        QVERIFY2(prompts().entries().isEmpty(), qPrintable(prompts().texts().join('\n')));
+        // The widest value of each figure column fits its cell at the cell font.
+        const QRegularExpression money(QStringLiteral("MONEY|PRICE|RATE$"));
+        for (const QString &file : DefaultTemplateFiles()) {
+            ReportStream::ReadResult r = ReportStream::read(BuildDefaultTemplate(file));
+            QVERIFY(r);
+            for (const TReportCell *c : r.tpl->allCells()) {
+                QVERIFY2(c->CellLeft + c->CellWidth <= r.tpl->PageWidth, qPrintable(file + QStringLiteral(": past the page: ") + c->CellText));
+                if (!c->CellText.startsWith(QLatin1Char('#')))
+                    continue;
+                const QString field = TReportRunTime::FieldNameOfRef(c->CellText);
+                const QString widest = field.endsWith(QLatin1String("DATE")) ? QStringLiteral("2026-12-31")
+                                       : money.match(field).hasMatch() ? QStringLiteral("9,999,999.99")
+                                                                       : QString();
+                if (widest.isEmpty())
+                    continue;
+                const int needed = QFontMetrics(FontFromLogFont(c->LogFont)).horizontalAdvance(widest);
+                QVERIFY2(needed <= c->TextWrapWidth(),
+                         qPrintable(QStringLiteral("%1 %2: %3 > %4").arg(file, field).arg(needed).arg(c->TextWrapWidth())));
+            }
+        }
+    }
+
+    // A figure keeps one line however narrow its cell; other text wraps.
+    void figuresKeepOneLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("figure");
+        QTest::newRow("amount") << "43,257,250.00" << true;
+        QTest::newRow("negative") << "-1,820,000.00" << true;
+        QTest::newRow("date") << "2026-12-01" << true;
+        QTest::newRow("date and time") << "2026-12-27 18:29:39" << true;
+        QTest::newRow("percent") << "12.5%" << true;
+        QTest::newRow("words") << "东区一号楼一单元" << false;
+        QTest::newRow("letters and digits") << "room_add-12" << false;
+        QTest::newRow("two blanks") << "2026-12-01  1" << false;
+    }
+    void figuresKeepOneLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, figure);
+        QCOMPARE(ReportTextIsFigure(text), figure);
+        const TLogFont font = TLogFont::cellDefault();
+        const int oneLine = ReportTextMetrics::height(font, 1000, QStringLiteral("8"), 0);
+        QCOMPARE(ReportTextMetrics::height(font, 30, text, 2) == oneLine, figure);
+        // Drawn into a narrow cell, the figure stays inside it.
+        QImage page(200, 60, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter p(&page);
+            DrawReportText(p, QRect(10, 10, 40, oneLine), 40, font, text, 0, Qt::black);
+        }
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (page.pixel(x, y) != qRgb(255, 255, 255) && figure)
+                    QVERIFY2(x >= 10 && x < 50 && y >= 10 && y < 10 + oneLine, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+    }
+
     void unreadableFilesAreNamed()
     {
         ScratchDb db(Backend::SQLite);
@@ -201,17 +301,21 @@ private slots:
         bad.write("not a template");
         bad.close();
         const DefaultTemplateOutcome out = StoreDefaultTemplates(kDb, dir.path());
-        QCOMPARE(out.Stored, 20);
-        QCOMPARE(out.Failed.size(), 2);
+        // The room list's file serves two keys: both rows are named.
+        const int rows = int(DefaultTemplates().size());
+        QCOMPARE(out.Stored, rows - 3);
+        QCOMPARE(out.Failed.size(), 3);
         QVERIFY(out.Failed.at(0).startsWith(QStringLiteral("房产资料报表.Rep")));
         QVERIFY(out.Failed.at(1).startsWith(QStringLiteral("员工资料报表.Rep")));
+        QVERIFY(out.Failed.at(2).startsWith(QStringLiteral("房产资料报表.Rep")));
         QCOMPARE(PT::count(kDb, QStringLiteral("EdificeFormRoom")), 0);
+        QCOMPARE(PT::count(kDb, QStringLiteral("ShowSellRoomForm")), 0);
         QCOMPARE(PT::count(kDb, QStringLiteral("EmployeeFormMaster")), 0);
         QCOMPARE(PT::count(kDb, QStringLiteral("EditRoomPayForm")), 2);
         // Run again on the same database: every row is refused by its key, none doubled.
         const DefaultTemplateOutcome again = StoreDefaultTemplates(kDb, templatesFolder());
-        QCOMPARE(again.Stored, 2);
-        QCOMPARE(again.Failed.size(), 20);
+        QCOMPARE(again.Stored, 3);
+        QCOMPARE(again.Failed.size(), rows - 3);
     }
 
     // A sold room with its receipts, and one receipt with its amount in capitals.
@@ -221,7 +325,7 @@ private slots:
             QSKIP("poppler-utils (pdftotext) is not installed");
         ScratchDb db(Backend::SQLite);
         createSchema();
-        QCOMPARE(StoreDefaultTemplates(kDb, templatesFolder()).Stored, 22);
+        QCOMPARE(StoreDefaultTemplates(kDb, templatesFolder()).Stored, int(DefaultTemplates().size()));
         CallerForm room(QStringLiteral("EditRoomForm"), tableColumns("KQ_ROOM_TABLE"), 1);
         room.query->edit();
         room.query->fieldByName(QStringLiteral("HOUSE_ADD"))->setValue(QStringLiteral("翠湖花园3栋2单元"));

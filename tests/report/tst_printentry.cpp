@@ -118,7 +118,7 @@ private slots:
     {
         ScratchDb db(currentBackend());
         createSchema();
-        QCOMPARE(StoreDefaultTemplates(kDb, templatesFolder()).Stored, 22);
+        QCOMPARE(StoreDefaultTemplates(kDb, templatesFolder()).Stored, int(DefaultTemplates().size()));
         CallerForm caller(QStringLiteral("SelectRoomIntoMneyEditForm"), kReceiptColumns, 5);
         caller.query->setRecNo(3);
         const QString capitals = MoneyToChineseCapital(QStringLiteral("3703.68"));

@@ -142,6 +142,8 @@ std::unique_ptr<TEdificeForm> openRooms()
 struct Printed {
     bool opened = false;
     QString key;
+    QString table;
+    int kind = 0;
     QStringList titles;
     QStringList problems;
 };
@@ -158,6 +160,8 @@ void printDefaults(Printed &out, const QTemporaryDir &dir)
             return int(QDialog::Rejected);
         out.opened = true;
         out.key = f->Request.PrintIndex;
+        out.table = f->Request.TemplateTable;
+        out.kind = f->Request.TemplateKind;
         for (const QString &p : prompts().texts())
             out.problems << QStringLiteral("before printing: ") + p;
         f->show();
@@ -206,6 +210,8 @@ void printDefaults(Printed &out, const QTemporaryDir &dir)
                 out.problems << t.PrintName + QStringLiteral(": no company in the PDF");
             for (auto it = kLeftOver.globalMatch(text); it.hasNext();)
                 out.problems << t.PrintName + QStringLiteral(": PDF shows ") + it.next().captured();
+            for (const QString &figure : brokenFigures(*f->ReportRunTime1, f->ReportRunTime1->PdfFileName))
+                out.problems << t.PrintName + QStringLiteral(": broken over lines ") + figure;
         }
         // Every caption offered names a field of the dataset its alias reads.
         for (const TPrintFields &p : r.TemplateKind == 2 ? r.DetailFields : r.MasterFields) {
@@ -215,6 +221,16 @@ void printDefaults(Printed &out, const QTemporaryDir &dir)
             if (!ds || !ds->findField(p.FieldName))
                 out.problems << QStringLiteral("caption %1 names %2.%3, which is not there").arg(p.Caption, p.DataSet, p.FieldName);
         }
+        // Without a template the print button and F11 say why.
+        for (const PrintTemplates::CatalogueRow &row : PrintTemplates::list(kDb, out.key))
+            PrintTemplates::removeCatalogue(kDb, row.PrintIndex, row.PrintName);
+        f->FillTemplateList();
+        prompts().clear();
+        f->Button_Print->click();
+        QTest::keyClick(f, Qt::Key_F11);
+        const QString none = QStringLiteral("没有报表模版记录,不能打印报表");
+        if (prompts().texts() != QStringList{none, none})
+            out.problems << QStringLiteral("without a template: ") + prompts().texts().join('|');
         f->Button_Close->click();
         return f->result();
     });
@@ -448,6 +464,9 @@ private slots:
             {"employee register", "EmployeeFormMaster",
              fromMenu<TEmployeeForm>([] { chooseNext(1); }, [] { return new TEmployeeForm; })},
         };
+        for (const PrintKey &k : PrintKeys())
+            if (std::none_of(cases.begin(), cases.end(), [&](const Case &c) { return k.PrintIndex == QLatin1String(c.key); }))
+                qFatal("print key %s is walked through no window", qPrintable(k.PrintIndex));
         addBackendCases(cases, [](QTestData &row, const Case &c) { row << QString::fromLatin1(c.key) << c.open; });
     }
     void printsThroughItsWindow()
@@ -456,17 +475,26 @@ private slots:
         QFETCH(Opener, open);
         WindowDb db(currentBackend());
         seed();
-        QCOMPARE(StoreDefaultTemplates(kDb, QStringLiteral(VELMORA_SOURCE_DIR "/report/templates")).Stored, 22);
+        QCOMPARE(StoreDefaultTemplates(kDb, QStringLiteral(VELMORA_SOURCE_DIR "/report/templates")).Stored, int(DefaultTemplates().size()));
         logInClerk();
         QTemporaryDir dir;
         Printed printed;
         open([&] { printDefaults(printed, dir); });
         QVERIFY2(printed.opened, qPrintable(prompts().texts().join('\n')));
         QCOMPARE(printed.key, key);
+        // The key is one of the program's, read from its table, and has a default template there.
+        const auto listed = std::find_if(PrintKeys().begin(), PrintKeys().end(),
+                                         [&](const PrintKey &k) { return k.PrintIndex == key; });
+        QVERIFY2(listed != PrintKeys().end(), qPrintable(key));
+        QCOMPARE(printed.table, listed->TemplateTable);
+        QCOMPARE(printed.kind, listed->TemplateKind);
         QStringList expected;
         for (const DefaultTemplate &t : DefaultTemplates())
-            if (t.PrintIndex == key)
+            if (t.PrintIndex == key) {
                 expected << t.PrintName;
+                QCOMPARE(t.TemplateTable, listed->TemplateTable);
+            }
+        QVERIFY2(!expected.isEmpty(), qPrintable(key + QStringLiteral(" has no default template")));
         QCOMPARE(printed.titles, expected);
         QVERIFY2(printed.problems.isEmpty(), qPrintable(printed.problems.join('\n')));
     }

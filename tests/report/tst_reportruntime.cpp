@@ -7,6 +7,7 @@
 #include "ReportFormat.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -90,6 +91,14 @@ private slots:
         QCOMPARE(rt.GetVarValue(QStringLiteral("`DATE")), today);
         QVERIFY(rt.GetVarValue(QStringLiteral("`DateTime")).startsWith(today));
         QVERIFY(!rt.GetVarValue(QStringLiteral("`TIME")).isEmpty());
+        // The local date and time as an office reads it, without a time zone.
+        const QRegularExpression dateTime(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d( \\d\\d:\\d\\d:\\d\\d)?$"));
+        QVERIFY2(dateTime.match(rt.GetVarValue(QStringLiteral("`DATETIME"))).hasMatch(),
+                 qPrintable(rt.GetVarValue(QStringLiteral("`DATETIME"))));
+        const QString time = rt.GetVarValue(QStringLiteral("`TIME"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(time).hasMatch(), qPrintable(time));
+        const QTime local = QTime::fromString(time, QStringLiteral("HH:mm:ss"));
+        QVERIFY(qAbs(local.secsTo(QTime::currentTime())) <= 2 || qAbs(local.secsTo(QTime::currentTime())) >= 86398);
         QCOMPARE(rt.GetVarValue(QStringLiteral("`序号")), QString());
         QCOMPARE(rt.GetVarValue(QStringLiteral("DATE")), QString());
         QCOMPARE(rt.GetVarValue(QStringLiteral("`未定义")), QString());

@@ -1,3 +1,4 @@
+#include "DefaultTemplates.h"
 #include "DataWindowFixture.h"
 #include "TestSupport.h"
 #include "EnrolFormUnit.h"
@@ -127,7 +128,7 @@ private slots:
         QCOMPARE(Settings::readString("VelmoraImes", "unset"), QString());
         QCOMPARE(prompts().texts(), QStringList({"您的用户名称是：管理员\n用户编号是：ADM"}));
         // The default templates, from the files installed beside the program.
-        QCOMPARE(countRows(n, "SELECT COUNT(*) FROM SYS_PRINT_NAME_TABLE"), 22);
+        QCOMPARE(countRows(n, "SELECT COUNT(*) FROM SYS_PRINT_NAME_TABLE"), int(DefaultTemplates().size()));
 
         QSignalSpy shown(&main, &TMainForm::firstShown);
         main.show();
