@@ -382,10 +382,11 @@ void drawFigure(QPainter &painter, const QRect &rect, int width, const FontEntry
     const int y = rect.top() + (fe.lineHeight - lineHeight) / 2;
     if (painter.pen().color() != color)
         painter.setPen(color);
-    if (painter.font() != font)
-        painter.setFont(font);
+    const QFont before = painter.font();
+    painter.setFont(font);
     painter.drawText(QRect(x, y, qMax(1, width), lineHeight), int(horzAlignment(horzAlign) | Qt::AlignVCenter) | Qt::TextSingleLine,
                      text);
+    painter.setFont(before);
 }
 
 } // namespace
