@@ -1,8 +1,10 @@
 // Every print key, opened through the window that prints it: the real window,
 // driven to its print button, hands its request to the real print entry form,
-// which prints each default template of the key to PDF. No reference is left
-// unfilled, no message is shown, and every caption the window offers to the
-// designer names a field of the dataset it binds.
+// which prints each default template of the key to PDF. Every print key of the
+// program is walked and has a default template in the table its window reads;
+// no reference is left unfilled, no number or date is broken over lines, no
+// message is shown, every caption the window offers to the designer names a
+// field of the dataset it binds, and without a template printing says why.
 #include "DataWindowFixture.h"
 #include "DefaultTemplates.h"
 #include "ClientAwakeFormUnit.h"
