@@ -779,7 +779,7 @@ void TEdificeForm::RefreshProjectSummary()
                            area("SUM_INSIDE_AREA"), area("SUM_BUILD_AREA"));
     QyRegion->CloseQuery();
     if (regionRightsApply()) {
-        sql += QStringLiteral(" AND REGION_RECORD_ID IN (SELECT REGION_RECORD_ID FROM SYS_USER_REGION_RIGHT_TABLE WHERE USE_ID = :USE_ID)");
+        sql += QStringLiteral(" AND ") + ProjectRightsCondition(QStringLiteral("REGION_RECORD_ID"), QStringLiteral(":USE_ID"));
         QyRegion->setSql({sql});
         QyRegion->setParam(QStringLiteral("USE_ID"), G().CurrentUserID);
     } else {
@@ -1070,8 +1070,7 @@ void TEdificeForm::BuildEdificeRoomQuery()
         regionCondition = QStringLiteral("SUBSTR(B.REGION_RECORD_ID,1,%1) = :KQ_REGION").arg(m_regionId.size());
         params << m_regionId;
     } else if (regionRightsApply()) {
-        regionCondition = QStringLiteral("(SUBSTR(B.REGION_RECORD_ID,1,3)) IN  (SELECT REGION_RECORD_ID FROM "
-                                         "SYS_USER_REGION_RIGHT_TABLE WHERE USE_ID = :KQ_REGION)");
+        regionCondition = ProjectRightsCondition(ProjectOfRegion(QStringLiteral("B.REGION_RECORD_ID")), QStringLiteral(":KQ_REGION"));
         params << G().CurrentUserID;
     }
     QString sql;
