@@ -186,12 +186,8 @@ TEdificeForm::TEdificeForm(QWidget *owner) : TKQDForm(owner)
     LabelAllTitle->setText(G().CompanyName + QStringLiteral("房产项目数据"));
     Panes->setCurrentWidget(PanelAllProjects);
 
-    DBGrid1->FormName = objectName();
-    DBGrid1->TableName = QStringLiteral("SYS_EDIFICE_TABLE");
-    DBGrid1->UserID = G().CurrentUserID;
-    DBGrid3->FormName = objectName();
-    DBGrid3->TableName = QStringLiteral("SYS_EDIFICE_AWAKE_TABLE");
-    DBGrid3->UserID = G().CurrentUserID;
+    DBGrid1->StoreLayoutUnder(objectName(), QStringLiteral("SYS_EDIFICE_TABLE"));
+    DBGrid3->StoreLayoutUnder(objectName(), QStringLiteral("SYS_EDIFICE_AWAKE_TABLE"));
 
     m_roomFindCaption = m_statusCondition.isEmpty() ? kFindCaption : kFindCaptionStatus;
     m_roomCondition = m_statusCondition;

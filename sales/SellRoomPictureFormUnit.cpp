@@ -142,9 +142,7 @@ void TSellRoomPictureForm::makeReminderList()
     QyAwake->DBNGride = DBGrid4;
     DBGrid4->setDataSource(DSAwake);
     DBGrid4->SetFieldsData(m_awakeFields);
-    DBGrid4->FormName = QStringLiteral("SellClientRoomForm4");
-    DBGrid4->TableName = QStringLiteral("SYS_EDIFICE_AWAKE_TABLE");
-    DBGrid4->UserID = G().CurrentUserID;
+    DBGrid4->StoreLayoutUnder(QStringLiteral("SellClientRoomForm4"), QStringLiteral("SYS_EDIFICE_AWAKE_TABLE"));
     DBGrid4->SetColWidthChange = true;
     DBGrid4->OnApplyCellAttr = [this](TKQNDBGrid *, Field *, TCellCanvas &c, const TGridDrawState &s) {
         ColourAwakeRow(QyAwake, c, s);

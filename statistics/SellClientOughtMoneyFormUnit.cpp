@@ -140,9 +140,7 @@ TSellClientOughtMoneyForm::TSellClientOughtMoneyForm(QWidget *owner) : TRegionTr
     Query->DBNGride = DBGrid1;
     DBGrid1->setDataSource(DS);
     DBGrid1->SetFieldsData(m_columns);
-    DBGrid1->FormName = QStringLiteral("SellClientOughtMoneyForm");
-    DBGrid1->TableName = QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE");
-    DBGrid1->UserID = G().CurrentUserID;
+    DBGrid1->StoreLayoutUnder(QStringLiteral("SellClientOughtMoneyForm"), QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE"));
     DBGrid1->SetColWidthChange = true;
     DBGrid1->SaveOrder = true;
     ColourRows(DBGrid1, Query, PlanLineColour);
