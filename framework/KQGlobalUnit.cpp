@@ -464,4 +464,12 @@ bool ProjectRightsApply(const TUserRights &rights)
     return G().RegionRightsEnabled && !G().IsSystemUser && !rights.Currency;
 }
 
+QString ProjectRightsCondition(const QString &projectColumn, const QString &userParam)
+{
+    return projectColumn + QStringLiteral(" IN (SELECT REGION_RECORD_ID FROM SYS_USER_REGION_RIGHT_TABLE WHERE USE_ID = ") +
+           userParam + QLatin1Char(')');
+}
+
+QString ProjectOfRegion(const QString &regionColumn) { return QStringLiteral("SUBSTR(%1,1,3)").arg(regionColumn); }
+
 } // namespace velmora

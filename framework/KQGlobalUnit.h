@@ -145,6 +145,11 @@ struct TUserRights;
 // A window limits its regions to the user's projects: project rights are on, and the
 // user is neither a system user nor holds the window's manage right.
 bool ProjectRightsApply(const TUserRights &rights);
+// The condition that keeps the rows whose project (`projectColumn`: a project's id, or an
+// expression giving one) is granted to the user bound at `userParam` (":NAME" or "?").
+QString ProjectRightsCondition(const QString &projectColumn, const QString &userParam);
+// The project of a region id column: a project's id is the first three characters of its regions' ids.
+QString ProjectOfRegion(const QString &regionColumn);
 QString MakeHouseAddress(const QString &regionId);   // names from the project down; CompanyName for the root
 QString MakeHouseOrderID(const QString &regionId);   // ORDER_IDs from the project down, 3 digits each
 // While one lives, MakeHouseAddress and MakeHouseOrderID read each region once: for

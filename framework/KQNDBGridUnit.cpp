@@ -5,6 +5,7 @@
 #include "DatasetTableModel.h"
 #include "Field.h"
 #include "KQFun.h"
+#include "KQGlobalUnit.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -225,6 +226,13 @@ int TKQNDBGrid::columnOfField(const QString &fieldName) const
 Field *TKQNDBGrid::fieldOfColumn(int column) const
 {
     return m_model->fieldAt(column);
+}
+
+void TKQNDBGrid::StoreLayoutUnder(const QString &formName, const QString &tableName)
+{
+    FormName = formName;
+    TableName = tableName;
+    UserID = G().CurrentUserID;
 }
 
 void TKQNDBGrid::SetFieldsData(TFieldsDataRef fields)

@@ -60,6 +60,8 @@ public:
     bool LaidOut = false;
 
     void SetFieldsData(TFieldsDataRef fields);
+    // The logged-in user's layout of this grid, stored under `formName` in `tableName`.
+    void StoreLayoutUnder(const QString &formName, const QString &tableName);
     // Lays the columns out from the descriptors and the stored layout (once per open).
     void ApplyLayout();
     // Reads this user's stored rows into the cached lists when they are empty.

@@ -16,4 +16,7 @@ inline const QString PlanQueryProgram = QStringLiteral("房产销售付款计划
 inline const QString AwakeProgram = QStringLiteral("房产事务提醒资料管理");
 inline const QString DeleteDataProgram = QStringLiteral("过时数据删除");
 
+// The refusal of every window that shows a room's receipts or plan to a user without their browse right.
+inline const QString ReceiptBrowseRefusal = QStringLiteral("您没有房产销售收付款资料的浏览权限");
+
 } // namespace velmora::rights

@@ -140,9 +140,7 @@ void TDescribedWindow::applyGridLayout(TKQNDBGrid *grid) const
 {
     if (m_description.GridLayoutForm.isEmpty())
         return;
-    grid->FormName = m_description.GridLayoutForm;
-    grid->TableName = m_description.GridLayoutTable;
-    grid->UserID = G().CurrentUserID;
+    grid->StoreLayoutUnder(m_description.GridLayoutForm, m_description.GridLayoutTable);
 }
 
 TKQNDBGrid *TDescribedWindow::makeListGrid(QWidget *parent, const QString &name)

@@ -206,4 +206,18 @@ int LoanMonthsOfItem(const QString &item)
     return k > 0 ? 12 * k : 0;
 }
 
+LoanSplit SplitByLoanRatio(const Decimal &price, const Decimal &ratioPercent)
+{
+    static const Decimal percent = *Decimal::parse(QStringLiteral("0.01"));
+    const Decimal loan = RoundMoney(4, QString(), price * ratioPercent * percent);
+    return {loan, RoundMoney(4, QString(), price - loan)};
+}
+
+std::optional<Decimal> LoanRatioOf(const Decimal &price, const Decimal &loan)
+{
+    if (price.isZero())
+        return std::nullopt;
+    return RoundMoney(2, QString(), (loan * Decimal(100)).divided(price, 6).value_or(Decimal()));
+}
+
 } // namespace velmora

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace velmora {
 
@@ -67,6 +68,16 @@ LoanSchedule EqualPrincipalSchedule(const LoanTerms &terms, const PaymentRoundin
 // later month keeps that day. Empty when the first month or the day is invalid or
 // any due date would fall outside DueMonthsInRange.
 QList<QDate> InstalmentDueDates(int year, int month, int day, int count);
+
+// A house price (in ten thousands of yuan) split by a loan ratio in percent: the loan,
+// price x ratio / 100 to 4 places, and the down payment, what the loan leaves of the price.
+struct LoanSplit {
+    Decimal Loan;
+    Decimal Down;
+};
+LoanSplit SplitByLoanRatio(const Decimal &price, const Decimal &ratioPercent);
+// The loan ratio in percent, to 2 places, that leaves `loan` of `price`; nullopt for a price of 0.
+std::optional<Decimal> LoanRatioOf(const Decimal &price, const Decimal &loan);
 
 // The plan line name of an instalment: "3期付款2009年1月".
 QString InstalmentName(int number, const QDate &due);

@@ -21,8 +21,6 @@ namespace velmora {
 
 namespace {
 
-Decimal places(const Decimal &d, int n) { return RoundMoney(n, QString(), d); }
-
 // A computed value as plain text: no separators, no trailing zeros.
 QString plain(const Decimal &d) { return d.normalized().toString(); }
 
@@ -115,9 +113,9 @@ void TMoneyAccrualCalculateForm::priceChanged()
         KQLComboEdit3->clear();
         return;
     }
-    const Decimal loan = places(price * ratio * *Decimal::parse(QStringLiteral("0.01")), 4);
-    KQLComboEdit4->setText(plain(loan));
-    KQLComboEdit3->setText(plain(places(price - loan, 4)));
+    const LoanSplit split = SplitByLoanRatio(price, ratio);
+    KQLComboEdit4->setText(plain(split.Loan));
+    KQLComboEdit3->setText(plain(split.Down));
 }
 
 void TMoneyAccrualCalculateForm::ratioTyped()
@@ -130,20 +128,20 @@ void TMoneyAccrualCalculateForm::ratioTyped()
         KQLComboEdit3->clear();
         return;
     }
-    const Decimal loan = places(price * ratio * *Decimal::parse(QStringLiteral("0.01")), 4);
-    KQLComboEdit4->setText(plain(loan));
-    KQLComboEdit3->setText(plain(price - loan));
+    const LoanSplit split = SplitByLoanRatio(price, ratio);
+    KQLComboEdit4->setText(plain(split.Loan));
+    KQLComboEdit3->setText(plain(split.Down));
 }
 
 void TMoneyAccrualCalculateForm::ratioFromLoan(const Decimal &price, const Decimal &loan)
 {
-    if (price.isZero())
+    const std::optional<Decimal> ratio = LoanRatioOf(price, loan);
+    if (!ratio)
         return;
-    const Decimal ratio = places(*(loan * Decimal(100)).divided(price, 6), 2);
-    if (ratio == Decimal(100))
+    if (*ratio == Decimal(100))
         KQLComboEdit2->clear();
     else
-        KQLComboEdit2->setText(plain(ratio));
+        KQLComboEdit2->setText(plain(*ratio));
 }
 
 void TMoneyAccrualCalculateForm::downTyped()

@@ -506,7 +506,7 @@ void TSelectClientOughtChargeItemForm::payClick()
     TUserRights receiptRights;
     KQChild->GetUserRights(kCompose, kReceiptsProgram, receiptRights, G().CurrentUserID);
     if (!receiptRights.Browse) {
-        ShowPromptMsg(QStringLiteral("您没有房产销售收付款资料的浏览权限"));
+        ShowPromptMsg(rights::ReceiptBrowseRefusal);
         return;
     }
     OpenWindow(ReceiptsKind(), this,
@@ -664,7 +664,7 @@ void TShowClientOughtChargeItemForm::payClick()
     TUserRights rights;
     KQChild->GetUserRights(kCompose, kReceiptsProgram, rights, G().CurrentUserID);
     if (!rights.Browse) {
-        ShowPromptMsg(QStringLiteral("您没有房产销售收付款资料的浏览权限"));
+        ShowPromptMsg(rights::ReceiptBrowseRefusal);
         return;
     }
     // Read-only: printing and verifying stay.

@@ -175,8 +175,7 @@ void TEdificeAwakePane::BuildEdificeAwakeQuery()
         regionCondition = QStringLiteral("SUBSTR(REGION_RECORD_ID,1,%1) = :KQ_REGION").arg(region.size());
         params << region;
     } else if (m_form.RegionRightsApply()) {
-        regionCondition = QStringLiteral("(SUBSTR(REGION_RECORD_ID,1,3)) IN  (SELECT REGION_RECORD_ID FROM "
-                                         "SYS_USER_REGION_RIGHT_TABLE WHERE USE_ID = :KQ_REGION)");
+        regionCondition = ProjectRightsCondition(ProjectOfRegion(QStringLiteral("REGION_RECORD_ID")), QStringLiteral(":KQ_REGION"));
         params << G().CurrentUserID;
     }
     QString sql = kAwakeStatement;

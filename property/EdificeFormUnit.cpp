@@ -186,12 +186,8 @@ TEdificeForm::TEdificeForm(QWidget *owner) : TKQDForm(owner)
     LabelAllTitle->setText(G().CompanyName + QStringLiteral("房产项目数据"));
     Panes->setCurrentWidget(PanelAllProjects);
 
-    DBGrid1->FormName = objectName();
-    DBGrid1->TableName = QStringLiteral("SYS_EDIFICE_TABLE");
-    DBGrid1->UserID = G().CurrentUserID;
-    DBGrid3->FormName = objectName();
-    DBGrid3->TableName = QStringLiteral("SYS_EDIFICE_AWAKE_TABLE");
-    DBGrid3->UserID = G().CurrentUserID;
+    DBGrid1->StoreLayoutUnder(objectName(), QStringLiteral("SYS_EDIFICE_TABLE"));
+    DBGrid3->StoreLayoutUnder(objectName(), QStringLiteral("SYS_EDIFICE_AWAKE_TABLE"));
 
     m_roomFindCaption = m_statusCondition.isEmpty() ? kFindCaption : kFindCaptionStatus;
     m_roomCondition = m_statusCondition;
@@ -779,7 +775,7 @@ void TEdificeForm::RefreshProjectSummary()
                            area("SUM_INSIDE_AREA"), area("SUM_BUILD_AREA"));
     QyRegion->CloseQuery();
     if (regionRightsApply()) {
-        sql += QStringLiteral(" AND REGION_RECORD_ID IN (SELECT REGION_RECORD_ID FROM SYS_USER_REGION_RIGHT_TABLE WHERE USE_ID = :USE_ID)");
+        sql += QStringLiteral(" AND ") + ProjectRightsCondition(QStringLiteral("REGION_RECORD_ID"), QStringLiteral(":USE_ID"));
         QyRegion->setSql({sql});
         QyRegion->setParam(QStringLiteral("USE_ID"), G().CurrentUserID);
     } else {
@@ -1070,8 +1066,7 @@ void TEdificeForm::BuildEdificeRoomQuery()
         regionCondition = QStringLiteral("SUBSTR(B.REGION_RECORD_ID,1,%1) = :KQ_REGION").arg(m_regionId.size());
         params << m_regionId;
     } else if (regionRightsApply()) {
-        regionCondition = QStringLiteral("(SUBSTR(B.REGION_RECORD_ID,1,3)) IN  (SELECT REGION_RECORD_ID FROM "
-                                         "SYS_USER_REGION_RIGHT_TABLE WHERE USE_ID = :KQ_REGION)");
+        regionCondition = ProjectRightsCondition(ProjectOfRegion(QStringLiteral("B.REGION_RECORD_ID")), QStringLiteral(":KQ_REGION"));
         params << G().CurrentUserID;
     }
     QString sql;

@@ -272,7 +272,7 @@ void roomPlan(const TRegisterContext &form, QToolButton *b)
 void roomReceipts(const TRegisterContext &form, QToolButton *b)
 {
     TUserRights r;
-    if (!roomShown(form) || !browseRight(form, kPayProgram, QStringLiteral("您没有房产销售收付款资料的浏览权限"), r))
+    if (!roomShown(form) || !browseRight(form, kPayProgram, rights::ReceiptBrowseRefusal, r))
         return;
     openWindow(form, b, kinds::Receipts, roomRequest(form, r, true));
 }
@@ -290,7 +290,7 @@ void roomFees(const TRegisterContext &form, QToolButton *b)
                    });
     } else if (choice == 2) {
         TUserRights r;
-        if (!browseRight(form, kPayProgram, QStringLiteral("您没有房产销售收付款资料的浏览权限"), r))
+        if (!browseRight(form, kPayProgram, rights::ReceiptBrowseRefusal, r))
             return;
         openWindow(form, b, kinds::CommissionPay, roomRequest(form, r, true));
     }

@@ -110,10 +110,10 @@ void TEditContractRoomForm::Premium()
     const Decimal real = column("CONTRACT_REAL_MONEY");
     const Decimal base = number(EditMoney);
     Field *out = EditQuery->fieldByName(QStringLiteral("CONTRACT_OUT_MONEY"));
-    if (real.isZero() || base.isZero())
-        out->clear();
+    if (const std::optional<Decimal> premium = ContractPremium(real, base, MoneyDecimals, MoneyRoundMode))
+        out->setAsString(premium->toString());
     else
-        out->setAsString(RoundMoney(MoneyDecimals, MoneyRoundMode, real - base).toString());
+        out->clear();
 }
 
 void TEditContractRoomForm::Typed(TKQLDBComboEdit *box)
@@ -129,16 +129,15 @@ void TEditContractRoomForm::Typed(TKQLDBComboEdit *box)
     };
     if (box == EditPrice) {
         if (areaField)
-            setMoney("CONTRACT_SELL_MONEY", RoundMoney(MoneyDecimals, MoneyRoundMode, number(EditPrice) * column(areaField)));
+            setMoney("CONTRACT_SELL_MONEY", ContractSellMoney(number(EditPrice), column(areaField), MoneyDecimals, MoneyRoundMode));
         setMoney("CONTRACT_MONEY", commission(column("CONTRACT_SELL_MONEY")));
     } else if (box == EditSellMoney) {
         const Decimal amount = number(EditSellMoney);
         Field *price = EditQuery->fieldByName(QStringLiteral("CONTRACT_PRICE"));
         if (!areaField) {
             price->clear();
-        } else if (const Decimal area = column(areaField); !area.isZero()) {
-            const Decimal unit = amount.divided(area, Decimal::kMaxScale - 2).value_or(Decimal());
-            price->setAsString(RoundMoney(PriceDecimals, PriceRoundMode, unit).toString());
+        } else if (const auto unit = ContractUnitPrice(amount, column(areaField), PriceDecimals, PriceRoundMode)) {
+            price->setAsString(unit->toString());
         }
         // The amount as typed: its field takes the text only when the box is left.
         setMoney("CONTRACT_MONEY", commission(amount));

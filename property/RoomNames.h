@@ -26,7 +26,6 @@ inline const QStringList kRoomMoneyColumns{
 
 // The rights programs of the money windows and the refusals without their browse right.
 inline const QString kReceiptProgram = velmora::rights::ReceiptProgram;
-inline const QString kReceiptRightMsg = QStringLiteral("您没有房产销售收付款资料的浏览权限");
 inline const QString kSellerProgram = velmora::rights::SellerProgram;
 inline const QString kSellerRightMsg = QStringLiteral("您没有房产销售人员佣金管理的浏览权限");
 inline const QString kPlanProgram = velmora::rights::PlanProgram;

@@ -84,8 +84,8 @@ void SetProjectTreeLevel(TKQTreeView *tree, bool restricted)
     if (restricted) {
         // The user id is bound before the parent's id.
         tree->SetLevel(0,
-                       kRegionRows + QStringLiteral("REGION_RECORD_ID IN (SELECT REGION_RECORD_ID FROM "
-                                                    "SYS_USER_REGION_RIGHT_TABLE WHERE USE_ID = ?) AND PRIOR_ID = "),
+                       kRegionRows + ProjectRightsCondition(QStringLiteral("REGION_RECORD_ID"), QStringLiteral("?")) +
+                           QStringLiteral(" AND PRIOR_ID = "),
                        kOrder, QStringLiteral("C"), QString(), 0);
         tree->SetLevelValues(0, {G().CurrentUserID});
     } else {

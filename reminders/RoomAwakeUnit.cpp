@@ -136,8 +136,7 @@ QString ReminderRightsCondition(const TUserRights &rights)
 {
     if (!G().RegionRightsEnabled || G().IsSystemUser || rights.Currency)
         return QString();
-    return QStringLiteral("ROOT_REGION_RECORD_ID IN(SELECT REGION_RECORD_ID FROM SYS_USER_REGION_RIGHT_TABLE WHERE "
-                          "USE_ID = :KQ_USE_ID)");
+    return ProjectRightsCondition(QStringLiteral("ROOT_REGION_RECORD_ID"), QStringLiteral(":KQ_USE_ID"));
 }
 
 bool ReminderOwnerAllows(TKQQuery *query, const TUserRights &rights, bool deleting)

@@ -39,9 +39,7 @@ TSelectRoomAwakeForm::TSelectRoomAwakeForm(QWidget *owner) : TKQAppPopForm(owner
     Query->SetCheckData({ReminderIdCheck()});
     OrderReminderFields(Query, m_fields);
     DBGrid->SetFieldsData(m_fields);
-    DBGrid->FormName = QStringLiteral("SelectRoomAwakeForm");
-    DBGrid->TableName = QStringLiteral("SYS_SELECT_ROOM_AWAKE_TABLE");
-    DBGrid->UserID = G().CurrentUserID;
+    DBGrid->StoreLayoutUnder(QStringLiteral("SelectRoomAwakeForm"), QStringLiteral("SYS_SELECT_ROOM_AWAKE_TABLE"));
     ColourReminderRows(DBGrid);
 
     KQ3DLabel1 = MakeReminderTitle(Panel3, PanelTitle);

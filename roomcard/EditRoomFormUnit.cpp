@@ -601,7 +601,7 @@ void TEditRoomForm::openWindow(QToolButton *lock, const QString &kind, const R &
 void TEditRoomForm::openMoneyWindow(QToolButton *lock, const QString &kind)
 {
     TUserRights rights;
-    if (emptyGuard() || !browseRight(kReceiptProgram, kReceiptRightMsg, rights) || !postNewRoom())
+    if (emptyGuard() || !browseRight(kReceiptProgram, rights::ReceiptBrowseRefusal, rights) || !postNewRoom())
         return;
     openWindow(lock, kind, roomRequest(rights, true), false);
 }

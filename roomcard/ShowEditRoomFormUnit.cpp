@@ -367,7 +367,7 @@ void TShowEditRoomForm::openFromPicker(const QString &column)
         if (!roomEmpty())
             openWindow(0, kCommissionDueKind, roomRequest(Rights, false), true,
                        [this](QWidget *w) { CommissionDueClosed(w); });
-    } else if (!roomEmpty() && moneyRights(kReceiptProgram, kReceiptRightMsg, rights)) {
+    } else if (!roomEmpty() && moneyRights(kReceiptProgram, rights::ReceiptBrowseRefusal, rights)) {
         const QString kind = column == QLatin1String("COMMISSION_PAY_MONEY") ? kCommissionPayKind : kReceiptsKind;
         openWindow(0, kind, roomRequest(rights, true), false);
     }

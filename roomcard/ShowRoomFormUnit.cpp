@@ -22,6 +22,7 @@
 #include "WindowKinds.h"
 #include "WindowOpener.h"
 #include "WindowRegistry.h"
+#include "RightsNames.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -590,7 +591,7 @@ void TShowRoomForm::SpeedButton5Click(QObject *)
 void TShowRoomForm::SpeedButton4Click(QObject *)
 {
     TUserRights rights;
-    if (roomEmpty() || !moneyRights(kReceiptProgram, QStringLiteral("您没有房产销售收付款资料的浏览权限"), rights))
+    if (roomEmpty() || !moneyRights(kReceiptProgram, rights::ReceiptBrowseRefusal, rights))
         return;
     openWindow(4, kReceiptsKind, roomRequest(without(rights, true, false), true), false);
 }
@@ -628,7 +629,7 @@ void TShowRoomForm::SpeedButton7Click(QObject *)
                    [this](QWidget *w) { CommissionDueClosed(w); });
     } else if (choice == 2) {
         TUserRights rights;
-        if (!moneyRights(kReceiptProgram, kReceiptRightMsg, rights))
+        if (!moneyRights(kReceiptProgram, rights::ReceiptBrowseRefusal, rights))
             return;
         openWindow(7, kCommissionPayKind, roomRequest(without(rights, true, false), true), false);
     }

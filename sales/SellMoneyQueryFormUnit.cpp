@@ -12,7 +12,7 @@
 #include "KQTreeViewUnit.h"
 #include "Prompt.h"
 #include "SalesWindowParts.h"
-#include "SelectClientOughtChargeItemFormUnit.h"
+#include "PaymentRequests.h"
 #include "SelectEmployeeFormUnit.h"
 #include "SetStatusFormUnit.h"
 #include "WindowKinds.h"
@@ -175,8 +175,8 @@ void TSellMoneyQueryForm::BuildSellMoneyQuery()
             m_regionCondition = QStringLiteral("SUBSTR(B.REGION_RECORD_ID,1,%1) = :KQ_REGION").arg(3 * int(std::lround(RegionID.size() / 3.0)));
             m_regionParams << RegionID;
         } else if (regionRightsApply()) {
-            m_regionCondition = QStringLiteral("(SUBSTR(B.REGION_RECORD_ID,1,3)) IN  (SELECT REGION_RECORD_ID FROM "
-                                               "SYS_USER_REGION_RIGHT_TABLE WHERE USE_ID = :KQ_REGION)");
+            m_regionCondition =
+                ProjectRightsCondition(ProjectOfRegion(QStringLiteral("B.REGION_RECORD_ID")), QStringLiteral(":KQ_REGION"));
             m_regionParams << G().CurrentUserID;
         } else {
             m_regionCondition = QLatin1String("");
@@ -258,11 +258,8 @@ void TSellMoneyQueryForm::planLineClick()
         ShowPromptMsg(QStringLiteral("该收款不是依据房产销售付款计划收取的"));
         return;
     }
-    auto view = std::make_unique<TShowClientOughtChargeItemForm>(nullptr);
-    view->RoomDataSet = Query;
-    view->ReceiptDataSet = Query;
-    ForceFocus(view.get());
-    detail::runOpened(std::move(view), {.LockedButton = SpeedButton1});
+    OpenWindow(kinds::ShowPayPlan, nullptr, ReceiptPlanLineRequest{.RoomDataSet = Query, .ReceiptDataSet = Query},
+               {.LockedButton = SpeedButton1});
 }
 
 void TSellMoneyQueryForm::Print()

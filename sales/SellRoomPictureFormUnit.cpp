@@ -1,6 +1,5 @@
 #include "SellRoomPictureFormUnit.h"
 
-#include "AttachmentFormsUnit.h"
 #include "ColorCodec.h"
 #include "DBControls.h"
 #include "DbError.h"
@@ -143,9 +142,7 @@ void TSellRoomPictureForm::makeReminderList()
     QyAwake->DBNGride = DBGrid4;
     DBGrid4->setDataSource(DSAwake);
     DBGrid4->SetFieldsData(m_awakeFields);
-    DBGrid4->FormName = QStringLiteral("SellClientRoomForm4");
-    DBGrid4->TableName = QStringLiteral("SYS_EDIFICE_AWAKE_TABLE");
-    DBGrid4->UserID = G().CurrentUserID;
+    DBGrid4->StoreLayoutUnder(QStringLiteral("SellClientRoomForm4"), QStringLiteral("SYS_EDIFICE_AWAKE_TABLE"));
     DBGrid4->SetColWidthChange = true;
     DBGrid4->OnApplyCellAttr = [this](TKQNDBGrid *, Field *, TCellCanvas &c, const TGridDrawState &s) {
         ColourAwakeRow(QyAwake, c, s);
@@ -556,13 +553,13 @@ void TSellRoomPictureForm::picturesClick()
     const TRoomCell cell = *c;
     const int choice = SelectOneOfThreeNoDefault(QStringLiteral("浏览房屋图片"), QStringLiteral("浏览户型图片"),
                                                  QStringLiteral("浏览楼盘图片"), QStringLiteral("操作选择窗口"));
-    TUserRights viewOnly = Rights;
-    viewOnly.Add = false;
-    std::unique_ptr<TSelectAttachmentForm> list;
+    AttachmentRequest request{.Rights = Rights};
+    request.Rights.Add = false;
+    kinds::Kind kind;
     if (choice == 1) {
-        list = std::make_unique<TSelectRoomPictureForm>(this);
-        list->OwnerRecordId = cell.RoomRecordID;
-        list->CaptionText = cell.Address + cell.RoomID;
+        kind = kinds::SelectRoomPicture;
+        request.OwnerRecordId = cell.RoomRecordID;
+        request.CaptionText = cell.Address + cell.RoomID;
     } else if (choice == 2) {
         const QString project = GetRootRegionID(cell.RegionID);
         const QString projectName =
@@ -575,23 +572,21 @@ void TSellRoomPictureForm::picturesClick()
             ShowPromptMsg(QStringLiteral("该房产没有户型资料"));
             return;
         }
-        list = std::make_unique<TSelectRoomModelPictureForm>(this);
-        list->OwnerRecordId = model.trimmed();
-        list->ProjectName = projectName.trimmed();
-        list->ModelName = modelName.trimmed();
+        kind = kinds::SelectRoomModelPicture;
+        request.OwnerRecordId = model.trimmed();
+        request.ProjectName = projectName.trimmed();
+        request.ModelName = modelName.trimmed();
     } else if (choice == 3) {
         const QString project = GetRootRegionID(cell.RegionID);
-        list = std::make_unique<TSelectRegionPictureForm>(this);
-        list->OwnerRecordId = project;
-        list->CaptionText =
+        kind = kinds::SelectRegionPicture;
+        request.OwnerRecordId = project;
+        request.CaptionText =
             GetSQLValueStr(kDb, QStringLiteral("SELECT REGION_NAME FROM KQ_REGION_TABLE WHERE REGION_RECORD_ID = ?"), {project})
                 .trimmed();
     } else {
         return;
     }
-    list->Rights = viewOnly;
-    ForceFocus(list.get());
-    detail::runOpened(std::move(list), {.LockedButton = Region_Picture1});
+    OpenWindow(kind, this, request, {.LockedButton = Region_Picture1});
 }
 
 void TSellRoomPictureForm::roomRemindersClick()
@@ -693,8 +688,7 @@ void TSellRoomPictureForm::BuildRoomAwakeQuery()
         region = QStringLiteral("SUBSTR(B.REGION_RECORD_ID,1,%1) = :KQ_REGION").arg(NodeRecordID.size());
         params << NodeRecordID;
     } else if (regionRightsApply()) {
-        region = QStringLiteral("(SUBSTR(B.REGION_RECORD_ID,1,3)) IN  (SELECT REGION_RECORD_ID FROM "
-                                "SYS_USER_REGION_RIGHT_TABLE WHERE USE_ID = :KQ_REGION)");
+        region = ProjectRightsCondition(ProjectOfRegion(QStringLiteral("B.REGION_RECORD_ID")), QStringLiteral(":KQ_REGION"));
         params << G().CurrentUserID;
     }
     QString sql = QStringLiteral("SELECT  B.* FROM KQ_ROOM_AWAKE_TABLE B");

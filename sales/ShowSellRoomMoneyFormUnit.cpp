@@ -35,9 +35,7 @@ TShowSellRoomMoneyForm::TShowSellRoomMoneyForm(QWidget *owner) : TKQAppPopForm(o
     PrepareMoneyQuery(Query, m_columns);
     Query->SetFieldsData(m_columns);
     DBGrid->SetFieldsData(m_columns);
-    DBGrid->FormName = QStringLiteral("ShowSellRoomMoneyForm");
-    DBGrid->TableName = QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE");
-    DBGrid->UserID = G().CurrentUserID;
+    DBGrid->StoreLayoutUnder(QStringLiteral("ShowSellRoomMoneyForm"), QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE"));
     DBGrid->SetColWidthChange = true;
     ColourMoneyRows(DBGrid, Query, design);
     setClickHandler(Button_Print, [this](QObject *) { Print(); });

@@ -43,8 +43,7 @@ void TSelectRegionNameRootForm::fillTree()
     QVariantList params;
     if (G().RegionRightsEnabled && !G().IsSystemUser) {
         // Only the projects granted to the logged-in user; the id is bound.
-        sql += QStringLiteral(" AND REGION_RECORD_ID IN (SELECT REGION_RECORD_ID FROM "
-                              "SYS_USER_REGION_RIGHT_TABLE WHERE USE_ID = ?)");
+        sql += QStringLiteral(" AND ") + ProjectRightsCondition(QStringLiteral("REGION_RECORD_ID"), QStringLiteral("?"));
         params << G().CurrentUserID;
     }
     sql += QStringLiteral(" ORDER BY ORDER_ID");

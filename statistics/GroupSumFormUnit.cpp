@@ -239,9 +239,7 @@ TGroupSumForm::TGroupSumForm(QWidget *owner, const TGroupSumDesign &design) : TR
     DBGrid1->setDataSource(DS);
     DBGrid1->SetFieldsData(m_columns);
     if (!design.LayoutFormName.isEmpty()) {
-        DBGrid1->FormName = design.LayoutFormName;
-        DBGrid1->TableName = QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE");
-        DBGrid1->UserID = G().CurrentUserID;
+        DBGrid1->StoreLayoutUnder(design.LayoutFormName, QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE"));
         DBGrid1->SetColWidthChange = true;
     }
 

@@ -271,9 +271,7 @@ TRegionSumForm::TRegionSumForm(QWidget *owner, const TRegionSumDesign &design) :
     Query->DBNGride = DBGrid1;
     DBGrid1->setDataSource(DS);
     DBGrid1->SetFieldsData(m_columns);
-    DBGrid1->FormName = design.LayoutFormName;
-    DBGrid1->TableName = QStringLiteral("SYS_SELL_ROOM_SUM_TABLE");
-    DBGrid1->UserID = G().CurrentUserID;
+    DBGrid1->StoreLayoutUnder(design.LayoutFormName, QStringLiteral("SYS_SELL_ROOM_SUM_TABLE"));
     DBGrid1->SetColWidthChange = true;
     DBGrid1->SaveOrder = true;
 

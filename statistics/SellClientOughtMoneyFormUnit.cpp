@@ -14,7 +14,6 @@
 #include "MoneyQueryDesign.h"
 #include "PayDueCondition.h"
 #include "Prompt.h"
-#include "RoomPaymentFormUnit.h"
 #include "SalesWindowParts.h"
 #include "SelectEmployeeFormUnit.h"
 #include "SelectItemUnit.h"
@@ -23,6 +22,7 @@
 #include "StatisticsParts.h"
 #include "WindowKinds.h"
 #include "WindowOpener.h"
+#include "RightsNames.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -140,9 +140,7 @@ TSellClientOughtMoneyForm::TSellClientOughtMoneyForm(QWidget *owner) : TRegionTr
     Query->DBNGride = DBGrid1;
     DBGrid1->setDataSource(DS);
     DBGrid1->SetFieldsData(m_columns);
-    DBGrid1->FormName = QStringLiteral("SellClientOughtMoneyForm");
-    DBGrid1->TableName = QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE");
-    DBGrid1->UserID = G().CurrentUserID;
+    DBGrid1->StoreLayoutUnder(QStringLiteral("SellClientOughtMoneyForm"), QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE"));
     DBGrid1->SetColWidthChange = true;
     DBGrid1->SaveOrder = true;
     ColourRows(DBGrid1, Query, PlanLineColour);
@@ -297,16 +295,13 @@ void TSellClientOughtMoneyForm::receiptsClick()
     TUserRights rights;
     KQChild->GetUserRights(kSalesGroup, QStringLiteral("房产销售收款资料管理"), rights, G().CurrentUserID);
     if (!rights.Browse) {
-        ShowPromptMsg(QStringLiteral("您没有房产销售收付款资料的浏览权限"));
+        ShowPromptMsg(rights::ReceiptBrowseRefusal);
         return;
     }
     rights.Add = false; // the receipts are listed, not entered
-    auto receipts = std::make_unique<TSelectOughtIntoMneyForm>(nullptr);
-    receipts->RoomDataSet = Query;
-    receipts->PlanLineDataSet = Query;
-    receipts->Rights = rights;
-    ForceFocus(receipts.get());
-    detail::runOpened(std::move(receipts), {.LockedButton = SpeedButton1});
+    OpenWindow(kinds::PlanReceipts, nullptr,
+               RoomWindowRequest{.RoomDataSet = Query, .Rights = rights, .Money = Money, .PlanLineDataSet = Query},
+               {.LockedButton = SpeedButton1});
 }
 
 void TSellClientOughtMoneyForm::Print()

@@ -194,9 +194,7 @@ TStatisticsListForm::TStatisticsListForm(QWidget *owner, const TStatisticsListDe
     FormatSumFields(Query, m_columns);
     Query->SetFieldsData(m_columns);
     DBGrid->SetFieldsData(m_columns);
-    DBGrid->FormName = design.LayoutFormName;
-    DBGrid->TableName = design.LayoutTable;
-    DBGrid->UserID = G().CurrentUserID;
+    DBGrid->StoreLayoutUnder(design.LayoutFormName, design.LayoutTable);
     DBGrid->SetColWidthChange = true;
     if (design.Colours != ListColours::None)
         ColourRows(DBGrid, Query, [this](const Dataset *rows, int row) { return rowColour(rows, row); });

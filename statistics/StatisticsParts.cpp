@@ -44,8 +44,7 @@ TFieldsData RoomPlaceColumn(const QString &footer)
 
 QString ProjectRightsCondition()
 {
-    return QStringLiteral("SUBSTR(B.REGION_RECORD_ID,1,3) IN (SELECT REGION_RECORD_ID FROM SYS_USER_REGION_RIGHT_TABLE "
-                          "WHERE USE_ID = :KQ_RIGHTS_USER)");
+    return ProjectRightsCondition(ProjectOfRegion(QStringLiteral("B.REGION_RECORD_ID")), QStringLiteral(":KQ_RIGHTS_USER"));
 }
 
 BoundStatement RegionSumStatement(const RegionSumMeasure &m, const QString &regionId, const DrillSql &search,

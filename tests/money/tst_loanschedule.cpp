@@ -226,6 +226,35 @@ private slots:
         QCOMPARE(InstalmentDueDates(9999, 1, 31, 12).last(), QDate(9999, 12, 28));
     }
 
+    // The calculator's price split: the loan to 4 places of ten thousand yuan, the down payment
+    // what is left; and the ratio back from a loan, to 2 places.
+    void priceSplit_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("ratio");
+        QTest::addColumn<QString>("loan");
+        QTest::addColumn<QString>("down");
+        QTest::newRow("seventy percent") << "128" << "70" << "89.6" << "38.4";
+        QTest::newRow("loan rounded to 4 places") << "33.33333" << "33.3" << "11.1" << "22.2333";
+        QTest::newRow("no ratio") << "100" << "0" << "0" << "100";
+    }
+    void priceSplit()
+    {
+        QFETCH(QString, price);
+        QFETCH(QString, ratio);
+        QFETCH(QString, loan);
+        QFETCH(QString, down);
+        const LoanSplit split = SplitByLoanRatio(*Decimal::parse(price), *Decimal::parse(ratio));
+        QCOMPARE(split.Loan.normalized().toString(), loan);
+        QCOMPARE(split.Down.normalized().toString(), down);
+    }
+    void loanRatio()
+    {
+        QCOMPARE(LoanRatioOf(dec("128"), dec("89.6"))->toString(2), QStringLiteral("70.00"));
+        QCOMPARE(LoanRatioOf(dec("3"), dec("1"))->toString(2), QStringLiteral("33.33"));
+        QVERIFY(!LoanRatioOf(dec("0"), dec("10")));
+    }
+
     // Rows 1, 2 and the last of both schedules, and their totals.
     void schedules_data()
     {

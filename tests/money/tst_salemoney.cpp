@@ -1,9 +1,11 @@
 // The sums of a sale without a window: a room's total and owed amounts, a plan
-// line's total and owed amount under the rounding settings, the interest of a late
+// line's total and owed amount under the rounding settings, the agency contract's
+// amount, unit price and premium, the interest of a late
 // payment, and, on either backend, the attached items' totals as stored, the
 // running balance of a room's receipts and the one reader of the room field settings.
 #include "TestSupport.h"
 
+#include "ContractCommission.h"
 #include "Database.h"
 #include "Field.h"
 #include "MoneyRounding.h"
@@ -86,6 +88,21 @@ private slots:
         const Decimal s = PlanLineSum(dec(corpus), dec(accrual), decimals, mode);
         QCOMPARE(s.toString(decimals), sum);
         QCOMPARE(PlanLineOwed(s, dec(paid), decimals, mode).toString(decimals), owed);
+    }
+
+    // The agency contract's amount from a unit price, the unit price back from an amount, and the
+    // premium, each under its own rounding settings; no price over no area, no premium while an amount is 0.
+    void contractMoney()
+    {
+        QCOMPARE(ContractSellMoney(dec("12427.18"), dec("103.3"), 2, kRoundOrdinary).toString(2), QStringLiteral("1283727.69"));
+        QCOMPARE(ContractSellMoney(dec("12427.18"), dec("103.3"), 0, kRoundOrdinary).toString(0), QStringLiteral("1283728"));
+        QCOMPARE(ContractUnitPrice(dec("1283727.69"), dec("103.3"), 2, kRoundOrdinary)->toString(2), QStringLiteral("12427.18"));
+        QCOMPARE(ContractUnitPrice(dec("1000"), dec("3"), 1, kRoundFiveDown)->toString(1), QStringLiteral("333.3"));
+        QVERIFY(!ContractUnitPrice(dec("1000"), dec("0"), 2, kRoundOrdinary));
+        QCOMPARE(ContractPremium(dec("1300000.555"), dec("1280000"), 2, kRoundOrdinary)->toString(2), QStringLiteral("20000.56"));
+        QCOMPARE(ContractPremium(dec("1270000"), dec("1280000"), 2, kRoundOrdinary)->toString(2), QStringLiteral("-10000.00"));
+        QVERIFY(!ContractPremium(dec("0"), dec("1280000"), 2, kRoundOrdinary));
+        QVERIFY(!ContractPremium(dec("1280000"), dec(""), 2, kRoundOrdinary));
     }
 
     void lateInterest_data()
