@@ -229,6 +229,41 @@ private slots:
         QCOMPARE(reg->Query->recordCount(), 2); // the register's grid has the new row
     }
 
+    // A negative area or unit price is refused on save, naming the field; money may be negative.
+    void negativeFigures_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("building area") << "KQDBEdit_BUILD_AREA" << "-88.5" << "建筑面积不能小于零";
+        QTest::newRow("inside area") << "KQDBEdit_INSIDE_AREA" << "-1" << "套内面积不能小于零";
+        QTest::newRow("unit price") << "KQDBEdit_REAL_SELL_PRICE" << "-8500" << "销售单价不能小于零";
+        QTest::newRow("zero area") << "KQDBEdit_BUILD_AREA" << "0" << "";
+    }
+    void negativeFigures()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        WindowDb db(Backend::SQLite);
+        logInUser();
+        seed();
+        auto reg = openRegister();
+        onRoomForm([&](TEditRoomForm *f) {
+            typeInto(f, "KQDBEdit_ROOM_ID", "102");
+            typeInto(f, editor, typed);
+            click(f, "button_save");
+            QCOMPARE(prompts().texts(), message.isEmpty() ? QStringList() : QStringList{message});
+            QCOMPARE(f->EditQuery->isEditing(), !message.isEmpty());
+            if (f->EditQuery->isEditing())
+                click(f, "button_cancel");
+            click(f, "button_close");
+        });
+        click(reg.get(), "button_add");
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_ROOM_TABLE"), message.isEmpty() ? 2 : 1);
+    }
+
     // Edit mode starts editing; a double click only shows the row.
     void startModes_data()
     {
