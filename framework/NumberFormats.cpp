@@ -2,6 +2,7 @@
 #include "Dataset.h"
 #include "Field.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace velmora {
@@ -77,13 +78,22 @@ QString NumberDisplayFormatOf(const Field *field)
     return NumberDisplayFormat(NumberKindOf(field->fieldName()), scale);
 }
 
+// A format the kit gives (a kind's, or the generic money formats of the windows), not
+// one a window chose for a column of its own.
+static bool kitFormat(const QString &format)
+{
+    static const QRegularExpression kind(QStringLiteral("^#,##0(\\.0*#*)?$"));
+    return format.isEmpty() || format == QLatin1String("###,###.##") || format == QLatin1String("###,##.##") ||
+           format == QLatin1String("###,##0.####") || kind.match(format).hasMatch();
+}
+
 void ApplyNumberFormats(Dataset *dataset)
 {
     if (!dataset)
         return;
     for (Field *f : dataset->fields()) {
         const QString format = NumberDisplayFormatOf(f);
-        if (format.isEmpty())
+        if (format.isEmpty() || !kitFormat(f->displayFormat()))
             continue;
         f->setDisplayFormat(format);
     }

@@ -36,7 +36,8 @@ void SetNumberPlaces(NumberKind kind, int places);
 QString NumberDisplayFormat(NumberKind kind, int scale);
 // The display format of a numeric field by its name's kind; empty when it has none.
 QString NumberDisplayFormatOf(const Field *field);
-// Gives every numeric field of `dataset` that has a kind its kind's display format.
+// Gives every numeric field of `dataset` that has a kind its kind's display format, unless
+// the window chose a format of its own for it (the generic money formats yield).
 void ApplyNumberFormats(Dataset *dataset);
 // A value as a column of that name shows it (Other: its own digits, grouped).
 QString NumberText(const QString &fieldName, const Decimal &value, int scale = 4);
