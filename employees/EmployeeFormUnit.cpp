@@ -170,10 +170,8 @@ TEmployeeForm::~TEmployeeForm() { delete m_deptPicker; }
 
 bool TEmployeeForm::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowActivate) {
-        G().HelpContextID = kHelpEmployees;
-        m_holdTree = false;
-    }
+    if (e->type() == QEvent::WindowActivate)
+        m_holdTree = false; // the help topic is the kit's (HelpFormUnit)
     return TKQDForm::event(e);
 }
 

@@ -1,4 +1,5 @@
 #include "HelpFormUnit.h"
+#include "KQGlobalUnit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,16 +40,30 @@ QString plainTextOf(const QString &path)
 const QList<THelpTopic> &HelpTopics()
 {
     static const QList<THelpTopic> topics{
-        {kHelpMainWindow, QStringLiteral("index.html"), QStringLiteral("主窗口")},
-        {kHelpRegister, QStringLiteral("register.html"), QStringLiteral("房产和客户资料")},
-        {kHelpRoomForms, QStringLiteral("roomforms.html"), QStringLiteral("房产录入窗口和房产卡片")},
-        {kHelpPayments, QStringLiteral("payments.html"), QStringLiteral("付款计划、收款和代办费用")},
+        {kHelpMainWindow, QStringLiteral("index.html"), QStringLiteral("主窗口"), {QStringLiteral("velmora::TMainForm")}},
+        {kHelpRegister, QStringLiteral("register.html"), QStringLiteral("房产和客户资料"),
+         {QStringLiteral("velmora::TEdificeForm"), QStringLiteral("velmora::TRegionPopForm"),
+          QStringLiteral("velmora::TRoomModelEditForm"), QStringLiteral("velmora::TSelectAttachmentForm"),
+          QStringLiteral("velmora::TSelectClientRoomPertainForm"), QStringLiteral("velmora::TEditContractRoomForm"),
+          QStringLiteral("velmora::TSelectRoomExcelIntoForm"), QStringLiteral("velmora::TMoveRoomPriceForm")}},
+        {kHelpRoomForms, QStringLiteral("roomforms.html"), QStringLiteral("房产录入窗口和房产卡片"),
+         {QStringLiteral("velmora::TEditRoomForm"), QStringLiteral("velmora::TShowRoomForm"),
+          QStringLiteral("velmora::TSetRoomFieldForm")}},
+        {kHelpPayments, QStringLiteral("payments.html"), QStringLiteral("付款计划、收款和代办费用"),
+         {QStringLiteral("velmora::TSelectClientOughtChargeItemForm"), QStringLiteral("velmora::TRoomMoneyForm"),
+          QStringLiteral("velmora::TLoanCalculatorForm")}},
         {kHelpPrinting, QStringLiteral("printing.html"), QStringLiteral("打印和报表模版")},
-        {kHelpChart, QStringLiteral("chart.html"), QStringLiteral("销控图表")},
-        {kHelpStatistics, QStringLiteral("statistics.html"), QStringLiteral("统计报表和分析图表")},
-        {kHelpReminders, QStringLiteral("reminders.html"), QStringLiteral("事务提醒")},
-        {kHelpEmployees, QStringLiteral("employees.html"), QStringLiteral("公司员工资料")},
-        {kHelpAdministration, QStringLiteral("admin.html"), QStringLiteral("系统管理")},
+        {kHelpSales, QStringLiteral("chart.html"), QStringLiteral("销控图表、帐款查询和统计"),
+         {QStringLiteral("velmora::TRegionTreeForm"), QStringLiteral("velmora::TStatisticsListForm"),
+          QStringLiteral("velmora::TShowSellRoomMoneyForm")}},
+        {kHelpReminders, QStringLiteral("reminders.html"), QStringLiteral("事务提醒"),
+         {QStringLiteral("velmora::TClientAwakeForm"), QStringLiteral("velmora::TSelectRoomAwakeForm"),
+          QStringLiteral("velmora::TRoomAwakeEditBase")}},
+        {kHelpEmployees, QStringLiteral("employees.html"), QStringLiteral("公司员工资料"),
+         {QStringLiteral("velmora::TEmployeeForm"), QStringLiteral("velmora::TEditEmployeeForm")}},
+        {kHelpAdministration, QStringLiteral("admin.html"), QStringLiteral("系统管理"),
+         {QStringLiteral("velmora::TUserForm"), QStringLiteral("velmora::TDeptForm"),
+          QStringLiteral("velmora::TDecimalForm")}},
     };
     return topics;
 }
@@ -59,6 +74,23 @@ const THelpTopic &HelpTopicOf(int context)
         if (t.Context == context)
             return t;
     return HelpTopics().first();
+}
+
+int HelpContextOfWindow(const QObject *window)
+{
+    if (!window)
+        return 0;
+    for (const THelpTopic &t : HelpTopics())
+        for (const QString &w : t.Windows)
+            if (window->inherits(w.toLatin1().constData()))
+                return t.Context;
+    return 0;
+}
+
+void SetWindowHelpContext(const QWidget *window)
+{
+    if (const int context = HelpContextOfWindow(window))
+        G().HelpContextID = context;
 }
 
 QString HelpFolder()
@@ -193,6 +225,12 @@ THelpForm *ShowHelp(QWidget *owner, int context)
     w->raise();
     w->activateWindow();
     return w;
+}
+
+THelpForm *ShowWindowHelp(QWidget *window)
+{
+    const int own = HelpContextOfWindow(window);
+    return ShowHelp(window, own ? own : G().HelpContextID);
 }
 
 THelpForm *OpenHelpForm() { return helpWindow(); }

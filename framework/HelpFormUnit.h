@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QLineEdit;
 class QListWidget;
@@ -19,22 +20,28 @@ inline constexpr int kHelpMainWindow = 2;
 inline constexpr int kHelpEmployees = 19;
 inline constexpr int kHelpRoomForms = 20;
 inline constexpr int kHelpPayments = 21;
-inline constexpr int kHelpRegister = 22; // the register, the sales and the statistics windows
+inline constexpr int kHelpSales = 22; // the sales control chart, the money queries and the statistics windows
 inline constexpr int kHelpPrinting = 23;
-inline constexpr int kHelpChart = 24;
-inline constexpr int kHelpStatistics = 25;
 inline constexpr int kHelpReminders = 26;
 inline constexpr int kHelpAdministration = 27;
+inline constexpr int kHelpRegister = 28;
 
 struct THelpTopic {
     int Context;
     QString File;  // in the help folder
     QString Title;
+    // The windows whose activation makes this the topic: class names of the kit's
+    // windows ("velmora::TEdificeForm"), matched with their bases.
+    QStringList Windows;
 };
 // Every topic, in the order of the contents.
 const QList<THelpTopic> &HelpTopics();
 // The topic shown for a topic number: its own, or the main window's for an unknown one.
 const THelpTopic &HelpTopicOf(int context);
+// The topic number of a window (0: it has none of its own, and keeps the one before).
+int HelpContextOfWindow(const QObject *window);
+// At a window's activation: the program's topic becomes the window's own, when it has one.
+void SetWindowHelpContext(const QWidget *window);
 // The folder of the topics: VELMORA_HELP_DIR when set, else "help" beside the program.
 QString HelpFolder();
 
@@ -62,6 +69,8 @@ private:
 
 // Opens the help window (one for the program, not modal) at the topic.
 THelpForm *ShowHelp(QWidget *owner, int context);
+// F1 in a window: the help at the window's own topic, else at the program's current one.
+THelpForm *ShowWindowHelp(QWidget *window);
 // The open help window, if any.
 THelpForm *OpenHelpForm();
 

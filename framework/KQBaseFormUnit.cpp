@@ -190,15 +190,7 @@ TKQBaseForm::TKQBaseForm(QWidget *owner) : TKQForm(owner)
     KQChild->ColorOnFocus = g.FocusColor;
     KQChild->SqlType = g.CurrentSqlType;
     KQChild->OnShow = [this] { FormShow(); };
-    KQChild->OnKeyDown = [this](QKeyEvent *e) {
-        // F1 in any work window: the help at the window's topic.
-        if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
-            ShowHelp(this, G().HelpContextID);
-            e->accept();
-            return;
-        }
-        FormKeyDown(e);
-    };
+    KQChild->OnKeyDown = [this](QKeyEvent *e) { FormKeyDown(e); };
     KQChild->OnCloseQuery = [this](bool &canClose) { FormCloseQuery(canClose); };
     KQChild->Init();
     KQSetForm->ApplyIme(g.ImeName);

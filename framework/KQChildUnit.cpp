@@ -1,4 +1,5 @@
 #include "KQChildUnit.h"
+#include "HelpFormUnit.h"
 
 #include "DBControls.h"
 #include "Dataset.h"
@@ -424,6 +425,12 @@ bool TKQChild::FocusNextControl(QWidget *form, bool next)
 
 bool TKQChild::handleKeyDown(QWidget *receiver, QKeyEvent *e)
 {
+    // F1 in any window of the kit: the help about that window.
+    if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
+        ShowWindowHelp(m_form);
+        e->accept();
+        return true;
+    }
     bool eat = false;
     if (EnterMove && Options != 0) {
         QWidget *focused = m_form->focusWidget();
@@ -475,6 +482,10 @@ bool TKQChild::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (watched == m_form) {
         switch (type) {
+        case QEvent::WindowActivate:
+            // The help topic follows the window the user works in.
+            SetWindowHelpContext(m_form);
+            break;
         case QEvent::Show:
             if (!m_shown) {
                 m_shown = true;

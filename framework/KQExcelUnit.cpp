@@ -1,12 +1,15 @@
 #include "KQExcelUnit.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
+#include "MoneyText.h"
 #include "XlsxWriter.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -46,14 +49,56 @@ public:
         m_out.writeText(row - 1, col - 1, value, TKQExcel::textFormatted(value));
     }
     void putNumber(int row, int col, double v) { m_out.writeNumber(row - 1, col - 1, v); }
+    // A value of a number column: a number, shown as the window shows it (`shown`, with
+    // its grouping and its places), so that the sheet sums it.
+    void putNumber(int row, int col, const Decimal &v, const QString &shown)
+    {
+        m_out.writeNumber(row - 1, col - 1, v.toDouble(), TKQExcel::numberFormatOf(shown));
+    }
+    // A footer's total as the grid shows it ("1,280,000.50"): a number with that look.
+    void putTotal(int row, int col, const QString &value)
+    {
+        if (TKQExcel::groupedNumber(value))
+            m_out.writeNumber(row - 1, col - 1, StrToMoney(value).toDouble(), TKQExcel::numberFormatOf(value));
+        else
+            put(row, col, value);
+    }
 
 private:
     XlsxWriter &m_out;
 };
 
+// Whether the desktop names a program for .xlsx files (where it cannot tell, it is assumed).
+bool xlsxHandlerExists()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"),
+                {QStringLiteral("query"), QStringLiteral("default"),
+                 QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet")});
+    if (!query.waitForFinished(3000)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return false;
+    }
+    return query.exitCode() == 0 && !query.readAllStandardOutput().trimmed().isEmpty();
+#else
+    return true;
+#endif
+}
+
+bool openWithDesktop(const QString &path)
+{
+    return xlsxHandlerExists() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+// A new file in the user's documents folder (made when missing), named after the
+// report and the time; empty when the folder cannot be made.
 QString uniqueWorkbookPath(const QString &name)
 {
-    const QString dir = G().TempDir.isEmpty() ? QDir::tempPath() : G().TempDir;
+    const QString dir = TKQExcel::exportFolder();
+    if (dir.isEmpty() || !QDir().mkpath(dir))
+        return {};
     const QString stem = name + QLatin1Char('_') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
     QString path = QDir(dir).filePath(stem + QStringLiteral(".xlsx"));
     for (int i = 2; QFile::exists(path); ++i)
@@ -66,6 +111,31 @@ QString uniqueWorkbookPath(const QString &name)
 TKQExcel::TKQExcel(QObject *owner) : QObject(owner) {}
 
 void TKQExcel::setOpener(Opener o) { opener() = std::move(o); }
+
+QString TKQExcel::exportFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString TKQExcel::numberFormatOf(const QString &shown)
+{
+    const int dot = shown.indexOf(QLatin1Char('.'));
+    int places = 0;
+    if (dot >= 0)
+        while (dot + 1 + places < shown.size() && shown[dot + 1 + places].isDigit())
+            ++places;
+    const bool grouped = shown.contains(QLatin1Char(','));
+    if (!grouped && places == 0)
+        return {};
+    return (grouped ? QStringLiteral("#,##0") : QStringLiteral("0")) +
+           (places > 0 ? QStringLiteral(".") + QString(places, QLatin1Char('0')) : QString());
+}
+
+bool TKQExcel::groupedNumber(const QString &value)
+{
+    static const QRegularExpression grouped(QStringLiteral("^-?[1-9][0-9]{0,2}(,[0-9]{3})+(\\.[0-9]+)?$"));
+    return grouped.match(value).hasMatch();
+}
 
 bool TKQExcel::textFormatted(const QString &value)
 {
@@ -98,7 +168,7 @@ void TKQExcel::Export(const TExcelFieldArray &columns, const TExcelFieldArray &t
     const QString name = XlsxWriter::validSheetName(ReportName);
     const QString path = uniqueWorkbookPath(name);
     XlsxWriter book(path, name);
-    if (!book.isOpen()) {
+    if (path.isEmpty() || !book.isOpen()) {
         book.close();
         ShowPromptMsg(QStringLiteral("Excel打开过程发生错误"));
         return;
@@ -127,16 +197,31 @@ void TKQExcel::Export(const TExcelFieldArray &columns, const TExcelFieldArray &t
         out.put(r, k + shift, columns[k - 1].Caption);
 
     QList<int> fields;
-    for (const TExcelFieldName &c : columns)
-        fields.append(c.FieldName.isEmpty() ? -1 : DataSet->columnIndex(c.FieldName));
+    QList<bool> numeric;
+    const QList<RowSource::Column> sourceColumns = DataSet->columns();
+    for (const TExcelFieldName &c : columns) {
+        const int index = c.FieldName.isEmpty() ? -1 : DataSet->columnIndex(c.FieldName);
+        fields.append(index);
+        const RowSource::Kind kind = index >= 0 ? sourceColumns[index].kind : RowSource::Kind::Text;
+        numeric.append(kind == RowSource::Kind::Decimal || kind == RowSource::Kind::Integer);
+    }
     const int rows = DataSet->rowCount();
     for (int i = 0; i < rows; ++i) {
         const int row = r + 1 + i;
         if (ID)
             out.putNumber(row, 1, i + 1);
-        for (int k = 1; k <= fields.size(); ++k)
-            if (fields[k - 1] >= 0)
-                out.put(row, k + shift, DataSet->text(i, fields[k - 1]).trimmed());
+        for (int k = 1; k <= fields.size(); ++k) {
+            const int f = fields[k - 1];
+            if (f < 0)
+                continue;
+            if (numeric[k - 1]) {
+                const QVariant v = DataSet->value(i, f);
+                if (!v.isNull() && v.isValid())
+                    out.putNumber(row, k + shift, DataSet->decimal(i, f), DataSet->text(i, f).trimmed());
+                continue;
+            }
+            out.put(row, k + shift, DataSet->text(i, f).trimmed());
+        }
     }
 
     // Footer line k sits in column k + 1, with or without the running number.
@@ -147,9 +232,9 @@ void TKQExcel::Export(const TExcelFieldArray &columns, const TExcelFieldArray &t
             continue;
         if (!f.Caption.isEmpty()) {
             out.put(fr, k + 1, f.Caption);
-            out.put(fr + 1, k + 1, f.FieldName);
+            out.putTotal(fr + 1, k + 1, f.FieldName);
         } else {
-            out.put(fr, k + 1, f.FieldName);
+            out.putTotal(fr, k + 1, f.FieldName);
         }
     }
 
@@ -158,9 +243,10 @@ void TKQExcel::Export(const TExcelFieldArray &columns, const TExcelFieldArray &t
         return;
     }
     m_lastFile = path;
-    const bool opened = opener() ? opener()(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // Opened with the desktop's program for spreadsheets; without one the user is told where it is.
+    const bool opened = opener() ? opener()(path) : openWithDesktop(path);
     if (!opened)
-        ShowPromptMsg(QStringLiteral("必须安装Microsoft Excel才能将数据导出到Excel中 "));
+        ShowPromptMsg(QStringLiteral("数据已导出到Excel文件：") + QDir::toNativeSeparators(path));
 }
 
 } // namespace velmora

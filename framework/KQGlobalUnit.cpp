@@ -1,4 +1,5 @@
 #include "KQGlobalUnit.h"
+#include "NumberFormats.h"
 #include "KQChildUnit.h"
 
 #include <QHash>
@@ -214,6 +215,11 @@ DecimalSetting ReadDecimalSetting(const QString &formName)
         s.Decimals = roundedInt(q->value(0));
         s.RoundMode = text(*q, 1).trimmed();
     }
+    // The places numbers are shown with follow the settings as last read.
+    if (formName == kMoneyDecimalForm)
+        SetNumberPlaces(NumberKind::Money, s.Decimals);
+    else if (formName == kPriceDecimalForm)
+        SetNumberPlaces(NumberKind::Price, s.Decimals);
     return s;
 }
 

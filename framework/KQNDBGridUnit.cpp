@@ -1,4 +1,5 @@
 #include "KQNDBGridUnit.h"
+#include "NumberFormats.h"
 
 #include "DataSource.h"
 #include "Dataset.h"
@@ -394,7 +395,9 @@ void TKQNDBGrid::ApplyLayout()
                 rule.hidden = !d.Visible;
 
             FooterRule conn;
-            if (d.Footer == kSum) {
+            if (d.Footer == kSum && !SummedKind(NumberKindOf(d.FooterField.isEmpty() ? d.FieldName : d.FooterField))) {
+                // A total of unit prices means nothing: no footer.
+            } else if (d.Footer == kSum) {
                 conn.kind = FooterKind::Sum;
                 conn.sumField = d.FooterField.isEmpty() ? d.FieldName : d.FooterField;
                 conn.right = true;

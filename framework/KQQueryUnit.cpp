@@ -1,4 +1,5 @@
 #include "KQQueryUnit.h"
+#include "NumberFormats.h"
 
 #include "ErrorMapUnit.h"
 #include "KQDBGridUnit.h"
@@ -224,6 +225,7 @@ void TKQQuery::ApplyFieldsData(Dataset &ds, const TFieldsDataArray &fields)
         if (!described)
             f->setVisible(false);
     }
+    ApplyNumberFormats(&ds);
 }
 
 void TKQQuery::ApplyStoredLayout(GridLayoutStore &layout, TFieldsDataArray &fields, Dataset *ds,
@@ -267,6 +269,9 @@ void TKQQuery::OpenQuery()
         }
         if (FieldsData)
             ApplyFieldsData(*this, *FieldsData);
+        // Areas, money, prices and counts are shown as everywhere else.
+        if (active())
+            ApplyNumberFormats(this);
         enableControls();
         if (DBNGride)
             DBNGride->SetColWidthChange = true;
@@ -1499,8 +1504,11 @@ bool TKQQuery::CheckFields()
                 !(d.EditControl && !editorText(d.EditControl).trimmed().isEmpty())) {
                 failure = caption + QStringLiteral("必须有一个值");
             } else if (d.DataType == QLatin1String("N") && !text.trimmed().isEmpty()) {
-                if (!f->isNumeric() && !Decimal::parse(text.trimmed()))
+                const std::optional<Decimal> n = f->isNumeric() ? f->asDecimal() : Decimal::parse(text.trimmed());
+                if (!n)
                     failure = caption + QStringLiteral("是错误的数据");
+                else if (n->isNegative() && NonNegativeKind(NumberKindOf(d.FieldName)))
+                    failure = caption + QStringLiteral("不能小于零"); // areas and unit prices
             } else if (d.DataType == QLatin1String("D") && !text.trimmed().isEmpty()) {
                 if (f->dataType() != FieldType::Date && f->dataType() != FieldType::DateTime) {
                     const QDate date = DateFromText(text.trimmed());

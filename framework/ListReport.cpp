@@ -1,5 +1,6 @@
 #include "ListReport.h"
 #include "Decimal.h"
+#include "NumberFormats.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -64,7 +65,8 @@ ListReport::Pages ListReport::prepare() const
             Decimal sum;
             for (int r = 0; field >= 0 && r < rows; ++r)
                 sum += DataSet->decimal(r, field);
-            summary = sum.toString();
+            // Written as the column's kind shows numbers (money, areas), like the window's footer.
+            summary = NumberText(c.fieldName, sum, sum.scale());
         } else {
             summary = c.summary;
         }

@@ -1,4 +1,5 @@
 #include "MoneyText.h"
+#include "NumberFormats.h"
 
 #include "Dataset.h"
 #include "Field.h"
@@ -284,7 +285,10 @@ QString WrapText(const QString &s, int width)
     return out;
 }
 
-QString MoneyDisplayText(const Decimal &value) { return FormatNumberText(value, kMoneyDisplayFormat); }
+QString MoneyDisplayText(const Decimal &value)
+{
+    return FormatNumberText(value, NumberDisplayFormat(NumberKind::Money, 2));
+}
 
 void ShowAsMoney(Dataset *dataset, const QStringList &columns)
 {
@@ -292,7 +296,8 @@ void ShowAsMoney(Dataset *dataset, const QStringList &columns)
         return;
     for (const QString &c : columns)
         if (Field *f = dataset->findField(c)) {
-            f->setDisplayFormat(kMoneyDisplayFormat);
+            const QString kindFormat = NumberDisplayFormatOf(f);
+            f->setDisplayFormat(kindFormat.isEmpty() ? kMoneyDisplayFormat : kindFormat);
             f->setEditFormat(QStringLiteral("######.##"));
         }
 }

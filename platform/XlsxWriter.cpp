@@ -69,6 +69,24 @@ void XlsxWriter::writeNumber(int row, int col, double value, int places)
                                  places >= 0 ? decimalsFormat(places) : nullptr));
 }
 
+void XlsxWriter::writeNumber(int row, int col, double value, const QString &pattern)
+{
+    if (!m_sheet)
+        return;
+    check(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), value,
+                                 pattern.isEmpty() ? nullptr : numberFormat(pattern)));
+}
+
+lxw_format *XlsxWriter::numberFormat(const QString &pattern)
+{
+    lxw_format *&f = m_formats[pattern];
+    if (!f) {
+        f = workbook_add_format(m_book);
+        format_set_num_format(f, pattern.toUtf8().constData());
+    }
+    return f;
+}
+
 lxw_format *XlsxWriter::decimalsFormat(int places)
 {
     if (places == 0)

@@ -33,6 +33,8 @@ public:
     void writeText(int row, int col, const QString &text, bool textFormat = false);
     // A number; `places` >= 0 shows it with that many decimals ("0.00"), -1 in the general format.
     void writeNumber(int row, int col, double value, int places = -1);
+    // A number shown with a spreadsheet number format ("#,##0.00"); an empty format is the general one.
+    void writeNumber(int row, int col, double value, const QString &numberFormat);
 
     // Finishes the file. False when the workbook could not be started, a cell could not
     // be written or the file could not be saved; the file is then removed.
@@ -48,12 +50,14 @@ public:
 private:
     void check(int error);
     lxw_format *decimalsFormat(int places);
+    lxw_format *numberFormat(const QString &pattern);
 
     QString m_path;
     lxw_workbook *m_book = nullptr;
     lxw_worksheet *m_sheet = nullptr;
     lxw_format *m_text = nullptr;
     QHash<int, lxw_format *> m_decimals;
+    QHash<QString, lxw_format *> m_formats;
     bool m_ok = true;
 };
 

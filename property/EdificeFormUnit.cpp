@@ -585,8 +585,7 @@ bool TEdificeForm::eventFilter(QObject *watched, QEvent *e)
 
 bool TEdificeForm::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowActivate)
-        G().HelpContextID = 22;
+    // The help topic is set by the kit at activation (HelpFormUnit).
     return TKQDForm::event(e);
 }
 

@@ -119,7 +119,8 @@ void TSelectPrintTableForm::takeRequest(const PrintRequest &request)
     Request = request;
     Button_Excel->setEnabled(request.ExportEnabled && request.ExportDataSet);
     if (request.ExportDataSet) {
-        m_exportRows = std::make_unique<DatasetRows>(request.ExportDataSet.data(), true);
+        // The export names its columns: they are written whether the grid shows them or not.
+        m_exportRows = std::make_unique<DatasetRows>(request.ExportDataSet.data(), false);
         KQExcel->DataSet = m_exportRows.get();
     }
     KQExcel->ReportName = request.ExportReportName;

@@ -1,4 +1,5 @@
 #include "MoneyQueryDesign.h"
+#include "NumberFormats.h"
 
 #include "ColorCodec.h"
 #include "KQFun.h"
@@ -254,9 +255,7 @@ void PrepareMoneyQuery(TKQQuery *query, TFieldsDataRef columns)
         for (const TFieldsData &d : *columns)
             if (Field *f = d.FieldName.isEmpty() ? nullptr : ds->findField(d.FieldName))
                 ds->moveField(f, pos++);
-        for (const char *money : {"PAY_ROOM_MONEY", "COMMISSION_MONEY", "PAY_COMMISSION_MONEY"})
-            if (Field *f = ds->findField(QLatin1String(money)))
-                f->setDisplayFormat(QStringLiteral("###,###.##"));
+        ApplyNumberFormats(ds);
     });
 }
 

@@ -36,10 +36,8 @@ bool TRegionTreeForm::regionRightsApply() const { return ProjectRightsApply(Righ
 
 bool TRegionTreeForm::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowActivate) {
-        m_creating = false;
-        G().HelpContextID = 22;
-    }
+    if (e->type() == QEvent::WindowActivate)
+        m_creating = false; // the help topic is the kit's (HelpFormUnit)
     return TKQDForm::event(e);
 }
 

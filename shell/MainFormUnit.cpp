@@ -215,6 +215,15 @@ void TMainForm::FormCreate()
 
     G().AccountingMoneyFormat = ReadIdFlag(QStringLiteral("会计格式金额"));
     G().TempDir = GetTempDir();
+    // The places money and unit prices are shown with, from the decimal settings.
+    if (DbRegistry::isOpen(kDb)) {
+        try {
+            ReadDecimalSetting(kMoneyDecimalForm);
+            ReadDecimalSetting(kPriceDecimalForm);
+        } catch (const std::exception &) {
+            // An unreadable setting leaves the seeded places.
+        }
+    }
 
     // Tables that later builds added: each statement fails quietly where the table exists.
     if (everyStart() && DbRegistry::isOpen(kDb)) {

@@ -25,6 +25,11 @@
 #include <QChart>
 #include <QChartView>
 #include <QEvent>
+#include <QGraphicsPathItem>
+#include <QGraphicsSimpleTextItem>
+#include <QPainterPath>
+#include <QtMath>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPieSeries>
@@ -101,6 +106,7 @@ TSellRoomSumPictureForm::TSellRoomSumPictureForm(QWidget *owner) : TRegionTreeFo
     DBChartSum1->setObjectName(QStringLiteral("DBChartSum1"));
     DBChartSum1->setRenderHint(QPainter::Antialiasing);
     DBChartSum1->chart()->setBackgroundBrush(QBrush(QColor(0xF4, 0xF8, 0xFF)));
+    connect(DBChartSum1->chart(), &QChart::plotAreaChanged, this, [this] { placePieLabels(); });
     right->addWidget(DBChartSum1, 1);
 
     makeChoices(right);
@@ -250,9 +256,109 @@ void TSellRoomSumPictureForm::OpenRoomStatusSum()
     Query->OpenQuery();
 }
 
+void TSellRoomSumPictureForm::clearPieLabels()
+{
+    qDeleteAll(m_pieLabels);
+    qDeleteAll(m_pieLeaders);
+    m_pieLabels.clear();
+    m_pieLeaders.clear();
+}
+
+QList<PieLabelPlace> PlacePieLabels(const QPointF &center, double radius, const QRectF &bounds,
+                                    const QList<double> &midAngles, const QList<QSizeF> &sizes)
+{
+    const qsizetype n = std::min(midAngles.size(), sizes.size());
+    QList<PieLabelPlace> out(n);
+    const double arm = radius * 0.1 + 8; // from the rim to the bend
+    const double gap = 2;                 // between two boxes of a side
+    for (const bool right : {true, false}) {
+        struct Item {
+            qsizetype index;
+            double top;
+            double height;
+        };
+        std::vector<Item> side;
+        for (qsizetype i = 0; i < n; ++i) {
+            const double a = qDegreesToRadians(midAngles[i]);
+            if ((std::sin(a) >= 0) != right)
+                continue;
+            const double wanted = center.y() - (radius + arm) * std::cos(a);
+            side.push_back({i, wanted - sizes[i].height() / 2, sizes[i].height()});
+        }
+        std::stable_sort(side.begin(), side.end(), [](const Item &a, const Item &b) { return a.top < b.top; });
+        // Down from the top, each box below the one before; then, when the last runs out
+        // of the bounds, up from the bottom; a last pass down keeps them apart whatever.
+        auto down = [&](bool fromBounds) {
+            double floor = fromBounds ? bounds.top() : -1e18;
+            for (Item &it : side) {
+                it.top = std::max(it.top, floor);
+                floor = it.top + it.height + gap;
+            }
+        };
+        down(true);
+        if (!side.empty() && side.back().top + side.back().height > bounds.bottom()) {
+            double ceiling = bounds.bottom();
+            for (auto it = side.rbegin(); it != side.rend(); ++it) {
+                it->top = std::min(it->top, ceiling - it->height);
+                ceiling = it->top - gap;
+            }
+            down(false);
+        }
+        for (const Item &it : side) {
+            const double a = qDegreesToRadians(midAngles[it.index]);
+            const QSizeF size = sizes[it.index];
+            const double bendX = center.x() + (right ? 1 : -1) * (radius + arm);
+            double left = right ? bendX + 4 : bendX - 4 - size.width();
+            left = std::clamp(left, bounds.left(), std::max(bounds.left(), bounds.right() - size.width()));
+            PieLabelPlace &p = out[it.index];
+            p.Box = QRectF(QPointF(left, it.top), size);
+            p.Anchor = center + QPointF(radius * std::sin(a), -radius * std::cos(a));
+            p.Bend = QPointF(bendX, p.Box.center().y());
+        }
+    }
+    return out;
+}
+
+void TSellRoomSumPictureForm::placePieLabels()
+{
+    QChart *chart = DBChartSum1->chart();
+    if (m_pieLabels.isEmpty() || chart->series().isEmpty())
+        return;
+    auto *series = qobject_cast<QPieSeries *>(chart->series().first());
+    if (!series || series->count() != m_pieLabels.size())
+        return;
+    const QRectF plot = chart->plotArea();
+    const QPointF center(plot.left() + plot.width() * series->horizontalPosition(),
+                         plot.top() + plot.height() * series->verticalPosition());
+    const double radius = std::min(plot.width(), plot.height()) * series->pieSize() / 2;
+    QList<double> angles;
+    QList<QSizeF> sizes;
+    const double sum = series->sum();
+    double start = series->pieStartAngle();
+    const double span = series->pieEndAngle() - series->pieStartAngle();
+    for (QPieSlice *slice : series->slices()) {
+        const double share = sum > 0 ? slice->value() / sum : 0;
+        angles << start + span * share / 2;
+        start += span * share;
+    }
+    for (QGraphicsSimpleTextItem *t : m_pieLabels)
+        sizes << t->boundingRect().size();
+    const QRectF bounds = QRectF(chart->rect()).adjusted(4, plot.top() - chart->rect().top(), -4, -4);
+    const QList<PieLabelPlace> places = PlacePieLabels(center, radius, bounds, angles, sizes);
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        const PieLabelPlace &p = places[i];
+        m_pieLabels[i]->setPos(p.Box.topLeft());
+        QPainterPath path(p.Anchor);
+        path.lineTo(p.Bend);
+        path.lineTo(p.Box.left() > p.Bend.x() ? p.Box.left() : p.Box.right(), p.Bend.y());
+        m_pieLeaders[i]->setPath(path);
+    }
+}
+
 void TSellRoomSumPictureForm::SetChartValueSource()
 {
     QChart *chart = DBChartSum1->chart();
+    clearPieLabels();
     chart->removeAllSeries();
     for (QAbstractAxis *a : chart->axes())
         chart->removeAxis(a);
@@ -271,13 +377,24 @@ void TSellRoomSumPictureForm::SetChartValueSource()
             .arg(s.Label, count ? s.Value.toString(0) : s.Value.toString(2), QString::number(s.Share * 100, 'f', 1));
     };
     if (Pie) {
+        // The labels are the chart's own items, placed beside the pie so that small
+        // neighbouring slices keep their labels apart (placePieLabels).
         auto *series = new QPieSeries;
+        series->setPieSize(0.6);
         for (const ChartSlice &s : slices) {
             QPieSlice *slice = series->append(label(s), s.Value.toDouble());
-            slice->setLabelVisible(true);
-            slice->setLabelArmLengthFactor(0.08);
+            slice->setLabelVisible(false);
+            auto *text = new QGraphicsSimpleTextItem(label(s), chart);
+            text->setFont(chart->font());
+            text->setZValue(10);
+            m_pieLabels << text;
+            auto *leader = new QGraphicsPathItem(chart);
+            leader->setPen(QPen(QColor(0x55, 0x55, 0x55), 1));
+            leader->setZValue(9);
+            m_pieLeaders << leader;
         }
         chart->addSeries(series);
+        placePieLabels();
     } else {
         auto *set = new QBarSet(ChartTitle(Measure));
         set->setColor(Qt::red);

@@ -8,8 +8,12 @@
 #include "RegionTreeForm.h"
 
 #include <QPointer>
+#include <QRectF>
+#include <QSizeF>
 
 class QChart;
+class QGraphicsPathItem;
+class QGraphicsSimpleTextItem;
 class QChartView;
 class QPrinter;
 class QRadioButton;
@@ -40,6 +44,21 @@ QString ChartTitle(ChartMeasure m);
 // zero value give no slice.
 QList<ChartSlice> ChartSlices(Dataset *rows, ChartMeasure m);
 
+// The label of one pie slice placed outside the pie: its box and the leader line
+// from the slice's rim (anchor) through a bend beside the pie to the box.
+struct PieLabelPlace {
+    QRectF Box;
+    QPointF Anchor;
+    QPointF Bend;
+};
+// Places the labels of slices (mid angles in degrees, 0 at twelve o'clock and
+// clockwise, as the pie counts them; sizes of their texts) around the pie of
+// `center` and `radius`, inside `bounds`: right of the pie for the right half,
+// left for the left half, each side stacked from its slices' heights and spread
+// so that no two boxes meet, whatever the slices' sizes.
+QList<PieLabelPlace> PlacePieLabels(const QPointF &center, double radius, const QRectF &bounds,
+                                    const QList<double> &midAngles, const QList<QSizeF> &sizes);
+
 class TSellRoomSumPictureForm : public TRegionTreeForm {
     Q_OBJECT
 public:
@@ -62,6 +81,8 @@ public:
     void SetChartValueSource();
     // The whole chart onto the printer's page.
     void PrintChart(QPrinter &printer);
+    // The slice labels drawn on the pie, in slice order (empty for the bars).
+    QList<QGraphicsSimpleTextItem *> PieLabels() const { return m_pieLabels; }
 
 protected:
     void FormShow() override;
@@ -74,6 +95,11 @@ private:
     void findClick();
     void regionChosen() override;
 
+    void placePieLabels();
+    void clearPieLabels();
+
+    QList<QGraphicsSimpleTextItem *> m_pieLabels;
+    QList<QGraphicsPathItem *> m_pieLeaders;
     TFieldsDataRef m_columns;
     TFindFormDialog *m_find = nullptr;
     QString m_loadedRegion;

@@ -1,4 +1,5 @@
 #include "StatisticsParts.h"
+#include "NumberFormats.h"
 
 #include "Decimal.h"
 #include "Dialect.h"
@@ -25,14 +26,7 @@ void FormatSumFields(TKQQuery *query, TFieldsDataRef order)
                     if (f->index() >= pos)
                         ds->moveField(f, pos++);
         }
-        for (int i = 0; i < ds->fieldCount(); ++i) {
-            Field *f = ds->field(i);
-            const QString name = f->fieldName();
-            if (name.endsWith(QLatin1String("_MONEY")) || name.endsWith(QLatin1String("_PRICE")))
-                f->setDisplayFormat(QStringLiteral("###,###.##"));
-            else if (name.endsWith(QLatin1String("_AREA")))
-                f->setDisplayFormat(QStringLiteral("###,##0.####"));
-        }
+        ApplyNumberFormats(ds);
     });
 }
 

@@ -37,12 +37,11 @@ private slots:
         QTest::addColumn<QString>("heading");
         QTest::newRow("main window") << kHelpMainWindow << "index.html" << "主窗口";
         QTest::newRow("employee register") << kHelpEmployees << "employees.html" << "公司员工资料";
-        QTest::newRow("register, sales and statistics windows") << kHelpRegister << "register.html" << "房产和客户资料";
+        QTest::newRow("register") << kHelpRegister << "register.html" << "房产和客户资料";
         QTest::newRow("room forms") << kHelpRoomForms << "roomforms.html" << "房产录入窗口和房产卡片";
         QTest::newRow("payments") << kHelpPayments << "payments.html" << "付款计划、收款和代办费用";
         QTest::newRow("printing") << kHelpPrinting << "printing.html" << "打印和报表模版";
-        QTest::newRow("chart") << kHelpChart << "chart.html" << "销控图表";
-        QTest::newRow("statistics") << kHelpStatistics << "statistics.html" << "统计报表和分析图表";
+        QTest::newRow("sales and statistics windows") << 22 << "chart.html" << "销控图表、帐款查询和统计";
         QTest::newRow("reminders") << kHelpReminders << "reminders.html" << "事务提醒";
         QTest::newRow("administration") << kHelpAdministration << "admin.html" << "系统管理";
         QTest::newRow("unknown number") << 999 << "index.html" << "主窗口";
@@ -67,7 +66,7 @@ private slots:
     {
         THelpForm *h = ShowHelp(nullptr, kHelpMainWindow);
         QCOMPARE(h->ContentsList->count(), int(HelpTopics().size()));
-        h->ContentsList->setCurrentRow(8);
+        h->ContentsList->setCurrentRow(7);
         QCOMPARE(h->currentFile(), QStringLiteral("employees.html"));
         QList<THelpTopic> found = h->Search(QStringLiteral("员工编号"));
         QVERIFY(!found.isEmpty());

@@ -70,7 +70,7 @@ private slots:
         ListReport report("RoomListReport");
         report.DataSet = &rows;
         report.Columns = {{"MONEY", "金额", 30, "@Sum", 0}};
-        QCOMPARE(report.prepare().summaryTexts, QStringList({"1244.75"}));
+        QCOMPARE(report.prepare().summaryTexts, QStringList({"1,244.75"}));
     }
 };
 

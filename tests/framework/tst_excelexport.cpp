@@ -3,7 +3,10 @@
 #include "TestSupport.h"
 #include "WorkbookReader.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -193,8 +196,16 @@ private slots:
         excel.ReportName = "清单";
         m_openResult = false;
         excel.Export(sampleColumns(), {}, {});
-        QCOMPARE(prompts().last(), QString("必须安装Microsoft Excel才能将数据导出到Excel中 "));
+        // Written into the documents folder (made when missing), under a name of its own,
+        // and the user is told where.
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(QFileInfo(excel.lastFile()).absolutePath(), documents);
         QVERIFY(QFile::exists(excel.lastFile()));
+        QCOMPARE(prompts().last(), QString("数据已导出到Excel文件：") + QDir::toNativeSeparators(excel.lastFile()));
+        const QString first = excel.lastFile();
+        excel.Export(sampleColumns(), {}, {});
+        QVERIFY(excel.lastFile() != first);
+        QVERIFY(QFile::exists(first) && QFile::exists(excel.lastFile()));
     }
 
     void unwritableFolder()
@@ -203,11 +214,54 @@ private slots:
         TKQExcel excel;
         excel.DataSet = &rows;
         excel.ReportName = "清单";
-        G().TempDir = m_dir.filePath("no/such/folder");
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", "/proc/velmora/no/such/folder");
         excel.Export(sampleColumns(), {}, {});
-        G().TempDir = m_dir.path();
+        qputenv("HOME", home);
         QCOMPARE(prompts().last(), QString("Excel打开过程发生错误"));
         QVERIFY(m_opened.isEmpty());
+    }
+
+    // Number columns are numbers however the window shows them, with the look it gives
+    // them; totals written with separators are numbers too.
+    void numbersAsShown()
+    {
+        using K = RowSource::Kind;
+        MemoryRows rows({{"MONEY", "金额", K::Decimal}, {"AREA", "面积", K::Decimal}, {"N", "套数", K::Integer}});
+        rows.addRow({Decimal::fromDouble(3053.25, 2).toVariant(), Decimal::fromDouble(157.75, 4).toVariant(), 1234567890});
+        rows.addRow({QVariant(), Decimal::fromDouble(-2.5, 4).toVariant(), 3});
+        // The window's texts: grouped money, areas with their places.
+        struct Shown : MemoryRows {
+            using MemoryRows::MemoryRows;
+            QString text(int row, int column) const override
+            {
+                static const QStringList texts[] = {{"3,053.25", "157.75", "1,234,567,890"}, {"", "-2.50", "3"}};
+                return texts[row][column];
+            }
+        } shown(rows.columns());
+        shown.addRow(QVariantList{rows.value(0, 0), rows.value(0, 1), rows.value(0, 2)});
+        shown.addRow(QVariantList{rows.value(1, 0), rows.value(1, 1), rows.value(1, 2)});
+        TKQExcel excel;
+        excel.DataSet = &shown;
+        excel.ReportName = "清单";
+        excel.Export({{"MONEY", {}, "金额"}, {"AREA", {}, "面积"}, {"N", {}, "套数"}}, {},
+                     {{"1,280,000", {}, ""}, {"3,468.5", {}, ""}, {"合计", {}, ""}});
+        const Workbook wb = Workbook::read(excel.lastFile());
+        const auto number = [&](const QString &ref, const QString &v, const QString &fmt) {
+            QVERIFY2(wb.cells.contains(ref), qPrintable(ref));
+            QVERIFY2(!wb.cells[ref].isText, qPrintable(ref));
+            QCOMPARE(wb.cells[ref].value, v);
+            QCOMPARE(wb.cells[ref].numFmt, fmt);
+        };
+        number("A2", "3053.25", "#,##0.00");
+        number("B2", "157.75", "0.00");
+        number("C2", "1234567890", "#,##0");   // a number column: never kept as text
+        QVERIFY(!wb.cells.contains("A3"));      // NULL
+        number("B3", "-2.5", "0.00");
+        number("C3", "3", "");
+        number("B4", "1280000", "#,##0");
+        number("C4", "3468.5", "#,##0.0");
+        QVERIFY(wb.cells["D4"].isText);
     }
 
     // Text comes back as it was: what follows a NUL, a literal escape sequence, and a

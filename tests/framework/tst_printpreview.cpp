@@ -185,7 +185,7 @@ private slots:
         ListReport report("RoomListReport");
         setUpReport(report, data);
         const auto pages = report.prepare();
-        QCOMPARE(pages.summaryTexts, QStringList({"合计", "3", "246.75", "3000600.00", ""}));
+        QCOMPARE(pages.summaryTexts, QStringList({"合计", "3", "246.75", "3,000,600", ""}));
     }
 
     // A two-page list report: paging through the preview, then printing where no printer exists.

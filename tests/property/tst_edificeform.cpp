@@ -7,6 +7,7 @@
 #include "RegisterTestSteps.h"
 #include "Decimal.h"
 #include "EdificeFormUnit.h"
+#include "KQGlobalUnit.h"
 #include "KQ3DLABELUnit.h"
 #include "ListPreview.h"
 #include "ListReport.h"
@@ -364,6 +365,56 @@ private slots:
         }
     }
 
+    // The room grid and its footers show areas with their places and money as money,
+    // the footers in the grid's own font; unit prices are never summed, even in the
+    // accounting format that gives every money column a total.
+    void numbersShownOneWay_data()
+    {
+        QTest::addColumn<bool>("accounting");
+        QTest::newRow("plain") << false;
+        QTest::newRow("accounting format") << true;
+    }
+    void numbersShownOneWay()
+    {
+        QFETCH(bool, accounting);
+        WindowDb db(Backend::SQLite);
+        logInUser();
+        seedRegions();
+        runSql(kDb, "INSERT INTO SYS_ID_TABLE (NAME_ID, AUTO_ID) VALUES ('会计格式金额', ?)", {accounting ? "是" : "否"});
+        G().AccountingMoneyFormat = accounting;
+        addRoom("O1", "001001", "601", "SS2007000001");
+        addRoom("O2", "001001", "602", "SS2007000001");
+        runSql(kDb, "UPDATE KQ_ROOM_TABLE SET BUILD_AREA = 78.875, INSIDE_AREA = 70, REAL_SELL_PRICE = 12150.5, "
+                    "REAL_ROOM_MONEY = 958375.24, REAL_ROOM_SUM_MONEY = 1280000 WHERE ROOM_RECORD_ID = 'O1'");
+        runSql(kDb, "UPDATE KQ_ROOM_TABLE SET BUILD_AREA = 78.875, INSIDE_AREA = 70, REAL_SELL_PRICE = 12427.18, "
+                    "REAL_ROOM_MONEY = 980203.82, REAL_ROOM_SUM_MONEY = 1280000 WHERE ROOM_RECORD_ID = 'O2'");
+        auto form = openRegister();
+        clickNode(form.get(), "一号楼");
+        click(form.get(), "RadioButton2");
+        TKQNDBGrid *grid = form->DBGrid1;
+        QCOMPARE(form->Query->recordCount(), 2);
+        const auto cell = [&](const char *field) { return form->Query->fieldByName(field)->displayTextAt(0); };
+        QCOMPARE(cell("BUILD_AREA"), QString("78.875"));
+        QCOMPARE(cell("INSIDE_AREA"), QString("70.00"));
+        QCOMPARE(cell("REAL_SELL_PRICE"), QString("12,150.50"));
+        QCOMPARE(cell("REAL_ROOM_SUM_MONEY"), QString("1,280,000"));
+        QCOMPARE(grid->FooterText("BUILD_AREA"), QString("157.75"));
+        QCOMPARE(grid->FooterText("INSIDE_AREA"), QString("140.00"));
+        QCOMPARE(grid->footerKind("REAL_SELL_PRICE"), TKQNDBGrid::FooterKind::None);
+        QCOMPARE(grid->FooterText("REAL_SELL_PRICE"), QString());
+        if (accounting)
+            QCOMPARE(grid->FooterText("REAL_ROOM_SUM_MONEY"), QString("2,560,000"));
+        // Every footer is drawn in the grid's font: its columns are wide enough for their totals.
+        for (const char *f : {"BUILD_AREA", "INSIDE_AREA", "REAL_ROOM_SUM_MONEY"}) {
+            const int column = form->Query->fieldByName(f)->index();
+            if (grid->isColumnHidden(column) || grid->FooterText(f).isEmpty())
+                continue;
+            QVERIFY2(grid->fontMetrics().horizontalAdvance(grid->FooterText(f)) <= grid->columnWidth(column) - 6, f);
+        }
+        screenshot(form.get(), accounting ? "register-footer-accounting" : "register-footer");
+        G().AccountingMoneyFormat = false;
+    }
+
     // Without the room entry form the add and edit buttons of the rooms mode stay
     // disabled; adding at the root is refused.
     void roomButtonsWithoutRoomForm()
@@ -483,7 +534,8 @@ private slots:
         text.start("pdftotext", {"-layout", pdf, "-"});
         QVERIFY(text.waitForFinished(30000));
         const QString printed = QString::fromUtf8(text.readAllStandardOutput());
-        for (const char *expected : {"房号", "房产地址", "605", "东区一号楼605", "1185432.10"})
+        // The amount as the grid shows it.
+        for (const char *expected : {"房号", "房产地址", "605", "东区一号楼605", "1,185,432.1"})
             QVERIFY2(printed.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + "\n" + printed));
     }
 

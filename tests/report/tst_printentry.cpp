@@ -20,6 +20,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -256,7 +257,12 @@ private slots:
         r.ExportEnabled = true;
         r.ExportDataSet = caller.query;
         r.ExportReportName = QStringLiteral("房产销售收款单据");
-        r.ExportColumns = {{.FieldName = "PAY_ROOM_NAME", .Caption = "帐款名称"}, {.FieldName = "PAY_ROOM_MONEY", .Caption = "付款金额"}};
+        // The room is a column the grid hides; the amounts show grouped, as the window shows money.
+        caller.query->fieldByName(QStringLiteral("ROOM_ADD"))->setVisible(false);
+        caller.query->fieldByName(QStringLiteral("PAY_ROOM_MONEY"))->setDisplayFormat(QStringLiteral("#,##0.00"));
+        r.ExportColumns = {{.FieldName = "PAY_ROOM_NAME", .Caption = "帐款名称"},
+                           {.FieldName = "PAY_ROOM_MONEY", .Caption = "付款金额"},
+                           {.FieldName = "ROOM_ADD", .Caption = "房产位置"}};
         r.ExportTitle = {{.FieldName = "翠湖花园3栋2单元"}};
         r.ExportSums = {{.FieldName = "合计:"}, {.FieldName = "7,407.36"}};
         r.ExportSerialColumn = true;
@@ -279,6 +285,20 @@ private slots:
         for (const QString &s : {QStringLiteral("序号"), QStringLiteral("帐款名称"), QStringLiteral("pay_room_name-3"),
                                  QStringLiteral("翠湖花园3栋2单元"), QStringLiteral("合计:")})
             QVERIFY2(values.contains(s), qPrintable(s + QStringLiteral(" not in ") + values.join(',')));
+        // Row 3 holds the first record: serial, name, amount, room.
+        QCOMPARE(book.cells.value("D3").value, QString("room_add-1"));
+        QCOMPARE(book.cells.value("D5").value, QString("room_add-3"));
+        const WorkbookCell amount = book.cells.value("C5"); // 3 x 1,234.56
+        QVERIFY(!amount.isText);
+        QCOMPARE(amount.value, QString("3703.68"));
+        QCOMPARE(amount.numFmt, QString("#,##0.00"));
+        // The sums row: footer line 2 in column 3, a number that sums.
+        const WorkbookCell total = book.cells.value("C6");
+        QVERIFY(!total.isText);
+        QCOMPARE(total.value, QString("7407.36"));
+        QCOMPARE(total.numFmt, QString("#,##0.00"));
+        // Written into the user's documents folder.
+        QCOMPARE(QFileInfo(opened).absolutePath(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     }
 
     // Each button refuses without its right, and goes on with it.

@@ -174,22 +174,31 @@ private slots:
     void cleanup() { DialogRunner::clear(); }
 
     // 增加F5 of the register opens the form on a new row of its dataset; the save
-    // refuses a blank number and a number the building has, and stores the others.
+    // refuses a blank number, a number the building has and an area or unit price
+    // below zero (naming the field), and stores the others.
     void newRoom_data()
     {
         addBackendColumn();
         QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         addBackendTable([&](const BackendRow &row) {
-            row("new number") << "102" << "";
-            row("blanks only") << "   " << "房号字段必须输入";
-            row("number of the building") << "101" << "房号重复";
-            row("with a trailing blank") << "101 " << "房号重复";
+            row("new number") << "102" << "" << "" << "";
+            row("blanks only") << "   " << "" << "" << "房号字段必须输入";
+            row("number of the building") << "101" << "" << "" << "房号重复";
+            row("with a trailing blank") << "101 " << "" << "" << "房号重复";
+            row("negative building area") << "102" << "KQDBEdit_BUILD_AREA" << "-88.5" << "建筑面积不能小于零";
+            row("negative inside area") << "102" << "KQDBEdit_INSIDE_AREA" << "-1" << "套内面积不能小于零";
+            row("negative unit price") << "102" << "KQDBEdit_REAL_SELL_PRICE" << "-8500" << "销售单价不能小于零";
+            row("zero area") << "102" << "KQDBEdit_BUILD_AREA" << "0" << "";
         });
     }
     void newRoom()
     {
         QFETCH(QString, number);
+        QFETCH(QString, editor);
+        QFETCH(QString, typed);
         QFETCH(QString, message);
         WindowDb db(currentBackend());
         logInUser();
@@ -208,6 +217,8 @@ private slots:
             QVERIFY(!f->Button_Copy->isEnabled());
             QVERIFY(f->Button_Item->isEnabled());
             typeInto(f, "KQDBEdit_ROOM_ID", number);
+            if (!editor.isEmpty())
+                typeInto(f, editor, typed);
             click(f, "button_save");
             QCOMPARE(prompts().texts(), message.isEmpty() ? QStringList() : QStringList{message});
             QCOMPARE(f->EditQuery->isEditing(), !message.isEmpty());

@@ -227,6 +227,16 @@ private slots:
         QCOMPARE(card->QyShow->fieldByName("REAL_SELL_PRICE")->displayText(), QString("8,928.53"));
         QCOMPARE(card->QyShow->fieldByName("REAL_PERTAIN_FACILITY_MONEY")->displayText(), QString("0.2"));
         QCOMPARE(card->QyShow->fieldByName("REAL_ROOM_MONEY")->displayText(), QString("240,000.2"));
+        // The card's editors show them so too, beside the unit price with its places.
+        for (const auto &[editor, shown] : {std::pair{"KQDBEdit_REAL_ROOM_MONEY", "240,000.2"},
+                                            std::pair{"KQDBEdit_REAL_SELL_PRICE", "8,928.53"}}) {
+            auto *e = card->findChild<QWidget *>(QLatin1String(editor));
+            QVERIFY2(e, editor);
+            if (e->hasFocus())
+                continue;
+            QCOMPARE(e->property("text").toString(), QString(shown));
+        }
+        screenshot(card.get(), "room-card-money");
     }
 
     // The descriptor and print-field lists for 0, 1 and the 26 default settings rows: n + 13 and n + 10,

@@ -30,7 +30,10 @@
 #include <QChart>
 #include <QChartView>
 #include <QDialog>
+#include <QGraphicsSimpleTextItem>
+#include <QLineF>
 #include <QPieSeries>
+#include <QtMath>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -820,6 +823,72 @@ private slots:
         for (f.Query->first(); !f.Query->eof(); f.Query->next())
             got << f.Query->fieldByName("COMMISSION_NAME")->asString() + ":" + f.Query->fieldByName("COMMISSION_MONEY")->asDecimal().toString(2);
         QCOMPARE(got, (QStringList{"印花税:246913578024691.34", "契税:0.20"}));
+    }
+
+    // Labels of small neighbouring slices are placed apart, beside the pie and inside the chart.
+    void pieLabelPlaces_data()
+    {
+        QTest::addColumn<QList<double>>("shares");
+        QTest::newRow("two small slices together") << QList<double>{0.94, 0.03, 0.03};
+        QTest::newRow("small slices on both sides") << QList<double>{0.01, 0.01, 0.48, 0.01, 0.01, 0.48};
+        QTest::newRow("many tiny slices") << QList<double>{0.9, 0.01, 0.01, 0.01, 0.01, 0.01, 0.01, 0.01, 0.01, 0.01, 0.01};
+        QTest::newRow("one slice") << QList<double>{1.0};
+    }
+    void pieLabelPlaces()
+    {
+        QFETCH(QList<double>, shares);
+        const QPointF center(400, 300);
+        const double radius = 150;
+        const QRectF bounds(0, 40, 800, 540);
+        QList<double> angles;
+        QList<QSizeF> sizes;
+        double start = 0;
+        for (double s : shares) {
+            angles << start + 180 * s;
+            start += 360 * s;
+            sizes << QSizeF(110, 14);
+        }
+        const QList<PieLabelPlace> places = PlacePieLabels(center, radius, bounds, angles, sizes);
+        QCOMPARE(places.size(), shares.size());
+        for (qsizetype i = 0; i < places.size(); ++i) {
+            QVERIFY2(bounds.contains(places[i].Box), qPrintable(QString::number(i)));
+            // Outside the pie, on the side of its slice.
+            const bool right = std::sin(qDegreesToRadians(angles[i])) >= 0;
+            QVERIFY(right ? places[i].Box.left() > center.x() + radius : places[i].Box.right() < center.x() - radius);
+            QVERIFY(std::abs(QLineF(center, places[i].Anchor).length() - radius) < 1e-6);
+            for (qsizetype j = 0; j < i; ++j)
+                QVERIFY2(!places[i].Box.intersects(places[j].Box), qPrintable(QString("%1 and %2").arg(j).arg(i)));
+        }
+    }
+
+    // The window's pie: 预售 1 and 已售 1 beside 29 rooms for sale, every label readable.
+    void pieLabelsApart()
+    {
+        WindowDb db(Backend::SQLite);
+        signIn();
+        addFixture();
+        runSql(kDb, "INSERT INTO KQ_ROOM_STATUS_TABLE (ROOM_STATUS_ID, ROOM_STATUS, STATUS_TYPE) VALUES ('S3', '预售', '中间状态')");
+        runSql(kDb, "UPDATE KQ_ROOM_TABLE SET ROOM_STATUS_ID = 'S1'");
+        runSql(kDb, "UPDATE KQ_ROOM_TABLE SET ROOM_STATUS_ID = 'S2' WHERE ROOM_RECORD_ID = 'R1'");
+        runSql(kDb, "UPDATE KQ_ROOM_TABLE SET ROOM_STATUS_ID = 'S3' WHERE ROOM_RECORD_ID = 'R2'");
+        for (int i = 0; i < 26; ++i)
+            addRoom(QString("X%1").arg(i), "001002", QString::number(601 + i), "S1");
+        searchAllData();
+        TSellRoomSumPictureForm f;
+        showWindow(&f);
+        QCoreApplication::processEvents();
+        const QList<QGraphicsSimpleTextItem *> labels = f.PieLabels();
+        QCOMPARE(labels.size(), 3);
+        QStringList texts;
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            texts << labels[i]->text();
+            const QRectF box = labels[i]->sceneBoundingRect();
+            QVERIFY(f.DBChartSum1->chart()->sceneBoundingRect().contains(box));
+            for (qsizetype j = 0; j < i; ++j)
+                QVERIFY2(!box.intersects(labels[j]->sceneBoundingRect()), qPrintable(texts.join('|')));
+        }
+        QCOMPARE(texts, (QStringList{"待售 29 (93.5%)", "已售 1 (3.2%)", "预售 1 (3.2%)"}));
+        screenshot(&f, "chart-pie-small-slices");
     }
 
     // The chart's slices for each measure; zero totals draw the title alone.
