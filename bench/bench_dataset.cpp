@@ -317,9 +317,12 @@ void repeatedEdits()
     q.setDatabaseName(kDb);
     q.setSqlText(kSelect);
     q.open();
+    // Every column of this table that the schema's room table has (FLOOR_NO is the bench's own).
     QStringList columns;
+    const schema::TableDef *rooms = schema::findTable(QStringLiteral("KQ_ROOM_TABLE"));
     for (int i = 0; i < q.fieldCount(); ++i)
-        columns << q.field(i)->fieldName();
+        if (schema::findColumn(*rooms, q.field(i)->fieldName()))
+            columns << q.field(i)->fieldName();
     UpdateSql update;
     deriveUpdateSql(update, QStringLiteral("KQ_ROOM_TABLE"), columns, kDb);
     q.setUpdateObject(&update);
