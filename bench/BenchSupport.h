@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace velmora::bench {
@@ -76,8 +77,8 @@ inline int pairCount(int fallback = 7)
     return std::max(asked > 0 ? asked : fallback, 5);
 }
 
-// Prints paired rounds: both medians, and the minimum and median of the pairs'
-// ratios with the aim beside them.
+// Prints paired rounds: both medians, and the minimum, median and maximum of the
+// pairs' ratios with the aim beside them.
 inline void printPaired(const char *what, const std::vector<double> &ours, const std::vector<double> &theirs,
                         const char *aim, const char *unit = "ms")
 {
@@ -87,10 +88,49 @@ inline void printPaired(const char *what, const std::vector<double> &ours, const
     if (ratios.empty())
         return;
     std::printf("%s: %d pairs in turn; project %.1f %s, reference %.1f %s (medians); "
-                "ratio min %.2f, median %.2f (aim: %s)\n",
+                "ratio min %.2f, median %.2f, max %.2f (aim: %s)\n",
                 what, int(ratios.size()), median(ours), unit, median(theirs), unit,
-                *std::min_element(ratios.begin(), ratios.end()), median(ratios), aim);
+                *std::min_element(ratios.begin(), ratios.end()), median(ratios),
+                *std::max_element(ratios.begin(), ratios.end()), aim);
     std::fflush(stdout);
+}
+
+// One reference a project's work is paired with: its line's text, its work and the aim.
+struct PairedReference {
+    const char *what;
+    std::function<void()> run;
+    const char *aim;
+};
+
+// Rounds of a project's work each paired with every reference's in the same run:
+// one round runs the project and then the references, the next the same in reverse,
+// so the project runs before and after each reference in turn; `prepare`, untimed,
+// runs before the work of every side. One line a reference.
+template <typename Project, typename Prepare>
+void compareWithEach(Project &&project, const std::vector<PairedReference> &references, Prepare &&prepare, int pairs = 0)
+{
+    if (pairs <= 0)
+        pairs = pairCount();
+    const int sides = int(references.size()) + 1;
+    const auto run = [&](int side) {
+        if (side == 0)
+            project();
+        else
+            references[size_t(side - 1)].run();
+    };
+    for (int side = 0; side < sides; ++side) { // warm the caches and the allocator
+        prepare();
+        run(side);
+    }
+    std::vector<std::vector<double>> times(static_cast<size_t>(sides));
+    for (int r = 0; r < pairs; ++r)
+        for (int k = 0; k < sides; ++k) {
+            const int side = r % 2 == 0 ? k : sides - 1 - k;
+            prepare();
+            times[size_t(side)].push_back(millisecondsOf([&] { run(side); }));
+        }
+    for (size_t i = 0; i < references.size(); ++i)
+        printPaired(references[i].what, times[0], times[i + 1], references[i].aim);
 }
 
 // Rounds of a project's work paired with its reference's in the same run, the
@@ -100,23 +140,7 @@ template <typename Project, typename Reference, typename Prepare>
 void comparePaired(const char *what, Project &&project, Reference &&reference, const char *aim, Prepare &&prepare,
                    int pairs = 0)
 {
-    if (pairs <= 0)
-        pairs = pairCount();
-    prepare();
-    project(); // warm the caches and the allocator
-    prepare();
-    reference();
-    std::vector<double> ours, theirs;
-    for (int r = 0; r < pairs; ++r) {
-        for (int side = 0; side < 2; ++side) {
-            prepare();
-            if ((side == 0) == (r % 2 == 0))
-                ours.push_back(millisecondsOf(project));
-            else
-                theirs.push_back(millisecondsOf(reference));
-        }
-    }
-    printPaired(what, ours, theirs, aim);
+    compareWithEach(project, {{what, reference, aim}}, prepare, pairs);
 }
 
 template <typename Project, typename Reference>

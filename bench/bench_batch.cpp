@@ -1,8 +1,9 @@
 // The register's 批处理 on a building of 10,000 rooms, as a user runs it: the
 // 批处理 button, the six-way choice, then 批量审核 (the status chosen in its
 // window) or 批量调价 (+1% in the price window, the question answered), with the
-// progress window. Against each, paired round by round: the same updates as one
-// prepared UPDATE per room in one transaction on the same connection.
+// progress window. Against each, paired round by round in the same run: the same
+// updates as one prepared UPDATE per room in one transaction on the same
+// connection, through QSqlQuery and through the sqlite3 C API.
 #include "BenchSupport.h"
 #include "EdificeFormUnit.h"
 #include "KQFun.h"
@@ -13,6 +14,7 @@
 #include "Prompt.h"
 #include "SelectItemUnit.h"
 #include "SelectRoomStatusFormUnit.h"
+#include "SqliteSupport.h"
 #include "WindowRegistry.h"
 
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <QToolButton>
 #include <QTreeWidgetItemIterator>
 #include <cstdio>
+#include <sqlite3.h>
 
 using namespace velmora;
 
@@ -71,6 +74,29 @@ QStringList roomIds()
     return ids;
 }
 
+// One prepared UPDATE per room in one transaction through the sqlite3 C API: `values`
+// bound to the first parameters, the room's id to the last.
+void rawUpdates(const char *sql, const std::vector<QByteArray> &values, const std::vector<QByteArray> &ids)
+{
+    sqlite3 *h = sqliteHandle(DbRegistry::database(kDb));
+    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+    for (const QByteArray &id : ids) {
+        int i = 0;
+        for (const QByteArray &v : values) {
+            ++i;
+            sqlite3_bind_text(st, i, v.constData(), int(v.size()), SQLITE_STATIC);
+        }
+        sqlite3_bind_text(st, i + 1, id.constData(), int(id.size()), SQLITE_STATIC);
+        if (sqlite3_step(st) != SQLITE_DONE)
+            std::printf("raw sqlite3 update failed: %s\n", sqlite3_errmsg(h));
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -84,6 +110,9 @@ int main(int argc, char **argv)
     // 批处理 follows 增加F5, which needs the room entry window: a stand-in that is never opened here.
     WindowRegistry::add(kEditRoomFormKind, [](QWidget *o) -> QWidget * { return new QDialog(o); });
     const QStringList ids = roomIds();
+    std::vector<QByteArray> rawIds;
+    for (const QString &id : ids)
+        rawIds.push_back(id.toUtf8());
 
     TEdificeForm form;
     form.show();
@@ -139,8 +168,16 @@ int main(int argc, char **argv)
                 }
             });
         };
-        bench::comparePaired("批量审核 of 10,000 rooms through the register / prepared UPDATE per room in one transaction",
-                             ours, peer, "3 or less", prepare, bench::pairCount(5));
+        const auto raw = [&] {
+            rawUpdates("UPDATE KQ_ROOM_TABLE SET ROOM_STATUS_ID = ?, VERIFY_NAME = ?, VERIFY_DATE = ? WHERE ROOM_RECORD_ID = ?",
+                       {kPre.toUtf8(), G().CurrentUserName.toUtf8(), G().ServerDate.toUtf8()}, rawIds);
+        };
+        bench::compareWithEach(
+            ours,
+            {{"批量审核 of 10,000 rooms through the register / prepared UPDATE per room in one transaction", peer, "3 or less"},
+             {"批量审核 of 10,000 rooms through the register / raw sqlite3 prepared UPDATE per room in one transaction", raw,
+              "3 or less"}},
+            prepare, bench::pairCount(5));
         const int done = GetSQLValueStr(kDb, QStringLiteral("SELECT COUNT(*) FROM KQ_ROOM_TABLE WHERE ROOM_STATUS_ID = ?"),
                                         {kPre})
                              .toInt();
@@ -188,8 +225,17 @@ int main(int argc, char **argv)
                 }
             });
         };
-        bench::comparePaired("批量调价 +1% of 10,000 rooms through the register / prepared UPDATE per room in one transaction",
-                             ours, peer, "3 or less", prepare, bench::pairCount(5));
+        const auto raw = [&] {
+            rawUpdates("UPDATE KQ_ROOM_TABLE SET REAL_SELL_PRICE = ?, REAL_ROOM_MONEY = ?, REAL_ROOM_SUM_MONEY = ?, "
+                       "ROOM_OWE_MONEY = ? WHERE ROOM_RECORD_ID = ?",
+                       {"8888.00", "810981.55", "810981.55", "810981.55"}, rawIds);
+        };
+        bench::compareWithEach(
+            ours,
+            {{"批量调价 +1% of 10,000 rooms through the register / prepared UPDATE per room in one transaction", peer, "3 or less"},
+             {"批量调价 +1% of 10,000 rooms through the register / raw sqlite3 prepared UPDATE per room in one transaction", raw,
+              "3 or less"}},
+            prepare, bench::pairCount(5));
         std::printf("last round's message: %s; price now %s\n", qPrintable(prompts.texts().join('|')),
                     qPrintable(GetSQLValueStr(kDb, QStringLiteral("SELECT MIN(REAL_SELL_PRICE) FROM KQ_ROOM_TABLE"))));
     }

@@ -3,16 +3,20 @@
 // statement read through raw sqlite3 calls (the faster of two readers) and, with
 // VELMORA_BENCH_PG (or VELMORA_TEST_PG) naming a server, the same on PostgreSQL
 // against libpq's PQexec and PQgetvalue of every cell. Each project round is paired
-// with its reference in the same run, in alternating order; the minimum and median
-// of the ratios are printed beside the aim. The parts (open, walk, close) are
-// measured apart by Google Benchmark.
+// with its reference in the same run, in alternating order; the minimum, median and
+// maximum of the ratios are printed beside the aim. The parts (open, walk, close)
+// are measured apart by Google Benchmark, the open and walk by value() as the
+// windows read. Last, the memory kept by 10,000 edits of one row, each saved
+// through the schema's update statements as a window's save writes it.
 #include "BenchSupport.h"
 #include "PgSupport.h"
 #include "SqlQuery.h"
 #include "SqliteSupport.h"
+#include "TableStatements.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <libpq-fe.h>
@@ -159,7 +163,7 @@ long long rawSqliteValues()
 void BM_DatasetOpenAndWalk(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(openAndWalk<Walk::InPlace>());
+        benchmark::DoNotOptimize(openAndWalk<Walk::Value>());
     state.counters["rows"] = kRows;
 }
 
@@ -313,6 +317,15 @@ void repeatedEdits()
     q.setDatabaseName(kDb);
     q.setSqlText(kSelect);
     q.open();
+    // Every column of this table that the schema's room table has (FLOOR_NO is the bench's own).
+    QStringList columns;
+    const schema::TableDef *rooms = schema::findTable(QStringLiteral("KQ_ROOM_TABLE"));
+    for (int i = 0; i < q.fieldCount(); ++i)
+        if (schema::findColumn(*rooms, q.field(i)->fieldName()))
+            columns << q.field(i)->fieldName();
+    UpdateSql update;
+    deriveUpdateSql(update, QStringLiteral("KQ_ROOM_TABLE"), columns, kDb);
+    q.setUpdateObject(&update);
     Field *name = q.fieldByName(QStringLiteral("CLIENT_NAME"));
     Field *money = q.fieldByName(QStringLiteral("ROOM_PAY_MONEY"));
     const auto edits = [&](int n) {
@@ -326,7 +339,11 @@ void repeatedEdits()
     edits(1000);
     const long before = residentKb();
     edits(10000);
-    std::printf("10,000 edits of one row in one open: %+ld kB resident (aim: flat)\n", residentKb() - before);
+    const long grown = residentKb() - before;
+    QSqlQuery stored = runSql(kDb, "SELECT CLIENT_NAME FROM KQ_ROOM_TABLE WHERE ROOM_RECORD_ID = ?",
+                              {q.fieldByName(QStringLiteral("ROOM_RECORD_ID"))->asString()});
+    std::printf("10,000 edits of one row in one open, each saved: %+ld kB resident (aim: flat); the row holds %s\n", grown,
+                stored.next() ? qPrintable(stored.value(0).toString()) : "nothing");
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The property register opened on a building of 10,000 rooms and its room grid
 // scrolled end to end offscreen, a page at a time with every page painted; the
-// same room statement read through raw sqlite3 calls. Prints the time to the
-// first painted page and the ratio of the register's open to the raw read.
+// same room statement read through raw sqlite3 calls, each cell read once. Prints
+// the time to the first painted page and the ratio of the register's open to the
+// raw read; then the rooms mode clicked on a fresh register window each round,
+// to the grid's first paint, paired round by round with the raw read.
 #include "BenchSupport.h"
 #include "EdificeFormUnit.h"
 #include "KQGlobalUnit.h"
@@ -19,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidgetItemIterator>
 #include <cstdio>
+#include <memory>
 #include <sqlite3.h>
 
 using namespace velmora;
@@ -55,14 +58,34 @@ double rawSqliteMs()
     long long cells = 0;
     while (sqlite3_step(st) == SQLITE_ROW)
         for (int i = 0; i < cols; ++i)
-            if (sqlite3_column_type(st, i) == SQLITE_TEXT)
-                cells += sqlite3_column_bytes(st, i) > 0;
-            else if (sqlite3_column_type(st, i) != SQLITE_NULL)
-                cells += sqlite3_column_double(st, i) != 0;
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_NULL: break;
+            case SQLITE_TEXT:
+                cells += sqlite3_column_text(st, i) != nullptr && sqlite3_column_bytes(st, i) > 0;
+                break;
+            default: cells += sqlite3_column_double(st, i) != 0; break;
+            }
     sqlite3_finalize(st);
     static volatile long long sink;
     sink = cells;
     return t.nsecsElapsed() / 1e6;
+}
+
+// A register window shown, its tree opened out and the building chosen, in the
+// regions mode.
+std::unique_ptr<TEdificeForm> openRegisterOnBuilding()
+{
+    auto form = std::make_unique<TEdificeForm>();
+    form->show();
+    QApplication::processEvents();
+    TKQTreeView *tree = form->KQTreeView;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        (*it)->setExpanded(true);
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if (tree->GetNodeID(*it) == QLatin1String("001001"))
+            tree->setCurrentItem(*it);
+    QApplication::processEvents();
+    return form;
 }
 
 } // namespace
@@ -79,60 +102,53 @@ int main(int argc, char **argv)
     double raw = rawSqliteMs();
     raw = std::min(raw, rawSqliteMs()); // the page cache warm, as for the register
 
+    double openMs = 0, firstPaintMs = 0, scrollMs = 0;
+    int rooms = 0, pages = 0;
     {
-        TEdificeForm form;
-        form.show();
-        QApplication::processEvents();
-        TKQTreeView *tree = form.KQTreeView;
-        for (QTreeWidgetItemIterator it(tree); *it; ++it)
-            (*it)->setExpanded(true);
-        QTreeWidgetItem *building = nullptr;
-        for (QTreeWidgetItemIterator it(tree); *it; ++it)
-            if (tree->GetNodeID(*it) == QLatin1String("001001"))
-                building = *it;
-        tree->setCurrentItem(building);
-
+        std::unique_ptr<TEdificeForm> form = openRegisterOnBuilding();
         QElapsedTimer t;
         t.start();
-        form.RadioButton2->click(); // the rooms mode: the building's rooms are read and laid out
-        const double openMs = t.nsecsElapsed() / 1e6;
-        QPixmap screen(form.DBGrid1->size());
-        form.DBGrid1->render(&screen);
-        const double firstPaintMs = t.nsecsElapsed() / 1e6;
+        form->RadioButton2->click(); // the rooms mode: the building's rooms are read and laid out
+        openMs = t.nsecsElapsed() / 1e6;
+        QPixmap screen(form->DBGrid1->size());
+        form->DBGrid1->render(&screen);
+        firstPaintMs = t.nsecsElapsed() / 1e6;
 
-        // The mode click to the grid's first paint, paired with the raw read of the same rooms.
-        const auto prepare = [&] {
-            form.RadioButton1->click();
-            form.Query->CloseQuery(); // the rooms are read again by the click
-            QApplication::processEvents();
-        };
-        const auto clickToPaint = [&] {
-            form.RadioButton2->click();
-            form.DBGrid1->render(&screen);
-        };
-        bench::comparePaired("register rooms mode, click to first paint / raw sqlite3 read of the rooms", clickToPaint,
-                             [] { rawSqliteMs(); }, "1.5 or less", prepare);
-        prepare();
-        clickToPaint(); // the rooms back in the grid for the scrolling
-
-        QScrollBar *bar = form.DBGrid1->verticalScrollBar();
+        QScrollBar *bar = form->DBGrid1->verticalScrollBar();
         QElapsedTimer s;
         s.start();
-        int pages = 0;
         for (int v = 0;; v += std::max(1, bar->pageStep())) {
             bar->setValue(std::min(v, bar->maximum()));
-            form.DBGrid1->render(&screen);
+            form->DBGrid1->render(&screen);
             ++pages;
             if (v >= bar->maximum())
                 break;
         }
-        const double scrollMs = s.nsecsElapsed() / 1e6;
-        std::printf("rooms in the grid: %d\n", form.Query->recordCount());
-        std::printf("raw sqlite3 read: %.1f ms\n", raw);
-        std::printf("register rooms mode open: %.1f ms (ratio to raw sqlite3: %.1f)\n", openMs, openMs / raw);
-        std::printf("time to first paint: %.1f ms\n", firstPaintMs);
-        std::printf("scrolled end to end: %d pages in %.1f ms\n", pages, scrollMs);
+        scrollMs = s.nsecsElapsed() / 1e6;
+        rooms = form->Query->recordCount();
     }
+
+    // The mode click to the grid's first paint on a register window opened anew for
+    // each round (untimed), paired with the raw read of the same rooms.
+    std::unique_ptr<TEdificeForm> form;
+    QPixmap screen;
+    const auto prepare = [&] {
+        form.reset();
+        form = openRegisterOnBuilding();
+        screen = QPixmap(form->DBGrid1->size());
+    };
+    const auto clickToPaint = [&] {
+        form->RadioButton2->click();
+        form->DBGrid1->render(&screen);
+    };
+    bench::comparePaired("register rooms mode, click to first paint / raw sqlite3 read of the rooms", clickToPaint,
+                         [] { rawSqliteMs(); }, "1.5 or less", prepare);
+    form.reset();
+    std::printf("rooms in the grid: %d\n", rooms);
+    std::printf("raw sqlite3 read: %.1f ms\n", raw);
+    std::printf("register rooms mode open: %.1f ms (ratio to raw sqlite3: %.1f)\n", openMs, openMs / raw);
+    std::printf("time to first paint: %.1f ms\n", firstPaintMs);
+    std::printf("scrolled end to end: %d pages in %.1f ms\n", pages, scrollMs);
     DbRegistry::close(kDb);
     return 0;
 }

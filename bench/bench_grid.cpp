@@ -1,7 +1,10 @@
 // A 10,000-row dataset opened into the list grid offscreen and scrolled end to end,
 // a page at a time with every page painted. Rows have one fixed height and nothing
-// is measured per row; the footers are recomputed once per change. Before that, the
-// peak memory of a 100,000-row grid against the size of the data it shows.
+// is measured per row; the footers are recomputed once per change. The first paint
+// and the scroll are paired round by round with a QTableView over a QSqlQueryModel
+// of the same statement (rows of the same height, the same rows to a page). Before
+// that, the peak memory of a 100,000-row grid and of that QTableView, each in a
+// process of its own, against the size of the data they show.
 #include "BenchSupport.h"
 #include "DataSource.h"
 #include "KQNDBGridUnit.h"
@@ -10,8 +13,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QPixmap>
+#include <QProcess>
 #include <QScrollBar>
+#include <QSqlQueryModel>
+#include <QTableView>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <sqlite3.h>
@@ -65,6 +72,23 @@ TFieldsDataRef descriptors()
                            column("SELL_DATE", "销售日期", "D", 10)});
 }
 
+// A page of a view painted at each step of its scroll bar, top to bottom; the pages painted.
+int scrollEndToEnd(QAbstractItemView &view)
+{
+    QScrollBar *bar = view.verticalScrollBar();
+    QPixmap screen(view.size());
+    int pages = 0;
+    for (int v = 0;; v += std::max(1, bar->pageStep())) {
+        bar->setValue(std::min(v, bar->maximum()));
+        view.render(&screen); // header, the page of rows and any footer, painted now
+        ++pages;
+        if (v >= bar->maximum())
+            break;
+    }
+    bar->setValue(0);
+    return pages;
+}
+
 // A list window: its query, data source and grid, shown offscreen.
 struct GridWindow {
     SqlQuery q;
@@ -99,6 +123,51 @@ struct GridWindow {
     }
 };
 
+// The grid's one row height.
+int gridRowHeight()
+{
+    static const int height = TKQNDBGrid().verticalHeader()->defaultSectionSize();
+    return height;
+}
+
+// The reference: a QTableView over a QSqlQueryModel of the same statement, its rows
+// of the grid's height and its viewport of the grid's, so a page holds the same rows.
+struct TableViewWindow {
+    QSqlQueryModel model;
+    QTableView view;
+
+    TableViewWindow()
+    {
+        const int rowHeight = gridRowHeight();
+        view.verticalHeader()->setVisible(false);
+        view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view.verticalHeader()->setDefaultSectionSize(rowHeight);
+        view.setWordWrap(false);
+        view.resize(1000, 600);
+        view.show();
+    }
+    // The statement run into the model; with `toTheEnd`, every row fetched, as the
+    // grid holds them (else the model's first batch, as a QTableView user sees it).
+    void open(const QString &select, bool toTheEnd = true)
+    {
+        model.setQuery(select, DbRegistry::database(kDb));
+        while (toTheEnd && model.canFetchMore())
+            model.fetchMore();
+        view.setModel(&model);
+    }
+    void openAndPaint(const QString &select, bool toTheEnd = true)
+    {
+        open(select, toTheEnd);
+        QPixmap screen(view.size());
+        view.render(&screen);
+    }
+    // The viewport made as tall as `grid`'s (whose footer takes its bottom).
+    void matchViewport(const TKQNDBGrid &grid)
+    {
+        view.resize(view.width(), view.height() - (view.viewport()->height() - grid.viewport()->height()));
+    }
+};
+
 // Resident memory of the process now and at its peak since the last reset, in bytes.
 qint64 statusBytes(const char *key)
 {
@@ -129,22 +198,77 @@ qint64 rawDataBytes(const QString &select)
     return bytes;
 }
 
-// The 100,000-row grid opened, laid out, its footers summed and a page painted: how far
-// the process's resident memory rose above where it was, against the data's own size.
-void reportGridPeakMemory()
+const char kPeakOption[] = "--peak-memory-of=";
+
+// In a process of its own (the bench run again with kPeakOption): the 100,000-row
+// grid opened, laid out, its footers summed and a page painted, or the QTableView
+// over its statement fetched to the end and painted; prints how far the resident
+// memory rose above where it was, in bytes, or -1 where the peak cannot be reset.
+int peakMemoryChild(const QString &which)
 {
-    const qint64 raw = rawDataBytes(kBigSelect);
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) { // resets the peak to what is resident now
-        std::printf("grid peak memory: the peak of resident memory cannot be reset here\n");
-        return;
+        std::printf("-1\n");
+        return 0;
     }
     clear.close();
     const qint64 before = statusBytes("VmRSS:");
-    GridWindow(kBigSelect).openAndPaint();
-    const qint64 peak = statusBytes("VmHWM:") - before;
+    if (which == QLatin1String("grid"))
+        GridWindow(kBigSelect).openAndPaint();
+    else
+        TableViewWindow().openAndPaint(kBigSelect);
+    std::printf("%lld\n", statusBytes("VmHWM:") - before);
+    return 0;
+}
+
+// The peak memory of the grid and of the QTableView of the 100,000 rows, each measured in
+// a process of its own, in turn, against the data's own size.
+void reportGridPeakMemory(const QString &file)
+{
+    const qint64 raw = rawDataBytes(kBigSelect);
+    const auto peakOf = [&](const char *which) {
+        QProcess p;
+        p.start(QCoreApplication::applicationFilePath(), {QLatin1String(kPeakOption) + QLatin1String(which), file});
+        p.waitForFinished(-1);
+        return QString::fromLatin1(p.readAllStandardOutput()).trimmed().toDouble();
+    };
+    std::vector<double> grid, view;
+    const int pairs = bench::pairCount(5);
+    for (int r = 0; r < pairs; ++r)
+        for (int k = 0; k < 2; ++k)
+            ((k == 0) == (r % 2 == 0) ? grid : view).push_back(peakOf((k == 0) == (r % 2 == 0) ? "grid" : "view") / 1e6);
+    if (bench::median(grid) < 0 || bench::median(view) < 0) {
+        std::printf("grid peak memory: the peak of resident memory cannot be reset here\n");
+        return;
+    }
     std::printf("grid of %d rows: peak memory %.1f MB above the start, raw data %.1f MB, peak / raw = %.2f\n", kBigRows,
-                double(peak) / 1e6, double(raw) / 1e6, double(peak) / double(raw));
+                bench::median(grid), double(raw) / 1e6, bench::median(grid) * 1e6 / double(raw));
+    std::printf("QTableView over QSqlQueryModel of %d rows: peak memory %.1f MB above the start, raw data %.1f MB, "
+                "peak / raw = %.2f\n",
+                kBigRows, bench::median(view), double(raw) / 1e6, bench::median(view) * 1e6 / double(raw));
+    bench::printPaired("grid peak memory of 100,000 rows / QTableView over QSqlQueryModel", grid, view, "1 or less",
+                       "MB");
+}
+
+// The first paint and the scroll end to end of the grid, paired with the QTableView's.
+void compareWithTableView()
+{
+    bench::compareWithEach([] { GridWindow(kSelect).openAndPaint(); },
+                           {{"grid open + first paint of 10,000 rows / QTableView over QSqlQueryModel, fetched to the end",
+                             [] { TableViewWindow().openAndPaint(kSelect); }, "1.5 or less"},
+                            {"grid open + first paint of 10,000 rows / QTableView over QSqlQueryModel, its first batch",
+                             [] { TableViewWindow().openAndPaint(kSelect, false); }, "for scale"}},
+                           [] {});
+    GridWindow grid(kSelect);
+    grid.open();
+    TableViewWindow view;
+    view.open(kSelect);
+    view.matchViewport(grid.grid);
+    int gridPages = 0, viewPages = 0;
+    bench::comparePaired("grid scroll end to end of 10,000 rows, a page at a time / QTableView over QSqlQueryModel",
+                         [&] { gridPages = scrollEndToEnd(grid.grid); }, [&] { viewPages = scrollEndToEnd(view.view); },
+                         "1.5 or less", [] {});
+    std::printf("pages painted by a scroll: grid %d, QTableView %d\n", gridPages, viewPages);
 }
 
 void BM_GridOpen(benchmark::State &state)
@@ -158,27 +282,14 @@ void BM_GridScrollEndToEnd(benchmark::State &state)
 {
     GridWindow w(kSelect);
     w.open();
-    TKQNDBGrid &grid = w.grid;
-    const int recalcs = grid.footerRecalcCount();
-    QScrollBar *bar = grid.verticalScrollBar();
-    QPixmap screen(grid.size());
+    const int recalcs = w.grid.footerRecalcCount();
     long long pages = 0;
-    long long cellsPainted = 0;
-    for (auto _ : state) {
-        for (int v = 0;; v += std::max(1, bar->pageStep())) {
-            bar->setValue(std::min(v, bar->maximum()));
-            grid.render(&screen);   // header, the page of rows and the footer, painted now
-            ++pages;
-            if (v >= bar->maximum())
-                break;
-        }
-        bar->setValue(0);
-    }
-    benchmark::DoNotOptimize(cellsPainted);
+    for (auto _ : state)
+        pages += scrollEndToEnd(w.grid);
     state.counters["rows"] = kRows;
     state.counters["pages"] = benchmark::Counter(double(pages), benchmark::Counter::kAvgIterations);
     // Scrolling changes no data: no footer is recomputed.
-    state.counters["footerRecalcs"] = grid.footerRecalcCount() - recalcs;
+    state.counters["footerRecalcs"] = w.grid.footerRecalcCount() - recalcs;
 }
 
 BENCHMARK(BM_GridOpen)->Unit(benchmark::kMillisecond);
@@ -190,13 +301,21 @@ int main(int argc, char **argv)
 {
     bench::offscreenByDefault();
     QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 3 && args[1].startsWith(QLatin1String(kPeakOption))) {
+        ConnectionParams conn;
+        conn.filePath = args[2];
+        DbRegistry::open(kDb, conn);
+        return peakMemoryChild(args[1].mid(int(qstrlen(kPeakOption))));
+    }
     QTemporaryDir dir;
-    bench::openScratchSqlite(kDb, dir);
+    const QString file = bench::openScratchSqlite(kDb, dir);
     createTable(QStringLiteral("KQ_ROOM_TABLE"), kRows);
     createTable(QStringLiteral("KQ_ROOM_BIG"), kBigRows);
-    reportGridPeakMemory();
+    reportGridPeakMemory(file);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    compareWithTableView();
     benchmark::Shutdown();
     DbRegistry::close(kDb);
     return 0;

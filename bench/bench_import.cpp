@@ -4,10 +4,10 @@
 // progress window, and the register's grid showing the building; every row goes
 // through the register's room query (automatic values, its rules before posting,
 // one transaction). A workbook written here with libxlsxwriter is imported. Against
-// it, paired round by round: the same-work peer, the same sheet reader and one
-// prepared whole-row INSERT per room in one transaction on the same connection.
-// Also printed: xlsx2csv (Debian package xlsx2csv) with sqlite3's .import of the CSV
-// into a fresh table, for scale.
+// it, paired round by round in the same run: the same-work peer, the same sheet
+// reader and one prepared whole-row INSERT per room in one transaction on the same
+// connection; and the tools a user would pick instead, xlsx2csv (Debian package
+// xlsx2csv) with the sqlite3 shell's .import of the CSV into a fresh database.
 #include "BenchSupport.h"
 #include "EdificeFormUnit.h"
 #include "KQGlobalUnit.h"
@@ -37,7 +37,6 @@ using namespace velmora;
 namespace {
 
 constexpr int kRooms = 10000;
-constexpr int kRounds = 3;
 const QString kDb = QString::fromLatin1(kMainDatabaseName);
 
 // Columns of the sheet and the room columns they are paired with.
@@ -83,19 +82,25 @@ void createData()
                {QString::fromUtf8(col[1]), QString::fromUtf8(col[0]), order++});
 }
 
-// The baseline once: xlsx2csv, then sqlite3 .import into a fresh database; -1 when a tool is missing.
-double baselineMs(const QTemporaryDir &dir, const QString &xlsx, int round)
+// The sheet converted by xlsx2csv and the CSV imported by the sqlite3 shell into a
+// fresh database in `dir` (the files of the last round removed first).
+void xlsx2csvImport(const QString &xlsx2csv, const QString &sqlite3, const QTemporaryDir &dir, const QString &xlsx)
 {
-    const QString xlsx2csv = QStandardPaths::findExecutable(QStringLiteral("xlsx2csv"));
-    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (xlsx2csv.isEmpty() || sqlite3.isEmpty())
-        return -1;
-    const QString csv = dir.filePath(QStringLiteral("rooms%1.csv").arg(round));
-    const QString fresh = dir.filePath(QStringLiteral("fresh%1.sqlite").arg(round));
-    return bench::millisecondsOf([&] {
-        QProcess::execute(xlsx2csv, {QStringLiteral("-d"), QStringLiteral(","), xlsx, csv});
-        QProcess::execute(sqlite3, {fresh, QStringLiteral(".import --csv %1 rooms").arg(csv)});
-    });
+    const QString csv = dir.filePath(QStringLiteral("rooms.csv"));
+    const QString fresh = dir.filePath(QStringLiteral("fresh.sqlite"));
+    QFile::remove(csv);
+    QFile::remove(fresh);
+    QProcess::execute(xlsx2csv, {QStringLiteral("-d"), QStringLiteral(","), xlsx, csv});
+    QProcess::execute(sqlite3, {fresh, QStringLiteral(".import --csv %1 rooms").arg(csv)});
+}
+
+// The rows of the table rooms in the database `file`, as the sqlite3 shell counts them.
+QString shellCount(const QString &sqlite3, const QString &file)
+{
+    QProcess p;
+    p.start(sqlite3, {file, QStringLiteral("SELECT COUNT(*) FROM rooms")});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 } // namespace
@@ -191,19 +196,23 @@ int main(int argc, char **argv)
                 }
             });
         };
-        bench::comparePaired("import of 10,000 rooms from .xlsx through the register's import window / sheet reader + prepared INSERT",
-                             ours, peer, "2 or less", prepare, bench::pairCount(5));
+        std::vector<bench::PairedReference> references{
+            {"import of 10,000 rooms from .xlsx through the register's import window / sheet reader + prepared INSERT", peer,
+             "2 or less"}};
+        const QString xlsx2csv = QStandardPaths::findExecutable(QStringLiteral("xlsx2csv"));
+        const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        if (!xlsx2csv.isEmpty() && !sqlite3.isEmpty())
+            references.push_back({"import of 10,000 rooms from .xlsx through the register's import window / "
+                                  "xlsx2csv + sqlite3 .import",
+                                  [&] { xlsx2csvImport(xlsx2csv, sqlite3, dir, xlsx); }, "2 or less"});
+        bench::compareWithEach(ours, references, prepare, bench::pairCount(5));
+        if (references.size() < 2)
+            std::printf("xlsx2csv or sqlite3 not found: install the Debian packages xlsx2csv and sqlite3 for their ratio\n");
+        else
+            std::printf("rooms imported by xlsx2csv + sqlite3 .import: %s\n",
+                        qPrintable(shellCount(sqlite3, dir.filePath(QStringLiteral("fresh.sqlite")))));
     }
     std::printf("rooms imported: %d\n", imported);
-    std::vector<double> theirs;
-    for (int round = 0; round < kRounds; ++round)
-        theirs.push_back(baselineMs(dir, xlsx, round));
-    const double base = bench::median(theirs);
-    if (base < 0) {
-        std::printf("xlsx2csv or sqlite3 not found: install the Debian packages xlsx2csv and sqlite3 for the CLI figure\n");
-        return 0;
-    }
-    std::printf("for scale: xlsx2csv + sqlite3 .import: %.1f ms (median of %d)\n", base, kRounds);
     DbRegistry::close(kDb);
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "KQAppUnit.h"
+#include "StandardIcons.h"
 
 #include <QAction>
 #include <QFrame>
@@ -60,7 +61,7 @@ QToolButton *TKQAppForm::addButton(const char *name, const QString &caption, QSt
     auto *b = new QToolButton(ToolBar1);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(caption);
-    b->setIcon(style()->standardIcon(icon));
+    b->setIcon(StandardIcon(icon));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setMinimumWidth(51);
     b->setFocusPolicy(Qt::NoFocus);

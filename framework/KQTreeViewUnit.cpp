@@ -2,6 +2,7 @@
 
 #include "ColorCodec.h"
 #include "KQFun.h"
+#include "StandardIcons.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -60,9 +61,8 @@ TKQTreeView::TKQTreeView(QWidget *parent) : QTreeWidget(parent), SelectColor(kDe
     setColumnCount(1);
     setUniformRowHeights(true);
     setItemDelegate(new TreeDrawDelegate(this));
-    QStyle *st = style();
-    m_images = {st->standardIcon(QStyle::SP_DirClosedIcon), st->standardIcon(QStyle::SP_DirOpenIcon),
-                st->standardIcon(QStyle::SP_FileIcon)};
+    m_images = {StandardIcon(QStyle::SP_DirClosedIcon), StandardIcon(QStyle::SP_DirOpenIcon),
+                StandardIcon(QStyle::SP_FileIcon)};
     connect(this, &QTreeWidget::itemExpanded, this, &TKQTreeView::onItemExpanded);
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current, QTreeWidgetItem *) { onCurrentChanged(current); });

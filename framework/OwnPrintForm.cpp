@@ -3,6 +3,7 @@
 #include "KQFun.h"
 #include "Prompt.h"
 #include "SetPrintFormUnit.h"
+#include "StandardIcons.h"
 #include "XlsxWriter.h"
 
 #include <QAction>
@@ -191,7 +192,7 @@ QToolButton *TPrevForm::addButton(const char *name, const QString &caption, QSty
     auto *b = new QToolButton(ToolBar);
     b->setObjectName(QLatin1String(name));
     b->setText(caption);
-    b->setIcon(style()->standardIcon(icon));
+    b->setIcon(StandardIcon(icon));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setFocusPolicy(Qt::NoFocus);
     b->setAutoRaise(true);

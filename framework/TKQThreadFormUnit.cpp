@@ -1,4 +1,5 @@
 #include "TKQThreadFormUnit.h"
+#include "StandardIcons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -49,9 +50,9 @@ void KQAnimate::paintEvent(QPaintEvent *)
     const int right = width() - 16 - s;
     if (m_folder.isNull()) {
         const qreal ratio = devicePixelRatioF();
-        m_folder = style()->standardIcon(QStyle::SP_DirIcon).pixmap(QSize(s, s), ratio);
-        m_file = style()->standardIcon(QStyle::SP_FileIcon).pixmap(QSize(20, 20), ratio);
-        m_trash = style()->standardIcon(QStyle::SP_TrashIcon).pixmap(QSize(s, s), ratio);
+        m_folder = StandardIcon(QStyle::SP_DirIcon).pixmap(QSize(s, s), ratio);
+        m_file = StandardIcon(QStyle::SP_FileIcon).pixmap(QSize(20, 20), ratio);
+        m_trash = StandardIcon(QStyle::SP_TrashIcon).pixmap(QSize(s, s), ratio);
     }
     auto draw = [&p](const QPixmap &pm, int x, int top, int size) { p.drawPixmap(QRect(x, top, size, size), pm); };
     switch (m_kind) {

@@ -17,6 +17,7 @@
 #include "SelectFormUnit.h"
 #include "SelectRegionNameRootFormUnit.h"
 #include "SelectRegionRoomFormUnit.h"
+#include "StandardIcons.h"
 #include "StartupPromptUnit.h"
 #include "WindowKinds.h"
 #include "WindowOpener.h"
@@ -171,7 +172,7 @@ void TClientAwakeForm::makeLayout()
     KQTreeView1->setRootIsDecorated(false);
     KQTreeView1->setItemsExpandable(false);
     KQTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const QIcon icon = style()->standardIcon(QStyle::SP_FileDialogDetailedView);
+    const QIcon icon = StandardIcon(QStyle::SP_FileDialogDetailedView);
     for (const char *caption : kRangeCaptions)
         new QTreeWidgetItem(KQTreeView1, {QString::fromUtf8(caption)});
     for (int i = 0; i < KQTreeView1->topLevelItemCount(); ++i)

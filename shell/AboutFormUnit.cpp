@@ -1,4 +1,5 @@
 #include "AboutFormUnit.h"
+#include "StandardIcons.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -18,7 +19,7 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent)
 
     ProgramIcon = new QLabel(this);
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
-    ProgramIcon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(64, 64));
+    ProgramIcon->setPixmap(StandardIcon(QStyle::SP_ComputerIcon).pixmap(64, 64));
     ProgramIcon->setAlignment(Qt::AlignCenter);
     ProductName = new QLabel(QStringLiteral("Tessaly 房产销售管理系统"), this);
     ProductName->setObjectName(QStringLiteral("ProductName"));

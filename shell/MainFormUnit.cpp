@@ -1,4 +1,5 @@
 #include "MainFormUnit.h"
+#include "StandardIcons.h"
 #include "StartUpUnit.h"
 #include "ShowFormUnit.h"
 #include "SchemaUnit.h"
@@ -334,7 +335,7 @@ void TMainForm::buildToolBar()
         auto *tb = new QToolButton(ToolBar1);
         tb->setObjectName(q(b.name));
         tb->setToolTip(q(b.hint));
-        tb->setIcon(style()->standardIcon(b.icon));
+        tb->setIcon(StandardIcon(b.icon));
         tb->setProperty("Tag", b.tag);
         tb->setMinimumSize(62, 37);
         tb->setAutoRaise(true);
@@ -371,7 +372,7 @@ QFrame *TMainForm::buildTile(QWidget *page, const QString &caption, const QStrin
                                                       QStyle::SP_DialogSaveButton, QStyle::SP_DirIcon,
                                                       QStyle::SP_FileDialogDetailedView, QStyle::SP_FileIcon,
                                                       QStyle::SP_MessageBoxQuestion};
-    picture->setPixmap(style()->standardIcon(pictures[index % 7]).pixmap(48, 48));
+    picture->setPixmap(StandardIcon(pictures[index % 7]).pixmap(48, 48));
     picture->setToolTip(QStringLiteral("用鼠标左键双击图标"));
     picture->setProperty("Command", command);
     auto *label = new QLabel(caption, tile);

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace velmora {
 namespace {
@@ -93,6 +94,10 @@ TShowForm::TShowForm(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::F
     if (QScreen *s = QApplication::primaryScreen())
         move(s->geometry().center() - rect().center());
     FormCreate();
+    // The timer starts when the window is first exposed, not at the show event,
+    // which comes before the window is mapped and painted.
+    create();
+    windowHandle()->installEventFilter(this);
 }
 
 void TShowForm::FormCreate()
@@ -102,17 +107,29 @@ void TShowForm::FormCreate()
     G().ServerDateValue = today;
 }
 
-void TShowForm::showEvent(QShowEvent *event)
+bool TShowForm::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::showEvent(event);
-    if (!tmMainTimer->isActive())
+    if (!m_onScreen && event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        m_onScreen = true;
         tmMainTimer->start();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TShowForm::tmMainTimerTimer() { tmMainTimer->stop(); }
 
+void TShowForm::waitUntilOnScreen()
+{
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.start(g_interval);
+    while (!m_onScreen && isVisible() && limit.isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 void TShowForm::waitUntilShownLongEnough()
 {
+    waitUntilOnScreen();
     while (tmMainTimer->isActive())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

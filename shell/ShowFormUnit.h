@@ -18,21 +18,28 @@ public:
     QLabel *KQ3DLabel1;   // product title
     QLabel *Label1;       // maker
     QLabel *Label2;       // version
-    QTimer *tmMainTimer;  // disabled once the splash has been up long enough
+    QTimer *tmMainTimer;  // started when the splash is first on screen, disabled once it has been up long enough
 
-    // How long the splash stays up at least (tests shorten it).
+    // How long the splash stays up at least, counted from the first time it is on
+    // screen (tests shorten it).
     static void setMinimumShowTime(int ms);
     static int minimumShowTime();
 
-    // Keeps the program responsive until the timer has run out.
+    // Keeps the program responsive until the splash is on screen, for at most the
+    // minimum show time (a splash the platform never shows holds nothing up).
+    void waitUntilOnScreen();
+    // Keeps the program responsive until the splash has been on screen for the
+    // minimum show time.
     void waitUntilShownLongEnough();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormCreate();
     void tmMainTimerTimer();
+
+    bool m_onScreen = false;
 };
 
 } // namespace velmora

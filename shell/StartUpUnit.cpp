@@ -33,6 +33,7 @@ StartupResult runStartup()
 
     auto splash = std::make_unique<TShowForm>();
     splash->show();
+    splash->waitUntilOnScreen();
     splash->repaint();
     QCoreApplication::processEvents();
 
