@@ -373,8 +373,11 @@ private slots:
         QVERIFY(!rt.RunPageSetup(file));
         QVERIFY(back.LoadFromFile(file));
         QCOMPARE(back.GetMargin().left, 30);
-        // A file that cannot be read is refused before the dialog shows.
-        QVERIFY_THROWS_EXCEPTION(DatasetError, rt.RunPageSetup(dir.filePath(QStringLiteral("无.rpt"))));
+        // A file that cannot be read is refused, with its name, before the dialog shows.
+        prompts().clear();
+        const QString missing = dir.filePath(QStringLiteral("无.rpt"));
+        QVERIFY_THROWS_EXCEPTION(AbortError, rt.RunPageSetup(missing));
+        QCOMPARE(prompts().texts(), QStringList{QStringLiteral("无法打开文件 ") + QDir::toNativeSeparators(missing)});
     }
 };
 
