@@ -395,6 +395,38 @@ private slots:
         d.close();
     }
 
+    // A stored template whose content is refused leaves the designer as it was: on its
+    // file, not in the stored mode, so F2 goes on writing the file.
+    void refusedStoredTemplateKeepsTheMode()
+    {
+        ScratchDb db(Backend::SQLite);
+        createSchema();
+        const QString table = QStringLiteral("SYS_PRINT_ROOM_TABLE");
+        PT::CatalogueRow row{QStringLiteral("EditRoomForm"), QStringLiteral("坏的"), QStringLiteral("M"),
+                             PT::newPrintId(kDb, table)};
+        QCOMPARE(PT::add(kDb, table, row, QByteArray("not a template")), PT::AddResult::Added);
+        QTemporaryDir dir;
+        const QString own = dir.filePath(QStringLiteral("自己的.Rep"));
+        TReportControl made;
+        made.NewTable(2, 2);
+        QVERIFY(made.SaveToFile(own));
+        TCreportForm d;
+        d.TemplateTable = table;
+        d.DataBaseName = kDb;
+        QVERIFY(d.OpenTemplateFile(own));
+        d.ReportControl1->AddLine();
+        prompts().clear();
+        d.PrintID = row.PrintId;
+        QVERIFY(!d.LoadStoredTemplate());
+        QCOMPARE(prompts().texts(), QStringList{QStringLiteral("格式不正确")});
+        QVERIFY(!d.StoredMode);
+        QVERIFY(d.SaveTemplate());
+        TReportControl back;
+        QVERIFY(back.LoadFromFile(own));
+        QCOMPARE(back.Lines.size(), 3);
+        QCOMPARE(PT::readContent(kDb, table, row.PrintId), std::optional<QByteArray>(QByteArray("not a template")));
+    }
+
     // A save to a file that cannot be written says so with the path, reports no
     // success, and keeps the template and its unsaved state; the file named keeps its bytes.
     void failedSaveKeepsTheTemplate_data()
