@@ -21,12 +21,22 @@ QString qualified(const QString &table, const QString &column)
     return table.isEmpty() ? column : table + QLatin1Char('.') + column;
 }
 
+// What the user entered, as both forms of a condition write it: without the
+// characters neither database takes (a NUL, a half of a surrogate pair), so that
+// the literal and the bound form compare the same text on both.
+FindInput plainInput(FindInput in)
+{
+    for (QString *s : {&in.text, &in.year, &in.month, &in.picker, &in.valueBox, &in.popupId, &in.popupValue})
+        *s = Dialect::plainText(*s);
+    return in;
+}
+
 // Builds one fragment: the relation token and its spacing, and the compares the kinds share.
 class Writer {
 public:
     Writer(const TFindFieldData &d, const FindInput &in, TSqlType sqlType, FindDialogKind dialog, const Dialect &dl,
            QList<QPair<QString, QVariant>> *params = nullptr, const QString &prefix = QString())
-        : m_d(d), m_in(in), m_sqlType(sqlType), m_multi(dialog == FindDialogKind::Multi), m_dl(dl),
+        : m_d(d), m_in(plainInput(in)), m_sqlType(sqlType), m_multi(dialog == FindDialogKind::Multi), m_dl(dl),
           m_type(typeOf(d)), m_kind(kindOf(d)), m_params(params), m_prefix(prefix)
     {
     }
@@ -119,7 +129,7 @@ private:
     QString bfKind() const;
 
     const TFindFieldData &m_d;
-    const FindInput &m_in;
+    const FindInput m_in;
     TSqlType m_sqlType;
     bool m_multi;
     const Dialect &m_dl;

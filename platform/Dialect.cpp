@@ -1,4 +1,5 @@
 #include "Dialect.h"
+
 #include "SqliteSupport.h"
 #include "DatasetColumn.h"
 #include "Decimal.h"
@@ -8,6 +9,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTime>
+#include <algorithm>
 
 namespace velmora {
 namespace {
@@ -164,8 +166,7 @@ public:
     {
         if (!value.contains(QLatin1Char('\\')))
             return Dialect::textLiteral(value);
-        QString s = value;
-        s.remove(QChar(0));
+        QString s = plainText(value);
         s.replace(QLatin1String("\\"), QLatin1String("\\\\"));
         s.replace(QLatin1String("'"), QLatin1String("''"));
         return QStringLiteral("E'") + s + QLatin1Char('\'');
@@ -181,10 +182,32 @@ public:
 
 } // namespace
 
+QString Dialect::plainText(const QString &value)
+{
+    const auto stray = [](QChar c) { return c.isNull() || c.isSurrogate(); };
+    if (std::none_of(value.cbegin(), value.cend(), stray))
+        return value;
+    QString s;
+    s.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c.isNull())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate()) {
+            s.append(c);
+            s.append(value.at(++i));
+            continue;
+        }
+        if (c.isSurrogate())
+            continue;
+        s.append(c);
+    }
+    return s;
+}
+
 QString Dialect::textLiteral(const QString &value) const
 {
-    QString s = value;
-    s.remove(QChar(0)); // a NUL would end the statement text early
+    QString s = plainText(value);
     s.replace(QLatin1String("'"), QLatin1String("''"));
     return QLatin1Char('\'') + s + QLatin1Char('\'');
 }

@@ -42,6 +42,10 @@ public:
     virtual QString likeCaseless(const QString &expr, const QString &pattern) const = 0;
     // The LIKE keyword that ignores the case of Latin letters, for text operands written in place.
     virtual QString likeCaselessKeyword() const { return QStringLiteral("LIKE"); }
+    // `value` without what neither database takes in a statement or a value: NUL
+    // (it ends a statement's text on one and is refused by the other) and a half of
+    // a surrogate pair standing alone (pasted text). Literals are written from it.
+    static QString plainText(const QString &value);
     // A text value written into statement text as a string literal: quotes doubled, and
     // written so that no server setting reads a character of it as an escape.
     virtual QString textLiteral(const QString &value) const;

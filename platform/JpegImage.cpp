@@ -109,9 +109,11 @@ QImage jpegOf(const QByteArray &bytes, const QString &source)
     throw PictureError(formatError(source, QString::fromLocal8Bit(message)));
 }
 
-QImage qtImageOf(QIODevice *device, const QString &source)
+// `format` empty: the kind the bytes show; else that kind only.
+QImage qtImageOf(QIODevice *device, const QString &source, const QByteArray &format = {})
 {
-    QImageReader reader(device);
+    QImageReader reader(device, format);
+    reader.setAutoDetectImageFormat(format.isEmpty());
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
         throw PictureError(tooLarge(size.width(), size.height()));
@@ -149,6 +151,17 @@ QImage DecodePicture(const QByteArray &bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     return qtImageOf(&buffer, QString());
+}
+
+QImage DecodePictureAs(const QByteArray &bytes, const QString &fileName)
+{
+    if (isJpegName(fileName))
+        return jpegOf(bytes, fileName);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const bool bmp = QFileInfo(fileName).suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0;
+    return qtImageOf(&buffer, fileName, bmp ? QByteArray("BMP") : QByteArray());
 }
 
 QImage LoadPicture(const QString &path)

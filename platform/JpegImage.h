@@ -25,6 +25,10 @@ QImage DecodeJpegFile(const QString &path);
 // A blob of any picture kind: JPEG (known by its start marker) through libjpeg,
 // others through Qt. Throws PictureError.
 QImage DecodePicture(const QByteArray &bytes);
+// Bytes that a file named `fileName` holds, as the kind its name says: ".jpg" and
+// ".jpeg" (any letter case) JPEG through libjpeg, ".bmp" BMP only, others any kind
+// Qt reads. Throws PictureError.
+QImage DecodePictureAs(const QByteArray &bytes, const QString &fileName);
 // A file: ".jpg" and ".jpeg" (any letter case) through libjpeg, others through Qt.
 // Throws PictureError.
 QImage LoadPicture(const QString &path);

@@ -6,6 +6,7 @@
 #include "KQDataSourceUnit.h"
 #include "KQEditUnit.h"
 #include "EditorFactory.h"
+#include "JpegImage.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
 #include "KQNDBGridUnit.h"
@@ -485,8 +486,9 @@ void TEditAttachmentForm::LoadFile()
         ShowPromptMsg(w8(kw.emptyFileName));
         return;
     }
+    const QString wrongPicture = QStringLiteral("图片格式必须是: BMP 、JPG 或 JPEG 格式");
     if (m_member.pictures && !acceptedPictureType(name)) {
-        ShowPromptMsg(QStringLiteral("图片格式必须是: BMP 、JPG 或 JPEG 格式"));
+        ShowPromptMsg(wrongPicture);
         return;
     }
     QFile in(path);
@@ -498,6 +500,16 @@ void TEditAttachmentForm::LoadFile()
     if (in.error() != QFileDevice::NoError) {
         ShowPromptMsg(w8(kw.failed));
         return;
+    }
+    // A picture is taken only when its bytes are a picture of the kind its name says,
+    // the kind the viewer reads it as.
+    if (m_member.pictures) {
+        try {
+            DecodePictureAs(content, name);
+        } catch (const PictureError &) {
+            ShowPromptMsg(wrongPicture);
+            return;
+        }
     }
     EditQuery->fieldByName(m_member.titleField())->setAsString(name);
     m_content = content;

@@ -255,8 +255,8 @@ TMarginForm *TMarginForm::CreateForFile(QWidget *owner, const QString &fileName)
     auto *form = new TMarginForm(owner);
     form->FileName = fileName;
     if (!form->ReportControl1->LoadFromFile(fileName)) {
-        delete form;
-        throw DatasetError(QStringLiteral("无法读取报表模板文件 %1").arg(fileName));
+        delete form; // the control has said why
+        throw AbortError();
     }
     form->setMargins(form->ReportControl1->GetMargin());
     TReportControl *c = form->ReportControl1;
@@ -270,7 +270,8 @@ void TMarginForm::confirm()
     ReportControl1->CalcPageSize();
     const TRect m = margins();
     ReportControl1->SetMargin(m.left, m.top, m.right, m.bottom);
-    ReportControl1->SaveToFile(FileName);
+    if (!ReportControl1->SaveToFile(FileName))
+        return; // said so; the dialog stays open
     ReportControl1->ClearTemplate();
     Confirmed = true;
     accept();

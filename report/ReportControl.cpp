@@ -9,7 +9,9 @@
 #include <QBuffer>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -1048,6 +1050,13 @@ static void refuseStream(QWidget *owner)
                                       PromptService::Icon::Information);
 }
 
+// A file that cannot be opened or written: the message names it.
+static void refuseFile(QWidget *owner, const QString &message, const QString &fileName)
+{
+    PromptService::instance().message(owner, QCoreApplication::applicationName(),
+                                      message.arg(QDir::toNativeSeparators(fileName)), PromptService::Icon::Warning);
+}
+
 bool TReportControl::LoadFromStream(QIODevice &stream, qint64 position)
 {
     ReportStream::ReadResult read = ReportStream::read(stream, position);
@@ -1079,17 +1088,24 @@ bool TReportControl::LoadFromBytes(const QByteArray &bytes)
 
 bool TReportControl::SaveToFile(const QString &fileName) const
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside the file and put in its place whole: a failed save leaves the file as it was.
+    QSaveFile file(fileName);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly) || !SaveToStream(file, 0) || !file.commit()) {
+        file.cancelWriting();
+        refuseFile(const_cast<TReportControl *>(this), QStringLiteral("无法写入文件 %1"), fileName);
         return false;
-    return SaveToStream(file, 0) && file.flush();
+    }
+    return true;
 }
 
 bool TReportControl::LoadFromFile(const QString &fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        refuseFile(this, QStringLiteral("无法打开文件 %1"), fileName);
         return false;
+    }
     return LoadFromStream(file, 0);
 }
 

@@ -81,7 +81,8 @@ public:
     void EndCellEdit();
 
     // The stream. A stream that is not a sound template is refused with "格式不正确"
-    // and the template stays as it was.
+    // and the template stays as it was. A file that cannot be opened or written is
+    // refused with a message naming it; a failed save leaves the file as it was.
     bool SaveToStream(QIODevice &stream, qint64 position) const;
     bool LoadFromStream(QIODevice &stream, qint64 position);
     bool SaveToFile(const QString &fileName) const;

@@ -143,51 +143,110 @@ private:
 };
 
 // The length of the BMP file image at the reader's position, from its headers;
-// -1 when the headers are not those of a picture this program takes.
+// -1 when the headers are not those of a picture this program takes, or disagree
+// with each other: one plane, a colour table that fits its bit count and lies
+// before the pixels, and a file size that is the length.
 qint64 bmpLength(const char *p, qint64 available)
 {
     if (available < 14 + 12 || p[0] != 'B' || p[1] != 'M')
         return -1;
+    const quint32 fileSize = qFromLittleEndian<quint32>(p + 2);
     const quint32 offBits = qFromLittleEndian<quint32>(p + 10);
     const quint32 infoSize = qFromLittleEndian<quint32>(p + 14);
     qint64 width = 0, height = 0;
-    int bitCount = 0;
-    quint32 compression = 0, sizeImage = 0;
+    int planes = 0, bitCount = 0;
+    quint32 compression = 0, sizeImage = 0, colorsUsed = 0;
     if (infoSize == 12) {
         width = qFromLittleEndian<quint16>(p + 18);
         height = qFromLittleEndian<qint16>(p + 20);
+        planes = qFromLittleEndian<quint16>(p + 22);
         bitCount = qFromLittleEndian<quint16>(p + 24);
     } else if (infoSize >= 40 && infoSize <= 124) {
         if (available < 14 + 40)
             return -1;
         width = qFromLittleEndian<qint32>(p + 18);
         height = qFromLittleEndian<qint32>(p + 22);
+        planes = qFromLittleEndian<quint16>(p + 26);
         bitCount = qFromLittleEndian<quint16>(p + 28);
         compression = qFromLittleEndian<quint32>(p + 30);
         sizeImage = qFromLittleEndian<quint32>(p + 34);
+        colorsUsed = qFromLittleEndian<quint32>(p + 46);
     } else {
         return -1;
     }
     if (height < 0)
         height = -height;
-    if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide
+    if (planes != 1 || width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide
         || width * height > kMaxPicturePixels)
         return -1;
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
         return -1;
-    if (offBits < 14 + infoSize || offBits > 14 + infoSize + 4 * 256 + 16)
+    // The colour table: the colours the header names, all that the bit count allows when it names none.
+    const qint64 palette = bitCount <= 8 ? (qint64(1) << bitCount) : 256;
+    if (colorsUsed > palette)
+        return -1;
+    const qint64 colours = colorsUsed != 0 ? colorsUsed : (bitCount <= 8 ? palette : 0);
+    const qint64 masks = compression == 3 && infoSize == 40 ? 12 : 0;
+    const qint64 table = masks + colours * (infoSize == 12 ? 3 : 4);
+    if (offBits < 14 + infoSize + table || offBits > 14 + infoSize + 4 * 256 + 16)
         return -1;
     qint64 pixels = 0;
-    if (compression == 0 || compression == 3) // uncompressed rows, padded to 4 bytes
+    if (compression == 0 || (compression == 3 && (bitCount == 16 || bitCount == 32))) // rows padded to 4 bytes
         pixels = ((width * bitCount + 31) / 32) * 4 * height;
-    else if (compression == 1 || compression == 2) // run-length coded: the header says
+    else if ((compression == 1 && bitCount == 8) || (compression == 2 && bitCount == 4)) // run-length coded
         pixels = sizeImage;
     else
         return -1;
     const qint64 length = qint64(offBits) + pixels;
-    if (pixels <= 0 || length > kMaxPictureBytes)
+    if (pixels <= 0 || length > kMaxPictureBytes || fileSize != length)
         return -1;
     return length;
+}
+
+// The one check of the values the layout pass, the grid and the printer compute
+// with: every size within a page's reach, every laid-out value, and the widths of
+// a line and the heights of all lines added up, where sums cannot overflow; fonts
+// a printer can draw. The counts, lengths and references were checked against the
+// bytes as they were read.
+QString checkValues(const ReportTemplate &tpl)
+{
+    const auto size = [](qint32 v) { return v >= -kMaxGeometry && v <= kMaxGeometry; };
+    const auto position = [](qint32 v) { return v >= -kMaxPosition && v <= kMaxPosition; };
+    // Half of it for the totals: the layout adds insets and borders to them.
+    constexpr qint64 kMaxTotal = kMaxPosition / 2;
+    const auto rect = [&](const TRect &r) {
+        return position(r.left) && position(r.top) && position(r.right) && position(r.bottom);
+    };
+    if (tpl.PageWidth < 1 || tpl.PageWidth > kMaxGeometry || tpl.PageHeight < 1 || tpl.PageHeight > kMaxGeometry)
+        return QStringLiteral("the page size is out of range");
+    for (qint32 v : {tpl.LeftMarginPx, tpl.TopMarginPx, tpl.RightMarginPx, tpl.BottomMarginPx, tpl.LeftMarginMm,
+                     tpl.TopMarginMm, tpl.RightMarginMm, tpl.BottomMarginMm})
+        if (!size(v))
+            return QStringLiteral("a margin is out of range");
+    qint64 heights = qAbs(tpl.TopMarginPx);
+    for (const TReportLine *line : tpl.Lines) {
+        if (!position(line->MinHeight) || !size(line->DragHeight) || !position(line->LineTop) || !rect(line->LineRect))
+            return QStringLiteral("a line's height or place is out of range");
+        qint64 widths = qAbs(tpl.LeftMarginPx), tallest = qMax(0, line->LineHeight());
+        for (const TReportCell *c : line->Cells) {
+            if (c->CellWidth < 0 || !size(c->CellWidth) || !size(c->TextInset) || !size(c->PresetHeight)
+                || !position(c->HeightNeeded) || !position(c->BlockHeight) || !size(c->LeftLineWidth)
+                || !size(c->TopLineWidth) || !size(c->RightLineWidth) || !size(c->BottomLineWidth))
+                return QStringLiteral("a cell's size is out of range");
+            if (!position(c->CellLeft) || !rect(c->CellRect) || !rect(c->TextRect))
+                return QStringLiteral("a cell's place is out of range");
+            const TLogFont &f = c->LogFont;
+            if (qAbs(qint64(f.lfHeight)) > kMaxFontPixels || qAbs(qint64(f.lfWidth)) > kMaxFontPixels
+                || f.lfWeight < 0 || f.lfWeight > kMaxFontWeight)
+                return QStringLiteral("a cell's font is out of range");
+            widths += c->CellWidth;
+            tallest = qMax<qint64>(tallest, qMax(c->PresetHeight, 0));
+        }
+        heights += tallest;
+        if (widths > kMaxTotal || heights > kMaxTotal)
+            return QStringLiteral("the lines reach beyond any page");
+    }
+    return QString();
 }
 
 QString checkMerges(const ReportTemplate &tpl)
@@ -225,9 +284,6 @@ QString checkMerges(const ReportTemplate &tpl)
     }
     return QString();
 }
-
-// Sizes the layout pass adds up: beyond this a stream is no template of a page.
-bool saneLength(qint32 v) { return v >= -kMaxGeometry && v <= kMaxGeometry; }
 
 ReadResult refused(const QString &why)
 {
@@ -371,10 +427,6 @@ ReadResult read(QByteArrayView bytes)
     const qint32 lineCount = r.i32();
     if (!r.ok())
         return fail(QStringLiteral("the stream ends in its header"));
-    for (qint32 v : {tpl->PageWidth, tpl->PageHeight, tpl->LeftMarginPx, tpl->TopMarginPx, tpl->RightMarginPx,
-                     tpl->BottomMarginPx})
-        if (!saneLength(v))
-            return fail(QStringLiteral("the page size is out of range"));
     // Every count is checked against the bytes that are left before anything is made.
     if (lineCount < 0 || lineCount > kMaxLines || qint64(lineCount) * (4 + 32) + 20 > r.left())
         return fail(QStringLiteral("the line count is out of range"));
@@ -392,7 +444,9 @@ ReadResult read(QByteArrayView bytes)
     if (totalCells > kMaxCells || qint64(lineCount) * 32 + totalCells * minCell + 20 > r.left())
         return fail(QStringLiteral("the cell counts exceed the stream"));
 
-    const qint32 usable = tpl->RightMarginPx - tpl->LeftMarginPx;
+    // The cells' first widths, which their records overwrite (the margins are checked with the other values).
+    const qint64 span = qint64(tpl->RightMarginPx) - tpl->LeftMarginPx;
+    const qint32 usable = qint32(qBound(qint64(0), span, qint64(kMaxGeometry)));
     for (qint32 i = 0; i < lineCount; ++i)
         tpl->appendLine()->CreateCells(0, cellCounts.at(i), usable);
 
@@ -409,8 +463,6 @@ ReadResult read(QByteArrayView bytes)
         line->DragHeight = r.i32();
         line->LineTop = r.i32();
         line->LineRect = r.rect();
-        if (!saneLength(line->DragHeight))
-            return fail(QStringLiteral("a line's height is out of range"));
         for (TReportCell *c : std::as_const(line->Cells)) {
             c->TextInset = r.i32();
             c->CellIndex = r.i32();
@@ -444,13 +496,11 @@ ReadResult read(QByteArrayView bytes)
                     return fail(QStringLiteral("a picture is damaged"));
                 c->PictureBmp = QByteArray(p, length);
                 c->Picture = QImage::fromData(c->PictureBmp, "BMP");
+                if (c->Picture.isNull())
+                    return fail(QStringLiteral("a picture is damaged"));
                 c->HasPicture = true;
             }
             c->LogFont = r.font();
-            if (!saneLength(c->TextInset) || c->CellWidth < 0 || c->CellWidth > kMaxGeometry
-                || !saneLength(c->PresetHeight) || !saneLength(c->LeftLineWidth) || !saneLength(c->TopLineWidth)
-                || !saneLength(c->RightLineWidth) || !saneLength(c->BottomLineWidth))
-                return fail(QStringLiteral("a cell's size is out of range"));
             const qint32 ownerLine = r.i32();
             const qint32 ownerCell = r.i32();
             if (ownerLine >= 0 && ownerCell >= 0) {
@@ -482,6 +532,9 @@ ReadResult read(QByteArrayView bytes)
     tpl->FooterStart = r.i32();
     if (!r.ok())
         return fail(QStringLiteral("the stream ends early or holds a bad length"));
+    const QString outOfRange = checkValues(*tpl);
+    if (!outOfRange.isEmpty())
+        return fail(outOfRange);
     // Index and CellIndex are as stored; the merge check needs the list positions.
     QList<qint32> storedIndex;
     for (qint32 li = 0; li < lineCount; ++li) {

@@ -29,7 +29,14 @@ constexpr qint64 kMaxCells = 1000000;
 constexpr qint64 kMaxPictureBytes = 64 * 1024 * 1024;
 constexpr qint64 kMaxPicturePixels = 32 * 1024 * 1024;
 constexpr qint32 kMaxPictureSide = 32768;
-constexpr qint32 kMaxGeometry = 100000; // page pixels of any one size
+// Page pixels of any one size set by the user: the page (at least 1), a margin, a
+// width, a dragged or preset height, an inset, a border.
+constexpr qint32 kMaxGeometry = 100000;
+// Page pixels of any laid-out value: an edge, a left, a line top, a height the
+// layout measured. Sums and differences of two stay clear of overflowing at any zoom.
+constexpr qint32 kMaxPosition = 1 << 26;
+// A font's height and width (kMaxFontPixels) and its weight.
+constexpr qint32 kMaxFontWeight = 1000;
 
 struct WriteOptions {
     quint16 version = kVersion57;

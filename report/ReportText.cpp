@@ -171,7 +171,7 @@ QFont FontFromLogFont(const TLogFont &lf)
     // A negative height is the character height, a positive one the cell height
     // (taken as the character height: the difference is the font's inner leading).
     const qint64 px = lf.lfHeight == 0 ? 16 : qAbs(qint64(lf.lfHeight));
-    font.setPixelSize(int(qBound(qint64(1), px, qint64(2000))));
+    font.setPixelSize(int(qBound(qint64(1), px, qint64(kMaxFontPixels))));
     if (lf.lfWeight > 0)
         font.setWeight(QFont::Weight(qBound(1, int(lf.lfWeight), 1000)));
     font.setItalic(lf.lfItalic != 0);
@@ -186,7 +186,7 @@ TLogFont LogFontFromFont(const QFont &font, const TLogFont &base)
     int px = font.pixelSize();
     if (px <= 0)
         px = int(std::lround(font.pointSizeF() * ReportScreenDpiY() / 72.0));
-    lf.lfHeight = -qMax(1, px);
+    lf.lfHeight = -qBound(1, px, kMaxFontPixels);
     lf.lfWidth = 0;
     lf.lfWeight = font.weight() == QFont::Normal ? 400 : int(font.weight());
     lf.lfItalic = font.italic() ? 1 : 0;

@@ -37,6 +37,10 @@ public:
     static bool active();
 };
 
+// The tallest font drawn, in pixels of the page: larger heights are drawn at this
+// size, made at most this size, and refused in a template read.
+constexpr qint32 kMaxFontPixels = 2000;
+
 // The font record as a template stores it (LOGFONTA, 60 bytes, packed). The
 // face name is kept as its 32 raw bytes, so a record read is written back unchanged.
 struct TLogFont {

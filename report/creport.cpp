@@ -404,16 +404,22 @@ void TCreportForm::resizeEvent(QResizeEvent *event)
     FitToWindow();
 }
 
-void TCreportForm::OpenTemplateFile(const QString &fileName)
+bool TCreportForm::OpenTemplateFile(const QString &fileName)
 {
+    // A file that is refused (the control has said why) is not taken up: the
+    // designer stays on the template and the file it had, so a save never
+    // writes over the refused file.
+    m_undoing = true;
+    const bool read = ReportControl1->LoadFromFile(fileName);
+    m_undoing = false;
+    if (!read)
+        return false;
     FileMode = true;
     FileName = fileName;
-    m_undoing = true;
-    ReportControl1->LoadFromFile(fileName);
-    m_undoing = false;
     m_undo.clear();
     Saved = true;
     setCaption();
+    return true;
 }
 
 bool TCreportForm::LoadStoredTemplate()
@@ -426,12 +432,14 @@ bool TCreportForm::LoadStoredTemplate()
     m_undoing = true;
     const bool ok = ReportControl1->LoadFromBytes(*bytes);
     m_undoing = false;
+    if (!ok)
+        return false; // refused: the template and its mode stay as they were
     m_undo.clear();
     Zoom = 100;
     ApplyZoom();
     StoredMode = true;
     setCaption();
-    return ok;
+    return true;
 }
 
 bool TCreportForm::SaveTemplate()
@@ -456,21 +464,24 @@ bool TCreportForm::SaveTemplate()
     }
     if (FileMode) {
         if (FileName.isEmpty())
-            SaveTemplateAs();
-        else if (ReportControl1->SaveToFile(FileName))
-            Saved = true;
+            return SaveTemplateAs();
+        // A file that cannot be written has been named to the user; the template stays unsaved.
+        if (!ReportControl1->SaveToFile(FileName))
+            return false;
+        Saved = true;
     }
     return true;
 }
 
-void TCreportForm::SaveTemplateAs()
+bool TCreportForm::SaveTemplateAs()
 {
     const int choice = SelectOneOfTwo(QStringLiteral("将报表模板保存到数据库里"), QStringLiteral("将报表模板保存到其它地方"),
                                       QStringLiteral("操作选择窗口"));
     if (choice == 1)
-        saveIntoDatabase();
-    else if (choice == 2)
-        saveIntoFile();
+        return saveIntoDatabase();
+    if (choice == 2)
+        return saveIntoFile();
+    return false;
 }
 
 bool TCreportForm::saveIntoDatabase()
@@ -514,20 +525,21 @@ bool TCreportForm::saveIntoDatabase()
     return true;
 }
 
-void TCreportForm::saveIntoFile()
+bool TCreportForm::saveIntoFile()
 {
     QFileDialog dialog(this, QStringLiteral("保存报表模板文件"), FileMode ? FileName : QString(),
                        QStringLiteral("报表模板文件 (*.Rep);;All Files (*.*)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("Rep"));
     if (DialogRunner::exec(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
+        return false;
     const QString name = dialog.selectedFiles().constFirst();
     if (!ReportControl1->SaveToFile(name))
-        return;
+        return false;
     Saved = true;
     OpenTemplateFile(name);
     UpdateOldies();
+    return true;
 }
 
 void TCreportForm::openTemplate()
@@ -562,8 +574,9 @@ void TCreportForm::openTemplate()
         if (DialogRunner::exec(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
         const QString name = dialog.selectedFiles().constFirst();
+        if (!OpenTemplateFile(name))
+            return;
         TemplateName = QFileInfo(name).completeBaseName();
-        OpenTemplateFile(name);
         UpdateOldies();
         StoredMode = false;
     }

@@ -73,10 +73,12 @@ public:
     // The commands, by their object names (menu items and tool buttons share them).
     QAction *action(const char *name) const;
 
-    void OpenTemplateFile(const QString &fileName);
+    // False when the file is refused; the designer then keeps its template and file.
+    bool OpenTemplateFile(const QString &fileName);
     bool LoadStoredTemplate();
     bool SaveTemplate();
-    void SaveTemplateAs();
+    // True when the template was saved.
+    bool SaveTemplateAs();
     void UpdateOldies();
     void FitToWindow();
     void ApplyZoom();
@@ -100,7 +102,7 @@ private:
     void putCaption(QListWidget *list, bool master);
     void putVariable(const QString &entry);
     bool saveIntoDatabase();
-    void saveIntoFile();
+    bool saveIntoFile();
     void openTemplate();
     void closeTemplate();
     void borders();

@@ -22,9 +22,11 @@
 #include "WindowRegistry.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -369,6 +371,60 @@ private slots:
         QCOMPARE(rows, 1);
         QVERIFY(lockedMeanwhile);
         QVERIFY(button->isEnabled());
+    }
+
+    // A picture file is taken only when its bytes are a picture of the kind its name
+    // says; the viewer reads it by that name.
+    void pictureBytes_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("taken");
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        samplePicture().save(&buffer, "JPG");
+        QTest::newRow("a .jpg of text") << QByteArray("这不是图片\r\n") << false;
+        QTest::newRow("a .jpg of a JPEG") << jpeg << true;
+    }
+    void pictureBytes()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, taken);
+        WindowDb db(Backend::SQLite);
+        seed(false);
+        addEmployee("001", "A0001", "001", "甲");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("照片.jpg"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        TSelectAttachmentForm list(nullptr, kEmployeePictures);
+        list.OwnerRecordId = QStringLiteral("A0001");
+        list.CaptionText = QStringLiteral("销售部 甲");
+        list.Rights.Add = true;
+        showWindow(&list);
+        DialogRunner::push([&](QDialog *d) {
+            auto *editor = static_cast<TEditAttachmentForm *>(d);
+            showWindow(editor);
+            DialogRunner::push([&](QDialog *open) {
+                static_cast<QFileDialog *>(open)->selectFile(path);
+                return int(QDialog::Accepted);
+            });
+            QTest::mouseClick(editor->EditTitle->button(), Qt::LeftButton);
+            press(editor, Qt::Key_F8);
+            if (list.Query->isEditing())
+                press(editor, Qt::Key_F9);
+            editor->hide();
+            return int(QDialog::Accepted);
+        });
+        press(&list, Qt::Key_F5);
+        const QStringList refused{QStringLiteral("图片格式必须是: BMP 、JPG 或 JPEG 格式"),
+                                  QStringLiteral("必须选择要保存的图片文件")};
+        QCOMPARE(prompts().texts(), taken ? QStringList() : refused);
+        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_EMPLOYEE_DETAIL_PICTURE_TABLE"), taken ? 1 : 0);
+        if (taken)
+            QCOMPARE(cell("SELECT PICTURE_TITLE_NAME FROM KQ_EMPLOYEE_MASTER_PICTURE_TABLE"), QStringLiteral("照片.jpg"));
     }
 
     // Printing, until the print entry form is there: the list of the field table's

@@ -1,5 +1,6 @@
 #include "FindCondition.h"
 #include "KQFun.h"
+#include "SqlQuery.h"
 #include "TestSupport.h"
 
 #include <QSqlQuery>
@@ -294,6 +295,56 @@ private slots:
                 }
             }
             QCOMPARE(GetSQLValueStr(db.name(), "SELECT COUNT(*) FROM T_FIND"), QString("5"));
+        }
+    }
+
+    // Pasted text may hold a NUL or half of a surrogate pair. The literal and the
+    // bound form both drop them, on both backends, and the search runs and finds the same rows.
+    void strayCharacters_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("relation");
+        QTest::addColumn<QString>("rows");
+        const QChar nul(0), high(0xD800), low(0xDC00);
+        QTest::newRow("NUL inside, like") << "O'Br" + QString(nul) + "ien" << "Like" << "R1";
+        QTest::newRow("NUL inside, equal") << "O'Brien" + QString(nul) + " 公寓" << "=" << "R1";
+        QTest::newRow("NUL alone") << QString(nul) << "=" << "";
+        QTest::newRow("high half before a quote") << "O" + QString(high) + "'Brien" << "Like" << "R1";
+        QTest::newRow("high half at the end") << "公寓" + QString(high) << "=" << "";
+        QTest::newRow("low half alone, equal") << "O'Brien 公寓" + QString(low) << "=" << "R1";
+        QTest::newRow("halves the wrong way round") << "折扣" + QString(low) + QString(high) << "Like" << "R2";
+        QTest::newRow("a whole pair is kept") << QString::fromUtf8("公寓\U0001F600") << "Like" << "";
+    }
+    void strayCharacters()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, relation);
+        QFETCH(QString, rows);
+        const TFindFieldData d = field("T", "C", "A", "NAME");
+        const FindInput in = input(relation, value);
+        for (Backend b : backends()) {
+            ScratchDb db(b);
+            createFixture(db.name());
+            const Dialect &dialect = DbRegistry::dialect(db.name());
+            const DrillSql bound = FindConditionBound(d, in, urStandard, FindDialogKind::Multi, dialect, "FIND1_");
+            const QString literal = FindConditionText(d, in, urStandard, FindDialogKind::Multi, dialect);
+            for (const DrillSql &form : {DrillSql{literal, {}}, bound}) {
+                SqlQuery q;
+                q.setDatabaseName(db.name());
+                q.setSqlText("SELECT A.ID FROM T_FIND A WHERE " + form.sql + " ORDER BY A.ID");
+                for (const auto &p : form.params)
+                    q.setParam(p.first, p.second);
+                QStringList found;
+                try {
+                    q.open();
+                    for (q.first(); !q.eof(); q.next())
+                        found << q.fieldByName("ID")->asString().trimmed();
+                } catch (const DbError &e) {
+                    QFAIL(qPrintable(backendName(b) + ": " + e.message()));
+                }
+                const QString where = backendName(b) + (form.params.isEmpty() ? " literal: " : " bound: ");
+                QVERIFY2(found.join(' ') == rows, qPrintable(where + found.join(' ')));
+            }
         }
     }
 

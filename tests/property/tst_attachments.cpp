@@ -392,24 +392,30 @@ private slots:
     {
         QTest::addColumn<int>("member");
         QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("a picture of another type")
-            << 1 << "plan.gif" << QStringList{"图片格式必须是: BMP 、JPG 或 JPEG 格式", "必须选择要保存的图片文件"};
-        QTest::newRow("a document of any type") << 4 << "plan.gif" << QStringList();
-        QTest::newRow("saved without a picture") << 1 << "" << QStringList{"必须选择要保存的图片文件"};
-        QTest::newRow("saved without a document") << 4 << "" << QStringList{"必须选择要保存的电子文档"};
+        const QStringList wrongPicture{"图片格式必须是: BMP 、JPG 或 JPEG 格式", "必须选择要保存的图片文件"};
+        QTest::newRow("a picture of another type") << 1 << "plan.gif" << QByteArray("GIF89a") << wrongPicture;
+        QTest::newRow("a .jpg that is no picture") << 1 << "plan.jpg" << QByteArray("GIF89a") << wrongPicture;
+        QTest::newRow("a .JPEG of text") << 2 << "plan.JPEG" << QByteArray("户型图\r\n") << wrongPicture;
+        QTest::newRow("a .bmp holding a JPEG") << 0 << "plan.bmp" << jpeg() << wrongPicture;
+        QTest::newRow("a .jpg cut to its start") << 1 << "plan.jpg" << jpeg().left(2) << wrongPicture;
+        QTest::newRow("a document of any type") << 4 << "plan.gif" << QByteArray("GIF89a") << QStringList();
+        QTest::newRow("saved without a picture") << 1 << "" << QByteArray("GIF89a") << QStringList{"必须选择要保存的图片文件"};
+        QTest::newRow("saved without a document") << 4 << "" << QByteArray("GIF89a") << QStringList{"必须选择要保存的电子文档"};
     }
     void refusals()
     {
         QFETCH(int, member);
         QFETCH(QString, file);
+        QFETCH(QByteArray, content);
         QFETCH(QStringList, messages);
         const TAttachmentMember &m = *memberOf(member);
         WindowDb db(Backend::SQLite);
         const QString path = m_files.filePath(file.isEmpty() ? "none" : file);
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("GIF89a");
+        f.write(content);
         f.close();
         auto list = openList(m, "R1");
         onNextDialog([&](QDialog *d) {

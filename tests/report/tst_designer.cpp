@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFontComboBox>
 #include <QFontDialog>
 #include <QListWidget>
@@ -46,6 +47,28 @@ void table(TCreportForm &d, int columns, int rows)
 {
     d.ReportControl1->NewTable(columns, rows);
     d.FileMode = true;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// The file dialog takes `path`.
+DialogRunner::Script pickFile(const QString &path)
+{
+    return [path](QDialog *d) {
+        static_cast<QFileDialog *>(d)->selectFile(path);
+        return int(QDialog::Accepted);
+    };
 }
 
 } // namespace
@@ -313,6 +336,144 @@ private slots:
         d.close();
         QVERIFY(asked);
         QCOMPARE(d.isHidden(), closed);
+        d.Saved = true;
+        d.close();
+    }
+
+    // A file the open command refuses is not taken up: F2 still writes the file the
+    // designer had, and the refused file keeps its bytes.
+    void refusedOpenKeepsTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QByteArray damaged(4096, '\0');
+        for (int i = 0; i < damaged.size(); ++i)
+            damaged[i] = char((i * 131 + 7) & 0xFF);
+        damaged[0] = char(0x57); // the current magic, and nothing sound after it
+        damaged[1] = char(0xAA);
+        QTest::newRow("empty") << QByteArray() << "格式不正确";
+        QTest::newRow("damaged, 4096 bytes") << damaged << "格式不正确";
+        QTest::newRow("foreign") << QByteArray("\x89PNG\r\n\x1a\n and more of a picture") << "格式不正确";
+        QTest::newRow("missing") << QByteArray("-") << "无法打开文件 %1";
+    }
+    void refusedOpenKeepsTheFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString own = dir.filePath(QStringLiteral("自己的.Rep"));
+        const QString refused = dir.filePath(QStringLiteral("别人的.Rep"));
+        TReportControl made;
+        made.NewTable(2, 2);
+        QVERIFY(made.SaveToFile(own));
+        if (bytes != "-")
+            writeFile(refused, bytes);
+        TCreportForm d;
+        d.show();
+        QVERIFY(d.OpenTemplateFile(own));
+        d.TemplateName = QStringLiteral("自己的");
+        d.ReportControl1->AddLine();
+        QVERIFY(!d.Saved);
+        prompts().clear();
+        DialogRunner::push(choose(2));
+        DialogRunner::push(pickFile(refused));
+        d.action("OpenAction")->trigger();
+        QCOMPARE(prompts().texts(), QStringList{message.arg(QDir::toNativeSeparators(refused))});
+        QCOMPARE(d.FileName, own);
+        QCOMPARE(d.windowTitle(), own);
+        QCOMPARE(d.TemplateName, QStringLiteral("自己的"));
+        QVERIFY(!d.Saved);
+        QCOMPARE(d.ReportControl1->Lines.size(), 3);
+        // F2 saves the designer's own file.
+        d.action("SaveAction")->trigger();
+        QVERIFY(d.Saved);
+        QCOMPARE(fileBytes(refused), bytes == "-" ? QByteArray() : bytes);
+        QCOMPARE(QFileInfo::exists(refused), bytes != "-");
+        TReportControl back;
+        QVERIFY(back.LoadFromFile(own));
+        QCOMPARE(back.Lines.size(), 3);
+        d.close();
+    }
+
+    // A stored template whose content is refused leaves the designer as it was: on its
+    // file, not in the stored mode, so F2 goes on writing the file.
+    void refusedStoredTemplateKeepsTheMode()
+    {
+        ScratchDb db(Backend::SQLite);
+        createSchema();
+        const QString table = QStringLiteral("SYS_PRINT_ROOM_TABLE");
+        PT::CatalogueRow row{QStringLiteral("EditRoomForm"), QStringLiteral("坏的"), QStringLiteral("M"),
+                             PT::newPrintId(kDb, table)};
+        QCOMPARE(PT::add(kDb, table, row, QByteArray("not a template")), PT::AddResult::Added);
+        QTemporaryDir dir;
+        const QString own = dir.filePath(QStringLiteral("自己的.Rep"));
+        TReportControl made;
+        made.NewTable(2, 2);
+        QVERIFY(made.SaveToFile(own));
+        TCreportForm d;
+        d.TemplateTable = table;
+        d.DataBaseName = kDb;
+        QVERIFY(d.OpenTemplateFile(own));
+        d.ReportControl1->AddLine();
+        prompts().clear();
+        d.PrintID = row.PrintId;
+        QVERIFY(!d.LoadStoredTemplate());
+        QCOMPARE(prompts().texts(), QStringList{QStringLiteral("格式不正确")});
+        QVERIFY(!d.StoredMode);
+        QVERIFY(d.SaveTemplate());
+        TReportControl back;
+        QVERIFY(back.LoadFromFile(own));
+        QCOMPARE(back.Lines.size(), 3);
+        QCOMPARE(PT::readContent(kDb, table, row.PrintId), std::optional<QByteArray>(QByteArray("not a template")));
+    }
+
+    // A save to a file that cannot be written says so with the path, reports no
+    // success, and keeps the template and its unsaved state; the file named keeps its bytes.
+    void failedSaveKeepsTheTemplate_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("saveAs");
+        // Root passes every mode bit: these places refuse a file whoever asks. (The save
+        // dialog gives a folder's name the default extension.)
+        QTest::newRow("F2, a folder") << "folder" << false;
+        QTest::newRow("F2, a missing folder") << "missing/x.Rep" << false;
+        QTest::newRow("F2, under a file") << "plain.Rep/x.Rep" << false;
+        QTest::newRow("save as, a missing folder") << "missing/x.Rep" << true;
+        QTest::newRow("save as, under a file") << "plain.Rep/x.Rep" << true;
+    }
+    void failedSaveKeepsTheTemplate()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, saveAs);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+        writeFile(dir.filePath(QStringLiteral("plain.Rep")), "not a folder");
+        const QString path = dir.filePath(target);
+        TCreportForm d;
+        d.show();
+        table(d, 2, 3);
+        if (!saveAs)
+            d.FileName = path; // as a file opened from there would leave it
+        QVERIFY(!d.Saved);
+        prompts().clear();
+        if (saveAs) {
+            DialogRunner::push(choose(2));
+            DialogRunner::push(pickFile(path));
+            QVERIFY(!d.SaveTemplateAs());
+        } else {
+            QVERIFY(!d.SaveTemplate());
+        }
+        QCOMPARE(prompts().texts(), QStringList{QStringLiteral("无法写入文件 ") + QDir::toNativeSeparators(path)});
+        QVERIFY(!d.Saved);
+        QCOMPARE(d.FileName, saveAs ? QString() : path);
+        QCOMPARE(d.ReportControl1->Lines.size(), 3);
+        QCOMPARE(fileBytes(dir.filePath(QStringLiteral("plain.Rep"))), QByteArray("not a folder"));
+        // Closing and answering Yes to saving keeps the window open.
+        if (!saveAs) {
+            DialogRunner::push([](QDialog *) { return int(QMessageBox::Yes); });
+            d.close();
+            QVERIFY(d.isVisible());
+        }
         d.Saved = true;
         d.close();
     }

@@ -1,9 +1,11 @@
-// The template reader under mutated streams: a small corpus of sound templates,
-// mutated at random for a bounded time. Whatever it is given, the reader either
-// refuses the stream or returns a template that lays out, writes and reads again.
-#include "ReportFixture.h"
+// The template reader under mutated streams: a small corpus of sound templates and
+// of the damaged streams the stream test refuses, mutated at random for a bounded
+// time. Whatever it is given, the reader either refuses the stream or returns a
+// template that the grid lays out and paints, and that writes and reads again.
+#include "DamagedStreams.h"
 
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QtEndian>
 
@@ -36,7 +38,9 @@ QList<QByteArray> corpus()
 QByteArray mutate(QByteArray b, QRandomGenerator &rng)
 {
     static const qint32 interesting[] = {0, 1, -1, 2, 3, 10, 255, 3000, 3001, 0x7FFF, 0xFFFF, 0x7FFFFFFF,
-                                         qint32(0x80000000), 100000, 100001};
+                                         qint32(0x80000000), 100000, 100001, -100000, -100001,
+                                         kMaxFontPixels, kMaxFontPixels + 1, ReportStream::kMaxPosition,
+                                         ReportStream::kMaxPosition + 1, -ReportStream::kMaxPosition - 1};
     const int steps = 1 + int(rng.bounded(4));
     for (int s = 0; s < steps && !b.isEmpty(); ++s) {
         const qsizetype at = qsizetype(rng.bounded(quint32(b.size())));
@@ -77,6 +81,9 @@ private slots:
     void mutatedStreams()
     {
         const QList<QByteArray> seeds = corpus();
+        QList<QByteArray> damaged;
+        for (const DamagedStream &d : damagedStreams())
+            damaged.append(d.bytes);
         QRandomGenerator rng(20261227);
         // A bounded run: enough rounds to reach every field, never more than a few seconds.
         const qint64 budgetMs = qEnvironmentVariableIntValue("VELMORA_FUZZ_MS") > 0
@@ -85,14 +92,25 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         int rounds = 0, accepted = 0;
+        TReportControl grid;
+        QImage canvas(400, 300, QImage::Format_RGB32);
         while (rounds < 100000 && clock.elapsed() < budgetMs) {
-            const QByteArray input = mutate(seeds.at(rounds % seeds.size()), rng);
+            // Sound and damaged seeds by turns.
+            const QByteArray &seed = rounds % 2 ? damaged.at((rounds / 2) % damaged.size())
+                                                : seeds.at((rounds / 2) % seeds.size());
+            const QByteArray input = mutate(seed, rng);
             ++rounds;
             ReportStream::ReadResult r = ReportStream::read(input);
             if (!r)
                 continue;
             ++accepted;
             QVERIFY(r.size <= input.size());
+            // The grid takes it (its layout pass repaints from the values read) and, now and then, paints it.
+            grid.LoadFromBytes(input);
+            if (accepted % 16 == 1) {
+                QPainter painter(&canvas);
+                grid.render(&painter);
+            }
             r.tpl->UpdateLines();
             const QByteArray again = ReportStream::write(*r.tpl);
             ReportStream::ReadResult back = ReportStream::read(again);

@@ -373,8 +373,26 @@ private slots:
         QVERIFY(!rt.RunPageSetup(file));
         QVERIFY(back.LoadFromFile(file));
         QCOMPARE(back.GetMargin().left, 30);
-        // A file that cannot be read is refused before the dialog shows.
-        QVERIFY_THROWS_EXCEPTION(DatasetError, rt.RunPageSetup(dir.filePath(QStringLiteral("无.rpt"))));
+        // A file that cannot be written any more: said so with its name, nothing confirmed.
+        bool confirmedAfterOk = true;
+        DialogRunner::push([&](QDialog *d) {
+            auto *f = static_cast<TMarginForm *>(d);
+            QFile::remove(file);
+            QDir().mkdir(file);
+            f->BitBtn1->click();
+            confirmedAfterOk = f->Confirmed;
+            f->BitBtn2->click();
+            return f->result();
+        });
+        prompts().clear();
+        QVERIFY(!rt.RunPageSetup(file));
+        QVERIFY(!confirmedAfterOk);
+        QCOMPARE(prompts().texts(), QStringList{QStringLiteral("无法写入文件 ") + QDir::toNativeSeparators(file)});
+        // A file that cannot be read is refused, with its name, before the dialog shows.
+        prompts().clear();
+        const QString missing = dir.filePath(QStringLiteral("无.rpt"));
+        QVERIFY_THROWS_EXCEPTION(AbortError, rt.RunPageSetup(missing));
+        QCOMPARE(prompts().texts(), QStringList{QStringLiteral("无法打开文件 ") + QDir::toNativeSeparators(missing)});
     }
 };
 

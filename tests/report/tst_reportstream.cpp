@@ -1,6 +1,6 @@
 // The template stream: byte-exact round trips in every version, and streams that
 // are not sound templates refused without touching the template in memory.
-#include "ReportFixture.h"
+#include "DamagedStreams.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -16,68 +16,6 @@ QByteArray write(const ReportTemplate &t, quint16 version)
     ReportStream::WriteOptions options;
     options.version = version;
     return ReportStream::write(t, options);
-}
-
-void putInt(QByteArray &bytes, qsizetype at, qint32 v)
-{
-    qToLittleEndian<qint32>(v, bytes.data() + at);
-}
-
-// Offsets in a stream written by this program: the start of every cell record.
-QList<qsizetype> cellOffsets(const QByteArray &b, quint16 version)
-{
-    QList<qsizetype> offsets;
-    const qint32 lines = qFromLittleEndian<qint32>(b.constData() + 55);
-    QList<qint32> counts;
-    for (int i = 0; i < lines; ++i)
-        counts.append(qFromLittleEndian<qint32>(b.constData() + 59 + 4 * i));
-    qsizetype p = 59 + 4 * lines;
-    auto str = [&] { p += 4 + qFromLittleEndian<qint32>(b.constData() + p); };
-    for (int l = 0; l < lines; ++l) {
-        p += 32;
-        for (int c = 0; c < counts.at(l); ++c) {
-            offsets.append(p);
-            p += 100;
-            str();
-            if (version != ReportStream::kVersion55)
-                str();
-            if (version == ReportStream::kVersion57) {
-                const bool pic = b.at(p++) != 0;
-                if (pic)
-                    p += qFromLittleEndian<quint32>(b.constData() + p + 2); // the BMP's own file size
-            }
-            p += 60 + 8;
-            p += 4 + 8 * qFromLittleEndian<qint32>(b.constData() + p);
-        }
-    }
-    return offsets;
-}
-
-// Offset of the owner reference of the cell record at `cell`.
-qsizetype ownerRefOffset(const QByteArray &b, qsizetype cell)
-{
-    qsizetype p = cell + 100;
-    p += 4 + qFromLittleEndian<qint32>(b.constData() + p);
-    p += 4 + qFromLittleEndian<qint32>(b.constData() + p);
-    if (b.at(p++) != 0)
-        p += qFromLittleEndian<quint32>(b.constData() + p + 2);
-    return p + 60;
-}
-
-// A small template: a 2 x 2 block, a picture and a display format.
-QByteArray smallTemplate()
-{
-    TReportControl c;
-    c.NewTable(3, 3);
-    selectOnly(c, {{0, 0}, {1, 0}});
-    c.CombineCells();
-    cellAt(c, 0, 0)->SetCellText(QStringLiteral("合并"));
-    QImage pic(6, 4, QImage::Format_RGB32);
-    pic.fill(Qt::red);
-    cellAt(c, 2, 2)->SetPicture(pic);
-    cellAt(c, 2, 1)->SetDisplayFormat(QStringLiteral("0.00"));
-    c.UpdateLines();
-    return c.SaveToBytes();
 }
 
 } // namespace
@@ -212,60 +150,8 @@ private slots:
     void damaged_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        const QByteArray good = smallTemplate();
-        const QList<qsizetype> cells = cellOffsets(good, ReportStream::kVersion57);
-        QCOMPARE(cells.size(), 9);
-        auto patched = [&](qsizetype at, qint32 v) {
-            QByteArray b = good;
-            putInt(b, at, v);
-            return b;
-        };
-        QByteArray magic = good;
-        magic[0] = char(0x54);
-        QTest::newRow("magic AA54") << magic;
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("one byte") << good.left(1);
-        QTest::newRow("line count huge") << patched(55, 0x7FFFFFFF);
-        QTest::newRow("line count negative") << patched(55, -1);
-        QTest::newRow("line count one more") << patched(55, 4);
-        QTest::newRow("cell count huge") << patched(59, 0x7FFFFFF);
-        QTest::newRow("cell count one more") << patched(59, 4);
-        QTest::newRow("cell count negative") << patched(59 + 8, -3);
-        QTest::newRow("text length huge") << patched(cells.at(0) + 100, 0x7FFFFFFF);
-        QTest::newRow("text length negative") << patched(cells.at(0) + 100, -5);
-        QTest::newRow("text beyond the limit") << patched(cells.at(0) + 100, 3001);
-        // The picture: its width in the BMP info header.
-        const qsizetype pictureCell = cells.at(8);
-        qsizetype bmp = pictureCell + 100;
-        bmp += 4 + qFromLittleEndian<qint32>(good.constData() + bmp);
-        bmp += 4 + qFromLittleEndian<qint32>(good.constData() + bmp);
-        bmp += 1;
-        QCOMPARE(good.mid(bmp, 2), QByteArray("BM"));
-        QTest::newRow("picture too wide") << patched(bmp + 18, 1 << 20);
-        QTest::newRow("picture of no size") << patched(bmp + 18, 0);
-        QTest::newRow("picture longer than the stream") << patched(bmp + 22, 20000);
-        QByteArray notBmp = good;
-        notBmp[bmp] = 'X';
-        QTest::newRow("picture without its mark") << notBmp;
-        // The merged block: owner (0,0) over (1,0).
-        const qsizetype slaveOwner = ownerRefOffset(good, cells.at(3));
-        QCOMPARE(qFromLittleEndian<qint32>(good.constData() + slaveOwner), 0);
-        QTest::newRow("owner line out of range") << patched(slaveOwner, 99);
-        QTest::newRow("owner cell out of range") << patched(slaveOwner + 4, 3);
-        QTest::newRow("owner not the block's") << patched(slaveOwner + 4, 1);
-        QTest::newRow("covered cell owns nothing") << patched(slaveOwner, -1);
-        const qsizetype ownerRef = ownerRefOffset(good, cells.at(0));
-        QByteArray cycle = patched(ownerRef, 1); // the owner covered by its own slave
-        putInt(cycle, ownerRef + 4, 0);
-        QTest::newRow("cycle of blocks") << cycle;
-        QTest::newRow("slave count huge") << patched(ownerRef + 8, 0x7FFFFFFF);
-        QTest::newRow("slave count one more") << patched(ownerRef + 8, 2);
-        QTest::newRow("slave reference out of range") << patched(ownerRef + 12, 7);
-        QTest::newRow("slave in the owner's line") << patched(ownerRef + 12, 0);
-        QTest::newRow("cell width beyond a page") << patched(cells.at(4) + 12, 0x40000000);
-        QTest::newRow("block not a rectangle") << patched(cells.at(3) + 12, 50);
-        QTest::newRow("trailer missing") << good.left(good.size() - 20);
-        QTest::newRow("trailer short") << good.left(good.size() - 1);
+        for (const DamagedStream &d : damagedStreams())
+            QTest::newRow(qPrintable(d.name)) << d.bytes;
     }
 
     void damaged()
