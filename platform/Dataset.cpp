@@ -299,6 +299,8 @@ void Dataset::clearRows()
     std::vector<Row>().swap(m_pool);
     std::vector<Handle>().swap(m_touched);
     std::vector<DatasetColumn>().swap(m_columns);
+    std::vector<char>().swap(m_calcDone);
+    m_lookupCache.clear();
     m_storedRows = 0;
     m_cur = -1;
     m_bof = m_eof = true;
@@ -424,7 +426,7 @@ void Dataset::open()
         doOpen();
         fieldsChanged();
         adoptFetchedRows();
-        calculateAll();
+        prepareCalculation();
     } catch (...) {
         clearRows();
         setState(DatasetState::Inactive);
@@ -488,6 +490,8 @@ std::vector<QVariant> Dataset::rowValues(Handle h) const
     if (r.values)
         return *r.values;
     std::vector<QVariant> out(static_cast<size_t>(slotCount()));
+    if (r.stored >= 0 && size_t(r.stored) < m_calcDone.size() && !m_calcDone[size_t(r.stored)])
+        calculateStored(quint32(r.stored));
     if (r.stored >= 0)
         for (size_t i = size_t(std::max(m_dataFieldCount, 0)); i < out.size() && i < m_columns.size(); ++i)
             out[i] = m_columns[i].variant(quint32(r.stored));
@@ -500,6 +504,8 @@ QVariant Dataset::storedValue(Handle h, const Field *f) const
     const Row &r = m_pool[h];
     if (r.status == UpdateStatus::Inserted || r.stored < 0 || f->m_fieldNo < 0 || f->m_fieldNo >= int(m_columns.size()))
         return {};
+    if (f->m_fieldNo >= m_dataFieldCount && size_t(r.stored) < m_calcDone.size() && !m_calcDone[size_t(r.stored)])
+        calculateStored(quint32(r.stored));
     return m_columns[size_t(f->m_fieldNo)].variant(quint32(r.stored));
 }
 
@@ -744,6 +750,29 @@ const std::vector<Field *> &Dataset::computedFields() const
     return m_computed;
 }
 
+// The source's rows read once into a map by the text of their keys.
+void Dataset::buildLookupCache(Field *f, Dataset *src)
+{
+    LookupCache c;
+    for (const QString &k : splitNames(f->keyFields()))
+        c.keys.push_back(findField(k));
+    std::vector<Field *> lkf;
+    for (const QString &n : splitNames(f->lookupKeyFields()))
+        lkf.push_back(src->findField(n));
+    Field *res = src->findField(f->lookupResultField());
+    for (int r = 0; r < src->recordCount(); ++r) {
+        std::string key;
+        for (size_t k = 0; k < lkf.size(); ++k) {
+            if (k > 0)
+                key += '\x1f';
+            if (lkf[k])
+                appendKeyText(key, lkf[k]->refAt(r));
+        }
+        c.map.try_emplace(std::move(key), res ? src->valueAt(r, res) : QVariant());
+    }
+    m_lookupCache.insert(f, std::move(c));
+}
+
 void Dataset::calculateValues(std::vector<QVariant> &values, bool useCache, const Field *const *changed,
                               size_t changedCount)
 {
@@ -774,29 +803,13 @@ void Dataset::calculateField(Field *f, std::vector<QVariant> &values, bool useCa
         }))
         return;
     QVariant result;
-    if (src && src->active() && useCache) {
-        // Every row of an open: the source's rows are read once into a map by the
-        // text of their keys, and each row's keys are read where they lie.
-        auto it = m_lookupCache.find(f);
-        if (it == m_lookupCache.end()) {
-            LookupCache c;
-            for (const QString &k : splitNames(f->keyFields()))
-                c.keys.push_back(findField(k));
-            std::vector<Field *> lkf;
-            for (const QString &n : splitNames(f->lookupKeyFields()))
-                lkf.push_back(src->findField(n));
-            Field *res = src->findField(f->lookupResultField());
-            for (int r = 0; r < src->recordCount(); ++r) {
-                std::string key;
-                for (size_t k = 0; k < lkf.size(); ++k) {
-                    if (k > 0)
-                        key += '\x1f';
-                    if (lkf[k])
-                        appendKeyText(key, lkf[k]->refAt(r));
-                }
-                c.map.try_emplace(std::move(key), res ? src->valueAt(r, res) : QVariant());
-            }
-            it = m_lookupCache.insert(f, std::move(c));
+    if (useCache) {
+        // A row read at the open: its keys read where they lie, found in the source's
+        // rows as they were then; none kept: the source was not open.
+        const auto it = m_lookupCache.constFind(f);
+        if (it == m_lookupCache.constEnd()) {
+            values[size_t(f->m_fieldNo)] = QVariant();
+            return;
         }
         bool anyNull = false;
         m_lookupKey.clear();
@@ -861,43 +874,39 @@ const Dataset::LookupFields &Dataset::lookupFieldsOf(const Field *f, const Datas
     return lf;
 }
 
-void Dataset::calculateAll()
+void Dataset::prepareCalculation()
 {
-    if (!hasComputedFields()) {
-        fillComputedColumns();
-        return;
-    }
-    m_lookupCache.clear();
-    const auto done = finally([this] { m_calcRow = kNoRow; });
-    std::vector<QVariant> values(static_cast<size_t>(slotCount()));
-    for (const Handle h : m_rows) {
-        Row &r = m_pool[h];
-        if (r.values) {
-            // Its data slots not written are read where they lie.
-            m_calcRow = h;
-            calculateValues(*r.values, true);
-            m_calcRow = kNoRow;
-            continue;
-        }
-        // A stored row is calculated where it lies: only its calculated and lookup values are made.
-        for (size_t i = size_t(m_dataFieldCount); i < values.size(); ++i)
-            values[i] = QVariant();
-        m_calcRow = h;
-        calculateValues(values, true);
-        m_calcRow = kNoRow;
-        // Rows just read are appended to their computed columns; rows kept from before are written in place.
-        for (size_t i = size_t(m_dataFieldCount); i < m_columns.size(); ++i) {
-            DatasetColumn &c = m_columns[i];
-            while (c.size() < quint32(r.stored))
-                c.appendNull();
-            if (c.size() == quint32(r.stored))
-                c.append(values[i]);
-            else
-                c.setVariant(quint32(r.stored), values[i]);
-        }
-    }
     m_lookupCache.clear();
     fillComputedColumns();
+    if (!hasComputedFields())
+        return;
+    // Whenever a row's values are made, its lookups find what their sources held at the open.
+    for (Field *f : computedFields())
+        if (f->kind() == FieldKind::Lookup && f->lookupDataset() && f->lookupDataset()->active())
+            buildLookupCache(f, f->lookupDataset());
+    m_calcDone.assign(size_t(m_storedRows), 0);
+}
+
+// A row read at the open, its calculated and lookup values made where they lie (also
+// while another row is being calculated: its handler may read other rows).
+void Dataset::calculateStored(quint32 stored) const
+{
+    auto *self = const_cast<Dataset *>(this);
+    m_calcDone[stored] = 1;
+    std::vector<QVariant> *const outerValues = m_calcValues;
+    const Handle outerRow = m_calcRow;
+    const auto restore = finally([=] {
+        self->m_calcValues = outerValues;
+        self->m_calcRow = outerRow;
+    });
+    self->m_calcValues = nullptr;
+    // Rows read at the open keep their first handles.
+    self->m_calcRow = Handle(stored);
+    std::vector<QVariant> values(static_cast<size_t>(slotCount()));
+    self->calculateValues(values, true);
+    for (size_t i = size_t(m_dataFieldCount); i < m_columns.size() && i < values.size(); ++i)
+        if (values[i].isValid())
+            self->m_columns[i].setVariant(stored, values[i]);
 }
 
 // Computed columns as long as the data columns, the rows no calculation reached null.

@@ -303,7 +303,10 @@ private:
     // The open record's calculated and lookup values made now, when writes left them pending.
     void calculatePending();
     void recalculate(const Field *const *written, size_t count, Field *signalled);
-    void calculateAll();
+    // At the open: the computed columns null, each row's values made when first read.
+    void prepareCalculation();
+    void calculateStored(quint32 stored) const;
+    void buildLookupCache(Field *f, Dataset *src);
     void fillComputedColumns();
     void checkTextWidths() const;
     void insertAt(int viewPos);
@@ -348,6 +351,9 @@ private:
     Handle m_override = kNoRow;     // apply: the row the fields read
     std::vector<QVariant> *m_calcValues = nullptr; // calculating: the values the fields read
     Handle m_calcRow = kNoRow; // calculating a stored row: its data fields are read where they lie
+    // By stored row of the open: its calculated and lookup values made (0: when first read).
+    // Rows stored since are made at their post.
+    mutable std::vector<char> m_calcDone;
     int m_deferCalc = 0;          // open DeferredCalculation scopes
     enum class CalcPending : quint8 { None, Written, All };
     CalcPending m_calcPending = CalcPending::None;
@@ -424,6 +430,8 @@ inline ValueRef Dataset::cellOf(Handle h, int slot) const
     }
     if (r.stored < 0 || slot >= int(m_columns.size()))
         return {};
+    if (slot >= m_dataFieldCount && size_t(r.stored) < m_calcDone.size() && !m_calcDone[size_t(r.stored)])
+        calculateStored(quint32(r.stored));
     return ValueRef(&m_columns[size_t(slot)], quint32(r.stored));
 }
 

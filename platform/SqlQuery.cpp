@@ -67,11 +67,23 @@ std::unordered_map<QString, PreparedUpdates> &preparedUpdates()
     return all;
 }
 
+// Counts the scopes opened and closed: a scope found for a name holds while it stays.
+quint64 g_scopesChanged = 0;
+
 // The statements of the live scope on the connection, or nullptr when there is none.
 PreparedUpdates *liveScope(const QString &dbName)
 {
+    // A run applies row after row on one connection: its scope is looked up once.
+    static QString lastName;
+    static quint64 lastChange = ~quint64(0);
+    static PreparedUpdates *last = nullptr;
+    if (lastChange == g_scopesChanged && dbName == lastName)
+        return last;
     auto it = preparedUpdates().find(dbName);
-    return it == preparedUpdates().end() || it->second.depth == 0 ? nullptr : &it->second;
+    last = it == preparedUpdates().end() || it->second.depth == 0 ? nullptr : &it->second;
+    lastName = dbName;
+    lastChange = g_scopesChanged;
+    return last;
 }
 
 // The kept statement `sql` of `scope`, prepared on first use; nullptr without a scope
@@ -382,14 +394,22 @@ int runSqliteRow(const Dialect &d, PreparedUpdates *scope, sqlite3 *h, const Has
 // A statement without values that many rows run in turn (a savepoint's): on SQLite
 // (`h`) run straight, kept prepared while a scope is live. PostgreSQL prepares no such
 // statement, and a failed prepare would spoil its transaction: there it runs on its own.
-void runRowStatement(const Dialect &d, PreparedUpdates *scope, sqlite3 *h, const QString &dbName, const QString &sql)
+void runRowStatement(const Dialect &d, PreparedUpdates *scope, sqlite3 *h, const QString &dbName, const HashedSql &sql)
 {
     if (h) {
-        runSqliteRow(d, scope, h, HashedSql{sql, qHash(sql)}, {});
+        runSqliteRow(d, scope, h, sql, {});
         return;
     }
-    runSql(dbName, sql);
+    runSql(dbName, sql.sql);
 }
+
+// A statement run around every row: its text and hash made once.
+struct RowSql {
+    QString sql;
+    size_t hash;
+    explicit RowSql(const char *text) : sql(QString::fromLatin1(text)), hash(qHash(sql)) {}
+    HashedSql hashed() const { return {sql, hash}; }
+};
 
 } // namespace
 
@@ -673,12 +693,13 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     QSqlDatabase db = DbRegistry::database(databaseName);
     sqlite3 *h = d.backend() == Backend::SQLite && db.isOpen() ? sqliteHandle(db) : nullptr;
     const bool savepoint = transactionActive(databaseName);
-    auto savepointStep = [&](const QString &sql) {
+    auto savepointStep = [&](const RowSql &sql) {
         if (savepoint)
-            runRowStatement(d, scope, h, databaseName, sql);
+            runRowStatement(d, scope, h, databaseName, sql.hashed());
     };
-    savepointStep(QStringLiteral("SAVEPOINT VELMORA_APPLY_ROW"));
-    const QString rollback = QStringLiteral("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW");
+    static const RowSql begin("SAVEPOINT VELMORA_APPLY_ROW"), release("RELEASE SAVEPOINT VELMORA_APPLY_ROW"),
+        rollback("ROLLBACK TO SAVEPOINT VELMORA_APPLY_ROW");
+    savepointStep(begin);
     const HashedSql hashed{stmt, run->stmtHash};
     int n = -1;
     if (h) {
@@ -716,7 +737,7 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
         throw DbError(QStringLiteral("数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"),
                       QString::number(n), stmt, DbError::Kind::ChangedByOther);
     }
-    savepointStep(QStringLiteral("RELEASE SAVEPOINT VELMORA_APPLY_ROW"));
+    savepointStep(release);
     keepUnwritten();
 }
 
@@ -737,10 +758,12 @@ ChangedColumnsScope::~ChangedColumnsScope()
 PreparedUpdatesScope::PreparedUpdatesScope(const QString &databaseName) : m_db(databaseName)
 {
     ++preparedUpdates()[m_db].depth;
+    ++g_scopesChanged;
 }
 
 PreparedUpdatesScope::~PreparedUpdatesScope()
 {
+    ++g_scopesChanged;
     auto it = preparedUpdates().find(m_db);
     if (it != preparedUpdates().end() && --it->second.depth == 0)
         preparedUpdates().erase(it);

@@ -966,6 +966,80 @@ private slots:
         }
     }
 
+    // Rows read from the database get their calculated and lookup values when first
+    // read, not at the open: a row read through any path (by row, as the current
+    // record, as read, for an edit) has the values it would have had at the open
+    // (its lookups find what the source held then), each row is calculated once, and
+    // an edit calculates again from what it writes.
+    void calculatedWhenFirstRead_data() { addBackendRows(); }
+    void calculatedWhenFirstRead()
+    {
+        ScratchDb db(currentBackend());
+        runSql(db.name(), "CREATE TABLE T_RM (ID VARCHAR(4) NOT NULL PRIMARY KEY, HOUSE VARCHAR(20), STATUS_ID VARCHAR(4))");
+        runSql(db.name(), "INSERT INTO T_RM (ID, HOUSE, STATUS_ID) VALUES ('101', ?, '1'), ('102', ?, '2'), ('103', ?, NULL)",
+               {QStringLiteral("一栋"), QStringLiteral("二栋"), QStringLiteral("三栋")});
+        Dataset statuses;
+        statuses.defineField("STATUS_ID", FieldType::String, 4);
+        statuses.defineField("STATUS", FieldType::String, 20);
+        statuses.open();
+        for (auto [id, name] : {std::pair{"1", "未售"}, std::pair{"2", "已售"}}) {
+            statuses.append();
+            statuses["STATUS_ID"]->setText(id);
+            statuses["STATUS"]->setText(name);
+            statuses.post();
+        }
+        SqlQuery rooms;
+        rooms.setDatabaseName(db.name());
+        rooms.setSqlText("SELECT * FROM T_RM ORDER BY ID");
+        rooms.setCachedUpdates(true);
+        rooms.addLookupField("STATUS", FieldType::String, 20, &statuses, "STATUS_ID", "STATUS_ID", "STATUS");
+        rooms.addCalculatedField("ROOM_ADD", FieldType::String, 40);
+        QList<int> calculated; // the rows calculated, by their ID
+        rooms.setHandler(DatasetEvent::CalcFields, [&calculated](Dataset *d) {
+            calculated << d->fieldByName("ID")->asInteger();
+            d->fieldByName("ROOM_ADD")->setText(d->fieldByName("HOUSE")->asString() + d->fieldByName("ID")->asString());
+        });
+        rooms.open();
+        QCOMPARE(calculated, QList<int>{});
+        // The source changes after the open: the rows read at the open keep what it held then.
+        statuses.first();
+        statuses.edit();
+        statuses["STATUS"]->setText("改");
+        statuses.post();
+        Field *roomAdd = rooms["ROOM_ADD"];
+        Field *status = rooms["STATUS"];
+        QCOMPARE(roomAdd->valueAt(2).toString(), QString("三栋103"));
+        QVERIFY(status->valueAt(2).isNull());
+        QCOMPARE(status->valueAt(1).toString(), QString("已售"));
+        QCOMPARE(roomAdd->displayTextAt(1), QString("二栋102"));
+        QCOMPARE(calculated, (QList<int>{103, 102}));
+        QCOMPARE(roomAdd->asString(), QString("一栋101")); // the current record
+        QCOMPARE(status->asString(), QString("未售"));
+        QCOMPARE(roomAdd->valueAt(2).toString(), QString("三栋103"));
+        QCOMPARE(calculated, (QList<int>{103, 102, 101}));
+        rooms.close();
+        rooms.open();
+        calculated.clear();
+        // An edit of a row not read before: its values as read are the calculated ones;
+        // a write calculates again, and the post keeps both.
+        rooms.setRecNo(2);
+        QCOMPARE(calculated, QList<int>{});
+        QCOMPARE(roomAdd->oldValue().toString(), QString("二栋102"));
+        rooms.edit();
+        rooms["HOUSE"]->setText("五栋");
+        QCOMPARE(roomAdd->asString(), QString("五栋102"));
+        rooms["STATUS_ID"]->setText("1");
+        QCOMPARE(status->asString(), QString("改"));
+        rooms.post();
+        QCOMPARE(roomAdd->valueAt(1).toString(), QString("五栋102"));
+        QCOMPARE(rooms.oldValueAt(1, roomAdd).toString(), QString("二栋102"));
+        QCOMPARE(status->valueAt(1).toString(), QString("改"));
+        rooms.cancelUpdates();
+        QCOMPARE(roomAdd->valueAt(1).toString(), QString("二栋102"));
+        QCOMPARE(status->valueAt(1).toString(), QString("已售"));
+        QVERIFY(!calculated.contains(101) && !calculated.contains(103));
+    }
+
     // Rows written under a deferred calculation: the form's calculation runs once for
     // each row (at its post, or earlier when a calculated value is read), and the
     // lookups follow the keys written since; a cancelled row leaves nothing pending.
