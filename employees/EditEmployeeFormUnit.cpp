@@ -34,6 +34,7 @@ TEditEmployeeForm::TEditEmployeeForm(QWidget *owner) : TKQBasePopEditShowForm(ow
     setObjectName(QStringLiteral("EditEmployeeForm"));
     setWindowTitle(QStringLiteral("员工资料录入编辑窗口"));
     KQLeaveOutButtons(this, DS, {Button_Print, button_Ok});
+    KQChild->RestoreTop = 160; // restored after being minimised, the form goes back to Top 160
 
     auto *main = qobject_cast<QVBoxLayout *>(layout());
     main->setContentsMargins(0, 0, 0, 0);

@@ -59,6 +59,7 @@ TSlotLayoutOptions employeeSlotOptions(bool preview)
     o.RowStep = 20;
     o.EditorLefts = preview ? QVector<int>{63, 264, 466, 668} : QVector<int>{63, 264, 465, 666};
     o.NoteWidth = preview ? 740 : 738;
+    o.NoteLineTop = preview ? 109 : 0; // the designer's note box sits a pixel higher than the form's
     o.NoteField = QStringLiteral("EMPLOYEE_TEXT_NOTE");
     o.NoteEditor = QStringLiteral("KQDBEdit_EMPLOYEE_TEXT_NOTE");
     const QStringList D{QStringLiteral("D")}, T{QStringLiteral("T")}, DT{QStringLiteral("DT")};

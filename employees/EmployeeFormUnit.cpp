@@ -9,6 +9,7 @@
 #include "DbError.h"
 #include "Field.h"
 #include "FindFormDialogUnit.h"
+#include "ProcessingCover.h"
 #include "HelpFormUnit.h"
 #include "KQDataSourceUnit.h"
 #include "KQFun.h"
@@ -442,6 +443,7 @@ void TEmployeeForm::OpenDesigner()
     DialogRunner::exec(&designer);
     if (!designer.Modified)
         return;
+    TProcessingCover cover(DBGrid1); // the grid's columns are made again beneath it
     QyFieldName->CloseQuery();
     QyFieldName->OpenQuery();
     Query->CloseQuery();

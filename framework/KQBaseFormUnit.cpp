@@ -4,6 +4,7 @@
 #include "KQDataSourceUnit.h"
 #include "DBControls.h"
 #include "DbError.h"
+#include "DialogPlacement.h"
 #include "KQFun.h"
 #include "KQQueryUnit.h"
 #include "SqlQuery.h"
@@ -28,6 +29,7 @@ void TKQForm::showEvent(QShowEvent *e)
         setObjectName(name);
     }
     QDialog::showEvent(e);
+    OrderTabChainByPosition(this); // at the first showing, the window laid out
 }
 
 void TKQForm::setClickHandler(QAbstractButton *button, ClickHandler handler)
@@ -144,10 +146,6 @@ void TKQForm::CloseWithResult(int result)
 
 void TKQForm::reject()
 {
-    if (m_inClose) {
-        QDialog::done(m_pendingResult);
-        return;
-    }
     m_pendingResult = QDialog::Rejected;
     close(); // Esc goes through the close guard as the close box does
 }
@@ -162,10 +160,16 @@ void TKQForm::closeEvent(QCloseEvent *e)
     }
     if (action == caFree)
         setAttribute(Qt::WA_DeleteOnClose, true);
-    m_inClose = true;
-    QDialog::closeEvent(e); // hides through reject() with the pending result
-    m_inClose = false;
+    // Hides with the pending result. Not through QDialog's close handling, which calls the
+    // virtual reject(): a form whose reject() is its OK would close itself again from there,
+    // find the close already running and stay open.
+    const int result = m_pendingResult;
     m_pendingResult = QDialog::Rejected;
+    if (isVisible())
+        QDialog::done(result);
+    else
+        setResult(result);
+    e->accept();
 }
 
 

@@ -93,7 +93,6 @@ private:
     bool m_followPending = false;
     bool m_followQueued = false;
     int m_pendingResult = QDialog::Rejected;
-    bool m_inClose = false;
 };
 
 class TKQBaseForm : public TKQForm, public TakesRequest<ChildWindowRequest> {

@@ -467,10 +467,13 @@ bool TKQChild::handleKeyDown(QWidget *receiver, QKeyEvent *e)
             eat = false; // the Enter goes on to the control as well
     }
     if (OnKeyDown) {
+        const bool accepted = e->isAccepted();
         e->setAccepted(false);
         OnKeyDown(e);
         if (e->isAccepted())
             eat = true;
+        else
+            e->setAccepted(accepted); // a key the form left goes on as it came: a Tab the control took stops there
     }
     return eat;
 }
@@ -530,6 +533,8 @@ bool TKQChild::eventFilter(QObject *watched, QEvent *event)
                 auto *sc = static_cast<QWindowStateChangeEvent *>(event);
                 const bool maximised = (m_form->windowState() & Qt::WindowMaximized) &&
                                        !(sc->oldState() & Qt::WindowMaximized);
+                if (m_minimized && RestoreTop > 0 && !(m_form->windowState() & Qt::WindowMaximized))
+                    m_form->move(m_form->x(), RestoreTop);
                 if (m_minimized || maximised) {
                     m_minimized = false;
                     if (m_handleKnown)

@@ -82,6 +82,8 @@ public:
     TSqlType SqlType = urSql_Server;
     // The window-state hook runs (the base forms switch it off when they close).
     bool HookActive = true;
+    // Top edge the form goes back to when restored after being minimised (0: where it was).
+    int RestoreTop = 0;
 
     // The form's own handlers, called by the hooks as described at each.
     std::function<void()> OnShow;                  // first showing only

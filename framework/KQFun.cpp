@@ -126,7 +126,11 @@ QWidget *ForceFocus(QWidget *w)
             win->raise();
             win->activateWindow();
         }
-        w->setFocus(Qt::OtherFocusReason);
+        // A window keeps the control that has its focus (a box over it hands the focus back
+        // there); only a window without one, or a control itself, is given the focus.
+        QWidget *kept = w->isWindow() ? w->focusWidget() : nullptr;
+        if (!kept || kept == w)
+            w->setFocus(Qt::OtherFocusReason);
     }
     return previous;
 }

@@ -81,7 +81,7 @@ void TSelectItemForm::Button_okClick()
     accept();
 }
 
-void TSelectItemForm::reject() { Button_okClick(); } // Esc answers OK
+void TSelectItemForm::reject() { Button_okClick(); } // without a close button Esc answers OK
 
 TSelectItemQueryForm::TSelectItemQueryForm(QWidget *parent) : TSelectItemForm(parent)
 {
@@ -98,6 +98,8 @@ void TSelectItemQueryForm::Button_CloseClick()
     m_chosen = 0;
     QDialog::reject();
 }
+
+void TSelectItemQueryForm::reject() { Button_CloseClick(); }
 
 namespace {
 

@@ -42,7 +42,7 @@ private:
     QList<QRadioButton *> m_buttons;
 };
 
-// The same with a close button, which gives 0; Esc still answers OK.
+// The same with a close button, which gives 0; Esc is that close button.
 class TSelectItemQueryForm : public TSelectItemForm {
     Q_OBJECT
 public:
@@ -51,6 +51,7 @@ public:
 
 public slots:
     void Button_CloseClick();
+    void reject() override;
 };
 
 int SelectOneOfTwo(const QString &item1, const QString &item2, const QString &caption);

@@ -7,6 +7,7 @@
 #include "DBControls.h"
 #include "Database.h"
 #include "DbError.h"
+#include "DialogPlacement.h"
 #include "KQEditUnit.h"
 #include "KQFun.h"
 #include "KQLEditUnit.h"
@@ -26,7 +27,7 @@ bool TSlotGeometry::isFree(int slot) const
 QPoint SlotEditorPos(const TSlotLayoutOptions &o, int slot)
 {
     if (slot == o.noteSlot())
-        return {o.EditorLefts.value(0), o.EditorTop + o.RowStep * o.Rows};
+        return {o.EditorLefts.value(0), o.NoteLineTop > 0 ? o.NoteLineTop : o.EditorTop + o.RowStep * o.Rows};
     const int r = (slot - 1) / o.Columns, c = (slot - 1) % o.Columns;
     return {o.EditorLefts.value(c), o.EditorTop + o.RowStep * r};
 }
@@ -235,6 +236,8 @@ void ApplySlotGeometry(const TSlotGeometry &g, const TSlotLayoutOptions &o, cons
     std::stable_sort(tabs.begin(), tabs.end(), [](auto &a, auto &b) { return a.first < b.first; });
     for (int i = 1; i < tabs.size(); ++i)
         QWidget::setTabOrder(tabs[i - 1].second, tabs[i].second);
+    for (const auto &t : tabs) // the settings' order stands in the window's Tab chain
+        KeepTabChain(t.second->parentWidget());
     std::stable_sort(raised.begin(), raised.end(), [](auto &a, auto &b) { return a.first < b.first; });
     for (auto &r : raised)
         r.second->raise();

@@ -51,6 +51,7 @@ struct TSlotLayoutOptions {
     int Columns = 4;
     int Rows = 8;
     int EditorTop = 10, RowStep = 20;      // editor Top of row r (1-based): EditorTop + RowStep*(r-1)
+    int NoteLineTop = 0;                   // editor Top of the note line; 0: one row step below the last row
     QVector<int> EditorLefts = {75, 286, 497, 708};
     int EditorWidth = 135, EditorHeight = 20, NoteWidth = 768;
     int CaptionDrop = 4;                   // caption Top below its editor's Top

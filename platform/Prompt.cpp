@@ -1,5 +1,7 @@
 #include "Prompt.h"
 
+#include "DialogPlacement.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
@@ -35,6 +37,21 @@ QQueue<DialogRunner::Script> &scripts()
 }
 
 bool g_scriptMode = false;
+
+// Orders a dialog's Tab chain once it is shown, its controls laid out.
+class TabChainAtShow : public QObject {
+public:
+    explicit TabChainAtShow(QDialog *dialog) : QObject(dialog) { dialog->installEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && o == parent()) {
+            o->removeEventFilter(this);
+            OrderTabChainByPosition(static_cast<QWidget *>(o));
+            deleteLater();
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -82,6 +99,10 @@ QStringList PromptRecorder::texts() const
 
 int DialogRunner::exec(QDialog *dialog)
 {
+    // Every modal dialog opens over the window that opened it, and Tab walks it as it is seen.
+    CentreOverOpener(dialog, dialog->parentWidget() ? dialog->parentWidget() : QApplication::activeWindow());
+    if (!dialog->isVisible())
+        new TabChainAtShow(dialog);
     if (!scripts().isEmpty()) {
         Script s = scripts().dequeue();
         return s(dialog);

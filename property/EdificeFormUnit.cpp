@@ -21,6 +21,7 @@
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "KQTreeViewUnit.h"
+#include "ProcessingCover.h"
 #include "Prompt.h"
 #include "RoomAttachedTotal.h"
 #include "RoomNames.h"
@@ -43,6 +44,7 @@
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QToolButton>
+#include <optional>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -1361,6 +1363,10 @@ void TEdificeForm::PertainButtonClick(QObject *)
 
 void TEdificeForm::rebuildRoomFields()
 {
+    // In the rooms mode the room grid's columns are made again beneath the processing panel.
+    std::optional<TProcessingCover> cover;
+    if (m_mode == RoomsMode)
+        cover.emplace(DBGrid1);
     QyFieldName->CloseQuery();
     QyFieldName->OpenQuery();
     Query->CloseQuery();

@@ -58,6 +58,7 @@ TSetAwakeAutoIDForm::TSetAwakeAutoIDForm(QWidget *owner) : TKQForm(owner)
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     Button1 = new QPushButton(QStringLiteral("确定"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setDefault(true); // Enter presses it as Esc does
     auto *lay = new QVBoxLayout(this);
     lay->addStretch(1);
     lay->addWidget(CheckBox1, 0, Qt::AlignHCenter);

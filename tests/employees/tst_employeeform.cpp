@@ -537,8 +537,95 @@ private slots:
                      QStringLiteral("DT"));
             QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_NAME = 'EMPLOYEE_TEXT_FIELD3'"), 0);
             QCOMPARE(designer.SpeedButton(6)->text(), QStringLiteral("籍贯"));
+            QCOMPARE(designer.findChild<QWidget *>("KQDBEdit_EMPLOYEE_TEXT_NOTE")->y(), 109);
             screenshot(&designer, "SetEmployeeFieldForm");
         }
+    }
+
+    // The search: a condition narrows the list and is named in the title line; a department
+    // change keeps it; "全部数据" clears it. Each search asks the sort order again.
+    void search()
+    {
+        WindowDb db(Backend::SQLite);
+        seed(false);
+        addEmployee("001", "A0001", "001", "甲");
+        addEmployee("001001", "A0002", "002", "乙");
+        addEmployee("002", "A0003", "003", "丙");
+        auto f = openRegister();
+        auto find = [](const QString &name) {
+            DialogRunner::push([name](QDialog *d) {
+                showWindow(d);
+                if (name.isEmpty()) {
+                    click(d, "AllDataButton");
+                    return d->result();
+                }
+                auto *field = d->findChild<QComboBox *>("ComboBox1");
+                field->setCurrentIndex(field->findText("员工姓名"));
+                auto *rel = d->findChild<QComboBox *>("ComboBox2");
+                rel->setCurrentIndex(rel->findText("等于"));
+                d->findChild<QLineEdit *>("TextEdit")->setText(name);
+                click(d, "DownButton");
+                click(d, "SureButton");
+                return d->result();
+            });
+            chooseNext(2); // the sort order, asked again
+        };
+        find("乙");
+        click(f.get(), "button_find");
+        QCOMPARE(f->Query->recordCount(), 1);
+        QCOMPARE(f->Query->fieldByName("EMPLOYEE_NAME")->asString(), QStringLiteral("乙"));
+        QVERIFY2(f->Label1->text().startsWith("查找条件：") && f->Label1->text().contains("乙"),
+                 qPrintable(f->Label1->text()));
+        QVERIFY(f->orderClause() != QStringLiteral(" ORDER BY EMPLOYEE_ORDER_ID,EMPLOYEE_ID"));
+        clickItem(f.get(), "TreeView1", "财务部");
+        QCOMPARE(f->Query->recordCount(), 0); // 乙 is in 销售部's 一组
+        clickItem(f.get(), "TreeView1", "销售部");
+        QCOMPARE(f->Query->recordCount(), 1);
+        find(QString());
+        click(f.get(), "button_find");
+        QCOMPARE(f->Query->recordCount(), 2); // every employee of 销售部 and below
+        QVERIFY2(!f->Label1->text().contains("乙"), qPrintable(f->Label1->text()));
+        QVERIFY(prompts().texts().isEmpty());
+    }
+
+    // After a designer change the grid is made again beneath the processing panel, which
+    // goes once the list is read; restored after being minimised, the edit form is at Top 160.
+    void designerChangeAndRestore()
+    {
+        WindowDb db(Backend::SQLite);
+        seed(false);
+        addEmployee("001", "A0001", "001", "甲");
+        auto f = openRegister();
+        DialogRunner::push([](QDialog *d) {
+            if (auto *designer = qobject_cast<TSetEmployeeFieldForm *>(d))
+                designer->Modified = true;
+            return int(QDialog::Rejected);
+        });
+        bool covered = false;
+        connect(f->Query, &Dataset::rowsReset, this, [&] {
+            auto *panel = f->findChild<QWidget *>("PanelShow");
+            const bool now = panel && panel->isVisible() && panel->geometry() == f->DBGrid1->geometry() &&
+                             panel->parentWidget()->children().indexOf(panel) >
+                                 panel->parentWidget()->children().indexOf(f->DBGrid1);
+            if (now && !covered)
+                screenshot(f.get(), "EmployeeForm-processing");
+            covered = covered || now;
+        });
+        click(f.get(), "Button_Other");
+        QVERIFY(covered);
+        QVERIFY(!f->findChild<QWidget *>("PanelShow"));
+        QCOMPARE(f->Query->recordCount(), 1);
+
+        int shownTop = -1, restoredTop = -1;
+        editNext([&](TEditEmployeeForm *e) {
+            shownTop = e->y();
+            e->showMinimized();
+            e->showNormal();
+            restoredTop = e->y();
+        });
+        click(f.get(), "button_edit");
+        QCOMPARE(shownTop, 50);
+        QCOMPARE(restoredTop, 160);
     }
 
     // The designer's refusals: key slots cannot be cleared, a column stands in one slot only.

@@ -7,6 +7,7 @@
 #include "KQChildUnit.h"
 #include "KQEditUnit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -143,11 +144,16 @@ void TestBaseForms::escapeGoesThroughTheGuard()
     QPointer<TProbeForm> f = new TProbeForm;
     showActive(f);
     f->Data->edit();
+    f->Edit1->setFocus();
     QTest::keyClicks(f->Edit1, "ab");
     QTest::keyClick(f->Edit1, Qt::Key_Escape);
     QVERIFY(f->isVisible());
     QCOMPARE(f->Edit1->text(), QString("ab"));
     QCOMPARE(prompts().texts(), QStringList{kCloseGuard});
+    // The refusal box hands the focus back to the edit, which goes on with the typed text.
+    QCOMPARE(QApplication::focusWidget(), f->Edit1);
+    QTest::keyClicks(QApplication::focusWidget(), "c");
+    QCOMPARE(f->Edit1->text(), QString("abc"));
     f->Data->cancel();
     QTest::keyClick(f->Edit1, Qt::Key_Escape);
     QTRY_VERIFY(f.isNull());

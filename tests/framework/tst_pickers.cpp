@@ -73,15 +73,15 @@ void TestPickers::radioDialogs()
         return d->result();
     });
     QCOMPARE(SelectOneOfTwo("是", "否", "选择"), 0);
-    // With a close button Esc still answers OK: only "关闭" gives 0.
+    // With a close button Esc is that button: nothing is chosen, whatever item is selected.
     DialogRunner::push([](QDialog *d) {
         auto *f = static_cast<TSelectItemQueryForm *>(d);
         d->show();
         f->item(1)->setChecked(true);
         QTest::keyClick(f->item(1), Qt::Key_Escape);
-        return d->result();
+        return d->isVisible() ? -1 : d->result();
     });
-    QCOMPARE(SelectOneOfTwo("是", "否", "选择"), 2);
+    QCOMPARE(SelectOneOfTwo("是", "否", "选择"), 0);
 
     // Without a close button Esc answers OK with the chosen item.
     QString caption;

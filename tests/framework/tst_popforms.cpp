@@ -11,7 +11,9 @@
 #include "KQPageControlUnit.h"
 #include "KQQueryUnit.h"
 
+#include <QCloseEvent>
 #include <QHeaderView>
+#include <QWindow>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -88,6 +90,8 @@ private slots:
     void modalFormsOnlyHide();
     void editorGuardsItsEdit_data() { addBackendRows(); }
     void editorGuardsItsEdit();
+    void everyWayOfClosingIsGuarded_data();
+    void everyWayOfClosingIsGuarded();
     void recordViewSendsNoReports();
     void pageControlGuard();
     void formGoingSavesLayoutAndClosesData_data() { addBackendRows(); }
@@ -185,6 +189,71 @@ void TestPopForms::editorGuardsItsEdit()
     editor->button1_first->click();
     editor->button1_prior->click();
     QCOMPARE(prompts().last(), QString("已到第一个纪录"));
+    delete editor;
+}
+
+// Whichever way the user closes an editor with an edit in progress (the close box, the
+// window system's close as Alt+F4 sends it, Esc, F12), the guard keeps it open with the
+// edit, the typed text and the focus where they were; after 取消 it closes at once.
+void TestPopForms::everyWayOfClosingIsGuarded_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::newRow("close box") << 0;
+    QTest::newRow("window system close") << 1;
+    QTest::newRow("Esc") << 2;
+    QTest::newRow("F12") << 3;
+}
+
+void TestPopForms::everyWayOfClosingIsGuarded()
+{
+    QFETCH(int, way);
+    ScratchDb db(Backend::SQLite);
+    makeList(db.name());
+    TKQQuery list;
+    openList(list, db.name());
+    QPointer<TProbeEditor> editor = new TProbeEditor;
+    editor->EditQuery = &list;
+    editor->Rights.Add = true;
+    auto attempt = [way](TProbeEditor *e) {
+        switch (way) {
+        case 0: e->close(); break;
+        case 1: {
+            QCloseEvent ce;
+            QCoreApplication::sendEvent(e->windowHandle(), &ce);
+            break;
+        }
+        case 2: QTest::keyClick(e->Name, Qt::Key_Escape); break;
+        default: QTest::keyClick(e->Name, Qt::Key_F12); break;
+        }
+    };
+    bool open = false, editing = false, focused = false, closedAfterCancel = false;
+    QString typed;
+    DialogRunner::push([&](QDialog *d) {
+        auto *e = static_cast<TProbeEditor *>(d);
+        showActive(e);
+        QTest::keyClick(e->Name, Qt::Key_F6);
+        e->Name->setFocus();
+        e->Name->selectAll();
+        QTest::keyClicks(e->Name, "Xy");
+        attempt(e);
+        QCoreApplication::processEvents();
+        open = e->isVisible();
+        editing = list.isEditing();
+        focused = QApplication::focusWidget() == e->Name;
+        typed = e->Name->text();
+        QTest::keyClick(e->Name, Qt::Key_F9);
+        attempt(e);
+        closedAfterCancel = !e->isVisible();
+        return e->result();
+    });
+    DialogRunner::exec(editor);
+    QVERIFY(open);
+    QVERIFY(editing);
+    QVERIFY(focused);
+    QCOMPARE(typed, QString("Xy"));
+    QCOMPARE(prompts().texts(), QStringList{"必须先按“保存”或“取消”按钮后才能关闭窗口"});
+    QVERIFY(closedAfterCancel);
+    QVERIFY(!list.isEditing());
     delete editor;
 }
 

@@ -456,7 +456,13 @@ private slots:
                 click(d, "button_close");
             return d->result();
         });
+        QString followed; // a window opened after the cancelled dialog
+        DialogRunner::push([&](QDialog *d) {
+            followed = d->objectName().isEmpty() ? QString::fromLatin1(d->metaObject()->className()) : d->objectName();
+            return int(QDialog::Rejected);
+        });
         click(form.get(), button);
+        QVERIFY2(followed.isEmpty(), qPrintable(followed));
         QCOMPARE(closed, messages.isEmpty());
         QVERIFY2(field.isEmpty() || typed.endsWith("605"), qPrintable(typed));
         QCOMPARE(form->KQ3DLabel1->Caption(), caption);

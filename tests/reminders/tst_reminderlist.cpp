@@ -391,23 +391,40 @@ private slots:
         QCOMPARE(r.ExportDataSet.data(), static_cast<Dataset *>(form->Query));
     }
 
-    // The start-up option is the user's own, kept in his awake settings.
+    // The start-up option is the user's own, kept in his awake settings; 确定, Enter and
+    // Esc each store it and close the dialog.
+    void startupOption_data()
+    {
+        QTest::addColumn<int>("key"); // 0: a click on 确定
+        QTest::newRow("确定") << 0;
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+    }
     void startupOption()
     {
+        QFETCH(int, key);
         WindowDb db(Backend::SQLite);
         logInReminderUser(false);
         auto form = openList(QDate(2027, 1, 31));
-        DialogRunner::push([](QDialog *d) {
+        bool closed = false;
+        DialogRunner::push([&](QDialog *d) {
             auto *option = qobject_cast<TSetAwakeAutoIDForm *>(d);
             if (!option || option->CheckBox1->isChecked())
                 return int(QDialog::Rejected);
+            showWindow(option);
             screenshot(option, "SetAwakeAutoIDForm");
             option->CheckBox1->setChecked(true);
-            QTest::mouseClick(option->Button1, Qt::LeftButton);
+            if (key == 0)
+                QTest::mouseClick(option->Button1, Qt::LeftButton);
+            else
+                QTest::keyClick(option->CheckBox1, Qt::Key(key));
+            closed = !option->isVisible();
             return option->result();
         });
         click(form.get(), "Button_Other");
+        QVERIFY(closed);
         QVERIFY(ReadAwakeFlag("U02", "启动事务提醒"));
+        QVERIFY(prompts().texts().isEmpty());
     }
 };
 

@@ -379,6 +379,20 @@ private slots:
                 return d->result();
             });
         };
+        // Tab walks the dialog as it is seen: the count, the width, 确定, 关闭.
+        QStringList walk;
+        DialogRunner::push([&walk](QDialog *d) {
+            showWindow(d);
+            auto *s = static_cast<TSetRoomPictureForm *>(d);
+            s->Edit1->setFocus();
+            for (int i = 0; i < 4; ++i) {
+                walk << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            return int(QDialog::Rejected);
+        });
+        click(f.get(), "Button_Other");
+        QCOMPARE(walk, (QStringList{"Edit1", "Edit2", "Button_Ok", "Button_Close"}));
         answer("0", "90");
         click(f.get(), "Button_Other");
         answer("2", "");
