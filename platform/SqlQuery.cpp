@@ -713,8 +713,7 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     }
     if (n != 1) {
         savepointStep(rollback);
-        throw DbError(QStringLiteral("数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"),
-                      QString::number(n), stmt, DbError::Kind::ChangedByOther);
+        throw changedByOtherError(stmt, n);
     }
     savepointStep(QStringLiteral("RELEASE SAVEPOINT VELMORA_APPLY_ROW"));
     keepUnwritten();
