@@ -136,11 +136,19 @@ bool &ErrorHandled()
     return handled;
 }
 
+QString dbErrorUserMessage(const DbError &e)
+{
+    // A value the platform refused before writing carries its own message, naming the field.
+    if (e.kind() == DbError::Kind::DataTooLong && !e.message().isEmpty())
+        return e.message();
+    return dbErrorCaseMessage(classifyDbError(e));
+}
+
 void TranslateDBError(const DbError &e)
 {
     ErrorHandled() = true;
     const DbErrorCase c = classifyDbError(e);
-    ShowPromptMsg(dbErrorCaseMessage(c));
+    ShowPromptMsg(dbErrorUserMessage(e));
     if (c == DbErrorCase::Other)
         ErrorHandled() = false;
 }
