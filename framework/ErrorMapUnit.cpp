@@ -2,6 +2,7 @@
 #include "ButtonKeys.h"
 #include "DBControls.h"
 #include "KQFun.h"
+#include "SqliteSupport.h"
 
 #include <QRegularExpression>
 #include <cxxabi.h>
@@ -138,8 +139,8 @@ bool &ErrorHandled()
 
 QString dbErrorUserMessage(const DbError &e)
 {
-    // A value the platform refused before writing carries its own message, naming the field.
-    if (e.kind() == DbError::Kind::DataTooLong && !e.message().isEmpty())
+    // An amount the platform refused before writing carries its own message, naming the field.
+    if (e.kind() == DbError::Kind::DataTooLong && e.nativeCode() == QLatin1String(kInexactDecimalCode))
         return e.message();
     return dbErrorCaseMessage(classifyDbError(e));
 }

@@ -682,7 +682,8 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
                 const Decimal v = Decimal::fromVariant(values[qsizetype(i)], &ok);
                 if (ok && !sqliteHoldsDecimal(h, v, fields[i]->scale()))
                     throw DbError(QStringLiteral("%1的数值有效数字太多,数据库不能准确保存").arg(fields[i]->displayLabel()),
-                                  {}, fields[i]->fieldName(), DbError::Kind::DataTooLong);
+                                  QString::fromLatin1(kInexactDecimalCode), fields[i]->fieldName(),
+                                  DbError::Kind::DataTooLong);
             }
     const bool savepoint = transactionActive(databaseName);
     auto savepointStep = [&](const QString &sql) {

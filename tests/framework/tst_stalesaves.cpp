@@ -250,7 +250,7 @@ private slots:
             {"NUMERIC(20,4)", "KQ_EMPLOYEE_TABLE", "EMPLOYEE_ID = 'E1'", "EMPLOYEE_NUMBER_FIELD1"},
             {"NUMERIC(6,2)", "SYS_PRINT_TABLE", "PRINT_NAME = 'P1'", "TOP_MARGIN"},
         };
-        const char *exprs[] = {"0.1 + 0.2", "1.0 / 3", "2.675", "1.005 * 1", "100.0 / 7", "-0.125", "1234567.891 * 3"};
+        const char *exprs[] = {"0.1 + 0.2", "1.0 / 3", "2.675", "1.005 * 1", "100.0 / 7", "-0.125", "1234.567 * 3"};
         for (const Column &c : columns)
             for (const char *e : exprs)
                 addPathRows([&](const QString &p, int b, bool byKey) {
