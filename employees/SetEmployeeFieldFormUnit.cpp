@@ -126,21 +126,16 @@ void TSelectEmployeeFieldForm::SetEmployeeFieldSlot()
     if (!GetEmployeeFieldDefaults(column, type, findType, displayWidth, width))
         return refuse(QStringLiteral("字段类别错误"), nullptr);
     int order = FieldOrder.toInt();
-    {
-        const auto row = OpenSQLQuery(
-            kDb, QStringLiteral("SELECT FIELD_ORDER, FIELD_DISPLAY_NAME FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_NAME = ?"),
-            {column});
-        if (row->next()) {
-            const int stored = int(StrToMoney(row->value(0).toString()).toDouble());
-            // The number, name and note keep the order they are stored under (the
-            // register needs them first, second and last): only their captions change.
-            if (isFixedColumn(column))
-                order = stored;
-            else if (stored != order)
-                return refuse(QStringLiteral("该字段已被定义为：") + row->value(1).toString() +
-                                  QStringLiteral("\r\n不能重复定义"),
-                              nullptr);
-        }
+    if (const TSlotRowAsRead row = readColumnRow(kEmployeeFieldTable, column); !row.isEmpty()) {
+        const int stored = int(StrToMoney(row.value("FIELD_ORDER").toString()).toDouble());
+        // The number, name and note keep the order they are stored under (the
+        // register needs them first, second and last): only their captions change.
+        if (isFixedColumn(column))
+            order = stored;
+        else if (stored != order)
+            return refuse(QStringLiteral("该字段已被定义为：") + row.value("FIELD_DISPLAY_NAME").toString() +
+                              QStringLiteral("\r\n不能重复定义"),
+                          nullptr);
     }
     if (KQComboBox2->currentText() == ChooseInput && type == QLatin1String("String"))
         findType = QStringLiteral("DT");
@@ -255,22 +250,13 @@ void TSetEmployeeFieldForm::SpeedButtonClick(int slot)
     dlg.FieldOrder = QString::number(slot);
     bool found = false;
     if (FieldTableFilled) {
-        const QString fixed = fixedColumnOfSlot(slot);
-        const auto row = fixed.isEmpty()
-                             ? OpenSQLQuery(kDb,
-                                            QStringLiteral("SELECT FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_FIND_TYPE, "
-                                                           "FIELD_ORDER_TYPE FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_ORDER = ?"),
-                                            {slot})
-                             : OpenSQLQuery(kDb,
-                                            QStringLiteral("SELECT FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_FIND_TYPE, "
-                                                           "FIELD_ORDER_TYPE FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_NAME = ?"),
-                                            {fixed});
-        if (row->next()) {
+        dlg.SlotAsRead = ReadSlotRow(kDb, kEmployeeFieldTable, slot, fixedColumnOfSlot(slot));
+        if (!dlg.SlotAsRead.isEmpty()) {
             found = true;
-            dlg.FieldName = row->value(0).toString();
-            dlg.FieldDisplayName = row->value(1).toString();
-            dlg.FieldFindType = row->value(2).toString();
-            dlg.CheckBox1->setChecked(row->value(3).toString() == QStringLiteral("是"));
+            dlg.FieldName = dlg.SlotAsRead.value("FIELD_NAME").toString();
+            dlg.FieldDisplayName = dlg.SlotAsRead.value("FIELD_DISPLAY_NAME").toString();
+            dlg.FieldFindType = dlg.SlotAsRead.value("FIELD_FIND_TYPE").toString();
+            dlg.CheckBox1->setChecked(dlg.SlotAsRead.value("FIELD_ORDER_TYPE").toString() == QStringLiteral("是"));
         }
     }
     if (!found && (!FieldTableFilled || !fixedColumnOfSlot(slot).isEmpty()))

@@ -2,6 +2,7 @@
 #include "ButtonKeys.h"
 #include "DBControls.h"
 #include "KQFun.h"
+#include "SqliteSupport.h"
 
 #include <QRegularExpression>
 #include <cxxabi.h>
@@ -136,11 +137,19 @@ bool &ErrorHandled()
     return handled;
 }
 
+QString dbErrorUserMessage(const DbError &e)
+{
+    // An amount the platform refused before writing carries its own message, naming the field.
+    if (e.kind() == DbError::Kind::DataTooLong && e.nativeCode() == QLatin1String(kInexactDecimalCode))
+        return e.message();
+    return dbErrorCaseMessage(classifyDbError(e));
+}
+
 void TranslateDBError(const DbError &e)
 {
     ErrorHandled() = true;
     const DbErrorCase c = classifyDbError(e);
-    ShowPromptMsg(dbErrorCaseMessage(c));
+    ShowPromptMsg(dbErrorUserMessage(e));
     if (c == DbErrorCase::Other)
         ErrorHandled() = false;
 }

@@ -29,6 +29,9 @@ enum class DbErrorCase {
 DbErrorCase classifyDbError(const DbError &e);
 // The row's message; "数据库操作错误" for Other.
 QString dbErrorCaseMessage(DbErrorCase c);
+// What the user is told of `e`: its case's message, or the message of a value the
+// platform refused before writing (it names the field).
+QString dbErrorUserMessage(const DbError &e);
 // "DbError:ErrorCode: (<code>)\t<message of the server>".
 QString dbErrorTechnicalText(const DbError &e);
 

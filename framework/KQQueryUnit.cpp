@@ -126,7 +126,7 @@ QString keyWriteFailure(const std::exception &e)
     if (const auto *db = dynamic_cast<const DbError *>(&e)) {
         const DbErrorCase c = classifyDbError(*db);
         if (c == DbErrorCase::DataTooLong || c == DbErrorCase::ChangedByOther || c == DbErrorCase::DuplicateKey)
-            return dbErrorCaseMessage(c);
+            return dbErrorUserMessage(*db);
     }
     return QStringLiteral("数据保存过程发生错误");
 }

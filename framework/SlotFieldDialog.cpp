@@ -1,6 +1,7 @@
 #include "SlotFieldDialog.h"
 
 #include "Database.h"
+#include "ErrorMapUnit.h"
 #include "KQEditUnit.h"
 #include "KQFun.h"
 #include "MoneyText.h"
@@ -129,10 +130,24 @@ bool TSlotFieldDialog::captionTaken(const QString &table, const QString &caption
                             {caption, column, FieldName.isNull() ? QStringLiteral("") : FieldName}) > Decimal();
 }
 
+TSlotRowAsRead TSlotFieldDialog::readColumnRow(const QString &table, const QString &column)
+{
+    m_columnAsRead = ReadColumnRow(QString::fromLatin1(kMainDatabaseName), table, column);
+    return m_columnAsRead;
+}
+
 bool TSlotFieldDialog::writeSlotRow(const QString &table, const TSlotSettingsRow &row)
 {
-    if (WriteSlotSettings(QString::fromLatin1(kMainDatabaseName), table, FieldName, row))
+    switch (WriteSlotSettings(QString::fromLatin1(kMainDatabaseName), table, FieldName, row, SlotAsRead,
+                              m_columnAsRead)) {
+    case TSlotWriteResult::Written:
         return true;
+    case TSlotWriteResult::Changed:
+        ShowPromptMsg(dbErrorCaseMessage(DbErrorCase::ChangedByOther));
+        return false;
+    case TSlotWriteResult::Failed:
+        break;
+    }
     ShowPromptMsg(QStringLiteral("设置保存错误"));
     return false;
 }

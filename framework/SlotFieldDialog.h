@@ -38,6 +38,8 @@ class TSlotFieldDialog : public QDialog {
 public:
     // Handed in by the designer; hold the written slot after Accepted.
     QString FieldName, FieldDisplayName, FieldType, FieldFindType, FieldWidth, FieldDisplayWidth, FieldOrder;
+    // The slot's row as the designer read it (ReadSlotRow); empty when the slot had none.
+    TSlotRowAsRead SlotAsRead;
 
     TKQEdit *KQEdit1;
     TKQComboBox *KQComboBox1;
@@ -71,7 +73,10 @@ protected:
     void refuse(const QString &message, QWidget *focus = nullptr);
     // True when another column than `column` and the slot's own already has `caption` in `table`.
     bool captionTaken(const QString &table, const QString &caption, const QString &column) const;
-    // Writes `row` over the slot's previous column in `table`; tells and answers False on failure.
+    // The row of the chosen `column` in `table`, read for the checks; the write goes over it.
+    TSlotRowAsRead readColumnRow(const QString &table, const QString &column);
+    // Writes `row` over the slot's previous column in `table`, over the rows as read;
+    // tells and answers False when another workstation changed them since or on failure.
     bool writeSlotRow(const QString &table, const TSlotSettingsRow &row);
     // Hands back an emptied slot, Accepted.
     void acceptCleared();
@@ -81,6 +86,7 @@ protected:
 
 private:
     QStringList m_fieldNames;
+    TSlotRowAsRead m_columnAsRead;
     bool m_closing = false;
 };
 

@@ -11,9 +11,12 @@
 #include "KQEditUnit.h"
 #include "KQFun.h"
 #include "KQLEditUnit.h"
+#include "TableStatements.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QWidget>
 #include <algorithm>
 
@@ -304,41 +307,70 @@ void BindSlotEditors(QWidget *panel, const TSlotGeometry &g, DataSource *source)
     BindSlotEditors(slotWidgetsOf(panel, g, {}, QString()), g, source);
 }
 
-bool WriteSlotSettings(const QString &db, const QString &table, const QString &previousField, const TSlotSettingsRow &row)
+namespace {
+
+TSlotRowAsRead firstRowOf(const QString &db, const QString &sql, const QVariantList &params)
 {
+    QSqlQuery q = runSql(db, sql, params);
+    TSlotRowAsRead row;
+    if (q.next()) {
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i)
+            row.insert(resultFieldName(rec, i), q.value(i));
+    }
+    return row;
+}
+
+} // namespace
+
+TSlotRowAsRead ReadSlotRow(const QString &db, const QString &table, int slot, const QString &fixedColumn)
+{
+    if (!fixedColumn.isEmpty())
+        return ReadColumnRow(db, table, fixedColumn);
+    return firstRowOf(db, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE FIELD_ORDER = ?"), {slot});
+}
+
+TSlotRowAsRead ReadColumnRow(const QString &db, const QString &table, const QString &column)
+{
+    return firstRowOf(db, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE FIELD_NAME = ?"), {column});
+}
+
+TSlotWriteResult WriteSlotSettings(const QString &db, const QString &table, const QString &previousField,
+                                   const TSlotSettingsRow &row, const TSlotRowAsRead &slotAsRead,
+                                   const TSlotRowAsRead &columnAsRead)
+{
+    auto count = [&](const QString &where, const QVariantList &params) {
+        return GetSQLValueStr(db, QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + where,
+                              params)
+            .toInt();
+    };
     try {
         inTransaction(db, [&] {
-            if (!previousField.isEmpty() && previousField != row.FieldName &&
-                !ExecSQL(db, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE FIELD_NAME = ?"), {previousField}))
-                throw DbError(QStringLiteral("delete"));
+            if (!previousField.isEmpty() && previousField != row.FieldName) {
+                if (!slotAsRead.isEmpty())
+                    writeRowAsRead(db, table, slotAsRead, {});
+                else if (count(QStringLiteral("FIELD_NAME = ?"), {previousField}) > 0)
+                    throw changedByOtherError({}, 0); // read without a row, stored by another since
+            }
             if (row.FieldName.isEmpty())
                 return;
-            const QVariantList values{row.DisplayName, row.FieldType,  row.FieldWidth, row.DisplayWidth,
-                                      row.FindType,    row.OrderType,  row.Order,      row.FieldName};
-            const bool exists =
-                !GetSQLValueStr(db, QStringLiteral("SELECT FIELD_NAME FROM ") + table + QStringLiteral(" WHERE FIELD_NAME = ?"),
-                                {row.FieldName})
-                     .isEmpty();
-            const bool ok =
-                exists ? ExecSQL(db,
-                                 QStringLiteral("UPDATE ") + table +
-                                     QStringLiteral(" SET FIELD_DISPLAY_NAME = ?, FIELD_TYPE = ?, FIELD_WIDTH = ?, "
-                                                    "FIELD_DISPLAY_WIDTH = ?, FIELD_FIND_TYPE = ?, FIELD_ORDER_TYPE = ?, "
-                                                    "FIELD_ORDER = ? WHERE FIELD_NAME = ?"),
-                                 values)
-                       : ExecSQL(db,
-                                 QStringLiteral("INSERT INTO ") + table +
-                                     QStringLiteral(" (FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH, FIELD_DISPLAY_WIDTH, "
-                                                    "FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER, FIELD_NAME) "
-                                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                                 values);
-            if (!ok)
-                throw DbError(QStringLiteral("write"));
+            // A slot read empty is still empty: no other column took it meanwhile.
+            if (previousField.isEmpty() &&
+                count(QStringLiteral("FIELD_ORDER = ? AND FIELD_NAME <> ?"), {row.Order, row.FieldName}) > 0)
+                throw changedByOtherError({}, 0);
+            const TSlotRowAsRead values{
+                {QStringLiteral("FIELD_NAME"), row.FieldName},       {QStringLiteral("FIELD_DISPLAY_NAME"), row.DisplayName},
+                {QStringLiteral("FIELD_TYPE"), row.FieldType},       {QStringLiteral("FIELD_WIDTH"), row.FieldWidth},
+                {QStringLiteral("FIELD_DISPLAY_WIDTH"), row.DisplayWidth}, {QStringLiteral("FIELD_FIND_TYPE"), row.FindType},
+                {QStringLiteral("FIELD_ORDER_TYPE"), row.OrderType}, {QStringLiteral("FIELD_ORDER"), row.Order}};
+            writeRowAsRead(db, table, row.FieldName == previousField ? slotAsRead : columnAsRead, values);
         });
+    } catch (const DbError &e) {
+        return e.kind() == DbError::Kind::ChangedByOther ? TSlotWriteResult::Changed : TSlotWriteResult::Failed;
     } catch (const std::exception &) {
-        return false;
+        return TSlotWriteResult::Failed;
     }
-    return true;
+    return TSlotWriteResult::Written;
 }
 
 TSlotLayoutOptions RoomEntrySlotOptions()

@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <QVector>
 
 class QWidget;
@@ -151,11 +152,26 @@ struct TSlotSettingsRow {
     QString DisplayName, FieldType, FindType, OrderType;
     int FieldWidth = 0, DisplayWidth = 0, Order = 0;
 };
+// A settings row as it was read, every column by name; empty when there was none.
+using TSlotRowAsRead = QVariantMap;
+// The settings row of a slot in `table` (a name of the program, never typed): the row
+// of `fixedColumn` for a slot that always holds that column, else the first row whose
+// FIELD_ORDER is `slot`.
+TSlotRowAsRead ReadSlotRow(const QString &db, const QString &table, int slot, const QString &fixedColumn = {});
+// The settings row of `column`.
+TSlotRowAsRead ReadColumnRow(const QString &db, const QString &table, const QString &column);
+enum class TSlotWriteResult { Written, Changed, Failed };
 // In one transaction on `db`: deletes the row of `previousField` when it is another
 // column than the row's, then updates or inserts the row's (none for a cleared
-// slot) in the settings table `table` (a name of the program, never typed). False,
-// the table left as it was, when any statement fails.
-bool WriteSlotSettings(const QString &db, const QString &table, const QString &previousField, const TSlotSettingsRow &row);
+// slot) in the settings table `table`. Each row is written over what was read of it
+// only while the database still holds that: `slotAsRead` is the slot's row as the
+// designer read it (ReadSlotRow; empty: the slot had none, and then no other column
+// may have taken the slot since), `columnAsRead` the chosen column's row as the
+// dialog read it for its checks. Changed when another workstation changed either
+// since, Failed when a statement fails; both leave the table as it was.
+TSlotWriteResult WriteSlotSettings(const QString &db, const QString &table, const QString &previousField,
+                                   const TSlotSettingsRow &row, const TSlotRowAsRead &slotAsRead,
+                                   const TSlotRowAsRead &columnAsRead);
 
 // The room forms' grids: the room entry form (its editors, captions Label1 .. Label33),
 // the read-only room card (the entry form's, but the room model caption keeps its

@@ -28,6 +28,14 @@ private:
     Kind m_kind;
 };
 
+// The refusal of a save or delete whose row another workstation changed or deleted
+// since it was read (`rows`: what the statement changed instead of one row).
+inline DbError changedByOtherError(const QString &sql, int rows)
+{
+    return DbError(QStringLiteral("数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"),
+                   QString::number(rows), sql, DbError::Kind::ChangedByOther);
+}
+
 // A refusal that the user has already been told about (or needs no telling): it
 // unwinds the current operation and the exception handler shows nothing.
 class AbortError : public std::exception {

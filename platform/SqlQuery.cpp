@@ -692,6 +692,19 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     PreparedUpdates *scope = liveScope(databaseName);
     QSqlDatabase db = DbRegistry::database(databaseName);
     sqlite3 *h = d.backend() == Backend::SQLite && db.isOpen() ? sqliteHandle(db) : nullptr;
+    // An amount entered that SQLite would keep changed is refused, naming its field,
+    // before anything is written.
+    if (h)
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (!asRead[i] && fields[i]->dataType() == FieldType::Decimal && !values[qsizetype(i)].isNull() &&
+                ds.changedSinceRead(fields[i])) {
+                bool ok = false;
+                const Decimal v = Decimal::fromVariant(values[qsizetype(i)], &ok);
+                if (ok && !sqliteHoldsDecimal(h, v, fields[i]->scale()))
+                    throw DbError(QStringLiteral("%1的数值有效数字太多,数据库不能准确保存").arg(fields[i]->displayLabel()),
+                                  QString::fromLatin1(kInexactDecimalCode), fields[i]->fieldName(),
+                                  DbError::Kind::DataTooLong);
+            }
     const bool savepoint = transactionActive(databaseName);
     auto savepointStep = [&](const RowSql &sql) {
         if (savepoint)
@@ -734,8 +747,7 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     }
     if (n != 1) {
         savepointStep(rollback);
-        throw DbError(QStringLiteral("数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"),
-                      QString::number(n), stmt, DbError::Kind::ChangedByOther);
+        throw changedByOtherError(stmt, n);
     }
     savepointStep(release);
     keepUnwritten();

@@ -30,6 +30,35 @@ Decimal decimalOfStoredReal(double d, int scale)
     return Decimal::fromDouble(d, scale);
 }
 
+bool sqliteHoldsDecimal(sqlite3 *db, const Decimal &v, int scale)
+{
+    const Decimal want = v.rounded(scale);
+    __int128 m = want.normalized().mantissa();
+    int digits = 0;
+    for (; m != 0; m /= 10)
+        ++digits;
+    if (digits <= 15 || !db)
+        return true; // a binary float keeps 15 significant digits
+    // What the column's numeric affinity makes of the bound text, as a read takes it.
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT CAST(?1 AS NUMERIC)", -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    const QByteArray text = v.toString().toLatin1();
+    sqlite3_bind_text(st, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    bool same = false;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        const double d = sqlite3_column_double(st, 0);
+        if (sqlite3_column_type(st, 0) == SQLITE_INTEGER)
+            same = Decimal(qlonglong(sqlite3_column_int64(st, 0))) == want;
+        else if (d == std::trunc(d) && std::fabs(d) < 9.2e18) // stored as the integer it is
+            same = Decimal(qlonglong(d)) == want;
+        else
+            same = decimalOfStoredReal(d, scale) == want;
+    }
+    sqlite3_finalize(st);
+    return same;
+}
+
 namespace {
 
 // The decimal a stored or bound value stands for; nullopt for a text that is no number.

@@ -49,6 +49,14 @@ inline bool storedRealAsFixed(double d, int scale, qint64 *fixed)
 // that scale comes back unchanged.
 Decimal decimalOfStoredReal(double d, int scale);
 
+// True when the decimal `v`, written into a NUMERIC column of `scale` places on the
+// connection `db`, reads back as `v` at that scale. SQLite keeps such a value as a
+// binary float (or an integer): one of more than 15 significant digits may come back
+// changed (99999999999999.99 as 99999999999999.98), and must not be written.
+bool sqliteHoldsDecimal(sqlite3 *db, const Decimal &v, int scale);
+// The native code of that refusal (a DbError of kind DataTooLong whose message names the field).
+inline constexpr const char *kInexactDecimalCode = "VELMORA_INEXACT_DECIMAL";
+
 // DECIMAL_SUM(x): the exact sum of a decimal column, as text of the exact decimal
 // (NULL when every value is NULL). SQLite keeps NUMERIC values as binary floats;
 // each value is read back by its shortest decimal text and summed as a Decimal.

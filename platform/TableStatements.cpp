@@ -136,6 +136,70 @@ DerivedStatements deriveStatements(const QString &table, const QStringList &colu
     return deriveStatements(table, columns, DbRegistry::dialect(QString::fromLatin1(kMainDatabaseName)));
 }
 
+namespace {
+
+// The columns of `row` as the schema spells them, with their values.
+QVariantMap bySchemaName(const schema::TableDef &t, const QString &table, const QVariantMap &row)
+{
+    QVariantMap out;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        const schema::ColumnDef *c = schema::findColumn(t, it.key());
+        if (!c)
+            throw DatasetError(QStringLiteral("表 %1 没有字段 %2").arg(table, it.key()));
+        out.insert(QLatin1String(c->name), it.value());
+    }
+    return out;
+}
+
+// Runs a derived statement, :NAME bound from `values` and :OLD_NAME from `asRead`.
+int runDerived(const QString &db, const QString &sql, const QVariantMap &asRead, const QVariantMap &values)
+{
+    QStringList names;
+    const QString stmt = SqlQuery::parseParams(sql, &names);
+    QVariantList params;
+    for (const QString &n : std::as_const(names))
+        params << (n.startsWith(QLatin1String("OLD_")) ? asRead.value(n.mid(4)) : values.value(n));
+    return runSql(db, stmt, params).numRowsAffected();
+}
+
+} // namespace
+
+void writeRowAsRead(const QString &db, const QString &table, const QVariantMap &asRead, const QVariantMap &values)
+{
+    const schema::TableDef *t = schema::findTable(table);
+    if (!t)
+        throw DatasetError(QStringLiteral("表 %1 不在数据库结构中").arg(table));
+    const QVariantMap old = bySchemaName(*t, table, asRead);
+    const QVariantMap now = bySchemaName(*t, table, values);
+    const Dialect &dialect = DbRegistry::dialect(db);
+    if (old.isEmpty()) {
+        const QString sql = deriveStatements(table, now.keys(), dialect).insertSql;
+        try {
+            // A failed insert leaves a transaction of the caller's usable for the test below.
+            inSavepoint(db, QStringLiteral("VELMORA_ROW_AS_READ"), [&] { runDerived(db, sql, {}, now); });
+        } catch (const DbError &) {
+            QStringList key;
+            QVariantList keyValues;
+            for (const char *k : t->pkColumns) {
+                key << QLatin1String(k) + QStringLiteral(" = ?");
+                keyValues << now.value(QLatin1String(k));
+            }
+            QSqlQuery q = runSql(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(QLatin1String(t->name),
+                                                                                          key.join(QStringLiteral(" AND "))),
+                                 keyValues);
+            if (q.next() && q.value(0).toInt() > 0)
+                throw changedByOtherError(sql, 0); // another workstation stored the row since it was read
+            throw;
+        }
+        return;
+    }
+    const DerivedStatements s = deriveStatements(table, now.isEmpty() ? old.keys() : now.keys(), dialect);
+    const QString &sql = now.isEmpty() ? s.deleteSql : s.modifySql;
+    const int n = runDerived(db, sql, old, now);
+    if (n != 1)
+        throw changedByOtherError(sql, n);
+}
+
 void deriveUpdateSql(UpdateSql &update, const QString &table, const QStringList &columns, const QString &databaseName)
 {
     const Dialect &dialect = DbRegistry::dialect(databaseName);

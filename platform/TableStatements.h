@@ -51,6 +51,17 @@ struct DerivedStatements {
 DerivedStatements deriveStatements(const QString &table, const QStringList &columns, const Dialect &dialect);
 // In the SQL of the main database's backend.
 DerivedStatements deriveStatements(const QString &table, const QStringList &columns = {});
+
+// One row of `table` written outside a dataset by the statements derived for it, under
+// the data windows' rule. `values` is what to write (by column), `asRead` what the row
+// held when it was read (every column the caller read; empty: there was no row).
+//   asRead empty: an insert of `values`, refused when a row with that key is stored by now;
+//   values empty: a delete of the row under asRead's key;
+//   otherwise: a modify of the row under asRead's key, writing the columns of `values`.
+// A modify runs only while the row still holds what was read in the columns it writes,
+// a delete in the columns of asRead. Refused: nothing written, and DbError
+// ChangedByOther with the stale-row message. Other failures throw their DbError.
+void writeRowAsRead(const QString &db, const QString &table, const QVariantMap &asRead, const QVariantMap &values);
 // Sets the three statements of `update` from deriveStatements, in the SQL of the
 // backend of `databaseName` (SQLite while that is not open); run on another
 // backend's connection, each is derived again in that backend's SQL.

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "KQGlobalUnit.h"
+#include "TableStatements.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -107,35 +108,47 @@ AddResult add(const QString &db, const QString &table, const CatalogueRow &row, 
 }
 
 namespace {
-void writeContent(const QString &db, const QString &table, const QString &printId, const QByteArray &content)
+
+QVariantMap contentRow(const QString &printId, const std::optional<QByteArray> &content)
 {
-    if (exists(db, QStringLiteral("SELECT PRINT_ID FROM %1 WHERE PRINT_ID = ?").arg(table), {printId}))
-            runSql(db, QStringLiteral("UPDATE %1 SET PRINT_TABLE = ? WHERE PRINT_ID = ?").arg(table), {content, printId});
-        else
-            runSql(db, QStringLiteral("INSERT INTO %1 (PRINT_ID, PRINT_TABLE) VALUES (?, ?)").arg(table),
-                   {printId, content});
+    if (!content)
+        return {};
+    return {{QStringLiteral("PRINT_ID"), printId}, {QStringLiteral("PRINT_TABLE"), *content}};
 }
+
+QVariantMap catalogueRow(const CatalogueRow &row)
+{
+    return {{QStringLiteral("PRINT_INDEX"), row.PrintIndex}, {QStringLiteral("PRINT_NAME"), row.PrintName},
+            {QStringLiteral("PRINT_TYPE"), row.PrintType}, {QStringLiteral("PRINT_ID"), row.PrintId}};
+}
+
+// The content row written only while it holds what the window read.
+void writeContent(const QString &db, const QString &table, const QString &printId, const QByteArray &content,
+                  const std::optional<QByteArray> &asRead)
+{
+    writeRowAsRead(db, table, contentRow(printId, asRead), contentRow(printId, content));
+}
+
 } // namespace
 
-void saveContent(const QString &db, const QString &table, const QString &printId, const QByteArray &content)
+void saveContent(const QString &db, const QString &table, const QString &printId, const QByteArray &content,
+                 const std::optional<QByteArray> &asRead)
 {
     checkedTable(table);
-    inTransaction(db, [&] { writeContent(db, table, printId, content); });
+    inTransaction(db, [&] { writeContent(db, table, printId, content, asRead); });
 }
 
-void replace(const QString &db, const QString &table, const CatalogueRow &row, const QByteArray &content)
+void replace(const QString &db, const QString &table, const CatalogueRow &row, const QString &oldName,
+             const QByteArray &content, const std::optional<QByteArray> &asRead)
 {
     checkedTable(table);
+    CatalogueRow old = row;
+    old.PrintName = oldName;
     inTransaction(db, [&] {
-        rename(db, row.PrintIndex, row.PrintId, row.PrintName);
-        writeContent(db, table, row.PrintId, content);
+        // Every column written from the row, over the row as saved: the key's title and its id.
+        writeRowAsRead(db, QStringLiteral("SYS_PRINT_NAME_TABLE"), catalogueRow(old), catalogueRow(row));
+        writeContent(db, table, row.PrintId, content, asRead);
     });
-}
-
-void rename(const QString &db, const QString &printIndex, const QString &printId, const QString &newName)
-{
-    runSql(db, QStringLiteral("UPDATE SYS_PRINT_NAME_TABLE SET PRINT_NAME = ? WHERE PRINT_INDEX = ? AND PRINT_ID = ?"),
-           {newName, printIndex, printId});
 }
 
 namespace {
@@ -165,12 +178,16 @@ RenameResult renameTemplate(const QString &db, const QString &printIndex, const 
                 result = RenameResult::Duplicate;
                 return;
             }
-        QSqlQuery q = runSql(db,
-                             QStringLiteral("UPDATE SYS_PRINT_NAME_TABLE SET PRINT_NAME = ? "
-                                            "WHERE PRINT_INDEX = ? AND PRINT_ID = ? AND PRINT_NAME = ?"),
-                             {newName, printIndex, printId, oldName});
-        if (q.numRowsAffected() != 1)
+        try {
+            writeRowAsRead(db, QStringLiteral("SYS_PRINT_NAME_TABLE"),
+                           {{QStringLiteral("PRINT_INDEX"), printIndex}, {QStringLiteral("PRINT_NAME"), oldName},
+                            {QStringLiteral("PRINT_ID"), printId}},
+                           {{QStringLiteral("PRINT_NAME"), newName}, {QStringLiteral("PRINT_ID"), printId}});
+        } catch (const DbError &e) {
+            if (e.kind() != DbError::Kind::ChangedByOther)
+                throw;
             result = RenameResult::Changed;
+        }
     });
     return result;
 }

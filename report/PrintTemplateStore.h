@@ -45,10 +45,12 @@ enum class AddResult { Added, LimitReached };
 // Adds the catalogue row and its content row in one transaction; a failure of
 // either stores neither and throws (DbError). The key's limit is checked inside it.
 AddResult add(const QString &db, const QString &table, const CatalogueRow &row, const QByteArray &content);
-// Writes the content of a known template (updated, or appended when missing).
-void saveContent(const QString &db, const QString &table, const QString &printId, const QByteArray &content);
-// Renames a template; the content stays (one statement).
-void rename(const QString &db, const QString &printIndex, const QString &printId, const QString &newName);
+// Writes the content of a known template (updated, or appended when missing). `asRead`
+// is the content the window read or last saved (none: there was no content row); when
+// another workstation saved the template since, nothing is written and DbError
+// ChangedByOther (the stale-row message) is thrown.
+void saveContent(const QString &db, const QString &table, const QString &printId, const QByteArray &content,
+                 const std::optional<QByteArray> &asRead);
 enum class RenameResult { Renamed, Duplicate, Changed };
 // Renames the template `printId` of the key from `oldName` to `newName` in one
 // transaction. Refused when another template of the key has that title (Latin
@@ -56,8 +58,11 @@ enum class RenameResult { Renamed, Duplicate, Changed };
 // `oldName` (another user renamed or deleted it meanwhile).
 RenameResult renameTemplate(const QString &db, const QString &printIndex, const QString &printId, const QString &oldName,
                             const QString &newName);
-// A second save of a template into the database: the new title and the content, together.
-void replace(const QString &db, const QString &table, const CatalogueRow &row, const QByteArray &content);
+// A second save of a template into the database: the new title and the content, together,
+// over the catalogue row titled `oldName` and the content `asRead` as this window saved
+// them; refused as saveContent when another workstation changed either since.
+void replace(const QString &db, const QString &table, const CatalogueRow &row, const QString &oldName,
+             const QByteArray &content, const std::optional<QByteArray> &asRead);
 // Removes the catalogue row only (the print entry form's delete): the content stays.
 void removeCatalogue(const QString &db, const QString &printIndex, const QString &printName);
 // Removes the content row and the catalogue row together (the template list's delete).

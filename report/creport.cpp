@@ -429,6 +429,7 @@ bool TCreportForm::LoadStoredTemplate()
         ShowPromptMsg(QStringLiteral("数据库里没有找到报表模版文件"));
         return false;
     }
+    m_storedContent = bytes;
     m_undoing = true;
     const bool ok = ReportControl1->LoadFromBytes(*bytes);
     m_undoing = false;
@@ -453,12 +454,19 @@ bool TCreportForm::SaveTemplate()
             ShowPromptMsg(QStringLiteral("没有保存模板文件的路经或数据表,不能保存报表模板文件"));
             return false;
         }
+        const QByteArray content = ReportControl1->SaveToBytes();
         try {
-            PrintTemplates::saveContent(DataBaseName, TemplateTable, PrintID, ReportControl1->SaveToBytes());
-        } catch (const DbError &) {
+            PrintTemplates::saveContent(DataBaseName, TemplateTable, PrintID, content, m_storedContent);
+        } catch (const DbError &e) {
+            if (e.kind() == DbError::Kind::ChangedByOther) {
+                // Another workstation saved the template since: theirs stays.
+                ShowPromptMsg(e.message());
+                return false;
+            }
             ShowPromptMsg(QStringLiteral("报表模板保存过程发生错误"));
             throw;
         }
+        m_storedContent = content;
         Saved = true;
         return true;
     }
@@ -503,7 +511,7 @@ bool TCreportForm::saveIntoDatabase()
     PrintTemplates::CatalogueRow row{PrintIndex, name, PrintType, PrintID};
     try {
         if (known) {
-            PrintTemplates::replace(DataBaseName, TemplateTable, row, content);
+            PrintTemplates::replace(DataBaseName, TemplateTable, row, m_storedName, content, m_storedContent);
         } else {
             row.PrintId = PrintTemplates::newPrintId(DataBaseName, TemplateTable);
             if (PrintTemplates::add(DataBaseName, TemplateTable, row, content) == PrintTemplates::AddResult::LimitReached) {
@@ -512,10 +520,16 @@ bool TCreportForm::saveIntoDatabase()
             }
         }
     } catch (const DbError &e) {
+        if (e.kind() == DbError::Kind::ChangedByOther) {
+            ShowPromptMsg(e.message());
+            return false;
+        }
         ShowErrorMsg(e.message());
         ShowPromptMsg(QStringLiteral("报表模板标题保存过程发生错误"));
         return false;
     }
+    m_storedContent = content;
+    m_storedName = row.PrintName;
     PrintID = row.PrintId;
     TemplateName = row.PrintName;
     m_savedHere = true;
@@ -565,7 +579,7 @@ void TCreportForm::openTemplate()
             PrintID = oldId;
             return;
         }
-        TemplateName = row.PrintName;
+        TemplateName = m_storedName = row.PrintName;
         setCaption();
     } else if (choice == 2) {
         QFileDialog dialog(this, QStringLiteral("打开报表模板文件"), QString(),

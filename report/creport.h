@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -125,6 +126,10 @@ private:
     bool m_undoing = false;
     bool m_closingAsked = false;
     bool m_savedHere = false; // a save into the database made the catalogue row of PrintID
+    // The content of PrintID and its catalogue title as this window last read or saved
+    // them: a save writes over them only while the database still holds them.
+    std::optional<QByteArray> m_storedContent;
+    QString m_storedName;
 };
 
 } // namespace velmora

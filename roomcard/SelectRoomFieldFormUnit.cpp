@@ -151,10 +151,10 @@ void TSelectRoomFieldForm::confirm()
     QString type, width, displayWidth, findType;
     if (!GetRoomFieldDefaults(field, type, width, displayWidth, findType))
         return refuse(QStringLiteral("字段类别错误"));
-    const auto row = OpenSQLQuery(
-        kDb, "SELECT FIELD_ORDER, FIELD_DISPLAY_NAME FROM SYS_ROOM_FIELD_TABLE WHERE FIELD_NAME = ?", {field});
-    if (row->next() && StrToMoney(row->value(0).toString()) != StrToMoney(FieldOrder))
-        return refuse(QStringLiteral("该字段已被定义为：") + row->value(1).toString() + QStringLiteral("\r\n不能重复定义"));
+    const TSlotRowAsRead row = readColumnRow(QStringLiteral("SYS_ROOM_FIELD_TABLE"), field);
+    if (!row.isEmpty() && StrToMoney(row.value("FIELD_ORDER").toString()) != StrToMoney(FieldOrder))
+        return refuse(QStringLiteral("该字段已被定义为：") + row.value("FIELD_DISPLAY_NAME").toString() +
+                      QStringLiteral("\r\n不能重复定义"));
     if (KQComboBox2->currentText() == ChooseInput && type == "String" && findType != "D")
         findType = QStringLiteral("DT");
     if (field == "ROOM_MODEL")

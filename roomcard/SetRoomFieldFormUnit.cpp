@@ -146,14 +146,16 @@ void TSetRoomFieldForm::SpeedButtonClick(int slot)
     const Values roomId{"ROOM_ID", QStringLiteral("房号"), "String", "T", "20", "13"};
     const Values note{"ROOM_TEXT_NOTE", QStringLiteral("备注"), "String", "T", "160", "80"};
     bool found = false;
+    TSlotRowAsRead asRead;
     if (FieldsLoaded) {
         try {
-            const auto q = slot == 1    ? OpenSQLQuery(kDb, "SELECT * FROM SYS_ROOM_FIELD_TABLE WHERE FIELD_NAME = 'ROOM_ID'")
-                           : slot == 33 ? OpenSQLQuery(kDb, "SELECT * FROM SYS_ROOM_FIELD_TABLE WHERE FIELD_NAME = 'ROOM_TEXT_NOTE'")
-                                        : OpenSQLQuery(kDb, "SELECT * FROM SYS_ROOM_FIELD_TABLE WHERE FIELD_ORDER = ?", {slot});
-            if (q->next()) {
+            asRead = ReadSlotRow(kDb, QStringLiteral("SYS_ROOM_FIELD_TABLE"), slot,
+                                 slot == 1    ? QStringLiteral("ROOM_ID")
+                                 : slot == 33 ? QStringLiteral("ROOM_TEXT_NOTE")
+                                              : QString());
+            if (!asRead.isEmpty()) {
                 found = true;
-                auto s = [&q](const char *c) { return q->value(QLatin1String(c)).toString(); };
+                auto s = [&asRead](const char *c) { return asRead.value(QLatin1String(c)).toString(); };
                 v = {s("FIELD_NAME"), s("FIELD_DISPLAY_NAME"), s("FIELD_TYPE"), s("FIELD_FIND_TYPE"), s("FIELD_WIDTH"),
                      s("FIELD_DISPLAY_WIDTH"), s("FIELD_ORDER_TYPE") == QStringLiteral("是")};
             }
@@ -166,6 +168,7 @@ void TSetRoomFieldForm::SpeedButtonClick(int slot)
         v = slot == 1 ? roomId : note;
 
     TSelectRoomFieldForm dlg;
+    dlg.SlotAsRead = asRead;
     dlg.FieldName = v.name;
     dlg.FieldDisplayName = v.display;
     dlg.FieldType = v.type;

@@ -628,6 +628,73 @@ private slots:
         QCOMPARE(restoredTop, 160);
     }
 
+    // Another workstation changes a slot's row after this designer opened the slot: the
+    // save is refused with the stale-row message and theirs stays; opened again, it
+    // saves. A change to another slot's row refuses nothing.
+    void designerStaleSlot_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("item");   // the column chosen in the slot editor, "" to keep it
+        QTest::addColumn<QString>("theirs"); // the column the other workstation renames
+        QTest::addColumn<bool>("refused");
+        addBackendTable([](const BackendRow &row) {
+            row("caption over their caption") << 6 << "" << "EMPLOYEE_TEXT_FIELD3" << true;
+            row("another column over their caption") << 6 << "7字符字段" << "EMPLOYEE_TEXT_FIELD3" << true;
+            row("number over their caption") << 1 << "" << "EMPLOYEE_ID" << true;
+            row("their caption in another slot") << 6 << "" << "EMPLOYEE_TEXT_FIELD4" << false;
+        });
+    }
+    void designerStaleSlot()
+    {
+        QFETCH(int, slot);
+        QFETCH(QString, item);
+        QFETCH(QString, theirs);
+        QFETCH(bool, refused);
+        WindowDb db(currentBackend());
+        seed(false);
+        auto f = openRegister();
+        SecondConnection other(db, "SECOND_WORKSTATION");
+        TSetEmployeeFieldForm designer;
+        designer.FieldSettingsQuery = f->QyFieldName;
+        showWindow(&designer);
+        const QString stale = QStringLiteral("数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据");
+        auto answer = [&](bool otherFirst) {
+            DialogRunner::push([&, otherFirst](QDialog *d) {
+                auto *s = qobject_cast<TSelectEmployeeFieldForm *>(d);
+                showWindow(s);
+                if (otherFirst)
+                    runSql(other.name(), "UPDATE SYS_EMPLOYEE_FIELD_TABLE SET FIELD_DISPLAY_NAME = '乙改的' WHERE FIELD_NAME = ?",
+                           {theirs});
+                typeInto(s, "KQEdit1", "甲改的");
+                if (!item.isEmpty())
+                    choose(s, "KQComboBox1", item);
+                click(s, "Button_ok");
+                const int r = s->result();
+                s->hide();
+                return r;
+            });
+        };
+        answer(true);
+        designer.SpeedButtonClick(slot);
+        const QString caption =
+            cell(QStringLiteral("SELECT FIELD_DISPLAY_NAME FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_NAME = '%1'").arg(theirs));
+        QCOMPARE(caption, QStringLiteral("乙改的"));
+        if (!refused) {
+            QCOMPARE(prompts().texts(), QStringList());
+            QCOMPARE(designer.SpeedButton(slot)->text(), QStringLiteral("甲改的"));
+            return;
+        }
+        QCOMPARE(prompts().texts(), QStringList{stale});
+        QVERIFY(designer.SpeedButton(slot)->text() != QStringLiteral("甲改的"));
+        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_DISPLAY_NAME = '甲改的'"), 0);
+        prompts().clear();
+        answer(false);
+        designer.SpeedButtonClick(slot);
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(designer.SpeedButton(slot)->text(), QStringLiteral("甲改的"));
+    }
+
     // The designer's refusals: key slots cannot be cleared, a column stands in one slot only.
     void designerRefusals()
     {

@@ -229,6 +229,135 @@ private slots:
         QCOMPARE(storedValue(db.name(), table, where, {}, edited), second);
     }
 
+    // A decimal column another program wrote as a binary float (SQL arithmetic on
+    // SQLite) compares at the column's scale: the window's own fresh save of another
+    // column, or of the amount itself, is not refused. Every decimal type of the schema.
+    void floatsWrittenBySql_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("expr");
+        struct Column {
+            const char *type, *table, *where, *column;
+        };
+        const Column columns[] = {
+            {"NUMERIC(20,2)", "KQ_CLIENT_OUGHT_MONEY_TABLE", "CHARGE_OUGHT_ID = 'C1'", "CHARGE_PAY_MONEY"},
+            {"NUMERIC(24,2)", "KQ_CLIENT_OUGHT_MONEY_TABLE", "CHARGE_OUGHT_ID = 'C1'", "CHARGE_SUM_MONEY"},
+            {"NUMERIC(24,4)", "KQ_ROOM_OUGHT_RATE_TABLE", "OUGHT_RATE_NAME = 'R1'", "RATE_OUGHT_NUMBER1"},
+            {"NUMERIC(20,4)", "KQ_EMPLOYEE_TABLE", "EMPLOYEE_ID = 'E1'", "EMPLOYEE_NUMBER_FIELD1"},
+            {"NUMERIC(6,2)", "SYS_PRINT_TABLE", "PRINT_NAME = 'P1'", "TOP_MARGIN"},
+        };
+        const char *exprs[] = {"0.1 + 0.2", "1.0 / 3", "2.675", "1.005 * 1", "100.0 / 7", "-0.125", "1234.567 * 3"};
+        for (const Column &c : columns)
+            for (const char *e : exprs)
+                addPathRows([&](const QString &p, int b, bool byKey) {
+                    QTest::newRow(qPrintable(p + c.type + " = " + e))
+                        << b << byKey << c.table << c.where << c.column << QString::fromLatin1(e);
+                });
+    }
+    void floatsWrittenBySql()
+    {
+        QFETCH(int, backend);
+        QFETCH(bool, byKey);
+        QFETCH(QString, table);
+        QFETCH(QString, where);
+        QFETCH(QString, column);
+        QFETCH(QString, expr);
+        ScratchDb db{Backend(backend)};
+        createSchema(db.name());
+        if (table == "KQ_CLIENT_OUGHT_MONEY_TABLE")
+            runSql(db.name(), "INSERT INTO KQ_CLIENT_OUGHT_MONEY_TABLE (CHARGE_OUGHT_ID, ROOM_RECORD_ID) VALUES ('C1', 'R1')");
+        else if (table == "KQ_ROOM_OUGHT_RATE_TABLE")
+            runSql(db.name(), "INSERT INTO KQ_ROOM_OUGHT_RATE_TABLE (OUGHT_RATE_NAME) VALUES ('R1')");
+        else if (table == "KQ_EMPLOYEE_TABLE")
+            runSql(db.name(), "INSERT INTO KQ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, EMPLOYEE_NAME) "
+                              "VALUES ('1', 'E1', 'E1', '乙')");
+        else
+            runSql(db.name(), "INSERT INTO SYS_PRINT_TABLE (PRINT_NAME) VALUES ('P1')");
+        SecondConnection other(db, kSecond);
+        runSql(other.name(), "UPDATE " + table + " SET " + column + " = " + expr);
+        // A text column of the row the window edits beside the amount.
+        const QString text = table == "KQ_CLIENT_OUGHT_MONEY_TABLE" ? "NOTE"
+                             : table == "KQ_EMPLOYEE_TABLE"         ? "EMPLOYEE_NAME"
+                                                                    : "";
+        Window w(db.name(), table, where, byKey);
+        const QVariant read = w.q[column]->value();
+        if (!text.isEmpty()) {
+            QCOMPARE(press([&] { w.act(text, "甲"); }), QStringList());
+            QCOMPARE(storedValue(db.name(), table, where, {}, text), QVariant("甲"));
+        }
+        QCOMPARE(press([&] { w.act(column, dec("12.25")); }), QStringList());
+        QCOMPARE(storedValue(db.name(), table, where, {}, column), dec("12.25"));
+        QVERIFY(read.isValid());
+    }
+
+    // An amount SQLite cannot keep exactly (more than 15 significant digits that a
+    // binary float does not hold) is refused with a message naming the field, and
+    // nothing is written; one it keeps, and every amount on PostgreSQL, is stored as typed.
+    void inexactAmounts_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("sqliteHolds");
+        struct Case {
+            const char *name, *table, *where, *column, *typed;
+            bool holds;
+        };
+        const QList<Case> cases = {
+            {"16 digits in NUMERIC(20,2)", "KQ_CLIENT_OUGHT_MONEY_TABLE", "CHARGE_OUGHT_ID = 'C1'", "CHARGE_PAY_MONEY",
+             "99999999999999.99", false},
+            {"16 digits below zero", "KQ_CLIENT_OUGHT_MONEY_TABLE", "CHARGE_OUGHT_ID = 'C1'", "CHARGE_PAY_MONEY",
+             "-99999999999999.99", false},
+            {"20 digits in NUMERIC(20,2)", "KQ_CLIENT_OUGHT_MONEY_TABLE", "CHARGE_OUGHT_ID = 'C1'", "CHARGE_SUM_MONEY",
+             "123456789012345678.99", false},
+            {"15 digits in NUMERIC(20,2)", "KQ_CLIENT_OUGHT_MONEY_TABLE", "CHARGE_OUGHT_ID = 'C1'", "CHARGE_PAY_MONEY",
+             "9999999999999.99", true},
+            {"16 digits a float holds, NUMERIC(24,4)", "KQ_ROOM_OUGHT_RATE_TABLE", "OUGHT_RATE_NAME = 'R1'",
+             "RATE_OUGHT_NUMBER1", "123456789012.3456", true},
+            {"20 digits in NUMERIC(24,4)", "KQ_ROOM_OUGHT_RATE_TABLE", "OUGHT_RATE_NAME = 'R1'", "RATE_OUGHT_NUMBER1",
+             "1234567890123456.7891", false},
+        };
+        for (const Case &c : cases)
+            addPathRows([&](const QString &p, int b, bool byKey) {
+                QTest::newRow(qPrintable(p + c.name)) << b << byKey << c.table << c.where << c.column << c.typed << c.holds;
+            });
+    }
+    void inexactAmounts()
+    {
+        QFETCH(int, backend);
+        QFETCH(bool, byKey);
+        QFETCH(QString, table);
+        QFETCH(QString, where);
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(bool, sqliteHolds);
+        ScratchDb db{Backend(backend)};
+        createSchema(db.name());
+        const bool money = table == "KQ_CLIENT_OUGHT_MONEY_TABLE";
+        runSql(db.name(), money ? "INSERT INTO KQ_CLIENT_OUGHT_MONEY_TABLE (CHARGE_OUGHT_ID, ROOM_RECORD_ID) VALUES ('C1', 'R1')"
+                                : "INSERT INTO KQ_ROOM_OUGHT_RATE_TABLE (OUGHT_RATE_NAME) VALUES ('R1')");
+        runSql(db.name(), "UPDATE " + table + " SET " + column + " = 5");
+        Window w(db.name(), table, where, byKey);
+        const QVariant value = dec(typed.toLatin1().constData());
+        const bool holds = sqliteHolds || Backend(backend) == Backend::PostgreSQL;
+        const QStringList told = press([&] { w.act(column, value); });
+        if (holds) {
+            QCOMPARE(told, QStringList());
+            QCOMPARE(storedValue(db.name(), table, where, {}, column), value);
+            return;
+        }
+        QCOMPARE(told, QStringList{column + "的数值有效数字太多,数据库不能准确保存"});
+        QCOMPARE(storedValue(db.name(), table, where, {}, column), dec("5"));
+        QCOMPARE(w.q.state(), DatasetState::Edit);
+    }
+
     // Nulls compare equal to nulls and to nothing else; pictures compare byte for byte.
     void nullsAndPictures_data()
     {

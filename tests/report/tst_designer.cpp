@@ -516,6 +516,69 @@ private slots:
         QVERIFY(prompts().contains(QStringLiteral("报表模板没有保存到数据库里")));
         QCOMPARE(PT::count(kDb, QStringLiteral("EditRoomForm")), 1);
     }
+
+    // Two designers on two workstations hold one stored template; the other saves it
+    // first. This one's save, by F2 or as its second save into the database, is
+    // refused with the stale-row message and writes nothing: the other's template
+    // stays. Opened again, this one's save goes through.
+    void staleSaveRefused_data()
+    {
+        addBackendRows("secondSave", {{QStringLiteral("F2"), false}, {QStringLiteral("second save"), true}});
+    }
+    void staleSaveRefused()
+    {
+        QFETCH(bool, secondSave);
+        ScratchDb db(currentBackend());
+        createSchema();
+        SecondConnection other(db, QStringLiteral("SECOND_WORKSTATION"));
+        auto designer = [](TCreportForm &d, const QString &database) {
+            d.PrintIndex = QStringLiteral("EditRoomForm");
+            d.PrintType = QStringLiteral("M");
+            d.TemplateTable = QStringLiteral("SYS_PRINT_ROOM_TABLE");
+            d.DataBaseName = database;
+        };
+        auto redesign = [](TCreportForm &d, int columns, int rows) {
+            d.ReportControl1->ClearTemplate();
+            table(d, columns, rows);
+        };
+        auto stored = [&](const QString &id) { return PT::readContent(kDb, QStringLiteral("SYS_PRINT_ROOM_TABLE"), id).value(); };
+        TCreportForm mine, theirs;
+        designer(mine, kDb);
+        designer(theirs, other.name());
+        table(mine, 2, 2);
+        DialogRunner::push(choose(1));
+        DialogRunner::push(typeTitle(QStringLiteral("房产资料一")));
+        QVERIFY(mine.SaveTemplate());
+        const QString id = mine.PrintID;
+        if (!secondSave)
+            QVERIFY(mine.LoadStoredTemplate());
+        theirs.PrintID = id;
+        QVERIFY(theirs.LoadStoredTemplate());
+        redesign(theirs, 3, 3);
+        QVERIFY(theirs.SaveTemplate());
+        const QByteArray theirsSaved = stored(id);
+        prompts().clear();
+
+        redesign(mine, 1, 4);
+        if (secondSave) {
+            DialogRunner::push(choose(1));
+            DialogRunner::push(typeTitle(QStringLiteral("房产资料二")));
+            mine.SaveTemplateAs();
+        } else {
+            QVERIFY(!mine.SaveTemplate());
+        }
+        QCOMPARE(prompts().texts(), QStringList{"数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"});
+        QVERIFY(!mine.Saved);
+        QCOMPARE(stored(id), theirsSaved);
+        QCOMPARE(PT::list(kDb, QStringLiteral("EditRoomForm")).value(0).PrintName, QStringLiteral("房产资料一"));
+
+        prompts().clear();
+        QVERIFY(mine.LoadStoredTemplate());
+        redesign(mine, 1, 4);
+        QVERIFY(mine.SaveTemplate());
+        QCOMPARE(prompts().texts(), QStringList());
+        QCOMPARE(stored(id), mine.ReportControl1->SaveToBytes());
+    }
 };
 
 VELMORA_TEST_MAIN(TestDesigner)

@@ -48,10 +48,11 @@ private slots:
         QVERIFY(PT::newPrintId(kDb, kTable) != a.PrintId);
 
         // A second save: the new title and content together; a content save alone.
-        PT::replace(kDb, kTable, {kKey, QStringLiteral("收款单据二"), QStringLiteral("M"), a.PrintId}, content(3));
+        PT::replace(kDb, kTable, {kKey, QStringLiteral("收款单据二"), QStringLiteral("M"), a.PrintId}, a.PrintName,
+                    content(3), content(1));
         QCOMPARE(PT::list(kDb, kKey).constFirst().PrintName, QStringLiteral("收款单据二"));
         QCOMPARE(PT::readContent(kDb, kTable, a.PrintId).value(), content(3));
-        PT::saveContent(kDb, kTable, QStringLiteral("200700000099"), content(4)); // appended when missing
+        PT::saveContent(kDb, kTable, QStringLiteral("200700000099"), content(4), std::nullopt); // appended when missing
         QCOMPARE(PT::readContent(kDb, kTable, QStringLiteral("200700000099")).value(), content(4));
 
         // The print entry form's delete keeps the content; the list dialog's removes both.
@@ -91,6 +92,87 @@ private slots:
         // The connection is usable again: the next add goes through.
         QCOMPARE(PT::add(kDb, kTable, {kKey, QStringLiteral("单据三"), QStringLiteral("M"), QStringLiteral("X3")}, content(3)),
                  PT::AddResult::Added);
+    }
+
+    // Two workstations read a template; the second saves first. The first one's save
+    // of its older copy is refused with the stale-row message and the second's work
+    // stays; read again, the first one's save goes through. Each save kind: the
+    // content alone (also of a template whose content row was missing when read),
+    // and the second save into the database (title and content), with the other
+    // workstation changing the title, the content or both.
+    void twoWorkstations_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<QString>("mine");   // "content" or "second save"
+        QTest::addColumn<QString>("theirs"); // "content", "title", "second save"
+        QTest::addColumn<bool>("missing");   // the content row is missing when both read
+        struct Case {
+            const char *name, *mine, *theirs;
+            bool missing;
+        };
+        const QList<Case> cases = {
+            {"content over content", "content", "content", false},
+            {"content over a missing row", "content", "content", true},
+            {"content over a second save", "content", "second save", false},
+            {"second save over content", "second save", "content", false},
+            {"second save over a rename", "second save", "title", false},
+            {"second save over a second save", "second save", "second save", false},
+        };
+        addBackendCases(cases, [](QTestData &row, const Case &c) { row << c.mine << c.theirs << c.missing; });
+    }
+    void twoWorkstations()
+    {
+        QFETCH(int, backend);
+        QFETCH(QString, mine);
+        QFETCH(QString, theirs);
+        QFETCH(bool, missing);
+        ScratchDb db{Backend(backend)};
+        createSchema();
+        SecondConnection other(db, QStringLiteral("SECOND_WORKSTATION"));
+        const PT::CatalogueRow row{kKey, QStringLiteral("收款单据"), QStringLiteral("M"), QStringLiteral("BX261227080000")};
+        QCOMPARE(PT::add(kDb, kTable, row, content(1)), PT::AddResult::Added);
+        if (missing)
+            runSql(kDb, QStringLiteral("DELETE FROM SYS_PRINT_MONEY_TABLE"));
+        const std::optional<QByteArray> readA = PT::readContent(kDb, kTable, row.PrintId);
+        const std::optional<QByteArray> readB = PT::readContent(other.name(), kTable, row.PrintId);
+        QCOMPARE(readA.has_value(), !missing);
+
+        PT::CatalogueRow renamed = row;
+        renamed.PrintName = QStringLiteral("乙的标题");
+        if (theirs == "content")
+            PT::saveContent(other.name(), kTable, row.PrintId, content(2), readB);
+        else if (theirs == "title")
+            QCOMPARE(PT::renameTemplate(other.name(), kKey, row.PrintId, row.PrintName, renamed.PrintName),
+                     PT::RenameResult::Renamed);
+        else
+            PT::replace(other.name(), kTable, renamed, row.PrintName, content(2), readB);
+        const QByteArray stored = theirs == "title" ? content(1) : content(2);
+        const QString title = theirs == "content" ? row.PrintName : renamed.PrintName;
+
+        PT::CatalogueRow myRow = row;
+        myRow.PrintName = QStringLiteral("甲的标题");
+        auto save = [&](const QString &oldName, const std::optional<QByteArray> &asRead) {
+            if (mine == "content")
+                PT::saveContent(kDb, kTable, row.PrintId, content(3), asRead);
+            else
+                PT::replace(kDb, kTable, myRow, oldName, content(3), asRead);
+        };
+        DbError::Kind refused = DbError::Kind::Statement;
+        try {
+            save(row.PrintName, readA);
+        } catch (const DbError &e) {
+            refused = e.kind();
+            QCOMPARE(e.message(), QStringLiteral("数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"));
+        }
+        QCOMPARE(refused, DbError::Kind::ChangedByOther);
+        QCOMPARE(PT::readContent(kDb, kTable, row.PrintId).value(), stored);
+        QCOMPARE(PT::list(kDb, kKey).value(0).PrintName, title);
+        QCOMPARE(PT::count(kDb, kKey), 1);
+
+        // Read again, the save goes through.
+        save(title, PT::readContent(kDb, kTable, row.PrintId));
+        QCOMPARE(PT::readContent(kDb, kTable, row.PrintId).value(), content(3));
+        QCOMPARE(PT::list(kDb, kKey).value(0).PrintName, mine == "content" ? title : myRow.PrintName);
     }
 
     void limitPerKey_data() { addBackendRows(); }

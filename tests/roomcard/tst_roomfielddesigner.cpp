@@ -84,11 +84,18 @@ struct Designer {
     }
 };
 
+// The slot's row as the designer reads it.
+TSlotRowAsRead slotRow(int slot, const QString &db = kDb)
+{
+    return ReadSlotRow(db, "SYS_ROOM_FIELD_TABLE", slot, slot == 1 ? "ROOM_ID" : slot == 33 ? "ROOM_TEXT_NOTE" : "");
+}
+
 // The slot editor opened as the designer opens it on a stored slot.
 struct SlotEditor {
     TSelectRoomFieldForm f;
     SlotEditor(int slot, const QString &name = {}, const QString &caption = {}, const QString &findType = {})
     {
+        f.SlotAsRead = slotRow(slot);
         f.FieldName = name;
         f.FieldDisplayName = caption;
         f.FieldFindType = findType;
@@ -133,6 +140,8 @@ private slots:
     void designerCancelled();
     void designerSlotWrite_data() { addBackendRows(); }
     void designerSlotWrite();
+    void twoWorkstations_data();
+    void twoWorkstations();
 };
 
 void TestRoomFieldDesigner::catalogue()
@@ -359,6 +368,88 @@ void TestRoomFieldDesigner::designerSlotWrite()
     QCOMPARE(f.Panel3->findChild<QWidget *>("KQDBComboEdit_TEXT_FIELD3")->geometry(), QRect(708, 30, 135, 20));
     QCOMPARE(f.SpeedButton(5)->text(), QString("建筑面积")); // the rest of the preview stays
     QVERIFY(table().contains("ROOM_TEXT_FIELD3 电话 DT 8 否 50 20"));
+}
+
+// Two workstations on the settings: this one opened a slot, then the other wrote its
+// own change. A save over a row the other changed since is refused with the
+// stale-row message, writes nothing and keeps the dialog open; the other's work
+// stays, and the slot opened again saves. A change elsewhere refuses nothing.
+void TestRoomFieldDesigner::twoWorkstations_data()
+{
+    QTest::addColumn<int>("backend");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<Steps>("steps");        // this workstation's change in the slot editor
+    QTest::addColumn<QString>("theirs");     // the other's statement, on its own connection
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("kept");       // a row the other wrote, kept as it is
+    addBackendTable([](const BackendRow &row) {
+        const QString caption = "UPDATE SYS_ROOM_FIELD_TABLE SET FIELD_DISPLAY_NAME = '面积乙' WHERE FIELD_NAME = 'BUILD_AREA'";
+        row("caption over their caption") << 5 << Steps{step::type("KQEdit1", "面积甲"), step::click("Button_ok")}
+                                          << caption << true << "BUILD_AREA 面积乙 T 5  0 10";
+        row("sort flag over their caption") << 5 << Steps{step::click("CheckBox1"), step::click("Button_ok")}
+                                            << caption << true << "BUILD_AREA 面积乙 T 5  0 10";
+        row("another column over their caption")
+            << 5 << Steps{step::choose("KQComboBox1", "套内面积字段"), step::click("Button_ok")} << caption << true
+            << "BUILD_AREA 面积乙 T 5  0 10";
+        row("emptied over their caption") << 5 << Steps{step::type("KQEdit1", ""), step::click("Button_ok")} << caption
+                                          << true << "BUILD_AREA 面积乙 T 5  0 10";
+        row("caption over their removal") << 5 << Steps{step::type("KQEdit1", "面积甲"), step::click("Button_ok")}
+                                          << "DELETE FROM SYS_ROOM_FIELD_TABLE WHERE FIELD_NAME = 'BUILD_AREA'" << true << "";
+        row("room number over their caption")
+            << 1 << Steps{step::type("KQEdit1", "房间号"), step::click("Button_ok")}
+            << "UPDATE SYS_ROOM_FIELD_TABLE SET FIELD_DISPLAY_NAME = '房号乙' WHERE FIELD_NAME = 'ROOM_ID'" << true
+            << "ROOM_ID 房号乙 T 1  0 10";
+        row("empty slot they filled meanwhile")
+            << 6 << Steps{step::type("KQEdit1", "合同编号"), step::choose("KQComboBox1", "1字符字段"), step::click("Button_ok")}
+            << "INSERT INTO SYS_ROOM_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_FIND_TYPE, FIELD_WIDTH, "
+               "FIELD_DISPLAY_WIDTH, FIELD_ORDER_TYPE, FIELD_ORDER) VALUES ('ROOM_TEXT_FIELD2', '乙的字段', 'String', 'T', "
+               "50, 20, '否', 6)"
+            << true << "ROOM_TEXT_FIELD2 乙的字段 T 6 否 50 20";
+        row("their change in another slot") << 5 << Steps{step::type("KQEdit1", "面积甲"), step::click("Button_ok")}
+                                            << "UPDATE SYS_ROOM_FIELD_TABLE SET FIELD_DISPLAY_NAME = '客户乙' "
+                                               "WHERE FIELD_NAME = 'CLIENT_NAME'"
+                                            << false << "CLIENT_NAME 客户乙 T 17  0 10";
+    });
+}
+
+void TestRoomFieldDesigner::twoWorkstations()
+{
+    QFETCH(int, backend);
+    QFETCH(int, slot);
+    QFETCH(Steps, steps);
+    QFETCH(QString, theirs);
+    QFETCH(bool, refused);
+    QFETCH(QString, kept);
+    WindowDb db{Backend(backend)};
+    addSomeRows();
+    SecondConnection other(db, "SECOND_WORKSTATION");
+    const TSlotRowAsRead read = slotRow(slot);
+    {
+        SlotEditor e(slot, read.value("FIELD_NAME").toString(), read.value("FIELD_DISPLAY_NAME").toString(), "T");
+        runSql(other.name(), theirs);
+        const QStringList before = table();
+        run(&e.f, steps);
+        if (!refused) {
+            QCOMPARE(prompts().texts(), QStringList());
+            QCOMPARE(e.f.result(), int(QDialog::Accepted));
+            QVERIFY(table().contains(kept));
+            return;
+        }
+        QCOMPARE(prompts().texts(), QStringList{"数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"});
+        QVERIFY(e.f.isVisible());
+        QCOMPARE(table(), before);
+        if (!kept.isEmpty())
+            QVERIFY2(table().contains(kept), qPrintable(table().join('|')));
+    }
+    // Opened again on what is stored now, the same change saves (while the slot keeps its column).
+    const TSlotRowAsRead now = slotRow(slot);
+    if (read.isEmpty() || now.value("FIELD_NAME") != read.value("FIELD_NAME"))
+        return;
+    prompts().clear();
+    SlotEditor again(slot, now.value("FIELD_NAME").toString(), now.value("FIELD_DISPLAY_NAME").toString(), "T");
+    run(&again.f, steps);
+    QCOMPARE(prompts().texts(), QStringList());
+    QCOMPARE(again.f.result(), int(QDialog::Accepted));
 }
 
 VELMORA_TEST_MAIN(TestRoomFieldDesigner)
