@@ -66,12 +66,23 @@ void copyPageValues(const ReportTemplate &from, ReportTemplate &to)
 TReportRunTime::TReportRunTime(QObject *owner) : QObject(owner), m_owner(owner)
 {
     setObjectName(QStringLiteral("ReportRunTime"));
-    m_progress = new TREPmessform(qobject_cast<QWidget *>(owner));
 }
 
 TReportRunTime::~TReportRunTime()
 {
     delete m_progress;
+}
+
+TREPmessform *TReportRunTime::progressBox() const
+{
+    if (!m_progress)
+        m_progress = new TREPmessform(qobject_cast<QWidget *>(m_owner));
+    return m_progress;
+}
+
+ReportRunObserver &TReportRunTime::observer() const
+{
+    return m_observer ? *m_observer : *progressBox();
 }
 
 // ---- binding ----
@@ -396,7 +407,7 @@ QString TReportRunTime::evalTotal(const QString &format, const QString &text, bo
                               : QStringLiteral("模板中`SumAll()括号内参数不应为零");
     const qsizetype close = text.indexOf(QLatin1Char(')'));
     if (close < 0) {
-        ShowPromptMsg(error);
+        observer().prompt(error);
         return QString();
     }
     const QString expr = text.mid(prefix, close - prefix);
@@ -411,7 +422,7 @@ QString TReportRunTime::evalTotal(const QString &format, const QString &text, bo
         if (!ok) {
             bad = true;
         } else if (n == 0) {
-            ShowPromptMsg(zero);
+            observer().prompt(zero);
         } else if (n >= 1 && n <= kSumColumns) {
             value += sign > 0 ? sums[n] : -sums[n];
         }
@@ -430,7 +441,7 @@ QString TReportRunTime::evalTotal(const QString &format, const QString &text, bo
     }
     take();
     if (bad) {
-        ShowPromptMsg(error);
+        observer().prompt(error);
         value = Decimal();
     }
     if (value.isZero())
@@ -566,7 +577,7 @@ void TReportRunTime::addRowTotals(const TReportLine *detailLine, Dataset *ds, in
             SumAll[j] += sign > 0 ? v : -v;
         }
     } catch (const std::exception &) {
-        ShowPromptMsg(kTotalsError);
+        observer().prompt(kTotalsError);
         throw TotalsAbort();
     }
 }
@@ -574,7 +585,7 @@ void TReportRunTime::addRowTotals(const TReportLine *detailLine, Dataset *ds, in
 bool TReportRunTime::stopRequested() const
 {
     QCoreApplication::processEvents();
-    return m_progress->stopRequested() || m_abort;
+    return observer().stopRequested() || m_abort;
 }
 
 int TReportRunTime::PrepareReport(bool build, int total)
@@ -749,7 +760,7 @@ int TReportRunTime::PrepareReport(bool build, int total)
                     advance = false;
                 }
                 if (rows.empty()) {
-                    ShowPromptMsg(kNoData);
+                    observer().prompt(kNoData);
                     break;
                 }
                 const bool lastPage = row == count;
@@ -757,7 +768,7 @@ int TReportRunTime::PrepareReport(bool build, int total)
                 LayoutPageLines();
                 if (build) {
                     AddPage(PageNo, total);
-                    m_progress->setPage(PageNo);
+                    observer().progress(PageNo, total);
                     emit pageDone(PageNo);
                     if (stopRequested())
                         throw ReportStopped();

@@ -6,6 +6,7 @@
 #include "FieldsData.h"
 #include "ReportModel.h"
 #include "ReportPrinter.h"
+#include "ReportRunObserver.h"
 #include "Preview.h"
 
 #include "Decimal.h"
@@ -135,7 +136,11 @@ public:
     // The template's paper in the printer's settings (a size of its own computed from the page).
     void InitDevMode();
 
-    TREPmessform *progressBox() const { return m_progress; }
+    // The one the runs report to and ask whether to stop; null for the progress
+    // box (made on first use, on the owner form). Not owned.
+    void setObserver(ReportRunObserver *observer) { m_observer = observer; }
+    ReportRunObserver &observer() const;
+    TREPmessform *progressBox() const;
     TPreviewForm *preview() const { return m_preview; }
     bool printing() const { return m_printing; }
 
@@ -162,7 +167,8 @@ private:
     QObject *m_owner = nullptr;
     QString m_reportFile;
     QStringList m_setData;
-    TREPmessform *m_progress = nullptr;
+    mutable TREPmessform *m_progress = nullptr;
+    ReportRunObserver *m_observer = nullptr;
     QPointer<TPreviewForm> m_preview;
     bool m_printing = false;
     bool m_abort = false;
