@@ -117,7 +117,10 @@ public:
     void LayoutPageLines();
     void SetPageSize(int width, int height);
 
-    // Paging and the page store.
+    // Paging and the page store. Printing and previewing run it twice: the
+    // counting run (`build` false) gives the number of pages, which the building
+    // run prints as the total while it keeps every page as a page stream. The
+    // number of pages.
     int PrepareReport(bool build, int total);
     void SavePage(QIODevice &stream, int pageNo, int total, qint64 position);
     void ClearPages();
@@ -149,8 +152,10 @@ signals:
     void pageDone(int page);
 
 private:
-    // The lines of one preparation.
+    // One run of the paging, in steps (header, footers, detail pages).
     struct Preparation;
+    // Both runs for the preview: the observer follows the building run only.
+    int prepareShown();
     std::unique_ptr<TReportLine> outputLine(const TReportLine *templateLine);
     void addRowTotals(const TReportLine *detailLine, Dataset *ds, int sign);
     QString pageText(const TReportCell &cell, int pageNo, int total) const;

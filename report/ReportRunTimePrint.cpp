@@ -208,6 +208,15 @@ void TReportRunTime::PrintReport(bool noDialog)
     }
 }
 
+int TReportRunTime::prepareShown()
+{
+    const int n = PrepareReport(false, 0);
+    observer().started();
+    PrepareReport(true, n);
+    observer().finished();
+    return n;
+}
+
 void TReportRunTime::PreviewReport(bool previewFlag)
 {
     try {
@@ -215,10 +224,7 @@ void TReportRunTime::PreviewReport(bool previewFlag)
         Serial = 1;
         if (DataSets.isEmpty())
             bindAll();
-        const int n = PrepareReport(false, 0);
-        observer().started();
-        PrepareReport(true, n);
-        observer().finished();
+        const int n = prepareShown();
         if (n > 0 && !PageStreams.isEmpty()) {
             InitDevMode();
             auto *preview = new TPreviewForm(this);
@@ -249,10 +255,7 @@ void TReportRunTime::RefreshPreview()
 {
     if (!m_reportFile.isEmpty())
         setReportFile(m_reportFile);
-    const int n = PrepareReport(false, 0);
-    observer().started();
-    PrepareReport(true, n);
-    observer().finished();
+    prepareShown();
     if (m_preview) {
         m_preview->SetStreams(PageStreams);
         m_preview->ShowPage();
