@@ -7,7 +7,6 @@
 #include "ReportModel.h"
 #include "ReportPrinter.h"
 #include "ReportRunObserver.h"
-#include "Preview.h"
 
 #include "Decimal.h"
 
@@ -144,7 +143,7 @@ public:
     void setObserver(ReportRunObserver *observer) { m_observer = observer; }
     ReportRunObserver &observer() const;
     TREPmessform *progressBox() const;
-    TPreviewForm *preview() const { return m_preview; }
+    TPreviewForm *preview() const;
     bool printing() const { return m_printing; }
 
 signals:

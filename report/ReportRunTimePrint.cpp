@@ -208,6 +208,11 @@ void TReportRunTime::PrintReport(bool noDialog)
     }
 }
 
+TPreviewForm *TReportRunTime::preview() const
+{
+    return m_preview;
+}
+
 int TReportRunTime::prepareShown()
 {
     const int n = PrepareReport(false, 0);
