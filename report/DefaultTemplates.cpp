@@ -3,7 +3,7 @@
 #include "Database.h"
 #include "DbError.h"
 #include "PrintTemplateStore.h"
-#include "ReportControl.h"
+#include "ReportModel.h"
 #include "ReportStream.h"
 #include "ReportText.h"
 
@@ -166,7 +166,7 @@ const QList<Layout> &layouts()
 QString u(const char *s) { return QString::fromUtf8(s); }
 
 // A line of cells of the given widths, from the left margin.
-TReportLine *addCells(TReportControl &c, const QList<int> &widths, int height)
+TReportLine *addCells(ReportTemplate &c, const QList<int> &widths, int height)
 {
     TReportLine *line = c.appendLine();
     line->CreateCells(c.LeftMarginPx, int(widths.size()), c.PageWidth - c.LeftMarginPx - c.RightMarginPx);
@@ -181,7 +181,7 @@ TReportLine *addCells(TReportControl &c, const QList<int> &widths, int height)
     return line;
 }
 
-int printableWidth(const TReportControl &c) { return c.PageWidth - c.LeftMarginPx - c.RightMarginPx; }
+int printableWidth(const ReportTemplate &c) { return c.PageWidth - c.LeftMarginPx - c.RightMarginPx; }
 
 // `total` pixels in the given shares; the last cell takes what rounding leaves.
 QList<int> shares(const QList<int> &weights, int total)
@@ -200,7 +200,7 @@ QList<int> shares(const QList<int> &weights, int total)
 }
 
 // A line of cells with widths in the given shares of the printable width.
-TReportLine *addLine(TReportControl &c, const QList<int> &weights, int height)
+TReportLine *addLine(ReportTemplate &c, const QList<int> &weights, int height)
 {
     return addCells(c, shares(weights, printableWidth(c)), height);
 }
@@ -232,7 +232,7 @@ void setText(TReportCell *cell, const QString &text, int align = 0, const QStrin
 }
 
 // The heading every template starts with: the company, the title, the date and the page.
-void heading(TReportControl &c, const QString &title)
+void heading(ReportTemplate &c, const QString &title)
 {
     TReportLine *company = addLine(c, {1}, 30);
     plain(company);
@@ -323,8 +323,9 @@ QByteArray build(const Layout &l)
     // An A4 page measured without the machine's fonts, screen or printer, so that
     // every machine makes the same bytes.
     const ReportReferenceMetrics reference;
-    TReportControl c;
-    c.SetPageExtent(758, 1037);
+    ReportTemplate c;
+    c.PageWidth = 758;
+    c.PageHeight = 1037;
     // A list too wide for the usual margins takes narrower ones on the left.
     const bool manyRooms = u(l.detailAlias) != QLatin1String("D");
     int least = 0;
@@ -377,7 +378,7 @@ QByteArray build(const Layout &l)
     setText(sign->Cells.at(1), QStringLiteral("审核人:"));
     setText(sign->Cells.at(2), QStringLiteral("<DateTime>"), 2);
     c.UpdateLines();
-    return c.SaveToBytes();
+    return ReportStream::write(c);
 }
 
 } // namespace

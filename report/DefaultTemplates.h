@@ -33,8 +33,8 @@ struct PrintKey {
 const QList<PrintKey> &PrintKeys();
 // The distinct template files the rows name, in order of first use.
 QStringList DefaultTemplateFiles();
-// The template stream of one file; empty for a name no row uses. Needs a
-// running GUI application (the template grid is a widget); the bytes do not
+// The template stream of one file; empty for a name no row uses. Made on the
+// template model alone (no widget, no GUI application); the bytes do not
 // depend on the machine's fonts, screen or printer.
 QByteArray BuildDefaultTemplate(const QString &fileName);
 // Writes every file into `folder`; the names that could not be written.

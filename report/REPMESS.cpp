@@ -1,5 +1,7 @@
 #include "REPMESS.h"
 
+#include "KQFun.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -42,6 +44,11 @@ void TREPmessform::start()
 void TREPmessform::finish()
 {
     hide();
+}
+
+void TREPmessform::prompt(const QString &message)
+{
+    ShowPromptMsg(message);
 }
 
 void TREPmessform::setPage(int page)

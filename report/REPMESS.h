@@ -1,6 +1,9 @@
 #pragma once
 // The progress box shown while the pages of a report are built and printed: the
-// page in work, and a stop button that ends the work between two pages.
+// page in work, and a stop button that ends the work between two pages; the
+// run's messages in the program's prompt box.
+#include "ReportRunObserver.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -8,7 +11,7 @@ class QPushButton;
 
 namespace velmora {
 
-class TREPmessform : public QDialog {
+class TREPmessform : public QDialog, public ReportRunObserver {
     Q_OBJECT
 public:
     explicit TREPmessform(QWidget *parent = nullptr);
@@ -17,7 +20,12 @@ public:
     void finish();
     void setPage(int page);
     void stop() { m_stop = true; }
-    bool stopRequested() const { return m_stop; }
+    bool stopRequested() override { return m_stop; }
+
+    void started() override { start(); }
+    void finished() override { finish(); }
+    void progress(int page, int) override { setPage(page); }
+    void prompt(const QString &message) override;
 
 private:
     QLabel *m_page = nullptr;

@@ -16,7 +16,6 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QTextEdit>
-#include <cfenv>
 #include <cmath>
 
 namespace velmora {
@@ -24,8 +23,6 @@ namespace velmora {
 namespace {
 
 int truncHalf(double v) { return int(std::trunc(v + 0.5)); }
-// Nearest whole number, halves to even.
-int roundEven(double v) { return int(std::nearbyint(v)); }
 
 // Edit-control line breaks in the cell, the editor's own in the editor.
 QString editorText(const QString &cellText)
@@ -100,33 +97,18 @@ void TReportControl::SetScale(qint32 percent)
 
 void TReportControl::SetMargin(qint32 left, qint32 top, qint32 right, qint32 bottom)
 {
-    if (left == LeftMarginMm && top == TopMarginMm && right == RightMarginMm && bottom == BottomMarginMm)
-        return;
-    change([&] {
-        LeftMarginMm = left;
-        TopMarginMm = top;
-        RightMarginMm = right;
-        BottomMarginMm = bottom;
-        LeftMarginPx = roundEven(left * 758.0 / 210.0);
-        TopMarginPx = roundEven(top * 1037.0 / 297.0);
-        RightMarginPx = roundEven(right * 758.0 / 210.0);
-        BottomMarginPx = roundEven(bottom * 1037.0 / 297.0);
-        UpdateLines();
-    });
+    ReportTemplate::SetMargin(left, top, right, bottom);
     update();
 }
 
 // ---- the change path ----
 
-template <typename F> void TReportControl::change(F &&body)
+void TReportControl::changeBegins() { emit aboutToChange(); }
+
+void TReportControl::changeEnds()
 {
-    if (m_changeDepth++ == 0)
-        emit aboutToChange();
-    body();
-    if (--m_changeDepth == 0) {
-        forgetRemovedCells();
-        emit templateChanged();
-    }
+    forgetRemovedCells();
+    emit templateChanged();
 }
 
 void TReportControl::forgetRemovedCells()
@@ -621,7 +603,7 @@ void TReportControl::EndCellEdit()
     editor->deleteLater();
 }
 
-// ---- commands ----
+// ---- commands: the template's own, on the selection ----
 
 void TReportControl::NewTable(int columns, int rows)
 {
@@ -630,52 +612,20 @@ void TReportControl::NewTable(int columns, int rows)
                                           PromptService::Icon::Warning);
         return;
     }
-    if (columns < 1 || rows < 1)
-        return;
-    change([&] {
-        TReportLine *line = appendLine();
-        line->LineTop = TopMarginPx;
-        line->CreateCells(LeftMarginPx, columns, PageWidth - LeftMarginPx - RightMarginPx);
-        for (TReportCell *c : std::as_const(line->Cells))
-            c->UpdateNeededHeight();
-        for (int i = 1; i < rows; ++i)
-            AddLine();
-        UpdateLines();
-    });
+    ReportTemplate::NewTable(columns, rows);
     update();
 }
 
 void TReportControl::AddLine()
 {
-    if (!CanAddLine() || Lines.isEmpty())
-        return;
-    change([&] {
-        TReportLine *last = Lines.constLast();
-        auto *line = new TReportLine;
-        line->CopyLine(last, false);
-        line->OwnerControl = this;
-        line->LineTop = last->LineTop + last->LineHeight();
-        line->Index = int(Lines.size());
-        Lines.append(line);
-        UpdateLines();
-    });
+    if (CanAddLine())
+        ReportTemplate::AddLine();
 }
 
 void TReportControl::InsertLine()
 {
-    if (!CanInsertLine())
-        return;
-    change([&] {
-        TReportLine *at = SelectedCells.constFirst()->OwnerLine;
-        const qsizetype index = Lines.indexOf(at);
-        if (index < 0)
-            return;
-        auto *line = new TReportLine;
-        line->CopyLine(at, true);
-        line->OwnerControl = this;
-        Lines.insert(index, line);
-        UpdateLines();
-    });
+    if (CanInsertLine())
+        ReportTemplate::InsertLine(SelectedCells.constFirst()->OwnerLine);
 }
 
 void TReportControl::DeleteLine()
@@ -683,69 +633,23 @@ void TReportControl::DeleteLine()
     if (SelectedCells.isEmpty())
         return;
     change([&] {
-        QList<TReportLine *> doomed;
-        for (const TReportCell *c : std::as_const(SelectedCells))
-            if (c->OwnerLine && !doomed.contains(c->OwnerLine))
-                doomed.append(c->OwnerLine);
+        const QList<TReportCell *> cells = SelectedCells;
         ClearSelection();
-        for (qsizetype i = Lines.size() - 1; i >= 0; --i) {
-            TReportLine *line = Lines.at(i);
-            if (!doomed.contains(line))
-                continue;
-            invalidatePage(line->LineRect.adjusted(0, 0, 1, 1));
-            for (TReportCell *c : std::as_const(line->Cells)) {
-                if (c->OwnerCell)
-                    c->OwnerCell->RemoveSlaveCell(c);
-                if (!c->SlaveCells.isEmpty())
-                    c->ReleaseSlaveCells();
-            }
-            Lines.removeAt(i);
-            delete line;
-        }
-        UpdateLines();
+        DeleteLines(cells);
     });
     update();
 }
 
 void TReportControl::AddCell()
 {
-    if (SelectedCells.size() != 1)
-        return;
-    change([&] {
-        TReportLine *line = SelectedCells.constFirst()->OwnerLine;
-        if (!line || line->Cells.isEmpty())
-            return;
-        TReportCell *last = line->Cells.constLast();
-        auto *cell = new TReportCell;
-        cell->OwnerLine = line;
-        cell->CopyCellFormat(last, false);
-        // A cell added beside a merged block is a plain cell of its own line: a block
-        // holds one cell per line.
-        if (cell->OwnerCell)
-            cell->OwnerCell->RemoveSlaveCell(cell);
-        cell->CellLeft = last->CellLeft + last->CellWidth;
-        line->Cells.append(cell);
-        cell->UpdateNeededHeight();
-        UpdateLines();
-    });
+    if (SelectedCells.size() == 1)
+        ReportTemplate::AddCell(SelectedCells.constFirst());
 }
 
 void TReportControl::InsertCell()
 {
-    if (SelectedCells.size() != 1)
-        return;
-    change([&] {
-        TReportCell *selected = SelectedCells.constFirst();
-        TReportLine *line = selected->OwnerLine;
-        auto *cell = new TReportCell;
-        cell->OwnerLine = line;
-        cell->CopyCellFormat(selected, false);
-        if (cell->OwnerCell)
-            cell->OwnerCell->RemoveSlaveCell(cell);
-        line->Cells.insert(line->Cells.indexOf(selected), cell);
-        cell->UpdateNeededHeight();
-        UpdateLines();
-    });
+    if (SelectedCells.size() == 1)
+        ReportTemplate::InsertCell(SelectedCells.constFirst());
 }
 
 void TReportControl::DeleteCell()
@@ -753,99 +657,21 @@ void TReportControl::DeleteCell()
     if (SelectedCells.isEmpty())
         return;
     change([&] {
-        for (qsizetype i = SelectedCells.size() - 1; i >= 0; --i) {
-            TReportCell *cell = SelectedCells.at(i);
-            const QList<TReportCell *> slaves = cell->SlaveCells;
-            cell->SlaveCells.clear();
-            for (TReportCell *s : slaves) {
-                s->OwnerCell = nullptr;
-                if (s->OwnerLine)
-                    s->OwnerLine->takeCell(s);
-                delete s;
-            }
-            if (cell->OwnerLine)
-                cell->OwnerLine->takeCell(cell);
-            UnselectCell(cell);
-            delete cell;
-        }
-        SelectedCells.clear();
-        for (qsizetype i = Lines.size() - 1; i >= 0; --i)
-            if (Lines.at(i)->Cells.isEmpty())
-                delete Lines.takeAt(i);
-        UpdateLines();
+        const QList<TReportCell *> cells = SelectedCells;
+        ClearSelection();
+        DeleteCells(cells);
     });
     update();
 }
 
 void TReportControl::CombineCells()
 {
-    if (SelectedCells.size() < 2)
+    if (!CanCombineCells(SelectedCells))
         return;
-    QList<TReportCell *> merge;
-    for (TReportCell *c : std::as_const(SelectedCells)) {
-        if (!merge.contains(c))
-            merge.append(c);
-        for (TReportCell *s : std::as_const(c->SlaveCells))
-            if (!merge.contains(s))
-                merge.append(s);
-    }
-    // The extent of the cells to merge in every line that holds some.
-    QList<TReportLine *> lines;
-    QList<TRect> extents;
-    for (TReportLine *line : std::as_const(Lines)) {
-        TRect e{65535, 0, 0, 0};
-        bool any = false;
-        for (const TReportCell *c : std::as_const(line->Cells))
-            if (merge.contains(c)) {
-                any = true;
-                e.left = qMin(e.left, c->CellLeft);
-                e.right = qMax(e.right, c->CellLeft + c->CellWidth);
-            }
-        if (any) {
-            lines.append(line);
-            extents.append(e);
-        }
-    }
-    if (lines.isEmpty())
-        return;
-    for (const TRect &e : std::as_const(extents))
-        if (e.left != extents.constFirst().left || e.right != extents.constFirst().right)
-            return;
-    // A block is a rectangle: its lines follow each other and no cell inside its
-    // extent stays out of it.
-    for (qsizetype i = 1; i < lines.size(); ++i)
-        if (lines.at(i)->Index != lines.at(i - 1)->Index + 1 || Lines.indexOf(lines.at(i)) != Lines.indexOf(lines.at(i - 1)) + 1)
-            return;
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        for (const TReportCell *c : std::as_const(lines.at(i)->Cells))
-            if (c->CellLeft >= extents.at(i).left && c->CellLeft + c->CellWidth <= extents.at(i).right && !merge.contains(c))
-                return;
     change([&] {
-        QList<TReportCell *> staying;
-        for (TReportLine *line : std::as_const(lines)) {
-            TReportCell *keep = nullptr;
-            for (TReportCell *c : std::as_const(line->Cells))
-                if (merge.contains(c) && (!keep || c->CellLeft < keep->CellLeft))
-                    keep = c;
-            const QList<TReportCell *> cells = line->Cells;
-            for (TReportCell *c : cells) {
-                if (c == keep || !merge.contains(c))
-                    continue;
-                keep->SetCellWidth(keep->CellWidth + c->CellWidth);
-                line->takeCell(c);
-                UnselectCell(c);
-                merge.removeAll(c);
-                delete c;
-            }
-            staying.append(keep);
-        }
-        TReportCell *owner = staying.constFirst();
-        for (qsizetype i = 1; i < staying.size(); ++i)
-            owner->AddSlaveCell(staying.at(i));
+        const QList<TReportCell *> cells = SelectedCells;
         ClearSelection();
-        SelectCell(owner);
-        UpdateLines();
-        invalidatePage(owner->CellRect.adjusted(0, 0, 1, 1));
+        SelectCell(ReportTemplate::CombineCells(cells));
     });
 }
 
@@ -857,144 +683,14 @@ void TReportControl::SplitCell()
         TReportCell *owner = SelectedCells.constFirst();
         ClearSelection();
         SelectCell(owner);
-        for (const TReportCell *s : std::as_const(owner->SlaveCells))
-            invalidatePage(s->CellRect.adjusted(0, 0, 1, 1));
-        owner->ReleaseSlaveCells();
-        UpdateLines();
+        ReportTemplate::SplitCell(owner);
     });
 }
 
 void TReportControl::VSplitCell(int count)
 {
-    if (SelectedCells.size() != 1)
-        return;
-    TReportCell *cell = SelectedCells.constFirst();
-    invalidatePage(cell->CellRect.adjusted(0, 0, 1, 1));
-    const int w = cell->CellRect.width();
-    const int parts = qMin(count, truncHalf(w / 12.0));
-    if (parts < 1)
-        return;
-    change([&] {
-        const int pw = w / parts;
-        const int rest = w % parts;
-        cell->SetCellWidth(pw);
-        for (TReportCell *s : std::as_const(cell->SlaveCells))
-            s->SetCellWidth(pw);
-        auto insertAfter = [](TReportCell *after, TReportCell *c) {
-            TReportLine *line = after->OwnerLine;
-            c->OwnerLine = line;
-            line->Cells.insert(line->Cells.indexOf(after) + 1, c);
-        };
-        for (int k = 1; k < parts; ++k) {
-            auto *part = new TReportCell;
-            part->OwnerLine = cell->OwnerLine;
-            part->CopyCellFormat(cell, false);
-            if (k == parts - 1)
-                part->SetCellWidth(pw + rest);
-            insertAfter(cell, part);
-            part->UpdateNeededHeight();
-            for (TReportCell *s : std::as_const(cell->SlaveCells)) {
-                auto *covered = new TReportCell;
-                covered->OwnerLine = s->OwnerLine;
-                covered->CopyCellFormat(part, false);
-                insertAfter(s, covered);
-                part->AddSlaveCell(covered);
-            }
-        }
-        UpdateLines();
-    });
-}
-
-template <typename F> void TReportControl::changeSelected(F &&perCell, bool layout)
-{
-    if (SelectedCells.isEmpty())
-        return;
-    change([&] {
-        for (TReportCell *c : std::as_const(SelectedCells))
-            perCell(c);
-        if (layout)
-            UpdateLines();
-    });
-}
-
-void TReportControl::SetCellLines(bool left, bool top, bool right, bool bottom, qint32 leftWidth, qint32 topWidth,
-                                  qint32 rightWidth, qint32 bottomWidth)
-{
-    changeSelected(
-        [&](TReportCell *c) {
-            c->SetLeftLine(left);
-            c->SetLeftLineWidth(leftWidth);
-            c->SetTopLine(top);
-            c->SetTopLineWidth(topWidth);
-            c->SetRightLine(right);
-            c->SetRightLineWidth(rightWidth);
-            c->SetBottomLine(bottom);
-            c->SetBottomLineWidth(bottomWidth);
-            invalidatePage(c->CellRect.adjusted(-1, -1, 1, 1));
-        },
-        true);
-}
-
-void TReportControl::SetCellDiagonal(qint32 flags)
-{
-    changeSelected(
-        [&](TReportCell *c) {
-            c->Diagonal = flags;
-            invalidatePage(c->CellRect);
-        },
-        false);
-}
-
-void TReportControl::SetCellFont(const TLogFont &font)
-{
-    changeSelected(
-        [&](TReportCell *c) {
-            c->SetLogFont(font);
-            invalidatePage(c->CellRect.adjusted(-1, -1, 1, 1));
-        },
-        true);
-}
-
-void TReportControl::SetCellTextColor(quint32 color)
-{
-    changeSelected(
-        [&](TReportCell *c) {
-            c->SetTextColor(color);
-            invalidatePage(c->CellRect);
-        },
-        false);
-}
-
-void TReportControl::SetCellColor(quint32 textColor, quint32 backColor)
-{
-    if (SelectedCells.isEmpty())
-        return;
-    change([&] {
-        changeSelected([&](TReportCell *c) { c->SetBackColor(backColor); }, false);
-        SetCellTextColor(textColor);
-    });
-}
-
-void TReportControl::SetCellAlign(qint32 horz, qint32 vert)
-{
-    changeSelected(
-        [&](TReportCell *c) {
-            c->HorzAlign = horz;
-            c->VertAlign = vert;
-            c->UpdateNeededHeight();
-            invalidatePage(c->CellRect);
-        },
-        true);
-}
-
-void TReportControl::SetCellDispFormat(const QString &format)
-{
-    changeSelected([&](TReportCell *c) { c->SetDisplayFormat(format); }, false);
-}
-
-void TReportControl::SetCellsText(const QString &text)
-{
-    changeSelected([&](TReportCell *c) { c->SetCellText(text); }, false);
+    if (SelectedCells.size() == 1)
+        ReportTemplate::VSplitCell(SelectedCells.constFirst(), count);
 }
 
 void TReportControl::ClearTemplate()

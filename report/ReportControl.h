@@ -41,7 +41,7 @@ public:
     void SetMargin(qint32 left, qint32 top, qint32 right, qint32 bottom);
     TRect GetMargin() const { return {LeftMarginMm, TopMarginMm, RightMarginMm, BottomMarginMm}; }
 
-    // Commands.
+    // Commands: the template's own on the selection, then a repaint.
     void NewTable(int columns, int rows);
     bool CanAddLine() const { return SelectedCells.size() < 2; }
     bool CanInsertLine() const { return !SelectedCells.isEmpty(); }
@@ -56,14 +56,20 @@ public:
     void SplitCell();
     void VSplitCell(int count);
     void SetCellLines(bool left, bool top, bool right, bool bottom, qint32 leftWidth, qint32 topWidth,
-                      qint32 rightWidth, qint32 bottomWidth);
-    void SetCellDiagonal(qint32 flags);
-    void SetCellFont(const TLogFont &font);
-    void SetCellTextColor(quint32 color);
-    void SetCellColor(quint32 textColor, quint32 backColor);
-    void SetCellAlign(qint32 horz, qint32 vert);
-    void SetCellDispFormat(const QString &format);
-    void SetCellsText(const QString &text);
+                      qint32 rightWidth, qint32 bottomWidth)
+    {
+        ReportTemplate::SetCellLines(SelectedCells, left, top, right, bottom, leftWidth, topWidth, rightWidth, bottomWidth);
+    }
+    void SetCellDiagonal(qint32 flags) { ReportTemplate::SetCellDiagonal(SelectedCells, flags); }
+    void SetCellFont(const TLogFont &font) { ReportTemplate::SetCellFont(SelectedCells, font); }
+    void SetCellTextColor(quint32 color) { ReportTemplate::SetCellTextColor(SelectedCells, color); }
+    void SetCellColor(quint32 textColor, quint32 backColor)
+    {
+        ReportTemplate::SetCellColor(SelectedCells, textColor, backColor);
+    }
+    void SetCellAlign(qint32 horz, qint32 vert) { ReportTemplate::SetCellAlign(SelectedCells, horz, vert); }
+    void SetCellDispFormat(const QString &format) { ReportTemplate::SetCellDispFormat(SelectedCells, format); }
+    void SetCellsText(const QString &text) { ReportTemplate::SetCellsText(SelectedCells, text); }
     void ClearTemplate();
     // Cell pictures: a picture file loaded into a cell (false when it cannot be
     // read), the cell's picture, and emptying it.
@@ -114,10 +120,9 @@ protected:
 
 private:
     enum class Track { None, Select, LineHeight, Column, Swallow };
-    // Announces a change of the template around `change` (the one path of commands).
-    template <typename F> void change(F &&change);
-    // A format command: `perCell` on every selected cell, then the layout pass when asked.
-    template <typename F> void changeSelected(F &&perCell, bool layout);
+    // Every change of the template is announced (the one path of commands).
+    void changeBegins() override;
+    void changeEnds() override;
     QRect pageToClient(const TRect &r) const;
     QPoint clientToPage(const QPoint &p) const;
     void resizeToPage();
@@ -138,7 +143,6 @@ private:
     int m_dragLower = 0, m_dragUpper = 0, m_dragPos = 0;
     Qt::MouseButton m_pressButton = Qt::NoButton;
     Qt::KeyboardModifiers m_pressModifiers;
-    int m_changeDepth = 0;
 };
 
 } // namespace velmora

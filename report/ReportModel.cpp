@@ -451,4 +451,397 @@ void ReportTemplate::UpdateLines()
     }
 }
 
+// ---- editing commands ----
+
+void ReportTemplate::SetMargin(qint32 left, qint32 top, qint32 right, qint32 bottom)
+{
+    if (left == LeftMarginMm && top == TopMarginMm && right == RightMarginMm && bottom == BottomMarginMm)
+        return;
+    change([&] {
+        LeftMarginMm = left;
+        TopMarginMm = top;
+        RightMarginMm = right;
+        BottomMarginMm = bottom;
+        LeftMarginPx = int(std::nearbyint(left * 758.0 / 210.0));
+        TopMarginPx = int(std::nearbyint(top * 1037.0 / 297.0));
+        RightMarginPx = int(std::nearbyint(right * 758.0 / 210.0));
+        BottomMarginPx = int(std::nearbyint(bottom * 1037.0 / 297.0));
+        UpdateLines();
+    });
+}
+
+void ReportTemplate::NewTable(int columns, int rows)
+{
+    if (!Lines.isEmpty() || columns < 1 || rows < 1)
+        return;
+    change([&] {
+        TReportLine *line = appendLine();
+        line->LineTop = TopMarginPx;
+        line->CreateCells(LeftMarginPx, columns, PageWidth - LeftMarginPx - RightMarginPx);
+        for (TReportCell *c : std::as_const(line->Cells))
+            c->UpdateNeededHeight();
+        for (int i = 1; i < rows; ++i)
+            AddLine();
+        UpdateLines();
+    });
+}
+
+void ReportTemplate::AddLine()
+{
+    if (Lines.isEmpty())
+        return;
+    change([&] {
+        TReportLine *last = Lines.constLast();
+        auto *line = new TReportLine;
+        line->CopyLine(last, false);
+        line->OwnerControl = this;
+        line->LineTop = last->LineTop + last->LineHeight();
+        line->Index = int(Lines.size());
+        Lines.append(line);
+        UpdateLines();
+    });
+}
+
+void ReportTemplate::InsertLine(TReportLine *at)
+{
+    change([&] {
+        const qsizetype index = Lines.indexOf(at);
+        if (index < 0)
+            return;
+        auto *line = new TReportLine;
+        line->CopyLine(at, true);
+        line->OwnerControl = this;
+        Lines.insert(index, line);
+        UpdateLines();
+    });
+}
+
+void ReportTemplate::DeleteLines(const QList<TReportCell *> &cells)
+{
+    if (cells.isEmpty())
+        return;
+    change([&] {
+        QList<TReportLine *> doomed;
+        for (const TReportCell *c : cells)
+            if (c->OwnerLine && !doomed.contains(c->OwnerLine))
+                doomed.append(c->OwnerLine);
+        for (qsizetype i = Lines.size() - 1; i >= 0; --i) {
+            TReportLine *line = Lines.at(i);
+            if (!doomed.contains(line))
+                continue;
+            invalidatePage(line->LineRect.adjusted(0, 0, 1, 1));
+            for (TReportCell *c : std::as_const(line->Cells)) {
+                if (c->OwnerCell)
+                    c->OwnerCell->RemoveSlaveCell(c);
+                if (!c->SlaveCells.isEmpty())
+                    c->ReleaseSlaveCells();
+            }
+            Lines.removeAt(i);
+            delete line;
+        }
+        UpdateLines();
+    });
+}
+
+void ReportTemplate::AddCell(TReportCell *beside)
+{
+    change([&] {
+        TReportLine *line = beside->OwnerLine;
+        if (!line || line->Cells.isEmpty())
+            return;
+        TReportCell *last = line->Cells.constLast();
+        auto *cell = new TReportCell;
+        cell->OwnerLine = line;
+        cell->CopyCellFormat(last, false);
+        // A cell added beside a merged block is a plain cell of its own line: a block
+        // holds one cell per line.
+        if (cell->OwnerCell)
+            cell->OwnerCell->RemoveSlaveCell(cell);
+        cell->CellLeft = last->CellLeft + last->CellWidth;
+        line->Cells.append(cell);
+        cell->UpdateNeededHeight();
+        UpdateLines();
+    });
+}
+
+void ReportTemplate::InsertCell(TReportCell *before)
+{
+    change([&] {
+        TReportLine *line = before->OwnerLine;
+        auto *cell = new TReportCell;
+        cell->OwnerLine = line;
+        cell->CopyCellFormat(before, false);
+        if (cell->OwnerCell)
+            cell->OwnerCell->RemoveSlaveCell(cell);
+        line->Cells.insert(line->Cells.indexOf(before), cell);
+        cell->UpdateNeededHeight();
+        UpdateLines();
+    });
+}
+
+void ReportTemplate::DeleteCells(const QList<TReportCell *> &cells)
+{
+    if (cells.isEmpty())
+        return;
+    change([&] {
+        for (qsizetype i = cells.size() - 1; i >= 0; --i) {
+            TReportCell *cell = cells.at(i);
+            const QList<TReportCell *> slaves = cell->SlaveCells;
+            cell->SlaveCells.clear();
+            for (TReportCell *s : slaves) {
+                s->OwnerCell = nullptr;
+                if (s->OwnerLine)
+                    s->OwnerLine->takeCell(s);
+                delete s;
+            }
+            if (cell->OwnerLine)
+                cell->OwnerLine->takeCell(cell);
+            delete cell;
+        }
+        for (qsizetype i = Lines.size() - 1; i >= 0; --i)
+            if (Lines.at(i)->Cells.isEmpty())
+                delete Lines.takeAt(i);
+        UpdateLines();
+    });
+}
+
+// The cells a combine merges (the given ones and what their blocks cover) and
+// the lines that hold some; no lines when they do not make one rectangle.
+struct ReportTemplate::CombinePlan {
+    QList<TReportCell *> merge;
+    QList<TReportLine *> lines;
+};
+
+ReportTemplate::CombinePlan ReportTemplate::planCombine(const QList<TReportCell *> &cells) const
+{
+    CombinePlan plan;
+    if (cells.size() < 2)
+        return plan;
+    QList<TReportCell *> &merge = plan.merge;
+    for (TReportCell *c : cells) {
+        if (!merge.contains(c))
+            merge.append(c);
+        for (TReportCell *s : std::as_const(c->SlaveCells))
+            if (!merge.contains(s))
+                merge.append(s);
+    }
+    QList<TReportLine *> lines;
+    QList<TRect> extents;
+    for (TReportLine *line : std::as_const(Lines)) {
+        TRect e{65535, 0, 0, 0};
+        bool any = false;
+        for (const TReportCell *c : std::as_const(line->Cells))
+            if (merge.contains(c)) {
+                any = true;
+                e.left = qMin(e.left, c->CellLeft);
+                e.right = qMax(e.right, c->CellLeft + c->CellWidth);
+            }
+        if (any) {
+            lines.append(line);
+            extents.append(e);
+        }
+    }
+    if (lines.isEmpty())
+        return plan;
+    for (const TRect &e : std::as_const(extents))
+        if (e.left != extents.constFirst().left || e.right != extents.constFirst().right)
+            return plan;
+    // A block is a rectangle: its lines follow each other and no cell inside its
+    // extent stays out of it.
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        if (lines.at(i)->Index != lines.at(i - 1)->Index + 1 || Lines.indexOf(lines.at(i)) != Lines.indexOf(lines.at(i - 1)) + 1)
+            return plan;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        for (const TReportCell *c : std::as_const(lines.at(i)->Cells))
+            if (c->CellLeft >= extents.at(i).left && c->CellLeft + c->CellWidth <= extents.at(i).right && !merge.contains(c))
+                return plan;
+    plan.lines = lines;
+    return plan;
+}
+
+bool ReportTemplate::CanCombineCells(const QList<TReportCell *> &cells) const
+{
+    return !planCombine(cells).lines.isEmpty();
+}
+
+TReportCell *ReportTemplate::CombineCells(const QList<TReportCell *> &cells)
+{
+    CombinePlan plan = planCombine(cells);
+    if (plan.lines.isEmpty())
+        return nullptr;
+    TReportCell *owner = nullptr;
+    change([&] {
+        QList<TReportCell *> staying;
+        for (TReportLine *line : std::as_const(plan.lines)) {
+            TReportCell *keep = nullptr;
+            for (TReportCell *c : std::as_const(line->Cells))
+                if (plan.merge.contains(c) && (!keep || c->CellLeft < keep->CellLeft))
+                    keep = c;
+            const QList<TReportCell *> lineCells = line->Cells;
+            for (TReportCell *c : lineCells) {
+                if (c == keep || !plan.merge.contains(c))
+                    continue;
+                keep->SetCellWidth(keep->CellWidth + c->CellWidth);
+                line->takeCell(c);
+                plan.merge.removeAll(c);
+                delete c;
+            }
+            staying.append(keep);
+        }
+        owner = staying.constFirst();
+        for (qsizetype i = 1; i < staying.size(); ++i)
+            owner->AddSlaveCell(staying.at(i));
+        UpdateLines();
+        invalidatePage(owner->CellRect.adjusted(0, 0, 1, 1));
+    });
+    return owner;
+}
+
+void ReportTemplate::SplitCell(TReportCell *owner)
+{
+    if (!owner || owner->SlaveCells.isEmpty())
+        return;
+    change([&] {
+        for (const TReportCell *s : std::as_const(owner->SlaveCells))
+            invalidatePage(s->CellRect.adjusted(0, 0, 1, 1));
+        owner->ReleaseSlaveCells();
+        UpdateLines();
+    });
+}
+
+void ReportTemplate::VSplitCell(TReportCell *cell, int count)
+{
+    invalidatePage(cell->CellRect.adjusted(0, 0, 1, 1));
+    const int w = cell->CellRect.width();
+    const int parts = qMin(count, truncHalf(w / 12.0));
+    if (parts < 1)
+        return;
+    change([&] {
+        const int pw = w / parts;
+        const int rest = w % parts;
+        cell->SetCellWidth(pw);
+        for (TReportCell *s : std::as_const(cell->SlaveCells))
+            s->SetCellWidth(pw);
+        auto insertAfter = [](TReportCell *after, TReportCell *c) {
+            TReportLine *line = after->OwnerLine;
+            c->OwnerLine = line;
+            line->Cells.insert(line->Cells.indexOf(after) + 1, c);
+        };
+        for (int k = 1; k < parts; ++k) {
+            auto *part = new TReportCell;
+            part->OwnerLine = cell->OwnerLine;
+            part->CopyCellFormat(cell, false);
+            if (k == parts - 1)
+                part->SetCellWidth(pw + rest);
+            insertAfter(cell, part);
+            part->UpdateNeededHeight();
+            for (TReportCell *s : std::as_const(cell->SlaveCells)) {
+                auto *covered = new TReportCell;
+                covered->OwnerLine = s->OwnerLine;
+                covered->CopyCellFormat(part, false);
+                insertAfter(s, covered);
+                part->AddSlaveCell(covered);
+            }
+        }
+        UpdateLines();
+    });
+}
+
+template <typename F> void ReportTemplate::changeCells(const QList<TReportCell *> &cells, F &&perCell, bool layout)
+{
+    if (cells.isEmpty())
+        return;
+    change([&] {
+        for (TReportCell *c : cells)
+            perCell(c);
+        if (layout)
+            UpdateLines();
+    });
+}
+
+void ReportTemplate::SetCellLines(const QList<TReportCell *> &cells, bool left, bool top, bool right, bool bottom,
+                                  qint32 leftWidth, qint32 topWidth, qint32 rightWidth, qint32 bottomWidth)
+{
+    changeCells(
+        cells,
+        [&](TReportCell *c) {
+            c->SetLeftLine(left);
+            c->SetLeftLineWidth(leftWidth);
+            c->SetTopLine(top);
+            c->SetTopLineWidth(topWidth);
+            c->SetRightLine(right);
+            c->SetRightLineWidth(rightWidth);
+            c->SetBottomLine(bottom);
+            c->SetBottomLineWidth(bottomWidth);
+            invalidatePage(c->CellRect.adjusted(-1, -1, 1, 1));
+        },
+        true);
+}
+
+void ReportTemplate::SetCellDiagonal(const QList<TReportCell *> &cells, qint32 flags)
+{
+    changeCells(
+        cells,
+        [&](TReportCell *c) {
+            c->Diagonal = flags;
+            invalidatePage(c->CellRect);
+        },
+        false);
+}
+
+void ReportTemplate::SetCellFont(const QList<TReportCell *> &cells, const TLogFont &font)
+{
+    changeCells(
+        cells,
+        [&](TReportCell *c) {
+            c->SetLogFont(font);
+            invalidatePage(c->CellRect.adjusted(-1, -1, 1, 1));
+        },
+        true);
+}
+
+void ReportTemplate::SetCellTextColor(const QList<TReportCell *> &cells, quint32 color)
+{
+    changeCells(
+        cells,
+        [&](TReportCell *c) {
+            c->SetTextColor(color);
+            invalidatePage(c->CellRect);
+        },
+        false);
+}
+
+void ReportTemplate::SetCellColor(const QList<TReportCell *> &cells, quint32 textColor, quint32 backColor)
+{
+    if (cells.isEmpty())
+        return;
+    change([&] {
+        changeCells(cells, [&](TReportCell *c) { c->SetBackColor(backColor); }, false);
+        SetCellTextColor(cells, textColor);
+    });
+}
+
+void ReportTemplate::SetCellAlign(const QList<TReportCell *> &cells, qint32 horz, qint32 vert)
+{
+    changeCells(
+        cells,
+        [&](TReportCell *c) {
+            c->HorzAlign = horz;
+            c->VertAlign = vert;
+            c->UpdateNeededHeight();
+            invalidatePage(c->CellRect);
+        },
+        true);
+}
+
+void ReportTemplate::SetCellDispFormat(const QList<TReportCell *> &cells, const QString &format)
+{
+    changeCells(cells, [&](TReportCell *c) { c->SetDisplayFormat(format); }, false);
+}
+
+void ReportTemplate::SetCellsText(const QList<TReportCell *> &cells, const QString &text)
+{
+    changeCells(cells, [&](TReportCell *c) { c->SetCellText(text); }, false);
+}
+
 } // namespace velmora

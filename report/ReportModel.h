@@ -179,11 +179,72 @@ public:
     bool containsCell(const TReportCell *cell) const;
     TReportLine *appendLine();
 
+    // The editing commands. Each lays the template out again and is one change
+    // (changeBegins() and changeEnds() around it, once however they nest);
+    // `cells` are the cells a command acts on, the grid control's selection.
+    // Page margins in millimetres (pixels as on an A4 page at 96 dpi).
+    void SetMargin(qint32 left, qint32 top, qint32 right, qint32 bottom);
+    // A first table of `rows` lines of `columns` equal cells across the printable
+    // width; an empty template only.
+    void NewTable(int columns, int rows);
+    // A copy of the last line below it (its texts left out; a block it ends grows over the copy).
+    void AddLine();
+    // A copy of `line` above it (its texts left out).
+    void InsertLine(TReportLine *line);
+    // Every line that holds one of `cells`.
+    void DeleteLines(const QList<TReportCell *> &cells);
+    // A cell formatted as the last one of `cell`'s line, at the line's end.
+    void AddCell(TReportCell *cell);
+    // A cell formatted as `cell`, in front of it.
+    void InsertCell(TReportCell *cell);
+    // `cells` with the cells their blocks cover; lines left empty go too.
+    void DeleteCells(const QList<TReportCell *> &cells);
+    // Whether `cells` (with what their blocks cover) make one rectangle of whole
+    // cells in consecutive lines of one extent.
+    bool CanCombineCells(const QList<TReportCell *> &cells) const;
+    // That rectangle as one block: in every line one cell as wide as the line's
+    // part, the top one owning those below. The owner, or null when they cannot combine.
+    TReportCell *CombineCells(const QList<TReportCell *> &cells);
+    // Releases the cells `owner`'s block covers.
+    void SplitCell(TReportCell *owner);
+    // `cell` (and its block) in `count` columns, no narrower than 12 pixels each.
+    void VSplitCell(TReportCell *cell, int count);
+    void SetCellLines(const QList<TReportCell *> &cells, bool left, bool top, bool right, bool bottom,
+                      qint32 leftWidth, qint32 topWidth, qint32 rightWidth, qint32 bottomWidth);
+    void SetCellDiagonal(const QList<TReportCell *> &cells, qint32 flags);
+    void SetCellFont(const QList<TReportCell *> &cells, const TLogFont &font);
+    void SetCellTextColor(const QList<TReportCell *> &cells, quint32 color);
+    void SetCellColor(const QList<TReportCell *> &cells, quint32 textColor, quint32 backColor);
+    void SetCellAlign(const QList<TReportCell *> &cells, qint32 horz, qint32 vert);
+    void SetCellDispFormat(const QList<TReportCell *> &cells, const QString &format);
+    void SetCellsText(const QList<TReportCell *> &cells, const QString &text);
+
 protected:
+    // The outermost change of the template begins and ends (the grid control
+    // announces it and forgets the cells it removed).
+    virtual void changeBegins() {}
+    virtual void changeEnds() {}
+    // Runs `body` as one change.
+    template <typename F> void change(F &&body)
+    {
+        if (m_changeDepth++ == 0)
+            changeBegins();
+        body();
+        if (--m_changeDepth == 0)
+            changeEnds();
+    }
     // The view of the template (the grid control) repaints what the layout pass moved.
     virtual void invalidatePage(const TRect &) {}
     // Bottom of the visible area in page pixels; lines starting below it need no repaint.
     virtual qint32 visibleBottom() const { return std::numeric_limits<qint32>::max(); }
+
+private:
+    // A format command: `perCell` on every one of `cells`, then the layout pass when asked.
+    template <typename F> void changeCells(const QList<TReportCell *> &cells, F &&perCell, bool layout);
+    struct CombinePlan;
+    CombinePlan planCombine(const QList<TReportCell *> &cells) const;
+
+    int m_changeDepth = 0;
 };
 
 } // namespace velmora

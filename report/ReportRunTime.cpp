@@ -66,12 +66,23 @@ void copyPageValues(const ReportTemplate &from, ReportTemplate &to)
 TReportRunTime::TReportRunTime(QObject *owner) : QObject(owner), m_owner(owner)
 {
     setObjectName(QStringLiteral("ReportRunTime"));
-    m_progress = new TREPmessform(qobject_cast<QWidget *>(owner));
 }
 
 TReportRunTime::~TReportRunTime()
 {
     delete m_progress;
+}
+
+TREPmessform *TReportRunTime::progressBox() const
+{
+    if (!m_progress)
+        m_progress = new TREPmessform(qobject_cast<QWidget *>(m_owner));
+    return m_progress;
+}
+
+ReportRunObserver &TReportRunTime::observer() const
+{
+    return m_observer ? *m_observer : *progressBox();
 }
 
 // ---- binding ----
@@ -396,7 +407,7 @@ QString TReportRunTime::evalTotal(const QString &format, const QString &text, bo
                               : QStringLiteral("模板中`SumAll()括号内参数不应为零");
     const qsizetype close = text.indexOf(QLatin1Char(')'));
     if (close < 0) {
-        ShowPromptMsg(error);
+        observer().prompt(error);
         return QString();
     }
     const QString expr = text.mid(prefix, close - prefix);
@@ -411,7 +422,7 @@ QString TReportRunTime::evalTotal(const QString &format, const QString &text, bo
         if (!ok) {
             bad = true;
         } else if (n == 0) {
-            ShowPromptMsg(zero);
+            observer().prompt(zero);
         } else if (n >= 1 && n <= kSumColumns) {
             value += sign > 0 ? sums[n] : -sums[n];
         }
@@ -430,7 +441,7 @@ QString TReportRunTime::evalTotal(const QString &format, const QString &text, bo
     }
     take();
     if (bad) {
-        ShowPromptMsg(error);
+        observer().prompt(error);
         value = Decimal();
     }
     if (value.isZero())
@@ -566,7 +577,7 @@ void TReportRunTime::addRowTotals(const TReportLine *detailLine, Dataset *ds, in
             SumAll[j] += sign > 0 ? v : -v;
         }
     } catch (const std::exception &) {
-        ShowPromptMsg(kTotalsError);
+        observer().prompt(kTotalsError);
         throw TotalsAbort();
     }
 }
@@ -574,7 +585,260 @@ void TReportRunTime::addRowTotals(const TReportLine *detailLine, Dataset *ds, in
 bool TReportRunTime::stopRequested() const
 {
     QCoreApplication::processEvents();
-    return m_progress->stopRequested() || m_abort;
+    return observer().stopRequested() || m_abort;
+}
+
+// One run of the paging: the output lines of the header above the detail line,
+// of the inner pages' footer (without running totals) and of the last page's,
+// and the rows of the page in work, each part with its height. Its steps are
+// the parts of a page, in the order a page is made.
+struct TReportRunTime::Preparation {
+    using Lines = std::vector<std::unique_ptr<TReportLine>>;
+
+    TReportRunTime &rt;
+    const bool build;
+    const int total;
+    Lines header, footer1, footer2, rows;
+    int headerH = 0, detailH = 0, footer1H = 0, footer2H = 0;
+    Dataset *detail = nullptr;
+    int count = 0;
+    const TReportLine *detailTpl = nullptr;
+    int detailIndex = -1;
+    const int top = rt.TemplateLines.TopMarginPx;
+    const int bottom = rt.TemplateLines.BottomMarginPx;
+
+    // The lines above the first line with a detail reference, filled; that line
+    // names the detail dataset. False when the template has none.
+    bool makeHeader();
+    // Both footers from the lines below the detail line.
+    void makeFooters();
+    // The detail rows, page by page, each page cut and written as it is full.
+    void makeDetailPages();
+
+    bool fits(int footer) const { return top + headerH + detailH + footer + bottom <= rt.PagingHeight; }
+    // A detail row of the current record (blank: an empty one of its format),
+    // numbered where the template asks for the serial number.
+    std::unique_ptr<TReportLine> detailRow(bool blank);
+    // The next record's row on the page, counted in the totals.
+    void addRow();
+    // The last row back off the page (to the next one), the record and the
+    // totals with it; `toLast` when the walk is already past the last record.
+    void takeBack(bool toLast);
+    // Blank rows that fill the last page down to its footer.
+    void padLastPage();
+    // The page in work (its header, rows and the given footer) as a page stream,
+    // reported to the observer, which may stop the run here; the page's totals
+    // and rows start anew.
+    void writePage(bool lastPage);
+    // The page shows `shownRows` and `footer` below the header (both may be null).
+    void show(const Lines *shownRows, const Lines *footer);
+    // An output line that goes: no merge pair may keep pointing at its cells.
+    void release(std::unique_ptr<TReportLine> line);
+    int finish(int result);
+};
+
+bool TReportRunTime::Preparation::makeHeader()
+{
+    for (int i = 0; i < rt.TemplateLines.Lines.size(); ++i) {
+        const TReportLine *tl = rt.TemplateLines.Lines.at(i);
+        auto out = rt.outputLine(tl);
+        bool isDetail = false;
+        for (TReportCell *tc : tl->Cells) {
+            TReportCell *oc = newCellOf(out.get());
+            if (!isDetail && tc->CellText.startsWith(QLatin1Char('#'))) {
+                isDetail = true;
+                detail = rt.DataSetOfRef(tc->CellText);
+                if (!detail)
+                    detail = rt.DefaultDataSet;
+                if (detail) {
+                    count = detail->recordCount();
+                    detail->first();
+                }
+            }
+            rt.FillCell(false, oc, isDetail ? detail : nullptr, tc);
+        }
+        if (isDetail) {
+            detailTpl = tl;
+            detailIndex = i;
+            release(std::move(out));
+            return true;
+        }
+        out->UpdateLineLayout();
+        headerH += out->LineHeight();
+        header.push_back(std::move(out));
+    }
+    return false;
+}
+
+void TReportRunTime::Preparation::makeFooters()
+{
+    // The inner pages' footer leaves out the lines with running totals.
+    for (int i = detailIndex + 1; i < rt.TemplateLines.Lines.size(); ++i) {
+        const TReportLine *tl = rt.TemplateLines.Lines.at(i);
+        auto out = rt.outputLine(tl);
+        bool dropped = false;
+        for (TReportCell *tc : tl->Cells) {
+            if (upperAscii(tc->CellText).startsWith(QLatin1String("`SUM("))) {
+                dropped = true;
+                break;
+            }
+            rt.FillCell(false, newCellOf(out.get()), detail, tc);
+        }
+        if (dropped) {
+            release(std::move(out));
+            continue;
+        }
+        out->UpdateLineLayout();
+        footer1H += out->LineHeight();
+        footer1.push_back(std::move(out));
+    }
+    for (int i = detailIndex + 1; i < rt.TemplateLines.Lines.size(); ++i) {
+        const TReportLine *tl = rt.TemplateLines.Lines.at(i);
+        auto out = rt.outputLine(tl);
+        for (TReportCell *tc : tl->Cells)
+            rt.FillCell(false, newCellOf(out.get()), detail, tc);
+        out->UpdateLineLayout();
+        footer2H += out->LineHeight();
+        footer2.push_back(std::move(out));
+    }
+}
+
+void TReportRunTime::Preparation::makeDetailPages()
+{
+    int row = 0;
+    bool padded = false, advance = true;
+    while (row <= count || (detail && !detail->eof())) {
+        if (rt.AddSpace && row == count && top + headerH + detailH + footer2H + bottom < rt.PagingHeight) {
+            padLastPage();
+            padded = true;
+        }
+        // A page is cut once it overflows and holds a row; a first row that does
+        // not fit beside the header and footer still gets a page of its own.
+        if ((!fits(footer1H) && !rows.empty()) || row == count) {
+            // A row that fits no page by itself keeps a page of its own (clipped)
+            // rather than being dropped.
+            if (row < count && rows.size() > 1) {
+                takeBack(false);
+                --row;
+            } else if (row == count && !fits(footer2H) && !padded && rows.size() > 1) {
+                takeBack(true);
+                --row;
+                advance = false;
+            }
+            if (rows.empty()) {
+                rt.observer().prompt(kNoData);
+                break;
+            }
+            const bool lastPage = row == count;
+            writePage(lastPage);
+            if (lastPage)
+                break;
+        }
+        addRow();
+        if (advance && detail)
+            detail->next();
+        ++row;
+    }
+}
+
+std::unique_ptr<TReportLine> TReportRunTime::Preparation::detailRow(bool blank)
+{
+    auto line = rt.outputLine(detailTpl);
+    for (TReportCell *tc : detailTpl->Cells) {
+        TReportCell *oc = newCellOf(line.get());
+        rt.FillCell(blank, oc, detail, tc);
+        if (!blank && tc->CellText == kSerialName)
+            oc->SetCellText(QString::number(rt.Serial));
+    }
+    line->UpdateLineLayout();
+    return line;
+}
+
+void TReportRunTime::Preparation::addRow()
+{
+    auto r = detailRow(false);
+    ++rt.Serial;
+    rt.addRowTotals(detailTpl, detail, +1);
+    detailH += r->LineHeight();
+    rows.push_back(std::move(r));
+}
+
+void TReportRunTime::Preparation::takeBack(bool toLast)
+{
+    detailH -= rows.back()->LineHeight();
+    release(std::move(rows.back()));
+    rows.pop_back();
+    if (detail) {
+        toLast ? detail->last() : detail->prior();
+        rt.addRowTotals(detailTpl, detail, -1);
+    }
+    --rt.Serial; // the row keeps its number on the next page
+}
+
+void TReportRunTime::Preparation::padLastPage()
+{
+    for (;;) {
+        auto filler = detailRow(true);
+        const int h = filler->LineHeight();
+        rows.push_back(std::move(filler));
+        detailH += h;
+        if (h <= 0 || !fits(footer2H))
+            break;
+    }
+    detailH -= rows.back()->LineHeight();
+    release(std::move(rows.back()));
+    rows.pop_back();
+}
+
+void TReportRunTime::Preparation::writePage(bool lastPage)
+{
+    show(&rows, lastPage ? &footer2 : &footer1);
+    rt.LayoutPageLines();
+    if (build) {
+        rt.AddPage(rt.PageNo, total);
+        rt.observer().progress(rt.PageNo, total);
+        emit rt.pageDone(rt.PageNo);
+        if (rt.stopRequested())
+            throw ReportStopped();
+    }
+    rt.SumPage.fill(Decimal());
+    ++rt.PageNo;
+    rt.PageLines.Lines.clear();
+    for (auto &r : rows)
+        release(std::move(r));
+    rows.clear();
+    detailH = 0;
+}
+
+void TReportRunTime::Preparation::show(const Lines *shownRows, const Lines *footer)
+{
+    ReportTemplate &page = rt.PageLines;
+    page.Lines.clear();
+    for (const auto &l : header)
+        page.Lines.append(l.get());
+    if (shownRows)
+        for (const auto &l : *shownRows)
+            page.Lines.append(l.get());
+    rt.FooterStart = int(page.Lines.size());
+    if (footer)
+        for (const auto &l : *footer)
+            page.Lines.append(l.get());
+    page.FooterStart = rt.FooterStart;
+}
+
+void TReportRunTime::Preparation::release(std::unique_ptr<TReportLine> line)
+{
+    if (!line)
+        return;
+    for (const TReportCell *c : std::as_const(line->Cells))
+        rt.CellPairs.removeIf([c](const TCellTable &p) { return p.OutputCell == c; });
+}
+
+int TReportRunTime::Preparation::finish(int result)
+{
+    rt.PageLines.Lines.clear();
+    rt.CellPairs.clear();
+    return result;
 }
 
 int TReportRunTime::PrepareReport(bool build, int total)
@@ -591,202 +855,24 @@ int TReportRunTime::PrepareReport(bool build, int total)
     copyPageValues(TemplateLines, PageLines);
     CellPairs.clear();
 
-    using Lines = std::vector<std::unique_ptr<TReportLine>>;
-    Lines header, footer1, footer2, rows;
-    int headerH = 0, detailH = 0, footer1H = 0, footer2H = 0;
-    Dataset *detail = nullptr;
-    int count = 0;
-    const TReportLine *detailTpl = nullptr;
-    int detailIndex = -1;
-    const int top = TemplateLines.TopMarginPx;
-    const int bottom = TemplateLines.BottomMarginPx;
-
-    auto showLines = [&](const Lines &a, const Lines &b, const Lines *c) {
-        PageLines.Lines.clear();
-        for (const auto &l : a)
-            PageLines.Lines.append(l.get());
-        for (const auto &l : b)
-            PageLines.Lines.append(l.get());
-        FooterStart = int(PageLines.Lines.size());
-        if (c)
-            for (const auto &l : *c)
-                PageLines.Lines.append(l.get());
-        PageLines.FooterStart = FooterStart;
-    };
-    // An output line that goes: no merge pair may keep pointing at its cells.
-    auto release = [&](std::unique_ptr<TReportLine> line) {
-        if (!line)
-            return;
-        for (const TReportCell *c : std::as_const(line->Cells))
-            CellPairs.removeIf([c](const TCellTable &p) { return p.OutputCell == c; });
-    };
-    auto finish = [&](int result) {
-        PageLines.Lines.clear();
-        CellPairs.clear();
-        return result;
-    };
-
+    Preparation run{*this, build, total};
     try {
-        for (int i = 0; i < TemplateLines.Lines.size(); ++i) {
-            const TReportLine *tl = TemplateLines.Lines.at(i);
-            auto out = outputLine(tl);
-            bool isDetail = false;
-            for (TReportCell *tc : tl->Cells) {
-                TReportCell *oc = newCellOf(out.get());
-                if (!isDetail && tc->CellText.startsWith(QLatin1Char('#'))) {
-                    isDetail = true;
-                    detail = DataSetOfRef(tc->CellText);
-                    if (!detail)
-                        detail = DefaultDataSet;
-                    if (detail) {
-                        count = detail->recordCount();
-                        detail->first();
-                    }
-                }
-                FillCell(false, oc, isDetail ? detail : nullptr, tc);
-            }
-            if (isDetail) {
-                detailTpl = tl;
-                detailIndex = i;
-                release(std::move(out));
-                break;
-            }
-            out->UpdateLineLayout();
-            headerH += out->LineHeight();
-            header.push_back(std::move(out));
-        }
-
-        if (!detailTpl) {
-            showLines(header, {}, nullptr);
-            FooterStart = PageLines.FooterStart = int(header.size());
+        if (!run.makeHeader()) {
+            // A template without a detail line is one page.
+            run.show(nullptr, nullptr);
             LayoutPageLines();
             if (build)
                 AddPage(1, total);
-            return finish(1);
+            return run.finish(1);
         }
-
-        // The footers: the inner pages' leave out the lines with running totals.
-        for (int i = detailIndex + 1; i < TemplateLines.Lines.size(); ++i) {
-            const TReportLine *tl = TemplateLines.Lines.at(i);
-            auto out = outputLine(tl);
-            bool dropped = false;
-            for (TReportCell *tc : tl->Cells) {
-                if (upperAscii(tc->CellText).startsWith(QLatin1String("`SUM("))) {
-                    dropped = true;
-                    break;
-                }
-                FillCell(false, newCellOf(out.get()), detail, tc);
-            }
-            if (dropped) {
-                release(std::move(out));
-                continue;
-            }
-            out->UpdateLineLayout();
-            footer1H += out->LineHeight();
-            footer1.push_back(std::move(out));
-        }
-        for (int i = detailIndex + 1; i < TemplateLines.Lines.size(); ++i) {
-            const TReportLine *tl = TemplateLines.Lines.at(i);
-            auto out = outputLine(tl);
-            for (TReportCell *tc : tl->Cells)
-                FillCell(false, newCellOf(out.get()), detail, tc);
-            out->UpdateLineLayout();
-            footer2H += out->LineHeight();
-            footer2.push_back(std::move(out));
-        }
-
-        auto fits = [&](int footer) { return top + headerH + detailH + footer + bottom <= PagingHeight; };
-        auto makeRow = [&](bool blank) {
-            auto row = outputLine(detailTpl);
-            for (TReportCell *tc : detailTpl->Cells) {
-                TReportCell *oc = newCellOf(row.get());
-                FillCell(blank, oc, detail, tc);
-                if (!blank && tc->CellText == kSerialName)
-                    oc->SetCellText(QString::number(Serial));
-            }
-            row->UpdateLineLayout();
-            return row;
-        };
-        auto takeBack = [&](bool toLast) {
-            detailH -= rows.back()->LineHeight();
-            release(std::move(rows.back()));
-            rows.pop_back();
-            if (detail) {
-                toLast ? detail->last() : detail->prior();
-                addRowTotals(detailTpl, detail, -1);
-            }
-            --Serial; // the row keeps its number on the next page
-        };
-
-        int row = 0;
-        bool padded = false, advance = true;
-        while (row <= count || (detail && !detail->eof())) {
-            if (AddSpace && row == count && top + headerH + detailH + footer2H + bottom < PagingHeight) {
-                for (;;) {
-                    auto filler = makeRow(true);
-                    const int h = filler->LineHeight();
-                    rows.push_back(std::move(filler));
-                    detailH += h;
-                    if (h <= 0 || !fits(footer2H))
-                        break;
-                }
-                detailH -= rows.back()->LineHeight();
-                release(std::move(rows.back()));
-                rows.pop_back();
-                padded = true;
-            }
-            // A page is cut once it overflows and holds a row; a first row that does
-            // not fit beside the header and footer still gets a page of its own.
-            if ((!fits(footer1H) && !rows.empty()) || row == count) {
-                // A row that fits no page by itself keeps a page of its own (clipped)
-                // rather than being dropped.
-                if (row < count && rows.size() > 1) {
-                    takeBack(false);
-                    --row;
-                } else if (row == count && !fits(footer2H) && !padded && rows.size() > 1) {
-                    takeBack(true);
-                    --row;
-                    advance = false;
-                }
-                if (rows.empty()) {
-                    ShowPromptMsg(kNoData);
-                    break;
-                }
-                const bool lastPage = row == count;
-                showLines(header, rows, lastPage ? &footer2 : &footer1);
-                LayoutPageLines();
-                if (build) {
-                    AddPage(PageNo, total);
-                    m_progress->setPage(PageNo);
-                    emit pageDone(PageNo);
-                    if (stopRequested())
-                        throw ReportStopped();
-                }
-                SumPage.fill(Decimal());
-                ++PageNo;
-                PageLines.Lines.clear();
-                for (auto &r : rows)
-                    release(std::move(r));
-                rows.clear();
-                detailH = 0;
-                if (lastPage)
-                    break;
-            }
-            auto r = makeRow(false);
-            ++Serial;
-            addRowTotals(detailTpl, detail, +1);
-            detailH += r->LineHeight();
-            rows.push_back(std::move(r));
-            if (advance && detail)
-                detail->next();
-            ++row;
-        }
+        run.makeFooters();
+        run.makeDetailPages();
         --PageNo;
-        return finish(PageNo);
+        return run.finish(PageNo);
     } catch (const TotalsAbort &) {
-        return finish(int(PageStreams.size()));
+        return run.finish(int(PageStreams.size()));
     } catch (...) {
-        finish(0);
+        run.finish(0);
         throw;
     }
 }

@@ -6,7 +6,7 @@
 #include "FieldsData.h"
 #include "ReportModel.h"
 #include "ReportPrinter.h"
-#include "Preview.h"
+#include "ReportRunObserver.h"
 
 #include "Decimal.h"
 
@@ -116,7 +116,10 @@ public:
     void LayoutPageLines();
     void SetPageSize(int width, int height);
 
-    // Paging and the page store.
+    // Paging and the page store. Printing and previewing run it twice: the
+    // counting run (`build` false) gives the number of pages, which the building
+    // run prints as the total while it keeps every page as a page stream. The
+    // number of pages.
     int PrepareReport(bool build, int total);
     void SavePage(QIODevice &stream, int pageNo, int total, qint64 position);
     void ClearPages();
@@ -135,8 +138,12 @@ public:
     // The template's paper in the printer's settings (a size of its own computed from the page).
     void InitDevMode();
 
-    TREPmessform *progressBox() const { return m_progress; }
-    TPreviewForm *preview() const { return m_preview; }
+    // The one the runs report to and ask whether to stop; null for the progress
+    // box (made on first use, on the owner form). Not owned.
+    void setObserver(ReportRunObserver *observer) { m_observer = observer; }
+    ReportRunObserver &observer() const;
+    TREPmessform *progressBox() const;
+    TPreviewForm *preview() const;
     bool printing() const { return m_printing; }
 
 signals:
@@ -144,8 +151,10 @@ signals:
     void pageDone(int page);
 
 private:
-    // The lines of one preparation.
+    // One run of the paging, in steps (header, footers, detail pages).
     struct Preparation;
+    // Both runs for the preview: the observer follows the building run only.
+    int prepareShown();
     std::unique_ptr<TReportLine> outputLine(const TReportLine *templateLine);
     void addRowTotals(const TReportLine *detailLine, Dataset *ds, int sign);
     QString pageText(const TReportCell &cell, int pageNo, int total) const;
@@ -162,7 +171,8 @@ private:
     QObject *m_owner = nullptr;
     QString m_reportFile;
     QStringList m_setData;
-    TREPmessform *m_progress = nullptr;
+    mutable TREPmessform *m_progress = nullptr;
+    ReportRunObserver *m_observer = nullptr;
     QPointer<TPreviewForm> m_preview;
     bool m_printing = false;
     bool m_abort = false;

@@ -101,7 +101,7 @@ bool TReportRunTime::printPages(QPrinter &printer, int from, int to)
     for (int p = from; p <= to; ++p) {
         LoadPage(p);
         PrintPage(painter, area);
-        m_progress->setPage(p);
+        observer().progress(p, to);
         emit pageDone(p);
         if (stopRequested()) {
             done = false;
@@ -136,7 +136,7 @@ void TReportRunTime::PrintReport(bool noDialog)
                 return;
             }
         }
-        m_progress->start();
+        observer().started();
         const int n = PrepareReport(false, 0);
         PrepareReport(true, n);
         QPrinter device(QPrinter::HighResolution);
@@ -155,7 +155,7 @@ void TReportRunTime::PrintReport(bool noDialog)
             dialog.setFromTo(1, n);
             dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
             if (DialogRunner::exec(&dialog) != QDialog::Accepted) {
-                m_progress->finish();
+                observer().finished();
                 if (!KeepDataSets)
                     freeDataSets();
                 return;
@@ -188,11 +188,11 @@ void TReportRunTime::PrintReport(bool noDialog)
                 partial.clear();
             }
         }
-        m_progress->finish();
+        observer().finished();
         if (!KeepDataSets)
             freeDataSets();
     } catch (const ReportStopped &) {
-        m_progress->finish();
+        observer().finished();
         if (!partial.isEmpty())
             QFile::remove(partial);
         ClearPages();
@@ -202,10 +202,24 @@ void TReportRunTime::PrintReport(bool noDialog)
         if (!partial.isEmpty())
             QFile::remove(partial);
         m_printing = false;
-        ShowPromptMsg(kPrepareError);
-        m_progress->finish();
+        observer().prompt(kPrepareError);
+        observer().finished();
         freeDataSets();
     }
+}
+
+TPreviewForm *TReportRunTime::preview() const
+{
+    return m_preview;
+}
+
+int TReportRunTime::prepareShown()
+{
+    const int n = PrepareReport(false, 0);
+    observer().started();
+    PrepareReport(true, n);
+    observer().finished();
+    return n;
 }
 
 void TReportRunTime::PreviewReport(bool previewFlag)
@@ -215,10 +229,7 @@ void TReportRunTime::PreviewReport(bool previewFlag)
         Serial = 1;
         if (DataSets.isEmpty())
             bindAll();
-        const int n = PrepareReport(false, 0);
-        m_progress->start();
-        PrepareReport(true, n);
-        m_progress->finish();
+        const int n = prepareShown();
         if (n > 0 && !PageStreams.isEmpty()) {
             InitDevMode();
             auto *preview = new TPreviewForm(this);
@@ -232,14 +243,14 @@ void TReportRunTime::PreviewReport(bool previewFlag)
         }
         freeDataSets();
     } catch (const ReportStopped &) {
-        m_progress->finish();
+        observer().finished();
         KeepDataSets = false;
         ClearPages();
         freeDataSets();
     } catch (...) {
         KeepDataSets = false;
-        ShowPromptMsg(kPrepareError);
-        m_progress->finish();
+        observer().prompt(kPrepareError);
+        observer().finished();
         freeDataSets();
     }
     delete m_preview;
@@ -249,10 +260,7 @@ void TReportRunTime::RefreshPreview()
 {
     if (!m_reportFile.isEmpty())
         setReportFile(m_reportFile);
-    const int n = PrepareReport(false, 0);
-    m_progress->start();
-    PrepareReport(true, n);
-    m_progress->finish();
+    prepareShown();
     if (m_preview) {
         m_preview->SetStreams(PageStreams);
         m_preview->ShowPage();

@@ -1,5 +1,5 @@
 #pragma once
-// The report runtime's tests: a list template made through the grid control, a
+// The report runtime's tests: a list template made on the template model, a
 // detail dataset on a form, and the texts of the prepared pages.
 #include "Dataset.h"
 #include "Field.h"
@@ -18,7 +18,7 @@ constexpr int kRowHeight = 30;
 inline QByteArray listTemplate(const QStringList &lines, int pageHeight, const QString &capitalsCell = QString(),
                                int detailHeight = kRowHeight)
 {
-    TReportControl c;
+    ReportTemplate c;
     int cells = 0;
     for (const QString &l : lines)
         cells = qMax(cells, int(l.split(QLatin1Char('|')).size()));
@@ -33,9 +33,10 @@ inline QByteArray listTemplate(const QStringList &lines, int pageHeight, const Q
         }
         c.Lines.at(i)->SetDragHeight(i == 1 ? detailHeight : kRowHeight);
     }
-    c.SetPageExtent(758, pageHeight);
+    c.PageWidth = 758;
+    c.PageHeight = pageHeight;
     c.UpdateLines();
-    return c.SaveToBytes();
+    return ReportStream::write(c);
 }
 
 // A form with the detail dataset "Query": NAME, MONEY (exact, 2 places), PHOTO.

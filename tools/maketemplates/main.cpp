@@ -2,15 +2,12 @@
 // copies live in report/templates): velmora_maketemplates report/templates
 #include "DefaultTemplates.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTextStream>
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
+    QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     if (argc != 2) {
         err << "usage: velmora_maketemplates FOLDER\n";
