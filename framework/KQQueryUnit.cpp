@@ -1682,9 +1682,9 @@ bool TKQQuery::CheckFields()
                 changed = false;
                 st = BuildCheckSQL(i, changed);
                 try {
-                    // Taken again by another workstation meanwhile: the write's own
-                    // transaction moves it on under the lock.
-                    pass = m_claimFollows || !firstRow(databaseName(), st);
+                    // A new row's id taken again by another workstation meanwhile: the
+                    // write's own transaction moves it on under the lock.
+                    pass = (m_claimFollows && state() == DatasetState::Insert) || !firstRow(databaseName(), st);
                 } catch (const std::exception &) {
                     ShowPromptMsg(kDbOperationError);
                     return false;
