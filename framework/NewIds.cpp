@@ -64,23 +64,6 @@ QString freeStampId(const QString &db, const QStringList &tables, const QString 
     return freeStampId(base, width, [&taken](const QString &id) { return taken.contains(id); });
 }
 
-QString freeCounterId(const QString &head, const QString &counter, int digits,
-                      const std::function<bool(const QString &)> &taken)
-{
-    bool ok = false;
-    qlonglong n = counter.toLongLong(&ok);
-    if (!ok || digits <= 0 || digits > 18)
-        return {};
-    for (int k = 0; k < kRunLength; ++k, ++n) {
-        const QString text = QString::number(n).rightJustified(digits, QLatin1Char('0'));
-        if (text.size() > digits)
-            return {};
-        if (!taken(head + text))
-            return head + text;
-    }
-    return {};
-}
-
 QString stampText(const QDateTime &at) { return at.toString(QStringLiteral("yyMMddhhmmss")); }
 
 } // namespace velmora::NewIds

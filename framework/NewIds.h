@@ -34,11 +34,6 @@ QString freeStampId(const QString &base, int width, const std::function<bool(con
 QString freeStampId(const QString &db, const QStringList &tables, const QString &column, const QString &base,
                     int width);
 
-// A counter of `digits` digits after `head`, moved on from `counter` while `taken`
-// holds head + counter; empty when it would need more digits.
-QString freeCounterId(const QString &head, const QString &counter, int digits,
-                      const std::function<bool(const QString &)> &taken);
-
 // The text of a time-stamp: the time as 'yymmddhhnnss'.
 QString stampText(const QDateTime &at);
 
