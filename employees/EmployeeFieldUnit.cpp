@@ -1,5 +1,6 @@
 #include "EmployeeFieldUnit.h"
 
+#include "Database.h"
 #include "DBControls.h"
 #include "Field.h"
 #include "KQEditUnit.h"
@@ -151,30 +152,19 @@ void SeedEmployeeFieldTable(TKQQuery *fields)
     fields->OpenQuery();
     if (!fields->isEmpty())
         return;
-    auto set = [fields](const char *name, const QString &value) {
-        if (!value.isEmpty())
-            fields->fieldByName(QLatin1String(name))->setAsString(value);
-    };
-    try {
-        for (const TEmployeeFieldRow &r : DefaultEmployeeFieldRows()) {
-            fields->AppendRecord();
-            set("FIELD_NAME", r.FieldName);
-            set("FIELD_DISPLAY_NAME", r.DisplayName);
-            set("FIELD_TYPE", r.FieldType);
-            set("FIELD_FIND_TYPE", r.FindType);
-            set("FIELD_WIDTH", r.FieldWidth);
-            set("FIELD_DISPLAY_WIDTH", r.DisplayWidth);
-            set("FIELD_ORDER", r.Order);
-            set("FIELD_ORDER_TYPE", r.OrderType);
-            fields->SaveRecord();
-        }
-    } catch (...) {
-        if (fields->isEditing())
-            fields->cancel();
-        throw;
-    }
-    if (fields->isEditing())
-        fields->cancel();
+    auto value = [](const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); };
+    QList<QVariantList> rows;
+    for (const TEmployeeFieldRow &r : DefaultEmployeeFieldRows())
+        rows.append({r.FieldName, value(r.DisplayName), value(r.FieldType), value(r.FindType), value(r.FieldWidth),
+                     value(r.DisplayWidth), value(r.Order), value(r.OrderType)});
+    seedTableOnce(fields->databaseName(), kEmployeeFieldTable,
+                  {QStringLiteral("FIELD_NAME"), QStringLiteral("FIELD_DISPLAY_NAME"), QStringLiteral("FIELD_TYPE"),
+                   QStringLiteral("FIELD_FIND_TYPE"), QStringLiteral("FIELD_WIDTH"), QStringLiteral("FIELD_DISPLAY_WIDTH"),
+                   QStringLiteral("FIELD_ORDER"), QStringLiteral("FIELD_ORDER_TYPE")},
+                  rows);
+    // Written here or by another workstation a moment before: read as stored.
+    fields->CloseQuery();
+    fields->OpenQuery();
 }
 
 TSlotLayoutOptions EmployeeEditSlotOptions() { return employeeSlotOptions(false); }

@@ -33,8 +33,9 @@ const QList<TEmployeeFieldRow> &DefaultEmployeeFieldRows();
 // The rows of an open field dataset, from its first row (left on its last).
 QList<TEmployeeFieldRow> EmployeeFieldRows(Dataset *fields);
 
-// Writes the default rows through the field dataset when it holds none; a failed
-// save cancels the pending row and passes the error on.
+// Writes the default rows into the field table when it holds none, in one transaction,
+// once, whichever workstation comes first (seedTableOnce); the field dataset is then
+// read again. A failed write passes its error on.
 void SeedEmployeeFieldTable(TKQQuery *fields);
 
 // A field dataset over the table, with update statements keyed by FIELD_NAME.

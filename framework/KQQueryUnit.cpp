@@ -7,6 +7,7 @@
 #include "KQEditUnit.h"
 #include "KQFun.h"
 #include "MoneyText.h"
+#include "NewIds.h"
 #include "KQNDBGridUnit.h"
 
 #include "DBControls.h"
@@ -857,26 +858,20 @@ QSet<QString> &takenStampIds(const QString &db, const QString &table, const QStr
     auto it = memo.ids.find(key);
     if (it != memo.ids.end() && !reread)
         return remember(it->second);
-    QSet<QString> taken;
-    // The lower bound lets the key's index start at the stamp; the prefix test ends the run.
-    auto q = OpenSQLQuery(db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND SUBSTR(%1, 1, %3) = ?")
-                                  .arg(column, table)
-                                  .arg(base.size()),
-                          {base, base});
-    while (q->next())
-        taken.insert(withoutTrailingBlanks(q->value(0).toString()));
-    return remember(memo.ids.insert_or_assign(key, std::move(taken)).first->second);
+    return remember(memo.ids.insert_or_assign(key, NewIds::takenWithPrefix(db, table, column, base)).first->second);
 }
 
 } // namespace
 
-QHash<QString, QString> TKQQuery::freeStampIds(bool currentTaken, bool readAgain) const
+QHash<QString, QString> TKQQuery::freeStampIds(bool currentTaken, bool readAgain, const QString &onlyField) const
 {
     QHash<QString, QString> out;
     if (m_tableName.trimmed().isEmpty())
         return out;
     for (const TInsertData &rule : InsertData) {
         if (QStringView(rule.Kind).trimmed().compare(u"T", Qt::CaseInsensitive) != 0)
+            continue;
+        if (!onlyField.isEmpty() && rule.FieldName != onlyField)
             continue;
         const Field *f = findField(rule.FieldName);
         if (!f || f->kind() != FieldKind::Data || f->isNull())
@@ -901,15 +896,10 @@ QHash<QString, QString> TKQQuery::freeStampIds(bool currentTaken, bool readAgain
             continue; // the id as generated (a counter the caller added included) stays
         }
         taken.insert(plain);
-        for (int k = 0; k < 1000; ++k) {
-            const QString candidate = k == 0 ? base : SuffixedRecordId(base, k, width);
-            if (k > 0 && candidate == base)
-                break; // the column leaves no room for a counter
-            if (candidate != current && isFree(candidate)) {
-                taken.insert(withoutTrailingBlanks(candidate));
-                out.insert(rule.FieldName, candidate);
-                break;
-            }
+        const QString candidate = NewIds::freeStampId(base, width, [&](const QString &id) { return !isFree(id); }, current);
+        if (!candidate.isEmpty()) {
+            taken.insert(withoutTrailingBlanks(candidate));
+            out.insert(rule.FieldName, candidate);
         }
     }
     return out;
@@ -928,10 +918,80 @@ bool TKQQuery::GenerateInsertValues()
 
 bool TKQQuery::RegenerateInsertValue(const QString &fieldName)
 {
-    for (int i = 0; i < InsertData.size(); ++i)
-        if (InsertData.at(i).FieldName == fieldName && GenerateInsertValue(i, true))
+    for (int i = 0; i < InsertData.size(); ++i) {
+        const TInsertData &rule = InsertData.at(i);
+        if (rule.FieldName != fieldName)
+            continue;
+        // A time stamp taken meanwhile moves on to the next free id of its run; the same
+        // second would give the same stamp again.
+        if (QStringView(rule.Kind).trimmed().compare(u"T", Qt::CaseInsensitive) == 0) {
+            Field *f = findField(fieldName);
+            if (f && !f->isNull()) {
+                const QHash<QString, QString> ids = freeStampIds(true, true, fieldName);
+                if (ids.contains(fieldName)) {
+                    f->setAsString(ids.value(fieldName));
+                    return true;
+                }
+                continue;
+            }
+        }
+        if (GenerateInsertValue(i, true))
             return true;
+    }
     return false;
+}
+
+bool TKQQuery::claimsKeys()
+{
+    if (m_tableName.trimmed().isEmpty() || !cachedUpdates() || LocalOnly)
+        return false;
+    if (state() == DatasetState::Insert) {
+        for (const TInsertData &rule : InsertData) {
+            const QString kind = rule.Kind.trimmed().toUpper();
+            if (kind.size() == 1 && QStringLiteral("TCYMD").contains(kind) && findField(rule.FieldName))
+                return true;
+        }
+    }
+    if (Verifying)
+        return false;
+    for (int i = 0; i < CheckData.size(); ++i) {
+        const TCheckData &c = CheckData.at(i);
+        if (!c.Unique || c.ConfirmOnly || c.SQLPrefix.trimmed().isEmpty())
+            continue;
+        bool changed = false;
+        if (!BuildCheckSQL(i, changed).isEmpty() && changed)
+            return true;
+    }
+    return false;
+}
+
+int TKQQuery::claimKeys()
+{
+    // At most this many ids taken one after the other before the save is refused.
+    constexpr int kMoves = 50;
+    NewIds::lock(databaseName(), m_tableName);
+    const bool inserting = state() == DatasetState::Insert;
+    if (inserting) {
+        const QHash<QString, QString> ids = freeStampIds(false, true);
+        for (auto it = ids.begin(); it != ids.end(); ++it)
+            fieldByName(it.key())->setAsString(it.value());
+    }
+    if (Verifying)
+        return -1;
+    for (int i = 0; i < CheckData.size(); ++i) {
+        const TCheckData &c = CheckData.at(i);
+        if (!c.Unique || c.ConfirmOnly || c.SQLPrefix.trimmed().isEmpty())
+            continue;
+        for (int moves = 0;; ++moves) {
+            bool changed = false;
+            const Statement st = BuildCheckSQL(i, changed);
+            if (st.isEmpty() || !changed || !firstRow(databaseName(), st))
+                break;
+            if (!inserting || moves >= kMoves || !RegenerateInsertValue(c.FocusField))
+                return i;
+        }
+    }
+    return -1;
 }
 
 // ---------------------------------------------------------------- snapshots
@@ -1109,6 +1169,18 @@ void TKQQuery::SaveRecord()
         LocalOnly = false;
         m_lastConfirmed = {};
     });
+    // New ids and unique keys are taken under the table's lock on new rows. Inside a
+    // caller's transaction the lock is taken now, so the ids and checks below already
+    // see what other workstations took; otherwise the write gets a transaction of its
+    // own in which the keys are checked again, and moved on or refused, just before
+    // the row is written.
+    const QString db = databaseName();
+    // (A write by key reads the row by its key first and is left as it is.)
+    const bool claims = SqlType != urStandard && !WriteThrough && claimsKeys();
+    const bool ownTransaction = claims && !transactionActive(db);
+    if (claims && !ownTransaction)
+        NewIds::lock(db, m_tableName);
+    m_claimFollows = ownTransaction;
     // A new row's time-stamp ids move to free values before the checks and the write.
     m_idRetries = 0;
     // Only the insert statements report a clash and retry: a write by key reads the ids afresh.
@@ -1118,9 +1190,45 @@ void TKQQuery::SaveRecord()
         for (auto it = ids.begin(); it != ids.end(); ++it)
             fieldByName(it.key())->setAsString(it.value());
     }
-    if (!Verifying && !CheckFields())
+    const bool checked = Verifying || CheckFields();
+    m_claimFollows = false;
+    if (!checked)
         throw AbortError();
     const bool editing = state() != DatasetState::Insert;
+    auto claimed = [&](const std::function<void()> &write) {
+        if (!ownTransaction) {
+            write();
+            return;
+        }
+        // The form's before-post handler runs first, outside the lock: it may ask the user.
+        updateRecord();
+        if (Handler h = handler(DatasetEvent::BeforePost))
+            h(this);
+        m_postGuard = true;
+        beginTransaction(db);
+        try {
+            const int refused = claimKeys();
+            if (refused >= 0) {
+                rollbackTransaction(db);
+                const TCheckData &c = CheckData.at(refused);
+                if (!c.Message.isEmpty())
+                    ShowPromptMsg(c.Message);
+                if (c.FocusControl)
+                    c.FocusControl->setFocus();
+                else
+                    focusFieldEditor(c.FocusField);
+                throw AbortError();
+            }
+            write();
+            commitTransaction(db);
+        } catch (...) {
+            m_postGuard = false;
+            if (transactionActive(db))
+                rollbackTransaction(db);
+            throw;
+        }
+        m_postGuard = false;
+    };
     // Only a write by key needs the key condition and the unchanged-value test.
     switch (writeMode()) {
     case WriteMode::KeyBased:
@@ -1132,8 +1240,10 @@ void TKQQuery::SaveRecord()
         Saved = true;
         break;
     case WriteMode::UpdateStatements:
-        post();
-        applyUpdates();
+        claimed([&] {
+            post();
+            applyUpdates();
+        });
         if (SqlType == urSql_Server)
             commitUpdates();
         // Only now is the record in the database.
@@ -1580,7 +1690,9 @@ bool TKQQuery::CheckFields()
                 changed = false;
                 st = BuildCheckSQL(i, changed);
                 try {
-                    pass = !firstRow(databaseName(), st);
+                    // A new row's id taken again by another workstation meanwhile: the
+                    // write's own transaction moves it on under the lock.
+                    pass = (m_claimFollows && state() == DatasetState::Insert) || !firstRow(databaseName(), st);
                 } catch (const std::exception &) {
                     ShowPromptMsg(kDbOperationError);
                     return false;

@@ -203,12 +203,21 @@ private:
     void applyGridLayoutBeforeOpen();
     bool failRule(const QString &message, bool cancel);
     QString statusOf() const;
+    // Whether the save of the current record takes its keys under the table's lock on
+    // new rows: a new row with automatic ids, or uniqueness checks whose keys are new.
+    bool claimsKeys();
+    // Inside the write's transaction, under that lock: the time-stamp ids moved to free
+    // values and the uniqueness checks run again, an automatic value found taken moved
+    // on. The index of the check that refuses the save, else -1.
+    int claimKeys();
     // Time-stamp ids (kind T) of the current row that another save has taken, with the
     // free value each moves to: the stamp, else the stamp with a counter in the column's
     // width. With `currentTaken` the current value is known to clash; with `readAgain`
     // the ids taken are read afresh, not from what this transaction read before.
-    QHash<QString, QString> freeStampIds(bool currentTaken, bool readAgain) const;
+    // With `onlyField` only the rule of that field.
+    QHash<QString, QString> freeStampIds(bool currentTaken, bool readAgain, const QString &onlyField = {}) const;
     int m_idRetries = 0;
+    bool m_claimFollows = false; // the save's own transaction checks the keys again
     // A new row written through the table's whole-row insert names only the columns it
     // has values for (the others are left to the table, which gives them NULL as the
     // whole row would): the insert of that column set, or null where the rule does not apply.

@@ -10,6 +10,25 @@
 namespace velmora {
 
 class Dataset;
+class SqlQuery;
+
+// One default row of SYS_ROOM_FIELD_TABLE.
+struct RoomFieldDefault {
+    const char *name;
+    const char *caption;
+    const char *type;
+    const char *findType;
+    int width;
+    int displayWidth;
+    int order;
+    bool sortable;
+};
+// The rows a fresh database gets, in the order they are inserted.
+const QList<RoomFieldDefault> &RoomFieldDefaults();
+// Writes the default rows into SYS_ROOM_FIELD_TABLE when it holds none, in one
+// transaction, once, whichever workstation comes first (seedTableOnce); `fields`, a
+// dataset on that table, is opened (again, when it was open and empty) to show them.
+void SeedRoomFieldTable(SqlQuery *fields);
 
 // FIELD_TYPE of the configurable field tables to the kit's type letter (C, N, D).
 QString FieldTypeLetter(const QString &fieldType);

@@ -26,6 +26,7 @@ struct Entry {
     QString qtName;
     bool inTransaction = false; // opened by beginTransaction
     quint64 transaction = 0;    // number of the open transaction
+    QSet<QString> newRowLocks;  // tables whose lock on new rows the open transaction holds
 };
 
 QHash<QString, Entry> &entries()
@@ -214,6 +215,7 @@ static void markTransaction(const QString &dbName, bool on)
     if (it != entries().end()) {
         it->inTransaction = on;
         it->transaction = on ? ++begun : 0;
+        it->newRowLocks.clear();
     }
 }
 
@@ -258,6 +260,60 @@ void rollbackTransaction(const QString &dbName)
     QSqlDatabase db = DbRegistry::database(dbName);
     db.rollback();
     markTransaction(dbName, false);
+}
+
+void lockNewRows(const QString &dbName, const QString &table)
+{
+    auto it = entries().find(key(dbName));
+    if (it == entries().end() || !it->inTransaction || it->conn.backend == Backend::SQLite)
+        return;
+    const QString name = table.toUpper();
+    if (it->newRowLocks.contains(name))
+        return;
+    // A transaction-level advisory lock under a key of the table's name (FNV-1a), released
+    // by the commit or rollback.
+    quint64 h = 14695981039346656037ull;
+    for (const char c : QByteArrayLiteral("VELMORA NEW ROWS ") + name.toUtf8()) {
+        h ^= quint8(c);
+        h *= 1099511628211ull;
+    }
+    runSql(dbName, QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {qint64(h)});
+    entries()[key(dbName)].newRowLocks.insert(name);
+}
+
+bool seedTableOnce(const QString &dbName, const QString &table, const QStringList &columns,
+                   const QList<QVariantList> &rows)
+{
+    const auto empty = [&] { return !runSql(dbName, QStringLiteral("SELECT 1 FROM %1").arg(table)).next(); };
+    if (rows.isEmpty() || !empty())
+        return false;
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    bool wrote = false;
+    auto write = [&] {
+        lockNewRows(dbName, table);
+        // Another workstation may have written them while this one waited for the lock.
+        if (!empty())
+            return;
+        for (const QVariantList &row : rows)
+            runSql(dbName, insert, row);
+        wrote = true;
+    };
+    try {
+        if (transactionActive(dbName))
+            inSavepoint(dbName, QStringLiteral("VELMORA_SEED_ROWS"), write);
+        else
+            inTransaction(dbName, write);
+    } catch (const DbError &) {
+        // A writer that does not take the lock wrote them meanwhile: they are there.
+        wrote = false;
+        if (empty())
+            throw;
+    }
+    return wrote;
 }
 
 } // namespace velmora

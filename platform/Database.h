@@ -72,6 +72,20 @@ quint64 transactionNumber(const QString &dbName);
 void commitTransaction(const QString &dbName);
 void rollbackTransaction(const QString &dbName);
 
+// Inside the connection's transaction: waits while another connection's transaction
+// holds the lock on new rows of `table`, then holds it until this transaction ends,
+// so that an id or a default row found free here stays free until it is written.
+// SQLite: every transaction holds the database's write lock from its start (BEGIN
+// IMMEDIATE), which is that lock already. Outside a transaction it does nothing.
+void lockNewRows(const QString &dbName, const QString &table);
+
+// Writes `rows` (values in the order of `columns`) into `table` when it holds no row,
+// in one transaction (a savepoint inside the caller's) under the table's lock on new
+// rows: whichever workstation comes first writes them all, the others find them.
+// True when this call wrote them. Throws DbError when the rows cannot be written.
+bool seedTableOnce(const QString &dbName, const QString &table, const QStringList &columns,
+                   const QList<QVariantList> &rows);
+
 template <typename Fn>
 void inTransaction(const QString &dbName, Fn &&fn)
 {

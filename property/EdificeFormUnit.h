@@ -39,22 +39,6 @@ class TSelectRegionForm;
 class TSelectRegionRoomForm;
 class UpdateSql;
 
-// One default row of SYS_ROOM_FIELD_TABLE.
-struct RoomFieldDefault {
-    const char *name;
-    const char *caption;
-    const char *type;
-    const char *findType;
-    int width;
-    int displayWidth;
-    int order;
-    bool sortable;
-};
-// The rows a fresh database gets, in the order they are inserted.
-const QList<RoomFieldDefault> &RoomFieldDefaults();
-// Appends and saves the default rows through `fields` (opened on
-// SYS_ROOM_FIELD_TABLE) when it holds no row; a row left appending is cancelled.
-void SeedRoomFieldTable(TKQQuery *fields);
 
 // The window kinds the register opens through the window registry.
 inline const QString kEditRoomFormKind = kinds::EditRoom;

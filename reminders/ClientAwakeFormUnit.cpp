@@ -4,7 +4,7 @@
 
 #include "DBControls.h"
 #include "DbError.h"
-#include "EdificeFormUnit.h"
+#include "RoomFieldSettings.h"
 #include "FindFormDialogUnit.h"
 #include "KQDataSourceUnit.h"
 #include "KQFun.h"

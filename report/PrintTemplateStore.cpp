@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "KQGlobalUnit.h"
+#include "NewIds.h"
 #include "TableStatements.h"
 
 #include <QDateTime>
@@ -21,6 +22,8 @@ const QString &checkedTable(const QString &table)
         throw std::invalid_argument(QStringLiteral("不是报表模版数据表: %1").arg(table).toStdString());
     return table;
 }
+
+const QString kCatalogue = QStringLiteral("SYS_PRINT_NAME_TABLE");
 
 bool exists(const QString &db, const QString &sql, const QVariantList &params)
 {
@@ -79,16 +82,18 @@ QString newPrintId(const QString &db, const QString &table)
     QDateTime at = QDateTime::fromString(ServerNowText(db).trimmed().left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     if (!at.isValid())
         at = QDateTime::currentDateTime();
-    for (;;) {
-        const QString id = QStringLiteral("BX") + at.toString(QStringLiteral("yyMMddhhmmss"));
-        if (!exists(db, QStringLiteral("SELECT PRINT_ID FROM SYS_PRINT_NAME_TABLE WHERE PRINT_ID = ?"), {id}) &&
-            !exists(db, QStringLiteral("SELECT PRINT_ID FROM %1 WHERE PRINT_ID = ?").arg(table), {id}))
-            return id;
-        at = at.addSecs(1);
-    }
+    return freePrintId(db, table, QStringLiteral("BX") + NewIds::stampText(at));
 }
 
-AddResult add(const QString &db, const QString &table, const CatalogueRow &row, const QByteArray &content)
+QString freePrintId(const QString &db, const QString &table, const QString &proposed)
+{
+    checkedTable(table);
+    const int width = schema::columnByteWidth(kCatalogue, QStringLiteral("PRINT_ID"));
+    return NewIds::freeStampId(db, {kCatalogue, table}, QStringLiteral("PRINT_ID"), proposed.left(14), width > 0 ? width : 16);
+}
+
+AddResult add(const QString &db, const QString &table, const CatalogueRow &row, const QByteArray &content,
+              QString *storedId)
 {
     checkedTable(table);
     AddResult result = AddResult::Added;
@@ -97,12 +102,23 @@ AddResult add(const QString &db, const QString &table, const CatalogueRow &row, 
             result = AddResult::LimitReached;
             return;
         }
+        QString id = row.PrintId;
+        if (storedId) {
+            // Under the catalogue's lock on new rows the id found free stays free until written.
+            NewIds::lock(db, kCatalogue);
+            if (id.isEmpty() || NewIds::isTaken(db, kCatalogue, QStringLiteral("PRINT_ID"), id)
+                || NewIds::isTaken(db, table, QStringLiteral("PRINT_ID"), id))
+                id = id.isEmpty() ? newPrintId(db, table) : freePrintId(db, table, id);
+            if (id.isEmpty())
+                throw DbError(QStringLiteral("no free PRINT_ID"));
+        }
         runSql(db,
                QStringLiteral("INSERT INTO SYS_PRINT_NAME_TABLE (PRINT_INDEX, PRINT_NAME, PRINT_TYPE, PRINT_ID) "
                               "VALUES (?, ?, ?, ?)"),
-               {row.PrintIndex, row.PrintName, row.PrintType, row.PrintId});
-        runSql(db, QStringLiteral("INSERT INTO %1 (PRINT_ID, PRINT_TABLE) VALUES (?, ?)").arg(table),
-               {row.PrintId, content});
+               {row.PrintIndex, row.PrintName, row.PrintType, id});
+        runSql(db, QStringLiteral("INSERT INTO %1 (PRINT_ID, PRINT_TABLE) VALUES (?, ?)").arg(table), {id, content});
+        if (storedId)
+            *storedId = id;
     });
     return result;
 }

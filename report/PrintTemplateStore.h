@@ -37,14 +37,19 @@ int count(const QString &db, const QString &printIndex);
 // An unknown table throws std::invalid_argument.
 std::optional<QByteArray> readContent(const QString &db, const QString &table, const QString &printId);
 
-// A new identifier: "BX" and the server's clock as yymmddhhnnss, moved on by a
-// second while the catalogue or the table already holds it.
+// A new identifier: "BX" and the server's clock as yymmddhhnnss, or while the
+// catalogue or the table holds that, the next free id of its run (NewIds).
 QString newPrintId(const QString &db, const QString &table);
+// `proposed` (its "BX" and stamp), or the next free id of its run.
+QString freePrintId(const QString &db, const QString &table, const QString &proposed);
 
 enum class AddResult { Added, LimitReached };
 // Adds the catalogue row and its content row in one transaction; a failure of
 // either stores neither and throws (DbError). The key's limit is checked inside it.
-AddResult add(const QString &db, const QString &table, const CatalogueRow &row, const QByteArray &content);
+// With `storedId` the row's id (made when empty) is taken under the catalogue's lock
+// on new rows, moved on when another workstation saved it meanwhile, and given back.
+AddResult add(const QString &db, const QString &table, const CatalogueRow &row, const QByteArray &content,
+              QString *storedId = nullptr);
 // Writes the content of a known template (updated, or appended when missing). `asRead`
 // is the content the window read or last saved (none: there was no content row); when
 // another workstation saved the template since, nothing is written and DbError

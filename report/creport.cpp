@@ -514,7 +514,8 @@ bool TCreportForm::saveIntoDatabase()
             PrintTemplates::replace(DataBaseName, TemplateTable, row, m_storedName, content, m_storedContent);
         } else {
             row.PrintId = PrintTemplates::newPrintId(DataBaseName, TemplateTable);
-            if (PrintTemplates::add(DataBaseName, TemplateTable, row, content) == PrintTemplates::AddResult::LimitReached) {
+            if (PrintTemplates::add(DataBaseName, TemplateTable, row, content, &row.PrintId) ==
+                PrintTemplates::AddResult::LimitReached) {
                 ShowPromptMsg(PrintTemplates::limitMessage());
                 return false;
             }

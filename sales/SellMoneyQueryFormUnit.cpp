@@ -1,7 +1,7 @@
 #include "SellMoneyQueryFormUnit.h"
 
 #include "DbError.h"
-#include "EdificeFormUnit.h"
+#include "RoomFieldSettings.h"
 #include "FindFormDialogUnit.h"
 #include "KQ3DLABELUnit.h"
 #include "KQDataSourceUnit.h"

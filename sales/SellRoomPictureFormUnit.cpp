@@ -4,7 +4,7 @@
 #include "DBControls.h"
 #include "DbError.h"
 #include "EdificeAwakeUnit.h"
-#include "EdificeFormUnit.h"
+#include "RoomFieldSettings.h"
 #include "FindFormDialogUnit.h"
 #include "KQ3DLABELUnit.h"
 #include "KQButtonUnit.h"

@@ -1,7 +1,7 @@
 #include "GroupSumFormUnit.h"
 
 #include "Database.h"
-#include "EdificeFormUnit.h"
+#include "RoomFieldSettings.h"
 #include "FindFormDialogUnit.h"
 #include "KQ3DLABELUnit.h"
 #include "KQDataSourceUnit.h"

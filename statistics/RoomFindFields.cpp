@@ -1,6 +1,6 @@
 #include "RoomFindFields.h"
 
-#include "EdificeFormUnit.h"
+#include "RoomFieldSettings.h"
 #include "KQGlobalUnit.h"
 #include "KQQueryUnit.h"
 #include "SalesWindowParts.h"

@@ -1,7 +1,7 @@
 #include "SellClientOughtMoneyFormUnit.h"
 
 #include "Database.h"
-#include "EdificeFormUnit.h"
+#include "RoomFieldSettings.h"
 #include "FindFormDialogUnit.h"
 #include "KQ3DLABELUnit.h"
 #include "KQChildUnit.h"

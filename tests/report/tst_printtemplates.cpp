@@ -64,6 +64,33 @@ private slots:
         QVERIFY(!PT::readContent(kDb, kTable, b.PrintId).has_value());
     }
 
+    // Two workstations saving a new template in the same second propose one id; the
+    // later one is stored under the next free id of that second, and told which.
+    void twoWorkstationsSameSecond_data() { addBackendRows(); }
+    void twoWorkstationsSameSecond()
+    {
+        ScratchDb db(currentBackend());
+        createSchema();
+        SecondConnection other(db, QStringLiteral("SecondWorkstation"));
+        QString here = PT::newPrintId(kDb, kTable);
+        QString there = PT::newPrintId(other.name(), kTable);
+        if (here != there) // the clock passed a second between the two
+            there = here;
+        const QString proposed = here;
+        QCOMPARE(PT::add(kDb, kTable, {kKey, QStringLiteral("一号"), QStringLiteral("M"), here}, content(1), &here),
+                 PT::AddResult::Added);
+        QCOMPARE(PT::add(other.name(), kTable, {kKey, QStringLiteral("二号"), QStringLiteral("M"), there}, content(2),
+                         &there),
+                 PT::AddResult::Added);
+        QCOMPARE(here, proposed);
+        QVERIFY(there != here);
+        QVERIFY(there.startsWith(proposed) && there.size() <= 16);
+        QCOMPARE(PT::readContent(kDb, kTable, there).value(), content(2));
+        QCOMPARE(rows("SELECT COUNT(*) FROM SYS_PRINT_NAME_TABLE WHERE PRINT_ID = ? AND PRINT_NAME = ?",
+                      {there, QStringLiteral("二号")}),
+                 1);
+    }
+
     // A failure between the catalogue row and the content stores neither.
     void failureStoresNeither_data()
     {

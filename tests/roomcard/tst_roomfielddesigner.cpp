@@ -3,6 +3,7 @@
 #include "DataWindowFixture.h"
 #include "Database.h"
 #include "EdificeFormUnit.h"
+#include "RoomFieldSettings.h"
 #include "KQEditUnit.h"
 #include "KQFun.h"
 #include "Prompt.h"

@@ -5,6 +5,7 @@
 #include "RequestStandIn.h"
 #include "DataWindowFixture.h"
 #include "EdificeFormUnit.h"
+#include "RoomFieldSettings.h"
 #include "Decimal.h"
 #include "KQDataSourceUnit.h"
 #include "KQEditUnit.h"
