@@ -35,6 +35,17 @@ void addBackendCases(const Cases &cases, Values values)
         for (const auto &c : cases)
             values(QTest::newRow(qPrintable(backendName(b) + QLatin1Char(' ') + QString(c.name))) << int(b), c);
 }
+// The "backend" and "index" columns, one row per backend and case of `cases` (each with
+// a `name`), named "<backend> <case name>": the test takes its case by index.
+template <class Cases>
+void addBackendCaseIndexes(const Cases &cases)
+{
+    QTest::addColumn<int>("backend");
+    QTest::addColumn<int>("index");
+    for (Backend b : backends())
+        for (int i = 0; i < int(cases.size()); ++i)
+            QTest::newRow(qPrintable(backendName(b) + QLatin1Char(' ') + QString(cases[i].name))) << int(b) << i;
+}
 // A table of cases written once and given for each backend: `cases(row)` is run
 // once per backend, and row("case name") starts the row "<backend> <case name>"
 // with the backend streamed; the case's own values are streamed after it.

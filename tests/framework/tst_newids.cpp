@@ -99,17 +99,7 @@ private slots:
 
     void otherWorkstationSavesBetweenCheckAndWrite_data()
     {
-        QTest::addColumn<int>("backend");
-        QTest::addColumn<int>("index");
-        struct Named {
-            const char *name;
-            int index;
-        };
-        QList<Named> named;
-        const QList<IdCase> cases = idCases();
-        for (int i = 0; i < cases.size(); ++i)
-            named.append({cases[i].name, i});
-        addBackendCases(named, [](QTestData &row, const Named &n) { row << n.index; });
+        addBackendCaseIndexes(idCases());
     }
     void otherWorkstationSavesBetweenCheckAndWrite()
     {
