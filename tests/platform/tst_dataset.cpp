@@ -122,6 +122,20 @@ QString roomMoney(const QString &db, const QString &id)
 
 Q_DECLARE_METATYPE(velmora::FieldType)
 
+// The status list the lookup tests read: "1" 未售, "2" 已售.
+static void fillStatuses(Dataset &statuses)
+{
+    statuses.defineField("STATUS_ID", FieldType::String, 4);
+    statuses.defineField("STATUS", FieldType::String, 20);
+    statuses.open();
+    for (auto [id, name] : {std::pair{"1", "未售"}, std::pair{"2", "已售"}}) {
+        statuses.append();
+        statuses["STATUS_ID"]->setText(id);
+        statuses["STATUS"]->setText(name);
+        statuses.post();
+    }
+}
+
 class TestDataset : public QObject {
     Q_OBJECT
 private slots:
@@ -844,15 +858,7 @@ private slots:
     void lookupAndCalculated()
     {
         Dataset statuses;
-        statuses.defineField("STATUS_ID", FieldType::String, 4);
-        statuses.defineField("STATUS", FieldType::String, 20);
-        statuses.open();
-        for (auto [id, name] : {std::pair{"1", "未售"}, std::pair{"2", "已售"}}) {
-            statuses.append();
-            statuses["STATUS_ID"]->setText(id);
-            statuses["STATUS"]->setText(name);
-            statuses.post();
-        }
+        fillStatuses(statuses);
         Dataset rooms;
         rooms.defineField("ROOM_ID", FieldType::String, 10);
         rooms.defineField("HOUSE_ADD", FieldType::String, 20);
@@ -979,15 +985,7 @@ private slots:
         runSql(db.name(), "INSERT INTO T_RM (ID, HOUSE, STATUS_ID) VALUES ('101', ?, '1'), ('102', ?, '2'), ('103', ?, NULL)",
                {QStringLiteral("一栋"), QStringLiteral("二栋"), QStringLiteral("三栋")});
         Dataset statuses;
-        statuses.defineField("STATUS_ID", FieldType::String, 4);
-        statuses.defineField("STATUS", FieldType::String, 20);
-        statuses.open();
-        for (auto [id, name] : {std::pair{"1", "未售"}, std::pair{"2", "已售"}}) {
-            statuses.append();
-            statuses["STATUS_ID"]->setText(id);
-            statuses["STATUS"]->setText(name);
-            statuses.post();
-        }
+        fillStatuses(statuses);
         SqlQuery rooms;
         rooms.setDatabaseName(db.name());
         rooms.setSqlText("SELECT * FROM T_RM ORDER BY ID");
@@ -1046,15 +1044,7 @@ private slots:
     void deferredCalculation()
     {
         Dataset statuses;
-        statuses.defineField("STATUS_ID", FieldType::String, 4);
-        statuses.defineField("STATUS", FieldType::String, 20);
-        statuses.open();
-        for (auto [id, name] : {std::pair{"1", "未售"}, std::pair{"2", "已售"}}) {
-            statuses.append();
-            statuses["STATUS_ID"]->setText(id);
-            statuses["STATUS"]->setText(name);
-            statuses.post();
-        }
+        fillStatuses(statuses);
         Dataset rooms;
         rooms.defineField("ROOM_ID", FieldType::String, 10);
         rooms.defineField("HOUSE_ADD", FieldType::String, 20);
