@@ -18,6 +18,7 @@
 #include "SelectItemUnit.h"
 #include "PopupParts.h"
 #include "WindowKinds.h"
+#include "WindowOpener.h"
 #include "WindowRegistry.h"
 
 #include <QGridLayout>
@@ -200,13 +201,12 @@ void TRoomModelEditForm::ShowPictures()
 {
     if (!Query->active() || Query->isEmpty())
         return;
-    TSelectRoomModelPictureForm pictures(this);
-    pictures.Rights = Rights;
-    pictures.OwnerRecordId = Query->fieldByName(QStringLiteral("MODEL_RECORD_ID"))->asString();
-    pictures.ModelName = Query->fieldByName(QStringLiteral("ROOM_MODEL"))->asString().trimmed();
-    pictures.ProjectName = ProjectName;
-    pictures.raise();
-    DialogRunner::exec(&pictures);
+    OpenWindow(kinds::SelectRoomModelPicture, this,
+               AttachmentRequest{.OwnerRecordId = Query->fieldByName(QStringLiteral("MODEL_RECORD_ID"))->asString(),
+                                 .ModelName = Query->fieldByName(QStringLiteral("ROOM_MODEL"))->asString().trimmed(),
+                                 .ProjectName = ProjectName,
+                                 .Rights = Rights},
+               {.Before = [](QWidget *w) { w->raise(); }, .Foreground = false});
 }
 
 // Runs inside the delete's transaction: a refusal or failure keeps the model and its pictures.
