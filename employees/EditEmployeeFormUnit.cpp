@@ -14,6 +14,8 @@
 #include "PopupParts.h"
 #include "Prompt.h"
 #include "SelectEditFormUnit.h"
+#include "WindowKinds.h"
+#include "WindowRegistry.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -107,6 +109,17 @@ bool TEditEmployeeForm::editing() const { return EditQuery && EditQuery->isEditi
 TKQDBComboEdit *TEditEmployeeForm::comboEditor(const QString &column) const
 {
     return qobject_cast<TKQDBComboEdit *>(m_editors.value(QStringLiteral("KQDBComboEdit_") + column));
+}
+
+void TEditEmployeeForm::takeRequest(const EmployeeEditRequest &r)
+{
+    EditQuery = r.Record.EditQuery;
+    Rights = r.Record.Rights;
+    OpenInAddMode = r.Record.OpenInAddMode;
+    OpenInEditMode = r.Record.OpenInEditMode;
+    FieldSettingsQuery = r.FieldSettingsQuery;
+    CurrentCompanyID = r.CurrentCompanyID;
+    CurrentDeptName = r.CurrentDeptName;
 }
 
 void TEditEmployeeForm::FormShow()
@@ -238,5 +251,7 @@ bool TEditEmployeeForm::FillEmployeeTextFieldList(const QString &column, bool fo
     EditQuery->fieldByName(column)->setAsString(*value);
     return false;
 }
+
+VELMORA_REGISTER_KIND(kinds::EditEmployee, TEditEmployeeForm);
 
 } // namespace velmora

@@ -5,6 +5,7 @@
 // kind from their value lists.
 #include "KQBasePopFormUnit.h"
 #include "SlotLayout.h"
+#include "WindowRequests.h"
 
 #include <QHash>
 #include <QPointer>
@@ -18,11 +19,21 @@ class TKQDBComboEdit;
 class Dataset;
 class TKQDBEdit;
 
-class TEditEmployeeForm : public TKQBasePopEditShowForm {
+// What the register hands its edit form: the row, and the field table and
+// department new employees take.
+struct EmployeeEditRequest {
+    RecordEditRequest Record;             // EditQuery, Rights and the add or edit mode
+    QPointer<Dataset> FieldSettingsQuery; // the register's open field table
+    QString CurrentCompanyID;             // department of new employees
+    QString CurrentDeptName;              // its full name
+};
+
+class TEditEmployeeForm : public TKQBasePopEditShowForm, public TakesRequest<EmployeeEditRequest> {
     Q_OBJECT
 public:
     explicit TEditEmployeeForm(QWidget *owner = nullptr);
     ~TEditEmployeeForm() override;
+    void takeRequest(const EmployeeEditRequest &r) override;
 
     QPointer<Dataset> FieldSettingsQuery; // the register's open field table
     bool OpenInAddMode = false;

@@ -1,5 +1,8 @@
 #include "EmployeeAttachmentsUnit.h"
 
+#include "WindowKinds.h"
+#include "WindowRegistry.h"
+
 namespace velmora {
 
 const TAttachmentMember kEmployeeFiles{
@@ -14,5 +17,8 @@ const TAttachmentMember kEmployeePictures{
     .viewerCaption = "员工图片显示窗口", .ownerField = "EMPLOYEE_RECORD_ID",
     .masterTable = "KQ_EMPLOYEE_MASTER_PICTURE_TABLE", .detailTable = "KQ_EMPLOYEE_DETAIL_PICTURE_TABLE",
     .layoutTable = "SYS_SELECT_EMPLOYEE_PICTURE_TABLE", .pictures = true, .orderEntry = true, .modelCaption = false};
+
+VELMORA_REGISTER_KIND(kinds::SelectEmployeeFile, TSelectEmployeeFileForm);
+VELMORA_REGISTER_KIND(kinds::SelectEmployeePicture, TSelectEmployeePictureForm);
 
 } // namespace velmora

@@ -1,7 +1,6 @@
 #include "EmployeeFormUnit.h"
 
 #include "EditEmployeeFormUnit.h"
-#include "EmployeeAttachmentsUnit.h"
 #include "SetEmployeeFieldFormUnit.h"
 
 #include "DBControls.h"
@@ -314,16 +313,14 @@ void TEmployeeForm::Find()
 
 void TEmployeeForm::openEditForm(bool addMode, bool editMode)
 {
-    TEditEmployeeForm form(this);
-    form.EditQuery = Query;
-    form.Rights = Rights;
-    form.FieldSettingsQuery = QyFieldName;
-    form.CurrentCompanyID = m_deptId;
-    form.CurrentDeptName = MakeDeptFullName(m_deptId);
-    form.OpenInAddMode = addMode;
-    form.OpenInEditMode = editMode;
-    ForceFocus(&form);
-    DialogRunner::exec(&form);
+    OpenWindow(kinds::EditEmployee, this,
+               EmployeeEditRequest{.Record = {.EditQuery = Query,
+                                              .Rights = Rights,
+                                              .OpenInAddMode = addMode,
+                                              .OpenInEditMode = editMode},
+                                   .FieldSettingsQuery = QyFieldName,
+                                   .CurrentCompanyID = m_deptId,
+                                   .CurrentDeptName = MakeDeptFullName(m_deptId)});
     if (Query->isEditing())
         Query->CancelRecord();
 }
@@ -437,11 +434,10 @@ void TEmployeeForm::OpenDesigner()
         ShowPromptMsg(QStringLiteral("只有系统管理员才能设置"));
         return;
     }
-    TSetEmployeeFieldForm designer(nullptr);
-    designer.FieldSettingsQuery = QyFieldName;
-    ForceFocus(&designer);
-    DialogRunner::exec(&designer);
-    if (!designer.Modified)
+    bool modified = false;
+    OpenWindow(kinds::SetEmployeeField, nullptr, EmployeeFieldRequest{.FieldSettingsQuery = QyFieldName},
+               {.After = [&](QWidget *w) { modified = WindowChanged(w); }});
+    if (!modified)
         return;
     TProcessingCover cover(DBGrid1); // the grid's columns are made again beneath it
     QyFieldName->CloseQuery();
@@ -461,19 +457,14 @@ void TEmployeeForm::openAttachments(bool pictures)
                                : QStringLiteral("没有员工记录，不能有员工电子文档"));
         return;
     }
-    QPushButton *button = pictures ? Button_Picture : Button_File;
-    button->setEnabled(false);
-    struct Enable {
-        QPushButton *b;
-        ~Enable() { b->setEnabled(true); }
-    } enable{button};
-    TSelectAttachmentForm list(nullptr, pictures ? kEmployeePictures : kEmployeeFiles);
-    list.OwnerRecordId = Query->fieldByName(QStringLiteral("EMPLOYEE_RECORD_ID"))->asString();
-    list.CaptionText = MakeDeptFullName(Query->fieldByName(QStringLiteral("COMPANY_ID"))->asString()) +
-                       QLatin1Char(' ') + Query->fieldByName(QStringLiteral("EMPLOYEE_NAME"))->asString();
-    list.Rights = Rights;
-    ForceFocus(&list);
-    DialogRunner::exec(&list);
+    // The list is a window of its own, without an owner.
+    OpenWindow(pictures ? kinds::SelectEmployeePicture : kinds::SelectEmployeeFile, nullptr,
+               AttachmentRequest{.OwnerRecordId = Query->fieldByName(QStringLiteral("EMPLOYEE_RECORD_ID"))->asString(),
+                                 .CaptionText =
+                                     MakeDeptFullName(Query->fieldByName(QStringLiteral("COMPANY_ID"))->asString()) +
+                                     QLatin1Char(' ') + Query->fieldByName(QStringLiteral("EMPLOYEE_NAME"))->asString(),
+                                 .Rights = Rights},
+               {.LockedButton = pictures ? Button_Picture : Button_File});
 }
 
 void TEmployeeForm::ShowPictures() { openAttachments(true); }

@@ -9,6 +9,8 @@
 #include "MoneyText.h"
 #include "KQGlobalUnit.h"
 #include "Prompt.h"
+#include "WindowKinds.h"
+#include "WindowRegistry.h"
 
 #include <QHash>
 #include <QRect>
@@ -284,5 +286,7 @@ void TSetEmployeeFieldForm::SpeedButtonClick(int slot)
         m_rows.append({dlg.FieldName, dlg.FieldDisplayName, dlg.FieldFindType, order});
     relayout();
 }
+
+VELMORA_REGISTER_KIND(kinds::SetEmployeeField, TSetEmployeeFieldForm);
 
 } // namespace velmora

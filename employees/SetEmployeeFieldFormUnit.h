@@ -5,6 +5,7 @@
 // previous column's row out and the new one in as one transaction).
 #include "SlotLayout.h"
 #include "SlotFieldDialog.h"
+#include "WindowRequests.h"
 
 #include <QDialog>
 #include <QList>
@@ -31,10 +32,19 @@ protected:
     void lockModes(int index) override;
 };
 
-class TSetEmployeeFieldForm : public QDialog {
+// What the register hands the layout designer: its open field table.
+struct EmployeeFieldRequest {
+    QPointer<Dataset> FieldSettingsQuery;
+};
+
+class TSetEmployeeFieldForm : public QDialog,
+                              public TakesRequest<EmployeeFieldRequest>,
+                              public ReportsChanges {
     Q_OBJECT
 public:
     explicit TSetEmployeeFieldForm(QWidget *owner = nullptr);
+    void takeRequest(const EmployeeFieldRequest &r) override { FieldSettingsQuery = r.FieldSettingsQuery; }
+    bool changedData() const override { return Modified; }
 
     QPointer<Dataset> FieldSettingsQuery;
     bool FieldTableFilled = false;

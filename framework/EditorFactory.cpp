@@ -23,6 +23,8 @@ struct AuditColumn {
 };
 constexpr AuditColumn kAudit[] = {
     {"EDIT_NAME", "修改人员"}, {"EDIT_DATE", "修改日期"}, {"CREATE_NAME", "建档人员"}, {"CREATE_DATE", "建档日期"}};
+// Audit columns with a caption but no read-only editor of their own.
+constexpr AuditColumn kVerifyAudit[] = {{"VERIFY_NAME", "审核人员"}, {"VERIFY_DATE", "审核日期"}};
 
 // The kind a schema column's type asks for, Auto when it says nothing particular.
 TEditorKind kindOfType(const QString &type)
@@ -41,6 +43,24 @@ TEditorKind kindOfType(const QString &type)
 }
 
 } // namespace
+
+QString AuditCaption(const QString &fieldName)
+{
+    for (const AuditColumn &a : kAudit)
+        if (fieldName == QLatin1String(a.field))
+            return QString::fromUtf8(a.caption);
+    for (const AuditColumn &a : kVerifyAudit)
+        if (fieldName == QLatin1String(a.field))
+            return QString::fromUtf8(a.caption);
+    return {};
+}
+
+void FillAuditCaptions(TFieldsDataArray &fields)
+{
+    for (TFieldsData &f : fields)
+        if (f.Caption.isEmpty())
+            f.Caption = AuditCaption(f.FieldName);
+}
 
 EditorFactory::EditorFactory(DataSource *source, const QString &table, TFieldsDataRef columns)
     : m_source(source), m_table(table), m_columns(std::move(columns))

@@ -21,6 +21,12 @@ class QWidget;
 
 namespace velmora {
 
+// The caption of an audit column (CREATE_NAME 建档人员 and the rest); empty for
+// any other column.
+QString AuditCaption(const QString &fieldName);
+// Audit columns described without a caption take theirs from AuditCaption.
+void FillAuditCaptions(TFieldsDataArray &fields);
+
 class DataSource;
 class DBEdit;
 

@@ -224,6 +224,41 @@ DecimalSetting ReadDecimalSetting(const QString &formName)
 }
 
 namespace {
+struct KeptDecimals {
+    QString database; // the main database the settings were read from
+    QHash<QString, DecimalSetting> settings;
+};
+KeptDecimals &keptDecimals()
+{
+    static KeptDecimals kept;
+    return kept;
+}
+QString mainDatabaseIdentity()
+{
+    const ConnectionParams c = DbRegistry::conn(mainDb());
+    return QStringLiteral("%1|%2|%3|%4|%5").arg(int(c.backend)).arg(c.filePath, c.host).arg(c.port).arg(c.database);
+}
+} // namespace
+
+DecimalSetting KeptDecimalSetting(const QString &formName)
+{
+    KeptDecimals &kept = keptDecimals();
+    const QString database = mainDatabaseIdentity();
+    if (kept.database != database) {
+        kept.settings.clear();
+        kept.database = database;
+    }
+    auto it = kept.settings.constFind(formName);
+    if (it != kept.settings.constEnd())
+        return *it;
+    const DecimalSetting s = ReadDecimalSetting(formName);
+    kept.settings.insert(formName, s);
+    return s;
+}
+
+void ForgetDecimalSettings() { keptDecimals().settings.clear(); }
+
+namespace {
 struct ServerClocks {
     int depth = 0;
     struct Reading {

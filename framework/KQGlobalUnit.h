@@ -106,6 +106,11 @@ struct DecimalSetting {
     QString RoundMode = QStringLiteral("四舍五入");
 };
 DecimalSetting ReadDecimalSetting(const QString &formName);
+// The setting as kept after its first read, for windows to take when they open:
+// read again once ForgetDecimalSettings was called (the decimal settings window
+// saved) or when the main database is another one.
+DecimalSetting KeptDecimalSetting(const QString &formName);
+void ForgetDecimalSettings();
 
 // ServerDate ('yyyy-MM-dd'), ServerTime ('hh:mm') and ServerDateValue from the
 // database server's clock (the workstation's when not on the server dialect, or

@@ -87,10 +87,11 @@ int LayOutEditors(QGridLayout *grid, const QList<QPair<QLabel *, QWidget *>> &pa
 void TDescribedWindow::describe(const TWindowDescription &d, QWidget *editorPanel)
 {
     m_description = d;
+    FillAuditCaptions(m_description.Fields);
     Target t = describeTarget();
     if (editorPanel)
         t.EditorPanel = editorPanel;
-    m_fields = MakeFieldsData(d.Fields);
+    m_fields = MakeFieldsData(m_description.Fields);
     if (t.Query) {
         if (!d.Table.isEmpty())
             t.Query->UseTable(d.Table, t.Update, d.Columns, d.ModifyColumns);

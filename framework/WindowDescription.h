@@ -39,7 +39,7 @@ struct TWindowDescription {
     QString Table;                 // the schema table written (empty: a window that writes nothing)
     QStringList Columns;           // columns written (empty: every column)
     QStringList ModifyColumns;     // columns an edit writes (empty: the same)
-    TFieldsDataArray Fields;       // result columns: captions, widths, formats, searches, footers
+    TFieldsDataArray Fields;       // result columns: captions (audit columns: empty takes AuditCaption), widths, formats, searches, footers
     QString GridLayoutForm;        // the grid's stored per-user layout: its form name
     QString GridLayoutTable;       //   and its layout table
     QList<TUniqueRule> Unique;

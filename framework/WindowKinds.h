@@ -92,6 +92,10 @@ inline constexpr Kind PrintEntry{"SelectPrintTableForm"};
 
 // Employees
 inline constexpr Kind Employee{"EmployeeForm"};
+inline constexpr Kind EditEmployee{"EditEmployeeForm"};
+inline constexpr Kind SelectEmployeeFile{"SelectEmployeeFileForm"};
+inline constexpr Kind SelectEmployeePicture{"SelectEmployeePictureForm"};
+inline constexpr Kind SetEmployeeField{"SetEmployeeFieldForm"};
 
 // Reminders
 inline constexpr Kind ClientAwake{"ClientAwakeForm"};

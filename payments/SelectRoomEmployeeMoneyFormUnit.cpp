@@ -54,10 +54,10 @@ TFieldsDataArray commissionColumns(bool v)
         cols += {payMoney, {.FieldName = kRate, .Caption = "佣金比例", .DataType = "N", .Width = 8, .Required = true}};
     cols += {money,
              {.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Width = 20},
-             {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Width = 8},
-             {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 12},
-             {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .Width = 8},
-             {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 12},
+             {.FieldName = "CREATE_NAME", .DataType = "C", .Width = 8},
+             {.FieldName = "CREATE_DATE", .DataType = "D", .Width = 12},
+             {.FieldName = "EDIT_NAME", .DataType = "C", .Width = 8},
+             {.FieldName = "EDIT_DATE", .DataType = "D", .Width = 12},
              {.FieldName = "ROOM_RECORD_ID", .Caption = "ROOM_RECORD_ID", .DataType = "C", .Required = true,
               .Visible = false}};
     return cols;

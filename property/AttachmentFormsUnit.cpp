@@ -117,10 +117,10 @@ TWindowDescription TAttachmentMember::listDescription() const
     fields.append({.FieldName = titleField(), .Caption = pictures ? "图片名称" : "文档题目", .DataType = "C", .Width = 30,
                    .Required = true});
     fields.append({.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Width = 30, .FindKind = "T"});
-    fields.append({.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Width = 10, .FindKind = "T"});
-    fields.append({.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 12, .FindKind = "D"});
-    fields.append({.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .Width = 10, .FindKind = "T"});
-    fields.append({.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 12, .FindKind = "D"});
+    fields.append({.FieldName = "CREATE_NAME", .DataType = "C", .Width = 10, .FindKind = "T"});
+    fields.append({.FieldName = "CREATE_DATE", .DataType = "D", .Width = 12, .FindKind = "D"});
+    fields.append({.FieldName = "EDIT_NAME", .DataType = "C", .Width = 10, .FindKind = "T"});
+    fields.append({.FieldName = "EDIT_DATE", .DataType = "D", .Width = 12, .FindKind = "D"});
     fields.append({.FieldName = w8(ownerField), .Caption = w8(ownerField), .DataType = "C", .Required = true,
                    .Visible = false});
     fields.append({.FieldName = idField(), .Caption = "纪录编号重复", .DataType = "C", .Required = true, .Visible = false});

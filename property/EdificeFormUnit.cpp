@@ -115,8 +115,8 @@ TEdificeForm::TEdificeForm(QWidget *owner) : TKQDForm(owner)
 
     QyStatusColor->OpenQuery();
     QyRoomModel->OpenQuery(); // the source of the rooms' model names
-    const DecimalSetting moneySetting = ReadDecimalSetting(kMoneyDecimalForm);
-    const DecimalSetting priceSetting = ReadDecimalSetting(kPriceDecimalForm);
+    const DecimalSetting moneySetting = KeptDecimalSetting(kMoneyDecimalForm);
+    const DecimalSetting priceSetting = KeptDecimalSetting(kPriceDecimalForm);
     MoneyDecimals = moneySetting.Decimals;
     MoneyRoundMode = moneySetting.RoundMode;
     PriceDecimals = priceSetting.Decimals;

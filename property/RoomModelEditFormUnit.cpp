@@ -18,6 +18,7 @@
 #include "SelectItemUnit.h"
 #include "PopupParts.h"
 #include "WindowKinds.h"
+#include "WindowOpener.h"
 #include "WindowRegistry.h"
 
 #include <QGridLayout>
@@ -51,10 +52,10 @@ TFieldsDataArray modelColumns()
         {.FieldName = "SURVEY_INSIDE_AREA", .Caption = "实测套内面积", .DataType = "N", .Width = 10},
         {.FieldName = "SURVEY_BUILD_AREA", .Caption = "实测建筑面积", .DataType = "N", .Width = 10},
         {.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Width = 20},
-        {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Width = 10, .FindKind = "T"},
-        {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 12, .FindKind = "D"},
-        {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .Width = 10, .FindKind = "T"},
-        {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 12, .FindKind = "D"},
+        {.FieldName = "CREATE_NAME", .DataType = "C", .Width = 10, .FindKind = "T"},
+        {.FieldName = "CREATE_DATE", .DataType = "D", .Width = 12, .FindKind = "D"},
+        {.FieldName = "EDIT_NAME", .DataType = "C", .Width = 10, .FindKind = "T"},
+        {.FieldName = "EDIT_DATE", .DataType = "D", .Width = 12, .FindKind = "D"},
         {.FieldName = "REGION_RECORD_ID", .Caption = "REGION_RECORD_ID", .DataType = "C", .Required = true, .Visible = false},
         {.FieldName = "MODEL_RECORD_ID", .Caption = "MODEL_RECORD_ID", .DataType = "C", .Required = true, .Visible = false},
     };
@@ -200,13 +201,12 @@ void TRoomModelEditForm::ShowPictures()
 {
     if (!Query->active() || Query->isEmpty())
         return;
-    TSelectRoomModelPictureForm pictures(this);
-    pictures.Rights = Rights;
-    pictures.OwnerRecordId = Query->fieldByName(QStringLiteral("MODEL_RECORD_ID"))->asString();
-    pictures.ModelName = Query->fieldByName(QStringLiteral("ROOM_MODEL"))->asString().trimmed();
-    pictures.ProjectName = ProjectName;
-    pictures.raise();
-    DialogRunner::exec(&pictures);
+    OpenWindow(kinds::SelectRoomModelPicture, this,
+               AttachmentRequest{.OwnerRecordId = Query->fieldByName(QStringLiteral("MODEL_RECORD_ID"))->asString(),
+                                 .ModelName = Query->fieldByName(QStringLiteral("ROOM_MODEL"))->asString().trimmed(),
+                                 .ProjectName = ProjectName,
+                                 .Rights = Rights},
+               {.Before = [](QWidget *w) { w->raise(); }, .Foreground = false});
 }
 
 // Runs inside the delete's transaction: a refusal or failure keeps the model and its pictures.

@@ -245,8 +245,8 @@ void TClientAwakeForm::FormShow()
     TInsertDataArray rules = ReminderInsertData();
     Query->SetInsertData(rules);
     SeedRoomFieldTable(QyFieldName);
-    const DecimalSetting money = ReadDecimalSetting(QStringLiteral("房产销售管理"));
-    const DecimalSetting price = ReadDecimalSetting(QStringLiteral("房产销售单价"));
+    const DecimalSetting money = KeptDecimalSetting(QStringLiteral("房产销售管理"));
+    const DecimalSetting price = KeptDecimalSetting(QStringLiteral("房产销售单价"));
     Money = {money.Decimals, money.RoundMode};
     Price = {price.Decimals, price.RoundMode};
     // The range asked for is loaded at once, whichever it is.

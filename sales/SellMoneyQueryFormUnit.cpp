@@ -73,7 +73,7 @@ TSellMoneyQueryForm::TSellMoneyQueryForm(QWidget *owner, const TMoneyQueryDesign
     QyFieldName->setSql({QStringLiteral("SELECT  *  FROM  SYS_ROOM_FIELD_TABLE ORDER BY FIELD_ORDER")});
     QyFieldName->OpenQuery();
     SeedRoomFieldTable(QyFieldName);
-    const DecimalSetting money = ReadDecimalSetting(QStringLiteral("房产销售管理"));
+    const DecimalSetting money = KeptDecimalSetting(QStringLiteral("房产销售管理"));
     Money = {money.Decimals, money.RoundMode};
 
     FindFormDialog = MakeFindDialog(this, design.FindCaption);

@@ -160,8 +160,8 @@ void TSellRoomPictureForm::readSettings()
     }
     ChartSettings = ReadChartSettings(G().CurrentUserID);
     applyColumnSettings();
-    const DecimalSetting money = ReadDecimalSetting(QStringLiteral("房产销售管理"));
-    const DecimalSetting price = ReadDecimalSetting(QStringLiteral("房产销售单价"));
+    const DecimalSetting money = KeptDecimalSetting(QStringLiteral("房产销售管理"));
+    const DecimalSetting price = KeptDecimalSetting(QStringLiteral("房产销售单价"));
     Money = {money.Decimals, money.RoundMode};
     Price = {price.Decimals, price.RoundMode};
 }

@@ -4,6 +4,7 @@
 #include "Decimal.h"
 #include "KQDataSourceUnit.h"
 #include "KQFun.h"
+#include "KQGlobalUnit.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "WindowKinds.h"
@@ -49,6 +50,9 @@ TDecimalForm::TDecimalForm(QWidget *owner) : TKQDForm(owner)
                           .Message = "项目名称重复",
                           .Unique = true}});
     Query->setHandler(DatasetEvent::BeforePost, [this](Dataset *) { checkDecimals(); });
+    // The windows opened after a save or a delete read the settings again.
+    Query->setHandler(DatasetEvent::AfterPost, [](Dataset *) { ForgetDecimalSettings(); });
+    Query->setHandler(DatasetEvent::AfterDelete, [](Dataset *) { ForgetDecimalSettings(); });
     Query->OpenQuery();
 }
 

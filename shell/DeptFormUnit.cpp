@@ -69,10 +69,10 @@ TFieldsDataArray deptColumns()
         {.FieldName = "COMPANY_BANK", .Caption = "开户银行", .DataType = "C", .FindKind = "T"},
         {.FieldName = "PRIOR_ID", .Caption = "上级编号", .DataType = "C", .Required = true, .Visible = false, .FindKind = "T"},
         {.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .FindKind = "T"},
-        {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .FindKind = "T"},
-        {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .FindKind = "T"},
-        {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .FindKind = "T"},
-        {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .FindKind = "T"},
+        {.FieldName = "EDIT_NAME", .DataType = "C", .FindKind = "T"},
+        {.FieldName = "EDIT_DATE", .DataType = "D", .FindKind = "T"},
+        {.FieldName = "CREATE_NAME", .DataType = "C", .FindKind = "T"},
+        {.FieldName = "CREATE_DATE", .DataType = "D", .FindKind = "T"},
     };
 }
 

@@ -219,8 +219,9 @@ void TMainForm::FormCreate()
     // The places money and unit prices are shown with, from the decimal settings.
     if (DbRegistry::isOpen(kDb)) {
         try {
-            ReadDecimalSetting(kMoneyDecimalForm);
-            ReadDecimalSetting(kPriceDecimalForm);
+            ForgetDecimalSettings();
+            KeptDecimalSetting(kMoneyDecimalForm);
+            KeptDecimalSetting(kPriceDecimalForm);
         } catch (const std::exception &) {
             // An unreadable setting leaves the seeded places.
         }

@@ -149,7 +149,7 @@ TSellClientOughtMoneyForm::TSellClientOughtMoneyForm(QWidget *owner) : TRegionTr
     QyFieldName->setSql({QStringLiteral("SELECT  *  FROM  SYS_ROOM_FIELD_TABLE ORDER BY FIELD_ORDER")});
     QyFieldName->OpenQuery();
     SeedRoomFieldTable(QyFieldName);
-    const DecimalSetting money = ReadDecimalSetting(QStringLiteral("房产销售管理"));
+    const DecimalSetting money = KeptDecimalSetting(QStringLiteral("房产销售管理"));
     Money = {money.Decimals, money.RoundMode};
 
     FindFormDialog = MakeFindDialog(this, QStringLiteral("房产销售付款计划"));

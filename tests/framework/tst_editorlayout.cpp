@@ -76,6 +76,33 @@ private slots:
         QFETCH(QStringList, places);
         QCOMPARE(layOut(entries, across, firstRow), places);
     }
+
+    // A column described without a caption takes an audit column's caption; a
+    // caption given stays, other columns stay without one.
+    void auditCaptions_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("creator") << "CREATE_NAME" << "" << "建档人员";
+        QTest::newRow("created") << "CREATE_DATE" << "" << "建档日期";
+        QTest::newRow("editor") << "EDIT_NAME" << "" << "修改人员";
+        QTest::newRow("edited") << "EDIT_DATE" << "" << "修改日期";
+        QTest::newRow("verifier") << "VERIFY_NAME" << "" << "审核人员";
+        QTest::newRow("verified") << "VERIFY_DATE" << "" << "审核日期";
+        QTest::newRow("a caption given stays") << "CREATE_NAME" << "录入人" << "录入人";
+        QTest::newRow("not an audit column") << "NOTE" << "" << "";
+        QTest::newRow("matched by exact name") << "create_name" << "" << "";
+    }
+    void auditCaptions()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, given);
+        QFETCH(QString, caption);
+        TFieldsDataArray fields{{.FieldName = field, .Caption = given}};
+        FillAuditCaptions(fields);
+        QCOMPARE(fields.first().Caption, caption);
+    }
 };
 
 QTEST_MAIN(TestEditorLayout)

@@ -115,6 +115,8 @@ private slots:
     void noRightsNoButtons();
     void userDrivesTheWindow_data() { addBackendRows(); }
     void userDrivesTheWindow();
+    void keptSettingsFollowSaves_data() { addBackendRows(); }
+    void keptSettingsFollowSaves();
     void screenshot();
 };
 
@@ -270,6 +272,41 @@ void TestDecimalForm::userDrivesTheWindow()
     key(f, Qt::Key_F12);
     QTRY_VERIFY(f.isNull());
     QCOMPARE(closed.count(), 1);
+}
+
+// The kept settings are read once, and again after the window saved or deleted.
+void TestDecimalForm::keptSettingsFollowSaves()
+{
+    ScratchDb db(currentBackend());
+    createSchema(kDb);
+    addUser(kDb, "U01", "张三");
+    grant(kDb, "U01", 3, 1, {"是", "是", "是", "是", "是", "否", "否"});
+    ReadServerDateTime();
+    auto kept = [](const QString &form) {
+        const DecimalSetting s = KeptDecimalSetting(form);
+        return QString::number(s.Decimals) + QLatin1Char(' ') + s.RoundMode;
+    };
+    QCOMPARE(kept(kMoneyDecimalForm), QString("0 四舍五入"));
+    // Written behind the kit's back: the kept value stays.
+    runSql(kDb, "UPDATE KQ_DECIMAL_TABLE SET DECIMAL_NUMBER = 1 WHERE FORM_NAME = ?", {kMoneyDecimalForm});
+    QCOMPARE(kept(kMoneyDecimalForm), QString("0 四舍五入"));
+
+    QPointer<TDecimalForm> f = new TDecimalForm;
+    showActive(f);
+    QVERIFY(f->Query->locate("FORM_NAME", kMoneyDecimalForm));
+    key(f, Qt::Key_F6);
+    typeInto(f->DBEdit2, "2");
+    f->DBComboBox1->setCurrentIndex(1);
+    key(f, Qt::Key_F8);
+    QCOMPARE(f->Query->state(), DatasetState::Browse);
+    QCOMPARE(kept(kMoneyDecimalForm), QString("2 五舍六入"));
+
+    QCOMPARE(kept(kPriceDecimalForm), QString("2 四舍五入"));
+    QVERIFY(f->Query->locate("FORM_NAME", kPriceDecimalForm));
+    prompts().answer(true);
+    key(f, Qt::Key_F7);
+    QCOMPARE(kept(kPriceDecimalForm), QString("1 四舍五入"));
+    delete f;
 }
 
 void TestDecimalForm::screenshot()
