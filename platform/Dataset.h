@@ -274,6 +274,7 @@ private:
     const std::vector<char> *writtenMarks() const;
     bool differsFromRead(const Field *f, const std::vector<char> *written) const;
     ValueRef refOf(const Field *f) const;
+    const DatasetColumn *browsedColumn(int slot, quint32 *stored) const;
     ValueRef refAt(int row, const Field *f) const;
     ValueRef cellOf(Handle h, int slot) const;
     std::vector<QVariant> rowValues(Handle h) const;
@@ -443,6 +444,20 @@ inline ValueRef Dataset::bufferRef(int slot) const
                                                              : ValueRef();
     }
     return slot < int(m_buffer.size()) ? ValueRef(&m_buffer[size_t(slot)]) : ValueRef();
+}
+
+// The column and stored row a data field reads while the cursor browses a row as it
+// was read (nothing written, no calculation or apply under way); null otherwise.
+inline const DatasetColumn *Dataset::browsedColumn(int slot, quint32 *stored) const
+{
+    if (m_calcValues || m_override != kNoRow || isEditing() || m_cur < 0 || m_cur >= int(m_view.size()) || slot < 0
+        || slot >= m_dataFieldCount || size_t(slot) >= m_columns.size())
+        return nullptr;
+    const Row &r = m_pool[m_view[size_t(m_cur)]];
+    if (r.values || r.stored < 0)
+        return nullptr;
+    *stored = quint32(r.stored);
+    return &m_columns[size_t(slot)];
 }
 
 inline ValueRef Dataset::refOf(const Field *f) const

@@ -423,7 +423,13 @@ QByteArray ValueRef::toBytes() const
 }
 
 ValueRef Field::ref() const { return m_dataset->refOf(this); }
-QVariant Field::value() const { return m_dataset->refOf(this).toVariant(); }
+QVariant Field::value() const
+{
+    quint32 row;
+    if (const DatasetColumn *c = m_dataset->browsedColumn(m_fieldNo, &row)) // browsing: no ValueRef between
+        return c->variant(row);
+    return m_dataset->refOf(this).toVariant();
+}
 void Field::setValue(const QVariant &v) { m_dataset->writeValue(this, convert(v)); }
 QVariant Field::oldValue() const { return m_dataset->readOldValue(this); }
 bool Field::isNull() const { return ref().isNull(); }
