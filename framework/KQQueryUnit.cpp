@@ -814,13 +814,7 @@ bool TKQQuery::GenerateInsertValue(int index, bool countersOnly)
 
 namespace {
 
-QString withoutTrailingBlanks(const QString &s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return n == s.size() ? s : s.left(n);
-}
+using NewIds::withoutTrailingBlanks;
 
 // The ids of a column that begin with a time stamp, read with one statement. Inside a
 // transaction they are read once per stamp and the ids given out since are added, so a
@@ -969,7 +963,7 @@ int TKQQuery::claimKeys()
 {
     // At most this many ids taken one after the other before the save is refused.
     constexpr int kMoves = 50;
-    NewIds::lock(databaseName(), m_tableName);
+    lockNewRows(databaseName(), m_tableName);
     const bool inserting = state() == DatasetState::Insert;
     if (inserting) {
         const QHash<QString, QString> ids = freeStampIds(false, true);
@@ -1179,7 +1173,7 @@ void TKQQuery::SaveRecord()
     const bool claims = SqlType != urStandard && !WriteThrough && claimsKeys();
     const bool ownTransaction = claims && !transactionActive(db);
     if (claims && !ownTransaction)
-        NewIds::lock(db, m_tableName);
+        lockNewRows(db, m_tableName);
     m_claimFollows = ownTransaction;
     // A new row's time-stamp ids move to free values before the checks and the write.
     m_idRetries = 0;

@@ -12,6 +12,8 @@ namespace {
 // The most ids of one stamp looked at before giving up: far beyond what one second brings.
 constexpr int kRunLength = 100000;
 
+} // namespace
+
 QString withoutTrailingBlanks(const QString &s)
 {
     qsizetype n = s.size();
@@ -19,10 +21,6 @@ QString withoutTrailingBlanks(const QString &s)
         --n;
     return n == s.size() ? s : s.left(n);
 }
-
-} // namespace
-
-void lock(const QString &db, const QString &table) { lockNewRows(db, table); }
 
 QSet<QString> takenWithPrefix(const QString &db, const QString &table, const QString &column, const QString &base)
 {

@@ -14,9 +14,8 @@
 
 namespace velmora::NewIds {
 
-// Inside the connection's transaction: the lock on new rows of `table`, held until
-// the transaction ends (see lockNewRows).
-void lock(const QString &db, const QString &table);
+// An id as stored in a fixed-width column, without the blanks that pad it.
+QString withoutTrailingBlanks(const QString &s);
 
 // The ids of `column` in `table` that begin with `base`, without trailing blanks, read now.
 QSet<QString> takenWithPrefix(const QString &db, const QString &table, const QString &column, const QString &base);

@@ -105,7 +105,7 @@ AddResult add(const QString &db, const QString &table, const CatalogueRow &row, 
         QString id = row.PrintId;
         if (storedId) {
             // Under the catalogue's lock on new rows the id found free stays free until written.
-            NewIds::lock(db, kCatalogue);
+            lockNewRows(db, kCatalogue);
             if (id.isEmpty() || NewIds::isTaken(db, kCatalogue, QStringLiteral("PRINT_ID"), id)
                 || NewIds::isTaken(db, table, QStringLiteral("PRINT_ID"), id))
                 id = id.isEmpty() ? newPrintId(db, table) : freePrintId(db, table, id);
