@@ -264,10 +264,8 @@ TEmployeeFieldSet BuildEmployeeFieldSet(const QList<TEmployeeFieldRow> &rows)
     s.SortFields << QStringLiteral("EMPLOYEE_ORDER_ID,EMPLOYEE_ID");
 
     auto tail = [&](int from, const QString &orderType) {
-        put(from++, {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .FindKind = "T"});
-        put(from++, {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .FindKind = "D"});
-        put(from++, {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .FindKind = "T"});
-        put(from++, {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .FindKind = "D"});
+        for (const TFieldsData &audit : AuditFieldsData(false))
+            put(from++, audit);
         put(from++, {.FieldName = "EMPLOYEE_RECORD_ID", .Caption = "纪录编号", .DataType = "C", .Required = true,
                      .Visible = false});
         put(from++, {.FieldName = "COMPANY_ID", .Caption = "COMPANY_ID", .DataType = "C", .Required = true, .Visible = false});

@@ -62,6 +62,22 @@ void FillAuditCaptions(TFieldsDataArray &fields)
             f.Caption = AuditCaption(f.FieldName);
 }
 
+TFieldsDataArray AuditFieldsData(bool verified, int nameWidth, int dateWidth, const QString &findTable)
+{
+    TFieldsDataArray fields;
+    for (const char *who : {"VERIFY", "CREATE", "EDIT"}) {
+        if (!verified && QLatin1String(who) == QLatin1String("VERIFY"))
+            continue;
+        const QString name = QLatin1String(who) + QStringLiteral("_NAME");
+        const QString date = QLatin1String(who) + QStringLiteral("_DATE");
+        fields.append({.FieldName = name, .Caption = AuditCaption(name), .DataType = "C", .Width = nameWidth,
+                       .FindKind = "T", .FindTable = findTable});
+        fields.append({.FieldName = date, .Caption = AuditCaption(date), .DataType = "D", .Width = dateWidth,
+                       .FindKind = "D", .FindTable = findTable});
+    }
+    return fields;
+}
+
 EditorFactory::EditorFactory(DataSource *source, const QString &table, TFieldsDataRef columns)
     : m_source(source), m_table(table), m_columns(std::move(columns))
 {

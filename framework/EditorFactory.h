@@ -26,6 +26,10 @@ namespace velmora {
 QString AuditCaption(const QString &fieldName);
 // Audit columns described without a caption take theirs from AuditCaption.
 void FillAuditCaptions(TFieldsDataArray &fields);
+// The audit columns as searchable result columns with their captions: the verifying
+// ones when `verified`, then the creating and the last editing, each name before
+// date; names are searched as text, dates as dates. Widths of 0 leave the grid's own.
+TFieldsDataArray AuditFieldsData(bool verified, int nameWidth = 0, int dateWidth = 0, const QString &findTable = {});
 
 class DataSource;
 class DBEdit;

@@ -42,6 +42,23 @@ void setColoursOf(QWidget *w, const QColor &normal, const QColor &focus)
 
 bool isDataEdit(const QWidget *w) { return kqIsA(w, "TKQDBEdit") || kqIsA(w, "DBEdit"); }
 
+// The locking roles of a master's or a detail's control while the other changes:
+// 3 and 4 make a data edit read-only, reached by the mouse only, and settle the
+// control (true); 2 makes it read-only before the class rules.
+bool lockedByRole(QWidget *w, int role)
+{
+    if (role == 3 || role == 4) {
+        if (isDataEdit(w)) {
+            setReadOnlyOf(w, true);
+            w->setFocusPolicy(Qt::ClickFocus);
+        }
+        return true;
+    }
+    if (role == 2 && isDataEdit(w))
+        setReadOnlyOf(w, true);
+    return false;
+}
+
 } // namespace
 
 bool kqIsA(const QObject *o, const char *name)
@@ -124,22 +141,8 @@ void TKQDataSource::UpdateButtonRights()
 void TKQDataSource::classRules(QWidget *w, int role, int tag, const Colours &c)
 {
     const bool t2 = role == 2;
-    if (kqIsA(w, "TKQEdit") || kqIsA(w, "TKQDBEdit") || kqIsA(w, "DBEdit")) {
-        // The combo edits derive from the edits: their own rules come first.
-        if (kqIsA(w, "TKQDBComboEdit") || kqIsA(w, "TKQComboEdit")) {
-            setReadOnlyOf(w, c.readOnly || t2 || role == 7);
-            bool button = !c.browsing;
-            if (role == 6 || role == 7)
-                button = c.browsing;
-            if (hasProperty(w, "buttonEnabled"))
-                w->setProperty("buttonEnabled", button);
-        } else if (kqIsA(w, "TKQLDBComboEdit") || kqIsA(w, "TKQLComboEdit")) {
-            setReadOnlyOf(w, c.readOnly || t2 || role == 7);
-        } else {
-            setReadOnlyOf(w, c.readOnly || t2);
-        }
-        setColoursOf(w, c.normal, c.focus);
-    } else if (kqIsA(w, "TKQDBComboEdit") || kqIsA(w, "TKQComboEdit")) {
+    // The combo edits (most derive from the edits) take their own rules first.
+    if (kqIsA(w, "TKQDBComboEdit") || kqIsA(w, "TKQComboEdit")) {
         setReadOnlyOf(w, c.readOnly || t2 || role == 7);
         bool button = !c.browsing;
         if (role == 6 || role == 7)
@@ -149,6 +152,9 @@ void TKQDataSource::classRules(QWidget *w, int role, int tag, const Colours &c)
         setColoursOf(w, c.normal, c.focus);
     } else if (kqIsA(w, "TKQLDBComboEdit") || kqIsA(w, "TKQLComboEdit")) {
         setReadOnlyOf(w, c.readOnly || t2 || role == 7);
+        setColoursOf(w, c.normal, c.focus);
+    } else if (kqIsA(w, "TKQEdit") || kqIsA(w, "TKQDBEdit") || kqIsA(w, "DBEdit")) {
+        setReadOnlyOf(w, c.readOnly || t2);
         setColoursOf(w, c.normal, c.focus);
     } else if (kqIsA(w, "TKQDBComboBox") || kqIsA(w, "DBComboBox")) {
         setReadOnlyOf(w, c.readOnly || t2);
@@ -180,15 +186,8 @@ void TKQDataSource::SetControlsState()
         if (IS_MASTER_CHANGE) {
             if (tag >= 500)
                 continue; // the detail's controls
-            if (tag == 3 || tag == 4) {
-                if (isDataEdit(w)) {
-                    setReadOnlyOf(w, true);
-                    w->setFocusPolicy(Qt::ClickFocus);
-                }
+            if (lockedByRole(w, tag))
                 continue;
-            }
-            if (tag == 2 && isDataEdit(w))
-                setReadOnlyOf(w, true);
             if (tag == 5 && (kqIsA(w, "TKQDBComboEdit") || kqIsA(w, "TKQComboEdit")))
                 continue;
             classRules(w, tag, tag, c);
@@ -203,15 +202,8 @@ void TKQDataSource::SetControlsState()
             if (tag < 500)
                 continue;
             const int role = (tag >= 502 && tag <= 507) ? tag - 500 : 0;
-            if (role == 3 || role == 4) {
-                if (isDataEdit(w)) {
-                    setReadOnlyOf(w, true);
-                    w->setFocusPolicy(Qt::ClickFocus);
-                }
+            if (lockedByRole(w, role))
                 continue;
-            }
-            if (role == 2 && isDataEdit(w))
-                setReadOnlyOf(w, true);
             classRules(w, role, tag, c);
             continue;
         }

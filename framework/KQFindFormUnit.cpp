@@ -406,6 +406,23 @@ bool TKQFindFormBase::eventFilter(QObject *watched, QEvent *event)
 
 // ---------------------------------------------------------------------------
 
+QGridLayout *TKQFindFormBase::criteriaGrid() const
+{
+    auto *grid = new QGridLayout;
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(ComboBox1, 0, 1, 1, 3);
+    grid->addWidget(Label2, 1, 0);
+    grid->addWidget(ComboBox2, 1, 1, 1, 3);
+    grid->addWidget(Label3, 2, 0);
+    grid->addWidget(TextEdit, 2, 1, 1, 3);
+    grid->addWidget(DateEdit, 2, 1, 1, 3);
+    grid->addWidget(ComboBox3, 2, 1, 1, 3);
+    grid->addWidget(YearEdit, 2, 1);
+    grid->addWidget(Label4, 2, 2);
+    grid->addWidget(MonthEdit, 2, 3);
+    return grid;
+}
+
 TKQFindForm::TKQFindForm(QWidget *parent) : TKQFindFormBase(FindDialogKind::Multi, parent)
 {
     setObjectName(QStringLiteral("KQFindForm"));
@@ -425,18 +442,7 @@ TKQFindForm::TKQFindForm(QWidget *parent) : TKQFindFormBase(FindDialogKind::Mult
     ClearButton->setEnabled(false);
     SureButton->setEnabled(false);
 
-    auto *grid = new QGridLayout;
-    grid->addWidget(Label1, 0, 0);
-    grid->addWidget(ComboBox1, 0, 1, 1, 3);
-    grid->addWidget(Label2, 1, 0);
-    grid->addWidget(ComboBox2, 1, 1, 1, 3);
-    grid->addWidget(Label3, 2, 0);
-    grid->addWidget(TextEdit, 2, 1, 1, 3);
-    grid->addWidget(DateEdit, 2, 1, 1, 3);
-    grid->addWidget(ComboBox3, 2, 1, 1, 3);
-    grid->addWidget(YearEdit, 2, 1);
-    grid->addWidget(Label4, 2, 2);
-    grid->addWidget(MonthEdit, 2, 3);
+    QGridLayout *grid = criteriaGrid();
     auto *top = new QHBoxLayout;
     top->addLayout(grid, 1);
     auto *buttons = new QVBoxLayout;

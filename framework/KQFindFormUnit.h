@@ -18,6 +18,8 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 
+class QGridLayout;
+
 namespace velmora {
 
 class TKQComboBox;
@@ -90,6 +92,9 @@ protected:
     void fillBoxes();
     QWidget *focusTarget(FindFocus f) const;
     void setPopupKinds(const QStringList &kinds) { m_popupKinds = kinds; }
+    // The field, relation and value rows (the value editors share one place; the
+    // month beside the year), as both dialogs lay them out.
+    QGridLayout *criteriaGrid() const;
     const Dialect &dialect() const;
 
     FindDialogKind m_kind;

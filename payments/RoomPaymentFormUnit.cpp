@@ -12,7 +12,9 @@
 #include "KQGlobalUnit.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
+#include "PrintFieldLists.h"
 #include "Prompt.h"
+#include "RoomNames.h"
 #include "RoomTotalsUnit.h"
 #include "WindowKinds.h"
 #include "PaymentRequests.h"
@@ -29,7 +31,6 @@ namespace velmora {
 namespace {
 
 const QString kUnverified = QStringLiteral("未审核");
-const QString kRoomKey = QStringLiteral("ROOM_RECORD_ID");
 const QString kPlanKey = QStringLiteral("CHARGE_OUGHT_ID");
 const QString kPayId = QStringLiteral("PAY_RECORD_ID");
 const QStringList kPayKinds = {QStringLiteral("首付款"), QStringLiteral("按揭付款"), QStringLiteral("分期付款"),
@@ -128,37 +129,25 @@ TFieldsDataArray listColumns(const PaymentColumns &c, bool receipts)
         amount,
         {.FieldName = c.Bill, .Caption = "票据编号", .DataType = "C", .Width = 12, .FindKind = "T"},
         {.FieldName = "PAY_EMPLOYEE_NAME", .Caption = "经办人员", .DataType = "C", .Width = 8, .FindKind = "DT"},
-        {.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Width = 20, .FindKind = "T"},
-        {.FieldName = "VERIFY_NAME", .Caption = "审核人员", .DataType = "C", .Width = 8, .FindKind = "T"},
-        {.FieldName = "VERIFY_DATE", .Caption = "审核日期", .DataType = "D", .Width = 12, .FindKind = "D"},
-        {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Width = 8, .FindKind = "T"},
-        {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 12, .FindKind = "D"},
-        {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .Width = 8, .FindKind = "T"},
-        {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 12, .FindKind = "D"},
+        {.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Width = 20, .FindKind = "T"}}
+        + AuditFieldsData(true, 8, 12) + TFieldsDataArray{
         {.FieldName = "ROOM_RECORD_ID", .Caption = "ROOM_RECORD_ID", .DataType = "C", .Required = true, .Visible = false},
         {.FieldName = "PAY_RECORD_ID", .Caption = "纪录编号", .DataType = "C", .Required = true, .Visible = false}};
 }
 
 // What prints: the payment with its room, for single-table templates; the export: the list up to the note.
-PrintRequest printOf(const PaymentColumns &c, bool receipts, const TFieldsDataArray &cols)
+PrintRequest printOf(bool receipts, const TFieldsDataArray &cols)
 {
-    QList<QPair<QString, QString>> printed = {{"STATUS", "状态"}, {"ROOM_ADD", "房产位置"}, {c.Date, "付款日期"}};
-    if (receipts)
-        printed.append({QStringLiteral("PAY_TYPE"), QStringLiteral("付款类别")});
-    printed += {{c.Name, "帐款名称"}, {c.Money, "付款金额"}, {c.Bill, "票据编号"}, {"PAY_EMPLOYEE_NAME", "经办人员"},
-                {"NOTE", "备注"}, {"VERIFY_DATE", "审核日期"}, {"VERIFY_NAME", "审核人员"}, {"CREATE_DATE", "建档日期"},
-                {"CREATE_NAME", "建档人员"}, {"EDIT_DATE", "修改日期"}, {"EDIT_NAME", "修改人员"}};
-    TExcelFieldArray exported;
-    for (const TFieldsData &f : cols) {
-        exported.append({.FieldName = f.FieldName, .Caption = f.Caption});
-        if (f.FieldName == QLatin1String("NOTE"))
-            break;
-    }
+    // Printed: the list up to the note with the room after the status, then the audit columns.
+    const TColumnCaptions listed = ColumnsUpTo(cols, QStringLiteral("NOTE"));
+    TColumnCaptions printed = listed;
+    printed.insert(1, {QStringLiteral("ROOM_ADD"), QStringLiteral("房产位置")});
+    printed += AuditPrintColumns();
     return {.PrintIndex = receipts ? QStringLiteral("SelectRoomIntoMneyEdit") : QStringLiteral("SelectRoomCommissionPay"),
             .TemplateTable = receipts ? QStringLiteral("SYS_PRINT_MONEY_TABLE") : QStringLiteral("SYS_PRINT_COMMISSION_MONEY_TABLE"),
             .TemplateKind = 1,
             .MasterFields = ListedPrintFields(printed),
-            .ExportColumns = exported};
+            .ExportColumns = ExportColumnsOf(listed)};
 }
 
 } // namespace
@@ -186,7 +175,7 @@ TWindowDescription TRoomPaymentForm::paymentDescription()
         {.FieldName = c.Bill, .Name = "KQDBEdit_Bill", .Into = Into(KQDBEdit_Bill)},
         {.FieldName = "NOTE", .Name = "KQDBEdit_NOTE", .Span = receipts ? 2 : 1, .Into = Into(KQDBEdit_NOTE)}};
     const TFieldsDataArray cols = listColumns(c, receipts);
-    PrintRequest print = printOf(c, receipts, cols);
+    PrintRequest print = printOf(receipts, cols);
     print.MasterDataSetPath = QStringLiteral("M,") + objectName() + QStringLiteral(".Query");
     return {.Table = c.Table,
             .Fields = cols,

@@ -33,18 +33,11 @@ const QString kValid = QStringLiteral("有效提醒");
 const QString kAwakeStatement = QStringLiteral("SELECT  B.* FROM KQ_ROOM_AWAKE_TABLE B ");
 const QString kAwakeOrder = QStringLiteral(" ORDER BY B.AWAKE_DATE,B.AWAKE_ID");
 
-void showModal(QWidget *w)
-{
-    ForceFocus(w);
-    if (auto *d = qobject_cast<QDialog *>(w))
-        DialogRunner::exec(d);
-}
-
 } // namespace
 
 TFieldsDataArray AwakeFieldsData()
 {
-    const TFieldsDataArray columns = {
+    const TFieldsDataArray columns = TFieldsDataArray{
         {.FieldName = "STATUS", .Caption = "提醒状态", .DataType = "C", .Width = 10, .FindKind = "B",
          .FindField = "有效提醒;作废提醒"},
         {.FieldName = "AWAKE_ID", .Caption = "提醒编号", .DataType = "C", .Width = 13, .Required = true, .FindKind = "T"},
@@ -54,12 +47,7 @@ TFieldsDataArray AwakeFieldsData()
         {.FieldName = "AWAKE_EMPLOYEE_NAME", .Caption = "提醒人员", .DataType = "C", .Width = 10, .Required = true,
          .FindKind = "T"},
         {.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Width = 20, .FindKind = "T"},
-        {.FieldName = "VERIFY_NAME", .Caption = "审核人员", .DataType = "C", .Width = 10, .FindKind = "T"},
-        {.FieldName = "VERIFY_DATE", .Caption = "审核日期", .DataType = "D", .Width = 12, .FindKind = "D"},
-        {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Width = 10, .FindKind = "T"},
-        {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 12, .FindKind = "D"},
-        {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .Width = 10, .FindKind = "T"},
-        {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 12, .FindKind = "D"},
+    } + AuditFieldsData(true, 10, 12) + TFieldsDataArray{
         {.FieldName = "ROOM_RECORD_ID", .Caption = "ROOM_RECORD_ID", .DataType = "C", .Visible = false},
         {.FieldName = "REGION_RECORD_ID", .Caption = "REGION_RECORD_ID", .DataType = "C", .Visible = false},
     };

@@ -960,12 +960,7 @@ void TEdificeForm::BuildRoomColumns()
                          .FindTable = alias,
                          .Footer = QLatin1String(c[0]) == QLatin1String("CONTRACT_RATE") ? QString() : QStringLiteral("@Sum")});
     }
-    cols.append({.FieldName = "VERIFY_NAME", .Caption = "审核人员", .DataType = "C", .FindKind = "T", .FindTable = alias});
-    cols.append({.FieldName = "VERIFY_DATE", .Caption = "审核日期", .DataType = "D", .FindKind = "D", .FindTable = alias});
-    cols.append({.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .FindKind = "T", .FindTable = alias});
-    cols.append({.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .FindKind = "D", .FindTable = alias});
-    cols.append({.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .FindKind = "T", .FindTable = alias});
-    cols.append({.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .FindKind = "D", .FindTable = alias});
+    cols += AuditFieldsData(true, 0, 0, alias);
     cols.append({.FieldName = "REGION_RECORD_ID", .Caption = "REGION_RECORD_ID", .DataType = "C", .Required = true,
                  .Visible = false, .FindTable = alias});
     m_roomColumns = MakeFieldsData(cols);

@@ -25,6 +25,8 @@
 #include "SelectItemUnit.h"
 #include "SelectEmployeeFormUnit.h"
 #include "PropertyRequests.h"
+#include "ReceiptPrintout.h"
+#include "EdificeAwakeUnit.h"
 #include "WindowKinds.h"
 #include "WindowOpener.h"
 #include "WindowRegistry.h"
@@ -475,24 +477,6 @@ TPrintFieldsArray RoomPrintFieldArray(const TRegisterContext &form)
 
 namespace {
 
-TPrintFieldsArray fieldList(const QList<std::pair<const char *, const char *>> &fields, const char *kind)
-{
-    TPrintFieldsArray list;
-    const bool master = QLatin1String(kind) == QLatin1String("M");
-    for (const auto &f : fields)
-        list.append({.FieldName = QLatin1String(f.first), .Caption = QString::fromUtf8(f.second),
-                     .DataSet = QLatin1String(kind), .MasterList = master, .DetailList = !master});
-    return list;
-}
-
-TExcelFieldArray exportColumns(const TPrintFieldsArray &fields)
-{
-    TExcelFieldArray columns;
-    for (const TPrintFields &f : fields)
-        columns.append({.FieldName = f.FieldName, .Caption = f.Caption});
-    return columns;
-}
-
 // The print entry form when it is registered, else the list report of the dataset;
 // the register's controls stay where they are meanwhile.
 void print(const TRegisterContext &form, const PrintRequest &request)
@@ -535,7 +519,7 @@ void PrintRoomList(const TRegisterContext &form)
                      .ExportEnabled = true,
                      .ExportDataSet = form.Query,
                      .ExportReportName = regionTitle(form, QStringLiteral("房产资料"), QStringLiteral("房产资料"))};
-    job.ExportColumns = exportColumns(job.MasterFields);
+    job.ExportColumns = ExportColumnsOf(job.MasterFields);
     for (const TPrintFields &f : job.MasterFields) {
         QString sum;
         for (const char *part : {"PUBLIC_AREA", "INSIDE_AREA", "BUILD_AREA", "_MONEY", "_NUMBER"})
@@ -577,36 +561,7 @@ void PrintRoomReceipts(const TRegisterContext &form)
     for (const UnlistedReceipt &u : ListRoomReceipts(pay, kDb, text(room, "ROOM_RECORD_ID"),
                                                      StrToMoney(room->fieldByName(QStringLiteral("REAL_ROOM_SUM_MONEY"))->asString())))
         ShowErrorMsg(u.Message());
-    PrintRequest job{.PrintIndex = QStringLiteral("EditRoomPayForm"),
-                     .TemplateTable = QStringLiteral("SYS_PRINT_MONEY_TABLE"),
-                     .TemplateKind = 2,
-                     .DesignCaption = QStringLiteral("设置房产销售收款资料报表(单表报表模版)"),
-                     .DetailFields = fieldList({{"STATUS", "状态"},           {"ROOM_ADD", "房产位置"},
-                                                {"PAY_ROOM_DATE", "付款日期"},  {"PAY_TYPE", "付款类别"},
-                                                {"PAY_ROOM_NAME", "帐款名称"},  {"PAY_ROOM_MONEY", "付款金额"},
-                                                {"OWE_ROOM_MONEY", "未付金额"}, {"PAY_ROOM_ID", "票据编号"},
-                                                {"PAY_EMPLOYEE_NAME", "经办人员"}, {"NOTE", "备注"},
-                                                {"VERIFY_DATE", "审核日期"},    {"VERIFY_NAME", "审核人员"},
-                                                {"CREATE_DATE", "建档日期"},    {"CREATE_NAME", "建档人员"},
-                                                {"EDIT_DATE", "修改日期"},      {"EDIT_NAME", "修改人员"}},
-                                               "D"),
-                     .MasterDataSetPath = kRoomPath,
-                     .BookmarkDataSet = pay,
-                     .ExportEnabled = true,
-                     .ExportDataSet = pay,
-                     .ExportReportName = roomAdd + QStringLiteral("房产销售收款单据"),
-                     .ExportColumns = exportColumns(fieldList({{"STATUS", "状态"},
-                                                               {"PAY_ROOM_DATE", "付款日期"},
-                                                               {"PAY_TYPE", "付款类别"},
-                                                               {"PAY_ROOM_NAME", "帐款名称"},
-                                                               {"PAY_ROOM_MONEY", "付款金额"},
-                                                               {"OWE_ROOM_MONEY", "未付金额"},
-                                                               {"PAY_ROOM_ID", "票据编号"},
-                                                               {"PAY_EMPLOYEE_NAME", "经办人员"},
-                                                               {"NOTE", "备注"}},
-                                                              "D")),
-                     .ExportTitle = {{.FieldName = roomAdd}}};
-    print(form, job);
+    print(form, ReceiptPrintRequest(pay, roomAdd, kRoomPath));
     // The print entry form is done with the staged rows when it closes; the list
     // report's preview stays open on them (to show and export them), and the next
     // printout stages them again.
@@ -616,20 +571,9 @@ void PrintRoomReceipts(const TRegisterContext &form)
 
 void PrintReminderList(const TRegisterContext &form)
 {
-    const TPrintFieldsArray fields = fieldList({{"STATUS", "提醒状态"},
-                                                {"AWAKE_ID", "提醒编号"},
-                                                {"AWAKE_DATE", "提醒日期"},
-                                                {"AWAKE_NAME", "提醒内容"},
-                                                {"AWAKE_RESULT", "处理结果"},
-                                                {"AWAKE_EMPLOYEE_NAME", "提醒人员"},
-                                                {"NOTE", "备注"},
-                                                {"VERIFY_DATE", "审核日期"},
-                                                {"VERIFY_NAME", "审核人员"},
-                                                {"CREATE_DATE", "建档日期"},
-                                                {"CREATE_NAME", "建档人员"},
-                                                {"EDIT_DATE", "修改日期"},
-                                                {"EDIT_NAME", "修改人员"}},
-                                               "M");
+    // The reminder columns up to the note, then the audit columns.
+    const TPrintFieldsArray fields =
+        PrintFieldList(ColumnsUpTo(AwakeFieldsData(), QStringLiteral("NOTE")) + AuditPrintColumns(), QStringLiteral("M"));
     print(form, {.PrintIndex = QStringLiteral("EdificeFormAwake"),
                  .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_TABLE"),
                  .TemplateKind = 1,
@@ -639,7 +583,7 @@ void PrintReminderList(const TRegisterContext &form)
                  .ExportEnabled = true,
                  .ExportDataSet = form.QyAwake,
                  .ExportReportName = regionTitle(form, QStringLiteral("房产资料"), QStringLiteral("房产事务提醒资料")),
-                 .ExportColumns = exportColumns(fields)});
+                 .ExportColumns = ExportColumnsOf(fields)});
 }
 
 } // namespace velmora

@@ -11,6 +11,7 @@
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "Prompt.h"
+#include "RoomNames.h"
 #include "SchemaUnit.h"
 #include "SheetReader.h"
 #include "SqlQuery.h"
@@ -23,8 +24,6 @@ namespace velmora {
 
 namespace {
 
-const QString kRoomTable = QStringLiteral("KQ_ROOM_TABLE");
-const QString kRecordId = QStringLiteral("ROOM_RECORD_ID");
 const QString kRegionId = QStringLiteral("REGION_RECORD_ID");
 // The room model is shown by name through a lookup; the room row keeps the model's record id.
 const QString kModelName = QStringLiteral("ROOM_MODEL");
@@ -89,7 +88,7 @@ bool IsImportableRoomColumn(const QString &name)
 {
     const QString n = name.trimmed().toUpper();
     // The record and region ids are the import's own.
-    if (n.isEmpty() || n == kRecordId || n == kRegionId)
+    if (n.isEmpty() || n == kRoomKey || n == kRegionId)
         return false;
     if (n == kModelName)
         return true;
@@ -120,7 +119,7 @@ RoomImportReport ImportSheetRooms(TKQQuery *rooms, const QString &regionId, cons
 {
     RoomImportReport report;
     const QString db = rooms->databaseName();
-    const int idWidth = schema::columnByteWidth(kRoomTable, kRecordId);
+    const int idWidth = schema::columnByteWidth(kRoomTable, kRoomKey);
 
     // The room field of each sheet column that has a pair (names compared trimmed).
     QHash<QString, QString> fieldOfColumn;
@@ -207,7 +206,7 @@ RoomImportReport ImportSheetRooms(TKQQuery *rooms, const QString &regionId, cons
                 rooms->Verifying = true;
                 rooms->AppendRecord();
                 if (!idField) {
-                    idField = rooms->fieldByName(kRecordId);
+                    idField = rooms->fieldByName(kRoomKey);
                     regionField = rooms->fieldByName(kRegionId);
                 }
                 idField->setAsString(ImportedRoomRecordId(idField->asString(), counter, idWidth));

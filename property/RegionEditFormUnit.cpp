@@ -49,7 +49,7 @@ QToolButton *toolButton(QWidget *bar, const char *name, const QString &text, con
 
 TFieldsDataArray RegionEditFieldsData()
 {
-    return {
+    return TFieldsDataArray{
         {.FieldName = "REGION_NAME", .Caption = "房产名称", .DataType = "C", .Required = true, .FindKind = "T"},
         {.FieldName = "REGION_HOLD_AREA", .Caption = "占地面积", .DataType = "N", .FindKind = "T"},
         {.FieldName = "BUILD_HOLD_AREA", .Caption = "建筑占地面积", .DataType = "N", .FindKind = "T"},
@@ -63,10 +63,7 @@ TFieldsDataArray RegionEditFieldsData()
         {.FieldName = "SALE_ROOM_NUMBER", .Caption = "已售房产套数", .DataType = "N", .FindKind = "T"},
         {.FieldName = "SALE_ROOM_MONEY", .Caption = "已售房产金额", .DataType = "N", .FindKind = "T"},
         {.FieldName = "BOOK_ROOM_NUMBER", .Caption = "预订房产套数", .DataType = "N", .FindKind = "T"},
-        {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .FindKind = "T"},
-        {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .FindKind = "D"},
-        {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .FindKind = "T"},
-        {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .FindKind = "D"},
+    } + AuditFieldsData(false) + TFieldsDataArray{
         {.FieldName = "REGION_RECORD_ID", .Caption = "纪录编号", .DataType = "C", .Required = true, .Visible = false},
         {.FieldName = "PRIOR_ID", .Caption = "PRIOR_ID", .DataType = "C", .Required = true, .Visible = false},
         {.FieldName = "ORDER_ID", .Caption = "序号", .DataType = "C", .Required = true, .Visible = false},

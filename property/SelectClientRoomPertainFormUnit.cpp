@@ -1,7 +1,10 @@
 #include "SelectClientRoomPertainFormUnit.h"
+#include "SelectClientRoomPertainFacilityFormUnit.h"
+#include "SelectClientRoomPertainRoomFormUnit.h"
 
 #include "RightsNames.h"
 #include "WindowKinds.h"
+#include "WindowRegistry.h"
 #include "ByteWidth.h"
 #include "DBControls.h"
 #include "Database.h"
@@ -199,4 +202,20 @@ bool TSelectClientRoomPertainForm::PickName()
     return true;
 }
 
+// The two lists: attached rooms and attached facilities.
+TSelectClientRoomPertainRoomForm::TSelectClientRoomPertainRoomForm(QWidget *owner)
+    : TSelectClientRoomPertainForm(owner, kPertainRooms)
+{
+}
+
+TSelectClientRoomPertainFacilityForm::TSelectClientRoomPertainFacilityForm(QWidget *owner)
+    : TSelectClientRoomPertainForm(owner, kPertainFacilities)
+{
+}
+
 } // namespace velmora
+
+using velmora::TSelectClientRoomPertainFacilityForm;
+using velmora::TSelectClientRoomPertainRoomForm;
+VELMORA_REGISTER_KIND(velmora::kinds::PertainRooms, TSelectClientRoomPertainRoomForm);
+VELMORA_REGISTER_KIND(velmora::kinds::PertainFacilities, TSelectClientRoomPertainFacilityForm);

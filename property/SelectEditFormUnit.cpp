@@ -22,15 +22,15 @@ namespace velmora {
 
 namespace {
 
-// The value column first, then the audit columns.
+// The value column first, then the audit columns (captions filled by describe()).
 TFieldsDataArray valueListColumns(const QString &field, const QString &caption)
 {
     return {
         {.FieldName = field, .Caption = caption, .DataType = "C", .Width = 60, .Required = true},
-        {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Width = 10},
-        {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 12},
-        {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .Width = 10},
-        {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 12},
+        {.FieldName = "CREATE_NAME", .DataType = "C", .Width = 10},
+        {.FieldName = "CREATE_DATE", .DataType = "D", .Width = 12},
+        {.FieldName = "EDIT_NAME", .DataType = "C", .Width = 10},
+        {.FieldName = "EDIT_DATE", .DataType = "D", .Width = 12},
     };
 }
 
@@ -43,7 +43,7 @@ TSelectEditForm::TSelectEditForm(QWidget *owner) : TKQAppPopForm(owner)
     resize(560, 420);
 
     // The value while adding or editing; in its place the search text while browsing.
-    describe({.Fields = valueListColumns(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员")),
+    describe({.Fields = valueListColumns(QStringLiteral("CREATE_NAME"), AuditCaption(QStringLiteral("CREATE_NAME"))),
               .Editors = {{.Name = "KQDBEdit1", .Caption = "数据输入", .Kind = TEditorKind::Text, .Into = Into(KQDBEdit1),
                            .LabelInto = Into(Label1)},
                           {.Name = "KQEdit1", .Make = [this](QWidget *p) { return searchBox(p); }, .SamePlace = true}}},

@@ -1,5 +1,6 @@
 #include "SelectEmployeeFormUnit.h"
 
+#include "EditorFactory.h"
 #include "KQDataSourceUnit.h"
 #include "KQGlobalUnit.h"
 #include "KQNDBGridUnit.h"
@@ -26,18 +27,20 @@ QString caption(const QString &column, const char *fallback)
 
 TFieldsDataArray employeeColumns()
 {
-    return {
+    TFieldsDataArray columns{
         {.FieldName = "EMPLOYEE_ID", .Caption = caption("EMPLOYEE_ID", "员工编号"), .DataType = "C", .Required = true},
         {.FieldName = "EMPLOYEE_NAME", .Caption = caption("EMPLOYEE_NAME", "员工姓名"), .DataType = "C", .Required = true,
          .FindKind = "T"},
         {.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .FindKind = "T"},
-        {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C"},
-        {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D"},
-        {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C"},
-        {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D"},
+        {.FieldName = "CREATE_NAME", .DataType = "C"},
+        {.FieldName = "CREATE_DATE", .DataType = "D"},
+        {.FieldName = "EDIT_NAME", .DataType = "C"},
+        {.FieldName = "EDIT_DATE", .DataType = "D"},
         {.FieldName = "COMPANY_ID", .Caption = "选择", .DataType = "C", .Required = true, .Visible = false},
         {.FieldName = "COMPANY_NAME", .Caption = "任职部门", .DataType = "C"},
     };
+    FillAuditCaptions(columns);
+    return columns;
 }
 
 } // namespace

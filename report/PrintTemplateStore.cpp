@@ -25,12 +25,6 @@ const QString &checkedTable(const QString &table)
 
 const QString kCatalogue = QStringLiteral("SYS_PRINT_NAME_TABLE");
 
-bool exists(const QString &db, const QString &sql, const QVariantList &params)
-{
-    QSqlQuery q = runSql(db, sql, params);
-    return q.next();
-}
-
 } // namespace
 
 QString limitMessage() { return QStringLiteral("每个报表最多只能有%1个报表模版").arg(kMaxPerKey); }

@@ -1,4 +1,5 @@
 #include "ShowRoomFormUnit.h"
+#include "ReceiptPrintout.h"
 
 #include "Database.h"
 #include "DbError.h"
@@ -82,15 +83,6 @@ const QList<StripButton> kStrip{
     {7, 633, "代办费用资料", {kinds::CommissionDue, kinds::CommissionPay}},
     {8, 738, "销售人员资料", {kinds::ShowSellerMoney}},
 };
-
-// The receipt columns of the receipts printout, with their captions.
-const QList<QPair<QString, QString>> kPayColumns{
-    {"STATUS", "状态"},           {"ROOM_ADD", "房产位置"},       {"PAY_ROOM_DATE", "付款日期"},
-    {"PAY_TYPE", "付款类别"},     {"PAY_ROOM_NAME", "帐款名称"},  {"PAY_ROOM_MONEY", "付款金额"},
-    {"OWE_ROOM_MONEY", "未付金额"}, {"PAY_ROOM_ID", "票据编号"},  {"PAY_EMPLOYEE_NAME", "经办人员"},
-    {"NOTE", "备注"},             {"VERIFY_DATE", "审核日期"},    {"VERIFY_NAME", "审核人员"},
-    {"CREATE_DATE", "建档日期"},  {"CREATE_NAME", "建档人员"},    {"EDIT_DATE", "修改日期"},
-    {"EDIT_NAME", "修改人员"}};
 
 TKQQuery *makeQuery(QObject *owner, const char *name)
 {
@@ -272,7 +264,7 @@ void TShowRoomForm::makePayBuffer()
 {
     QyPay = new Dataset(this);
     QyPay->setObjectName(QStringLiteral("QyPay"));
-    for (const auto &[name, caption] : kPayColumns) {
+    for (const auto &[name, caption] : ReceiptPrintColumns()) {
         const bool money = name.endsWith(QLatin1String("_MONEY"));
         const bool date = name.endsWith(QLatin1String("_DATE"));
         Field *f = QyPay->defineField(name, money ? FieldType::Decimal : date ? FieldType::DateTime : FieldType::String,
@@ -406,12 +398,11 @@ void TShowRoomForm::BuildRoomFieldLists(const std::function<void(TFieldsData &, 
     // One empty entry closes the configured columns, in both lists.
     FieldDescriptors.append(TFieldsData{});
     PrintFields.append(TPrintFields{});
-    const char *const audit[][3] = {{"VERIFY_NAME", "审核人员", "C"}, {"VERIFY_DATE", "审核日期", "D"},
-                                    {"CREATE_NAME", "建档人员", "C"}, {"CREATE_DATE", "建档日期", "D"},
-                                    {"EDIT_NAME", "修改人员", "C"},   {"EDIT_DATE", "修改日期", "D"}};
-    for (const auto &a : audit)
-        add({.FieldName = QLatin1String(a[0]), .Caption = QString::fromUtf8(a[1]), .DataType = QLatin1String(a[2])},
+    for (const char *audit : {"VERIFY_NAME", "VERIFY_DATE", "CREATE_NAME", "CREATE_DATE", "EDIT_NAME", "EDIT_DATE"}) {
+        const QString name = QLatin1String(audit);
+        add({.FieldName = name, .Caption = AuditCaption(name), .DataType = name.endsWith(QLatin1String("_DATE")) ? "D" : "C"},
             true);
+    }
     add({.FieldName = "CLIENT_RECORD_ID", .Caption = "纪录编号", .DataType = "C", .Visible = false}, false);
     for (const char *name : {"REGION_RECORD_ID", "CLIENT_PHONE_NEW"})
         add({.FieldName = name, .Caption = name, .DataType = "C", .Visible = false}, false);
@@ -686,32 +677,14 @@ void TShowRoomForm::PrintRoomPayMoney()
 
     if (WindowRegistry::has(kPrintEntryKind)) {
         const auto closeBuffer = qScopeGuard([this] { QyPay->close(); });
-        TPrintFieldsArray detail;
-        for (const auto &[name, caption] : kPayColumns)
-            detail.append({name, caption, QStringLiteral("D"), false, true});
+        // The room's columns follow the receipts as master fields.
+        PrintRequest p = ReceiptPrintRequest(QyPay, roomAdd, RoomDataSetPath());
         for (TPrintFields f : PrintFields) {
             f.DetailList = false;
-            detail.append(f);
+            p.DetailFields.append(f);
         }
-        TExcelFieldArray exportColumns;
-        for (const char *name : {"STATUS", "PAY_ROOM_DATE", "PAY_TYPE", "PAY_ROOM_NAME", "PAY_ROOM_MONEY",
-                                 "OWE_ROOM_MONEY", "PAY_ROOM_ID", "PAY_EMPLOYEE_NAME", "NOTE"})
-            for (const auto &[column, caption] : kPayColumns)
-                if (column == QLatin1String(name))
-                    exportColumns.append({.FieldName = column, .Caption = caption});
-        OpenPrintEntry(this, {.PrintIndex = QStringLiteral("EditRoomPayForm"),
-                              .TemplateTable = QStringLiteral("SYS_PRINT_MONEY_TABLE"),
-                              .TemplateKind = 2,
-                              .DesignCaption = QStringLiteral("设置房产销售收款资料报表(单表报表模版)"),
-                              .DetailFields = detail,
-                              .MasterDataSetPath = RoomDataSetPath(),
-                              .BookmarkDataSet = QyPay,
-                              .Rights = printRights(),
-                              .ExportEnabled = true,
-                              .ExportDataSet = QyPay,
-                              .ExportReportName = room("ROOM_ADD") + QStringLiteral("房产销售收款单据"),
-                              .ExportColumns = exportColumns,
-                              .ExportTitle = {{.FieldName = room("ROOM_ADD")}}});
+        p.Rights = printRights();
+        OpenPrintEntry(this, p);
         return;
     }
     if (QyPay->isEmpty()) {
@@ -719,13 +692,11 @@ void TShowRoomForm::PrintRoomPayMoney()
         return;
     }
     QList<ListReport::Column> columns;
-    for (const auto &[name, caption] : kPayColumns)
-        if (name != QLatin1String("ROOM_ADD") && !name.startsWith(QLatin1String("EDIT_")) &&
-            !name.startsWith(QLatin1String("CREATE_")) && !name.startsWith(QLatin1String("VERIFY_")))
-            columns.append({.fieldName = name, .caption = caption,
-                            .summary = name == QLatin1String("PAY_ROOM_MONEY") ? QStringLiteral("@Sum") : QString()});
+    for (const auto &[name, caption] : ReceiptListedColumns())
+        columns.append({.fieldName = name, .caption = caption,
+                        .summary = name == QLatin1String("PAY_ROOM_MONEY") ? QStringLiteral("@Sum") : QString()});
     ShowListPreview(this, objectName() + QStringLiteral(".QuickRep2"), G().CompanyName,
-                    room("ROOM_ADD") + QStringLiteral("房产销售收款单据"), columns,
+                    roomAdd + QStringLiteral("房产销售收款单据"), columns,
                     std::make_unique<DatasetRows>(QyPay));
 }
 

@@ -2,6 +2,7 @@
 
 #include "DBControls.h"
 #include "Decimal.h"
+#include "EditorFactory.h"
 #include "KQDataSourceUnit.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
@@ -22,16 +23,18 @@ TDecimalForm::TDecimalForm(QWidget *owner) : TKQDForm(owner)
     ProgramName = QStringLiteral("金额小数位数及进位方式设置");
     setTable(QStringLiteral("KQ_DECIMAL_TABLE"));
 
-    FieldsData = MakeFieldsData({
+    TFieldsDataArray fields{
         {.FieldName = "FORM_NAME", .Caption = "项目名称", .DataType = "C", .Width = 24, .Required = true},
         {.FieldName = "DECIMAL_NUMBER", .Caption = "金额小数位数", .DataType = "N", .Width = 12, .Required = true},
         {.FieldName = "SET_ABANDON", .Caption = "进位方式", .DataType = "C", .Width = 10, .Required = true},
         {.FieldName = "SELL_TAX", .Caption = "税率", .DataType = "N", .Width = 8, .Visible = false},
-        {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C", .Width = 10},
-        {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D", .Width = 12},
-        {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C", .Width = 10, .Visible = false},
-        {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D", .Width = 12, .Visible = false},
-    });
+        {.FieldName = "EDIT_NAME", .DataType = "C", .Width = 10},
+        {.FieldName = "EDIT_DATE", .DataType = "D", .Width = 12},
+        {.FieldName = "CREATE_NAME", .DataType = "C", .Width = 10, .Visible = false},
+        {.FieldName = "CREATE_DATE", .DataType = "D", .Width = 12, .Visible = false},
+    };
+    FillAuditCaptions(fields);
+    FieldsData = MakeFieldsData(fields);
     Query->SetFieldsData(FieldsData);
     DBGrid1 = Query->MakeListGrid(Panel1, DS, QStringLiteral("DBGrid1"));
     QWidget *edits = editorFactory(FieldsData).makePanel(

@@ -2,6 +2,7 @@
 #include "ByteWidth.h"
 #include "DBControls.h"
 #include "DataSource.h"
+#include "EditorFactory.h"
 #include "KQDBGridUnit.h"
 #include "KQChildUnit.h"
 #include "KQDataSourceUnit.h"
@@ -44,17 +45,18 @@ const QString kUserTable = QStringLiteral("SYS_USER_TABLE");
 QString str(Dataset *ds, const char *name) { return ds->fieldByName(QLatin1String(name))->asString(); }
 void set(Dataset *ds, const char *name, const QVariant &v) { ds->fieldByName(QLatin1String(name))->setValue(v); }
 
-// The four audit columns, shown after a table's own columns.
+// The four audit columns, shown after a table's own columns (captions from AuditCaption).
 const TFieldsDataArray kAuditColumns = {
-    {.FieldName = "CREATE_NAME", .Caption = "建档人员", .DataType = "C"},
-    {.FieldName = "CREATE_DATE", .Caption = "建档日期", .DataType = "D"},
-    {.FieldName = "EDIT_NAME", .Caption = "修改人员", .DataType = "C"},
-    {.FieldName = "EDIT_DATE", .Caption = "修改日期", .DataType = "D"},
+    {.FieldName = "CREATE_NAME", .DataType = "C"},
+    {.FieldName = "CREATE_DATE", .DataType = "D"},
+    {.FieldName = "EDIT_NAME", .DataType = "C"},
+    {.FieldName = "EDIT_DATE", .DataType = "D"},
 };
 
 TFieldsDataArray withAudit(TFieldsDataArray own, const TFieldsDataArray &hidden = {})
 {
     own << kAuditColumns << hidden;
+    FillAuditCaptions(own);
     return own;
 }
 
@@ -221,7 +223,7 @@ TUserForm::TUserForm(QWidget *owner) : TKQDForm(owner)
                     {.fieldName = "USE_NAME", .caption = "用户姓名", .width = 40},
                     {.fieldName = "STOP_RIGHT", .caption = "用户状态", .width = 25},
                     {.fieldName = "NOTE", .caption = "备注"},
-                    {.fieldName = "CREATE_DATE", .caption = "建档日期", .width = 30}};
+                    {.fieldName = "CREATE_DATE", .caption = AuditCaption(QStringLiteral("CREATE_DATE")), .width = 30}};
 
     Query->OpenQuery();
     pageChanged(0);
