@@ -13,6 +13,7 @@
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "Prompt.h"
+#include "RegionScope.h"
 #include "SelectEmployeeFormUnit.h"
 #include "SelectRegionRoomFormUnit.h"
 #include "WindowDescription.h"
@@ -157,15 +158,8 @@ void TEdificeAwakePane::BuildEdificeAwakeQuery()
     const QString region = m_form.CurrentRegionID();
     if (q->active() && m_loaded && m_loadedFor == region)
         return;
-    QString regionCondition;
-    QVariantList params;
-    if (region != kRootRegionID) {
-        regionCondition = QStringLiteral("SUBSTR(REGION_RECORD_ID,1,%1) = :KQ_REGION").arg(region.size());
-        params << region;
-    } else if (m_form.RegionRightsApply()) {
-        regionCondition = ProjectRightsCondition(ProjectOfRegion(QStringLiteral("REGION_RECORD_ID")), QStringLiteral(":KQ_REGION"));
-        params << G().CurrentUserID;
-    }
+    const RegionScope scope = RegionScopeOf(region, QStringLiteral("REGION_RECORD_ID"), m_form.RegionRightsApply());
+    const QString &regionCondition = scope.Condition;
     QString sql = kAwakeStatement;
     if (!regionCondition.isEmpty() && !m_findCondition.isEmpty())
         sql += QStringLiteral("WHERE ") + regionCondition + QStringLiteral(" AND ") + m_findCondition;
@@ -173,8 +167,8 @@ void TEdificeAwakePane::BuildEdificeAwakeQuery()
         sql += QStringLiteral("WHERE ") + regionCondition + m_findCondition;
     q->CloseQuery();
     q->setSql({sql, kAwakeOrder});
-    if (!params.isEmpty())
-        q->setParam(QStringLiteral("KQ_REGION"), params.first());
+    if (!regionCondition.isEmpty())
+        q->setParam(QStringLiteral("KQ_REGION"), scope.Region);
     q->OpenQuery();
     m_loaded = true;
     m_loadedFor = region;

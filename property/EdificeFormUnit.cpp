@@ -5,6 +5,7 @@
 #include "EdificePaneUnit.h"
 #include "EdificeAwakeUnit.h"
 #include "RegionEditFormUnit.h"
+#include "RegionScope.h"
 #include "RoomStatusChangeUnit.h"
 
 #include "DataSource.h"
@@ -997,15 +998,8 @@ void TEdificeForm::BuildEdificeRoomQuery()
         return;
     if (Query->active() && m_roomLoaded && m_roomLoadedFor == m_regionId)
         return;
-    QString regionCondition;
-    QVariantList params;
-    if (m_regionId != kRootRegionID) {
-        regionCondition = QStringLiteral("SUBSTR(B.REGION_RECORD_ID,1,%1) = :KQ_REGION").arg(m_regionId.size());
-        params << m_regionId;
-    } else if (regionRightsApply()) {
-        regionCondition = ProjectRightsCondition(ProjectOfRegion(QStringLiteral("B.REGION_RECORD_ID")), QStringLiteral(":KQ_REGION"));
-        params << G().CurrentUserID;
-    }
+    const RegionScope scope = RegionScopeOf(m_regionId, QStringLiteral("B.REGION_RECORD_ID"), regionRightsApply());
+    const QString &regionCondition = scope.Condition;
     QString sql;
     if (regionCondition.isEmpty() && m_roomCondition.isEmpty())
         sql = kAllRooms + QLatin1Char(' ');
@@ -1026,8 +1020,8 @@ void TEdificeForm::BuildEdificeRoomQuery()
     m_roomStatement = sql;
     Query->CloseQuery();
     Query->setSql({sql, m_orderClause});
-    if (!params.isEmpty())
-        Query->setParam(QStringLiteral("KQ_REGION"), params.first());
+    if (!regionCondition.isEmpty())
+        Query->setParam(QStringLiteral("KQ_REGION"), scope.Region);
     Query->OpenQuery();
     m_roomLoaded = true;
     m_roomLoadedFor = m_regionId;

@@ -263,12 +263,19 @@ bool browseRight(const TRegisterContext &form, const QString &program, const QSt
     return true;
 }
 
-void roomPlan(const TRegisterContext &form, QToolButton *b)
+// A list of the room's rows opened with the browse right of its program.
+void openRoomList(const TRegisterContext &form, QToolButton *b, const QString &program, const QString &refusal,
+                  const QString &kind)
 {
     TUserRights r;
-    if (!roomShown(form) || !browseRight(form, kPlanProgram, QStringLiteral("您没有房产房产付款计划资料的浏览权限"), r))
+    if (!roomShown(form) || !browseRight(form, program, refusal, r))
         return;
-    openWindow(form, b, kinds::PayPlanEdit, listRequest(form, r));
+    openWindow(form, b, kind, listRequest(form, r));
+}
+
+void roomPlan(const TRegisterContext &form, QToolButton *b)
+{
+    openRoomList(form, b, kPlanProgram, QStringLiteral("您没有房产房产付款计划资料的浏览权限"), kinds::PayPlanEdit);
 }
 
 void roomReceipts(const TRegisterContext &form, QToolButton *b)
@@ -309,10 +316,7 @@ void roomFiles(const TRegisterContext &form, QToolButton *b)
 
 void roomCommissions(const TRegisterContext &form, QToolButton *b)
 {
-    TUserRights r;
-    if (!roomShown(form) || !browseRight(form, kCommissionProgram, QStringLiteral("您没有房产销售人员佣金管理的浏览权限"), r))
-        return;
-    openWindow(form, b, kinds::SellerMoney, listRequest(form, r));
+    openRoomList(form, b, kCommissionProgram, QStringLiteral("您没有房产销售人员佣金管理的浏览权限"), kinds::SellerMoney);
 }
 
 void roomReminders(const TRegisterContext &form, QToolButton *b)
