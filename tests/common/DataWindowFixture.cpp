@@ -121,6 +121,14 @@ RowValues rowValues(const QVariantHash &columns)
     return row;
 }
 
+RowValues rowValues(const QHash<QString, QString> &columns)
+{
+    QVariantHash values;
+    for (auto it = columns.begin(); it != columns.end(); ++it)
+        values.insert(it.key(), it.value());
+    return rowValues(values);
+}
+
 void addRow(const QString &db, const QString &table, const RowValues &values)
 {
     const schema::TableDef *def = table == QLatin1String(schema::printRoomAwakeTable().name)

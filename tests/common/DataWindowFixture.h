@@ -57,6 +57,7 @@ using RowValues = QList<QPair<QString, QVariant>>;
 RowValues merged(RowValues base, const RowValues &more);
 // The values of a hash by column, in column name order.
 RowValues rowValues(const QVariantHash &columns);
+RowValues rowValues(const QHash<QString, QString> &columns);
 // Inserts one row into `table` of `db`: the columns given (a null QVariant stores
 // NULL), the schema's defaults for the others, and for a NOT NULL column without a
 // default that is not given, the empty value of its type ("", 0, 2000-01-01).
