@@ -66,7 +66,7 @@ QList<int> snapshot()
 class TestDeleteData : public QObject {
     Q_OBJECT
 private slots:
-    void init() { prompts().clear(); }
+    void init() { startWindowTest(); }
 
     void noOptionOrNoRight_data() { addBackendRows(); }
     void noOptionOrNoRight()
