@@ -211,6 +211,26 @@ void registerRows::addBareRoom(const QString &id, const QString &region, const Q
     addRow("KQ_ROOM_TABLE", merged(row, more));
 }
 
+void registerRows::addProjectWithSoldRoom(const RowValues &more)
+{
+    addProject("001", QStringLiteral("东区"));
+    addBuilding("001001", "001", QStringLiteral("一号楼"));
+    addBareRoom("O1", "001001", "101",
+                merged({{"HOUSE_ADD", "东区一号楼"},
+                        {"HOUSE_ORDER_ID", "001001"},
+                        {"ROOM_STATUS_ID", "SS2007000001"},
+                        {"CLIENT_NAME", "王五"},
+                        {"SELL_AREA", "按建筑面积"},
+                        {"BUILD_AREA", 100},
+                        {"REAL_SELL_PRICE", 1000},
+                        {"REAL_ROOM_MONEY", 100000},
+                        {"REAL_ROOM_SUM_MONEY", 100000},
+                        {"ROOM_PAY_MONEY", 0},
+                        {"ROOM_FIRST_PAY_MONEY", 0},
+                        {"ROOM_OWE_MONEY", 100000}},
+                       more));
+}
+
 void registerRows::addPlanLine(const QString &id, const QString &room, const RowValues &more)
 {
     addRow("KQ_CLIENT_OUGHT_MONEY_TABLE", merged({{"CHARGE_OUGHT_ID", id}, {"ROOM_RECORD_ID", room}}, more));

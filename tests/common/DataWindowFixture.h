@@ -84,6 +84,10 @@ void addRoom(const QString &id, const QString &region, const QString &roomId, co
 // A room row of only the columns given: its ids, its number (none when empty) and
 // `more`, without the address of its region.
 void addBareRoom(const QString &id, const QString &region, const QString &roomId, const RowValues &more = {});
+// Project 东区 (001) with building 一号楼 (001001) and its room O1 (101), sold to 王五 by the
+// building area: 100 square metres at 1000, 100000 in all, nothing received; `more` replaces
+// any of the room's columns.
+void addProjectWithSoldRoom(const RowValues &more = {});
 // A plan line of a room's buyer (KQ_CLIENT_OUGHT_MONEY_TABLE), with any more columns.
 void addPlanLine(const QString &id, const QString &room, const RowValues &more = {});
 // A receipt of a room's buyer (KQ_ROOM_PAY_MONEY_TABLE) of a kind (PAY_TYPE), with any more columns.

@@ -37,13 +37,7 @@ const QString kRoom = QStringLiteral("O1");
 // A project with one building and one sold room of 100000 on it, nothing received.
 void seed()
 {
-    registerRows::addProject("001", "东区");
-    registerRows::addBuilding("001001", "001", "一号楼");
-    registerRows::addBareRoom("O1", "001001", "101",
-                              {{"HOUSE_ADD", "东区一号楼"}, {"HOUSE_ORDER_ID", "001001"}, {"ROOM_STATUS_ID", "SS2007000001"},
-                               {"CLIENT_NAME", "王五"}, {"SELL_AREA", "按建筑面积"}, {"BUILD_AREA", 100},
-                               {"REAL_SELL_PRICE", 1000}, {"REAL_ROOM_MONEY", 100000}, {"REAL_ROOM_SUM_MONEY", 100000},
-                               {"ROOM_PAY_MONEY", 0}, {"ROOM_FIRST_PAY_MONEY", 0}, {"ROOM_OWE_MONEY", 100000}});
+    registerRows::addProjectWithSoldRoom();
 }
 
 // A clerk with the register's rights and those of the money programs.

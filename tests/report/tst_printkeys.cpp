@@ -77,14 +77,10 @@ void seedRow(const char *table, const QVariantHash &values)
 // money and reminder records.
 void seed()
 {
-    registerRows::addProject("001", "东区");
-    registerRows::addBuilding("001001", "001", "一号楼");
-    registerRows::addBareRoom("O1", "001001", "101",
-                              {{"HOUSE_ADD", "东区一号楼"}, {"HOUSE_ORDER_ID", "001001"}, {"ROOM_STATUS_ID", "SS2007000001"},
-                               {"CLIENT_NAME", "王五"}, {"SELL_AREA", "按建筑面积"}, {"BUILD_AREA", 100},
-                               {"REAL_SELL_PRICE", 1000}, {"REAL_ROOM_MONEY", 100000}, {"REAL_ROOM_SUM_MONEY", 100000},
-                               {"ROOM_PAY_MONEY", "1234.56"}, {"ROOM_FIRST_PAY_MONEY", "1234.56"},
-                               {"ROOM_OWE_MONEY", "98765.44"}, {"SELL_DATE", QDateTime(QDate(2026, 11, 3), QTime(0, 0))}});
+    registerRows::addProjectWithSoldRoom({{"ROOM_PAY_MONEY", "1234.56"},
+                                          {"ROOM_FIRST_PAY_MONEY", "1234.56"},
+                                          {"ROOM_OWE_MONEY", "98765.44"},
+                                          {"SELL_DATE", QDateTime(QDate(2026, 11, 3), QTime(0, 0))}});
     const QVariantHash room{{"ROOM_RECORD_ID", "O1"}, {"STATUS", "未审核"}};
     QVariantHash receipt = room;
     receipt.insert({{"PAY_RECORD_ID", "P1"}, {"PAY_TYPE", "首付款"}, {"CHARGE_OUGHT_ID", QVariant()}});
