@@ -111,6 +111,24 @@ RowValues merged(RowValues base, const RowValues &more)
     return base;
 }
 
+RowValues rowValues(const QVariantHash &columns)
+{
+    QStringList names = columns.keys();
+    names.sort();
+    RowValues row;
+    for (const QString &name : names)
+        row.append({name, columns.value(name)});
+    return row;
+}
+
+RowValues rowValues(const QHash<QString, QString> &columns)
+{
+    QVariantHash values;
+    for (auto it = columns.begin(); it != columns.end(); ++it)
+        values.insert(it.key(), it.value());
+    return rowValues(values);
+}
+
 void addRow(const QString &db, const QString &table, const RowValues &values)
 {
     const schema::TableDef *def = table == QLatin1String(schema::printRoomAwakeTable().name)
@@ -157,10 +175,20 @@ void startWindowTest()
 
 void registerRows::addRegion(const QString &id, const QString &prior, const QString &name, int order, const QString &type)
 {
-    runSql(QString::fromLatin1(kMainDatabaseName),
-           "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID, REGION_TYPE) "
-           "VALUES (?, ?, ?, ?, ?)",
-           {id, prior, name, order, type});
+    RowValues row{{"REGION_RECORD_ID", id}, {"PRIOR_ID", prior}, {"REGION_NAME", name}, {"ORDER_ID", order}};
+    if (!type.isEmpty())
+        row.append({"REGION_TYPE", type});
+    addRow("KQ_REGION_TABLE", row);
+}
+
+void registerRows::addProject(const QString &id, const QString &name, int order)
+{
+    addRegion(id, kRootRegionID, name, order, QStringLiteral("项目"));
+}
+
+void registerRows::addBuilding(const QString &id, const QString &project, const QString &name, int order)
+{
+    addRegion(id, project, name, order, QStringLiteral("楼宇"));
 }
 
 void registerRows::addRoom(const QString &id, const QString &region, const QString &roomId, const QString &status,
@@ -173,6 +201,61 @@ void registerRows::addRoom(const QString &id, const QString &region, const QStri
                                     {"HOUSE_ORDER_ID", MakeHouseOrderID(region)},
                                     {"ROOM_STATUS_ID", status}},
                                    more));
+}
+
+void registerRows::addBareRoom(const QString &id, const QString &region, const QString &roomId, const RowValues &more)
+{
+    RowValues row{{"ROOM_RECORD_ID", id}, {"REGION_RECORD_ID", region}};
+    if (!roomId.isEmpty())
+        row.append({"ROOM_ID", roomId});
+    addRow("KQ_ROOM_TABLE", merged(row, more));
+}
+
+void registerRows::addProjectWithSoldRoom(const RowValues &more)
+{
+    addProject("001", QStringLiteral("东区"));
+    addBuilding("001001", "001", QStringLiteral("一号楼"));
+    addBareRoom("O1", "001001", "101",
+                merged({{"HOUSE_ADD", "东区一号楼"},
+                        {"HOUSE_ORDER_ID", "001001"},
+                        {"ROOM_STATUS_ID", "SS2007000001"},
+                        {"CLIENT_NAME", "王五"},
+                        {"SELL_AREA", "按建筑面积"},
+                        {"BUILD_AREA", 100},
+                        {"REAL_SELL_PRICE", 1000},
+                        {"REAL_ROOM_MONEY", 100000},
+                        {"REAL_ROOM_SUM_MONEY", 100000},
+                        {"ROOM_PAY_MONEY", 0},
+                        {"ROOM_FIRST_PAY_MONEY", 0},
+                        {"ROOM_OWE_MONEY", 100000}},
+                       more));
+}
+
+void registerRows::addPlanLine(const QString &id, const QString &room, const RowValues &more)
+{
+    addRow("KQ_CLIENT_OUGHT_MONEY_TABLE", merged({{"CHARGE_OUGHT_ID", id}, {"ROOM_RECORD_ID", room}}, more));
+}
+
+void registerRows::addReceipt(const QString &id, const QString &room, const QString &kind, const RowValues &more)
+{
+    addRow("KQ_ROOM_PAY_MONEY_TABLE",
+           merged({{"PAY_RECORD_ID", id}, {"ROOM_RECORD_ID", room}, {"PAY_TYPE", kind}}, more));
+}
+
+void registerRows::addRoomStatus(const QString &id, const QString &name, const QString &kind, const RowValues &more)
+{
+    addRow("KQ_ROOM_STATUS_TABLE", merged({{"ROOM_STATUS_ID", id}, {"ROOM_STATUS", name}, {"STATUS_TYPE", kind}}, more));
+}
+
+void registerRows::addRoomField(const QString &field, const QString &caption, const QString &type,
+                                const QString &findType, int order, const RowValues &more)
+{
+    addRow("SYS_ROOM_FIELD_TABLE", merged({{"FIELD_NAME", field},
+                                           {"FIELD_DISPLAY_NAME", caption},
+                                           {"FIELD_TYPE", type},
+                                           {"FIELD_FIND_TYPE", findType},
+                                           {"FIELD_ORDER", order}},
+                                          more));
 }
 
 // ---- steps ----

@@ -14,6 +14,7 @@
 #include <QMetaType>
 #include <QString>
 #include <QTest>
+#include <QVariantHash>
 #include <functional>
 
 class QAbstractItemView;
@@ -54,6 +55,9 @@ int countRows(const QString &db, const QString &sql, const QVariantList &params 
 using RowValues = QList<QPair<QString, QVariant>>;
 // `base` with the values of `more`, which replace those of the same columns.
 RowValues merged(RowValues base, const RowValues &more);
+// The values of a hash by column, in column name order.
+RowValues rowValues(const QVariantHash &columns);
+RowValues rowValues(const QHash<QString, QString> &columns);
 // Inserts one row into `table` of `db`: the columns given (a null QVariant stores
 // NULL), the schema's defaults for the others, and for a NOT NULL column without a
 // default that is not given, the empty value of its type ("", 0, 2000-01-01).
@@ -65,13 +69,35 @@ inline void addRow(const QString &table, const RowValues &values)
 // What a window test starts with: no message, no dialog script, the globals of no user.
 void startWindowTest();
 
-// Rows of the register's tables in the main database (brought in by name where used).
+// Rows of the register's tables in the main database (brought in by name where used),
+// all through addRow.
 namespace registerRows {
-// A region row.
+// A region row; an empty type leaves REGION_TYPE to the schema.
 void addRegion(const QString &id, const QString &prior, const QString &name, int order, const QString &type);
-// A room row, with the house address and order key of its region, and any more columns.
+// A project under the register's root (G001), and a building under a project.
+void addProject(const QString &id, const QString &name, int order = 1);
+void addBuilding(const QString &id, const QString &project, const QString &name, int order = 1);
+// A room row, with the house address and order key of its region, and any more columns
+// (which replace those).
 void addRoom(const QString &id, const QString &region, const QString &roomId, const QString &status,
              const RowValues &more = {});
+// A room row of only the columns given: its ids, its number (none when empty) and
+// `more`, without the address of its region.
+void addBareRoom(const QString &id, const QString &region, const QString &roomId, const RowValues &more = {});
+// Project 东区 (001) with building 一号楼 (001001) and its room O1 (101), sold to 王五 by the
+// building area: 100 square metres at 1000, 100000 in all, nothing received; `more` replaces
+// any of the room's columns.
+void addProjectWithSoldRoom(const RowValues &more = {});
+// A plan line of a room's buyer (KQ_CLIENT_OUGHT_MONEY_TABLE), with any more columns.
+void addPlanLine(const QString &id, const QString &room, const RowValues &more = {});
+// A receipt of a room's buyer (KQ_ROOM_PAY_MONEY_TABLE) of a kind (PAY_TYPE), with any more columns.
+void addReceipt(const QString &id, const QString &room, const QString &kind, const RowValues &more = {});
+// A room status (KQ_ROOM_STATUS_TABLE): its id, name and kind (STATUS_TYPE), with any more columns.
+void addRoomStatus(const QString &id, const QString &name, const QString &kind, const RowValues &more = {});
+// A room field setting (SYS_ROOM_FIELD_TABLE): the column, its caption, type, find type and order,
+// with any more columns.
+void addRoomField(const QString &field, const QString &caption, const QString &type, const QString &findType, int order,
+                  const RowValues &more = {});
 } // namespace registerRows
 
 // ---- steps a user takes ----

@@ -41,8 +41,7 @@ const QString kDb = QString::fromLatin1(kMainDatabaseName);
 
 void addDept(const QString &id, const QString &prior, const QString &name, int order)
 {
-    runSql(kDb, "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME, ORDER_ID) VALUES (?, ?, ?, ?)",
-           {id, prior, name, order});
+    addRow(kDb, "SYS_COMPANY_TABLE", {{"COMPANY_ID", id}, {"PRIOR_ID", prior}, {"COMPANY_NAME", name}, {"ORDER_ID", order}});
 }
 
 void seed(bool automaticNumbers)
@@ -52,7 +51,7 @@ void seed(bool automaticNumbers)
     addDept("002", "G001", "财务部", 2);
     grant(kDb, "A01", 3, 4, Grant{.add = true, .edit = true, .remove = true, .browse = true, .print = true});
     runSql(kDb, "DELETE FROM SYS_ID_TABLE WHERE NAME_ID = '员工编号'");
-    runSql(kDb, "INSERT INTO SYS_ID_TABLE (NAME_ID, AUTO_ID) VALUES ('员工编号', ?)", {automaticNumbers ? "是" : "否"});
+    addRow(kDb, "SYS_ID_TABLE", {{"NAME_ID", "员工编号"}, {"AUTO_ID", automaticNumbers ? "是" : "否"}});
     G().CurrentUserID = "A01";
     G().CurrentUserName = "管理员";
     G().IsSystemUser = true;
@@ -63,20 +62,15 @@ void seed(bool automaticNumbers)
 
 void addEmployee(const QString &company, const QString &recordId, const QString &number, const QString &name)
 {
-    runSql(kDb,
-           "INSERT INTO KQ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, EMPLOYEE_NAME, EMPLOYEE_ORDER_ID) "
-           "VALUES (?, ?, ?, ?, 1)",
-           {company, recordId, number, name});
+    addRow(kDb, "KQ_EMPLOYEE_TABLE", {{"COMPANY_ID", company}, {"EMPLOYEE_RECORD_ID", recordId}, {"EMPLOYEE_ID", number},
+                                      {"EMPLOYEE_NAME", name}, {"EMPLOYEE_ORDER_ID", 1}});
 }
 
 void attach(const TAttachmentMember &m, const QString &employee, const QString &id)
 {
-    runSql(kDb,
-           QStringLiteral("INSERT INTO %1 (EMPLOYEE_RECORD_ID, %2, %3, %4) VALUES (?, ?, 'a.jpg', 1)")
-               .arg(QLatin1String(m.masterTable), m.idField(), m.titleField(), m.orderField()),
-           {employee, id});
-    runSql(kDb, QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(QLatin1String(m.detailTable), m.idField(), m.blobField()),
-           {id, QByteArray("content")});
+    addRow(kDb, QLatin1String(m.masterTable),
+           {{"EMPLOYEE_RECORD_ID", employee}, {m.idField(), id}, {m.titleField(), "a.jpg"}, {m.orderField(), 1}});
+    addRow(kDb, QLatin1String(m.detailTable), {{m.idField(), id}, {m.blobField(), QByteArray("content")}});
 }
 
 QString cell(const QString &sql, const QVariantList &params = {}) { return GetSQLValueStr(kDb, sql, params).trimmed(); }
@@ -246,8 +240,7 @@ private slots:
         attach(kEmployeeFiles, "A0001", "X1");
         attach(kEmployeePictures, "A0001", "Y1");
         attach(kEmployeeFiles, "A0002", "X2");
-        runSql(kDb, "INSERT INTO KQ_EMPLOYEE_DETAIL_FILE_TABLE (FILE_RECORD_ID, FILE_SAVE_NAME) VALUES ('X9', ?)",
-               {QByteArray("orphan")});
+        addRow(kDb, "KQ_EMPLOYEE_DETAIL_FILE_TABLE", {{"FILE_RECORD_ID", "X9"}, {"FILE_SAVE_NAME", QByteArray("orphan")}});
         if (fail)
             runSql(kDb, "DROP TABLE KQ_EMPLOYEE_MASTER_PICTURE_TABLE");
         auto f = openRegister();
@@ -281,7 +274,7 @@ private slots:
         WindowDb db(Backend::SQLite);
         seed(false);
         addEmployee("001", "A0001", "001", "甲");
-        runSql(kDb, "INSERT INTO KQ_EMPLOYEE_TEXT_FIELD3_TABLE (EMPLOYEE_TEXT_FIELD3) VALUES ('本科')");
+        addRow(kDb, "KQ_EMPLOYEE_TEXT_FIELD3_TABLE", {{"EMPLOYEE_TEXT_FIELD3", "本科"}});
         auto f = openRegister();
         QString listTitle;
         editNext([&](TEditEmployeeForm *e) {

@@ -22,7 +22,7 @@ using namespace velmora::test;
 class TestEmployeeHelp : public QObject {
     Q_OBJECT
 private slots:
-    void init() { resetGlobals(); }
+    void init() { startWindowTest(); }
     void cleanup()
     {
         if (THelpForm *h = OpenHelpForm())

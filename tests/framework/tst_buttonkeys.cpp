@@ -5,6 +5,7 @@
 #include "KQChildUnit.h"
 #include "KQGlobalUnit.h"
 #include "SetPrintFormUnit.h"
+#include "DataWindowFixture.h"
 #include "TestSupport.h"
 
 #include <QCheckBox>
@@ -56,7 +57,7 @@ bool shown(Window &w) { return QTest::qWaitForWindowExposed(&w.dialog); }
 class TestButtonKeys : public QObject {
     Q_OBJECT
 private slots:
-    void init() { prompts().clear(); }
+    void init() { startWindowTest(); }
 
     // Enter clicks the focused button, with or without the form's Enter navigation;
     // modified Enter, an edit and a check box keep their own meaning.

@@ -1,6 +1,7 @@
 // The data-window kit: the editor the factory makes for each kind of column with
 // its byte limit, and a data form whose buttons, trees and audit stamps follow the
 // data's state without any refresh by the window.
+#include "DataWindowFixture.h"
 #include "TestSupport.h"
 #include "ByteWidth.h"
 #include "DBControls.h"
@@ -77,8 +78,7 @@ class TestDataKit : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        resetGlobals();
+        startWindowTest();
     }
 
     // The editor of each kind of column: its class, and the byte limit of text from the schema.
@@ -187,8 +187,8 @@ private slots:
     {
         ScratchDb db(currentBackend());
         runSql(kDb, schema::createTableSql(*schema::findTable("KQ_DECIMAL_TABLE"), DbRegistry::dialect(kDb)));
-        runSql(kDb, "INSERT INTO KQ_DECIMAL_TABLE (FORM_NAME, DECIMAL_NUMBER) VALUES ('房产销售管理', 2)");
-        runSql(kDb, "INSERT INTO KQ_DECIMAL_TABLE (FORM_NAME, DECIMAL_NUMBER) VALUES ('房产销售单价', 0)");
+        addRow("KQ_DECIMAL_TABLE", {{"FORM_NAME", "房产销售管理"}, {"DECIMAL_NUMBER", 2}});
+        addRow("KQ_DECIMAL_TABLE", {{"FORM_NAME", "房产销售单价"}, {"DECIMAL_NUMBER", 0}});
         DescribedProbe f;
         QVERIFY(f.EditName && f.EditNumber);
         QCOMPARE(f.EditNumber->dataField(), QString("DECIMAL_NUMBER"));
@@ -232,7 +232,7 @@ private slots:
     {
         ScratchDb db(currentBackend());
         runSql(kDb, schema::createTableSql(*schema::findTable("KQ_DECIMAL_TABLE"), DbRegistry::dialect(kDb)));
-        runSql(kDb, "INSERT INTO KQ_DECIMAL_TABLE (FORM_NAME, DECIMAL_NUMBER, SET_ABANDON) VALUES ('房产销售管理', 0, '四舍五入')");
+        addRow("KQ_DECIMAL_TABLE", {{"FORM_NAME", "房产销售管理"}, {"DECIMAL_NUMBER", 0}, {"SET_ABANDON", "四舍五入"}});
         G().CurrentUserName = "张三";
         ProbeDataForm f;
         f.show();

@@ -22,8 +22,7 @@ class TestKitEntries : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        resetGlobals();
+        startWindowTest();
     }
 
     // The limit and the case an entry asks for, against the column's own width.

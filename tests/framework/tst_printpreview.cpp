@@ -2,6 +2,7 @@
 #include "KQGlobalUnit.h"
 #include "OwnPrintForm.h"
 #include "SetPrintFormUnit.h"
+#include "DataWindowFixture.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -71,11 +72,7 @@ class TestPrintPreview : public QObject {
     QTemporaryDir m_dir;
 
 private slots:
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-    }
+    void init() { startWindowTest(); }
     void cleanup() { DialogRunner::clear(); }
 
     // Title on the first page, header on every page, the summary after the last row.

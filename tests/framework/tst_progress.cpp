@@ -40,6 +40,7 @@ void postClick(QWidget *button)
 class TestProgress : public QObject {
     Q_OBJECT
 private slots:
+    void init() { startWindowTest(); }
     void cleanup() { DialogRunner::clear(); }
 
     void idleComponent()

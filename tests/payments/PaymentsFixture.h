@@ -38,18 +38,16 @@ inline void addReceipt(QWidget *w, const QString &kind, const QString &amount)
 
 inline void addRoom(const QString &id, const QString &sum = QStringLiteral("5000"), const QString &commission = QString())
 {
-    addRow(kDb, "KQ_ROOM_TABLE",
-           {{"REGION_RECORD_ID", "001002"}, {"ROOM_RECORD_ID", id}, {"ROOM_ID", "101"}, {"HOUSE_ADD", "一期1栋"},
-            {"CLIENT_NAME", "王五"}, {"REAL_ROOM_SUM_MONEY", sum},
-            {"COMMISSION_MONEY", commission.isEmpty() ? QVariant() : QVariant(commission)}});
+    registerRows::addBareRoom(id, "001002", "101",
+                              {{"HOUSE_ADD", "一期1栋"}, {"CLIENT_NAME", "王五"}, {"REAL_ROOM_SUM_MONEY", sum},
+                               {"COMMISSION_MONEY", commission.isEmpty() ? QVariant() : QVariant(commission)}});
 }
 
 inline void addPlanLine(const QString &room, const QString &line, const QString &sum)
 {
-    runSql(kDb,
-           "INSERT INTO KQ_CLIENT_OUGHT_MONEY_TABLE (CHARGE_OUGHT_ID, ROOM_RECORD_ID, CHARGE_ITEM_NAME, CHARGE_LIMIT_DATE, "
-           "CHARGE_SUM_MONEY, CHARGE_PAY_MONEY, CHARGE_OWE_MONEY, STATUS) VALUES (?, ?, '第一期', '2026-06-30', ?, 0, ?, '已审核')",
-           {line, room, sum, sum});
+    registerRows::addPlanLine(line, room,
+                              {{"CHARGE_ITEM_NAME", "第一期"}, {"CHARGE_LIMIT_DATE", "2026-06-30"}, {"CHARGE_SUM_MONEY", sum},
+                               {"CHARGE_PAY_MONEY", 0}, {"CHARGE_OWE_MONEY", sum}, {"STATUS", "已审核"}});
 }
 
 // A stored money column as exact text with two places ("0.00" for null).

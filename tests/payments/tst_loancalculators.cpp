@@ -224,8 +224,7 @@ private slots:
     void saveAsPlanLines()
     {
         WindowDb db(currentBackend());
-        runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (REGION_RECORD_ID, ROOM_RECORD_ID, ROOM_ID, HOUSE_ADD) "
-                    "VALUES ('001002', 'R0001', '101', '一期1栋')");
+        registerRows::addBareRoom("R0001", "001002", "101", {{"HOUSE_ADD", "一期1栋"}});
         RoomPlan room;
         TMoneyOughtCalculateForm f;
         f.PlanLineQuery = room.plan.Query;
@@ -281,8 +280,7 @@ private slots:
         QFETCH(QString, year);
         QFETCH(QString, month);
         WindowDb db(Backend::SQLite);
-        runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (REGION_RECORD_ID, ROOM_RECORD_ID, ROOM_ID, HOUSE_ADD) "
-                    "VALUES ('001002', 'R0001', '101', '一期1栋')");
+        registerRows::addBareRoom("R0001", "001002", "101", {{"HOUSE_ADD", "一期1栋"}});
         RoomPlan room;
         TMoneyOughtCalculateForm f;
         f.PlanLineQuery = room.plan.Query;
@@ -304,10 +302,8 @@ private slots:
     void saveFailsHalfway()
     {
         WindowDb db(currentBackend());
-        runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (REGION_RECORD_ID, ROOM_RECORD_ID, ROOM_ID, HOUSE_ADD) "
-                    "VALUES ('001002', 'R0001', '101', '一期1栋')");
-        runSql(kDb, "INSERT INTO KQ_CLIENT_OUGHT_MONEY_TABLE (CHARGE_OUGHT_ID, ROOM_RECORD_ID, CHARGE_ITEM_NAME, "
-                    "STATUS) VALUES ('OLD1', 'R0001', '定金', '未审核')");
+        registerRows::addBareRoom("R0001", "001002", "101", {{"HOUSE_ADD", "一期1栋"}});
+        registerRows::addPlanLine("OLD1", "R0001", {{"CHARGE_ITEM_NAME", "定金"}, {"STATUS", "未审核"}});
         failOnItem("7期");
         RoomPlan room;
         TMoneyOughtCalculateForm f;

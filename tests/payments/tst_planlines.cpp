@@ -42,11 +42,10 @@ void addRoom(const QString &id, const QString &roomNo, const QString &client)
 void addLine(const QString &id, const QString &room, const QString &item, const QString &due, const QString &sum,
              const QString &status = "未审核")
 {
-    runSql(kDb,
-           "INSERT INTO KQ_CLIENT_OUGHT_MONEY_TABLE (CHARGE_OUGHT_ID, ROOM_RECORD_ID, CHARGE_ITEM_NAME, "
-           "CHARGE_LIMIT_DATE, CHARGE_CORPUS_MONEY, CHARGE_ACCRUAL_MONEY, CHARGE_SUM_MONEY, CHARGE_PAY_MONEY, "
-           "CHARGE_OWE_MONEY, STATUS) VALUES (?, ?, ?, ?, ?, 0, ?, 0, ?, ?)",
-           {id, room, item, QDate::fromString(due, Qt::ISODate), sum, sum, sum, status});
+    registerRows::addPlanLine(id, room,
+                              {{"CHARGE_ITEM_NAME", item}, {"CHARGE_LIMIT_DATE", QDate::fromString(due, Qt::ISODate)},
+                               {"CHARGE_CORPUS_MONEY", sum}, {"CHARGE_ACCRUAL_MONEY", 0}, {"CHARGE_SUM_MONEY", sum},
+                               {"CHARGE_PAY_MONEY", 0}, {"CHARGE_OWE_MONEY", sum}, {"STATUS", status}});
 }
 
 // The opener's room list: the rooms in order, with the address column of the register.
@@ -279,6 +278,7 @@ private slots:
             row("delete after another verified")
                 << "UPDATE KQ_CLIENT_OUGHT_MONEY_TABLE SET STATUS = '已审核'" << true
                 << "该付款计划的状态已经被其他用户修改成 已审核，该付款计划不能删除";
+            // (The other workstation's writes are its own statements.)
             row("delete with a receipt of 0")
                 << "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_TYPE, PAY_ROOM_MONEY, "
                    "CHARGE_OUGHT_ID) VALUES ('R0001', 'P1', '收款', 0, 'L1')"

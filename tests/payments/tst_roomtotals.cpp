@@ -67,6 +67,7 @@ private slots:
             try {
                 DbRegistry::open(ws, db.conn());
                 WriteWithTotals(ws, {ReceiptRoomTotals(nullptr)}, {{"R0001"}}, [&] {
+                    // The other workstation's own statement, on its connection.
                     runSql(ws, "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_TYPE, PAY_ROOM_MONEY) "
                                "VALUES ('R0001', 'RB1', '按揭付款', 700.10)");
                     written = true;

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QToolButton>
+#include <tuple>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -36,13 +37,7 @@ const QString kRoom = QStringLiteral("O1");
 // A project with one building and one sold room of 100000 on it, nothing received.
 void seed()
 {
-    registerRows::addRegion("001", "G001", "东区", 1, "项目");
-    registerRows::addRegion("001001", "001", "一号楼", 1, "楼宇");
-    runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (ROOM_RECORD_ID, REGION_RECORD_ID, ROOM_ID, HOUSE_ADD, HOUSE_ORDER_ID, "
-                "ROOM_STATUS_ID, CLIENT_NAME, SELL_AREA, BUILD_AREA, REAL_SELL_PRICE, REAL_ROOM_MONEY, "
-                "REAL_ROOM_SUM_MONEY, ROOM_PAY_MONEY, ROOM_FIRST_PAY_MONEY, ROOM_OWE_MONEY) "
-                "VALUES ('O1', '001001', '101', '东区一号楼', '001001', 'SS2007000001', '王五', '按建筑面积', 100, "
-                "1000, 100000, 100000, 0, 0, 100000)");
+    registerRows::addProjectWithSoldRoom();
 }
 
 // A clerk with the register's rights and those of the money programs.
@@ -409,10 +404,10 @@ private slots:
         WindowDb db(currentBackend());
         seed();
         logInClerk();
-        runSql(kDb, "INSERT INTO KQ_ROOM_MODEL_TABLE (MODEL_RECORD_ID, REGION_RECORD_ID, ROOM_MODEL, PUBLIC_AREA, "
-                    "INSIDE_AREA, BUILD_AREA) VALUES ('M1', '001', 'A户型', 12.5, 80, 92.5)");
-        runSql(kDb, "INSERT INTO KQ_ROOM_MODEL_TABLE (MODEL_RECORD_ID, REGION_RECORD_ID, ROOM_MODEL, PUBLIC_AREA, "
-                    "INSIDE_AREA, BUILD_AREA) VALUES ('M9', '002', '别处户型', 1, 1, 2)");
+        addRow("KQ_ROOM_MODEL_TABLE", {{"MODEL_RECORD_ID", "M1"}, {"REGION_RECORD_ID", "001"}, {"ROOM_MODEL", "A户型"},
+                                       {"PUBLIC_AREA", "12.5"}, {"INSIDE_AREA", 80}, {"BUILD_AREA", "92.5"}});
+        addRow("KQ_ROOM_MODEL_TABLE", {{"MODEL_RECORD_ID", "M9"}, {"REGION_RECORD_ID", "002"}, {"ROOM_MODEL", "别处户型"},
+                                       {"PUBLIC_AREA", 1}, {"INSIDE_AREA", 1}, {"BUILD_AREA", 2}});
         RoomModelOrder() = QStringLiteral(" ORDER BY ROOM_MODEL");
         auto form = openRooms();
         bool roomForm = false, models = false;
@@ -449,12 +444,11 @@ private slots:
         WindowDb db(Backend::SQLite);
         seed();
         logInClerk();
-        runSql(kDb, "INSERT INTO KQ_ROOM_MASTER_PICTURE_TABLE (ROOM_RECORD_ID, PICTURE_RECORD_ID, PICTURE_TITLE_NAME) "
-                    "VALUES ('O1', 'P1', '客厅.jpg')");
-        runSql(kDb, "INSERT INTO KQ_ROOM_MASTER_PICTURE_TABLE (ROOM_RECORD_ID, PICTURE_RECORD_ID, PICTURE_TITLE_NAME) "
-                    "VALUES ('O2', 'P2', '别的.jpg')");
-        runSql(kDb, "INSERT INTO KQ_ROOM_MODEL_TABLE (MODEL_RECORD_ID, REGION_RECORD_ID, ROOM_MODEL, BUILD_AREA) "
-                    "VALUES ('M1', '001', 'A户型', 92.5)");
+        for (const auto &[room, picture, title] : {std::tuple{"O1", "P1", "客厅.jpg"}, {"O2", "P2", "别的.jpg"}})
+            addRow("KQ_ROOM_MASTER_PICTURE_TABLE",
+                   {{"ROOM_RECORD_ID", room}, {"PICTURE_RECORD_ID", picture}, {"PICTURE_TITLE_NAME", title}});
+        addRow("KQ_ROOM_MODEL_TABLE",
+               {{"MODEL_RECORD_ID", "M1"}, {"REGION_RECORD_ID", "001"}, {"ROOM_MODEL", "A户型"}, {"BUILD_AREA", "92.5"}});
         RoomModelOrder() = QStringLiteral(" ORDER BY ROOM_MODEL");
         auto form = openRooms();
         bool pictures = false, models = false;
@@ -491,12 +485,10 @@ private slots:
         seed();
         logInClerk();
         grant(kDb, "U01", 1, 11, Grant{.browse = true});
-        runSql(kDb, "INSERT INTO KQ_ROOM_AWAKE_TABLE (AWAKE_ID, ROOM_RECORD_ID, REGION_RECORD_ID, ROOT_REGION_RECORD_ID, "
-                    "AWAKE_DATE, AWAKE_NAME, STATUS, CREATE_NAME) VALUES ('2026000001', 'O1', '001001', '001', ?, '交房', "
-                    "'有效提醒', '张三')",
-               {QDate(2026, 12, 1)});
-        runSql(kDb, "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_TYPE, PAY_ROOM_DATE, "
-                    "PAY_ROOM_MONEY) VALUES ('O1', 'P1', '首付款', '2026-01-01', 1000)");
+        addRow("KQ_ROOM_AWAKE_TABLE", {{"AWAKE_ID", "2026000001"}, {"ROOM_RECORD_ID", "O1"}, {"REGION_RECORD_ID", "001001"},
+                                       {"ROOT_REGION_RECORD_ID", "001"}, {"AWAKE_DATE", QDate(2026, 12, 1)},
+                                       {"AWAKE_NAME", "交房"}, {"STATUS", "有效提醒"}, {"CREATE_NAME", "张三"}});
+        registerRows::addReceipt("P1", "O1", "首付款", {{"PAY_ROOM_DATE", "2026-01-01"}, {"PAY_ROOM_MONEY", 1000}});
         runSql(kDb, "UPDATE KQ_ROOM_TABLE SET ROOM_PAY_MONEY = 1000, ROOM_FIRST_PAY_MONEY = 1000, ROOM_OWE_MONEY = 99000");
         auto form = std::make_unique<TEdificeForm>();
         showWindow(form.get());

@@ -54,12 +54,9 @@ QByteArray withJpegSize(QByteArray data, int width, int height)
 void store(const TAttachmentMember &m, const QString &owner, const QString &id, const QString &title, int order,
            const QByteArray &content)
 {
-    runSql(kDb,
-           QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
-               .arg(QLatin1String(m.masterTable), QLatin1String(m.ownerField), m.idField(), m.titleField(), m.orderField()),
-           {owner, id, title, order});
-    runSql(kDb, QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(QLatin1String(m.detailTable), m.idField(), m.blobField()),
-           {id, content});
+    addRow(kDb, QLatin1String(m.masterTable),
+           {{QLatin1String(m.ownerField), owner}, {m.idField(), id}, {m.titleField(), title}, {m.orderField(), order}});
+    addRow(kDb, QLatin1String(m.detailTable), {{m.idField(), id}, {m.blobField(), content}});
 }
 
 std::unique_ptr<TSelectAttachmentForm> openList(const TAttachmentMember &m, const QString &owner, bool mayAdd = true)

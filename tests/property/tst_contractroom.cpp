@@ -38,14 +38,6 @@ struct RoomQuery {
     }
 };
 
-void addRoom(const QString &id, const QString &roomNo, const Values &values)
-{
-    RowValues row{{"ROOM_RECORD_ID", id}, {"REGION_RECORD_ID", "001"}, {"ROOM_ID", roomNo}, {"HOUSE_ADD", "一期1栋"}};
-    for (auto it = values.begin(); it != values.end(); ++it)
-        row.append({it.key(), it.value()});
-    addRow(kDb, "KQ_ROOM_TABLE", row);
-}
-
 std::unique_ptr<TEditContractRoomForm> openWindow(TKQQuery *room, bool manage = false)
 {
     auto *f = qobject_cast<TEditContractRoomForm *>(WindowRegistry::create("EditContractRoomForm", nullptr));
@@ -158,7 +150,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(Values, expected);
         WindowDb db(Backend::SQLite);
-        addRoom("O1", "101", room);
+        registerRows::addBareRoom("O1", "001", "101", merged({{"HOUSE_ADD", "一期1栋"}}, rowValues(room)));
         RoomQuery rooms;
         auto f = openWindow(&rooms.query);
         QCOMPARE(f->LabelTitle->text(), QString("一期1栋101"));
@@ -185,8 +177,9 @@ private slots:
     {
         QFETCH(bool, manage);
         WindowDb db(currentBackend());
-        runSql(kDb, "INSERT INTO KQ_ROOM_STATUS_TABLE (ROOM_STATUS_ID, ROOM_STATUS, STATUS_TYPE) VALUES ('S3', '已售', '完成状态')");
-        addRoom("O1", "101", {{"ROOM_STATUS_ID", "S3"}, {"SELL_AREA", "按建筑面积"}, {"BUILD_AREA", "100"}});
+        registerRows::addRoomStatus("S3", "已售", "完成状态");
+        registerRows::addBareRoom("O1", "001", "101",
+                                  {{"HOUSE_ADD", "一期1栋"}, {"ROOM_STATUS_ID", "S3"}, {"SELL_AREA", "按建筑面积"}, {"BUILD_AREA", "100"}});
         RoomQuery rooms;
         auto f = openWindow(&rooms.query, manage);
         press(f.get(), Qt::Key_F6);

@@ -19,25 +19,12 @@ const QString kDb = QString::fromLatin1(kMainDatabaseName);
 const QString kOpen = QStringLiteral("SS2007000001");
 const QString kDone = QStringLiteral("SS2007000003");
 
-void addRegion(const QString &id, const QString &prior, const QString &name, int order)
-{
-    runSql(kDb, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID, REGION_TYPE) "
-                "VALUES (?, ?, ?, ?, '楼宇')",
-           {id, prior, name, order});
-}
-
-void addRoom(const QString &id, const QString &region, const QString &status)
-{
-    addRow(kDb, "KQ_ROOM_TABLE", {{"ROOM_RECORD_ID", id}, {"REGION_RECORD_ID", region}, {"ROOM_ID", id},
-                                  {"ROOM_STATUS_ID", status}});
-}
-
 // 东区 with 一号楼 and 二号楼; the deletes are made on 二号楼 (002).
 void seedRegions()
 {
-    addRegion("001", "G001", "东区", 1);
-    addRegion("001001", "001", "一号楼", 1);
-    addRegion("002", "G001", "二号楼", 2);
+    registerRows::addRegion("001", "G001", "东区", 1, "楼宇");
+    registerRows::addRegion("001001", "001", "一号楼", 1, "楼宇");
+    registerRows::addRegion("002", "G001", "二号楼", 2, "楼宇");
 }
 
 bool nodeShown(TKQTreeView *tree, const QString &name)
@@ -65,14 +52,13 @@ void selectNode(TEdificeForm *form, const QString &name)
 // The rows that hang on region 002 (and one room model of 001 that must stay).
 void seedRegionRows()
 {
-    runSql(kDb, "INSERT INTO KQ_REGION_MASTER_FILE_TABLE (REGION_RECORD_ID, FILE_RECORD_ID, FILE_TITLE_NAME) "
-                "VALUES ('002', 'F1', 'a.doc')");
-    runSql(kDb, "INSERT INTO KQ_REGION_DETAIL_FILE_TABLE (FILE_RECORD_ID) VALUES ('F1')");
-    runSql(kDb, "INSERT INTO KQ_ROOM_MODEL_TABLE (MODEL_RECORD_ID, REGION_RECORD_ID, ROOM_MODEL) VALUES ('M1', '002', 'A')");
-    runSql(kDb, "INSERT INTO KQ_ROOM_MODEL_TABLE (MODEL_RECORD_ID, REGION_RECORD_ID, ROOM_MODEL) VALUES ('M2', '001', 'B')");
-    runSql(kDb, "INSERT INTO KQ_REGION_TEXT_TABLE (REGION_RECORD_ID) VALUES ('002')");
-    runSql(kDb, "INSERT INTO KQ_ROOM_AWAKE_TABLE (AWAKE_ID, ROOM_RECORD_ID, REGION_RECORD_ID, ROOT_REGION_RECORD_ID) "
-                "VALUES ('W1', '', '002', '002')");
+    addRow("KQ_REGION_MASTER_FILE_TABLE", {{"REGION_RECORD_ID", "002"}, {"FILE_RECORD_ID", "F1"}, {"FILE_TITLE_NAME", "a.doc"}});
+    addRow("KQ_REGION_DETAIL_FILE_TABLE", {{"FILE_RECORD_ID", "F1"}});
+    addRow("KQ_ROOM_MODEL_TABLE", {{"MODEL_RECORD_ID", "M1"}, {"REGION_RECORD_ID", "002"}, {"ROOM_MODEL", "A"}});
+    addRow("KQ_ROOM_MODEL_TABLE", {{"MODEL_RECORD_ID", "M2"}, {"REGION_RECORD_ID", "001"}, {"ROOM_MODEL", "B"}});
+    addRow("KQ_REGION_TEXT_TABLE", {{"REGION_RECORD_ID", "002"}});
+    addRow("KQ_ROOM_AWAKE_TABLE",
+           {{"AWAKE_ID", "W1"}, {"ROOM_RECORD_ID", ""}, {"REGION_RECORD_ID", "002"}, {"ROOT_REGION_RECORD_ID", "002"}});
 }
 
 QList<int> regionRowCounts()
@@ -88,12 +74,11 @@ QList<int> regionRowCounts()
 // Room R1 of 二号楼 with a facility, a reminder and a picture.
 void seedRoomRows()
 {
-    addRoom("R1", "002", kOpen);
-    runSql(kDb, "INSERT INTO KQ_REAL_PERTAIN_FACILITY_TABLE (ROOM_RECORD_ID, PERTAIN_FACILITY_NAME) VALUES ('R1', '车位')");
-    runSql(kDb, "INSERT INTO KQ_ROOM_AWAKE_TABLE (AWAKE_ID, ROOM_RECORD_ID, REGION_RECORD_ID, ROOT_REGION_RECORD_ID) "
-                "VALUES ('W1', 'R1', '002', '002')");
-    runSql(kDb, "INSERT INTO KQ_ROOM_MASTER_PICTURE_TABLE (ROOM_RECORD_ID, PICTURE_RECORD_ID, PICTURE_TITLE_NAME) "
-                "VALUES ('R1', 'P1', 'a.jpg')");
+    registerRows::addBareRoom("R1", "002", "R1", {{"ROOM_STATUS_ID", kOpen}});
+    addRow("KQ_REAL_PERTAIN_FACILITY_TABLE", {{"ROOM_RECORD_ID", "R1"}, {"PERTAIN_FACILITY_NAME", "车位"}});
+    addRow("KQ_ROOM_AWAKE_TABLE",
+           {{"AWAKE_ID", "W1"}, {"ROOM_RECORD_ID", "R1"}, {"REGION_RECORD_ID", "002"}, {"ROOT_REGION_RECORD_ID", "002"}});
+    addRow("KQ_ROOM_MASTER_PICTURE_TABLE", {{"ROOM_RECORD_ID", "R1"}, {"PICTURE_RECORD_ID", "P1"}, {"PICTURE_TITLE_NAME", "a.jpg"}});
 }
 
 enum RoomCase { RoomClean, RoomReminderFails, RoomPictureFails, RoomHasReceipt, RoomHasAgencyFee, RoomCompletedMeanwhile };
@@ -132,9 +117,9 @@ private slots:
         showWindow(&form);
         selectNode(&form, node == "全部房产项目" ? form.KQTreeView->rootNode()->text(0) : node);
         if (setup == "child")
-            addRegion("002001", "002", "二号楼一单元", 1);
+            registerRows::addRegion("002001", "002", "二号楼一单元", 1, "楼宇");
         else if (setup == "room")
-            addRoom("R1", "002", kOpen);
+            registerRows::addBareRoom("R1", "002", "R1", {{"ROOM_STATUS_ID", kOpen}});
         prompts().clear();
         click(&form, "button_delete");
         QCOMPARE(prompts().texts(), QStringList{message});
@@ -223,10 +208,10 @@ private slots:
         case RoomReminderFails: runSql(kDb, "DROP TABLE KQ_ROOM_AWAKE_TABLE"); break;
         case RoomPictureFails: runSql(kDb, "DROP TABLE KQ_ROOM_DETAIL_PICTURE_TABLE"); break;
         case RoomHasReceipt:
-            runSql(kDb, "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_TYPE) VALUES ('R1', 'Y1', '房款')");
+            registerRows::addReceipt("Y1", "R1", "房款");
             break;
         case RoomHasAgencyFee:
-            runSql(kDb, "INSERT INTO KQ_ROOM_COMMISSION_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID) VALUES ('R1', 'Y1')");
+            addRow("KQ_ROOM_COMMISSION_PAY_MONEY_TABLE", {{"ROOM_RECORD_ID", "R1"}, {"PAY_RECORD_ID", "Y1"}});
             break;
         case RoomCompletedMeanwhile: runSql(kDb, "UPDATE KQ_ROOM_TABLE SET ROOM_STATUS_ID = ?", {kDone}); break;
         case RoomClean: break;

@@ -164,8 +164,8 @@ private slots:
         WindowDb db(currentBackend());
         logInUser();
         if (ownRow)
-            runSql(kDb, "INSERT INTO SYS_ROOM_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_ORDER) "
-                        "VALUES ('ROOM_ID', '房间', 'String', 1)");
+            addRow("SYS_ROOM_FIELD_TABLE",
+                   {{"FIELD_NAME", "ROOM_ID"}, {"FIELD_DISPLAY_NAME", "房间"}, {"FIELD_TYPE", "String"}, {"FIELD_ORDER", 1}});
         TEdificeForm form;
         const int rows = countRows(kDb, "SELECT COUNT(*) FROM SYS_ROOM_FIELD_TABLE");
         if (ownRow) {
@@ -197,8 +197,8 @@ private slots:
         WindowDb db(Backend::SQLite);
         logInUser();
         TEdificeForm seed; // the default rows
-        runSql(kDb, "INSERT INTO SYS_ROOM_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_ORDER, "
-                    "FIELD_ORDER_TYPE) VALUES ('ROOM_ID;DROP', '坏列', 'String', 40, '是')");
+        addRow("SYS_ROOM_FIELD_TABLE", {{"FIELD_NAME", "ROOM_ID;DROP"}, {"FIELD_DISPLAY_NAME", "坏列"}, {"FIELD_TYPE", "String"},
+                                        {"FIELD_ORDER", 40}, {"FIELD_ORDER_TYPE", "是"}});
         TEdificeForm form;
         QVERIFY(!form.SortCaptions().contains("坏列"));
         for (const TFieldsData &d : *form.RoomColumns())
@@ -380,7 +380,7 @@ private slots:
         WindowDb db(Backend::SQLite);
         logInUser();
         seedRegions();
-        runSql(kDb, "INSERT INTO SYS_ID_TABLE (NAME_ID, AUTO_ID) VALUES ('会计格式金额', ?)", {accounting ? "是" : "否"});
+        addRow("SYS_ID_TABLE", {{"NAME_ID", "会计格式金额"}, {"AUTO_ID", accounting ? "是" : "否"}});
         G().AccountingMoneyFormat = accounting;
         addRoom("O1", "001001", "601", "SS2007000001");
         addRoom("O2", "001001", "602", "SS2007000001");
@@ -466,8 +466,7 @@ private slots:
         seedRegions();
         QTextDocument doc;
         doc.setHtml("<p><b>东区</b>位于<i>河畔</i>，共三栋楼。</p>");
-        runSql(kDb, "INSERT INTO KQ_REGION_TEXT_TABLE (REGION_RECORD_ID, REGION_TEXT) VALUES (?, ?)",
-               {"001", doc.toHtml().toUtf8()});
+        addRow("KQ_REGION_TEXT_TABLE", {{"REGION_RECORD_ID", "001"}, {"REGION_TEXT", doc.toHtml().toUtf8()}});
         auto form = openRegister();
         clickNode(form.get(), "东区");
         auto *editor = control<QTextEdit>(form.get(), "RegionEditor");
@@ -558,9 +557,8 @@ private slots:
             chooseNext(1);
             DialogRunner::push([rows](QDialog *d) {
                 for (const auto &r : rows)
-                    runSql(kDb, "INSERT INTO KQ_REAL_PERTAIN_ROOM_TABLE (ROOM_RECORD_ID, PERTAIN_ROOM_NAME, "
-                                "REAL_PERTAIN_ROOM_MONEY) VALUES ('O1', ?, ?)",
-                           {r.first, r.second});
+                    addRow("KQ_REAL_PERTAIN_ROOM_TABLE", {{"ROOM_RECORD_ID", "O1"}, {"PERTAIN_ROOM_NAME", r.first},
+                                                          {"REAL_PERTAIN_ROOM_MONEY", r.second}});
                 showWindow(d); // the list of the room, with its footer sum
                 return int(QDialog::Accepted);
             });
@@ -680,11 +678,11 @@ private slots:
         addRoom("O1", "001001", "101", "SS2007000001");
         addRoom("O2", "001001", "102", "SS2007000002");
         addRoom("O3", "002001", "201", "SS2007000003");
-        runSql(kDb, "INSERT INTO SYS_ID_TABLE (NAME_ID, AUTO_ID) VALUES ('房屋状态管理', ?)", {statusRights ? "是" : "否"});
+        addRow("SYS_ID_TABLE", {{"NAME_ID", "房屋状态管理"}, {"AUTO_ID", statusRights ? "是" : "否"}});
         for (const QString &s : statuses)
-            runSql(kDb, "INSERT INTO SYS_USER_STATUS_RIGHT_TABLE (USE_ID, ROOM_STATUS_ID) VALUES ('U02', ?)", {s});
+            addRow("SYS_USER_STATUS_RIGHT_TABLE", {{"USE_ID", "U02"}, {"ROOM_STATUS_ID", s}});
         for (const QString &p : projects)
-            runSql(kDb, "INSERT INTO SYS_USER_REGION_RIGHT_TABLE (USE_ID, REGION_RECORD_ID) VALUES ('U02', ?)", {p});
+            addRow("SYS_USER_REGION_RIGHT_TABLE", {{"USE_ID", "U02"}, {"REGION_RECORD_ID", p}});
         G().RegionRightsEnabled = regionRights;
         auto form = openRegister();
         DialogRunner::push([](QDialog *) { return int(QDialog::Rejected); }); // the sort dialog at the root
@@ -746,8 +744,8 @@ private slots:
             }
         runSql(kDb, "UPDATE KQ_REGION_TABLE SET REGION_HOLD_AREA = 12500.5, SUM_ROOM_NUMBER = 12, SUM_CAR_NUMBER = 0, "
                     "SUM_BUILD_AREA = 1125 WHERE REGION_RECORD_ID = '001'");
-        runSql(kDb, "INSERT INTO KQ_REGION_TEXT_TABLE (REGION_RECORD_ID, REGION_TEXT) VALUES ('001', ?)",
-               {QByteArray("<p><b>河畔花园</b>：两栋住宅楼，临河而建。</p>")});
+        addRow("KQ_REGION_TEXT_TABLE",
+               {{"REGION_RECORD_ID", "001"}, {"REGION_TEXT", QByteArray("<p><b>河畔花园</b>：两栋住宅楼，临河而建。</p>")}});
         auto form = openRegister();
         clickNode(form.get(), "河畔花园");
         QCOMPARE(control<QLabel>(form.get(), "PanelRegionTitle")->text(), QString("河畔花园"));

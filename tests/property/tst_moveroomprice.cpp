@@ -40,16 +40,16 @@ QString stored(const QString &column, const QString &room = "O1")
     return Decimal::fromVariant(q.value(0)).normalized().toString();
 }
 
-void addRoom(const QString &id, const QString &basis, const QString &price, const QString &money, const QString &area,
-             const QString &client, const QString &paid)
+// A room of 100 square metres on a basis (none when empty) at a price, its money, its
+// buyer (none when empty) and what was paid, with attached rooms and facilities.
+RowValues pricedRoom(const QString &basis, const QString &price, const QString &money, const QString &client,
+                     const QString &paid)
 {
-    addRow(kDb, "KQ_ROOM_TABLE",
-           {{"ROOM_RECORD_ID", id}, {"REGION_RECORD_ID", "001"}, {"ROOM_ID", id},
-            {"SELL_AREA", basis.isEmpty() ? QVariant() : QVariant(basis)}, {"REAL_SELL_PRICE", price},
-            {"REAL_ROOM_MONEY", money}, {"BUILD_AREA", area}, {"INSIDE_AREA", Decimal::parse(area)->toString()},
+    return {{"SELL_AREA", basis.isEmpty() ? QVariant() : QVariant(basis)}, {"REAL_SELL_PRICE", price},
+            {"REAL_ROOM_MONEY", money}, {"BUILD_AREA", "100"}, {"INSIDE_AREA", "100"},
             {"REAL_PERTAIN_ROOM_MONEY", 3000}, {"REAL_PERTAIN_FACILITY_MONEY", 500},
             {"CLIENT_NAME", client.isEmpty() ? QVariant() : QVariant(client)}, {"ROOM_PAY_MONEY", paid},
-            {"ROOM_OWE_MONEY", 1}});
+            {"ROOM_OWE_MONEY", 1}};
 }
 
 } // namespace
@@ -100,7 +100,7 @@ private slots:
         QFETCH(int, priceDecimals);
         QFETCH(QString, client);
         WindowDb db(currentBackend());
-        addRoom("O1", basis, "8000", "1000", "100", client, "100");
+        registerRows::addBareRoom("O1", "001", "O1", pricedRoom(basis, "8000", "1000", client, "100"));
         TMoveRoomPriceForm form;
         auto q = roomQuery(&form);
         form.TargetRoomQuery = q.get();
@@ -153,8 +153,8 @@ private slots:
         QFETCH(QString, figure);
         QFETCH(bool, yes);
         WindowDb db(currentBackend());
-        addRoom("O1", "按建筑面积", "8000", "800000", "100", "", "0");
-        addRoom("O2", "按房屋销售", "0", "500000", "100", "", "0");
+        registerRows::addBareRoom("O1", "001", "O1", pricedRoom("按建筑面积", "8000", "800000", "", "0"));
+        registerRows::addBareRoom("O2", "001", "O2", pricedRoom("按房屋销售", "0", "500000", "", "0"));
         TMoveRoomPriceForm form;
         auto q = roomQuery(&form);
         form.TargetRoomQuery = q.get();
@@ -181,7 +181,7 @@ private slots:
     {
         WindowDb db(currentBackend());
         for (const char *id : {"O1", "O2", "O3"})
-            addRoom(id, "按建筑面积", "8000", "800000", "100", "", "0");
+            registerRows::addBareRoom(id, "001", id, pricedRoom("按建筑面积", "8000", "800000", "", "0"));
         TMoveRoomPriceForm form;
         auto q = roomQuery(&form);
         form.TargetRoomQuery = q.get();

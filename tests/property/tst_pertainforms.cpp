@@ -34,12 +34,8 @@ const Member kFacilities{"SelectClientRoomPertainFacilityForm", "KQ_REAL_PERTAIN
                          "KQ_PERTAIN_FACILITY_NAME_TABLE"};
 const Member &member(bool rooms) { return rooms ? kRooms : kFacilities; }
 
-void addRoom(const QString &id, const QString &roomNo)
-{
-    addRow(kDb, "KQ_ROOM_TABLE",
-           {{"REGION_RECORD_ID", "001002"}, {"ROOM_RECORD_ID", id}, {"ROOM_ID", roomNo}, {"HOUSE_ADD", "一期1栋"},
-            {"REAL_ROOM_MONEY", 300000}});
-}
+// The rooms of these tests: in 一期1栋 (001002), at 300000.
+const RowValues kRoom{{"HOUSE_ADD", "一期1栋"}, {"REAL_ROOM_MONEY", 300000}};
 
 // The opener's room dataset: the room table's query positioned on one room.
 struct RoomQuery {
@@ -111,7 +107,7 @@ private slots:
         QFETCH(bool, rooms);
         const Member &m = member(rooms);
         WindowDb db(currentBackend());
-        addRoom("R0001", "101");
+        registerRows::addBareRoom("R0001", "001002", "101", kRoom);
         RoomQuery room("R0001");
         auto f = openWindow(m, &room.query);
         QVERIFY(f);
@@ -171,8 +167,8 @@ private slots:
     void namesUniquePerRoom()
     {
         WindowDb db(currentBackend());
-        addRoom("R0001", "101");
-        addRoom("R0002", "102");
+        registerRows::addBareRoom("R0001", "001002", "101", kRoom);
+        registerRows::addBareRoom("R0002", "001002", "102", kRoom);
         RoomQuery first("R0001");
         auto f = openWindow(kRooms, &first.query);
         addRow(f.get(), "Garage", "1200");
@@ -211,7 +207,7 @@ private slots:
     void refusals()
     {
         WindowDb db(Backend::SQLite);
-        addRoom("R0001", "101");
+        registerRows::addBareRoom("R0001", "001002", "101", kRoom);
         RoomQuery room("R0001");
         auto f = openWindow(kFacilities, &room.query);
         checkRefusal(f.get());
@@ -241,9 +237,9 @@ private slots:
     void openerRights()
     {
         WindowDb db(Backend::SQLite);
-        addRoom("R0001", "101");
-        runSql(kDb, "INSERT INTO KQ_REAL_PERTAIN_ROOM_TABLE (ROOM_RECORD_ID, PERTAIN_ROOM_NAME, REAL_PERTAIN_ROOM_MONEY) "
-                    "VALUES ('R0001', '车库', 1200)");
+        registerRows::addBareRoom("R0001", "001002", "101", kRoom);
+        addRow(kDb, "KQ_REAL_PERTAIN_ROOM_TABLE",
+               {{"ROOM_RECORD_ID", "R0001"}, {"PERTAIN_ROOM_NAME", "车库"}, {"REAL_PERTAIN_ROOM_MONEY", 1200}});
         RoomQuery room("R0001");
         auto f = openWindow(kRooms, &room.query, false);
         for (QPushButton *b : {f->button_add, f->button_edit, f->button_delete})
@@ -270,7 +266,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, cells);
         WindowDb db(Backend::SQLite);
-        addRoom("R0001", "101");
+        registerRows::addBareRoom("R0001", "001002", "101", kRoom);
         G().AccountingMoneyFormat = accounting;
         RoomQuery room("R0001");
         auto f = openWindow(kFacilities, &room.query);
@@ -286,7 +282,7 @@ private slots:
     void roomStillBeingAdded()
     {
         WindowDb db(Backend::SQLite);
-        addRoom("R0001", "101");
+        registerRows::addBareRoom("R0001", "001002", "101", kRoom);
         RoomQuery room("R0001");
         room.query.append();
         auto f = openWindow(kRooms, &room.query);
@@ -301,9 +297,9 @@ private slots:
     void nameFromValueList()
     {
         WindowDb db(Backend::SQLite);
-        addRoom("R0001", "101");
+        registerRows::addBareRoom("R0001", "001002", "101", kRoom);
         for (const QString v : {"车库", "储藏室"})
-            runSql(kDb, "INSERT INTO KQ_PERTAIN_ROOM_NAME_TABLE (PERTAIN_ROOM_NAME) VALUES (?)", {v});
+            addRow(kDb, "KQ_PERTAIN_ROOM_NAME_TABLE", {{"PERTAIN_ROOM_NAME", v}});
         RoomQuery room("R0001");
         auto f = openWindow(kRooms, &room.query);
         int pickers = 0;
@@ -360,7 +356,7 @@ private slots:
     void storeTotal()
     {
         WindowDb db(currentBackend());
-        addRoom("R0001", "101");
+        registerRows::addBareRoom("R0001", "001002", "101", kRoom);
         RoomQuery room("R0001");
         auto f = openWindow(kRooms, &room.query);
         QVERIFY(!StoreAttachedTotal(&room.query, "REAL_PERTAIN_ROOM_MONEY"));
@@ -385,7 +381,7 @@ private slots:
         VELMORA_SKIP_WITHOUT_PICTURES();
         WindowDb db(Backend::SQLite);
         QApplication::setFont(QFont("WenQuanYi Micro Hei", 9));
-        addRoom("R0001", "1单元1201");
+        registerRows::addBareRoom("R0001", "001002", "1单元1201", kRoom);
         RoomQuery room("R0001");
         auto f = openWindow(kRooms, &room.query);
         addRow(f.get(), "地下车库B2-017", "180000");

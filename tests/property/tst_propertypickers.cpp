@@ -30,15 +30,13 @@ using registerRows::addRoom;
 
 void addDept(const QString &id, const QString &prior, const QString &name, int order)
 {
-    runSql(kDb, "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME, ORDER_ID) VALUES (?, ?, ?, ?)",
-           {id, prior, name, order});
+    addRow(kDb, "SYS_COMPANY_TABLE", {{"COMPANY_ID", id}, {"PRIOR_ID", prior}, {"COMPANY_NAME", name}, {"ORDER_ID", order}});
 }
 
 void addEmployee(const QString &dept, const QString &id, const QString &name)
 {
-    runSql(kDb, "INSERT INTO KQ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, EMPLOYEE_NAME) "
-                "VALUES (?, ?, ?, ?)",
-           {dept, QStringLiteral("E") + id, id, name});
+    addRow(kDb, "KQ_EMPLOYEE_TABLE",
+           {{"COMPANY_ID", dept}, {"EMPLOYEE_RECORD_ID", QStringLiteral("E") + id}, {"EMPLOYEE_ID", id}, {"EMPLOYEE_NAME", name}});
 }
 
 // Projects 东区 (granted to U01), 西区, 北区 (granted); 东区 holds a building, a
@@ -52,8 +50,8 @@ void seedRegions()
     addRegion("001001001", "001001", "一单元", 1);
     addRegion("001001001001", "001001001", "一层", 1);
     addRegion("001001001001001", "001001001001", "东段", 1);
-    runSql(kDb, "INSERT INTO SYS_USER_REGION_RIGHT_TABLE (USE_ID, REGION_RECORD_ID) VALUES ('U01', '001')");
-    runSql(kDb, "INSERT INTO SYS_USER_REGION_RIGHT_TABLE (USE_ID, REGION_RECORD_ID) VALUES ('U01', '003')");
+    for (const char *project : {"001", "003"})
+        addRow(kDb, "SYS_USER_REGION_RIGHT_TABLE", {{"USE_ID", "U01"}, {"REGION_RECORD_ID", project}});
 }
 
 QStringList projects(TKQTreeView *tree)

@@ -30,16 +30,15 @@ void seedRegions()
     const char *const regions[][4] = {{"001", "G001", "东区", "项目"}, {"001001", "001", "一号楼", "楼宇"}, {"002", "G001", "西区", "项目"}};
     int order = 1;
     for (const auto &r : regions)
-        runSql(kDb, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID, REGION_TYPE) VALUES (?, ?, ?, ?, ?)",
-               {r[0], r[1], r[2], order++, r[3]});
+        registerRows::addRegion(r[0], r[1], r[2], order++, r[3]);
 }
 
 void addAwake(const QString &id, const QString &region, const QString &room, const QDate &date, const QString &status,
               const QString &creator = QStringLiteral("张三"))
 {
-    runSql(kDb, "INSERT INTO KQ_ROOM_AWAKE_TABLE (AWAKE_ID, ROOM_RECORD_ID, REGION_RECORD_ID, ROOT_REGION_RECORD_ID, AWAKE_DATE, "
-                "AWAKE_NAME, STATUS, CREATE_NAME) VALUES (?, ?, ?, ?, ?, '交房', ?, ?)",
-           {id, room, region, region.left(3), date, status, creator});
+    addRow(kDb, "KQ_ROOM_AWAKE_TABLE",
+           {{"AWAKE_ID", id}, {"ROOM_RECORD_ID", room}, {"REGION_RECORD_ID", region}, {"ROOT_REGION_RECORD_ID", region.left(3)},
+            {"AWAKE_DATE", date}, {"AWAKE_NAME", "交房"}, {"STATUS", status}, {"CREATE_NAME", creator}});
 }
 
 // The register user with the register's rights and, when given, the reminder rights.

@@ -42,14 +42,11 @@ const QString kPre = QStringLiteral("SS2007000002");
 const QString kSold = QStringLiteral("SS2007000003");
 const QString kNull = QStringLiteral("<null>");
 
-// A room of 10 square metres at 100 a metre, 300 of it paid.
-void addRoom(const QString &id, const QString &region, const QString &roomId, const QString &status,
-             const QString &money = "1000")
-{
-    registerRows::addRoom(id, region, roomId, status,
-                          {{"SELL_AREA", "按建筑面积"}, {"BUILD_AREA", 10}, {"REAL_SELL_PRICE", 100},
-                           {"REAL_ROOM_MONEY", money}, {"ROOM_PAY_MONEY", 300}});
-}
+using registerRows::addRoom;
+
+// The rooms of these tests: 10 square metres at 100 a metre, 300 of it paid.
+const RowValues kPricedRoom{{"SELL_AREA", "按建筑面积"}, {"BUILD_AREA", 10}, {"REAL_SELL_PRICE", 100},
+                            {"REAL_ROOM_MONEY", "1000"}, {"ROOM_PAY_MONEY", 300}};
 
 // 东区 with 一号楼, its floors 一层 and 二层 and a unit below 一层; 西区 with 二号楼.
 void seedRegions()
@@ -154,10 +151,10 @@ private slots:
         SecondConnection other(db, kSecond);
         logInUser();
         seedRegions();
-        addRoom("O1", "001001001", "101", kOpen);
-        addRoom("O2", "001001002", "201", kPre);
-        addRoom("O3", "001001", "001", kSold);
-        addRoom("O4", "002001", "101", kOpen);
+        addRoom("O1", "001001001", "101", kOpen, kPricedRoom);
+        addRoom("O2", "001001002", "201", kPre, kPricedRoom);
+        addRoom("O3", "001001", "001", kSold, kPricedRoom);
+        addRoom("O4", "002001", "101", kOpen, kPricedRoom);
         auto form = openRooms("一号楼");
         QCOMPARE(form->Query->recordCount(), 3);
         if (changedElsewhere)
@@ -197,7 +194,7 @@ private slots:
         seedRegions();
         inTransaction(kDb, [] {
             for (int i = 1; i <= 150; ++i)
-                addRoom(QString("O%1").arg(i, 3, 10, QChar('0')), "001001001", QString::number(1000 + i), kOpen);
+                addRoom(QString("O%1").arg(i, 3, 10, QChar('0')), "001001001", QString::number(1000 + i), kOpen, kPricedRoom);
         });
         auto form = openRooms("一层");
         QCOMPARE(form->Query->recordCount(), 150);
@@ -223,7 +220,7 @@ private slots:
         seedRegions();
         inTransaction(kDb, [] {
             for (int i = 1; i <= 80; ++i)
-                addRoom(QString("O%1").arg(i, 3, 10, QChar('0')), "001001001", QString::number(1000 + i), kOpen);
+                addRoom(QString("O%1").arg(i, 3, 10, QChar('0')), "001001001", QString::number(1000 + i), kOpen, kPricedRoom);
         });
         auto form = openRooms("一层");
         // The user presses 停止 when the bar shows the 50th room.
@@ -269,8 +266,8 @@ private slots:
         WindowDb db(currentBackend());
         logInUser();
         seedRegions();
-        addRoom("O1", "001001001", "101", kOpen);
-        addRoom("O2", "001001002", "201", kSold);
+        addRoom("O1", "001001001", "101", kOpen, kPricedRoom);
+        addRoom("O2", "001001002", "201", kSold, kPricedRoom);
         auto form = openRooms("一号楼");
         chooseNext(2);
         DialogRunner::push([](QDialog *d) {
@@ -320,8 +317,8 @@ private slots:
         WindowDb db(currentBackend());
         logInUser();
         seedRegions();
-        addRoom("O1", "001001001", "101", kOpen);
-        addRoom("O2", "001001002", "201", kOpen);
+        addRoom("O1", "001001001", "101", kOpen, kPricedRoom);
+        addRoom("O2", "001001002", "201", kOpen, kPricedRoom);
         auto form = openRooms("一号楼");
         int price = 100;
         const QStringList statuses{kPre, kSold, kOpen};
@@ -377,9 +374,9 @@ private slots:
         WindowDb db(currentBackend());
         logInUser();
         seedRegions();
-        addRoom("O1", "001001001", "101", kOpen);
-        addRoom("O2", "001001002", "201", kSold);
-        addRoom("O3", "002001", "101", kOpen);
+        addRoom("O1", "001001001", "101", kOpen, kPricedRoom);
+        addRoom("O2", "001001002", "201", kSold, kPricedRoom);
+        addRoom("O3", "002001", "101", kOpen, kPricedRoom);
         auto form = openRooms("一号楼");
         chooseNext(5);
         pickRegion("二号楼");
@@ -409,16 +406,16 @@ private slots:
         SecondConnection other(db, kSecond);
         logInUser();
         seedRegions();
-        addRoom("O1", "001001001", "101", kOpen); // free
-        addRoom("O2", "001001001", "102", kOpen); // a receipt
-        addRoom("O3", "001001002", "201", kSold); // completed
-        addRoom("O4", "001001002", "202", kOpen); // sold elsewhere after the grid was read
-        addRoom("O5", "001001", "001", kOpen);    // an agency fee collected
-        runSql(kDb, "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_TYPE) VALUES ('O2', 'P1', '定金')");
-        runSql(kDb, "INSERT INTO KQ_ROOM_COMMISSION_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID) VALUES ('O5', 'C1')");
-        runSql(kDb, "INSERT INTO KQ_ROOM_AWAKE_TABLE (AWAKE_ID, ROOM_RECORD_ID, REGION_RECORD_ID, ROOT_REGION_RECORD_ID) "
-                    "VALUES ('W1', 'O1', '001001001', '001')");
-        runSql(kDb, "INSERT INTO KQ_CLIENT_OUGHT_MONEY_TABLE (ROOM_RECORD_ID, CHARGE_OUGHT_ID) VALUES ('O1', 'Q1')");
+        addRoom("O1", "001001001", "101", kOpen, kPricedRoom); // free
+        addRoom("O2", "001001001", "102", kOpen, kPricedRoom); // a receipt
+        addRoom("O3", "001001002", "201", kSold, kPricedRoom); // completed
+        addRoom("O4", "001001002", "202", kOpen, kPricedRoom); // sold elsewhere after the grid was read
+        addRoom("O5", "001001", "001", kOpen, kPricedRoom);    // an agency fee collected
+        registerRows::addReceipt("P1", "O2", "定金");
+        addRow(kDb, "KQ_ROOM_COMMISSION_PAY_MONEY_TABLE", {{"ROOM_RECORD_ID", "O5"}, {"PAY_RECORD_ID", "C1"}});
+        addRow(kDb, "KQ_ROOM_AWAKE_TABLE", {{"AWAKE_ID", "W1"}, {"ROOM_RECORD_ID", "O1"}, {"REGION_RECORD_ID", "001001001"},
+                                            {"ROOT_REGION_RECORD_ID", "001"}});
+        registerRows::addPlanLine("Q1", "O1");
         auto form = openRooms("一号楼");
         QCOMPARE(form->Query->recordCount(), 5);
         runSql(kSecond, "UPDATE KQ_ROOM_TABLE SET ROOM_STATUS_ID = ? WHERE ROOM_RECORD_ID = 'O4'", {kSold});
@@ -447,13 +444,13 @@ private slots:
         WindowDb db(currentBackend());
         logInUser();
         seedRegions();
-        addRoom("O1", "001001001", "101", kSold);
-        addRoom("O2", "001001001", "102", kOpen);
-        addRoom("O3", "001001002", "201", kPre);
-        addRoom("O4", "001001002", "202", kOpen);
-        addRoom("O5", "001001001001", "1A", kOpen);
-        addRoom("O6", "001001", "001", kOpen);
-        addRoom("O7", "002001", "101", kOpen);
+        addRoom("O1", "001001001", "101", kSold, kPricedRoom);
+        addRoom("O2", "001001001", "102", kOpen, kPricedRoom);
+        addRoom("O3", "001001002", "201", kPre, kPricedRoom);
+        addRoom("O4", "001001002", "202", kOpen, kPricedRoom);
+        addRoom("O5", "001001001001", "1A", kOpen, kPricedRoom);
+        addRoom("O6", "001001", "001", kOpen, kPricedRoom);
+        addRoom("O7", "002001", "101", kOpen, kPricedRoom);
         auto form = openRooms("西区");
         chooseNext(3);
         pickRegion("一号楼");

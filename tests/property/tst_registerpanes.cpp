@@ -43,9 +43,9 @@ void seed()
 {
     addRegion("001", "G001", "东区", 1, "项目");
     addRegion("001001", "001", "一号楼", 1, "楼宇");
-    runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (ROOM_RECORD_ID, REGION_RECORD_ID, ROOM_ID, HOUSE_ADD, HOUSE_ORDER_ID, "
-                "ROOM_STATUS_ID, REAL_ROOM_MONEY, REAL_ROOM_SUM_MONEY, BUILD_AREA) "
-                "VALUES ('O1', '001001', '101', '东区一号楼', '001001', 'SS2007000001', 100000, 100000, 80)");
+    registerRows::addBareRoom("O1", "001001", "101",
+                              {{"HOUSE_ADD", "东区一号楼"}, {"HOUSE_ORDER_ID", "001001"}, {"ROOM_STATUS_ID", "SS2007000001"},
+                               {"REAL_ROOM_MONEY", 100000}, {"REAL_ROOM_SUM_MONEY", 100000}, {"BUILD_AREA", 80}});
 }
 
 // An administrator with the register's rights; `payBrowse`: the browse right of the receipts.
@@ -228,10 +228,8 @@ private slots:
         WindowDb db(currentBackend());
         logInUser(true);
         seed();
-        runSql(kDb, "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_TYPE, PAY_ROOM_DATE, PAY_ROOM_MONEY) "
-                    "VALUES ('O1', 'P2', '房款', '2026-03-01', 20000)");
-        runSql(kDb, "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_TYPE, PAY_ROOM_DATE, PAY_ROOM_MONEY) "
-                    "VALUES ('O1', 'P1', '定金', '2026-01-01', 30000)");
+        registerRows::addReceipt("P2", "O1", "房款", {{"PAY_ROOM_DATE", "2026-03-01"}, {"PAY_ROOM_MONEY", 20000}});
+        registerRows::addReceipt("P1", "O1", "定金", {{"PAY_ROOM_DATE", "2026-01-01"}, {"PAY_ROOM_MONEY", 30000}});
         registerStandIn(kPrintEntryFormKind);
         auto form = openRegister("一号楼", true);
         QStringList staged;
@@ -338,8 +336,8 @@ private slots:
         WindowDb db(currentBackend());
         logInUser(true);
         seed();
-        runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (ROOM_RECORD_ID, REGION_RECORD_ID, ROOM_ID, HOUSE_ADD, HOUSE_ORDER_ID, "
-                    "ROOM_STATUS_ID) VALUES ('O2', '001001', '605', '东区一号楼', '001001', 'SS2007000001')");
+        registerRows::addBareRoom("O2", "001001", "605",
+                                  {{"HOUSE_ADD", "东区一号楼"}, {"HOUSE_ORDER_ID", "001001"}, {"ROOM_STATUS_ID", "SS2007000001"}});
         auto form = openRegister("一号楼", true);
         QCOMPARE(form->Query->recordCount(), 2);
         const auto search = [&](const QString &relation, const QString &value) {

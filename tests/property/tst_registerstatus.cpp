@@ -32,10 +32,9 @@ const QString kNoRight = QStringLiteral("您没有管理权限，不能修改其
 // A project with one room, 待售, priced 100.00; the register shows every room at the root.
 void seedRoom()
 {
-    runSql(kDb, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID, REGION_TYPE) "
-                "VALUES ('001', 'G001', '东区', 1, '项目')");
-    runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (ROOM_RECORD_ID, REGION_RECORD_ID, ROOM_ID, HOUSE_ORDER_ID, ROOM_STATUS_ID, "
-                "REAL_ROOM_MONEY) VALUES ('O1', '001', '101', '001', 'SS2007000001', 100)");
+    registerRows::addProject("001", "东区");
+    registerRows::addBareRoom("O1", "001", "101",
+                              {{"HOUSE_ORDER_ID", "001"}, {"ROOM_STATUS_ID", "SS2007000001"}, {"REAL_ROOM_MONEY", 100}});
 }
 
 void logInAs(const QString &id, const QString &name, bool admin, bool manage)
@@ -198,9 +197,9 @@ private slots:
         QFETCH(QString, verifier);
         QFETCH(QStringList, told);
         TwoWorkstations stations("U02", "甲", false, manage);
-        runSql(kDb, "INSERT INTO KQ_ROOM_AWAKE_TABLE (AWAKE_ID, ROOM_RECORD_ID, REGION_RECORD_ID, ROOT_REGION_RECORD_ID, "
-                    "AWAKE_NAME, STATUS, CREATE_NAME) VALUES ('2007000001', 'O1', '001', '001', '交房', '有效提醒', ?)",
-               {creator});
+        addRow(kDb, "KQ_ROOM_AWAKE_TABLE",
+               {{"AWAKE_ID", "2007000001"}, {"ROOM_RECORD_ID", "O1"}, {"REGION_RECORD_ID", "001"},
+                {"ROOT_REGION_RECORD_ID", "001"}, {"AWAKE_NAME", "交房"}, {"STATUS", "有效提醒"}, {"CREATE_NAME", creator}});
         TEdificeForm form;
         showWindow(&form);
         click(&form, "RadioButton4");

@@ -85,8 +85,7 @@ void storePairs(const StoredPairs &pairs)
 {
     int i = 0;
     for (const auto &[room, sheet] : pairs)
-        runSql(kDb, "INSERT INTO KQ_INTO_ROOM_FIELD_TABLE (TABLE_FIELD_NAME, EXCEL_FIELD_NAME, FIELD_ORDER) VALUES (?, ?, ?)",
-               {room, sheet, i++});
+        addRow(kDb, "KQ_INTO_ROOM_FIELD_TABLE", {{"TABLE_FIELD_NAME", room}, {"EXCEL_FIELD_NAME", sheet}, {"FIELD_ORDER", i++}});
 }
 
 std::unique_ptr<TEdificeForm> openBuilding()
@@ -193,8 +192,8 @@ private slots:
         WindowDb db(currentBackend());
         setUpData();
         // The model is paired by its name: the project's model of that name, none for an unknown name.
-        runSql(kDb, "INSERT INTO KQ_ROOM_MODEL_TABLE (MODEL_RECORD_ID, REGION_RECORD_ID, ROOM_MODEL) VALUES ('M1', '001', 'A型')");
-        runSql(kDb, "INSERT INTO KQ_ROOM_MODEL_TABLE (MODEL_RECORD_ID, REGION_RECORD_ID, ROOM_MODEL) VALUES ('M0', '002', 'A型')");
+        addRow(kDb, "KQ_ROOM_MODEL_TABLE", {{"MODEL_RECORD_ID", "M1"}, {"REGION_RECORD_ID", "001"}, {"ROOM_MODEL", "A型"}});
+        addRow(kDb, "KQ_ROOM_MODEL_TABLE", {{"MODEL_RECORD_ID", "M0"}, {"REGION_RECORD_ID", "002"}, {"ROOM_MODEL", "A型"}});
         storePairs({{"ROOM_ID", "房号"}, {"BUILD_AREA", "建筑面积"}, {"CLIENT_NAME", "客户名称"}, {"ROOM_MODEL", "户型"}});
         const QString path = writeWorkbook(m_dir.filePath("rooms.xlsx"), {"房号", "建筑面积", "购房日期", "客户名称 ", "备用", "户型"},
                                            {{"101", 91.2468, QDate(2024, 3, 5), "张三", "x", "A型"},
@@ -527,10 +526,10 @@ private slots:
         WindowDb db(Backend::SQLite);
         setUpData();
         auto form = openBuilding();
-        runSql(kDb, "INSERT INTO SYS_ROOM_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_ORDER) "
-                    "VALUES ('ROOM_TYPE_NAME', '房产类型', 'String', 60)");
-        runSql(kDb, "INSERT INTO SYS_ROOM_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_ORDER) "
-                    "VALUES ('NO_SUCH_COLUMN', '坏列', 'String', 61)");
+        addRow(kDb, "SYS_ROOM_FIELD_TABLE",
+               {{"FIELD_NAME", "ROOM_TYPE_NAME"}, {"FIELD_DISPLAY_NAME", "房产类型"}, {"FIELD_TYPE", "String"}, {"FIELD_ORDER", 60}});
+        addRow(kDb, "SYS_ROOM_FIELD_TABLE",
+               {{"FIELD_NAME", "NO_SUCH_COLUMN"}, {"FIELD_DISPLAY_NAME", "坏列"}, {"FIELD_TYPE", "String"}, {"FIELD_ORDER", 61}});
         storePairs({{"ROOM_ID", "房号"}, {"OLD_COLUMN", "旧列"}});
         const QString path = writeWorkbook(m_dir.filePath("pairs.xlsx"), {"房号", "客户"}, {{"101", "张三"}});
 

@@ -27,9 +27,8 @@ const QString kDb = QString::fromLatin1(kMainDatabaseName);
 
 void storeModel(const QString &id, const QString &project, const QString &name, const QString &built)
 {
-    runSql(kDb, "INSERT INTO KQ_ROOM_MODEL_TABLE (MODEL_RECORD_ID, REGION_RECORD_ID, ROOM_MODEL, PUBLIC_AREA, INSIDE_AREA, "
-                "BUILD_AREA) VALUES (?, ?, ?, 10, 80, ?)",
-           {id, project, name, built});
+    addRow(kDb, "KQ_ROOM_MODEL_TABLE", {{"MODEL_RECORD_ID", id}, {"REGION_RECORD_ID", project}, {"ROOM_MODEL", name},
+                                        {"PUBLIC_AREA", 10}, {"INSIDE_AREA", 80}, {"BUILD_AREA", built}});
 }
 
 // The order question, answered with its item of that number (0: closed).
@@ -155,7 +154,7 @@ private slots:
     void newModel()
     {
         WindowDb db(currentBackend());
-        runSql(kDb, "INSERT INTO KQ_ROOM_FORMAT_TABLE (ROOM_FORMAT) VALUES ('三室两厅')");
+        addRow(kDb, "KQ_ROOM_FORMAT_TABLE", {{"ROOM_FORMAT", "三室两厅"}});
         RoomModelOrder() = " ORDER BY ROOM_MODEL";
         auto f = openModels("001");
         QVERIFY(!f->ModelsChanged);
@@ -212,16 +211,13 @@ private slots:
         storeModel("M1", "001", "A户型", "90");
         storeModel("M2", "001", "B户型", "120");
         if (used)
-            runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (ROOM_RECORD_ID, REGION_RECORD_ID, MODEL_RECORD_ID) VALUES ('O1', '001', 'M1')");
+            registerRows::addBareRoom("O1", "001", {}, {{"MODEL_RECORD_ID", "M1"}});
         for (const auto &[picture, model] : {std::pair{"P1", "M1"}, std::pair{"P2", "M2"}}) {
-            runSql(kDb, "INSERT INTO KQ_MODEL_MASTER_PICTURE_TABLE (PICTURE_RECORD_ID, MODEL_RECORD_ID, PICTURE_TITLE_NAME) "
-                        "VALUES (?, ?, 'a.jpg')",
-                   {picture, model});
-            runSql(kDb, "INSERT INTO KQ_MODEL_DETAIL_PICTURE_TABLE (PICTURE_RECORD_ID, PICTURE_SAVE_NAME) VALUES (?, ?)",
-                   {picture, QByteArray("jpeg")});
+            addRow(kDb, "KQ_MODEL_MASTER_PICTURE_TABLE",
+                   {{"PICTURE_RECORD_ID", picture}, {"MODEL_RECORD_ID", model}, {"PICTURE_TITLE_NAME", "a.jpg"}});
+            addRow(kDb, "KQ_MODEL_DETAIL_PICTURE_TABLE", {{"PICTURE_RECORD_ID", picture}, {"PICTURE_SAVE_NAME", QByteArray("jpeg")}});
         }
-        runSql(kDb, "INSERT INTO KQ_MODEL_DETAIL_PICTURE_TABLE (PICTURE_RECORD_ID, PICTURE_SAVE_NAME) VALUES ('LOST', ?)",
-               {QByteArray("jpeg")});
+        addRow(kDb, "KQ_MODEL_DETAIL_PICTURE_TABLE", {{"PICTURE_RECORD_ID", "LOST"}, {"PICTURE_SAVE_NAME", QByteArray("jpeg")}});
         RoomModelOrder() = " ORDER BY ROOM_MODEL";
         auto f = openModels("001");
         clickRow(f.get(), "DBGrid1", 0);

@@ -197,11 +197,9 @@ private slots:
     {
         WindowDb db(Backend::SQLite);
         logInWithRights(true);
-        runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (REGION_RECORD_ID, ROOM_RECORD_ID, ROOM_ID, ROOM_STATUS_ID) "
-                    "VALUES ('001', 'R1', '101', 'SS2007000003')");
+        registerRows::addBareRoom("R1", "001", "101", {{"ROOM_STATUS_ID", "SS2007000003"}});
         // A second initial status beside the seeded one (two are let through, a third is not).
-        runSql(kDb, "INSERT INTO KQ_ROOM_STATUS_TABLE (ROOM_STATUS_ID, ROOM_STATUS, STATUS_TYPE, STATUS_ORDER) "
-                    "VALUES ('S0701010000', '认购', '初始状态', 1)");
+        registerRows::addRoomStatus("S0701010000", "认购", "初始状态", {{"STATUS_ORDER", 1}});
         TEditRoomStatusForm f;
         showWindow(&f);
         QFETCH(Steps, steps);

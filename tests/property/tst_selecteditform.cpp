@@ -29,7 +29,7 @@ QStringList values(const QString &table, const QString &column)
 
 void addValue(const QString &table, const QString &column, const QString &value)
 {
-    runSql(kDb, "INSERT INTO " + table + " (" + column + ") VALUES (?)", {value});
+    addRow(kDb, table, {{column, value}});
 }
 
 // The dialog as every caller prepares it: named, its query opened, shown.

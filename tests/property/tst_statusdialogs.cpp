@@ -12,7 +12,7 @@ using namespace velmora::test;
 class TestStatusDialogs : public QObject {
     Q_OBJECT
 private slots:
-    void init() { prompts().clear(); }
+    void init() { startWindowTest(); }
 
     // The other of the first two statuses is proposed; OK returns it.
     void statusProposed_data()

@@ -36,10 +36,10 @@ inline void seedPlaces()
 inline void addReminder(const QString &id, const QString &room, const QString &region, const QDateTime &when,
                         const QString &status = QStringLiteral("有效提醒"), const QString &creator = QStringLiteral("张三"))
 {
-    runSql(kAwakeDb,
-           "INSERT INTO KQ_ROOM_AWAKE_TABLE (AWAKE_ID, ROOM_RECORD_ID, REGION_RECORD_ID, ROOT_REGION_RECORD_ID, AWAKE_DATE, "
-           "AWAKE_NAME, AWAKE_EMPLOYEE_NAME, STATUS, CREATE_NAME) VALUES (?, ?, ?, ?, ?, '交房', '李四', ?, ?)",
-           {id, room, region, region.left(3), when, status, creator});
+    addRow(kAwakeDb, "KQ_ROOM_AWAKE_TABLE",
+           {{"AWAKE_ID", id}, {"ROOM_RECORD_ID", room}, {"REGION_RECORD_ID", region}, {"ROOT_REGION_RECORD_ID", region.left(3)},
+            {"AWAKE_DATE", when}, {"AWAKE_NAME", "交房"}, {"AWAKE_EMPLOYEE_NAME", "李四"}, {"STATUS", status},
+            {"CREATE_NAME", creator}});
 }
 inline void addReminder(const QString &id, const QDate &day, const QString &status = QStringLiteral("有效提醒"))
 {

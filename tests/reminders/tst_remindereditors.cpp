@@ -75,8 +75,8 @@ void fillReminder(QWidget *window, const QString &date)
 
 void seedValueLists()
 {
-    runSql(kAwakeDb, "INSERT INTO KQ_ROOM_AWAKE_NAME_TABLE (AWAKE_NAME) VALUES ('交房')");
-    runSql(kAwakeDb, "INSERT INTO KQ_ROOM_AWAKE_RESULT_TABLE (AWAKE_RESULT) VALUES ('已办')");
+    addRow(kAwakeDb, "KQ_ROOM_AWAKE_NAME_TABLE", {{"AWAKE_NAME", "交房"}});
+    addRow(kAwakeDb, "KQ_ROOM_AWAKE_RESULT_TABLE", {{"AWAKE_RESULT", "已办"}});
 }
 
 // The editor as an opener hands it over, shown modally by the opener; `act` runs on the shown editor.
@@ -276,7 +276,7 @@ private slots:
         logInReminderUser(false);
         seedPlaces();
         seedValueLists();
-        runSql(kAwakeDb, "INSERT INTO SYS_USER_REGION_RIGHT_TABLE (USE_ID, REGION_RECORD_ID) VALUES ('U02', '001')");
+        addRow(kAwakeDb, "SYS_USER_REGION_RIGHT_TABLE", {{"USE_ID", "U02"}, {"REGION_RECORD_ID", "001"}});
         G().RegionRightsEnabled = true;
         addReminder("2025000001", "ROOM_RECORD_ID", "001", QDateTime(QDate(2026, 5, 1), QTime(8, 0)));
         addReminder("2025000002", "ROOM_RECORD_ID", "002", QDateTime(QDate(2026, 5, 2), QTime(8, 0)));

@@ -201,7 +201,7 @@ private slots:
         WindowDb db{Backend(backend)};
         logInReminderUser(manage);
         seedPlaces();
-        runSql(kAwakeDb, "INSERT INTO SYS_USER_REGION_RIGHT_TABLE (USE_ID, REGION_RECORD_ID) VALUES ('U02', '001')");
+        addRow(kAwakeDb, "SYS_USER_REGION_RIGHT_TABLE", {{"USE_ID", "U02"}, {"REGION_RECORD_ID", "001"}});
         G().RegionRightsEnabled = true;
         G().IsSystemUser = admin;
         const QDate today(2027, 1, 31);

@@ -2,6 +2,7 @@
 // template chosen, previewed, printed to PDF, added in the designer, changed,
 // deleted; and the rights that govern each button.
 #include "DefaultTemplates.h"
+#include "DataWindowFixture.h"
 #include "DesignerDialogs.h"
 #include "MoneyText.h"
 #include "KQGlobalUnit.h"
@@ -107,8 +108,7 @@ private slots:
     }
     void init()
     {
-        prompts().clear();
-        DialogRunner::clear();
+        startWindowTest();
         G().CompanyName = QStringLiteral("华夏置业");
         G().IsSystemUser = false;
         TSelectPrintTableForm::setDesignerHook({});

@@ -48,8 +48,7 @@ const QString kDb = QString::fromLatin1(kMainDatabaseName);
 void seedRow(const char *table, const QVariantHash &values)
 {
     const schema::TableDef *t = schema::findTable(QString::fromLatin1(table));
-    QStringList columns, marks;
-    QVariantList params;
+    RowValues row;
     for (const schema::ColumnDef &c : t->columns) {
         const QString name = QString::fromLatin1(c.name);
         const QString type = QString::fromLatin1(c.type);
@@ -69,27 +68,19 @@ void seedRow(const char *table, const QVariantHash &values)
             v = QDateTime(QDate(2026, 12, 1), QTime(0, 0));
         else
             continue;
-        columns << name;
-        marks << QStringLiteral("?");
-        params << v;
+        row.append({name, v});
     }
-    runSql(kDb, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(QString::fromLatin1(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-           params);
+    addRow(kDb, QString::fromLatin1(table), row);
 }
 
 // A project with one building and one sold room, with one row of each of its
 // money and reminder records.
 void seed()
 {
-    registerRows::addRegion("001", "G001", "东区", 1, "项目");
-    registerRows::addRegion("001001", "001", "一号楼", 1, "楼宇");
-    runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (ROOM_RECORD_ID, REGION_RECORD_ID, ROOM_ID, HOUSE_ADD, HOUSE_ORDER_ID, "
-                "ROOM_STATUS_ID, CLIENT_NAME, SELL_AREA, BUILD_AREA, REAL_SELL_PRICE, REAL_ROOM_MONEY, "
-                "REAL_ROOM_SUM_MONEY, ROOM_PAY_MONEY, ROOM_FIRST_PAY_MONEY, ROOM_OWE_MONEY, SELL_DATE) "
-                "VALUES ('O1', '001001', '101', '东区一号楼', '001001', 'SS2007000001', '王五', '按建筑面积', 100, "
-                "1000, 100000, 100000, 1234.56, 1234.56, 98765.44, ?)",
-           {QDateTime(QDate(2026, 11, 3), QTime(0, 0))});
+    registerRows::addProjectWithSoldRoom({{"ROOM_PAY_MONEY", "1234.56"},
+                                          {"ROOM_FIRST_PAY_MONEY", "1234.56"},
+                                          {"ROOM_OWE_MONEY", "98765.44"},
+                                          {"SELL_DATE", QDateTime(QDate(2026, 11, 3), QTime(0, 0))}});
     const QVariantHash room{{"ROOM_RECORD_ID", "O1"}, {"STATUS", "未审核"}};
     QVariantHash receipt = room;
     receipt.insert({{"PAY_RECORD_ID", "P1"}, {"PAY_TYPE", "首付款"}, {"CHARGE_OUGHT_ID", QVariant()}});
@@ -318,11 +309,7 @@ private slots:
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("poppler-utils (pdftotext) is not installed");
     }
-    void init()
-    {
-        prompts().clear();
-        DialogRunner::clear();
-    }
+    void init() { startWindowTest(); }
     void cleanup() { DialogRunner::clear(); }
 
     void printsThroughItsWindow_data()

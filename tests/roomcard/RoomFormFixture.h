@@ -35,29 +35,13 @@ namespace velmora::test {
 
 inline const QString kRoomDb = QString::fromLatin1(kMainDatabaseName);
 
-// A room row of region 001001 (under project 001 "一期"), with further columns as text.
-inline void seedRoom(const QString &recordId, const QString &roomId, const QVariantHash &values = {},
-                     const QString &region = QStringLiteral("001001"))
-{
-    QStringList columns{"ROOM_RECORD_ID", "REGION_RECORD_ID", "ROOM_ID"};
-    QVariantList params{recordId, region, roomId};
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        columns << it.key();
-        params << it.value();
-    }
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    runSql(kRoomDb, QStringLiteral("INSERT INTO KQ_ROOM_TABLE (%1) VALUES (%2)").arg(columns.join(','), marks.join(',')),
-           params);
-}
+// The building the rooms of these tests stand in: 1栋 (001001) of project 一期 (001).
+inline const QString kRoomBuilding = QStringLiteral("001001");
 
 inline void seedProject()
 {
-    runSql(kRoomDb, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID) "
-                    "VALUES ('001', 'G001', '一期', 1)");
-    runSql(kRoomDb, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID) "
-                    "VALUES ('001001', '001', '1栋', 1)");
+    registerRows::addRegion("001", kRootRegionID, "一期", 1, {});
+    registerRows::addRegion(kRoomBuilding, "001", "1栋", 1, {});
 }
 
 // The stored value of a room column as exact text: "" for null, else the decimal

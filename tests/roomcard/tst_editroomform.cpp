@@ -514,9 +514,8 @@ private slots:
         auto attach = [](const QList<std::pair<QString, QString>> &rows) {
             DialogRunner::push([rows](QDialog *d) {
                 for (const auto &r : rows)
-                    runSql(kDb, "INSERT INTO KQ_REAL_PERTAIN_ROOM_TABLE (ROOM_RECORD_ID, PERTAIN_ROOM_NAME, "
-                                "REAL_PERTAIN_ROOM_MONEY) VALUES ('O1', ?, ?)",
-                           {r.first, r.second});
+                    addRow("KQ_REAL_PERTAIN_ROOM_TABLE", {{"ROOM_RECORD_ID", "O1"}, {"PERTAIN_ROOM_NAME", r.first},
+                                                          {"REAL_PERTAIN_ROOM_MONEY", r.second}});
                 showWindow(d); // the room's list with its footer sum
                 return int(QDialog::Accepted);
             });
@@ -605,8 +604,8 @@ private slots:
         logInUser();
         seed();
         addRoom("O2", "001001", "102", "SS2007000001");
-        runSql(kDb, "INSERT INTO KQ_REAL_PERTAIN_ROOM_TABLE (ROOM_RECORD_ID, PERTAIN_ROOM_NAME, REAL_PERTAIN_ROOM_MONEY) "
-                    "VALUES ('O1', '车库', 100)");
+        addRow("KQ_REAL_PERTAIN_ROOM_TABLE",
+               {{"ROOM_RECORD_ID", "O1"}, {"PERTAIN_ROOM_NAME", "车库"}, {"REAL_PERTAIN_ROOM_MONEY", 100}});
         WindowRegistry::add("SelectPrintTableForm", [](QWidget *o) -> QWidget * { return new RequestStandIn(QString(), o); });
         PrintRequest handed;
         DialogRunner::clear();

@@ -26,10 +26,8 @@ const QString kDb = QString::fromLatin1(kMainDatabaseName);
 void addRow(const QString &name, const QString &caption, const QString &type, const QString &findType, int order,
             int width = 0, int displayWidth = 10, const QString &sort = {})
 {
-    QVERIFY(ExecSQL(kDb,
-                    "INSERT INTO SYS_ROOM_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_FIND_TYPE, "
-                    "FIELD_WIDTH, FIELD_DISPLAY_WIDTH, FIELD_ORDER_TYPE, FIELD_ORDER) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                    {name, caption, type, findType, width, displayWidth, sort, order}));
+    registerRows::addRoomField(name, caption, type, findType, order,
+                               {{"FIELD_WIDTH", width}, {"FIELD_DISPLAY_WIDTH", displayWidth}, {"FIELD_ORDER_TYPE", sort}});
 }
 
 // A few slots: the room number, an area, the client and the note.
@@ -400,6 +398,7 @@ void TestRoomFieldDesigner::twoWorkstations_data()
             << 1 << Steps{step::type("KQEdit1", "房间号"), step::click("Button_ok")}
             << "UPDATE SYS_ROOM_FIELD_TABLE SET FIELD_DISPLAY_NAME = '房号乙' WHERE FIELD_NAME = 'ROOM_ID'" << true
             << "ROOM_ID 房号乙 T 1  0 10";
+        // (The other workstation's writes are its own statements.)
         row("empty slot they filled meanwhile")
             << 6 << Steps{step::type("KQEdit1", "合同编号"), step::choose("KQComboBox1", "1字符字段"), step::click("Button_ok")}
             << "INSERT INTO SYS_ROOM_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_FIND_TYPE, FIELD_WIDTH, "

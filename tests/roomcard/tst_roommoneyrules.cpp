@@ -1,7 +1,9 @@
 // The room forms' area, price and money rules, driven on a room form's editors:
-// one case a rule shows what the user types or chooses reaching the rules and the
-// exact values the saved row holds, on either backend.
+// one case a rule, taken from the rules' table of cases, shows what the user types
+// or chooses reaching the rules and the exact values the saved row holds, on
+// either backend.
 #include "RoomFormFixture.h"
+#include "../money/RoomRuleCases.h"
 
 #include "MoneyText.h"
 #include "KQGlobalUnit.h"
@@ -36,15 +38,23 @@ QString exact(const QString &t)
     return d ? d->normalized().toString() : t;
 }
 
-Step clickButtonOf(const QString &editor)
+// A case's input as the user gives it on the form: typing into the column's
+// editor, choosing in the basis combo, or clicking the sub-window's button.
+Step onForm(const RoomRuleInput &in)
 {
-    return [editor](QWidget *w) { clickEditButton(w, editor); };
+    switch (in.kind) {
+    case RoomRuleInput::Type:
+        return step::type("KQDBEdit_" + in.column, in.text);
+    case RoomRuleInput::Choose:
+        return step::choose("KQDBComboBox_" + in.column, in.text);
+    case RoomRuleInput::FromWindow:
+        break;
+    }
+    return [editor = "KQDBComboEdit_" + in.column](QWidget *w) { clickEditButton(w, editor); };
 }
 
-const QString PUB = "KQDBEdit_PUBLIC_AREA", INS = "KQDBEdit_INSIDE_AREA", BLD = "KQDBEdit_BUILD_AREA",
-              PRICE = "KQDBEdit_REAL_SELL_PRICE", MONEY = "KQDBEdit_REAL_ROOM_MONEY", BASIS = "KQDBComboBox_SELL_AREA";
-const QString byBuild = "按建筑面积", byInside = "按套内面积";
-const QString std2 = "2 四舍五入";
+const QString MONEY = "KQDBEdit_REAL_ROOM_MONEY";
+const QString byBuild = "按建筑面积";
 
 } // namespace
 
@@ -74,70 +84,15 @@ void TestRoomMoneyRules::typedInputs_data()
     QTest::addColumn<Steps>("steps");
     QTest::addColumn<QVariantHash>("stored");
 
-    struct Row {
-        const char *name;
-        bool card;
-        QString money, price;
-        QVariantHash start, subWindows;
+    QList<RoomRuleCase> cases;
+    for (const RoomRuleCase &c : roomRuleCases())
+        if (c.onWindow)
+            cases.append(c);
+    addBackendCases(cases, [](QTestData &row, const RoomRuleCase &c) {
         Steps steps;
-        QVariantHash stored;
-    };
-    // One case a rule: the editors, their focus and the saved row wired to the
-    // rules (their full case tables run without a window).
-    const QList<Row> rows = {
-        {"public area typed: building area, money and total follow", false, std2, std2,
-         {{"INSIDE_AREA", "80"}, {"SELL_AREA", byBuild}, {"REAL_SELL_PRICE", "5000"}}, {},
-         {step::type(PUB, "20")},
-         {{"PUBLIC_AREA", "20"}, {"BUILD_AREA", "100"}, {"REAL_ROOM_MONEY", "500000"}, {"REAL_ROOM_SUM_MONEY", "500000"},
-          {"REAL_SELL_PRICE", "5000"}}},
-        {"inside area typed: building area and money by inside area", false, std2, std2,
-         {{"PUBLIC_AREA", "20"}, {"SELL_AREA", byInside}, {"REAL_SELL_PRICE", "6000"}}, {},
-         {step::type(INS, "80")},
-         {{"BUILD_AREA", "100"}, {"REAL_ROOM_MONEY", "480000"}, {"REAL_ROOM_SUM_MONEY", "480000"}}},
-        {"building area typed: money follows, public area kept", false, std2, std2,
-         {{"PUBLIC_AREA", "20"}, {"INSIDE_AREA", "80"}, {"BUILD_AREA", "100"}, {"SELL_AREA", byBuild},
-          {"REAL_SELL_PRICE", "5000"}, {"REAL_ROOM_MONEY", "500000"}},
-         {},
-         {step::type(BLD, "120")},
-         {{"PUBLIC_AREA", "20"}, {"BUILD_AREA", "120"}, {"REAL_ROOM_MONEY", "600000"}, {"REAL_ROOM_SUM_MONEY", "600000"}}},
-        {"unit price typed: 88.88 x 1125.11 is 99999.78", false, std2, std2,
-         {{"BUILD_AREA", "88.88"}, {"SELL_AREA", byBuild}}, {},
-         {step::type(PRICE, "1125.11")},
-         {{"REAL_SELL_PRICE", "1125.11"}, {"REAL_ROOM_MONEY", "99999.78"}, {"REAL_ROOM_SUM_MONEY", "99999.78"}}},
-        {"room money typed: unit price 1125.11, the money as typed", false, std2, std2,
-         {{"BUILD_AREA", "88.88"}, {"SELL_AREA", byBuild}}, {},
-         {step::type(MONEY, "100000")},
-         {{"REAL_SELL_PRICE", "1125.11"}, {"REAL_ROOM_MONEY", "100000"}, {"REAL_ROOM_SUM_MONEY", "100000"}}},
-        {"basis chosen without a unit price: the price from the money", false, std2, std2,
-         {{"BUILD_AREA", "88.88"}, {"REAL_ROOM_MONEY", "100000"}}, {},
-         {step::choose(BASIS, byBuild)},
-         {{"SELL_AREA", byBuild}, {"REAL_SELL_PRICE", "1125.11"}, {"REAL_ROOM_MONEY", "100000"}}},
-        {"attached rooms and facilities add to the total, unrounded", false, "0 四舍五入", std2,
-         {{"REAL_ROOM_MONEY", "100"}},
-         {{"REAL_PERTAIN_ROOM_MONEY", "20000.10"}, {"REAL_PERTAIN_FACILITY_MONEY", "3000.25"}},
-         {clickButtonOf("KQDBComboEdit_REAL_PERTAIN_ROOM_MONEY"), clickButtonOf("KQDBComboEdit_REAL_PERTAIN_FACILITY_MONEY")},
-         {{"REAL_ROOM_SUM_MONEY", "23100.35"}}},
-        {"money received from the receipt window; the first payment does not count", false, std2, std2,
-         {{"CLIENT_NAME", "李四"}, {"REAL_ROOM_MONEY", "500000"}, {"REAL_ROOM_SUM_MONEY", "500000"}},
-         {{"ROOM_PAY_MONEY", "120000.55"}, {"ROOM_FIRST_PAY_MONEY", "50000"}},
-         {clickButtonOf("KQDBComboEdit_ROOM_PAY_MONEY"), clickButtonOf("KQDBComboEdit_ROOM_FIRST_PAY_MONEY")},
-         {{"ROOM_OWE_MONEY", "379999.45"}, {"ROOM_FIRST_PAY_MONEY", "50000"}}},
-        {"agency fees owed from the fee windows", false, std2, std2, {},
-         {{"COMMISSION_MONEY", "8000"}, {"COMMISSION_PAY_MONEY", "2500.5"}},
-         {clickButtonOf("KQDBComboEdit_COMMISSION_MONEY"), clickButtonOf("KQDBComboEdit_COMMISSION_PAY_MONEY")},
-         {{"COMMISSION_OWE_MONEY", "5499.5"}}},
-        {"actual and premium commission from a 3% rate", false, std2, std2,
-         {{"CONTRACT_RATE", "3"}, {"CONTRACT_MONEY", "1000"}}, {},
-         {step::type(MONEY, "100000")},
-         {{"CONTRACT_REAL_MONEY", "3000"}, {"CONTRACT_OUT_MONEY", "2000"}}},
-        {"card: the worked example", true, std2, std2,
-         {{"SELL_AREA", byBuild}, {"REAL_SELL_PRICE", "5000"}, {"CLIENT_NAME", "王五"}, {"ROOM_PAY_MONEY", "100000"}}, {},
-         {step::type(PUB, "20"), step::type(INS, "80"), step::type(MONEY, "490000")},
-         {{"BUILD_AREA", "100"}, {"REAL_SELL_PRICE", "4900"}, {"REAL_ROOM_MONEY", "490000"},
-          {"REAL_ROOM_SUM_MONEY", "490000"}, {"ROOM_OWE_MONEY", "390000"}}},
-    };
-    addBackendCases(rows, [](QTestData &row, const Row &r) {
-        row << r.card << r.money << r.price << r.start << r.subWindows << r.steps << r.stored;
+        for (const RoomRuleInput &in : c.inputs)
+            steps.append(onForm(in));
+        row << c.card << c.money << c.price << c.start << c.subWindows << steps << c.stored;
     });
 }
 
@@ -153,7 +108,7 @@ void TestRoomMoneyRules::typedInputs()
 
     WindowDb db(currentBackend());
     seedProject();
-    seedRoom("R1", "101", start);
+    registerRows::addBareRoom("R1", kRoomBuilding, "101", rowValues(start));
     RoomDataset rooms;
     RoomTestForm form(&rooms.query, settingsOf(money, price, card));
     for (auto it = subWindows.begin(); it != subWindows.end(); ++it)
@@ -177,10 +132,10 @@ void TestRoomMoneyRules::browsingChangesNothing()
 {
     WindowDb db(currentBackend());
     seedProject();
-    const QVariantHash odd{{"PUBLIC_AREA", "1"}, {"INSIDE_AREA", "2"}, {"BUILD_AREA", "100"}, {"SELL_AREA", byBuild},
-                           {"REAL_SELL_PRICE", "10"}, {"REAL_ROOM_MONEY", "7"}, {"REAL_ROOM_SUM_MONEY", "3"}};
-    seedRoom("R1", "101", odd);
-    seedRoom("R2", "102", odd);
+    const RowValues odd{{"PUBLIC_AREA", "1"}, {"INSIDE_AREA", "2"}, {"BUILD_AREA", "100"}, {"SELL_AREA", byBuild},
+                        {"REAL_SELL_PRICE", "10"}, {"REAL_ROOM_MONEY", "7"}, {"REAL_ROOM_SUM_MONEY", "3"}};
+    registerRows::addBareRoom("R1", kRoomBuilding, "101", odd);
+    registerRows::addBareRoom("R2", kRoomBuilding, "102", odd);
     RoomDataset rooms;
     RoomTestForm form(&rooms.query, TRoomMoneySettings{});
     showWindow(&form);
@@ -200,7 +155,8 @@ void TestRoomMoneyRules::newRowStartsWithZeroTotal()
 {
     WindowDb db(currentBackend());
     seedProject();
-    seedRoom("R1", "101", {{"REAL_ROOM_MONEY", "500000"}, {"REAL_ROOM_SUM_MONEY", "500000"}, {"CONTRACT_RATE", "3"}});
+    registerRows::addBareRoom("R1", kRoomBuilding, "101",
+                              {{"REAL_ROOM_MONEY", "500000"}, {"REAL_ROOM_SUM_MONEY", "500000"}, {"CONTRACT_RATE", "3"}});
     RoomDataset rooms;
     RoomTestForm form(&rooms.query, TRoomMoneySettings{});
     showWindow(&form);
@@ -226,10 +182,8 @@ void TestRoomMoneyRules::storedSettings()
     TRoomMoneySettings s = ReadRoomMoneySettings();
     QCOMPARE(QString("%1 %2 %3 %4").arg(s.MoneyDecimals).arg(s.MoneyRoundMode).arg(s.PriceDecimals).arg(s.PriceRoundMode),
              QString("1 四舍五入 1 四舍五入"));
-    runSql(kRoomDb, "INSERT INTO KQ_DECIMAL_TABLE (FORM_NAME, DECIMAL_NUMBER, SET_ABANDON) VALUES (?, 2, ?)",
-           {kMoneyDecimalForm, kRoundFiveDown});
-    runSql(kRoomDb, "INSERT INTO KQ_DECIMAL_TABLE (FORM_NAME, DECIMAL_NUMBER, SET_ABANDON) VALUES (?, 3, ?)",
-           {kPriceDecimalForm, kRoundOrdinary});
+    addRow("KQ_DECIMAL_TABLE", {{"FORM_NAME", kMoneyDecimalForm}, {"DECIMAL_NUMBER", 2}, {"SET_ABANDON", kRoundFiveDown}});
+    addRow("KQ_DECIMAL_TABLE", {{"FORM_NAME", kPriceDecimalForm}, {"DECIMAL_NUMBER", 3}, {"SET_ABANDON", kRoundOrdinary}});
     s = ReadRoomMoneySettings();
     QCOMPARE(QString("%1 %2 %3 %4").arg(s.MoneyDecimals).arg(s.MoneyRoundMode).arg(s.PriceDecimals).arg(s.PriceRoundMode),
              QString("2 五舍六入 3 四舍五入"));

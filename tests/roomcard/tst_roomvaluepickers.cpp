@@ -47,10 +47,8 @@ public:
 void addModel(const QString &id, const QString &project, const QString &name, const QString &pub, const QString &inside,
               const QString &build)
 {
-    runSql(kRoomDb,
-           "INSERT INTO KQ_ROOM_MODEL_TABLE (MODEL_RECORD_ID, REGION_RECORD_ID, ROOM_MODEL, PUBLIC_AREA, INSIDE_AREA, "
-           "BUILD_AREA) VALUES (?, ?, ?, ?, ?, ?)",
-           {id, project, name, pub, inside, build});
+    addRow("KQ_ROOM_MODEL_TABLE", {{"MODEL_RECORD_ID", id}, {"REGION_RECORD_ID", project}, {"ROOM_MODEL", name},
+                                   {"PUBLIC_AREA", pub}, {"INSIDE_AREA", inside}, {"BUILD_AREA", build}});
 }
 
 // Presses Enter in the named editor.
@@ -120,9 +118,9 @@ void TestRoomValuePickers::valueLists()
 {
     WindowDb db(currentBackend());
     seedProject();
-    seedRoom("R1", "101", {{"ROOM_TEXT_FIELD3", "手写号码"}});
+    registerRows::addBareRoom("R1", kRoomBuilding, "101", {{"ROOM_TEXT_FIELD3", "手写号码"}});
     for (const QString v : {"13800000001", "13900000002"})
-        runSql(kRoomDb, "INSERT INTO KQ_ROOM_TEXT_FIELD3_TABLE (ROOM_TEXT_FIELD3) VALUES (?)", {v});
+        addRow("KQ_ROOM_TEXT_FIELD3_TABLE", {{"ROOM_TEXT_FIELD3", v}});
     G().RoomFieldCaption.insert("ROOM_TEXT_FIELD3", "联系电话");
     RoomDataset rooms;
     RoomTestForm form(&rooms.query, TRoomMoneySettings{});
@@ -179,10 +177,10 @@ void TestRoomValuePickers::salesperson()
 {
     WindowDb db(currentBackend());
     seedProject();
-    seedRoom("R1", "101");
-    runSql(kRoomDb, "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME, ORDER_ID) VALUES ('001', 'G001', '销售部', 1)");
-    runSql(kRoomDb, "INSERT INTO KQ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, EMPLOYEE_NAME) "
-                    "VALUES ('001', 'E001', '001', '赵六')");
+    registerRows::addBareRoom("R1", kRoomBuilding, "101");
+    addRow("SYS_COMPANY_TABLE", {{"COMPANY_ID", "001"}, {"PRIOR_ID", "G001"}, {"COMPANY_NAME", "销售部"}, {"ORDER_ID", 1}});
+    addRow("KQ_EMPLOYEE_TABLE",
+           {{"COMPANY_ID", "001"}, {"EMPLOYEE_RECORD_ID", "E001"}, {"EMPLOYEE_ID", "001"}, {"EMPLOYEE_NAME", "赵六"}});
     // The opener's shared picker, last used to choose a department.
     TSelectEmployeeForm picker;
     picker.DepartmentMode = true;
@@ -226,7 +224,7 @@ void TestRoomValuePickers::roomModel()
     seedProject();
     addModel("M1", "001", "两房", "10", "60", "70");
     addModel("M9", "002", "别处", "1", "1", "2");
-    seedRoom("R1", "101", {{"MODEL_RECORD_ID", "M1"}, {"SELL_AREA", "按建筑面积"}, {"REAL_SELL_PRICE", "5000"}});
+    registerRows::addBareRoom("R1", kRoomBuilding, "101", {{"MODEL_RECORD_ID", "M1"}, {"SELL_AREA", "按建筑面积"}, {"REAL_SELL_PRICE", "5000"}});
     RoomDataset rooms;
     RoomTestForm form(&rooms.query, TRoomMoneySettings{});
     form.RoomModels = &rooms.models;
@@ -282,8 +280,8 @@ void TestRoomValuePickers::roomModelRefusals()
     WindowDb db(currentBackend());
     seedProject();
     addModel("M1", "001", "两房", "10", "60", "70");
-    seedRoom("R1", "101", {{"MODEL_RECORD_ID", "M1"}});
-    seedRoom("R2", "102", {}, "009001"); // its region's rows are missing
+    registerRows::addBareRoom("R1", kRoomBuilding, "101", {{"MODEL_RECORD_ID", "M1"}});
+    registerRows::addBareRoom("R2", "009001", "102"); // its region's rows are missing
     RoomDataset rooms;
     RoomTestForm form(&rooms.query, TRoomMoneySettings{});
     form.RoomModels = &rooms.models;
@@ -332,7 +330,7 @@ void TestRoomValuePickers::dates()
 {
     WindowDb db(currentBackend());
     seedProject();
-    seedRoom("R1", "101", {{"SELL_DATE", QDate(2025, 5, 1)}, {"ROOM_DATE_FIELD1", QDate(2024, 1, 2)}});
+    registerRows::addBareRoom("R1", kRoomBuilding, "101", {{"SELL_DATE", QDate(2025, 5, 1)}, {"ROOM_DATE_FIELD1", QDate(2024, 1, 2)}});
     RoomDataset rooms;
     RoomTestForm form(&rooms.query, TRoomMoneySettings{});
     showWindow(&form);

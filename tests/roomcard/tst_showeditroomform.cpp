@@ -45,20 +45,16 @@ const QStringList kStandIns{"SelectRoomFileForm",
 
 void addSetting(const QString &field, const QString &type, const QString &findType, int order)
 {
-    runSql(kDb,
-           "INSERT INTO SYS_ROOM_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_FIND_TYPE, "
-           "FIELD_WIDTH, FIELD_DISPLAY_WIDTH, FIELD_ORDER) VALUES (?, ?, ?, ?, 20, 12, ?)",
-           {field, QStringLiteral("栏目%1").arg(order), type, findType, order});
+    registerRows::addRoomField(field, QStringLiteral("栏目%1").arg(order), type, findType, order,
+                               {{"FIELD_WIDTH", 20}, {"FIELD_DISPLAY_WIDTH", 12}});
 }
 
 // The settings of every column the money rules read, two statuses, one room of project 一期.
 void seed(const QVariantHash &room)
 {
     runSql(kDb, "DELETE FROM SYS_ROOM_FIELD_TABLE");
-    runSql(kDb, "INSERT INTO KQ_ROOM_STATUS_TABLE (ROOM_STATUS_ID, ROOM_STATUS, STATUS_TYPE, STATUS_COLOR) "
-                "VALUES ('S901', '已售', '完成状态', '$0080FF80')");
-    runSql(kDb, "INSERT INTO KQ_ROOM_STATUS_TABLE (ROOM_STATUS_ID, ROOM_STATUS, STATUS_TYPE, STATUS_COLOR) "
-                "VALUES ('S902', '待售', '初始状态', '')");
+    registerRows::addRoomStatus("S901", "已售", "完成状态", {{"STATUS_COLOR", "$0080FF80"}});
+    registerRows::addRoomStatus("S902", "待售", "初始状态", {{"STATUS_COLOR", ""}});
     int slot = 1;
     addSetting("ROOM_ID", "String", "T", slot++);
     addSetting("CLIENT_NAME", "String", "T", slot++);
@@ -69,10 +65,8 @@ void seed(const QVariantHash &room)
                           "COMMISSION_PAY_MONEY", "COMMISSION_OWE_MONEY"})
         addSetting(f, "Float", "T", slot++);
     seedProject();
-    QVariantHash values{{"HOUSE_ADD", "一期1栋"}, {"ROOM_STATUS_ID", "S902"}};
-    for (auto it = room.begin(); it != room.end(); ++it)
-        values.insert(it.key(), it.value());
-    seedRoom("R0001", "101", values);
+    registerRows::addBareRoom("R0001", kRoomBuilding, "101",
+                              merged({{"HOUSE_ADD", "一期1栋"}, {"ROOM_STATUS_ID", "S902"}}, rowValues(room)));
 }
 
 // A user with the room records' rights and the money windows' browse right.
@@ -259,10 +253,8 @@ private slots:
         runSql(kDb, "DELETE FROM SYS_ROOM_FIELD_TABLE");
         QCOMPARE(RoomFieldDefaults().size(), 26);
         for (const RoomFieldDefault &r : RoomFieldDefaults().mid(0, rows))
-            runSql(kDb,
-                   "INSERT INTO SYS_ROOM_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_FIND_TYPE, "
-                   "FIELD_WIDTH, FIELD_DISPLAY_WIDTH, FIELD_ORDER) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                   {r.name, QString::fromUtf8(r.caption), r.type, r.findType, r.width, r.displayWidth, r.order});
+            registerRows::addRoomField(r.name, QString::fromUtf8(r.caption), r.type, r.findType, r.order,
+                                       {{"FIELD_WIDTH", r.width}, {"FIELD_DISPLAY_WIDTH", r.displayWidth}});
         logInUser();
         Opener o;
         auto card = openCard(o);
@@ -300,7 +292,8 @@ private slots:
         QVERIFY(card);
         click(card.get(), "button_edit");
         typeInto(card.get(), "KQDBEdit_REAL_ROOM_MONEY", "320000");
-        // The receipts window of the other workstation: the receipt and the room's totals in one go.
+        // The receipts window of the other workstation: the receipt and the room's totals in one go,
+        // written as its own statements.
         runSql(other.name(), "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (PAY_RECORD_ID, ROOM_RECORD_ID, PAY_TYPE, PAY_ROOM_MONEY, STATUS) "
                              "VALUES ('P1', 'R0001', '房款', 5000, '未审核')");
         runSql(other.name(), "UPDATE KQ_ROOM_TABLE SET ROOM_PAY_MONEY = 15000, ROOM_OWE_MONEY = 285000 "
@@ -360,8 +353,9 @@ private slots:
         Opener o;
         auto card = openCard(o);
         QVERIFY(card);
-        runSql(kDb, "INSERT INTO KQ_REAL_PERTAIN_ROOM_TABLE (ROOM_RECORD_ID, PERTAIN_ROOM_NAME, REAL_PERTAIN_ROOM_MONEY) "
-                    "VALUES ('R0001', '车库', 1200), ('R0001', '储藏室', 500.5)");
+        for (const auto &[name, money] : {std::pair{"车库", "1200"}, {"储藏室", "500.5"}})
+            addRow("KQ_REAL_PERTAIN_ROOM_TABLE",
+                   {{"ROOM_RECORD_ID", "R0001"}, {"PERTAIN_ROOM_NAME", name}, {"REAL_PERTAIN_ROOM_MONEY", money}});
         click(card.get(), "button_edit");
         typeInto(card.get(), "KQDBEdit_CLIENT_NAME", "王五");
         DialogRunner::push([](QDialog *d) {
@@ -401,8 +395,7 @@ private slots:
         WindowDb db(currentBackend());
         SecondConnection other(db, "OtherWorkstation");
         seed({{"CLIENT_NAME", "李四"}});
-        runSql(kDb, "INSERT INTO KQ_ROOM_STATUS_TABLE (ROOM_STATUS_ID, ROOM_STATUS, STATUS_TYPE, STATUS_COLOR) "
-                    "VALUES ('S903', '预留', '中间状态', '')");
+        registerRows::addRoomStatus("S903", "预留", "中间状态", {{"STATUS_COLOR", ""}});
         logInUser();
         Opener o;
         auto card = openCard(o);
@@ -427,6 +420,7 @@ private slots:
         WindowDb db(Backend::SQLite); // only SQLite keeps an unreadable amount
         seed({{"REAL_ROOM_SUM_MONEY", 300000}, {"CLIENT_NAME", "李四"}});
         logInUser();
+        // Raw, for the unreadable amount of P2 the builder's typed values could not hold.
         runSql(kDb, "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_ROOM_ID, PAY_TYPE, "
                     "PAY_ROOM_DATE, PAY_ROOM_MONEY) VALUES ('R0001', 'P1', 'NO-1', '房款', '2026-12-01', 100000), "
                     "('R0001', 'P2', 'NO-2', '房款', '2026-12-01', 'abc'), "

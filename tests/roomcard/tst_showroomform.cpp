@@ -68,31 +68,23 @@ void nextWindow(std::function<void(QDialog *)> act = {})
     });
 }
 
-void addRoom(const QString &id, const QString &roomNo, const QString &status, const QString &model = QString())
-{
-    addRow(kDb, "KQ_ROOM_TABLE",
-           {{"REGION_RECORD_ID", "001002"}, {"ROOM_RECORD_ID", id}, {"ROOM_ID", roomNo}, {"HOUSE_ADD", "一期1栋"},
-            {"ROOM_STATUS_ID", status}, {"MODEL_RECORD_ID", model.isEmpty() ? QVariant() : QVariant(model)},
-            {"REAL_ROOM_MONEY", 300000}, {"REAL_ROOM_SUM_MONEY", 300000}, {"ROOM_OWE_MONEY", 300000},
-            {"CLIENT_NAME", "李四"}, {"ROOM_TEXT_FIELD3", "13900000000"}});
-}
+// The rooms of these tests: sold to 李四 for 300000, none of it paid.
+const RowValues kSoldRoom{{"HOUSE_ADD", "一期1栋"},           {"MODEL_RECORD_ID", QVariant()},
+                          {"REAL_ROOM_MONEY", 300000},       {"REAL_ROOM_SUM_MONEY", 300000},
+                          {"ROOM_OWE_MONEY", 300000},        {"CLIENT_NAME", "李四"},
+                          {"ROOM_TEXT_FIELD3", "13900000000"}};
 
 void addSetting(const QString &field, const QString &caption, const QString &type, const QString &findType, int order)
 {
-    runSql(kDb,
-           "INSERT INTO SYS_ROOM_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_FIND_TYPE, "
-           "FIELD_WIDTH, FIELD_DISPLAY_WIDTH, FIELD_ORDER) VALUES (?, ?, ?, ?, 20, 12, ?)",
-           {field, caption, type, findType, order});
+    registerRows::addRoomField(field, caption, type, findType, order, {{"FIELD_WIDTH", 20}, {"FIELD_DISPLAY_WIDTH", 12}});
 }
 
 // The room field settings and the rooms of a building, with two statuses.
 void seed()
 {
     runSql(kDb, "DELETE FROM SYS_ROOM_FIELD_TABLE");
-    runSql(kDb, "INSERT INTO KQ_ROOM_STATUS_TABLE (ROOM_STATUS_ID, ROOM_STATUS, STATUS_TYPE, STATUS_COLOR) "
-                "VALUES ('S901', '已售', '完成状态', '$0080FF80')");
-    runSql(kDb, "INSERT INTO KQ_ROOM_STATUS_TABLE (ROOM_STATUS_ID, ROOM_STATUS, STATUS_TYPE, STATUS_COLOR) "
-                "VALUES ('S902', '待售', '初始状态', '')");
+    registerRows::addRoomStatus("S901", "已售", "完成状态", {{"STATUS_COLOR", "$0080FF80"}});
+    registerRows::addRoomStatus("S902", "待售", "初始状态", {{"STATUS_COLOR", ""}});
     addSetting("ROOM_ID", "房号", "String", "T", 1);
     addSetting("CLIENT_NAME", "客户名称", "String", "T", 2);
     addSetting("ROOM_MODEL", "户型", "String", "DT", 6);
@@ -102,9 +94,9 @@ void seed()
     addSetting("ROOM_OWE_MONEY", "未付房款", "Float", "T", 12);
     addSetting("ROOM_TEXT_FIELD3", "手机号码", "String", "T", 13);
     addSetting("ROOM_TEXT_NOTE", "备注", "String", "T", 33);
-    addRoom("R0001", "101", "S901");
-    addRoom("R0002", "102", "S902");
-    addRoom("R0003", "103", "S999");
+    registerRows::addBareRoom("R0001", "001002", "101", merged(kSoldRoom, {{"ROOM_STATUS_ID", "S901"}}));
+    registerRows::addBareRoom("R0002", "001002", "102", merged(kSoldRoom, {{"ROOM_STATUS_ID", "S902"}}));
+    registerRows::addBareRoom("R0003", "001002", "103", merged(kSoldRoom, {{"ROOM_STATUS_ID", "S999"}}));
 }
 
 // What an opener holds: its list of rows naming rooms and its open field settings.
@@ -261,8 +253,8 @@ private slots:
     {
         WindowDb db(currentBackend());
         seed();
-        runSql(kDb, "INSERT INTO KQ_ROOM_AWAKE_TABLE (AWAKE_ID, ROOM_RECORD_ID, REGION_RECORD_ID, ROOT_REGION_RECORD_ID) "
-                    "VALUES ('A1', 'G001', 'G001', 'G001')");
+        addRow("KQ_ROOM_AWAKE_TABLE", {{"AWAKE_ID", "A1"}, {"ROOM_RECORD_ID", "G001"}, {"REGION_RECORD_ID", "G001"},
+                                       {"ROOT_REGION_RECORD_ID", "G001"}});
         Opener o("SELECT ROOM_RECORD_ID FROM KQ_ROOM_AWAKE_TABLE");
         auto card = openCard(o);
         QVERIFY(card);
@@ -393,8 +385,8 @@ private slots:
     {
         WindowDb db(Backend::SQLite);
         seed();
-        runSql(kDb, "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_TYPE, PAY_ROOM_DATE, PAY_ROOM_MONEY) "
-                    "VALUES ('R0001', 'P1', '首付款', '2026-03-01', 100000), ('R0001', 'P2', '按揭款', '2026-04-01', 50000.5)");
+        registerRows::addReceipt("P1", "R0001", "首付款", {{"PAY_ROOM_DATE", "2026-03-01"}, {"PAY_ROOM_MONEY", 100000}});
+        registerRows::addReceipt("P2", "R0001", "按揭款", {{"PAY_ROOM_DATE", "2026-04-01"}, {"PAY_ROOM_MONEY", "50000.5"}});
         addUser(kDb, "U01", "张三", "pw", false);
         logIn(kDb, "U01");
         {
@@ -475,8 +467,8 @@ private slots:
         Opener o;
         auto card = openCard(o);
         QVERIFY(card);
-        runSql(kDb, "INSERT INTO KQ_REAL_PERTAIN_ROOM_TABLE (ROOM_RECORD_ID, PERTAIN_ROOM_NAME, REAL_PERTAIN_ROOM_MONEY) "
-                    "VALUES ('R0001', '车库', 1200)");
+        addRow("KQ_REAL_PERTAIN_ROOM_TABLE",
+               {{"ROOM_RECORD_ID", "R0001"}, {"PERTAIN_ROOM_NAME", "车库"}, {"REAL_PERTAIN_ROOM_MONEY", 1200}});
         runSql(other.name(), "UPDATE KQ_ROOM_TABLE SET ROOM_PAY_MONEY = 5000, ROOM_OWE_MONEY = 295000 "
                              "WHERE ROOM_RECORD_ID = 'R0001'");
         DialogRunner::push([](QDialog *d) {
@@ -517,8 +509,7 @@ private slots:
                                                 {"ROOM_OWE_MONEY", (sum - paid).toString()}};
             };
             WriteWithRoomTotals(room, totals, [] {
-                runSql(kDb, "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_TYPE, PAY_ROOM_MONEY) "
-                            "VALUES ('R0001', 'P1', '首付款', 1000.10)");
+                registerRows::addReceipt("P1", "R0001", "首付款", {{"PAY_ROOM_MONEY", "1000.10"}});
             });
         });
         click(card.get(), "SpeedButton4");
@@ -530,8 +521,9 @@ private slots:
         QCOMPARE(card->QyShow->state(), DatasetState::Browse);
 
         // The attached rooms of the room, summed in the window's footer and stored by the card.
-        runSql(kDb, "INSERT INTO KQ_REAL_PERTAIN_ROOM_TABLE (ROOM_RECORD_ID, PERTAIN_ROOM_NAME, REAL_PERTAIN_ROOM_MONEY) "
-                    "VALUES ('R0001', '车库', 1200), ('R0001', '储藏室', 500.5)");
+        for (const auto &[name, money] : {std::pair{"车库", "1200"}, {"储藏室", "500.5"}})
+            addRow("KQ_REAL_PERTAIN_ROOM_TABLE",
+                   {{"ROOM_RECORD_ID", "R0001"}, {"PERTAIN_ROOM_NAME", name}, {"REAL_PERTAIN_ROOM_MONEY", money}});
         DialogRunner::push([](QDialog *d) {
             showWindow(d);
             return int(QDialog::Rejected);

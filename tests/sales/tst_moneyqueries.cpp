@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <memory>
+#include <tuple>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -55,10 +56,9 @@ void addProject()
 void addReceipt(const QString &room, const QString &id, const QString &date, const QString &money,
                 const QString &status = QStringLiteral("未审核"), const QString &line = QString())
 {
-    runSql(kDb,
-           "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_TYPE, PAY_ROOM_DATE, PAY_ROOM_NAME, "
-           "PAY_ROOM_MONEY, CHARGE_OUGHT_ID, STATUS) VALUES (?, ?, '首付款', ?, '房款', ?, ?, ?)",
-           {room, id, date + " 00:00:00", money, line.isEmpty() ? QVariant() : QVariant(line), status});
+    registerRows::addReceipt(id, room, "首付款",
+                             {{"PAY_ROOM_DATE", date + " 00:00:00"}, {"PAY_ROOM_NAME", "房款"}, {"PAY_ROOM_MONEY", money},
+                              {"CHARGE_OUGHT_ID", line.isEmpty() ? QVariant() : QVariant(line)}, {"STATUS", status}});
 }
 
 // The search dialog of the first show: all data, or closed.
@@ -177,9 +177,11 @@ private slots:
         auto f = openReceipts();
         QCOMPARE(f->DBGrid1->FooterSum("PAY_ROOM_MONEY").toString(2), QString("493827156049382.98"));
         // The commission windows sum the same way.
-        runSql(kDb, "INSERT INTO KQ_ROOM_COMMISSION_MONEY_TABLE (ROOM_RECORD_ID, COMMISSION_NAME, COMMISSION_MONEY, STATUS) "
-                    "VALUES ('R1', '契税', '0.10', '未审核'), ('R2', '契税', '0.20', '未审核'), "
-                    "('R1', '印花税', '123456789012345.67', '已审核')");
+        for (const auto &[room, name, money, status] : {std::tuple{"R1", "契税", "0.10", "未审核"},
+                                                        {"R2", "契税", "0.20", "未审核"},
+                                                        {"R1", "印花税", "123456789012345.67", "已审核"}})
+            addRow("KQ_ROOM_COMMISSION_MONEY_TABLE",
+                   {{"ROOM_RECORD_ID", room}, {"COMMISSION_NAME", name}, {"COMMISSION_MONEY", money}, {"STATUS", status}});
         searchAllData();
         chooseNext(2);
         TSellMoneyQueryForm c(nullptr, SellCommissionMoneyDesign());

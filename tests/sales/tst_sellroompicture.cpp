@@ -263,9 +263,8 @@ private slots:
         addProject();
         inTransaction(kDb, [] {
             for (int i = 0; i < 3000; ++i)
-                runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (ROOM_RECORD_ID, REGION_RECORD_ID, ROOM_ID, HOUSE_ORDER_ID) "
-                            "VALUES (?, '001003', ?, '001003')",
-                       {QString("R%1").arg(i, 5, 10, QChar('0')), QString("%1").arg(10000 + i)});
+                registerRows::addBareRoom(QString("R%1").arg(i, 5, 10, QChar('0')), "001003", QString("%1").arg(10000 + i),
+                                          {{"HOUSE_ORDER_ID", "001003"}});
         });
         auto f = openChart("三号楼");
         const int columns = f->KQStrGrid1->columnCount();
@@ -341,8 +340,8 @@ private slots:
         logIn(kDb, "U02");
         runSql(kDb, "UPDATE SYS_ID_TABLE SET AUTO_ID = '是' WHERE NAME_ID = '房屋状态管理'");
         if (countRows(kDb, "SELECT COUNT(*) FROM SYS_ID_TABLE WHERE NAME_ID = '房屋状态管理'") == 0)
-            runSql(kDb, "INSERT INTO SYS_ID_TABLE (NAME_ID, AUTO_ID) VALUES ('房屋状态管理', '是')");
-        runSql(kDb, "INSERT INTO SYS_USER_STATUS_RIGHT_TABLE (USE_ID, ROOM_STATUS_ID) VALUES ('U02', 'SS2007000001')");
+            addRow("SYS_ID_TABLE", {{"NAME_ID", "房屋状态管理"}, {"AUTO_ID", "是"}});
+        addRow("SYS_USER_STATUS_RIGHT_TABLE", {{"USE_ID", "U02"}, {"ROOM_STATUS_ID", "SS2007000001"}});
         addProject();
         addRooms({{"R1", "001003", "301", "SS2007000001"}, {"R2", "001003", "302", "SS2007000003"},
                   {"R3", "001003", "303", ""}});
@@ -422,8 +421,9 @@ private slots:
         logIn(kDb, "U02");
         addProject();
         addRooms({{"R1", "001003", "301"}});
-        runSql(kDb, "INSERT INTO KQ_ROOM_AWAKE_TABLE (AWAKE_ID, ROOM_RECORD_ID, REGION_RECORD_ID, ROOT_REGION_RECORD_ID, "
-                    "AWAKE_NAME, STATUS, CREATE_NAME) VALUES ('A1', 'R1', '001003', '001', '交房', '有效提醒', '王五')");
+        addRow("KQ_ROOM_AWAKE_TABLE", {{"AWAKE_ID", "A1"}, {"ROOM_RECORD_ID", "R1"}, {"REGION_RECORD_ID", "001003"},
+                                       {"ROOT_REGION_RECORD_ID", "001"}, {"AWAKE_NAME", "交房"}, {"STATUS", "有效提醒"},
+                                       {"CREATE_NAME", "王五"}});
         auto f = openChart("三号楼");
         hover(f.get(), "301");
         DialogRunner::push([](QDialog *) { return int(QDialog::Rejected); });
@@ -511,8 +511,7 @@ private slots:
         runSql(kDb, "UPDATE KQ_ROOM_STATUS_TABLE SET STATUS_COLOR = '$0080FF80' WHERE ROOM_STATUS_ID = 'SS2007000001'");
         runSql(kDb, "UPDATE KQ_ROOM_STATUS_TABLE SET STATUS_COLOR = '$0000FFFF' WHERE ROOM_STATUS_ID = 'SS2007000002'");
         runSql(kDb, "UPDATE KQ_ROOM_STATUS_TABLE SET STATUS_COLOR = 'clRed' WHERE ROOM_STATUS_ID = 'SS2007000003'");
-        runSql(kDb, "INSERT INTO KQ_ROOM_STATUS_TABLE (ROOM_STATUS_ID, ROOM_STATUS, STATUS_TYPE, STATUS_COLOR, STATUS_ORDER) "
-                    "VALUES ('SS2007000004', '保留', '中间状态', '$00FFC080', 4)");
+        registerRows::addRoomStatus("SS2007000004", "保留", "中间状态", {{"STATUS_COLOR", "$00FFC080"}, {"STATUS_ORDER", 4}});
         addProject();
         const QStringList statuses{"SS2007000001", "SS2007000002", "SS2007000003", "SS2007000004", ""};
         int n = 0;

@@ -1,3 +1,4 @@
+#include "DataWindowFixture.h"
 #include "TestSupport.h"
 #include "DBControls.h"
 #include "DecimalFormUnit.h"
@@ -23,16 +24,7 @@ const QString kDb = QString::fromLatin1(kMainDatabaseName);
 
 void addUser(const QString &db, const QString &id, const QString &name)
 {
-    runSql(db, "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD) VALUES (?, ?, 'x')", {id, name});
-}
-
-void grant(const QString &db, const QString &user, int compose, int program, const QStringList &flags)
-{
-    runSql(db,
-           "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, DElETE_RIGHT, "
-           "BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-           {user, compose, program, flags.value(0), flags.value(1), flags.value(2), flags.value(3), flags.value(4),
-            flags.value(5), flags.value(6)});
+    addRow(db, "SYS_USER_TABLE", {{"USE_ID", id}, {"USE_NAME", name}, {"USE_PASSWORD", "x"}});
 }
 
 struct Row {
@@ -103,8 +95,7 @@ class TestDecimalForm : public QObject {
 private slots:
     void init()
     {
-        prompts().clear();
-        resetGlobals();
+        startWindowTest();
         G().CurrentUserID = "U01";
         G().CurrentUserName = "张三";
     }
@@ -126,7 +117,7 @@ void TestDecimalForm::rightsReadBack()
     createSchema(kDb);
     addUser(kDb, "U01", "张三");
     addUser(kDb, "U02", "李四");
-    grant(kDb, "U01", 3, 1, {"是", "否", "否", "是", "否", "是", "否"});
+    grant(kDb, "U01", 3, 1, Grant{.add = true, .browse = true, .verify = true});
 
     QWidget form;
     TKQChild child(&form);
@@ -164,7 +155,7 @@ void TestDecimalForm::noRightsNoButtons()
     ScratchDb db(currentBackend());
     createSchema(kDb);
     addUser(kDb, "U01", "张三");
-    grant(kDb, "U01", 3, 1, {"否", "否", "否", "是", "否", "否", "否"});
+    grant(kDb, "U01", 3, 1, Grant{.browse = true});
     auto *f = new TDecimalForm;
     showActive(f);
     QVERIFY(!f->button_add->isEnabled());
@@ -183,7 +174,7 @@ void TestDecimalForm::userDrivesTheWindow()
     ScratchDb db(currentBackend());
     createSchema(kDb);
     addUser(kDb, "U01", "张三");
-    grant(kDb, "U01", 3, 1, {"是", "否", "否", "是", "是", "否", "否"});
+    grant(kDb, "U01", 3, 1, Grant{.add = true, .browse = true, .print = true});
     ReadServerDateTime();
 
     QPointer<TDecimalForm> f = new TDecimalForm;
@@ -280,7 +271,7 @@ void TestDecimalForm::keptSettingsFollowSaves()
     ScratchDb db(currentBackend());
     createSchema(kDb);
     addUser(kDb, "U01", "张三");
-    grant(kDb, "U01", 3, 1, {"是", "是", "是", "是", "是", "否", "否"});
+    grant(kDb, "U01", 3, 1, Grant{.add = true, .edit = true, .remove = true, .browse = true, .print = true});
     ReadServerDateTime();
     auto kept = [](const QString &form) {
         const DecimalSetting s = KeptDecimalSetting(form);
@@ -316,7 +307,7 @@ void TestDecimalForm::screenshot()
     ScratchDb db(Backend::SQLite);
     createSchema(kDb);
     addUser(kDb, "U01", "张三");
-    grant(kDb, "U01", 3, 1, {"是", "否", "否", "是", "是", "否", "否"});
+    grant(kDb, "U01", 3, 1, Grant{.add = true, .browse = true, .print = true});
     ReadServerDateTime();
     QFont font("WenQuanYi Micro Hei", 9);
     QApplication::setFont(font);

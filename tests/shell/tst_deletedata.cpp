@@ -22,16 +22,13 @@ const QString kDb = QString::fromLatin1(kMainDatabaseName);
 void addProjects()
 {
     for (const QString &p : {QStringLiteral("001"), QStringLiteral("002")}) {
-        runSql(kDb, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID) VALUES (?, ?)", {p, kRootRegionID});
-        runSql(kDb, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID) VALUES (?, ?)", {p + "001", p});
-        runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (ROOM_RECORD_ID, REGION_RECORD_ID) VALUES (?, ?)", {"R" + p, p + "001"});
-        runSql(kDb, "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_TYPE) VALUES (?, ?, ?)",
-               {"R" + p, "P" + p, "收款"});
-        runSql(kDb,
-               "INSERT INTO KQ_ROOM_MASTER_PICTURE_TABLE (ROOM_RECORD_ID, PICTURE_RECORD_ID, PICTURE_TITLE_NAME) "
-               "VALUES (?, ?, ?)",
-               {"R" + p, "F" + p, "外观"});
-        runSql(kDb, "INSERT INTO KQ_ROOM_DETAIL_PICTURE_TABLE (PICTURE_RECORD_ID) VALUES (?)", {"F" + p});
+        addRow("KQ_REGION_TABLE", {{"REGION_RECORD_ID", p}, {"PRIOR_ID", kRootRegionID}});
+        addRow("KQ_REGION_TABLE", {{"REGION_RECORD_ID", p + "001"}, {"PRIOR_ID", p}});
+        registerRows::addBareRoom("R" + p, p + "001", {});
+        registerRows::addReceipt("P" + p, "R" + p, "收款");
+        addRow("KQ_ROOM_MASTER_PICTURE_TABLE",
+               {{"ROOM_RECORD_ID", "R" + p}, {"PICTURE_RECORD_ID", "F" + p}, {"PICTURE_TITLE_NAME", "外观"}});
+        addRow("KQ_ROOM_DETAIL_PICTURE_TABLE", {{"PICTURE_RECORD_ID", "F" + p}});
     }
 }
 
@@ -42,8 +39,8 @@ void grantAdd(const QString &userId)
         GetSQLValueStr(kDb, "SELECT COMPOSE_ID FROM SYS_COMPOSE_TABLE WHERE COMPOSE_NAME = ?", {QStringLiteral("系统管理")});
     const QString program = GetSQLValueStr(kDb, "SELECT PROGRAM_ID FROM SYS_PROGRAM_TABLE WHERE PROGRAM_NAME = ?",
                                            {QStringLiteral("过时数据删除")});
-    runSql(kDb, "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT) VALUES (?, ?, ?, ?)",
-           {userId, compose.toInt(), program.toInt(), QStringLiteral("是")});
+    addRow("SYS_RIGHT_TABLE",
+           {{"USE_ID", userId}, {"COMPOSE_ID", compose.toInt()}, {"PROGRAM_ID", program.toInt()}, {"ADD_RIGHT", "是"}});
     G().CurrentUserID = userId;
 }
 
@@ -66,7 +63,7 @@ QList<int> snapshot()
 class TestDeleteData : public QObject {
     Q_OBJECT
 private slots:
-    void init() { prompts().clear(); }
+    void init() { startWindowTest(); }
 
     void noOptionOrNoRight_data() { addBackendRows(); }
     void noOptionOrNoRight()

@@ -26,8 +26,8 @@ void seed()
 {
     createSchema(kDb);
     addAdminUser(kDb, "A01", "管理员", "x", true);
-    runSql(kDb, "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, BROWSE_RIGHT, PRINT_RIGHT) "
-                "VALUES ('A01', 3, 3, '是', '是', '是')");
+    addRow(kDb, "SYS_RIGHT_TABLE", {{"USE_ID", "A01"}, {"COMPOSE_ID", 3}, {"PROGRAM_ID", 3}, {"ADD_RIGHT", "是"},
+                                    {"BROWSE_RIGHT", "是"}, {"PRINT_RIGHT", "是"}});
     G().CurrentUserID = "A01";
     G().CurrentUserName = "管理员";
     G().CompanyName = "鑫源地产";
@@ -35,8 +35,8 @@ void seed()
 
 void addDept(const QString &id, const QString &prior, const QString &name, int order, const QString &note = QString())
 {
-    runSql(kDb, "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME, ORDER_ID, NOTE) VALUES (?, ?, ?, ?, ?)",
-           {id, prior, name, order, note});
+    addRow(kDb, "SYS_COMPANY_TABLE",
+           {{"COMPANY_ID", id}, {"PRIOR_ID", prior}, {"COMPANY_NAME", name}, {"ORDER_ID", order}, {"NOTE", note}});
 }
 
 QString cell(const QString &sql, const QVariantList &params = {}) { return GetSQLValueStr(kDb, sql, params).trimmed(); }
@@ -245,8 +245,8 @@ private slots:
         addDept("001001", "001", "一组", 1);
         addDept("002", "G001", "财务部", 2);
         addDept("003", "G001", "后勤部", 3);
-        runSql(kDb, "INSERT INTO KQ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, EMPLOYEE_NAME) VALUES "
-                    "('002', 'E1', 'E1', '张三')");
+        addRow(kDb, "KQ_EMPLOYEE_TABLE",
+               {{"COMPANY_ID", "002"}, {"EMPLOYEE_RECORD_ID", "E1"}, {"EMPLOYEE_ID", "E1"}, {"EMPLOYEE_NAME", "张三"}});
         TDeptForm f;
         showForm(f);
         QTreeWidgetItem *root = f.TreeView1->rootNode();

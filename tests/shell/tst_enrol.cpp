@@ -210,7 +210,7 @@ private slots:
         ScratchDb db(currentBackend());
         const QString n = db.name();
         createSchema(n);
-        runSql(n, "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME, ORDER_ID) VALUES ('G001', 'G002', '旧公司', 3)");
+        addRow(n, "SYS_COMPANY_TABLE", {{"COMPANY_ID", "G001"}, {"PRIOR_ID", "G002"}, {"COMPANY_NAME", "旧公司"}, {"ORDER_ID", 3}});
         addUser(n, "ADM", "旧名", "old", false);
         grant(n, "ADM", 1, 5, false);
         scriptSetup(EnrolInput());

@@ -330,7 +330,7 @@ private slots:
         ScratchDb db(currentBackend());
         const QString n = db.name();
         createSchema(n);
-        runSql(n, "INSERT INTO KQ_COMPUTER_ID_TABLE (COMPUTER_NAME, COMPUTER_ID) VALUES ('OTHER', 7)");
+        addRow(n, "KQ_COMPUTER_ID_TABLE", {{"COMPUTER_NAME", "OTHER"}, {"COMPUTER_ID", 7}});
         {
             TMainForm main;
             QCOMPARE(G().ComputerID, QString("8"));
@@ -339,7 +339,7 @@ private slots:
         }
         QCOMPARE(countRows(n, "SELECT COUNT(*) FROM KQ_COMPUTER_ID_TABLE"), 1);
         // A row left by a crash is taken again as it is.
-        runSql(n, "INSERT INTO KQ_COMPUTER_ID_TABLE (COMPUTER_NAME, COMPUTER_ID) VALUES (?, 42)", {GetComputerNameStr()});
+        addRow(n, "KQ_COMPUTER_ID_TABLE", {{"COMPUTER_NAME", GetComputerNameStr()}, {"COMPUTER_ID", 42}});
         {
             TMainForm main;
             QCOMPARE(G().ComputerID, QString("42"));
@@ -407,9 +407,9 @@ private slots:
         ScratchDb db(Backend::SQLite);
         const QString n = db.name();
         createSchema(n);
-        runSql(n, "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME) VALUES ('G001', 'G002', '华夏置业')");
-        runSql(n, "INSERT INTO SYS_ID_TABLE (NAME_ID, AUTO_ID) VALUES ('房产项目管理', '是')");
-        runSql(n, "INSERT INTO SYS_EMPLOYEE_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME) VALUES ('EMPLOYEE_ID', '工号')");
+        addRow(n, "SYS_COMPANY_TABLE", {{"COMPANY_ID", "G001"}, {"PRIOR_ID", "G002"}, {"COMPANY_NAME", "华夏置业"}});
+        addRow(n, "SYS_ID_TABLE", {{"NAME_ID", "房产项目管理"}, {"AUTO_ID", "是"}});
+        addRow(n, "SYS_EMPLOYEE_FIELD_TABLE", {{"FIELD_NAME", "EMPLOYEE_ID"}, {"FIELD_DISPLAY_NAME", "工号"}});
         QFile leftover(QDir::current().filePath("velmora_keep_me.DB"));
         QVERIFY(leftover.open(QIODevice::WriteOnly));
         leftover.close();
@@ -470,7 +470,7 @@ private slots:
             QSKIP("VELMORA_SCREENSHOT not set");
         ScratchDb db(Backend::SQLite);
         createSchema(db.name());
-        runSql(db.name(), "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME) VALUES ('G001', 'G002', '华夏置业')");
+        addRow(db.name(), "SYS_COMPANY_TABLE", {{"COMPANY_ID", "G001"}, {"PRIOR_ID", "G002"}, {"COMPANY_NAME", "华夏置业"}});
         QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
         QApplication::setFont(QFont("WenQuanYi Micro Hei", 9));
         for (const char *k : {"EdificeForm", "SellRoomPictureForm", "SellRoomMoneyForm", "SellClientOughtMoneyForm",

@@ -3,6 +3,7 @@
 #include "AdminFixture.h"
 #include "KQEditUnit.h"
 #include "PasswordChangeFormUnit.h"
+#include "DataWindowFixture.h"
 #include "TestSupport.h"
 
 #include <QPushButton>
@@ -24,8 +25,7 @@ private slots:
     void initTestCase() { PasswordHash::setCost(PasswordHash::Cost::Minimum); }
     void init()
     {
-        prompts().clear();
-        resetGlobals();
+        startWindowTest();
     }
 
     void refusals_data()

@@ -64,9 +64,8 @@ private slots:
         addRegion("R1", "G001", "东区", 1);
         addRegion("R2", "G001", "西区", 2);
         addRegion("R11", "R1", "一号楼", 1); // not a project: never offered
-        runSql(kDb, "INSERT INTO SYS_USER_REGION_RIGHT_TABLE (USE_ID, REGION_RECORD_ID) VALUES ('U01', 'R1')");
-        runSql(kDb, "INSERT INTO SYS_USER_REGION_RIGHT_TABLE (USE_ID, REGION_RECORD_ID) VALUES ('U01', 'R3')");
-        runSql(kDb, "INSERT INTO SYS_USER_REGION_RIGHT_TABLE (USE_ID, REGION_RECORD_ID) VALUES ('U02', 'R2')");
+        for (const auto &[user, project] : {std::pair{"U01", "R1"}, {"U01", "R3"}, {"U02", "R2"}})
+            addRow(kDb, "SYS_USER_REGION_RIGHT_TABLE", {{"USE_ID", user}, {"REGION_RECORD_ID", project}});
         G().RegionRightsEnabled = rights;
         G().IsSystemUser = admin;
 

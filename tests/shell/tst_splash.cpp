@@ -1,5 +1,6 @@
 // The splash's minimum time counts from the first time its window is on screen
 // (exposed), not from the show event, which comes before the window is mapped.
+#include "DataWindowFixture.h"
 #include "TestSupport.h"
 #include "ShowFormUnit.h"
 
@@ -8,6 +9,7 @@
 #include <QWindow>
 
 using namespace velmora;
+using namespace velmora::test;
 
 namespace {
 
@@ -39,6 +41,7 @@ private:
 class TestSplash : public QObject {
     Q_OBJECT
 private slots:
+    void init() { startWindowTest(); }
     void cleanup() { TShowForm::setMinimumShowTime(3000); }
 
     void timerStartsWhenFirstOnScreen()

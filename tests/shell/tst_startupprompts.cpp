@@ -46,16 +46,14 @@ QDate serverToday(const QString &db)
 void addPlanLine(const QString &db, const QString &id, const QVariant &owe, const QVariant &due,
                  const QString &room = "R1")
 {
-    runSql(db, "INSERT INTO KQ_CLIENT_OUGHT_MONEY_TABLE (CHARGE_OUGHT_ID, ROOM_RECORD_ID, CHARGE_OWE_MONEY, CHARGE_LIMIT_DATE) "
-               "VALUES (?, ?, ?, ?)",
-           {id, room, owe, due});
+    addRow(db, "KQ_CLIENT_OUGHT_MONEY_TABLE",
+           {{"CHARGE_OUGHT_ID", id}, {"ROOM_RECORD_ID", room}, {"CHARGE_OWE_MONEY", owe}, {"CHARGE_LIMIT_DATE", due}});
 }
 
 void addReminder(const QString &db, const QString &id, const QDateTime &when, const QString &status = "有效提醒")
 {
-    runSql(db, "INSERT INTO KQ_ROOM_AWAKE_TABLE (AWAKE_ID, ROOM_RECORD_ID, REGION_RECORD_ID, ROOT_REGION_RECORD_ID, "
-               "AWAKE_DATE, STATUS) VALUES (?, 'R1', '001', '001', ?, ?)",
-           {id, when, status});
+    addRow(db, "KQ_ROOM_AWAKE_TABLE", {{"AWAKE_ID", id}, {"ROOM_RECORD_ID", "R1"}, {"REGION_RECORD_ID", "001"},
+                                       {"ROOT_REGION_RECORD_ID", "001"}, {"AWAKE_DATE", when}, {"STATUS", status}});
 }
 
 // A user with the payment-plan prompt (days ahead) and the start-up reminder option.
@@ -63,10 +61,10 @@ void promptUser(const QString &db, bool payPrompt, int days, bool awake)
 {
     grant(db, "U1", 1, 7);
     grant(db, "U1", 1, 11);
-    runSql(db, "INSERT INTO SYS_PAY_DATE_PROMPT_TABLE (USE_ID, PAY_DATE_PROMPT, PAY_DATE_PROMPT_DAY) VALUES ('U1', ?, ?)",
-           {payPrompt ? "是" : "否", days});
-    runSql(db, "INSERT INTO SYS_AWAKE_TABLE (USE_ID, NAME_ID, AUTO_ID) VALUES ('U1', '启动事务提醒', ?)", {awake ? "是" : "否"});
-    runSql(db, "INSERT INTO KQ_ROOM_TABLE (REGION_RECORD_ID, ROOM_RECORD_ID, ROOM_ID) VALUES ('001', 'R1', '101')");
+    addRow(db, "SYS_PAY_DATE_PROMPT_TABLE",
+           {{"USE_ID", "U1"}, {"PAY_DATE_PROMPT", payPrompt ? "是" : "否"}, {"PAY_DATE_PROMPT_DAY", days}});
+    addRow(db, "SYS_AWAKE_TABLE", {{"USE_ID", "U1"}, {"NAME_ID", "启动事务提醒"}, {"AUTO_ID", awake ? "是" : "否"}});
+    addRow(db, "KQ_ROOM_TABLE", {{"REGION_RECORD_ID", "001"}, {"ROOM_RECORD_ID", "R1"}, {"ROOM_ID", "101"}});
     G().CurrentUserID = "U1";
     G().CurrentUserName = "U1";
 }
@@ -136,7 +134,7 @@ private slots:
         ScratchDb db{Backend(backend)};
         const QString n = db.name();
         createSchema(n);
-        runSql(n, "INSERT INTO KQ_ROOM_TABLE (REGION_RECORD_ID, ROOM_RECORD_ID) VALUES ('001', 'R1')");
+        addRow(n, "KQ_ROOM_TABLE", {{"REGION_RECORD_ID", "001"}, {"ROOM_RECORD_ID", "R1"}});
         const QVariant oweValue = owe.isEmpty() ? QVariant() : QVariant(Decimal::parse(owe)->toVariant());
         const QVariant dueValue = offset == 999 ? QVariant()
                                                 : QVariant(QDateTime(serverToday(n).addDays(offset), QTime::fromString(time)));

@@ -40,11 +40,11 @@ void seed()
     addUser(kDb, "A01", "管理员", "x", true);
     addUser(kDb, "B02", "李四", "y", false);
     // A program that offers the browse right only.
-    runSql(kDb, "INSERT INTO SYS_PROGRAM_TABLE (COMPOSE_ID, PROGRAM_ID, PROGRAM_NAME, ADD_RIGHT, EDIT_RIGHT, DElETE_RIGHT, "
-                "BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) VALUES (4, 9, '只能浏览', '否', '否', '否', '是', "
-                "'否', '否', '否')");
-    runSql(kDb, "INSERT INTO KQ_REGION_TABLE (REGION_RECORD_ID, PRIOR_ID, REGION_NAME, ORDER_ID) VALUES ('001', 'G001', "
-                "'东城花园', 1)");
+    addRow(kDb, "SYS_PROGRAM_TABLE",
+           {{"COMPOSE_ID", 4}, {"PROGRAM_ID", 9}, {"PROGRAM_NAME", "只能浏览"}, {"ADD_RIGHT", "否"}, {"EDIT_RIGHT", "否"},
+            {"DElETE_RIGHT", "否"}, {"BROWSE_RIGHT", "是"}, {"PRINT_RIGHT", "否"}, {"VERIFY_RIGHT", "否"},
+            {"CURRENCY_RIGHT", "否"}});
+    registerRows::addRegion("001", kRootRegionID, "东城花园", 1, {});
     logIn(kDb, "A01");
 }
 
@@ -251,7 +251,7 @@ private slots:
     {
         WindowDb db(Backend::SQLite);
         seed();
-        runSql(kDb, "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, BROWSE_RIGHT) VALUES ('B02', 1, 1, '是')");
+        addRow(kDb, "SYS_RIGHT_TABLE", {{"USE_ID", "B02"}, {"COMPOSE_ID", 1}, {"PROGRAM_ID", 1}, {"BROWSE_RIGHT", "是"}});
         TUserForm f;
         clickItem(&f, "DBGrid1", "A01");
         click(&f, "button_edit");
@@ -286,11 +286,10 @@ private slots:
         WindowDb db(currentBackend());
         seed();
         for (const char *user : {"B02", "GONE"}) {
-            runSql(kDb, "INSERT INTO SYS_USER_REGION_RIGHT_TABLE (USE_ID, REGION_RECORD_ID) VALUES (?, '001')", {user});
-            runSql(kDb, "INSERT INTO SYS_USER_STATUS_RIGHT_TABLE (USE_ID, ROOM_STATUS_ID) VALUES (?, '001')", {user});
-            runSql(kDb, "INSERT INTO SYS_PAY_DATE_PROMPT_TABLE (USE_ID, PAY_DATE_PROMPT, PAY_DATE_PROMPT_DAY) VALUES (?, '是', 5)",
-                   {user});
-            runSql(kDb, "INSERT INTO SYS_AWAKE_TABLE (USE_ID, NAME_ID) VALUES (?, '启动事务提醒')", {user});
+            addRow(kDb, "SYS_USER_REGION_RIGHT_TABLE", {{"USE_ID", user}, {"REGION_RECORD_ID", "001"}});
+            addRow(kDb, "SYS_USER_STATUS_RIGHT_TABLE", {{"USE_ID", user}, {"ROOM_STATUS_ID", "001"}});
+            addRow(kDb, "SYS_PAY_DATE_PROMPT_TABLE", {{"USE_ID", user}, {"PAY_DATE_PROMPT", "是"}, {"PAY_DATE_PROMPT_DAY", 5}});
+            addRow(kDb, "SYS_AWAKE_TABLE", {{"USE_ID", user}, {"NAME_ID", "启动事务提醒"}});
         }
         auto *f = new TUserForm;
         f->setAttribute(Qt::WA_DeleteOnClose);

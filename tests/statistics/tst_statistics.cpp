@@ -34,6 +34,7 @@
 #include <QLineF>
 #include <QPieSeries>
 #include <QtMath>
+#include <tuple>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -41,7 +42,8 @@
 
 using namespace velmora;
 using namespace velmora::test;
-using namespace velmora::test::registerRows;
+using registerRows::addRegion;
+using registerRows::addRoom;
 
 namespace {
 
@@ -69,8 +71,8 @@ void addFixture()
     addRegion("001001001", "001001", "一单元", 1, "单元");
     addRegion("001002", "001", "二号楼", 2, "楼宇");
     addRegion("002", "G001", "无子项目", 2, "项目");
-    runSql(kDb, "INSERT INTO KQ_ROOM_STATUS_TABLE (ROOM_STATUS_ID, ROOM_STATUS, STATUS_TYPE) VALUES "
-                "('S1', '待售', '初始状态'), ('S2', '已售', '完成状态')");
+    registerRows::addRoomStatus("S1", "待售", "初始状态");
+    registerRows::addRoomStatus("S2", "已售", "完成状态");
     addRoom("R0", "001", "001", "S1");
     addRoom("R1", "001001", "101", "S2");
     addRoom("R2", "001001", "102", "S2");
@@ -88,9 +90,9 @@ void addFixture()
 
 void addReceipt(const QString &room, const QString &id, const QString &money)
 {
-    runSql(kDb, "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_TYPE, PAY_ROOM_DATE, PAY_ROOM_NAME, "
-                "PAY_ROOM_MONEY, STATUS) VALUES (?, ?, '首付款', '2026-03-01 00:00:00', '房款', ?, '未审核')",
-           {room, id, money});
+    registerRows::addReceipt(id, room, "首付款",
+                             {{"PAY_ROOM_DATE", "2026-03-01 00:00:00"}, {"PAY_ROOM_NAME", "房款"},
+                              {"PAY_ROOM_MONEY", money}, {"STATUS", "未审核"}});
 }
 
 void searchAllData()
@@ -137,9 +139,9 @@ void addCommissionLines()
                                     {"M3", "R2", "  ", "100.00", "1.00"},  {"M4", "R0", "", "200.00", "2.00"},
                                     {"M5", "R4", "王五", "5.00", "0.50"}};
     for (const QVariantList &l : lines)
-        runSql(kDb, "INSERT INTO KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE (MONEY_RECORD_ID, ROOM_RECORD_ID, SELL_EMPLOYEE_NAME, "
-                    "SELL_EMPLOYEE_PAY_MONEY, SELL_EMPLOYEE_MONEY) VALUES (?, ?, ?, ?, ?)",
-               l);
+        addRow("KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE", {{"MONEY_RECORD_ID", l[0]}, {"ROOM_RECORD_ID", l[1]},
+                                                    {"SELL_EMPLOYEE_NAME", l[2]}, {"SELL_EMPLOYEE_PAY_MONEY", l[3]},
+                                                    {"SELL_EMPLOYEE_MONEY", l[4]}});
 }
 
 QStringList column(TKQQuery *q, const QString &field)
@@ -198,9 +200,8 @@ void addFieldSettings()
                                    {"INSIDE_AREA", "套内", "Float", "T", 5, "否"},
                                    {"SELL_EMPLOYEE_NAME", "置业顾问", "String", "DT", 6, "否"}};
     for (const QVariantList &r : rows)
-        runSql(kDb, "INSERT INTO SYS_ROOM_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_FIND_TYPE, "
-                    "FIELD_DISPLAY_WIDTH, FIELD_ORDER, FIELD_ORDER_TYPE) VALUES (?, ?, ?, ?, 10, ?, ?)",
-               r);
+        registerRows::addRoomField(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toInt(),
+                                   {{"FIELD_DISPLAY_WIDTH", 10}, {"FIELD_ORDER_TYPE", r[5]}});
 }
 
 // The captions of the grid's shown columns, in their order (at most `count`).
@@ -410,13 +411,12 @@ private slots:
             if (window == 0)
                 addReceipt(a[0], a[1], a[2]);
             else if (window == 1)
-                runSql(kDb, "INSERT INTO KQ_ROOM_COMMISSION_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_COMMISSION_NAME, "
-                            "PAY_COMMISSION_MONEY, STATUS) VALUES (?, ?, '契税', ?, '未审核')",
-                       {a[0], a[1], a[2]});
+                addRow("KQ_ROOM_COMMISSION_PAY_MONEY_TABLE",
+                       {{"ROOM_RECORD_ID", a[0]}, {"PAY_RECORD_ID", a[1]}, {"PAY_COMMISSION_NAME", "契税"},
+                        {"PAY_COMMISSION_MONEY", a[2]}, {"STATUS", "未审核"}});
             else
-                runSql(kDb, "INSERT INTO KQ_CLIENT_OUGHT_MONEY_TABLE (ROOM_RECORD_ID, CHARGE_OUGHT_ID, CHARGE_ITEM_NAME, "
-                            "CHARGE_SUM_MONEY, CHARGE_OWE_MONEY, STATUS) VALUES (?, ?, '首期', ?, ?, '未审核')",
-                       {a[0], a[1], a[2], a[2]});
+                registerRows::addPlanLine(a[1], a[0], {{"CHARGE_ITEM_NAME", "首期"}, {"CHARGE_SUM_MONEY", a[2]},
+                                                       {"CHARGE_OWE_MONEY", a[2]}, {"STATUS", "未审核"}});
         }
         const TRegionSumDesign &design = window == 0   ? SellRoomMoneySumDesign()
                                          : window == 1 ? PayCommissionMoneySumDesign()
@@ -545,15 +545,14 @@ private slots:
         signIn();
         addFixture();
         for (const auto &[room, line] : QList<QPair<QString, QString>>{{"R1", "P1"}, {"R3", "P2"}, {"R4", "P3"}})
-            runSql(kDb, "INSERT INTO KQ_CLIENT_OUGHT_MONEY_TABLE (ROOM_RECORD_ID, CHARGE_OUGHT_ID, CHARGE_ITEM_NAME, CHARGE_SUM_MONEY, "
-                        "STATUS) VALUES (?, ?, '首期', '1.00', '未审核')",
-                   {room, line});
+            registerRows::addPlanLine(line, room,
+                                      {{"CHARGE_ITEM_NAME", "首期"}, {"CHARGE_SUM_MONEY", "1.00"}, {"STATUS", "未审核"}});
         const QList<QVariantList> receipts{{"R1", "X1", "P1", "0.10"}, {"R1", "X2", "P1", "0.20"}, {"R3", "X3", "P2", "0.30"},
                                            {"R2", "X4", "P1", "5.00"}, {"R1", "X5", QVariant(), "7.00"}};
         for (const QVariantList &r : receipts)
-            runSql(kDb, "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, CHARGE_OUGHT_ID, PAY_ROOM_MONEY, STATUS, "
-                        "PAY_TYPE, PAY_ROOM_DATE, PAY_ROOM_NAME) VALUES (?, ?, ?, ?, '未审核', '分期付款', '2026-03-01 00:00:00', '房款')",
-                   r);
+            registerRows::addReceipt(r[1].toString(), r[0].toString(), "分期付款",
+                                     {{"CHARGE_OUGHT_ID", r[2]}, {"PAY_ROOM_MONEY", r[3]}, {"STATUS", "未审核"},
+                                      {"PAY_ROOM_DATE", "2026-03-01 00:00:00"}, {"PAY_ROOM_NAME", "房款"}});
         WindowRegistry::add(QString(kinds::ShowSellRoomMoney), [](QWidget *o) -> QWidget * { return new StandInList(o); });
         auto f = openRegionSum(SellClientOughtMoneySumDesign());
         QCOMPARE(f->DrillButtons.first()->text(), QString("相应收款明细记录"));
@@ -587,14 +586,14 @@ private slots:
                                         {"R3", "P3", "2026-03-31 18:00:00", "0.20"}, {"R4", "P4", "2026-04-01 00:00:00", "9.00"},
                                         {"R0", "P5", "2026-03-01 00:00:00", "0.40"}};
         for (const QVariantList &l : lines)
-            runSql(kDb, "INSERT INTO KQ_CLIENT_OUGHT_MONEY_TABLE (ROOM_RECORD_ID, CHARGE_OUGHT_ID, CHARGE_ITEM_NAME, CHARGE_LIMIT_DATE, "
-                        "CHARGE_SUM_MONEY, CHARGE_OWE_MONEY, STATUS) VALUES (?, ?, '分期', ?, ?, ?, '未审核')",
-                   {l[0], l[1], l[2], l[3], l[3]});
+            registerRows::addPlanLine(l[1].toString(), l[0].toString(),
+                                      {{"CHARGE_ITEM_NAME", "分期"}, {"CHARGE_LIMIT_DATE", l[2]}, {"CHARGE_SUM_MONEY", l[3]},
+                                       {"CHARGE_OWE_MONEY", l[3]}, {"STATUS", "未审核"}});
         const QList<QVariantList> receipts{{"R1", "X1", "P1"}, {"R1", "X2", "P2"}, {"R3", "X3", "P3"}, {"R4", "X4", "P4"}};
         for (const QVariantList &r : receipts)
-            runSql(kDb, "INSERT INTO KQ_ROOM_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, CHARGE_OUGHT_ID, PAY_ROOM_MONEY, STATUS, "
-                        "PAY_TYPE, PAY_ROOM_DATE, PAY_ROOM_NAME) VALUES (?, ?, ?, '1.00', '未审核', '分期付款', '2026-03-01 00:00:00', '房款')",
-                   r);
+            registerRows::addReceipt(r[1].toString(), r[0].toString(), "分期付款",
+                                     {{"CHARGE_OUGHT_ID", r[2]}, {"PAY_ROOM_MONEY", "1.00"}, {"STATUS", "未审核"},
+                                      {"PAY_ROOM_DATE", "2026-03-01 00:00:00"}, {"PAY_ROOM_NAME", "房款"}});
         searchLine("付款期限", "小于等于", "2026-03-31");
         auto f = std::make_unique<TRegionSumForm>(nullptr, SellClientOughtMoneySumDesign());
         showWindow(f.get());
@@ -683,17 +682,17 @@ private slots:
         addFixture();
         runSql(kDb, "UPDATE KQ_ROOM_STATUS_TABLE SET STATUS_COLOR = ? WHERE ROOM_STATUS_ID = 'S1'", {"$000000FF"});
         runSql(kDb, "UPDATE KQ_ROOM_STATUS_TABLE SET STATUS_COLOR = ? WHERE ROOM_STATUS_ID = 'S2'", {"$0000FF00"});
-        runSql(kDb, "INSERT INTO KQ_ROOM_STATUS_TABLE (ROOM_STATUS_ID, ROOM_STATUS, STATUS_TYPE) VALUES ('S3', '预留', '初始状态')");
+        registerRows::addRoomStatus("S3", "预留", "初始状态");
         runSql(kDb, "UPDATE KQ_ROOM_TABLE SET ROOM_STATUS_ID = 'S3' WHERE ROOM_RECORD_ID = 'R2'");
-        runSql(kDb, "INSERT INTO KQ_ROOM_COMMISSION_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_COMMISSION_MONEY, STATUS) VALUES "
-                    "('R1', 'F1', '1.00', '未审核'), ('R1', 'F2', '1.00', '已审核')");
+        for (const auto &[fee, status] : {std::pair{"F1", "未审核"}, {"F2", "已审核"}})
+            addRow("KQ_ROOM_COMMISSION_PAY_MONEY_TABLE",
+                   {{"ROOM_RECORD_ID", "R1"}, {"PAY_RECORD_ID", fee}, {"PAY_COMMISSION_MONEY", "1.00"}, {"STATUS", status}});
         G().ServerDateValue = QDate(2026, 3, 10);
         const QList<QVariantList> lines{{"L1", "2026-03-20 00:00:00", "1.00", "未审核"}, {"L2", "2026-03-10 00:00:00", "1.00", "已审核"},
                                         {"L3", "2026-03-11 00:00:00", "1.00", "已审核"}, {"L4", "2026-03-01 00:00:00", "0.00", "已审核"}};
         for (const QVariantList &l : lines)
-            runSql(kDb, "INSERT INTO KQ_CLIENT_OUGHT_MONEY_TABLE (ROOM_RECORD_ID, CHARGE_OUGHT_ID, CHARGE_LIMIT_DATE, CHARGE_OWE_MONEY, "
-                        "STATUS) VALUES ('R1', ?, ?, ?, ?)",
-                   l);
+            registerRows::addPlanLine(l[0].toString(), "R1",
+                                      {{"CHARGE_LIMIT_DATE", l[1]}, {"CHARGE_OWE_MONEY", l[2]}, {"STATUS", l[3]}});
         const TStatisticsListDesign &design = list == 0 ? ShowSellRoomDesign() : list == 1 ? ShowPayCommissionMoneyDesign()
                                                                                             : ShowSellClientOughtDesign();
         const QString key = list == 0 ? "ROOM_RECORD_ID" : list == 1 ? "PAY_RECORD_ID" : "CHARGE_OUGHT_ID";
@@ -735,8 +734,8 @@ private slots:
         addFixture();
         const char *fields[][2] = {{"ROOM_ID", "房号"}, {"BUILD_AREA", "建筑面积"}};
         for (int i = 0; i < sortable; ++i)
-            runSql(kDb, "INSERT INTO SYS_ROOM_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_ORDER, FIELD_ORDER_TYPE) VALUES (?, ?, ?, '是')",
-                   {fields[i][0], fields[i][1], i + 1});
+            addRow("SYS_ROOM_FIELD_TABLE", {{"FIELD_NAME", fields[i][0]}, {"FIELD_DISPLAY_NAME", fields[i][1]},
+                                            {"FIELD_ORDER", i + 1}, {"FIELD_ORDER_TYPE", "是"}});
         bool wrongly = false;
         if (asked)
             chooseNext(2); // by building area
@@ -758,8 +757,9 @@ private slots:
         QCOMPARE(areas, asked ? byArea : byPlace);
 
         // The fee list by amount, largest first.
-        runSql(kDb, "INSERT INTO KQ_ROOM_COMMISSION_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_COMMISSION_MONEY, STATUS) VALUES "
-                    "('R1', 'F1', '1.00', '未审核'), ('R2', 'F2', '9.00', '未审核'), ('R3', 'F3', '3.00', '未审核')");
+        for (const auto &[room, fee, money] : {std::tuple{"R1", "F1", "1.00"}, {"R2", "F2", "9.00"}, {"R3", "F3", "3.00"}})
+            addRow("KQ_ROOM_COMMISSION_PAY_MONEY_TABLE",
+                   {{"ROOM_RECORD_ID", room}, {"PAY_RECORD_ID", fee}, {"PAY_COMMISSION_MONEY", money}, {"STATUS", "未审核"}});
         chooseNext(3);
         TStatisticsListForm fees(nullptr, ShowPayCommissionMoneyDesign());
         showWindow(&fees);
@@ -806,9 +806,12 @@ private slots:
         WindowDb db(currentBackend());
         signIn();
         addFixture();
-        runSql(kDb, "INSERT INTO KQ_ROOM_COMMISSION_MONEY_TABLE (ROOM_RECORD_ID, COMMISSION_NAME, COMMISSION_MONEY, STATUS) VALUES "
-                    "('R0', '契税', '0.10', '已审核'), ('R3', '契税', '0.20', '未审核'), ('R1', '印花税', '123456789012345.67', '已审核'), "
-                    "('R2', '印花税', '123456789012345.67', '已审核'), ('R4', '契税', '7.00', '已审核')");
+        for (const auto &[room, name, money, status] :
+             {std::tuple{"R0", "契税", "0.10", "已审核"}, {"R3", "契税", "0.20", "未审核"},
+              {"R1", "印花税", "123456789012345.67", "已审核"}, {"R2", "印花税", "123456789012345.67", "已审核"},
+              {"R4", "契税", "7.00", "已审核"}})
+            addRow("KQ_ROOM_COMMISSION_MONEY_TABLE",
+                   {{"ROOM_RECORD_ID", room}, {"COMMISSION_NAME", name}, {"COMMISSION_MONEY", money}, {"STATUS", status}});
         searchAllData();
         chooseNext(2); // by amount
         TGroupSumForm f(nullptr, SellCommissionSumDesign());
@@ -867,7 +870,7 @@ private slots:
         WindowDb db(Backend::SQLite);
         signIn();
         addFixture();
-        runSql(kDb, "INSERT INTO KQ_ROOM_STATUS_TABLE (ROOM_STATUS_ID, ROOM_STATUS, STATUS_TYPE) VALUES ('S3', '预售', '中间状态')");
+        registerRows::addRoomStatus("S3", "预售", "中间状态");
         runSql(kDb, "UPDATE KQ_ROOM_TABLE SET ROOM_STATUS_ID = 'S1'");
         runSql(kDb, "UPDATE KQ_ROOM_TABLE SET ROOM_STATUS_ID = 'S2' WHERE ROOM_RECORD_ID = 'R1'");
         runSql(kDb, "UPDATE KQ_ROOM_TABLE SET ROOM_STATUS_ID = 'S3' WHERE ROOM_RECORD_ID = 'R2'");
@@ -959,9 +962,10 @@ private slots:
         const Dialect &d = DbRegistry::dialect(kDb);
         const QDate today = QDate::fromString(GetSQLValueStr(kDb, "SELECT " + d.dateText(d.nowExpr())), "yyyy-MM-dd");
         auto line = [&](const char *id, const char *room, int days, const char *owe, const char *status) {
-            runSql(kDb, "INSERT INTO KQ_CLIENT_OUGHT_MONEY_TABLE (ROOM_RECORD_ID, CHARGE_OUGHT_ID, CHARGE_ITEM_NAME, CHARGE_LIMIT_DATE, "
-                        "CHARGE_SUM_MONEY, CHARGE_OWE_MONEY, STATUS) VALUES (?, ?, '分期', ?, ?, ?, ?)",
-                   {room, id, d.bindable(QVariant(QDateTime(today.addDays(days), QTime(0, 0)))), owe, owe, status});
+            registerRows::addPlanLine(id, room,
+                                      {{"CHARGE_ITEM_NAME", "分期"},
+                                       {"CHARGE_LIMIT_DATE", d.bindable(QVariant(QDateTime(today.addDays(days), QTime(0, 0))))},
+                                       {"CHARGE_SUM_MONEY", owe}, {"CHARGE_OWE_MONEY", owe}, {"STATUS", status}});
         };
         line("L1", "R1", -40, "0.10", "已审核");  // overdue
         line("L2", "R2", 3, "0.20", "未审核");    // due within the days
@@ -1013,9 +1017,7 @@ private slots:
         QFETCH(int, days);
         WindowDb db(currentBackend());
         const Dialect &d = DbRegistry::dialect(kDb);
-        runSql(kDb, "INSERT INTO KQ_CLIENT_OUGHT_MONEY_TABLE (ROOM_RECORD_ID, CHARGE_OUGHT_ID, CHARGE_LIMIT_DATE, CHARGE_OWE_MONEY) "
-                    "VALUES ('R1', 'L1', ?, '1.00')",
-               {to});
+        registerRows::addPlanLine("L1", "R1", {{"CHARGE_LIMIT_DATE", to}, {"CHARGE_OWE_MONEY", "1.00"}});
         QCOMPARE(GetSQLValueStr(kDb,
                                 QStringLiteral("SELECT %1 FROM KQ_CLIENT_OUGHT_MONEY_TABLE A")
                                     .arg(d.daysBetween(QStringLiteral("?"), QStringLiteral("A.CHARGE_LIMIT_DATE"))),
