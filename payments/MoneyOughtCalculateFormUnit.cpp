@@ -68,6 +68,12 @@ TMoneyOughtCalculateForm::TMoneyOughtCalculateForm(QWidget *owner) : TLoanCalcul
     build(inputs);
 }
 
+void TMoneyOughtCalculateForm::takeRequest(const PlanScheduleRequest &r)
+{
+    PlanLineQuery = r.PlanLineQuery;
+    r.Money.applyTo(MoneyDecimals, MoneyRoundMode);
+}
+
 
 bool TMoneyOughtCalculateForm::readTerms(LoanTerms &terms)
 {

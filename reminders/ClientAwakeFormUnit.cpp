@@ -2,6 +2,7 @@
 
 #include "RoomAwakeUnit.h"
 
+#include "AwakeRange.h"
 #include "DBControls.h"
 #include "DbError.h"
 #include "RoomFieldSettings.h"
@@ -18,7 +19,6 @@
 #include "SelectRegionNameRootFormUnit.h"
 #include "SelectRegionRoomFormUnit.h"
 #include "StandardIcons.h"
-#include "StartupPromptUnit.h"
 #include "WindowKinds.h"
 #include "WindowOpener.h"
 #include "WindowRegistry.h"
@@ -396,9 +396,7 @@ void TClientAwakeForm::relatedRoomClick()
 
 void TClientAwakeForm::otherClick()
 {
-    TSetAwakeAutoIDForm form(this);
-    ForceFocus(&form);
-    DialogRunner::exec(&form);
+    OpenWindow(kinds::SetAwakeAutoID, this);
 }
 
 void TClientAwakeForm::Print()
@@ -422,3 +420,5 @@ void TClientAwakeForm::Print()
 
 using velmora::TClientAwakeForm;
 VELMORA_REGISTER_KIND(velmora::kinds::ClientAwake, TClientAwakeForm);
+using velmora::TSetAwakeAutoIDForm;
+VELMORA_REGISTER_KIND(velmora::kinds::SetAwakeAutoID, TSetAwakeAutoIDForm);

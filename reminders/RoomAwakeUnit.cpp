@@ -154,14 +154,9 @@ std::optional<QString> ChooseReminderStatus(QWidget *owner, const QString &curre
 {
     if (propose)
         return ChooseOtherStatus(owner, {kAwakeValid, kAwakeVoid}, current);
-    TSetStatusForm chooser(owner);
-    chooser.KQComboBox1->addItems({kAwakeValid, kAwakeVoid});
-    chooser.KQComboBox1->setCurrentIndex(-1);
-    ForceFocus(&chooser);
-    if (DialogRunner::exec(&chooser) != QDialog::Accepted)
-        return std::nullopt;
-    const QString chosen = chooser.KQComboBox1->currentText().trimmed();
-    if (chosen.isEmpty() || chosen == current)
+    // Nothing proposed: the chooser opens with no status selected.
+    const std::optional<QString> chosen = ChooseOtherStatus(owner, {kAwakeValid, kAwakeVoid}, QString());
+    if (!chosen || *chosen == current)
         return std::nullopt;
     return chosen;
 }
