@@ -37,26 +37,48 @@ namespace velmora {
 
 namespace {
 const QString kDb = QString::fromLatin1(kMainDatabaseName);
-const QString kFindCaption = QStringLiteral("查找条件：");
 const QString kBaseSql = QStringLiteral("SELECT * FROM KQ_EMPLOYEE_TABLE ");
 } // namespace
 
 TEmployeeForm::TEmployeeForm(QWidget *owner) : TKQDForm(owner)
 {
-    setObjectName(QStringLiteral("EmployeeForm"));
-    setWindowTitle(QStringLiteral("员工资料录入编辑窗口"));
     if (G().MainClientHeight > 35 && G().MainClientWidth > 10)
         setFixedSize(G().MainClientWidth - 10, G().MainClientHeight - 35);
     else
         resize(1100, 640);
-    ComposeName = QStringLiteral("基本数据录入编辑");
-    ProgramName = QStringLiteral("公司员工资料录入编辑");
-    // The columns come from the employee field settings (BuildEmployeeFieldDescriptors).
-    describe({.Table = kEmployeeTable,
-              .GridLayoutForm = objectName(),
+    // The columns, searches and print columns come from the employee field
+    // settings (BuildEmployeeFieldDescriptors, completePrint).
+    describe({.Name = "EmployeeForm",
+              .Title = "员工资料录入编辑窗口",
+              .ProgramGroup = "基本数据录入编辑",
+              .Program = "公司员工资料录入编辑",
+              .Table = kEmployeeTable,
+              .GridLayoutForm = "EmployeeForm",
               .GridLayoutTable = "SYS_EMPLOYEE_DBGRID_TABLE",
               .Unique = {{.Columns = {"EMPLOYEE_ID"}, .Message = "员工编号重复"},
-                         {.Columns = {"EMPLOYEE_RECORD_ID"}, .Message = "纪录编号重复", .CheckWhenVerifying = true}}});
+                         {.Columns = {"EMPLOYEE_RECORD_ID"}, .Message = "纪录编号重复", .CheckWhenVerifying = true}},
+              .Print = {.PrintIndex = "EmployeeFormMaster",
+                        .TemplateTable = "SYS_PRINT_SUM_MONEY_TABLE",
+                        .DesignCaption = "设置员工资料报表(报表模版)",
+                        .MasterDataSetPath = "M,EmployeeForm.Query",
+                        .ExportEnabled = true,
+                        .ExportReportName = "员工资料",
+                        .ExportSerialColumn = true},
+              .PrintEmpty = true,
+              .Tree = {.Kind = TreeKind::Department,
+                       .RootID = kRootRegionID,
+                       .RootCaption = G().CompanyName.isEmpty() ? QStringLiteral("公司名称") : G().CompanyName,
+                       .Width = 220},
+              .Search = {.Caption = "员工资料",
+                         .AllDataSql = kBaseSql,
+                         .AskAtShow = false,
+                         .Pickers = [](QString &value, QString &id, QString &field) {
+                             for (int n = 1; n <= 12; ++n)
+                                 if (field == QStringLiteral("EMPLOYEE_TEXT_FIELD%1").arg(n)) {
+                                     SelectEmployeeTextField(n, value, id, EmployeeFieldCaption(field));
+                                     return;
+                                 }
+                         }}});
     m_fields = describedFields();
 
     QyDept = new TKQQuery(this);
@@ -90,27 +112,19 @@ TEmployeeForm::TEmployeeForm(QWidget *owner) : TKQDForm(owner)
     setClickHandler(Button_Other, [this](QObject *) { OpenDesigner(); });
     setClickHandler(button_find, [this](QObject *) { Find(); });
 
-    FindFormDialog = MakeFindDialog(this, QStringLiteral("员工资料"));
-    FindFormDialog->AllDataSQL = kBaseSql;
-    FindFormDialog->PopupWindow = [](QString &value, QString &id, QString &field) {
-        for (int n = 1; n <= 12; ++n)
-            if (field == QStringLiteral("EMPLOYEE_TEXT_FIELD%1").arg(n)) {
-                SelectEmployeeTextField(n, value, id, EmployeeFieldCaption(field));
-                return;
-            }
-    };
+    FindFormDialog = MakeSearchDialog(this, description().Search, m_fields);
 
     QyFieldName = MakeEmployeeFieldQuery(this);
     SeedEmployeeFieldTable(QyFieldName);
-    m_findText = kFindCaption;
+    m_findText = kSearchCaption;
     m_autoNumbers = ReadIdFlag(QStringLiteral("员工编号"));
     ApplyEmployeeFieldsToQuery();
     BuildEmployeeFieldDescriptors();
 
     m_holdTree = true;
     TreeView1->DataBaseName = kDb;
-    TreeView1->RootID = kRootRegionID;
-    TreeView1->RootName = G().CompanyName.isEmpty() ? QStringLiteral("公司名称") : G().CompanyName;
+    TreeView1->RootID = description().Tree.RootID;
+    TreeView1->RootName = description().Tree.RootCaption;
     TreeView1->OnExpanding = [this](TKQTreeView *, QTreeWidgetItem *, bool &) { SetDeptLevels(TreeView1); };
     TreeView1->OnChange = [this](TKQTreeView *, QTreeWidgetItem *node) { treeChanged(node); };
     TreeView1->HookEvents();
@@ -123,7 +137,7 @@ void TEmployeeForm::makeLayout()
 {
     TreeView1 = new TKQTreeView(Panel1);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setFixedWidth(220);
+    TreeView1->setFixedWidth(description().Tree.Width);
     Label1 = MakeTitleLabel(Panel1, QStringLiteral("Label1"), 300);
     DBGrid1 = makeListGrid(Panel1, QStringLiteral("DBGrid1"));
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -302,10 +316,11 @@ void TEmployeeForm::BuildEmployeeQuery()
 
 void TEmployeeForm::Find()
 {
-    if (!FindFormDialog->Execute())
+    const std::optional<TSearchResult> found = AskSearch(FindFormDialog);
+    if (!found)
         return;
-    m_condition = FindFormDialog->ChosenCondition();
-    m_findText = kFindCaption + FindFormDialog->ChosenText();
+    m_condition = found->Condition;
+    m_findText = found->Caption;
     m_lastDept.clear();
     m_order.clear();
     BuildEmployeeQuery();
@@ -470,27 +485,17 @@ void TEmployeeForm::openAttachments(bool pictures)
 void TEmployeeForm::ShowPictures() { openAttachments(true); }
 void TEmployeeForm::ShowFiles() { openAttachments(false); }
 
-void TEmployeeForm::Print()
+// The print columns of the field settings; nothing while the list is not read.
+bool TEmployeeForm::completePrint(PrintRequest &r)
 {
     if (!Query->active())
-        throw AbortError();
-    PrintRequest r;
-    r.DesignCaption = QStringLiteral("设置员工资料报表(报表模版)");
+        return false;
     for (const TPrintFields &p : m_set.PrintFields)
         if (!p.FieldName.isEmpty()) {
             r.MasterFields.append(p);
             r.ExportColumns.append({p.FieldName, QString(), p.Caption});
         }
-    r.MasterDataSetPath = QStringLiteral("M,EmployeeForm.Query");
-    r.TemplateTable = QStringLiteral("SYS_PRINT_SUM_MONEY_TABLE");
-    r.PrintIndex = QStringLiteral("EmployeeFormMaster");
-    r.TemplateKind = 1;
-    r.BookmarkDataSet = Query;
-    r.ExportEnabled = true;
-    r.ExportDataSet = Query;
-    r.ExportReportName = QStringLiteral("员工资料");
-    r.ExportSerialColumn = true;
-    OpenPrintEntry(this, r, {.LockedButton = button_print});
+    return true;
 }
 
 VELMORA_REGISTER_KIND(kinds::Employee, TEmployeeForm);

@@ -56,7 +56,7 @@ public:
 protected:
     void FormShow() override;
     bool event(QEvent *e) override;
-    void Print() override;
+    bool completePrint(PrintRequest &r) override;
     void button_addClick(QObject *sender) override;
     void button_editClick(QObject *sender) override;
     void button_deleteClick(QObject *sender) override;

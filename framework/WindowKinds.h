@@ -12,6 +12,8 @@ inline constexpr Kind About{"AboutForm"};
 inline constexpr Kind Decimal{"DecimalForm"};
 inline constexpr Kind DeleteData{"DeleteDataForm"};
 inline constexpr Kind Dept{"DeptForm"};
+inline constexpr Kind Enrol{"EnrolForm"};
+inline constexpr Kind Logon{"LogonForm"};
 inline constexpr Kind PasswordChange{"PasswordChangeForm"};
 inline constexpr Kind SetAutoID{"SetAutoIDForm"};
 inline constexpr Kind User{"UserForm"};

@@ -68,6 +68,12 @@ TMoneyOughtCalculateForm::TMoneyOughtCalculateForm(QWidget *owner) : TLoanCalcul
     build(inputs);
 }
 
+void TMoneyOughtCalculateForm::takeRequest(const PlanScheduleRequest &r)
+{
+    PlanLineQuery = r.PlanLineQuery;
+    r.Money.applyTo(MoneyDecimals, MoneyRoundMode);
+}
+
 
 bool TMoneyOughtCalculateForm::readTerms(LoanTerms &terms)
 {
@@ -118,12 +124,10 @@ void TMoneyOughtCalculateForm::SaveSchedule()
         ShowPromptMsg(QStringLiteral("没有计算的还款方式"));
         return;
     }
-    TSelectMonthForm first(this);
     ReadServerDateTime();
-    const QDate today = G().ServerDateValue.isValid() ? G().ServerDateValue : QDate::currentDate();
-    first.YearEdit->setText(QString::number(today.year()));
-    first.MonthEdit->setText(QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0')));
-    if (DialogRunner::exec(&first) != QDialog::Accepted)
+    const std::optional<YearMonth> first =
+        ChooseStartMonth(this, G().ServerDateValue.isValid() ? G().ServerDateValue : QDate::currentDate());
+    if (!first)
         return;
     const int day = KQComboBox2->currentIndex() + 1;
     if (day < 1 || day > 31) {
@@ -134,8 +138,7 @@ void TMoneyOughtCalculateForm::SaveSchedule()
         ShowPromptMsg(QStringLiteral("分期付款计划保存过程发生错误"));
         return;
     }
-    const int year = first.YearEdit->text().trimmed().toInt();
-    const int month = first.MonthEdit->text().trimmed().toInt();
+    const auto [year, month] = *first;
     if (!DueMonthsInRange(year, month, set->recordCount())) {
         ShowPromptMsg(QStringLiteral("付款日期必须在%1年至%2年之间").arg(kFirstDueYear).arg(kLastDueYear));
         return;

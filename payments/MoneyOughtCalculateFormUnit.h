@@ -4,6 +4,7 @@
 // method's months are saved as plan lines of the room, due on a chosen day of each
 // month from a chosen first month, all of them or none.
 #include "LoanCalculatorFormUnit.h"
+#include "PaymentRequests.h"
 
 #include <QPointer>
 
@@ -11,10 +12,11 @@ namespace velmora {
 
 class TKQQuery;
 
-class TMoneyOughtCalculateForm : public TLoanCalculatorForm {
+class TMoneyOughtCalculateForm : public TLoanCalculatorForm, public TakesRequest<PlanScheduleRequest> {
     Q_OBJECT
 public:
     explicit TMoneyOughtCalculateForm(QWidget *owner = nullptr);
+    void takeRequest(const PlanScheduleRequest &r) override;
 
     TKQLComboEdit *KQLComboEdit4 = nullptr; // amount, 万元
     TKQComboBox *KQComboBox2 = nullptr;     // due day 每月1日 .. 每月31日

@@ -1,10 +1,8 @@
 #include "SelectClientOughtChargeItemFormUnit.h"
 
 #include "RightsNames.h"
-#include "MoneyOughtCalculateFormUnit.h"
 #include "RoomMoneyFormUnit.h"
 #include "SaleMoney.h"
-#include "SetClientOughtFormUnit.h"
 
 #include "ByteWidth.h"
 #include "DBControls.h"
@@ -521,13 +519,9 @@ void TSelectClientOughtChargeItemForm::payClick()
 
 void TSelectClientOughtChargeItemForm::calculateClick()
 {
-    TMoneyOughtCalculateForm calculator(this);
-    calculator.PlanLineQuery = Query;
-    calculator.MoneyDecimals = MoneyDecimals;
-    calculator.MoneyRoundMode = MoneyRoundMode;
-    button_calculate->setEnabled(false);
-    ForceFocus(&calculator);
-    DialogRunner::exec(&calculator);
+    OpenWindow(kinds::MoneyOughtCalculate, this,
+               PlanScheduleRequest{.PlanLineQuery = Query, .Money = {MoneyDecimals, MoneyRoundMode}},
+               {.LockedButton = button_calculate});
     followButtons();
 }
 
@@ -535,15 +529,18 @@ void TSelectClientOughtChargeItemForm::interestClick()
 {
     if (!Query->isEditing())
         return;
-    TSetClientOughtForm calculator(this);
-    calculator.KQEdit_CORPUS_MONEY->setText(static_cast<QLineEdit *>(KQDBEdit_CHARGE_CORPUS_MONEY)->text());
-    ForceFocus(&calculator);
-    if (DialogRunner::exec(&calculator) != QDialog::Accepted || !Query->isEditing())
+    std::optional<PlanLineInterest> chosen;
+    const int result = OpenWindow(
+        kinds::SetClientOught, this,
+        PlanLineInterestRequest{.CorpusText = static_cast<QLineEdit *>(KQDBEdit_CHARGE_CORPUS_MONEY)->text()},
+        {.After = [&](QWidget *w) {
+            if (auto *shown = dynamic_cast<const ShowsPlanLineInterest *>(w))
+                chosen = shown->chosenInterest();
+        }});
+    if (result != QDialog::Accepted || !chosen || !Query->isEditing())
         return;
-    Query->fieldByName(QStringLiteral("CHARGE_CORPUS_MONEY"))
-        ->setValue(StrToMoney(calculator.KQEdit_CORPUS_MONEY->text()).toVariant());
-    Query->fieldByName(QStringLiteral("CHARGE_ACCRUAL_MONEY"))
-        ->setValue(StrToMoney(calculator.KQEdit_ACCRUAL_MONEY->text()).toVariant());
+    Query->fieldByName(QStringLiteral("CHARGE_CORPUS_MONEY"))->setValue(chosen->Corpus.toVariant());
+    Query->fieldByName(QStringLiteral("CHARGE_ACCRUAL_MONEY"))->setValue(chosen->Accrual.toVariant());
 }
 
 bool TSelectClientOughtChargeItemForm::pickItemName()

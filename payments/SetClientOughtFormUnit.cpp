@@ -122,6 +122,13 @@ TSetClientOughtForm::TSetClientOughtForm(QWidget *owner) : QDialog(owner)
     recalcInterest();
 }
 
+void TSetClientOughtForm::takeRequest(const PlanLineInterestRequest &r) { KQEdit_CORPUS_MONEY->setText(r.CorpusText); }
+
+PlanLineInterest TSetClientOughtForm::chosenInterest() const
+{
+    return {StrToMoney(KQEdit_CORPUS_MONEY->text()), StrToMoney(KQEdit_ACCRUAL_MONEY->text())};
+}
+
 QString TSetClientOughtForm::DaysText(const QString &start, const QString &end)
 {
     if (start.trimmed().isEmpty() || end.trimmed().isEmpty())

@@ -1,7 +1,9 @@
 #pragma once
 // The interest of one plan line: principal x annual rate (percent) over the days
-// between two dates, on a 360-day year, to the fen. The caller sets the principal
-// text, shows the dialog and on OK reads the principal and interest texts.
+// between two dates, on a 360-day year, to the fen. It takes the line's principal
+// and on OK shows the principal and interest settled on.
+#include "PaymentRequests.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -12,10 +14,14 @@ namespace velmora {
 class TKQComboEdit;
 class TKQEdit;
 
-class TSetClientOughtForm : public QDialog {
+class TSetClientOughtForm : public QDialog,
+                            public TakesRequest<PlanLineInterestRequest>,
+                            public ShowsPlanLineInterest {
     Q_OBJECT
 public:
     explicit TSetClientOughtForm(QWidget *owner = nullptr);
+    void takeRequest(const PlanLineInterestRequest &r) override;
+    PlanLineInterest chosenInterest() const override;
 
     TKQComboEdit *KQComboEdit_START_DATE = nullptr;
     TKQComboEdit *KQComboEdit_END_DATE = nullptr;

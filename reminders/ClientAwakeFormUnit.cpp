@@ -2,6 +2,7 @@
 
 #include "RoomAwakeUnit.h"
 
+#include "AwakeRange.h"
 #include "DBControls.h"
 #include "DbError.h"
 #include "RoomFieldSettings.h"
@@ -18,7 +19,6 @@
 #include "SelectRegionNameRootFormUnit.h"
 #include "SelectRegionRoomFormUnit.h"
 #include "StandardIcons.h"
-#include "StartupPromptUnit.h"
 #include "WindowKinds.h"
 #include "WindowOpener.h"
 #include "WindowRegistry.h"
@@ -37,12 +37,12 @@ namespace {
 
 const QString kDb = QString::fromLatin1(kMainDatabaseName);
 const QString kAwakeKey = QStringLiteral("启动事务提醒");
-const QString kTitlePrefix = QStringLiteral("查找条件：");
 
 const QString kAwakeSelect = QStringLiteral("SELECT * FROM KQ_ROOM_AWAKE_TABLE ");
 
-const char *const kRangeCaptions[] = {"到期事务", "今日事务", "明日事务", "前日事务", "本周事务", "下周事务",
-                                      "上周事务", "本月事务", "下月事务", "上月事务", "全部事务"};
+// In the order of AwakeRangeDays' ranges.
+const QStringList kRangeCaptions{"到期事务", "今日事务", "明日事务", "前日事务", "本周事务", "下周事务",
+                                 "上周事务", "本月事务", "下月事务", "上月事务", "全部事务"};
 
 } // namespace
 
@@ -85,21 +85,35 @@ void TSetAwakeAutoIDForm::okClick()
 
 TClientAwakeForm::TClientAwakeForm(QWidget *owner) : TKQDForm(owner)
 {
-    setObjectName(QStringLiteral("ClientAwakeForm"));
-    setWindowTitle(QStringLiteral("房产事务提醒资料管理窗口"));
     if (G().MainClientWidth > 10 && G().MainClientHeight > 35)
         setFixedSize(G().MainClientWidth - 10, G().MainClientHeight - 35);
     else
         resize(900, 560);
-    ComposeName = kAwakeCompose;
-    ProgramName = kAwakeListProgram;
 
     Query->setObjectName(QStringLiteral("Query"));
-    describe({.Table = "KQ_ROOM_AWAKE_TABLE",
+    describe({.Name = "ClientAwakeForm",
+              .Title = "房产事务提醒资料管理窗口",
+              .ProgramGroup = kAwakeCompose,
+              .Program = kAwakeListProgram,
+              .Table = "KQ_ROOM_AWAKE_TABLE",
               .Fields = ReminderFieldsData(true),
               .GridLayoutForm = "ClientAwakeForm",
               .GridLayoutTable = "SYS_ROOM_AWAKE_TABLE",
-              .Checks = {ReminderIdCheck()}});
+              .Checks = {ReminderIdCheck()},
+              .Print = {.PrintIndex = "SellClientRoomFormRadio4",
+                        .TemplateTable = "SYS_PRINT_ROOM_AWAKE_TABLE",
+                        .DesignCaption = "设置房产事务提醒资料报表(单表报表模版)",
+                        .MasterFields = ReminderPrintFields(true, false),
+                        .MasterDataSetPath = "M,ClientAwakeForm.Query",
+                        .ExportEnabled = true,
+                        .ExportReportName = "房产事务提醒资料",
+                        .ExportColumns = ReminderExportColumns(true)},
+              .PrintEmpty = true,
+              .Tree = {.Kind = TreeKind::DateRanges, .Width = 137, .Ranges = kRangeCaptions},
+              .Search = {.Caption = "房产事务提醒资料",
+                         .AllDataSql = "SELECT * FROM KQ_ROOM_AWAKE_TABLE  ",
+                         .AskAtShow = false,
+                         .Pickers = [this](QString &value, QString &id, QString &field) { findPopup(value, id, field); }}});
     m_fields = describedFields();
     OrderReminderFields(Query, m_fields);
     Query->setSql({kAwakeSelect + QStringLiteral("WHERE 1 = 0")});
@@ -117,11 +131,8 @@ TClientAwakeForm::TClientAwakeForm(QWidget *owner) : TKQDForm(owner)
     setButtonVisible(Button_Other, true);
     Button_Other->setEnabled(true);
 
-    FindFormDialog1 = MakeFindDialog(this, QStringLiteral("房产事务提醒资料"));
+    FindFormDialog1 = MakeSearchDialog(this, description().Search, m_fields);
     FindFormDialog1->setObjectName(QStringLiteral("FindFormDialog1"));
-    FindFormDialog1->AllDataSQL = QStringLiteral("SELECT * FROM KQ_ROOM_AWAKE_TABLE  ");
-    FindFormDialog1->SetFieldsData(m_fields);
-    FindFormDialog1->PopupWindow = [this](QString &value, QString &id, QString &field) { findPopup(value, id, field); };
 
     setClickHandler(button_find, [this](QObject *) { findClick(); });
     setClickHandler(Button_Other, [this](QObject *) { otherClick(); });
@@ -168,20 +179,20 @@ void TClientAwakeForm::makeLayout()
     body->setContentsMargins(0, 0, 0, 0);
     KQTreeView1 = new TKQTreeView(Panel1);
     KQTreeView1->setObjectName(QStringLiteral("KQTreeView1"));
-    KQTreeView1->setFixedWidth(137);
+    KQTreeView1->setFixedWidth(description().Tree.Width);
     KQTreeView1->setHeaderHidden(true);
     KQTreeView1->setRootIsDecorated(false);
     KQTreeView1->setItemsExpandable(false);
     KQTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     const QIcon icon = StandardIcon(QStyle::SP_FileDialogDetailedView);
-    for (const char *caption : kRangeCaptions)
-        new QTreeWidgetItem(KQTreeView1, {QString::fromUtf8(caption)});
+    for (const QString &caption : description().Tree.Ranges)
+        new QTreeWidgetItem(KQTreeView1, {caption});
     for (int i = 0; i < KQTreeView1->topLevelItemCount(); ++i)
         KQTreeView1->topLevelItem(i)->setIcon(0, icon);
     body->addWidget(KQTreeView1);
 
     auto *right = new QVBoxLayout;
-    Label1 = new QLabel(kTitlePrefix, Panel1);
+    Label1 = new QLabel(kSearchCaption, Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     right->addWidget(Label1);
@@ -260,7 +271,7 @@ void TClientAwakeForm::LoadAwakeRange(int node)
 {
     if (StartupMode) {
         StartupMode = false;
-        Label1->setText(kTitlePrefix + QStringLiteral("状态 等于 有效提醒"));
+        Label1->setText(kSearchCaption + QStringLiteral("状态 等于 有效提醒"));
     }
     const Dialect &dialect = DbRegistry::dialect(kDb);
     const AwakeRangeCondition range = AwakeRangeSql(dialect, AwakeRangeDays(node, today()), QStringLiteral(":KQ_FIRST"),
@@ -330,17 +341,11 @@ void TClientAwakeForm::findClick()
         return;
     }
     FindFormDialog1->SetFieldsData(m_fields);
-    if (!FindFormDialog1->Execute())
+    const std::optional<TSearchResult> found = AskSearch(FindFormDialog1);
+    if (!found)
         return;
-    if (FindFormDialog1->GetAllData()) {
-        FindCondition.clear();
-    } else {
-        const QStringList parts = FindFormDialog1->GetSQLList();
-        FindCondition = parts.isEmpty() ? QString() : QLatin1Char('(') + parts.join(QString()) + QLatin1Char(')');
-    }
-    QString text;
-    FindFormDialog1->GetFindText(text);
-    Label1->setText(kTitlePrefix + text);
+    FindCondition = found->Condition;
+    Label1->setText(found->Caption);
     LoadAwakeRange(currentNode());
 }
 
@@ -396,29 +401,12 @@ void TClientAwakeForm::relatedRoomClick()
 
 void TClientAwakeForm::otherClick()
 {
-    TSetAwakeAutoIDForm form(this);
-    ForceFocus(&form);
-    DialogRunner::exec(&form);
-}
-
-void TClientAwakeForm::Print()
-{
-    PrintRequest p;
-    p.DesignCaption = QStringLiteral("设置房产事务提醒资料报表(单表报表模版)");
-    p.MasterFields = ReminderPrintFields(true, false);
-    p.MasterDataSetPath = QStringLiteral("M,ClientAwakeForm.Query");
-    p.TemplateTable = QStringLiteral("SYS_PRINT_ROOM_AWAKE_TABLE");
-    p.PrintIndex = QStringLiteral("SellClientRoomFormRadio4");
-    p.TemplateKind = 1;
-    p.BookmarkDataSet = Query;
-    p.ExportEnabled = true;
-    p.ExportDataSet = Query;
-    p.ExportReportName = QStringLiteral("房产事务提醒资料");
-    p.ExportColumns = ReminderExportColumns(true);
-    OpenPrintEntry(this, p, {.LockedButton = button_print});
+    OpenWindow(kinds::SetAwakeAutoID, this);
 }
 
 } // namespace velmora
 
 using velmora::TClientAwakeForm;
 VELMORA_REGISTER_KIND(velmora::kinds::ClientAwake, TClientAwakeForm);
+using velmora::TSetAwakeAutoIDForm;
+VELMORA_REGISTER_KIND(velmora::kinds::SetAwakeAutoID, TSetAwakeAutoIDForm);

@@ -3,7 +3,7 @@
 // yesterday, this, next and last week and month, all) chosen in a tree, with the
 // search, the reminder editor, verify, the related room card, printing and the
 // user's start-up option. At start-up it opens on the active reminders of the
-// range the user chose.
+// range the user chose. Its tree, search and print are those of its description.
 #include "KQDFormUnit.h"
 #include "FieldsData.h"
 #include "WindowRequests.h"
@@ -81,7 +81,6 @@ protected:
     void button_editClick(QObject *sender) override;
     void button_deleteClick(QObject *sender) override;
     void button_checkClick(QObject *sender) override;
-    void Print() override;
 
 private:
     void makePlaceLookups();

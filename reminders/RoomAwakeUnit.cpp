@@ -27,7 +27,6 @@ namespace velmora {
 
 namespace {
 
-const QString kDb = QString::fromLatin1(kMainDatabaseName);
 const QString kTable = QStringLiteral("KQ_ROOM_AWAKE_TABLE");
 
 } // namespace
@@ -154,23 +153,11 @@ std::optional<QString> ChooseReminderStatus(QWidget *owner, const QString &curre
 {
     if (propose)
         return ChooseOtherStatus(owner, {kAwakeValid, kAwakeVoid}, current);
-    TSetStatusForm chooser(owner);
-    chooser.KQComboBox1->addItems({kAwakeValid, kAwakeVoid});
-    chooser.KQComboBox1->setCurrentIndex(-1);
-    ForceFocus(&chooser);
-    if (DialogRunner::exec(&chooser) != QDialog::Accepted)
-        return std::nullopt;
-    const QString chosen = chooser.KQComboBox1->currentText().trimmed();
-    if (chosen.isEmpty() || chosen == current)
+    // Nothing proposed: the chooser opens with no status selected.
+    const std::optional<QString> chosen = ChooseOtherStatus(owner, {kAwakeValid, kAwakeVoid}, QString());
+    if (!chosen || *chosen == current)
         return std::nullopt;
     return chosen;
-}
-
-QString StoredReminderStatus(TKQQuery *query)
-{
-    return GetSQLValueStr(kDb, QStringLiteral("SELECT STATUS FROM KQ_ROOM_AWAKE_TABLE WHERE AWAKE_ID = ?"),
-                          {query->fieldByName(QStringLiteral("AWAKE_ID"))->asString()})
-        .trimmed();
 }
 
 bool VerifyReminder(QWidget *owner, TKQQuery *query, const TUserRights &rights, bool propose, bool recheck)
@@ -179,23 +166,12 @@ bool VerifyReminder(QWidget *owner, TKQQuery *query, const TUserRights &rights, 
         return false;
     if (!ReminderOwnerAllows(query, rights, false))
         return false;
-    const QString current = query->fieldByName(QStringLiteral("STATUS"))->asString().trimmed();
-    const std::optional<QString> chosen = ChooseReminderStatus(owner, current, propose);
-    if (!chosen)
-        return false;
-    if (recheck) {
-        const QString stored = StoredReminderStatus(query);
-        if (stored != current) {
-            ShowPromptMsg(QStringLiteral("该记录的状态已经被其他用户审核成 ") + stored +
-                          QStringLiteral("，请重新打开窗口刷新数据后再审核"));
-            return false;
-        }
-    }
-    ReadServerDateTime();
-    query->VerifyName = G().CurrentUserName;
-    query->VerifyDate = G().ServerDate;
-    query->VerifyRecord(*chosen);
-    return true;
+    const TVerifyPart verify{.Statuses = {kAwakeValid, kAwakeVoid},
+                             .Keys = recheck ? QStringList{QStringLiteral("AWAKE_ID")} : QStringList{},
+                             .Chooser = [propose](QWidget *o, const QString &current) {
+                                 return ChooseReminderStatus(o, current, propose);
+                             }};
+    return VerifyCurrentRow(owner, query, kTable, verify);
 }
 
 std::optional<QColor> ReminderRowColour(const QString &status, const QDate &due, const QDate &today)

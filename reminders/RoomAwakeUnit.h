@@ -65,8 +65,6 @@ bool ReminderOwnerAllows(TKQQuery *query, const TUserRights &rights, bool deleti
 // The status chooser with the two reminder statuses: `current` given, the other is
 // proposed; empty, nothing is. The chosen status when it differs from `current`.
 std::optional<QString> ChooseReminderStatus(QWidget *owner, const QString &current, bool propose);
-// The status stored for the reminder of the current row ('' when it is gone).
-QString StoredReminderStatus(TKQQuery *query);
 // Verification of the current reminder: the owner rule, the chooser, (with
 // `recheck`) the refusal when another user changed the stored status meanwhile,
 // then the new status with the verifier and date. True when the status changed.

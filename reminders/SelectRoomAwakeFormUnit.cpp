@@ -30,16 +30,17 @@ TSelectRoomAwakeForm::TSelectRoomAwakeForm(QWidget *owner) : TKQAppPopForm(owner
     // No rights until the opener hands its own over.
     Rights = TUserRights{};
 
-    m_fields = MakeFieldsData(ReminderFieldsData(false));
     Query->setObjectName(QStringLiteral("Query"));
     Query->setDatabaseName(QString::fromLatin1(kMainDatabaseName));
     Query->SqlType = G().CurrentSqlType;
-    Query->UseTable(QStringLiteral("KQ_ROOM_AWAKE_TABLE"), UpdateSQL1);
-    Query->SetFieldsData(m_fields);
-    Query->SetCheckData({ReminderIdCheck()});
+    // The editors are the reminder editors below, not the description's.
+    describe({.Table = "KQ_ROOM_AWAKE_TABLE",
+              .Fields = ReminderFieldsData(false),
+              .GridLayoutForm = "SelectRoomAwakeForm",
+              .GridLayoutTable = "SYS_SELECT_ROOM_AWAKE_TABLE",
+              .Checks = {ReminderIdCheck()}});
+    m_fields = describedFields();
     OrderReminderFields(Query, m_fields);
-    DBGrid->SetFieldsData(m_fields);
-    DBGrid->StoreLayoutUnder(QStringLiteral("SelectRoomAwakeForm"), QStringLiteral("SYS_SELECT_ROOM_AWAKE_TABLE"));
     ColourReminderRows(DBGrid);
 
     KQ3DLabel1 = MakeReminderTitle(Panel3, PanelTitle);

@@ -6,8 +6,10 @@
 #include "KQGlobalUnit.h"
 #include "PasswordHash.h"
 #include "Prompt.h"
-#include "SetAutoIDFormUnit.h"
 #include "Settings.h"
+#include "WindowKinds.h"
+#include "WindowOpener.h"
+#include "WindowRegistry.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -223,8 +225,7 @@ void TEnrolForm::Button_OkClick()
     grantAllRights(userId);
 
     hide();
-    TSetAutoIDForm options(nullptr);
-    DialogRunner::exec(&options);
+    OpenWindow(kinds::SetAutoID, nullptr, {.Foreground = false});
 
     storeTemplates();
     accept();
@@ -262,3 +263,6 @@ void TEnrolForm::grantAllRights(const QString &userId)
 }
 
 } // namespace velmora
+
+using velmora::TEnrolForm;
+VELMORA_REGISTER_KIND(velmora::kinds::Enrol, TEnrolForm);

@@ -4,6 +4,8 @@
 #include "KQGlobalUnit.h"
 #include "PasswordHash.h"
 #include "Settings.h"
+#include "WindowKinds.h"
+#include "WindowRegistry.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -129,3 +131,6 @@ void TLogonForm::ButtonOKClick()
 }
 
 } // namespace velmora
+
+using velmora::TLogonForm;
+VELMORA_REGISTER_KIND(velmora::kinds::Logon, TLogonForm);

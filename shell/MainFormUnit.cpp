@@ -4,14 +4,11 @@
 #include "ShowFormUnit.h"
 #include "SchemaUnit.h"
 #include "KQChildUnit.h"
-#include "EnrolFormUnit.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
 #include "KQMainUnit.h"
-#include "LogonFormUnit.h"
 #include "KQGlobalUnit.h"
 #include "Prompt.h"
-#include "SetAutoIDFormUnit.h"
 #include "SetServerLinkFormUnit.h"
 #include "Settings.h"
 #include "StartupPromptUnit.h"
@@ -272,12 +269,9 @@ bool TMainForm::LogonOrEnrol()
         return false;
     const Decimal admins =
         GetSQLValueFloat(kDb, QStringLiteral("SELECT COUNT(USE_ID) FROM SYS_USER_TABLE WHERE SYS_USER = '是'"));
-    if (admins > Decimal(0)) {
-        TLogonForm logon(this);
-        return DialogRunner::exec(&logon) == QDialog::Accepted;
-    }
-    TEnrolForm enrol(nullptr);
-    return DialogRunner::exec(&enrol) == QDialog::Accepted;
+    if (admins > Decimal(0))
+        return OpenWindow(kinds::Logon, this, {.Foreground = false}) == QDialog::Accepted;
+    return OpenWindow(kinds::Enrol, nullptr, {.Foreground = false}) == QDialog::Accepted;
 }
 
 void TMainForm::buildMenu()
@@ -544,7 +538,7 @@ bool TMainForm::commandAvailable(const QString &caption) const
     switch (it->open) {
     case OpenKind::Child:
     case OpenKind::Modal:
-        return kind == kinds::SetAutoID || WindowRegistry::has(kind);
+        return WindowRegistry::has(kind);
     case OpenKind::Direct:
         return directCommands().contains(kind);
     case OpenKind::Exit:
@@ -632,11 +626,6 @@ void TMainForm::execute(const MenuCommand &cmd, const QString &senderCaption)
 void TMainForm::runModal(const MenuCommand &cmd)
 {
     const QString kind = q(cmd.kind);
-    if (kind == kinds::SetAutoID) {
-        TSetAutoIDForm form(nullptr);
-        DialogRunner::exec(&form);
-        return;
-    }
     // The room-status editor is owned by this window; the others by the application.
     QWidget *owner = kind == kinds::EditRoomStatus || kind == kinds::About ? this : nullptr;
     OpenWindow(kind, owner, {.Before = [](QWidget *w) { w->setWindowFlag(Qt::WindowStaysOnTopHint, false); }});

@@ -1,6 +1,7 @@
 #include "SetAutoIDFormUnit.h"
 #include "KQGlobalUnit.h"
-#include "KQGlobalUnit.h"
+#include "WindowKinds.h"
+#include "WindowRegistry.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -57,3 +58,6 @@ void TSetAutoIDForm::Button_OkClick()
 }
 
 } // namespace velmora
+
+using velmora::TSetAutoIDForm;
+VELMORA_REGISTER_KIND(velmora::kinds::SetAutoID, TSetAutoIDForm);

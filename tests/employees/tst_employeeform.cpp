@@ -8,6 +8,7 @@
 #include "MoneyText.h"
 #include "ListPreview.h"
 #include "ListReport.h"
+#include "RequestStandIn.h"
 #include "RowSource.h"
 #include "EditEmployeeFormUnit.h"
 #include "EmployeeAttachmentsUnit.h"
@@ -19,6 +20,7 @@
 #include "SelectDeptFormUnit.h"
 #include "SelectEditFormUnit.h"
 #include "SetEmployeeFieldFormUnit.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QApplication>
@@ -420,8 +422,9 @@ private slots:
             QCOMPARE(cell("SELECT PICTURE_TITLE_NAME FROM KQ_EMPLOYEE_MASTER_PICTURE_TABLE"), QStringLiteral("照片.jpg"));
     }
 
-    // Printing, until the print entry form is there: the list of the field table's
-    // print columns under the report name.
+    // Printing: until the print entry form is there, the list of the field table's
+    // print columns under the report name; then the print request of the list with
+    // the field table's print columns, to print and to export.
     void print()
     {
         WindowDb db(Backend::SQLite);
@@ -442,6 +445,27 @@ private slots:
         QVERIFY2(title.endsWith(QStringLiteral("员工资料")), qPrintable(title));
         QCOMPARE(captions.mid(0, 3), (QStringList{"员工编号", "员工姓名", "任职部门"}));
         QCOMPARE(rows, 1);
+
+        registerRequestStandIn(kinds::PrintEntry);
+        std::optional<PrintRequest> handed;
+        DialogRunner::push([&](QDialog *d) {
+            handed = static_cast<RequestStandIn *>(d)->Print;
+            return int(QDialog::Rejected);
+        });
+        click(f.get(), "button_print");
+        WindowRegistry::remove(kinds::PrintEntry);
+        QVERIFY(handed);
+        QCOMPARE(handed->PrintIndex, QString("EmployeeFormMaster"));
+        QCOMPARE(handed->MasterDataSetPath, QString("M,EmployeeForm.Query"));
+        QCOMPARE(handed->BookmarkDataSet.data(), static_cast<Dataset *>(f->Query));
+        QStringList printed, exported;
+        for (const TPrintFields &p : handed->MasterFields)
+            printed << p.Caption;
+        for (const TExcelFieldName &c : handed->ExportColumns)
+            exported << c.Caption;
+        QCOMPARE(printed.mid(0, 3), (QStringList{"员工编号", "员工姓名", "任职部门"}));
+        QCOMPARE(exported, printed);
+        QVERIFY(handed->ExportEnabled && handed->ExportSerialColumn);
     }
 
     // Moving changes the department only, without edit stamps; its own department changes nothing.

@@ -265,6 +265,38 @@ private slots:
         QCOMPARE(room.plan.Query->recordCount(), 12);
     }
 
+    // Opened from the plan's button: the calculator saves into that plan's lines
+    // with the plan's rounding, the button locked while it is open.
+    void saveFromPlanButton()
+    {
+        WindowDb db(Backend::SQLite);
+        runSql(kDb, "INSERT INTO KQ_ROOM_TABLE (REGION_RECORD_ID, ROOM_RECORD_ID, ROOM_ID, HOUSE_ADD) "
+                    "VALUES ('001002', 'R0001', '101', '一期1栋')");
+        RoomPlan room;
+        room.plan.MoneyDecimals = 0;
+        QPushButton *button = room.plan.button_calculate;
+        QVERIFY(button && button->isEnabled());
+        bool lockedWhileOpen = false;
+        DialogRunner::push([&](QDialog *d) {
+            lockedWhileOpen = !button->isEnabled();
+            d->show();
+            typeInto(d, "KQLComboEdit4", "10");
+            choose(d, "KQComboBox1", "1年(12月)");
+            typeInto(d, "KQLComboEdit5", "4.77");
+            choose(d, "KQComboBox2", "每月1日");
+            press(d, Qt::Key_F3);
+            answerSave(2, "2008", "11");
+            click(d, "BitBtn2");
+            return d->result();
+        });
+        click(&room.plan, "button_calculate");
+        QVERIFY(lockedWhileOpen);
+        QVERIFY(button->isEnabled());
+        QCOMPARE(prompts().texts(), QStringList{"分期付款计划保存完成"});
+        QCOMPARE(room.plan.Query->recordCount(), 12);
+        QCOMPARE(countRows(kDb, "SELECT COUNT(*) FROM KQ_CLIENT_OUGHT_MONEY_TABLE WHERE CHARGE_SUM_MONEY = 8550"), 12);
+    }
+
     // A first month whose schedule would fall outside the years 1900 to 9999 is
     // refused with nothing saved, and never reported as saved.
     void saveOutsideYears_data()

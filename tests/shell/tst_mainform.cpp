@@ -6,7 +6,9 @@
 #include "KQGlobalUnit.h"
 #include "KQMainUnit.h"
 #include "MainFormUnit.h"
+#include "SetAutoIDFormUnit.h"
 #include "Settings.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QAction>
@@ -71,6 +73,8 @@ private slots:
         startWindowTest();
         for (const QString &k : WindowRegistry::kinds())
             WindowRegistry::remove(k);
+        // The numbering options are the main window's own, part of every build of the program.
+        WindowRegistry::add(kinds::SetAutoID, [](QWidget *o) -> QWidget * { return new TSetAutoIDForm(o); });
     }
 
     // The browse right decides; a refusal names the command exactly.

@@ -1,8 +1,11 @@
 #pragma once
 // The year and month of the first instalment of a calculated payment schedule.
-// The opener presets the two edits (or StartMonthText) and after OK reads them,
-// or StartMonthText ("2007年03月").
+// ChooseStartMonth presets the two edits and after OK reads them; StartMonthText
+// ("2007年03月") is the same month as text.
 #include "OkCloseDialogUnit.h"
+
+#include <QDate>
+#include <optional>
 
 class QLabel;
 
@@ -27,5 +30,13 @@ protected:
     void FormShow() override;
     void OkClick() override;
 };
+
+struct YearMonth {
+    int Year = 0;
+    int Month = 0;
+};
+// The start month chosen with OK, the edits preset to the month of `proposed`;
+// nullopt when the chooser is closed.
+std::optional<YearMonth> ChooseStartMonth(QWidget *owner, const QDate &proposed);
 
 } // namespace velmora

@@ -4,6 +4,7 @@
 #include "KQEditUnit.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
+#include "Prompt.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -75,6 +76,16 @@ void TSelectMonthForm::OkClick()
         return refuse(QStringLiteral("月份不能小于1"), MonthEdit);
     StartMonthText = year + QStringLiteral("年") + month + QStringLiteral("月");
     CloseWithResult(QDialog::Accepted);
+}
+
+std::optional<YearMonth> ChooseStartMonth(QWidget *owner, const QDate &proposed)
+{
+    TSelectMonthForm chooser(owner);
+    chooser.YearEdit->setText(QString::number(proposed.year()));
+    chooser.MonthEdit->setText(QStringLiteral("%1").arg(proposed.month(), 2, 10, QLatin1Char('0')));
+    if (DialogRunner::exec(&chooser) != QDialog::Accepted)
+        return std::nullopt;
+    return YearMonth{chooser.YearEdit->text().trimmed().toInt(), chooser.MonthEdit->text().trimmed().toInt()};
 }
 
 } // namespace velmora
