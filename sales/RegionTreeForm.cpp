@@ -23,6 +23,19 @@ TTreePart RegionTreePart(int width)
             .Scope = [](const TUserRights &rights) { return ProjectRightsApply(rights); }};
 }
 
+void TRegionTreeForm::queryTools(bool check, bool settings)
+{
+    FixSalesWindowSize(this);
+    for (QToolButton *b : {button_add, button_edit, button_delete, button_save, button_cancel})
+        setButtonVisible(b, false);
+    for (QToolButton *b : {button_First, button_Prior, button_next, button_Last})
+        setButtonVisible(b, true);
+    setButtonVisible(button_check, check);
+    setButtonVisible(Button_Other, settings);
+    button_check->setText(QStringLiteral("审核"));
+    Button_Other->setText(QStringLiteral("设置"));
+}
+
 void TRegionTreeForm::describeList(const TWindowDescription &d)
 {
     QVBoxLayout *right = placeRegionTree(Panel1, d.Tree.Width);
