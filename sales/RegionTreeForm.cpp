@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace velmora {
 
@@ -113,7 +112,7 @@ bool TRegionTreeForm::regionRightsApply() const
 DrillSql TRegionTreeForm::regionCondition(const QString &regionColumn) const
 {
     if (RegionID != kRootRegionID)
-        return {QStringLiteral("SUBSTR(%1,1,%2) = :KQ_REGION").arg(regionColumn).arg(3 * int(std::lround(RegionID.size() / 3.0))),
+        return {QStringLiteral("SUBSTR(%1,1,%2) = :KQ_REGION").arg(regionColumn).arg(RegionID.size()),
                 {{QStringLiteral("KQ_REGION"), RegionID}}};
     if (regionRightsApply())
         return {ProjectRightsCondition(ProjectOfRegion(regionColumn), QStringLiteral(":KQ_REGION")),

@@ -451,15 +451,11 @@ void TSellRoomPictureForm::RefreshSellRoomPicture()
 
 void TSellRoomPictureForm::Button_OtherClick()
 {
-    TSetRoomPictureForm dialog(this);
-    dialog.setValues(KQStrGrid1->columnCount(), ChartSettings.ColWidth);
     ChartSettings.ColCount = KQStrGrid1->columnCount();
-    ForceFocus(&dialog);
-    if (DialogRunner::exec(&dialog) != QDialog::Accepted)
+    const std::optional<TChartSettings> stored = AskChartSettings(this, ChartSettings.ColCount, ChartSettings.ColWidth);
+    if (!stored || *stored == ChartSettings)
         return;
-    if (dialog.Stored == ChartSettings)
-        return;
-    ChartSettings = dialog.Stored;
+    ChartSettings = *stored;
     applyColumnSettings();
     RefreshSellRoomPicture();
 }
