@@ -7,6 +7,7 @@
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "KQTreeViewUnit.h"
+#include "SelectEmployeeFormUnit.h"
 #include "WindowRegistry.h"
 
 #include <QEvent>
@@ -34,6 +35,8 @@ void TRegionTreeForm::queryTools(bool check, bool settings)
     button_check->setText(QStringLiteral("审核"));
     Button_Other->setText(QStringLiteral("设置"));
 }
+
+TSelectEmployeeForm *TRegionTreeForm::EmployeePicker() { return m_employeePicker.get(); }
 
 void TRegionTreeForm::describeList(const TWindowDescription &d)
 {

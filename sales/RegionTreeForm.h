@@ -57,7 +57,7 @@ public:
     DrillSql SearchCondition;
 
     // The salesperson picker of the search, made when first needed.
-    TSelectEmployeeForm *EmployeePicker() { return m_employeePicker.get(); }
+    TSelectEmployeeForm *EmployeePicker();
 
 protected:
     // The query window's tool bar and size: fixed by the main window, no editing

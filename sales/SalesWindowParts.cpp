@@ -51,15 +51,6 @@ QVBoxLayout *PlaceRegionTree(QWidget *panel, TKQTreeView *&tree, int width, cons
     return right;
 }
 
-LazyEmployeePicker::~LazyEmployeePicker() { delete m_picker; }
-
-TSelectEmployeeForm *LazyEmployeePicker::get()
-{
-    if (!m_picker)
-        m_picker = new TSelectEmployeeForm(nullptr);
-    return m_picker;
-}
-
 TKQ3DLabel *AddCaptionPanel(QWidget *parent, QBoxLayout *into)
 {
     auto *panel = new QFrame(parent);

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <functional>
 
 class QBoxLayout;
@@ -35,18 +36,27 @@ TKQTreeView *MakeRegionTree(QWidget *parent, const std::function<bool()> &restri
 // beside it that the window fills (its caption, grid and buttons).
 QVBoxLayout *PlaceRegionTree(QWidget *panel, TKQTreeView *&tree, int width, const std::function<bool()> &restricted);
 
-// The salesperson picker a window makes the first time it is needed and frees with itself.
-class LazyEmployeePicker {
+// A picker window a window makes the first time it is needed and frees with
+// itself (get() is called where T is known; freeing needs only QWidget).
+template <class T>
+class LazyWindow {
 public:
-    LazyEmployeePicker() = default;
-    LazyEmployeePicker(const LazyEmployeePicker &) = delete;
-    LazyEmployeePicker &operator=(const LazyEmployeePicker &) = delete;
-    ~LazyEmployeePicker();
-    TSelectEmployeeForm *get();
+    LazyWindow() = default;
+    LazyWindow(const LazyWindow &) = delete;
+    LazyWindow &operator=(const LazyWindow &) = delete;
+    ~LazyWindow() { delete m_window.data(); }
+    T *get()
+    {
+        if (!m_window)
+            m_window = new T(nullptr);
+        return static_cast<T *>(m_window.data());
+    }
 
 private:
-    QPointer<TSelectEmployeeForm> m_picker;
+    QPointer<QWidget> m_window;
 };
+// The salesperson picker shared by a window's search and the windows it opens.
+using LazyEmployeePicker = LazyWindow<TSelectEmployeeForm>;
 // The framed caption line over a window's grid ("Panel2" under `parent`, added to
 // `into`) and its centred label "KQ3DLabel1", which is returned.
 TKQ3DLabel *AddCaptionPanel(QWidget *parent, QBoxLayout *into);

@@ -210,11 +210,6 @@ void TSellRoomPictureForm::readSettings()
     Price = {price.Decimals, price.RoundMode};
 }
 
-TSellRoomPictureForm::~TSellRoomPictureForm()
-{
-    delete m_regionRoomPicker;
-}
-
 void TSellRoomPictureForm::buildLayout()
 {
     auto *right = placeRegionTree(Panel1, 220);
@@ -781,12 +776,7 @@ bool TSellRoomPictureForm::completePrint(PrintRequest &p)
     return true;
 }
 
-TSelectRegionRoomForm *TSellRoomPictureForm::RegionRoomPicker()
-{
-    if (!m_regionRoomPicker)
-        m_regionRoomPicker = new TSelectRegionRoomForm(nullptr);
-    return m_regionRoomPicker;
-}
+TSelectRegionRoomForm *TSellRoomPictureForm::RegionRoomPicker() { return m_regionRoomPicker.get(); }
 
 VELMORA_REGISTER_KIND(kinds::SellRoomPicture, TSellRoomPictureForm);
 

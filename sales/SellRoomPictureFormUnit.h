@@ -34,7 +34,6 @@ class TSellRoomPictureForm : public TRegionTreeForm {
     Q_OBJECT
 public:
     explicit TSellRoomPictureForm(QWidget *owner = nullptr);
-    ~TSellRoomPictureForm() override;
 
     // ---- controls (KQ3DLabel1: the search conditions)
     QStackedWidget *Panes = nullptr;
@@ -116,7 +115,7 @@ private:
     QString m_awakeFindCondition;
     QString m_awakeNodeID;
     bool m_dialogHoldsRooms = false;
-    QPointer<TSelectRegionRoomForm> m_regionRoomPicker;
+    LazyWindow<TSelectRegionRoomForm> m_regionRoomPicker;
 };
 
 } // namespace velmora
