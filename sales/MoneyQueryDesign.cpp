@@ -158,8 +158,7 @@ const TMoneyQueryDesign &SellRoomMoneyDesign()
         .EmptyListMessage = "没有房产销售收款资料,不能有相关房产和客户资料",
         .NoRoomMessage = "没有该收款资料的相关房产和客户资料",
         .PrintFields = {"STATUS", "PAY_ROOM_DATE", "ROOM_ADD", "HOUSE_ADD", "ROOM_ID", "CLIENT_NAME", "PAY_TYPE",
-                        "PAY_ROOM_NAME", "PAY_ROOM_MONEY", "PAY_ROOM_ID", "PAY_EMPLOYEE_NAME", "NOTE", "VERIFY_DATE",
-                        "VERIFY_NAME", "CREATE_DATE", "CREATE_NAME", "EDIT_DATE", "EDIT_NAME"},
+                        "PAY_ROOM_NAME", "PAY_ROOM_MONEY", "PAY_ROOM_ID", "PAY_EMPLOYEE_NAME", "NOTE"},
         .Columns = receiptColumns,
     };
     return d;
@@ -184,7 +183,7 @@ const TMoneyQueryDesign &SellCommissionMoneyDesign()
         .EmptyListMessage = "没有房产销售应收代办费用资料,不能有相关房产和客户资料",
         .NoRoomMessage = "没有该房产销售应收代办费用资料的相关房产和客户资料",
         .PrintFields = {"STATUS", "ROOM_ADD", "HOUSE_ADD", "ROOM_ID", "CLIENT_NAME", "COMMISSION_NAME", "COMMISSION_MONEY",
-                        "NOTE", "VERIFY_DATE", "VERIFY_NAME", "CREATE_DATE", "CREATE_NAME", "EDIT_DATE", "EDIT_NAME"},
+                        "NOTE"},
         .Columns = commissionColumns,
     };
     return d;
@@ -209,8 +208,7 @@ const TMoneyQueryDesign &PayCommissionMoneyDesign()
         .EmptyListMessage = "没有房产销售代办费用收款资料,不能有相关房产和客户资料",
         .NoRoomMessage = "没有该房产销售代办费用收款资料的相关房产和客户资料",
         .PrintFields = {"STATUS", "PAY_COMMISSION_DATE", "ROOM_ADD", "HOUSE_ADD", "ROOM_ID", "CLIENT_NAME",
-                        "PAY_COMMISSION_NAME", "PAY_COMMISSION_MONEY", "PAY_COMMISSION_ID", "PAY_EMPLOYEE_NAME", "NOTE",
-                        "VERIFY_DATE", "VERIFY_NAME", "CREATE_DATE", "CREATE_NAME", "EDIT_DATE", "EDIT_NAME"},
+                        "PAY_COMMISSION_NAME", "PAY_COMMISSION_MONEY", "PAY_COMMISSION_ID", "PAY_EMPLOYEE_NAME", "NOTE"},
         .Columns = commissionPayColumns,
     };
     return d;
@@ -307,16 +305,15 @@ void CompleteMoneyPrint(const TMoneyQueryDesign &design, TKQNDBGrid *grid, Print
                 return d.Caption;
         return field;
     };
-    // Exported: the print fields up to the note; the sum line's total under the
-    // amount and its label in the cell before.
-    const qsizetype exported = design.PrintFields.indexOf(QStringLiteral("NOTE")) + 1;
-    const qsizetype total = design.PrintFields.indexOf(design.MoneyField);
-    for (qsizetype i = 0; i < design.PrintFields.size(); ++i) {
-        const QString &f = design.PrintFields[i];
+    // The design's fields are printed and exported, the audit columns printed after
+    // them; the sum line's total stands under the amount, its label in the cell before.
+    for (const QString &f : design.PrintFields) {
         p.MasterFields.append({f, captionOf(f), QStringLiteral("M"), true, true});
-        if (i < exported)
-            p.ExportColumns.append({f, QString(), captionOf(f)});
+        p.ExportColumns.append({f, QString(), captionOf(f)});
     }
+    for (const char *f : {"VERIFY_DATE", "VERIFY_NAME", "CREATE_DATE", "CREATE_NAME", "EDIT_DATE", "EDIT_NAME"})
+        p.MasterFields.append({QLatin1String(f), captionOf(QLatin1String(f)), QStringLiteral("M"), true, true});
+    const qsizetype total = design.PrintFields.indexOf(design.MoneyField);
     for (qsizetype i = 0; i <= total; ++i)
         p.ExportSums.append({i == total - 1 ? QStringLiteral("合计:") : i == total ? grid->FooterText(design.MoneyField) : QString(),
                              QString(), QString()});

@@ -29,8 +29,8 @@ struct TMoneyQueryDesign {
     bool ReceiptColours = false; // colours by plan line (payments received) or unverified tint only
     QString EmptyListMessage;    // room card on an empty list
     QString NoRoomMessage;       // room card on a record without a room
-    // Printed field names in order, captions from the columns; those up to NOTE are
-    // exported, with the sum line's total under MoneyField.
+    // Printed and exported field names in order (captions from the columns), the
+    // export's sum line with the total under MoneyField; the audit columns are printed after.
     QStringList PrintFields;
     // The columns (fills the CLIENT_NAME and SELL_EMPLOYEE_NAME captions first).
     TFieldsDataArray (*Columns)(bool withSeller) = nullptr;

@@ -364,6 +364,8 @@ private slots:
             QCOMPARE(p->DesignCaption, designCaption);
             QCOMPARE(p->MasterFields.size(), printFields);
             QCOMPARE(p->MasterFields.first().FieldName, QString("STATUS"));
+            QCOMPARE(p->MasterFields.at(exported).FieldName, QString("VERIFY_DATE")); // the audit columns after the note
+            QCOMPARE(p->MasterFields.last().Caption, QString("修改人员"));
             QCOMPARE(p->ExportColumns.size(), exported);
             QCOMPARE(p->ExportColumns.last().FieldName, QString("NOTE"));
             QCOMPARE(p->BookmarkDataSet.data(), static_cast<Dataset *>(f.Query));
