@@ -55,7 +55,7 @@ struct TSearchPart {
     // Cancelled at first show: the condition no row meets, and the caption shown then.
     QString CancelCondition;
     QString CancelCaption = QStringLiteral("查找条件：不显示资料");
-    bool Bound = false;            // the condition keeps its values as parameters (DrillSql)
+    bool Bound = false;            // the window reads the bound condition (both forms are always kept)
     TPopupWindowEvent Pickers;     // the value pickers of fields that have one
     QStringList NoPicker;          // fields that take their values from their value list only
     explicit operator bool() const { return !Caption.isEmpty(); }
@@ -76,7 +76,7 @@ std::optional<TSearchResult> AskSearch(TFindFormDialog *dialog);
 // The search cancelled at first show: the cancel condition and its caption.
 TSearchResult CancelledSearch(const TSearchPart &search);
 
-// The two statuses of a verified row, in the chooser's order; the second ends editing.
+// The two statuses of a verified row, in the chooser's order: unverified, verified.
 inline const QStringList kVerifyStatuses{QStringLiteral("未审核"), QStringLiteral("已审核")};
 
 // Setting the current row's status.
