@@ -424,14 +424,21 @@ quint32 DatasetColumn::sharedOrAppended(const char *p, quint32 n)
     if (!m_sharesTexts || n > kLongestShared || m_kind != StoreKind::Text)
         return m_bytes.append(p, n);
     if (!m_recentTexts)
-        m_recentTexts = std::make_unique<quint64[]>(kRecentTexts); // zero: no text
-    // Two places a text may be in, side by side: a text that meets another's place
-    // keeps the second one, so that a few dozen values repeating in turn all stay.
-    quint64 *const pair = &m_recentTexts[(shortTextHash(p, n) >> 23) & ~1u];
+        m_recentTexts = std::make_unique<quint64[]>(kRecentTexts + 1); // zero: no text
     ++m_textsSeen;
+    // The last row's text first (a status, or rows in order of their building), then
+    // two places by its hash, side by side: a text that meets another's place keeps
+    // the second one, so that a few dozen values repeating in turn all stay.
+    quint64 &last = m_recentTexts[kRecentTexts];
+    if (quint32(last >> 32) == n && sameShortBytes(m_bytes.shortAt(quint32(last)), p, n)) {
+        ++m_textsShared;
+        return quint32(last);
+    }
+    quint64 *const pair = &m_recentTexts[(shortTextHash(p, n) >> 23) & ~1u];
     for (int k = 0; k < 2; ++k)
         if (quint32(pair[k] >> 32) == n && sameShortBytes(m_bytes.shortAt(quint32(pair[k])), p, n)) {
             ++m_textsShared;
+            last = pair[k];
             return quint32(pair[k]);
         }
     if (m_textsSeen >= kTextTrial && m_textsShared * 8 < m_textsSeen) {
@@ -441,7 +448,7 @@ quint32 DatasetColumn::sharedOrAppended(const char *p, quint32 n)
     }
     const quint32 start = m_bytes.append(p, n);
     pair[1] = pair[0];
-    pair[0] = quint64(n) << 32 | start;
+    pair[0] = last = quint64(n) << 32 | start;
     return start;
 }
 
