@@ -372,8 +372,8 @@ private:
     ChunkedArray<qint64, 12> m_fixed;
     ChunkedArray<quint32, 12> m_starts; // Text, Blob: where each row's bytes start in m_bytes
     ByteArena m_bytes;                 // Text, Blob
-    // Text: the starts of recent short values by a hash of their bytes, 512 places;
-    // a column whose texts seldom repeat stops looking.
+    // Text: the starts of recent short values by a hash of their bytes (512 places),
+    // then the last row's; a column whose texts seldom repeat stops looking.
     std::unique_ptr<quint64[]> m_recentTexts;
     quint32 m_textsSeen = 0, m_textsShared = 0;
     bool m_sharesTexts = true;
