@@ -354,6 +354,19 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     openScratchSqlite(kDb, dir);
     createTable();
+    // One round of one side alone, for a profiler (valgrind --tool=callgrind):
+    // --one-round=value, display, ref or raw.
+    const QString oneRound = QStringLiteral("--one-round=");
+    if (argc == 2 && QString::fromLocal8Bit(argv[1]).startsWith(oneRound)) {
+        const QString side = QString::fromLocal8Bit(argv[1]).mid(oneRound.size());
+        long long cells = side == QLatin1String("value")     ? openAndWalk<Walk::Value>()
+                          : side == QLatin1String("display") ? openAndWalk<Walk::Display>()
+                          : side == QLatin1String("ref")     ? openAndWalk<Walk::InPlace>()
+                                                             : rawSqliteValues();
+        std::printf("%s: %lld cells\n", qPrintable(side), cells);
+        DbRegistry::close(kDb);
+        return 0;
+    }
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -4,7 +4,9 @@
 // and the scroll are paired round by round with a QTableView over a QSqlQueryModel
 // of the same statement (rows of the same height, the same rows to a page). Before
 // that, the peak memory of a 100,000-row grid and of that QTableView, each in a
-// process of its own, against the size of the data they show.
+// process of its own, against the size of the data they show: from a cold start, and
+// after a first paint of an empty window of the same kind (Qt, its fonts and plugins
+// loaded), so that the second figure is what the rows themselves take.
 #include "BenchSupport.h"
 #include "DataSource.h"
 #include "KQNDBGridUnit.h"
@@ -21,7 +23,9 @@
 #include <QTableView>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <memory>
 #include <sqlite3.h>
+#include <string>
 
 using namespace velmora;
 
@@ -34,6 +38,7 @@ const QString kColumns = QStringLiteral("SELECT ROOM_RECORD_ID, ROOM_ID, CLIENT_
                                         "REAL_ROOM_MONEY, STATUS, SELL_DATE FROM %1 ORDER BY ROOM_RECORD_ID");
 const QString kSelect = kColumns.arg(QLatin1String("KQ_ROOM_TABLE"));
 const QString kBigSelect = kColumns.arg(QLatin1String("KQ_ROOM_BIG"));
+const QString kEmptySelect = kColumns.arg(QLatin1String("KQ_ROOM_BIG WHERE 1 = 0"));
 
 void createTable(const QString &table, int rows)
 {
@@ -204,8 +209,21 @@ const char kPeakOption[] = "--peak-memory-of=";
 // grid opened, laid out, its footers summed and a page painted, or the QTableView
 // over its statement fetched to the end and painted; prints how far the resident
 // memory rose above where it was, in bytes, or -1 where the peak cannot be reset.
+// "-warm": first an empty window of the same kind shown and painted, and kept open.
 int peakMemoryChild(const QString &which)
 {
+    const bool grid = which.startsWith(QLatin1String("grid"));
+    std::unique_ptr<GridWindow> warmGrid;
+    std::unique_ptr<TableViewWindow> warmView;
+    if (which.endsWith(QLatin1String("-warm"))) {
+        if (grid) {
+            warmGrid = std::make_unique<GridWindow>(kEmptySelect);
+            warmGrid->openAndPaint();
+        } else {
+            warmView = std::make_unique<TableViewWindow>();
+            warmView->openAndPaint(kEmptySelect);
+        }
+    }
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) { // resets the peak to what is resident now
         std::printf("-1\n");
@@ -213,7 +231,7 @@ int peakMemoryChild(const QString &which)
     }
     clear.close();
     const qint64 before = statusBytes("VmRSS:");
-    if (which == QLatin1String("grid"))
+    if (grid)
         GridWindow(kBigSelect).openAndPaint();
     else
         TableViewWindow().openAndPaint(kBigSelect);
@@ -222,32 +240,45 @@ int peakMemoryChild(const QString &which)
 }
 
 // The peak memory of the grid and of the QTableView of the 100,000 rows, each measured in
-// a process of its own, in turn, against the data's own size.
+// a process of its own, in turn, against the data's own size; cold and warmed.
 void reportGridPeakMemory(const QString &file)
 {
     const qint64 raw = rawDataBytes(kBigSelect);
-    const auto peakOf = [&](const char *which) {
+    const auto peakOf = [&](const QString &which) {
         QProcess p;
-        p.start(QCoreApplication::applicationFilePath(), {QLatin1String(kPeakOption) + QLatin1String(which), file});
+        p.start(QCoreApplication::applicationFilePath(), {QLatin1String(kPeakOption) + which, file});
         p.waitForFinished(-1);
-        return QString::fromLatin1(p.readAllStandardOutput()).trimmed().toDouble();
+        return QString::fromLatin1(p.readAllStandardOutput()).trimmed().toDouble() / 1e6;
     };
-    std::vector<double> grid, view;
-    const int pairs = bench::pairCount(5);
-    for (int r = 0; r < pairs; ++r)
-        for (int k = 0; k < 2; ++k)
-            ((k == 0) == (r % 2 == 0) ? grid : view).push_back(peakOf((k == 0) == (r % 2 == 0) ? "grid" : "view") / 1e6);
-    if (bench::median(grid) < 0 || bench::median(view) < 0) {
-        std::printf("grid peak memory: the peak of resident memory cannot be reset here\n");
-        return;
+    for (const char *start : {"", "-warm"}) {
+        const QString grid = QStringLiteral("grid") + QLatin1String(start);
+        const QString view = QStringLiteral("view") + QLatin1String(start);
+        const char *how = *start ? "after a first paint of an empty window of its kind" : "from a cold start";
+        std::vector<double> grids, views;
+        const int pairs = bench::pairCount(5);
+        for (int r = 0; r < pairs; ++r) {
+            const bool gridFirst = r % 2 == 0;
+            (gridFirst ? grids : views).push_back(peakOf(gridFirst ? grid : view));
+            (gridFirst ? views : grids).push_back(peakOf(gridFirst ? view : grid));
+        }
+        if (bench::median(grids) < 0 || bench::median(views) < 0) {
+            std::printf("grid peak memory: the peak of resident memory cannot be reset here\n");
+            return;
+        }
+        const auto minMax = [](const std::vector<double> &v) {
+            return std::pair(*std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
+        };
+        const auto [gridMin, gridMax] = minMax(grids);
+        std::printf("grid of %d rows, %s: peak memory %.1f MB above the start (%.1f to %.1f), raw data %.1f MB, "
+                    "peak / raw = %.2f (aim: 2 or less)\n",
+                    kBigRows, how, bench::median(grids), gridMin, gridMax, double(raw) / 1e6,
+                    bench::median(grids) * 1e6 / double(raw));
+        std::printf("QTableView over QSqlQueryModel of %d rows, %s: peak memory %.1f MB above the start, raw data "
+                    "%.1f MB, peak / raw = %.2f\n",
+                    kBigRows, how, bench::median(views), double(raw) / 1e6, bench::median(views) * 1e6 / double(raw));
+        bench::printPaired((std::string("grid peak memory of 100,000 rows / QTableView over QSqlQueryModel, ") + how).c_str(),
+                           grids, views, "1 or less", "MB");
     }
-    std::printf("grid of %d rows: peak memory %.1f MB above the start, raw data %.1f MB, peak / raw = %.2f\n", kBigRows,
-                bench::median(grid), double(raw) / 1e6, bench::median(grid) * 1e6 / double(raw));
-    std::printf("QTableView over QSqlQueryModel of %d rows: peak memory %.1f MB above the start, raw data %.1f MB, "
-                "peak / raw = %.2f\n",
-                kBigRows, bench::median(view), double(raw) / 1e6, bench::median(view) * 1e6 / double(raw));
-    bench::printPaired("grid peak memory of 100,000 rows / QTableView over QSqlQueryModel", grid, view, "1 or less",
-                       "MB");
 }
 
 // The first paint and the scroll end to end of the grid, paired with the QTableView's.

@@ -12,17 +12,16 @@ bool isFixedKind(StoreKind k) { return k != StoreKind::Text && k != StoreKind::B
 // QVariant keeps its type and flags in one word after its 24 bytes of space; with both
 // flags clear the word is the type's interface pointer. Checked once against QVariant's
 // own constructor: when the layout differs, values are made the general way.
-bool typeWordIsInterface()
+bool typeWordCheck()
 {
-    static const bool same = [] {
-        const QVariant::Private typed{QMetaType::fromType<QString>()};
-        static_assert(sizeof typed == 4 * sizeof(quintptr));
-        quintptr word;
-        std::memcpy(&word, reinterpret_cast<const char *>(&typed) + 3 * sizeof(quintptr), sizeof word);
-        return word == quintptr(QMetaType::fromType<QString>().iface());
-    }();
-    return same;
+    const QVariant::Private typed{QMetaType::fromType<QString>()};
+    static_assert(sizeof typed == 4 * sizeof(quintptr));
+    quintptr word;
+    std::memcpy(&word, reinterpret_cast<const char *>(&typed) + 3 * sizeof(quintptr), sizeof word);
+    return word == quintptr(QMetaType::fromType<QString>().iface());
 }
+// Found when the program starts: every read of a cell asks it.
+const bool g_typeWordIsInterface = typeWordCheck();
 
 // A QVariant holding the value make() returns, made in the variant's own space (no copy
 // of it), the type word written in one store. QVariant's general constructor sets the
@@ -33,7 +32,7 @@ QVariant inlineVariant(Make &&make)
 {
     static_assert(QVariant::Private::CanUseInternalSpace<V>);
     QVariant v; // one object returned on every path: made where the caller keeps it
-    if (typeWordIsInterface()) {
+    if (g_typeWordIsInterface) {
         QVariant::Private &d = v.data_ptr();
         new (&d.data.data) V(make());
         const quintptr word = quintptr(QMetaType::fromType<V>().iface());
@@ -57,11 +56,11 @@ void DatasetColumn::fillNulls()
         keepStates();
     m_state.resize(m_size, Null);
     if (isFixedKind(m_kind))
-        m_fixed.pushZeros(n);
+        (m_wide ? m_fixed.pushZeros(n) : m_narrow.pushZeros(n));
     else if (m_kind == StoreKind::Variant)
         m_variants.resize(m_size);
     else
-        m_spans.pushZeros(n);
+        m_starts.pushZeros(n);
     m_filled = m_size;
 }
 
@@ -70,13 +69,35 @@ void DatasetColumn::appendOther(const QVariant &v)
     const quint32 row = size();
     pushValue();
     if (isFixedKind(m_kind))
-        m_fixed.push_back(0);
+        pushFixed(m_narrowBase);
     else if (m_kind == StoreKind::Variant)
         m_variants.emplace_back();
     else
-        m_spans.push_back(0);
+        m_starts.push_back(ByteArena::kEmpty);
     m_other.insert(row, v);
     setState(row, Other);
+}
+
+// A value that four bytes cannot hold: every value held moves to eight bytes.
+void DatasetColumn::widen()
+{
+    const quint32 n = m_narrow.count();
+    for (quint32 i = 0; i < n; ++i)
+        m_fixed.push_back(m_narrowBase + qint64(m_narrow[i]) * m_narrowUnit);
+    m_narrow.clear();
+    m_wide = true;
+}
+
+void DatasetColumn::setFixed(quint32 row, qint64 v)
+{
+    qint32 n;
+    if (!m_wide && narrowed(v, &n)) {
+        m_narrow.set(row, n);
+        return;
+    }
+    if (!m_wide)
+        widen();
+    m_fixed.set(row, v);
 }
 
 void DatasetColumn::appendDecimal(const Decimal &d)
@@ -280,7 +301,7 @@ void DatasetColumn::set(quint32 row, const QVariant &v)
     }
     qint64 fixed;
     if (isFixedKind(m_kind) && fixedForm(v, &fixed)) {
-        m_fixed.set(row, fixed);
+        setFixed(row, fixed);
         setState(row, Value);
         return;
     }
@@ -321,14 +342,14 @@ QVariant DatasetColumn::variant(quint32 row) const
     case Value: break;
     }
     switch (m_kind) {
-    case StoreKind::Integer: return inlineVariant<qlonglong>([&] { return qlonglong(m_fixed[row]); });
-    case StoreKind::Decimal: return inlineVariant<Decimal>([&] { return Decimal::raw(m_fixed[row], m_scale); });
+    case StoreKind::Integer: return inlineVariant<qlonglong>([&] { return qlonglong(fixed(row)); });
+    case StoreKind::Decimal: return inlineVariant<Decimal>([&] { return Decimal::raw(fixed(row), m_scale); });
     case StoreKind::Float: return inlineVariant<double>([&] { return floatAt(row); });
-    case StoreKind::Boolean: return inlineVariant<bool>([&] { return m_fixed[row] != 0; });
-    case StoreKind::Date: return inlineVariant<QDate>([&] { return QDate::fromJulianDay(m_fixed[row]); });
+    case StoreKind::Boolean: return inlineVariant<bool>([&] { return fixed(row) != 0; });
+    case StoreKind::Date: return inlineVariant<QDate>([&] { return QDate::fromJulianDay(fixed(row)); });
     case StoreKind::DateTime: return inlineVariant<QDateTime>([&] { return dateTimeAt(row); });
     case StoreKind::Time:
-        return inlineVariant<QTime>([&] { return QTime::fromMSecsSinceStartOfDay(int(m_fixed[row])); });
+        return inlineVariant<QTime>([&] { return QTime::fromMSecsSinceStartOfDay(int(fixed(row))); });
     case StoreKind::Text: return textVariant(row);
     case StoreKind::Blob: return blobBytes(bytes(row));
     case StoreKind::Variant: return m_variants[row];
@@ -338,7 +359,7 @@ QVariant DatasetColumn::variant(quint32 row) const
 
 QDateTime DatasetColumn::dateTimeAt(quint32 row) const
 {
-    const qint64 v = m_fixed[row];
+    const qint64 v = fixed(row);
     if (!m_madeDateTimes)
         m_madeDateTimes = std::make_unique<MadeDateTime[]>(64);
     MadeDateTime &made = m_madeDateTimes[quint64(v / 1000) % 64];
@@ -391,44 +412,54 @@ inline bool sameShortBytes(const char *p, const char *q, quint32 n)
 }
 
 constexpr quint32 kTextTrial = 1024; // values seen before a column that seldom repeats stops looking
-constexpr quint32 kLongestShared = 64;
+constexpr quint32 kLongestShared = 64; // below 128: its length takes one byte in the arena
+constexpr quint32 kRecentTexts = 512;
 
 } // namespace
 
 quint32 DatasetColumn::sharedOrAppended(const char *p, quint32 n)
 {
     if (n == 0)
-        return 0;
+        return ByteArena::kEmpty;
     if (!m_sharesTexts || n > kLongestShared || m_kind != StoreKind::Text)
         return m_bytes.append(p, n);
     if (!m_recentTexts)
-        m_recentTexts = std::make_unique<quint64[]>(256); // zero: no text
-    quint64 &recent = m_recentTexts[shortTextHash(p, n) >> 24];
+        m_recentTexts = std::make_unique<quint64[]>(kRecentTexts + 1); // zero: no text
     ++m_textsSeen;
-    if (quint32(recent >> 32) == n && sameShortBytes(m_bytes.at(quint32(recent), n).data(), p, n)) {
+    // The last row's text first (a status, or rows in order of their building), then
+    // two places by its hash, side by side: a text that meets another's place keeps
+    // the second one, so that a few dozen values repeating in turn all stay.
+    quint64 &last = m_recentTexts[kRecentTexts];
+    if (quint32(last >> 32) == n && sameShortBytes(m_bytes.shortAt(quint32(last)), p, n)) {
         ++m_textsShared;
-        return quint32(recent);
+        return quint32(last);
     }
-    if (m_textsSeen >= kTextTrial && m_textsShared * 8 < m_textsSeen)
+    quint64 *const pair = &m_recentTexts[(shortTextHash(p, n) >> 23) & ~1u];
+    for (int k = 0; k < 2; ++k)
+        if (quint32(pair[k] >> 32) == n && sameShortBytes(m_bytes.shortAt(quint32(pair[k])), p, n)) {
+            ++m_textsShared;
+            last = pair[k];
+            return quint32(pair[k]);
+        }
+    if (m_textsSeen >= kTextTrial && m_textsShared * 8 < m_textsSeen) {
         m_sharesTexts = false;
+        m_recentTexts.reset();
+        return m_bytes.append(p, n);
+    }
     const quint32 start = m_bytes.append(p, n);
-    recent = quint64(n) << 32 | start;
+    pair[1] = pair[0];
+    pair[0] = last = quint64(n) << 32 | start;
     return start;
 }
 
-// The kept QString of a non-empty text the column shares, made when it is not kept
-// yet; null for the texts it does not share (they were seen once).
-const QString *DatasetColumn::sharedText(quint64 span) const
+// The kept QString of a non-empty text the column shares, made when it is not kept yet.
+const QString *DatasetColumn::sharedText(quint32 start, QByteArrayView b) const
 {
-    const quint32 n = quint32(span >> 32);
-    if (!m_sharesTexts || n > kLongestShared)
-        return nullptr;
     if (!m_madeTexts)
-        m_madeTexts = std::make_unique<MadeText[]>(64);
-    MadeText &made = m_madeTexts[quint32(quint32(span) * 0x9E3779B1u) >> 26];
-    if (made.span != span) {
-        made.span = span;
-        const QByteArrayView b = m_bytes.at(quint32(span), n);
+        m_madeTexts = std::make_unique<MadeText[]>(256);
+    MadeText &made = m_madeTexts[quint32(start * 0x9E3779B1u) >> 24];
+    if (made.start != start) {
+        made.start = start;
         made.value = QString::fromUtf8(b.data(), b.size());
     }
     return &made.value;
@@ -436,12 +467,12 @@ const QString *DatasetColumn::sharedText(quint64 span) const
 
 QString DatasetColumn::textAt(quint32 row) const
 {
-    const quint64 span = m_spans[row];
-    if (quint32(span >> 32) == 0)
+    const quint32 start = m_starts[row];
+    if (start == ByteArena::kEmpty)
         return QStringLiteral("");
-    if (const QString *shared = sharedText(span))
-        return *shared;
-    const QByteArrayView b = m_bytes.at(quint32(span), quint32(span >> 32));
+    const QByteArrayView b = m_bytes.at(start);
+    if (m_sharesTexts && b.size() <= kLongestShared)
+        return *sharedText(start, b);
     return QString::fromUtf8(b.data(), b.size());
 }
 
@@ -532,7 +563,7 @@ QString plainFixedText(StoreKind kind, qint64 v, int scale)
 
 QString DatasetColumn::fixedText(quint32 row) const
 {
-    const qint64 v = m_fixed[row];
+    const qint64 v = fixed(row);
     constexpr quint32 kTrial = 1024;
     if (m_fixedReads >= kTrial && m_fixedShared * 8 < m_fixedReads)
         return plainFixedText(m_kind, v, m_scale);

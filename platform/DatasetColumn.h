@@ -91,6 +91,15 @@ protected:
         m_last = m_chunks.back().get();
     }
 
+    // Elements held: every chunk but the last is full.
+    quint32 count() const { return m_chunks.size() <= 1 ? m_used : quint32(m_chunks.size() - 1) * kChunk + m_used; }
+    void clear()
+    {
+        m_chunks.clear();
+        m_last = nullptr;
+        m_used = m_capacity = 0;
+    }
+
     std::vector<Chunk> m_chunks;
     T *m_last = nullptr;   // the chunk being filled
     quint32 m_used = 0;    // elements used in it
@@ -119,6 +128,8 @@ public:
             n -= k;
         }
     }
+    using Base::clear;
+    using Base::count;
     T operator[](quint32 i) const { return Base::m_chunks[i >> Shift][i & (Base::kChunk - 1)]; }
     void set(quint32 i, T v) { Base::m_chunks[i >> Shift][i & (Base::kChunk - 1)] = v; }
 };
@@ -143,31 +154,61 @@ Q_ALWAYS_INLINE void copyBytes(char *to, const char *from, quint32 n)
     }
 }
 
-// Bytes of many values in chunks: a value lies within one chunk and is found by
-// its start (a position over all chunks) and its length.
+// Bytes of many values in chunks, each value led by its length (one byte below 128,
+// seven bits a byte above): a value lies within one chunk and is found by its start
+// alone (a position over all chunks), so that a row keeps four bytes for it.
 class ByteArena : ChunkedStore<char, 18> {
 public:
-    static constexpr quint32 kLargest = kChunk; // larger values are kept elsewhere
+    static constexpr quint32 kLargest = kChunk - 3; // larger values are kept elsewhere
     static constexpr size_t kMaxChunks = size_t(1) << (32 - 18);
+    // The start of every empty value: no bytes, and no value can start there.
+    static constexpr quint32 kEmpty = ~quint32(0);
 
-    // Appends n bytes (n <= kLargest); returns where they start.
+    // Appends n bytes (n <= kLargest) after their length; returns where they start.
     Q_ALWAYS_INLINE quint32 append(const char *p, quint32 n)
     {
-        if (m_used + n > m_capacity) {
+        if (n == 0)
+            return kEmpty;
+        const quint32 lead = n < 0x80 ? 1 : n < 0x4000 ? 2 : 3;
+        if (m_used + n + lead > m_capacity) {
             if (m_chunks.size() == kMaxChunks && m_capacity == kChunk)
                 full();
-            makeRoom(n);
+            makeRoom(n + lead);
         }
         const quint32 start = quint32(((m_chunks.size() - 1) << 18) + m_used);
-        copyBytes(m_last + m_used, p, n);
-        m_used += n;
+        char *to = m_last + m_used;
+        if (lead == 1) {
+            *to = char(n);
+        } else {
+            for (quint32 k = 0, rest = n; k < lead; ++k, rest >>= 7)
+                to[k] = char((rest & 0x7f) | (k + 1 < lead ? 0x80 : 0));
+        }
+        copyBytes(to + lead, p, n);
+        m_used += n + lead;
         return start;
     }
-    QByteArrayView at(quint32 start, quint32 n) const
+    QByteArrayView at(quint32 start) const
     {
-        if (n == 0)
+        if (start == kEmpty)
             return {};
-        return QByteArrayView(m_chunks[start >> 18].get() + (start & (kChunk - 1)), qsizetype(n));
+        const uchar *p = reinterpret_cast<const uchar *>(m_chunks[start >> 18].get() + (start & (kChunk - 1)));
+        quint32 n = *p++;
+        if (n & 0x80) {
+            n &= 0x7f;
+            for (int shift = 7;; shift += 7) {
+                const uchar b = *p++;
+                n |= quint32(b & 0x7f) << shift;
+                if (!(b & 0x80))
+                    break;
+            }
+        }
+        return QByteArrayView(reinterpret_cast<const char *>(p), qsizetype(n));
+    }
+
+    // The bytes of a value shorter than 128 bytes (its length in one byte before them).
+    const char *shortAt(quint32 start) const
+    {
+        return m_chunks[start >> 18].get() + (start & (kChunk - 1)) + 1;
     }
 
 private:
@@ -175,7 +216,7 @@ private:
 };
 
 // The values of one field for every stored row: one typed array (fixed-width
-// values, or bytes with end offsets), a state per row, and beside them whatever
+// values, or bytes and where each row's start), a state per row, and beside them whatever
 // the array cannot hold exactly (a value of another type, a mantissa beyond 64
 // bits, a date-time that is not local time), kept as given. Rows are appended;
 // a row written again is rewritten in place. Nulls appended after the last value
@@ -185,7 +226,11 @@ public:
     enum State : quint8 { Value, Null, Other };
 
     DatasetColumn() = default;
-    DatasetColumn(StoreKind kind, int scale) : m_kind(kind), m_scale(scale) {}
+    DatasetColumn(StoreKind kind, int scale)
+        : m_kind(kind), m_scale(scale), m_wide(kind == StoreKind::Float),
+          m_narrowBase(kind == StoreKind::DateTime ? kDateTimeBase : 0), m_narrowUnit(kind == StoreKind::DateTime ? 1000 : 1)
+    {
+    }
 
     StoreKind kind() const { return m_kind; }
     int scale() const { return m_scale; }
@@ -196,7 +241,7 @@ public:
     Q_ALWAYS_INLINE void appendFixed(qint64 v)
     {
         pushValue();
-        m_fixed.push_back(v);
+        pushFixed(v);
     }
     void appendDecimal(const Decimal &d);
     void appendFloat(double d)
@@ -214,7 +259,7 @@ public:
             return;
         }
         pushValue();
-        m_spans.push_back(quint64(n) << 32 | sharedOrAppended(p, quint32(n)));
+        m_starts.push_back(sharedOrAppended(p, quint32(n)));
     }
     // Any value: in the typed array when it is of the column's own type, else kept as it is.
     void append(const QVariant &v);
@@ -232,19 +277,18 @@ public:
         return m_hasStates ? State(m_state[row]) : Value;
     }
     bool isNull(quint32 row) const { return state(row) == Null; }
-    qint64 fixed(quint32 row) const { return m_fixed[row]; }
+    qint64 fixed(quint32 row) const
+    {
+        return m_wide ? m_fixed[row] : m_narrowBase + qint64(m_narrow[row]) * m_narrowUnit;
+    }
     double floatAt(quint32 row) const
     {
         double d;
-        const qint64 bits = m_fixed[row];
+        const qint64 bits = fixed(row);
         std::memcpy(&d, &bits, sizeof d);
         return d;
     }
-    QByteArrayView bytes(quint32 row) const
-    {
-        const quint64 span = m_spans[row];
-        return m_bytes.at(quint32(span), quint32(span >> 32));
-    }
+    QByteArrayView bytes(quint32 row) const { return m_bytes.at(m_starts[row]); }
     const QVariant &other(quint32 row) const;
     QVariant variant(quint32 row) const; // the value as its QVariant (null: an invalid QVariant)
     // A DateTime row's value as local time: the time-zone work is done once for each
@@ -266,7 +310,7 @@ private:
     void appendLargeBytes(const char *p, size_t n);
     void appendOther(const QVariant &v);
     quint32 sharedOrAppended(const char *p, quint32 n);
-    const QString *sharedText(quint64 span) const;
+    const QString *sharedText(quint32 start, QByteArrayView b) const;
     QVariant textVariant(quint32 row) const;
     void keepStates()
     {
@@ -274,6 +318,35 @@ private:
         m_hasStates = true;
     }
     void fillNulls();
+    // A fixed-width value into the array: four bytes while every value the column
+    // has held fits them (m_narrowBase + n * m_narrowUnit), else eight bytes for all.
+    Q_ALWAYS_INLINE void pushFixed(qint64 v)
+    {
+        if (!m_wide) {
+            qint32 n;
+            if (narrowed(v, &n)) {
+                m_narrow.push_back(n);
+                return;
+            }
+            widen();
+        }
+        m_fixed.push_back(v);
+    }
+    Q_ALWAYS_INLINE bool narrowed(qint64 v, qint32 *n) const
+    {
+        qint64 d = v - m_narrowBase;
+        if (m_narrowUnit != 1) { // DateTime: whole seconds
+            if (d % 1000 != 0)
+                return false;
+            d /= 1000;
+        }
+        *n = qint32(d);
+        return d >= std::numeric_limits<qint32>::min() && d <= std::numeric_limits<qint32>::max();
+    }
+    void setFixed(quint32 row, qint64 v);
+    void widen();
+    // 2000-01-01 00:00:00 packed: date-times within 68 years of it keep four bytes.
+    static constexpr qint64 kDateTimeBase = qint64(2451545) * 86400000;
     // The state of a value appended to the array next.
     Q_ALWAYS_INLINE void pushValue()
     {
@@ -291,11 +364,16 @@ private:
     quint32 m_filled = 0;        // rows with a place in the arrays; the rows after them are null
     bool m_hasStates = false;    // false while every row holds a value of the array
     std::vector<quint8> m_state;
-    ChunkedArray<qint64, 12> m_fixed;  // fixed-width kinds
-    ChunkedArray<quint64, 12> m_spans; // Text, Blob: length << 32 | start of each row's bytes
+    // Fixed-width kinds: m_narrow while every value fits four bytes, then m_fixed.
+    bool m_wide = false;
+    qint64 m_narrowBase = 0;
+    qint64 m_narrowUnit = 1;
+    ChunkedArray<qint32, 12> m_narrow;
+    ChunkedArray<qint64, 12> m_fixed;
+    ChunkedArray<quint32, 12> m_starts; // Text, Blob: where each row's bytes start in m_bytes
     ByteArena m_bytes;                 // Text, Blob
-    // Text: the starts of recent short values by a hash of their bytes, 256 places;
-    // a column whose texts seldom repeat stops looking.
+    // Text: the starts of recent short values by a hash of their bytes (512 places),
+    // then the last row's; a column whose texts seldom repeat stops looking.
     std::unique_ptr<quint64[]> m_recentTexts;
     quint32 m_textsSeen = 0, m_textsShared = 0;
     bool m_sharesTexts = true;
@@ -307,10 +385,10 @@ private:
     };
     mutable std::unique_ptr<MadeDateTime[]> m_madeDateTimes; // DateTime: by packed value, 64 places
     struct MadeText {
-        quint64 span = ~quint64(0); // length << 32 | start of its bytes (which the arena never rewrites)
+        quint32 start = ByteArena::kEmpty; // where its bytes start (the arena never rewrites them)
         QString value;
     };
-    mutable std::unique_ptr<MadeText[]> m_madeTexts; // Text: by where its bytes lie, 64 places
+    mutable std::unique_ptr<MadeText[]> m_madeTexts; // Text: by where its bytes lie, 256 places
     struct MadeFixedText {
         qint64 value = std::numeric_limits<qint64>::min();
         QString text;

@@ -1,4 +1,6 @@
 #include "SqlQuery.h"
+
+#include <QtEndian>
 #include "DataSource.h"
 #include "Database.h"
 #include "PgSupport.h"
@@ -14,6 +16,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QtEndian>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -192,22 +195,33 @@ bool parseAsciiDateTime(const char *s, int n, qint64 *julianDay, int *msecs)
     }
     if (n != 10 && n != 19)
         return false;
-    auto dig = [&](int i, int len, int *v) {
-        int x = 0;
-        for (int k = 0; k < len; ++k) {
-            const char c = s[i + k];
-            if (c < '0' || c > '9')
-                return false;
-            x = x * 10 + (c - '0');
-        }
-        *v = x;
-        return true;
+    // The digits and separators checked a word at a time: "yyyy-MM-" and "dd hh:mm"
+    // (or "dd" alone), then ":ss".
+    const auto word = [s](int at) {
+        quint64 w;
+        std::memcpy(&w, s + at, 8);
+        return qFromLittleEndian(w);
     };
-    int y, mo, da, h = 0, mi = 0, se = 0;
-    if (!dig(0, 4, &y) || s[4] != '-' || !dig(5, 2, &mo) || s[7] != '-' || !dig(8, 2, &da))
+    // Whether every byte under `mask` is an ASCII digit (a carry out of another byte
+    // can only fail a digit, never pass a non-digit).
+    const auto digits = [](quint64 w, quint64 mask) {
+        const quint64 high = 0xF0F0F0F0F0F0F0F0ull & mask, zeros = 0x3030303030303030ull & mask;
+        return (w & high) == zeros && ((w + 0x0606060606060606ull) & high) == zeros;
+    };
+    const auto d = [s](int k) { return int(uchar(s[k])) - '0'; };
+    if (!digits(word(0), 0x00FFFF00FFFFFFFFull) || s[4] != '-' || s[7] != '-')
         return false;
-    if (n == 19 && (!dig(11, 2, &h) || s[13] != ':' || !dig(14, 2, &mi) || s[16] != ':' || !dig(17, 2, &se)))
+    if (n == 10 ? !(d(8) >= 0 && d(8) <= 9 && d(9) >= 0 && d(9) <= 9)
+                : !digits(word(8), 0xFFFF00FFFF00FFFFull) || s[10] != ' ' || s[13] != ':' || s[16] != ':'
+                      || d(17) < 0 || d(17) > 9 || d(18) < 0 || d(18) > 9)
         return false;
+    const int y = d(0) * 1000 + d(1) * 100 + d(2) * 10 + d(3), mo = d(5) * 10 + d(6), da = d(8) * 10 + d(9);
+    int h = 0, mi = 0, se = 0;
+    if (n == 19) {
+        h = d(11) * 10 + d(12);
+        mi = d(14) * 10 + d(15);
+        se = d(17) * 10 + d(18);
+    }
     static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
     if (y < 1 || mo < 1 || mo > 12 || da < 1 || da > kDays[mo - 1] + (mo == 2 && leap) || h > 23 || mi > 59 || se > 59)

@@ -1141,6 +1141,9 @@ private slots:
                                  << QVariant::fromValue(Decimal::raw(1125, 3));
         QTest::newRow("text") << int(StoreKind::Text) << QVariant(QString("已售")) << QVariant(qlonglong(7));
         QTest::newRow("variant") << int(StoreKind::Variant) << QVariant(QString("v")) << QVariant(3.5);
+        // The other value needs eight bytes: every value held moves to them, nulls pending.
+        QTest::newRow("integer, one past four bytes") << int(StoreKind::Integer) << QVariant(qlonglong(42))
+                                                      << QVariant(qlonglong(1) << 40);
     }
     void columnNullRuns()
     {
@@ -1238,6 +1241,21 @@ private slots:
         QTest::addColumn<QVariantList>("values");
         const QString big(300000, QLatin1Char('x'));
         QTest::newRow("integers, null first") << FieldType::Integer << 0 << QVariantList{QVariant(), 5LL, QVariant(), -7LL};
+        // Values kept in four bytes until one does not fit them.
+        QTest::newRow("integers past four bytes")
+            << FieldType::Integer << 0 << QVariantList{2147483647LL, -2147483648LL, 2147483648LL, -1LL};
+        QTest::newRow("decimals past four bytes") << FieldType::Decimal << 2
+                                                  << QVariantList{Decimal::parse("1.25")->toVariant(),
+                                                                  Decimal::parse("99999999.99")->toVariant(),
+                                                                  Decimal::parse("-0.01")->toVariant()};
+        QTest::newRow("date-times with milliseconds after whole seconds")
+            << FieldType::DateTime << 0
+            << QVariantList{QDateTime(QDate(2026, 3, 14), QTime(9, 30)), QDateTime(QDate(2026, 3, 14), QTime(9, 30, 1, 5)),
+                            QDateTime(QDate(2000, 1, 1), QTime(0, 0))};
+        QTest::newRow("date-times beyond 68 years of 2000")
+            << FieldType::DateTime << 0
+            << QVariantList{QDateTime(QDate(2067, 1, 1), QTime(23, 59, 59)), QDateTime(QDate(2069, 1, 1), QTime(0, 0, 1)),
+                            QDateTime(QDate(1931, 1, 1), QTime(12, 0))};
         QTest::newRow("decimals beyond 64 bits") << FieldType::Decimal << 2
                                                  << QVariantList{Decimal::parse("123456789012345678901234.56")->toVariant(),
                                                                  QVariant(), Decimal::parse("-0.01")->toVariant()};
@@ -1255,6 +1273,11 @@ private slots:
             lengths << QString(QChar(u'a' + n - 1)) + QStringLiteral("0123456789abcdefgh").left(n - 1);
         lengths << lengths[10];
         QTest::newRow("texts of every short length") << FieldType::Memo << 0 << lengths;
+        // Where a text's length takes one, two and three bytes before it.
+        QTest::newRow("texts at the limits of their lengths' bytes")
+            << FieldType::Memo << 0
+            << QVariantList{QString(127, 'a'), QString(128, 'b'), QString(16383, 'c'), QString(16384, 'd'), QString("e"),
+                            QString(127, 'a')};
         QTest::newRow("blobs") << FieldType::Blob << 0 << QVariantList{QByteArray("a\0b", 3), QByteArray(), QVariant()};
         QTest::newRow("floats and booleans") << FieldType::Float << 0 << QVariantList{0.1, -0.0, 1e300};
         QTest::newRow("booleans") << FieldType::Boolean << 0 << QVariantList{true, false, QVariant()};
@@ -1422,6 +1445,43 @@ private slots:
         ds.setRecNo(2);
         QCOMPARE(name->asString(), QString("乙"));
         QCOMPARE(money->value(), dec("0.20"));
+    }
+
+    // Date-time texts as SQLite keeps them read at the open as the field's own
+    // conversion reads them: the forms read straight, and the near-alike ones left to it.
+    void dateTimeTextsReadAsConverted()
+    {
+        ScratchDb db(Backend::SQLite);
+        runSql(db.name(), "CREATE TABLE T_WHEN (ID INTEGER NOT NULL PRIMARY KEY, AT DATETIME, ON_DAY DATE)");
+        const QStringList texts{"2026-03-14 09:30:05", "2026-03-14", "0001-01-01 00:00:00", "2024-02-29 23:59:59",
+                                "9999-12-31 23:59:59", "2026-03-14 09:30:05.5", "2026-03-14 09:30:05.123456",
+                                "2026-03-14T09:30:05", "2026/03/14", "2026-3-14", "2026-03-14 9:30:05",
+                                "2026-03-14 09:30", "2026-03-14 09:3:05", "2026-03-14 24:00:00", "2026-03-1a"};
+        SqlQuery q;
+        q.setDatabaseName(db.name());
+        q.setSqlText("SELECT * FROM T_WHEN ORDER BY ID");
+        q.open(); // the fields, for their conversions
+        QList<QVariant> wantAt, wantDay;
+        for (int i = 0; i < int(texts.size()); ++i) {
+            QVariant at, day;
+            try {
+                at = q["AT"]->convert(texts[i]);
+                day = q["ON_DAY"]->convert(texts[i]);
+            } catch (const ConvertError &) {
+                continue; // not read by either
+            }
+            runSql(db.name(), "INSERT INTO T_WHEN VALUES (?, ?, ?)", {i, texts[i], texts[i]});
+            wantAt << at;
+            wantDay << day;
+        }
+        QVERIFY(wantAt.size() >= 8);
+        q.close();
+        q.open();
+        QCOMPARE(q.recordCount(), wantAt.size());
+        for (int r = 0; r < int(wantAt.size()); ++r, q.next()) {
+            QCOMPARE(q["AT"]->value(), wantAt[r]);
+            QCOMPARE(q["ON_DAY"]->value(), wantDay[r]);
+        }
     }
 
     // A fixed-width CHAR column (one made outside the program's schema) reads without
