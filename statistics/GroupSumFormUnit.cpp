@@ -35,15 +35,12 @@ namespace {
 
 TFieldsData field(const char *name, const QString &caption, const char *type, const char *kind, const char *footer = "")
 {
-    return {.FieldName = QString::fromLatin1(name), .Caption = caption, .DataType = QString::fromLatin1(type),
-            .FindKind = QString::fromLatin1(kind), .FindTable = *kind ? QStringLiteral("A") : QString(),
-            .Footer = QString::fromUtf8(footer)};
+    return StatColumn(name, caption, type, footer, kind, *kind ? "A" : "");
 }
 void addAudit(TFieldsDataArray &a)
 {
-    a << field("NOTE", QStringLiteral("备注"), "C", "T") << field("CREATE_NAME", QStringLiteral("建档人员"), "C", "T")
-      << field("CREATE_DATE", QStringLiteral("建档日期"), "D", "D") << field("EDIT_NAME", QStringLiteral("修改人员"), "C", "T")
-      << field("EDIT_DATE", QStringLiteral("修改日期"), "D", "D");
+    a << field("NOTE", QStringLiteral("备注"), "C", "T");
+    AppendAuditColumns(a, {"CREATE_NAME", "CREATE_DATE", "EDIT_NAME", "EDIT_DATE"}, "A");
 }
 
 // The room picker's search entry: the picked region or room (its condition is the picker's).
@@ -51,12 +48,6 @@ TFieldsData placeSearch()
 {
     TFieldsData d = field("HOUSE_ADD", QStringLiteral("房产地址"), "C", "BS");
     d.FindTable.clear();
-    d.Visible = false;
-    return d;
-}
-TFieldsData hidden(const char *name, const QString &caption)
-{
-    TFieldsData d = field(name, caption, "C", "");
     d.Visible = false;
     return d;
 }
@@ -81,8 +72,8 @@ TFieldsDataArray sellerLineColumns()
       << field("SELL_EMPLOYEE_RATE", QStringLiteral("佣金比例"), "N", "")
       << field("SELL_EMPLOYEE_MONEY", QStringLiteral("销售佣金"), "N", "", "@Sum");
     addAudit(a);
-    a << hidden("MONEY_RECORD_ID", QStringLiteral("MONEY_RECORD_ID")) << hidden("ROOM_RECORD_ID", QStringLiteral("ROOM_RECORD_ID"))
-      << hidden("HOUSE_ADD", QStringLiteral("房产地址")) << hidden("ROOM_ID", QStringLiteral("房号"));
+    a << HiddenColumn("MONEY_RECORD_ID") << HiddenColumn("ROOM_RECORD_ID") << HiddenColumn("HOUSE_ADD", QStringLiteral("房产地址"))
+      << HiddenColumn("ROOM_ID", QStringLiteral("房号"));
     return a;
 }
 
@@ -94,9 +85,18 @@ TFieldsDataArray feeColumns()
     a[0].FindField = QStringLiteral("已审核;未审核");
     TFieldsData client = field("CLIENT_NAME", ReadRoomCaption(QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), true), "C", "T");
     client.FindTable = QStringLiteral("B");
-    a << client << field("VERIFY_NAME", QStringLiteral("审核人员"), "C", "T") << field("VERIFY_DATE", QStringLiteral("审核日期"), "D", "D");
+    a << client;
+    AppendAuditColumns(a, {"VERIFY_NAME", "VERIFY_DATE"}, "A");
     addAudit(a);
     return a;
+}
+
+// The print key in `templateTable`; the records' list keeps its grid's layout too.
+TWindowDescription groupWindow(const char *key, const char *templateTable, const char *designCaption, const char *exportName,
+                               bool layout = false)
+{
+    return StatisticsDescription(QString::fromLatin1(key), layout ? QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE") : QString(),
+                                 QString::fromLatin1(templateTable), QString::fromUtf8(designCaption), QString::fromUtf8(exportName));
 }
 
 } // namespace
@@ -115,13 +115,11 @@ const TGroupSumDesign &SellRoomEmployeeMoneySumDesign()
         .SortItems = {QStringLiteral("按销售人员排序"), QStringLiteral("按销售佣金排序")},
         .NodeMessage = QStringLiteral("必须选择一个房产项目(节点)"),
         .ComposeName = kStatisticsGroup,
+        .Window = groupWindow("SellRoomEmployeeMoneySumForm", "SYS_PRINT_ROOM_MONEY_TABLE", "设置销售人员销售佣金统计报表(单表报表模版)",
+                              "销售人员销售佣金统计报表"),
         .Columns = sellerColumns,
         .DrillCaption = QStringLiteral("佣金明细显示"),
         .DrillEmptyMessage = QStringLiteral("没有销售人员销售佣金统计资料,不能有相关明细资料"),
-        .PrintIndex = QStringLiteral("SellRoomEmployeeMoneySumForm"),
-        .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE"),
-        .DesignCaption = QStringLiteral("设置销售人员销售佣金统计报表(单表报表模版)"),
-        .ExportReportName = QStringLiteral("销售人员销售佣金统计报表"),
         .PrintMasterPart = false,
         .CancelCaption = QStringLiteral("查找条件："),
     };
@@ -142,11 +140,9 @@ const TGroupSumDesign &SellCommissionSumDesign()
         .SortItems = {QStringLiteral("按代办费用名称排序"), QStringLiteral("按费用金额排序")},
         .NodeMessage = QStringLiteral("必须选择一个房产项目(节点)"),
         .ComposeName = kStatisticsGroup,
+        .Window = groupWindow("SellCommissionSumForm", "SYS_PRINT_SUM_MONEY_TABLE", "设置房产销售代办费用统计报表(单表报表模版)",
+                              "房产销售代办费用统计报表"),
         .Columns = feeColumns,
-        .PrintIndex = QStringLiteral("SellCommissionSumForm"),
-        .TemplateTable = QStringLiteral("SYS_PRINT_SUM_MONEY_TABLE"),
-        .DesignCaption = QStringLiteral("设置房产销售代办费用统计报表(单表报表模版)"),
-        .ExportReportName = QStringLiteral("房产销售代办费用统计报表"),
     };
     return d;
 }
@@ -172,12 +168,9 @@ const TGroupSumDesign &SellRoomEmployeeMoneyDesign()
         .RoomCardMessageEmpty = QStringLiteral("没有房产销售人员佣金资料,不能有相关房产和客户资料"),
         .RoomCardMessageNoRoom = QStringLiteral("没有该房产销售人员佣金的相关房产和客户资料"),
         .ComposeName = kSalesGroup,
-        .LayoutFormName = QStringLiteral("SellRoomEmployeeMoneyForm"),
+        .Window = groupWindow("SellRoomEmployeeMoneyForm", "SYS_PRINT_ROOM_MONEY_TABLE", "设置销售人员销售佣金报表(单表报表模版)",
+                              "销售人员销售佣金报表", true),
         .Columns = sellerLineColumns,
-        .PrintIndex = QStringLiteral("SellRoomEmployeeMoneyForm"),
-        .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE"),
-        .DesignCaption = QStringLiteral("设置销售人员销售佣金报表(单表报表模版)"),
-        .ExportReportName = QStringLiteral("销售人员销售佣金报表"),
         .PrintMasterPart = false,
         .PrintFields = {"ROOM_ADD", "HOUSE_ADD", "ROOM_ID", "SELL_EMPLOYEE_NAME", "SELL_EMPLOYEE_PAY_MONEY", "SELL_EMPLOYEE_RATE",
                         "SELL_EMPLOYEE_MONEY", "NOTE", "CREATE_DATE", "CREATE_NAME", "EDIT_DATE", "EDIT_NAME"},
@@ -230,18 +223,16 @@ TGroupSumForm::TGroupSumForm(QWidget *owner, const TGroupSumDesign &design) : TR
         SeedRoomFieldTable(QyFieldName);
     }
 
-    m_columns = MakeFieldsData(design.Columns());
+    TWindowDescription window = design.Window;
+    window.Fields = design.Columns();
+    Query->DBNGride = DBGrid1;
+    DBGrid1->setDataSource(DS);
+    describe(window);
+    m_columns = describedFields();
     if (design.Lines)
         AddRoomPlaceField(Query);
     FormatSumFields(Query, design.Lines ? m_columns : TFieldsDataRef());
-    Query->SetFieldsData(m_columns);
-    Query->DBNGride = DBGrid1;
-    DBGrid1->setDataSource(DS);
-    DBGrid1->SetFieldsData(m_columns);
-    if (!design.LayoutFormName.isEmpty()) {
-        DBGrid1->StoreLayoutUnder(design.LayoutFormName, QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE"));
-        DBGrid1->SetColWidthChange = true;
-    }
+    DBGrid1->SetColWidthChange = !window.GridLayoutForm.isEmpty();
 
     FindFormDialog = MakeFindDialog(this, design.FindCaption);
     FindFormDialog->SqlType = urStandard;
@@ -412,37 +403,19 @@ void TGroupSumForm::roomCardClick()
 
 void TGroupSumForm::Print()
 {
-    PrintRequest p;
-    p.PrintIndex = m_design.PrintIndex;
-    p.TemplateTable = m_design.TemplateTable;
-    p.TemplateKind = 1;
-    p.DesignCaption = m_design.DesignCaption;
+    PrintRequest p = description().Print;
     QStringList fields = m_design.PrintFields;
     if (fields.isEmpty())
         fields << m_design.GroupColumn << m_design.SumColumns;
-    auto captionOf = [this](const QString &f) {
-        QString caption = f;
-        for (const TFieldsData &d : *m_columns)
-            if (d.FieldName == f)
-                caption = d.Caption;
-        return caption;
-    };
-    for (const QString &f : fields)
-        p.MasterFields.append({f, captionOf(f), QStringLiteral("M"), m_design.PrintMasterPart, true});
-    for (const QString &f : m_design.ExportFields.isEmpty() ? fields : m_design.ExportFields) {
-        p.ExportColumns.append({f, QString(), captionOf(f)});
-        const bool summed = m_design.SumColumns.contains(f);
-        p.ExportSums.append({summed                                           ? DBGrid1->FooterText(f)
-                             : f == m_design.GroupColumn && !m_design.Lines ? QStringLiteral("合计:")
-                                                                            : QString(),
-                             QString(), QString()});
-    }
-    p.BookmarkDataSet = Query;
-    p.ExportEnabled = true;
-    p.ExportDataSet = Query;
-    p.ExportReportName = m_design.ExportReportName;
-    p.ExportSerialColumn = true;
-    OpenPrintEntry(this, p, {.LockedButton = button_print});
+    AddPrintedColumns(
+        p, m_columns, fields,
+        [this](const QString &f) {
+            return m_design.SumColumns.contains(f)                      ? DBGrid1->FooterText(f)
+                   : f == m_design.GroupColumn && !m_design.Lines ? QStringLiteral("合计:")
+                                                                    : QString();
+        },
+        QStringLiteral("M"), m_design.PrintMasterPart, m_design.ExportFields);
+    PrintStatistics(this, p, Query, button_print);
 }
 
 class TSellRoomEmployeeMoneySumForm : public TGroupSumForm {

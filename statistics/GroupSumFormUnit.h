@@ -7,6 +7,7 @@
 // a salesperson form one row of their own, and its list shows exactly those lines.
 #include "SalesWindowParts.h"
 #include "RegionTreeForm.h"
+#include "WindowDescription.h"
 
 #include <QPointer>
 
@@ -40,14 +41,11 @@ struct TGroupSumDesign {
     QString RoomCardMessageEmpty;
     QString RoomCardMessageNoRoom;
     QString ComposeName;    // the rights group
-    QString LayoutFormName; // the grid layout kept per user; empty: none
+    // The print key and, for the records themselves, the grid's stored layout.
+    TWindowDescription Window;
     TFieldsDataArray (*Columns)() = nullptr;
     QString DrillCaption;  // empty: no list behind a row
     QString DrillEmptyMessage;
-    QString PrintIndex;
-    QString TemplateTable;
-    QString DesignCaption;
-    QString ExportReportName;
     bool PrintMasterPart = true; // the print fields offered to the template's master part
     QStringList PrintFields;     // empty: the group column and the sums
     QStringList ExportFields;    // empty: the print fields

@@ -36,17 +36,14 @@ struct TRegionSumDesign {
     QString Caption;
     QString Program;
     QString FindCaption;
-    QString LayoutFormName;
-    QString CancelCondition; // a condition no record meets (search cancelled at show)
+    // The grid's stored layout and the print key (StatisticsDescription).
+    TWindowDescription Window;
     RegionSumMeasure Measure;
     // Search entries and grid columns; the room statistics take theirs from the
     // room field settings, in the settings' order (`RoomFields`).
     TFieldsDataArray (*Columns)(const QList<RoomFieldSetting> &settings) = nullptr;
     bool RoomFields = false;
     QList<RegionDrillButton> Buttons;
-    QString PrintIndex;
-    QString DesignCaption;
-    QString ExportReportName;
     bool ReportNameWithRegion = false;
     // Grid columns printed, in order; with `RoomFields`, then every area and
     // amount column of the descriptors that the rows carry.

@@ -17,7 +17,6 @@
 #include "SalesWindowParts.h"
 #include "SelectEmployeeFormUnit.h"
 #include "SelectItemUnit.h"
-#include "SetPayDatePromptFormUnit.h"
 #include "SetStatusFormUnit.h"
 #include "StatisticsParts.h"
 #include "WindowKinds.h"
@@ -45,44 +44,27 @@ const QStringList kOrders{
     QStringLiteral(" ORDER BY A.CHARGE_SUM_MONEY DESC,B.HOUSE_ORDER_ID,B.ROOM_ID,A.CHARGE_LIMIT_DATE,B.CLIENT_NAME"),
     QStringLiteral(" ORDER BY A.CHARGE_OWE_MONEY DESC,B.HOUSE_ORDER_ID,B.ROOM_ID,A.CHARGE_LIMIT_DATE,B.CLIENT_NAME")};
 
-TFieldsData d(const char *name, const QString &caption, const char *type, const char *kind, const char *table,
-              const char *footer = "")
-{
-    return {.FieldName = QString::fromLatin1(name), .Caption = caption, .DataType = QString::fromLatin1(type),
-            .FindKind = QString::fromLatin1(kind), .FindTable = QString::fromLatin1(table), .Footer = QString::fromUtf8(footer)};
-}
-
 TFieldsDataArray columns()
 {
-    TFieldsDataArray a;
-    TFieldsData status = d("STATUS", QStringLiteral("状态"), "C", "B", "A", "合计");
-    status.FindField = QStringLiteral("未审核;已审核");
-    status.Width = 8;
-    a << status << d("ROOM_ADD", QStringLiteral("房产位置"), "C", "", "", "@Count")
-      << d("CLIENT_NAME", ReadRoomCaption(QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), false), "C", "T", "B");
-    TFieldsData item = d("CHARGE_ITEM_NAME", QStringLiteral("款项名称"), "C", "T", "A");
-    item.Width = 20;
-    a << item << d("CHARGE_LIMIT_DATE", QStringLiteral("付款期限"), "D", "D", "A");
-    static const char *money[] = {"CHARGE_CORPUS_MONEY", "CHARGE_ACCRUAL_MONEY", "CHARGE_SUM_MONEY", "CHARGE_PAY_MONEY", "CHARGE_OWE_MONEY"};
-    static const char *captions[] = {"应付本金", "应付利息", "应付合计", "已付金额", "未付金额"};
-    for (int i = 0; i < 5; ++i)
-        a << d(money[i], QString::fromUtf8(captions[i]), "N", "T", "A", "@Sum");
+    TFieldsDataArray a{StatColumn("STATUS", QStringLiteral("状态"), "C", "合计", "B", "A", "未审核;已审核"),
+                       StatColumn("ROOM_ADD", QStringLiteral("房产位置"), "C", "@Count"),
+                       StatColumn("CLIENT_NAME", ReadRoomCaption(QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), false), "C",
+                                  "", "T", "B"),
+                       StatColumn("CHARGE_ITEM_NAME", QStringLiteral("款项名称"), "C", "", "T", "A"),
+                       StatColumn("CHARGE_LIMIT_DATE", QStringLiteral("付款期限"), "D", "", "D", "A")};
+    a[0].Width = 8;
+    a[3].Width = 20;
+    AppendPlanMoneyColumns(a, "T");
     const QString seller = ReadRoomCaption(QStringLiteral("SELL_EMPLOYEE_NAME"), QString(), false);
     if (!seller.isEmpty()) {
         // For the search and the printouts: the list reads it, the grid shows no column of it.
-        TFieldsData s = d("SELL_EMPLOYEE_NAME", seller, "C", "T", "B");
+        TFieldsData s = StatColumn("SELL_EMPLOYEE_NAME", seller, "C", "", "T", "B");
         s.Width = -1;
         a << s;
     }
-    a << d("NOTE", QStringLiteral("备注"), "C", "T", "A") << d("CREATE_NAME", QStringLiteral("建档人员"), "C", "T", "A")
-      << d("CREATE_DATE", QStringLiteral("建档日期"), "D", "D", "A") << d("EDIT_NAME", QStringLiteral("修改人员"), "C", "T", "A")
-      << d("EDIT_DATE", QStringLiteral("修改日期"), "D", "D", "A") << d("VERIFY_NAME", QStringLiteral("审核人员"), "C", "T", "A")
-      << d("VERIFY_DATE", QStringLiteral("审核日期"), "D", "D", "A");
-    TFieldsData room = d("ROOM_RECORD_ID", QStringLiteral("ROOM_RECORD_ID"), "C", "", "");
-    room.Visible = false;
-    TFieldsData line = d("CHARGE_OUGHT_ID", QStringLiteral("序号"), "C", "", "");
-    line.Visible = false;
-    a << room << line;
+    a << StatColumn("NOTE", QStringLiteral("备注"), "C", "", "T", "A");
+    AppendAuditColumns(a, {"CREATE_NAME", "CREATE_DATE", "EDIT_NAME", "EDIT_DATE", "VERIFY_NAME", "VERIFY_DATE"}, "A");
+    a << HiddenColumn("ROOM_RECORD_ID") << HiddenColumn("CHARGE_OUGHT_ID", QStringLiteral("序号"));
     return a;
 }
 
@@ -105,10 +87,6 @@ TSellClientOughtMoneyForm::TSellClientOughtMoneyForm(QWidget *owner) : TRegionTr
         setButtonVisible(b, true);
     button_check->setText(QStringLiteral("审核"));
     Button_Other->setText(QStringLiteral("设置"));
-    // The only write: the status of one line, located by its key as read.
-    setTable(QStringLiteral("KQ_CLIENT_OUGHT_MONEY_TABLE"), {},
-             {QStringLiteral("CHARGE_OUGHT_ID"), QStringLiteral("ROOM_RECORD_ID"), QStringLiteral("STATUS"),
-              QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")});
     Query->setStatusEditEndValue(QStringLiteral("已审核"));
 
     auto *right = placeRegionTree(Panel1, 220);
@@ -134,13 +112,20 @@ TSellClientOughtMoneyForm::TSellClientOughtMoneyForm(QWidget *owner) : TRegionTr
     bar->addStretch(1);
     right->addLayout(bar);
 
-    m_columns = MakeFieldsData(columns());
-    FormatSumFields(Query);
-    Query->SetFieldsData(m_columns);
     Query->DBNGride = DBGrid1;
     DBGrid1->setDataSource(DS);
-    DBGrid1->SetFieldsData(m_columns);
-    DBGrid1->StoreLayoutUnder(QStringLiteral("SellClientOughtMoneyForm"), QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE"));
+    TWindowDescription window =
+        StatisticsDescription(QStringLiteral("SellClientOughtMoney"), QString(), QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE"),
+                              QStringLiteral("设置房产销售付款计划报表(单表报表模版)"), QStringLiteral("房产销售付款计划报表"));
+    // The only write: the status of one line, located by its key as read.
+    window.Table = QStringLiteral("KQ_CLIENT_OUGHT_MONEY_TABLE");
+    window.ModifyColumns = QStringList{"CHARGE_OUGHT_ID", "ROOM_RECORD_ID", "STATUS", "VERIFY_NAME", "VERIFY_DATE"};
+    window.Fields = columns();
+    window.GridLayoutForm = QStringLiteral("SellClientOughtMoneyForm");
+    window.GridLayoutTable = QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE");
+    describe(window);
+    m_columns = describedFields();
+    FormatSumFields(Query);
     DBGrid1->SetColWidthChange = true;
     DBGrid1->SaveOrder = true;
     ColourRows(DBGrid1, Query, PlanLineColour);
@@ -306,32 +291,18 @@ void TSellClientOughtMoneyForm::receiptsClick()
 
 void TSellClientOughtMoneyForm::Print()
 {
-    PrintRequest p;
-    p.PrintIndex = QStringLiteral("SellClientOughtMoney");
-    p.TemplateTable = QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE");
-    p.TemplateKind = 1;
-    p.DesignCaption = QStringLiteral("设置房产销售付款计划报表(单表报表模版)");
-    QStringList fields{"STATUS", "HOUSE_ADD", "ROOM_ID", "ROOM_ADD", "CLIENT_NAME", "CHARGE_ITEM_NAME", "CHARGE_LIMIT_DATE",
-                       "CHARGE_CORPUS_MONEY", "CHARGE_ACCRUAL_MONEY", "CHARGE_SUM_MONEY", "CHARGE_PAY_MONEY", "CHARGE_OWE_MONEY"};
+    PrintRequest p = description().Print;
+    QStringList fields = QStringList{"STATUS", "HOUSE_ADD", "ROOM_ID", "ROOM_ADD", "CLIENT_NAME", "CHARGE_ITEM_NAME",
+                                     "CHARGE_LIMIT_DATE"} + kPlanMoneyColumns;
     for (const TFieldsData &c : *m_columns)
         if (c.FieldName == QLatin1String("SELL_EMPLOYEE_NAME"))
             fields << c.FieldName;
     fields << QStringList{"NOTE", "CREATE_NAME", "CREATE_DATE", "EDIT_NAME", "EDIT_DATE", "VERIFY_NAME", "VERIFY_DATE"};
-    for (const QString &f : fields) {
-        QString caption = f == QLatin1String("HOUSE_ADD") ? QStringLiteral("房产地址") : f == QLatin1String("ROOM_ID") ? QStringLiteral("房号") : f;
-        for (const TFieldsData &c : *m_columns)
-            if (c.FieldName == f)
-                caption = c.Caption;
-        p.MasterFields.append({f, caption, QStringLiteral("D"), false, true});
-        p.ExportColumns.append({f, QString(), caption});
-        p.ExportSums.append({f.contains(QLatin1String("_MONEY")) ? DBGrid1->FooterText(f) : QString(), QString(), QString()});
-    }
-    p.BookmarkDataSet = Query;
-    p.ExportEnabled = true;
-    p.ExportDataSet = Query;
-    p.ExportReportName = QStringLiteral("房产销售付款计划报表");
-    p.ExportSerialColumn = true;
-    OpenPrintEntry(this, p, {.LockedButton = button_print});
+    AddPrintedColumns(
+        p, m_columns, fields,
+        [this](const QString &f) { return f.contains(QLatin1String("_MONEY")) ? DBGrid1->FooterText(f) : QString(); },
+        QStringLiteral("D"), false, {}, {{"HOUSE_ADD", QStringLiteral("房产地址")}, {"ROOM_ID", QStringLiteral("房号")}});
+    PrintStatistics(this, p, Query, button_print);
 }
 
 VELMORA_REGISTER_KIND(kinds::SellClientOughtMoney, TSellClientOughtMoneyForm);

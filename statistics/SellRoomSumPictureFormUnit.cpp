@@ -120,7 +120,8 @@ TSellRoomSumPictureForm::TSellRoomSumPictureForm(QWidget *owner) : TRegionTreeFo
                        << TFieldsData{.FieldName = "HOUSE_ADD", .Caption = "房产地址", .DataType = "C", .Visible = false,
                                       .FindKind = "T", .FindTable = "B"};
     AppendRoomFindFields(fields, ReadRoomFieldSettings(QyFieldName), RoomColumnsUse::Chart, false);
-    m_columns = MakeFieldsData(fields.Descriptors);
+    describe({.Fields = fields.Descriptors});
+    m_columns = describedFields();
     m_find = MakeFindDialog(this, QStringLiteral("房产销售资料"));
     m_find->SqlType = urStandard;
     m_find->PopupWindow = [this](QString &value, QString &id, QString &field) {

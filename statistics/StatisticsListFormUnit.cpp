@@ -28,43 +28,41 @@ namespace velmora {
 
 namespace {
 
-TFieldsData col(const char *name, const QString &caption, const char *type, const char *footer = "", bool visible = true)
+// The audit columns as the lists show them: the verifier, then the last and the first writer.
+const QStringList kListAudit{"VERIFY_NAME", "VERIFY_DATE", "EDIT_NAME", "EDIT_DATE", "CREATE_NAME", "CREATE_DATE"};
+
+// The lists keep their layouts in the table of shown money records.
+TWindowDescription listWindow(const char *key, const char *templateTable, const char *designCaption, const char *exportName)
 {
-    return {.FieldName = QString::fromLatin1(name), .Caption = caption, .DataType = QString::fromLatin1(type),
-            .Visible = visible, .Footer = QString::fromUtf8(footer)};
+    return StatisticsDescription(QString::fromLatin1(key), QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE"), QString::fromLatin1(templateTable),
+                                 QString::fromUtf8(designCaption), QString::fromUtf8(exportName));
 }
-void addAudit(TFieldsDataArray &a)
-{
-    a << col("VERIFY_NAME", QStringLiteral("审核人员"), "C") << col("VERIFY_DATE", QStringLiteral("审核日期"), "D")
-      << col("EDIT_NAME", QStringLiteral("修改人员"), "C") << col("EDIT_DATE", QStringLiteral("修改日期"), "D")
-      << col("CREATE_NAME", QStringLiteral("建档人员"), "C") << col("CREATE_DATE", QStringLiteral("建档日期"), "D");
-}
+
 QString clientCaption() { return ReadRoomCaption(QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), true); }
 
 TFieldsDataArray feeColumns()
 {
     TFieldsDataArray a;
-    a << col("STATUS", QStringLiteral("状态"), "C", "合计:") << col("PAY_COMMISSION_DATE", QStringLiteral("付款日期"), "D", "@Count")
-      << RoomPlaceColumn() << col("CLIENT_NAME", clientCaption(), "C")
-      << col("PAY_COMMISSION_NAME", QStringLiteral("帐款名称"), "C") << col("PAY_COMMISSION_MONEY", QStringLiteral("付款金额"), "N", "@Sum")
-      << col("PAY_COMMISSION_ID", QStringLiteral("票据编号"), "C") << col("PAY_EMPLOYEE_NAME", QStringLiteral("经办人员"), "C")
-      << col("NOTE", QStringLiteral("备注"), "C");
-    addAudit(a);
-    a << col("ROOM_RECORD_ID", QStringLiteral("ROOM_RECORD_ID"), "C", "", false);
+    a << StatColumn("STATUS", QStringLiteral("状态"), "C", "合计:") << StatColumn("PAY_COMMISSION_DATE", QStringLiteral("付款日期"), "D", "@Count")
+      << RoomPlaceColumn() << StatColumn("CLIENT_NAME", clientCaption(), "C")
+      << StatColumn("PAY_COMMISSION_NAME", QStringLiteral("帐款名称"), "C")
+      << StatColumn("PAY_COMMISSION_MONEY", QStringLiteral("付款金额"), "N", "@Sum")
+      << StatColumn("PAY_COMMISSION_ID", QStringLiteral("票据编号"), "C") << StatColumn("PAY_EMPLOYEE_NAME", QStringLiteral("经办人员"), "C")
+      << StatColumn("NOTE", QStringLiteral("备注"), "C");
+    AppendAuditColumns(a, kListAudit);
+    a << HiddenColumn("ROOM_RECORD_ID");
     return a;
 }
 TFieldsDataArray planColumns()
 {
     TFieldsDataArray a;
-    a << col("STATUS", QStringLiteral("状态"), "C", "合计") << RoomPlaceColumn()
-      << col("CLIENT_NAME", clientCaption(), "C") << col("CHARGE_ITEM_NAME", QStringLiteral("款项名称"), "C", "@Count")
-      << col("CHARGE_LIMIT_DATE", QStringLiteral("付款期限"), "D")
-      << col("CHARGE_CORPUS_MONEY", QStringLiteral("应付本金"), "N", "@Sum") << col("CHARGE_ACCRUAL_MONEY", QStringLiteral("应付利息"), "N", "@Sum")
-      << col("CHARGE_SUM_MONEY", QStringLiteral("应付合计"), "N", "@Sum") << col("CHARGE_PAY_MONEY", QStringLiteral("已付金额"), "N", "@Sum")
-      << col("CHARGE_OWE_MONEY", QStringLiteral("未付金额"), "N", "@Sum") << col("NOTE", QStringLiteral("备注"), "C");
-    addAudit(a);
-    a << col("ROOM_RECORD_ID", QStringLiteral("ROOM_RECORD_ID"), "C", "", false)
-      << col("CHARGE_OUGHT_ID", QStringLiteral("序号"), "C", "", false);
+    a << StatColumn("STATUS", QStringLiteral("状态"), "C", "合计") << RoomPlaceColumn()
+      << StatColumn("CLIENT_NAME", clientCaption(), "C") << StatColumn("CHARGE_ITEM_NAME", QStringLiteral("款项名称"), "C", "@Count")
+      << StatColumn("CHARGE_LIMIT_DATE", QStringLiteral("付款期限"), "D");
+    AppendPlanMoneyColumns(a);
+    a << StatColumn("NOTE", QStringLiteral("备注"), "C");
+    AppendAuditColumns(a, kListAudit);
+    a << HiddenColumn("ROOM_RECORD_ID") << HiddenColumn("CHARGE_OUGHT_ID", QStringLiteral("序号"));
     a[0].Width = 8;
     a[3].Width = 20;
     return a;
@@ -72,12 +70,12 @@ TFieldsDataArray planColumns()
 TFieldsDataArray sellerColumns()
 {
     TFieldsDataArray a;
-    a << RoomPlaceColumn(QStringLiteral("合计:")) << col("SELL_EMPLOYEE_NAME", QStringLiteral("销售人员"), "C", "@Count")
-      << col("SELL_EMPLOYEE_PAY_MONEY", QStringLiteral("销售金额"), "N", "@Sum") << col("SELL_EMPLOYEE_RATE", QStringLiteral("佣金比例"), "N")
-      << col("SELL_EMPLOYEE_MONEY", QStringLiteral("销售佣金"), "N", "@Sum") << col("NOTE", QStringLiteral("备注"), "C")
-      << col("EDIT_NAME", QStringLiteral("修改人员"), "C") << col("EDIT_DATE", QStringLiteral("修改日期"), "D")
-      << col("CREATE_NAME", QStringLiteral("建档人员"), "C") << col("CREATE_DATE", QStringLiteral("建档日期"), "D")
-      << col("ROOM_RECORD_ID", QStringLiteral("ROOM_RECORD_ID"), "C", "", false);
+    a << RoomPlaceColumn(QStringLiteral("合计:")) << StatColumn("SELL_EMPLOYEE_NAME", QStringLiteral("销售人员"), "C", "@Count")
+      << StatColumn("SELL_EMPLOYEE_PAY_MONEY", QStringLiteral("销售金额"), "N", "@Sum")
+      << StatColumn("SELL_EMPLOYEE_RATE", QStringLiteral("佣金比例"), "N")
+      << StatColumn("SELL_EMPLOYEE_MONEY", QStringLiteral("销售佣金"), "N", "@Sum") << StatColumn("NOTE", QStringLiteral("备注"), "C");
+    AppendAuditColumns(a, kListAudit.mid(2));
+    a << HiddenColumn("ROOM_RECORD_ID");
     return a;
 }
 
@@ -93,12 +91,7 @@ const TStatisticsListDesign &ShowSellRoomDesign()
         .OrderBy = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID"),
         .RoomColumns = true,
         .Colours = ListColours::RoomStatus,
-        .LayoutFormName = QStringLiteral("ShowSellRoomForm"),
-        .LayoutTable = QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE"),
-        .PrintIndex = QStringLiteral("ShowSellRoomForm"),
-        .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_TABLE"),
-        .DesignCaption = QStringLiteral("设置房产资料列表报表(单表报表模版)"),
-        .ExportReportName = QStringLiteral("房产资料"),
+        .Window = listWindow("ShowSellRoomForm", "SYS_PRINT_ROOM_TABLE", "设置房产资料列表报表(单表报表模版)", "房产资料"),
     };
     return d;
 }
@@ -116,12 +109,8 @@ const TStatisticsListDesign &ShowPayCommissionMoneyDesign()
                        QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME,A.PAY_COMMISSION_DATE,A.PAY_COMMISSION_MONEY DESC"),
                        QStringLiteral(" ORDER BY A.PAY_COMMISSION_MONEY DESC,A.PAY_COMMISSION_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME")},
         .Colours = ListColours::Unverified,
-        .LayoutFormName = QStringLiteral("ShowPayCommissionMoney"),
-        .LayoutTable = QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE"),
-        .PrintIndex = QStringLiteral("ShowPayCommissionMoney"),
-        .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE"),
-        .DesignCaption = QStringLiteral("设置房产销售已收代办费用资料报表(单表报表模版)"),
-        .ExportReportName = QStringLiteral("房产销售已收代办费用资料报表"),
+        .Window = listWindow("ShowPayCommissionMoney", "SYS_PRINT_ROOM_MONEY_TABLE", "设置房产销售已收代办费用资料报表(单表报表模版)",
+                             "房产销售已收代办费用资料报表"),
         .Columns = feeColumns,
     };
     return d;
@@ -142,12 +131,8 @@ const TStatisticsListDesign &ShowSellClientOughtDesign()
                        QStringLiteral(" ORDER BY A.CHARGE_SUM_MONEY DESC,A.CHARGE_LIMIT_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME"),
                        QStringLiteral(" ORDER BY A.CHARGE_OWE_MONEY DESC,A.CHARGE_LIMIT_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME")},
         .Colours = ListColours::PlanLines,
-        .LayoutFormName = QStringLiteral("ShowSellClientOughtForm"),
-        .LayoutTable = QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE"),
-        .PrintIndex = QStringLiteral("ShowSellClientOughtForm"),
-        .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE"),
-        .DesignCaption = QStringLiteral("设置房产销售付款计划资料报表(单表报表模版)"),
-        .ExportReportName = QStringLiteral("房产销售付款计划资料报表"),
+        .Window = listWindow("ShowSellClientOughtForm", "SYS_PRINT_ROOM_MONEY_TABLE", "设置房产销售付款计划资料报表(单表报表模版)",
+                             "房产销售付款计划资料报表"),
         .Columns = planColumns,
     };
     return d;
@@ -162,8 +147,8 @@ const TStatisticsListDesign &ShowSellRoomEmployeeMoneyDesign()
                                " FROM KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
         .OrderBy = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,A.SELL_EMPLOYEE_NAME,A.SELL_EMPLOYEE_MONEY DESC"),
         .RoomCard = true,
-        .LayoutFormName = QStringLiteral("ShowSellRoomEmployeeMoneyForm"),
-        .LayoutTable = QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE"),
+        .Window = StatisticsDescription(QStringLiteral("ShowSellRoomEmployeeMoneyForm"), QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE"),
+                                        QString(), QString(), QString()),
         .Columns = sellerColumns,
     };
     return d;
@@ -177,7 +162,7 @@ TStatisticsListForm::TStatisticsListForm(QWidget *owner, const TStatisticsListDe
     setFixedSize(790, 450);
     for (QPushButton *b : {button_add, button_edit, button_delete, button_save, button_cancel, button_find, button_Ok})
         b->hide();
-    if (design.PrintIndex.isEmpty())
+    if (design.Window.Print.PrintIndex.isEmpty())
         Button_Print->hide();
     auto *heading = new QHBoxLayout(Panel3);
     heading->setContentsMargins(5, 2, 5, 2);
@@ -186,15 +171,12 @@ TStatisticsListForm::TStatisticsListForm(QWidget *owner, const TStatisticsListDe
     KQ3DLabel1->setAlignment(Qt::AlignCenter);
     heading->addWidget(KQ3DLabel1);
 
-    if (design.RoomColumns)
-        buildRoomColumns();
-    else
-        m_columns = MakeFieldsData(design.Columns());
+    TWindowDescription window = design.Window;
+    window.Fields = design.RoomColumns ? buildRoomColumns() : design.Columns();
+    describe(window);
+    m_columns = describedFields();
     AddRoomPlaceField(Query);
     FormatSumFields(Query, m_columns);
-    Query->SetFieldsData(m_columns);
-    DBGrid->SetFieldsData(m_columns);
-    DBGrid->StoreLayoutUnder(design.LayoutFormName, design.LayoutTable);
     DBGrid->SetColWidthChange = true;
     if (design.Colours != ListColours::None)
         ColourRows(DBGrid, Query, [this](const Dataset *rows, int row) { return rowColour(rows, row); });
@@ -208,7 +190,7 @@ TStatisticsListForm::TStatisticsListForm(QWidget *owner, const TStatisticsListDe
 TStatisticsListForm::~TStatisticsListForm() = default;
 
 
-void TStatisticsListForm::buildRoomColumns()
+TFieldsDataArray TStatisticsListForm::buildRoomColumns()
 {
     QyFieldName = OpenRoomFieldSettings(this, false);
     QyStatusColor = MakeSalesQuery(this, "QyStatusColor");
@@ -231,10 +213,10 @@ void TStatisticsListForm::buildRoomColumns()
         fields.PrintFields.append({d.FieldName, d.Caption, QStringLiteral("M"), true, true});
     AppendRoomFindFields(fields, ReadRoomFieldSettings(QyFieldName), RoomColumnsUse::List,
                          ReadIdFlag(kShowAgentRoomsSetting));
-    m_columns = MakeFieldsData(fields.Descriptors);
     m_printFields = fields.PrintFields;
     m_sortCaptions = fields.SortCaptions;
     m_sortFields = fields.SortFields;
+    return fields.Descriptors;
 }
 
 QColor TStatisticsListForm::rowColour(const Dataset *rows, int row) const
@@ -334,13 +316,10 @@ void TStatisticsListForm::FormShow()
 
 void TStatisticsListForm::Print()
 {
-    if (!Rights.Print || m_design.PrintIndex.isEmpty())
+    PrintRequest p = description().Print;
+    if (!Rights.Print || p.PrintIndex.isEmpty())
         return;
-    PrintRequest p;
-    p.PrintIndex = m_design.PrintIndex;
-    p.TemplateTable = m_design.TemplateTable;
-    p.TemplateKind = 1;
-    p.DesignCaption = m_design.DesignCaption;
+    p.ExportReportName = ListTitle + p.ExportReportName;
     if (m_design.RoomColumns) {
         // Every print field, the areas, amounts and numbers with their footer totals.
         static const char *const summed[] = {"PUBLIC_AREA", "INSIDE_AREA", "BUILD_AREA", "_MONEY", "_NUMBER"};
@@ -352,20 +331,17 @@ void TStatisticsListForm::Print()
             p.ExportSums.append({sum ? DBGrid->FooterText(f.FieldName) : QString(), QString(), QString()});
         }
     } else {
-        for (const TFieldsData &d : *m_columns) {
-            if (!d.Visible)
-                continue;
-            p.MasterFields.append({d.FieldName, d.Caption, QStringLiteral("M"), true, true});
-            p.ExportColumns.append({d.FieldName, QString(), d.Caption});
-            p.ExportSums.append({d.Footer == QLatin1String("@Sum") ? DBGrid->FooterText(d.FieldName) : QString(), QString(), QString()});
-        }
+        QStringList shown, summed;
+        for (const TFieldsData &d : *m_columns)
+            if (d.Visible) {
+                shown << d.FieldName;
+                if (d.Footer == QLatin1String("@Sum"))
+                    summed << d.FieldName;
+            }
+        AddPrintedColumns(p, m_columns, shown,
+                          [&](const QString &f) { return summed.contains(f) ? DBGrid->FooterText(f) : QString(); });
     }
-    p.BookmarkDataSet = Query;
-    p.ExportEnabled = true;
-    p.ExportDataSet = Query;
-    p.ExportReportName = ListTitle + m_design.ExportReportName;
-    p.ExportSerialColumn = true;
-    OpenPrintEntry(this, p, {.LockedButton = Button_Print});
+    PrintStatistics(this, p, Query, Button_Print);
 }
 
 // The four lists, registered under their class names without the T.

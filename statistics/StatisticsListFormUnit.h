@@ -6,6 +6,7 @@
 #include "SalesWindowParts.h"
 #include "KQAppPopFormUnit.h"
 #include "FieldsData.h"
+#include "WindowDescription.h"
 #include "WindowRequests.h"
 
 #include <QColor>
@@ -34,12 +35,8 @@ struct TStatisticsListDesign {
     bool RoomColumns = false;
     ListColours Colours = ListColours::None;
     bool RoomCard = false;  // the room card of a record
-    QString LayoutFormName;
-    QString LayoutTable;
-    QString PrintIndex; // empty: the list does not print
-    QString TemplateTable;
-    QString DesignCaption;
-    QString ExportReportName;
+    // The grid's stored layout and the print key (none: the list does not print).
+    TWindowDescription Window;
     TFieldsDataArray (*Columns)() = nullptr; // the lists of money records
 };
 
@@ -78,7 +75,7 @@ private:
     QString askOrder() const;
     QColor rowColour(const Dataset *rows, int row) const;
     const TStatisticsListDesign &m_design;
-    void buildRoomColumns();
+    TFieldsDataArray buildRoomColumns();
     TFieldsDataRef m_columns;
     TPrintFieldsArray m_printFields; // the room list's; the others print their shown columns
     QStringList m_sortCaptions, m_sortFields;
