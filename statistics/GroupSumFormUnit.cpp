@@ -12,6 +12,7 @@
 #include "KQTreeViewUnit.h"
 #include "MoneyQueryDesign.h"
 #include "Prompt.h"
+#include "RoomFindFields.h"
 #include "SalesWindowParts.h"
 #include "SelectEmployeeFormUnit.h"
 #include "SelectFormUnit.h"
@@ -191,42 +192,26 @@ TGroupSumForm::TGroupSumForm(QWidget *owner, const TGroupSumDesign &design) : TR
         setButtonVisible(b, true);
 
     auto *right = placeRegionTree(Panel1, 200);
-    KQ3DLabel1 = new TKQ3DLabel(Panel1);
-    KQ3DLabel1->setObjectName(QStringLiteral("KQ3DLabel1"));
-    KQ3DLabel1->setAlignment(Qt::AlignCenter);
-    right->addWidget(KQ3DLabel1);
-    DBGrid1 = new TKQNDBGrid(Panel1);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    right->addWidget(DBGrid1, 1);
-    auto addButton = [&](const char *name, const QString &caption) {
-        auto *bar = new QHBoxLayout;
-        bar->addStretch(1);
-        auto *button = new QToolButton(Panel1);
-        button->setObjectName(QLatin1String(name));
-        button->setText(caption);
-        bar->addWidget(button);
-        bar->addStretch(1);
-        right->addLayout(bar);
-        return button;
-    };
+    KQ3DLabel1 = AddCaptionLabel(Panel1, right);
+    DBGrid1 = AddListGrid(Panel1, right, Query, DS);
+    QList<QPair<QString, QString>> buttons;
+    if (!design.DrillCaption.isEmpty())
+        buttons.append({QStringLiteral("SpeedButton4"), design.DrillCaption});
+    if (design.Lines)
+        buttons.append({QStringLiteral("SpeedButton10"), QStringLiteral("相关房产和客户资料")});
+    const QList<QToolButton *> bars = AddButtonBars(Panel1, right, buttons, true);
     if (!design.DrillCaption.isEmpty()) {
-        SpeedButton4 = addButton("SpeedButton4", design.DrillCaption);
+        SpeedButton4 = bars.first();
         setClickHandler(SpeedButton4, [this](QObject *) { drillClick(); });
     }
     if (design.Lines) {
-        SpeedButton10 = addButton("SpeedButton10", QStringLiteral("相关房产和客户资料"));
+        SpeedButton10 = bars.last();
         setClickHandler(SpeedButton10, [this](QObject *) { roomCardClick(); });
-        QyFieldName = MakeSalesQuery(this, "QyFieldName", QStringLiteral("SYS_ROOM_FIELD_TABLE"));
-        QyFieldName->setSql({QStringLiteral("SELECT  *  FROM  SYS_ROOM_FIELD_TABLE ORDER BY FIELD_ORDER")});
-        QyFieldName->OpenQuery();
-        SeedRoomFieldTable(QyFieldName);
+        QyFieldName = OpenRoomFieldSettings(this, true);
     }
 
     TWindowDescription window = design.Window;
     window.Fields = design.Columns();
-    Query->DBNGride = DBGrid1;
-    DBGrid1->setDataSource(DS);
     describe(window);
     m_columns = describedFields();
     if (design.Lines)

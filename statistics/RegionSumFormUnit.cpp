@@ -210,31 +210,14 @@ TRegionSumForm::TRegionSumForm(QWidget *owner, const TRegionSumDesign &design) :
     button_check->setText(QStringLiteral("审核"));
 
     auto *right = placeRegionTree(Panel1, 200);
-    auto *labelPanel = new QFrame(Panel1);
-    labelPanel->setFrameShape(QFrame::StyledPanel);
-    auto *labelLayout = new QHBoxLayout(labelPanel);
-    labelLayout->setContentsMargins(5, 2, 5, 2);
-    KQ3DLabel1 = new TKQ3DLabel(labelPanel);
-    KQ3DLabel1->setObjectName(QStringLiteral("KQ3DLabel1"));
-    KQ3DLabel1->setAlignment(Qt::AlignCenter);
-    labelLayout->addWidget(KQ3DLabel1);
-    right->addWidget(labelPanel);
-    DBGrid1 = new TKQNDBGrid(Panel1);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    right->addWidget(DBGrid1, 1);
-    auto *bar = new QHBoxLayout;
-    bar->addStretch(1);
-    for (const RegionDrillButton &b : design.Buttons) {
-        auto *button = new QToolButton(Panel1);
-        button->setObjectName(b.ObjectName);
-        button->setText(b.Caption);
-        bar->addWidget(button);
-        DrillButtons << button;
-        setClickHandler(button, [this, b, button](QObject *) { drillClick(b, button); });
-    }
-    bar->addStretch(1);
-    right->addLayout(bar);
+    KQ3DLabel1 = AddCaptionPanel(Panel1, right);
+    DBGrid1 = AddListGrid(Panel1, right, Query, DS);
+    QList<QPair<QString, QString>> buttons;
+    for (const RegionDrillButton &b : design.Buttons)
+        buttons.append({b.ObjectName, b.Caption});
+    DrillButtons = AddButtonBars(Panel1, right, buttons);
+    for (qsizetype i = 0; i < DrillButtons.size(); ++i)
+        setClickHandler(DrillButtons[i], [this, b = design.Buttons[i], button = DrillButtons[i]](QObject *) { drillClick(b, button); });
 
     QList<RoomFieldSetting> settings;
     if (design.RoomFields) {
@@ -243,8 +226,6 @@ TRegionSumForm::TRegionSumForm(QWidget *owner, const TRegionSumDesign &design) :
     }
     TWindowDescription window = design.Window;
     window.Fields = design.Columns(settings);
-    Query->DBNGride = DBGrid1;
-    DBGrid1->setDataSource(DS);
     describe(window);
     m_columns = describedFields();
     // The room columns stand in the settings' order.

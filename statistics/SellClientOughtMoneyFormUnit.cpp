@@ -14,6 +14,7 @@
 #include "MoneyQueryDesign.h"
 #include "PayDueCondition.h"
 #include "Prompt.h"
+#include "RoomFindFields.h"
 #include "SalesWindowParts.h"
 #include "SelectEmployeeFormUnit.h"
 #include "SelectItemUnit.h"
@@ -90,30 +91,14 @@ TSellClientOughtMoneyForm::TSellClientOughtMoneyForm(QWidget *owner) : TRegionTr
     Query->setStatusEditEndValue(QStringLiteral("已审核"));
 
     auto *right = placeRegionTree(Panel1, 220);
-    KQ3DLabel1 = new TKQ3DLabel(Panel1);
-    KQ3DLabel1->setObjectName(QStringLiteral("KQ3DLabel1"));
-    KQ3DLabel1->setAlignment(Qt::AlignCenter);
+    KQ3DLabel1 = AddCaptionLabel(Panel1, right);
     KQ3DLabel1->setCaption(QStringLiteral("查找条件："));
-    right->addWidget(KQ3DLabel1);
-    DBGrid1 = new TKQNDBGrid(Panel1);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    right->addWidget(DBGrid1, 1);
-    auto *bar = new QHBoxLayout;
-    bar->addStretch(1);
-    SpeedButton10 = new QToolButton(Panel1);
-    SpeedButton10->setObjectName(QStringLiteral("SpeedButton10"));
-    SpeedButton10->setText(QStringLiteral("相关房产和客户资料"));
-    SpeedButton1 = new QToolButton(Panel1);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("相关收款资料"));
-    bar->addWidget(SpeedButton10);
-    bar->addWidget(SpeedButton1);
-    bar->addStretch(1);
-    right->addLayout(bar);
+    DBGrid1 = AddListGrid(Panel1, right, Query, DS);
+    const QList<QToolButton *> buttons = AddButtonBars(
+        Panel1, right, {{QStringLiteral("SpeedButton10"), QStringLiteral("相关房产和客户资料")}, {QStringLiteral("SpeedButton1"), QStringLiteral("相关收款资料")}});
+    SpeedButton10 = buttons[0];
+    SpeedButton1 = buttons[1];
 
-    Query->DBNGride = DBGrid1;
-    DBGrid1->setDataSource(DS);
     TWindowDescription window =
         StatisticsDescription(QStringLiteral("SellClientOughtMoney"), QString(), QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE"),
                               QStringLiteral("设置房产销售付款计划报表(单表报表模版)"), QStringLiteral("房产销售付款计划报表"));
@@ -130,10 +115,7 @@ TSellClientOughtMoneyForm::TSellClientOughtMoneyForm(QWidget *owner) : TRegionTr
     DBGrid1->SaveOrder = true;
     ColourRows(DBGrid1, Query, PlanLineColour);
 
-    QyFieldName = MakeSalesQuery(this, "QyFieldName", QStringLiteral("SYS_ROOM_FIELD_TABLE"));
-    QyFieldName->setSql({QStringLiteral("SELECT  *  FROM  SYS_ROOM_FIELD_TABLE ORDER BY FIELD_ORDER")});
-    QyFieldName->OpenQuery();
-    SeedRoomFieldTable(QyFieldName);
+    QyFieldName = OpenRoomFieldSettings(this, true);
     const DecimalSetting money = KeptDecimalSetting(QStringLiteral("房产销售管理"));
     Money = {money.Decimals, money.RoundMode};
 

@@ -98,10 +98,7 @@ TSellRoomSumPictureForm::TSellRoomSumPictureForm(QWidget *owner) : TRegionTreeFo
     button_check->setText(QStringLiteral("审核"));
 
     auto *right = placeRegionTree(Panel1, 200);
-    KQ3DLabel1 = new TKQ3DLabel(Panel1);
-    KQ3DLabel1->setObjectName(QStringLiteral("KQ3DLabel1"));
-    KQ3DLabel1->setAlignment(Qt::AlignCenter);
-    right->addWidget(KQ3DLabel1);
+    KQ3DLabel1 = AddCaptionLabel(Panel1, right);
     DBChartSum1 = new QChartView(new QChart, Panel1);
     DBChartSum1->setObjectName(QStringLiteral("DBChartSum1"));
     DBChartSum1->setRenderHint(QPainter::Antialiasing);

@@ -6,6 +6,7 @@
 #include "EditorFactory.h"
 #include "KQGlobalUnit.h"
 #include "GridCanvas.h"
+#include "KQ3DLABELUnit.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "KQFun.h"
@@ -13,6 +14,8 @@
 #include "WindowKinds.h"
 #include "WindowOpener.h"
 
+#include <QHBoxLayout>
+#include <QToolButton>
 #include <cmath>
 
 namespace velmora {
@@ -220,6 +223,54 @@ TFieldsData HiddenColumn(const char *name, const QString &caption)
 {
     return {.FieldName = QString::fromLatin1(name), .Caption = caption.isEmpty() ? QString::fromLatin1(name) : caption,
             .DataType = QStringLiteral("C"), .Visible = false};
+}
+
+TKQ3DLabel *AddCaptionLabel(QWidget *parent, QBoxLayout *into)
+{
+    auto *label = new TKQ3DLabel(parent);
+    label->setObjectName(QStringLiteral("KQ3DLabel1"));
+    label->setAlignment(Qt::AlignCenter);
+    into->addWidget(label);
+    return label;
+}
+
+TKQNDBGrid *AddListGrid(QWidget *parent, QBoxLayout *into, TKQQuery *query, DataSource *source)
+{
+    auto *grid = new TKQNDBGrid(parent);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    into->addWidget(grid, 1);
+    grid->setDataSource(source);
+    query->DBNGride = grid;
+    return grid;
+}
+
+QList<QToolButton *> AddButtonBars(QWidget *parent, QBoxLayout *into, const QList<QPair<QString, QString>> &buttons,
+                                   bool barEach)
+{
+    QList<QToolButton *> out;
+    QHBoxLayout *bar = nullptr;
+    for (const auto &[name, caption] : buttons) {
+        if (!bar) {
+            bar = new QHBoxLayout;
+            bar->addStretch(1);
+        }
+        auto *button = new QToolButton(parent);
+        button->setObjectName(name);
+        button->setText(caption);
+        bar->addWidget(button);
+        out << button;
+        if (barEach) {
+            bar->addStretch(1);
+            into->addLayout(bar);
+            bar = nullptr;
+        }
+    }
+    if (bar) {
+        bar->addStretch(1);
+        into->addLayout(bar);
+    }
+    return out;
 }
 
 void AddPrintedColumns(PrintRequest &p, TFieldsDataRef columns, const QStringList &fields,

@@ -18,11 +18,15 @@
 #include <functional>
 
 class QAbstractButton;
+class QBoxLayout;
+class QToolButton;
 class QWidget;
 
 namespace velmora {
 
+class DataSource;
 class Dataset;
+class TKQ3DLabel;
 class Dialect;
 class TKQNDBGrid;
 class TKQQuery;
@@ -124,6 +128,15 @@ inline const QStringList kPlanMoneyColumns{"CHARGE_CORPUS_MONEY", "CHARGE_ACCRUA
 void AppendPlanMoneyColumns(TFieldsDataArray &into, const char *findKind = "");
 // A column the rows carry but the grid does not show.
 TFieldsData HiddenColumn(const char *name, const QString &caption = QString());
+
+// The column beside a statistics window's tree, top to bottom: the centred caption
+// label "KQ3DLabel1", the list grid "DBGrid1" of `query` over `source` taking the
+// height left, and bars of centred buttons (object name, caption): all in one bar,
+// or (`barEach`) one bar a button.
+TKQ3DLabel *AddCaptionLabel(QWidget *parent, QBoxLayout *into);
+TKQNDBGrid *AddListGrid(QWidget *parent, QBoxLayout *into, TKQQuery *query, DataSource *source);
+QList<QToolButton *> AddButtonBars(QWidget *parent, QBoxLayout *into, const QList<QPair<QString, QString>> &buttons,
+                                   bool barEach = false);
 
 // The printed columns of a statistics window added to `p`: each field offered to
 // the templates' master part `part` (`master`: listed for single-table templates),
