@@ -185,11 +185,7 @@ TGroupSumForm::TGroupSumForm(QWidget *owner, const TGroupSumDesign &design) : TR
 {
     setObjectName(design.FormName);
     setWindowTitle(design.Caption);
-    FixSalesWindowSize(this);
-    for (QToolButton *b : {button_add, button_edit, button_delete, button_save, button_cancel, Button_Other, button_check})
-        setButtonVisible(b, false);
-    for (QToolButton *b : {button_First, button_Prior, button_next, button_Last})
-        setButtonVisible(b, true);
+    SetStatisticsTools(this, false);
 
     auto *right = placeRegionTree(Panel1, 200);
     KQ3DLabel1 = AddCaptionLabel(Panel1, right);

@@ -202,12 +202,7 @@ TRegionSumForm::TRegionSumForm(QWidget *owner, const TRegionSumDesign &design) :
 {
     setObjectName(design.FormName);
     setWindowTitle(design.Caption);
-    FixSalesWindowSize(this);
-    for (QToolButton *b : {button_add, button_edit, button_delete, button_save, button_cancel, Button_Other})
-        setButtonVisible(b, false);
-    for (QToolButton *b : {button_check, button_First, button_Prior, button_next, button_Last})
-        setButtonVisible(b, true);
-    button_check->setText(QStringLiteral("审核"));
+    SetStatisticsTools(this, true);
 
     auto *right = placeRegionTree(Panel1, 200);
     KQ3DLabel1 = AddCaptionPanel(Panel1, right);

@@ -81,13 +81,7 @@ TSellClientOughtMoneyForm::TSellClientOughtMoneyForm(QWidget *owner) : TRegionTr
 {
     setObjectName(QStringLiteral("SellClientOughtMoneyForm"));
     setWindowTitle(QStringLiteral("房产销售付款计划查询窗口"));
-    FixSalesWindowSize(this);
-    for (QToolButton *b : {button_add, button_edit, button_delete, button_save, button_cancel})
-        setButtonVisible(b, false);
-    for (QToolButton *b : {button_check, button_First, button_Prior, button_next, button_Last, Button_Other})
-        setButtonVisible(b, true);
-    button_check->setText(QStringLiteral("审核"));
-    Button_Other->setText(QStringLiteral("设置"));
+    SetStatisticsTools(this, true, QStringLiteral("设置"));
     Query->setStatusEditEndValue(QStringLiteral("已审核"));
 
     auto *right = placeRegionTree(Panel1, 220);

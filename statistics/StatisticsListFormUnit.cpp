@@ -166,10 +166,7 @@ TStatisticsListForm::TStatisticsListForm(QWidget *owner, const TStatisticsListDe
         Button_Print->hide();
     auto *heading = new QHBoxLayout(Panel3);
     heading->setContentsMargins(5, 2, 5, 2);
-    KQ3DLabel1 = new TKQ3DLabel(Panel3);
-    KQ3DLabel1->setObjectName(QStringLiteral("KQ3DLabel1"));
-    KQ3DLabel1->setAlignment(Qt::AlignCenter);
-    heading->addWidget(KQ3DLabel1);
+    KQ3DLabel1 = AddCaptionLabel(Panel3, heading);
 
     TWindowDescription window = design.Window;
     window.Fields = design.RoomColumns ? buildRoomColumns() : design.Columns();

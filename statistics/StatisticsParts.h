@@ -27,6 +27,7 @@ namespace velmora {
 class DataSource;
 class Dataset;
 class TKQ3DLabel;
+class TKQAppForm;
 class Dialect;
 class TKQNDBGrid;
 class TKQQuery;
@@ -128,6 +129,11 @@ inline const QStringList kPlanMoneyColumns{"CHARGE_CORPUS_MONEY", "CHARGE_ACCRUA
 void AppendPlanMoneyColumns(TFieldsDataArray &into, const char *findKind = "");
 // A column the rows carry but the grid does not show.
 TFieldsData HiddenColumn(const char *name, const QString &caption = QString());
+
+// The tool bar of a statistics window at the main window's size: browsing, finding
+// and printing; the verify button "审核" when `verify`; the other button, captioned
+// `other`, when one is given.
+void SetStatisticsTools(TKQAppForm *window, bool verify, const QString &other = QString());
 
 // The column beside a statistics window's tree, top to bottom: the centred caption
 // label "KQ3DLabel1", the list grid "DBGrid1" of `query` over `source` taking the
