@@ -92,12 +92,23 @@ TFieldsDataArray feeColumns()
     return a;
 }
 
-// The print key in `templateTable`; the records' list keeps its grid's layout too.
-TWindowDescription groupWindow(const char *key, const char *templateTable, const char *designCaption, const char *exportName,
-                               bool layout = false)
+// The window by name of `d` with its region tree, the search whose cancelling at
+// show shows nothing (`cancel`), and its print key in `templateTable`; the
+// records' list keeps its grid's layout too.
+TWindowDescription groupWindow(TWindowDescription d, const char *cancel, const char *key, const char *templateTable,
+                               const char *designCaption, const char *exportName, bool layout = false)
 {
-    return StatisticsDescription(QString::fromLatin1(key), layout ? QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE") : QString(),
-                                 QString::fromLatin1(templateTable), QString::fromUtf8(designCaption), QString::fromUtf8(exportName));
+    const TWindowDescription keyed =
+        StatisticsDescription(QString::fromLatin1(key), layout ? QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE") : QString(),
+                              QString::fromLatin1(templateTable), QString::fromUtf8(designCaption), QString::fromUtf8(exportName));
+    d.GridLayoutForm = keyed.GridLayoutForm;
+    d.GridLayoutTable = keyed.GridLayoutTable;
+    d.Print = keyed.Print;
+    d.PrintEmpty = keyed.PrintEmpty;
+    d.Tree = RegionTreePart(200);
+    d.Search.CancelCondition = QString::fromLatin1(cancel);
+    d.Search.Bound = true;
+    return d;
 }
 
 } // namespace
@@ -105,24 +116,21 @@ TWindowDescription groupWindow(const char *key, const char *templateTable, const
 const TGroupSumDesign &SellRoomEmployeeMoneySumDesign()
 {
     static const TGroupSumDesign d{
-        .FormName = QStringLiteral("SellRoomEmployeeMoneySumForm"),
-        .Caption = QStringLiteral("销售人员销售佣金统计报表窗口"),
-        .Program = QStringLiteral("销售人员销售佣金统计报表"),
-        .FindCaption = QStringLiteral("销售人员销售佣金"),
+        .Window = groupWindow({.Name = "SellRoomEmployeeMoneySumForm",
+                               .Title = "销售人员销售佣金统计报表窗口",
+                               .ProgramGroup = kStatisticsGroup,
+                               .Program = "销售人员销售佣金统计报表",
+                               .Search = {.Caption = "销售人员销售佣金", .CancelCaption = "查找条件："}},
+                              " A.SELL_EMPLOYEE_NAME = 'MONEY_TYPE'", "SellRoomEmployeeMoneySumForm", "SYS_PRINT_ROOM_MONEY_TABLE",
+                              "设置销售人员销售佣金统计报表(单表报表模版)", "销售人员销售佣金统计报表"),
         .From = QStringLiteral("KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE A,KQ_ROOM_TABLE B"),
         .GroupColumn = QStringLiteral("SELL_EMPLOYEE_NAME"),
         .SumColumns = {"SELL_EMPLOYEE_PAY_MONEY", "SELL_EMPLOYEE_MONEY"},
-        .CancelCondition = QStringLiteral(" A.SELL_EMPLOYEE_NAME = 'MONEY_TYPE'"),
         .SortItems = {QStringLiteral("按销售人员排序"), QStringLiteral("按销售佣金排序")},
-        .NodeMessage = QStringLiteral("必须选择一个房产项目(节点)"),
-        .ComposeName = kStatisticsGroup,
-        .Window = groupWindow("SellRoomEmployeeMoneySumForm", "SYS_PRINT_ROOM_MONEY_TABLE", "设置销售人员销售佣金统计报表(单表报表模版)",
-                              "销售人员销售佣金统计报表"),
         .Columns = sellerColumns,
         .DrillCaption = QStringLiteral("佣金明细显示"),
         .DrillEmptyMessage = QStringLiteral("没有销售人员销售佣金统计资料,不能有相关明细资料"),
         .PrintMasterPart = false,
-        .CancelCaption = QStringLiteral("查找条件："),
     };
     return d;
 }
@@ -130,19 +138,17 @@ const TGroupSumDesign &SellRoomEmployeeMoneySumDesign()
 const TGroupSumDesign &SellCommissionSumDesign()
 {
     static const TGroupSumDesign d{
-        .FormName = QStringLiteral("SellCommissionSumForm"),
-        .Caption = QStringLiteral("房产销售收代办费用统计报表窗口"),
-        .Program = QStringLiteral("房产销售代办费用统计报表"),
-        .FindCaption = QStringLiteral("房产销售代办费用资料"),
+        .Window = groupWindow({.Name = "SellCommissionSumForm",
+                               .Title = "房产销售收代办费用统计报表窗口",
+                               .ProgramGroup = kStatisticsGroup,
+                               .Program = "房产销售代办费用统计报表",
+                               .Search = {.Caption = "房产销售代办费用资料"}},
+                              " A.ROOM_RECORD_ID = 'MONEY_TYPE'", "SellCommissionSumForm", "SYS_PRINT_SUM_MONEY_TABLE",
+                              "设置房产销售代办费用统计报表(单表报表模版)", "房产销售代办费用统计报表"),
         .From = QStringLiteral("KQ_ROOM_COMMISSION_MONEY_TABLE A,KQ_ROOM_TABLE B"),
         .GroupColumn = QStringLiteral("COMMISSION_NAME"),
         .SumColumns = {"COMMISSION_MONEY"},
-        .CancelCondition = QStringLiteral(" A.ROOM_RECORD_ID = 'MONEY_TYPE'"),
         .SortItems = {QStringLiteral("按代办费用名称排序"), QStringLiteral("按费用金额排序")},
-        .NodeMessage = QStringLiteral("必须选择一个房产项目(节点)"),
-        .ComposeName = kStatisticsGroup,
-        .Window = groupWindow("SellCommissionSumForm", "SYS_PRINT_SUM_MONEY_TABLE", "设置房产销售代办费用统计报表(单表报表模版)",
-                              "房产销售代办费用统计报表"),
         .Columns = feeColumns,
     };
     return d;
@@ -151,14 +157,16 @@ const TGroupSumDesign &SellCommissionSumDesign()
 const TGroupSumDesign &SellRoomEmployeeMoneyDesign()
 {
     static const TGroupSumDesign d{
-        .FormName = QStringLiteral("SellRoomEmployeeMoneyForm"),
-        .Caption = QStringLiteral("销售人员销售佣金管理窗口"),
-        .Program = QStringLiteral("销售人员销售佣金查询"),
-        .FindCaption = QStringLiteral("销售人员销售佣金"),
+        .Window = groupWindow({.Name = "SellRoomEmployeeMoneyForm",
+                               .Title = "销售人员销售佣金管理窗口",
+                               .ProgramGroup = kSalesGroup,
+                               .Program = "销售人员销售佣金查询",
+                               .Search = {.Caption = "销售人员销售佣金", .CancelCaption = "查找条件："}},
+                              " A.SELL_EMPLOYEE_NAME = 'MONEY_TYPE'", "SellRoomEmployeeMoneyForm", "SYS_PRINT_ROOM_MONEY_TABLE",
+                              "设置销售人员销售佣金报表(单表报表模版)", "销售人员销售佣金报表", true),
         .From = QStringLiteral("KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE A,KQ_ROOM_TABLE B"),
         .GroupColumn = QStringLiteral("SELL_EMPLOYEE_NAME"),
         .SumColumns = {"SELL_EMPLOYEE_PAY_MONEY", "SELL_EMPLOYEE_MONEY"},
-        .CancelCondition = QStringLiteral(" A.SELL_EMPLOYEE_NAME = 'MONEY_TYPE'"),
         .SortItems = {QStringLiteral("按销售人员排序"), QStringLiteral("按销售佣金排序"), QStringLiteral("按房产地址排序")},
         .NodeMessage = QStringLiteral("必须选择一个帐款类别(节点)"),
         .Lines = true,
@@ -168,23 +176,17 @@ const TGroupSumDesign &SellRoomEmployeeMoneyDesign()
                        QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID,A.SELL_EMPLOYEE_MONEY DESC,COALESCE(TRIM(A.SELL_EMPLOYEE_NAME),'')")},
         .RoomCardMessageEmpty = QStringLiteral("没有房产销售人员佣金资料,不能有相关房产和客户资料"),
         .RoomCardMessageNoRoom = QStringLiteral("没有该房产销售人员佣金的相关房产和客户资料"),
-        .ComposeName = kSalesGroup,
-        .Window = groupWindow("SellRoomEmployeeMoneyForm", "SYS_PRINT_ROOM_MONEY_TABLE", "设置销售人员销售佣金报表(单表报表模版)",
-                              "销售人员销售佣金报表", true),
         .Columns = sellerLineColumns,
         .PrintMasterPart = false,
         .PrintFields = {"ROOM_ADD", "HOUSE_ADD", "ROOM_ID", "SELL_EMPLOYEE_NAME", "SELL_EMPLOYEE_PAY_MONEY", "SELL_EMPLOYEE_RATE",
                         "SELL_EMPLOYEE_MONEY", "NOTE", "CREATE_DATE", "CREATE_NAME", "EDIT_DATE", "EDIT_NAME"},
         .ExportFields = {"HOUSE_ADD", "ROOM_ID", "SELL_EMPLOYEE_NAME", "SELL_EMPLOYEE_PAY_MONEY", "SELL_EMPLOYEE_MONEY", "NOTE"},
-        .CancelCaption = QStringLiteral("查找条件："),
     };
     return d;
 }
 
 TGroupSumForm::TGroupSumForm(QWidget *owner, const TGroupSumDesign &design) : TRegionTreeForm(owner), m_design(design)
 {
-    setObjectName(design.FormName);
-    setWindowTitle(design.Caption);
     SetStatisticsTools(this, false);
 
     auto *right = placeRegionTree(Panel1, 200);
@@ -208,32 +210,25 @@ TGroupSumForm::TGroupSumForm(QWidget *owner, const TGroupSumDesign &design) : TR
 
     TWindowDescription window = design.Window;
     window.Fields = design.Columns();
+    window.Search.AllDataSql = QStringLiteral("SELECT * FROM ") + design.From.section(QLatin1Char(' '), 0, 0);
+    window.Search.Pickers = [this](QString &value, QString &id, QString &name) { findPopup(value, id, name); };
     describe(window);
     m_columns = describedFields();
     if (design.Lines)
         AddRoomPlaceField(Query);
     FormatSumFields(Query, design.Lines ? m_columns : TFieldsDataRef());
     DBGrid1->SetColWidthChange = !window.GridLayoutForm.isEmpty();
-
-    FindFormDialog = MakeFindDialog(this, design.FindCaption);
-    FindFormDialog->SqlType = urStandard;
-    FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &name) { findPopup(value, id, name); };
-    FindFormDialog->SetFieldsData(m_columns);
-    FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM ") + design.From.section(QLatin1Char(' '), 0, 0);
-    ComposeName = design.ComposeName;
-    ProgramName = design.Program;
-
-    setClickHandler(button_find, [this](QObject *) { findClick(); });
+    makeSearchDialog();
+    // The find button names this window's kind of node.
+    setClickHandler(button_find, [this](QObject *) {
+        if (nodeChosen(m_design.NodeMessage) && runSearch())
+            showRegionRows(true);
+    });
 }
 
 TGroupSumForm::~TGroupSumForm()
 {
     delete m_roomPicker;
-}
-
-TSelectEmployeeForm *TGroupSumForm::employeePicker()
-{
-    return m_employeePicker.get();
 }
 
 void TGroupSumForm::findPopup(QString &value, QString &id, const QString &name)
@@ -250,69 +245,26 @@ void TGroupSumForm::findPopup(QString &value, QString &id, const QString &name)
             id = condition;
         }
     } else {
-        SalesFindPopup(employeePicker(), value, id, name);
+        SalesFindPopup(EmployeePicker(), value, id, name);
     }
 }
-
-void TGroupSumForm::FormShow()
-{
-    TKQDForm::FormShow();
-    if (!chooseRootNode())
-        return;
-    if (!runSearch()) {
-        FindCondition = {m_design.CancelCondition, {}};
-        KQ3DLabel1->setCaption(m_design.CancelCaption);
-    }
-    Query->CloseQuery();
-    OpenGroupSum();
-    m_creating = false;
-}
-
-bool TGroupSumForm::runSearch()
-{
-    if (!FindFormDialog->Execute())
-        return false;
-    FindCondition = FindFormDialog->ChosenBoundCondition();
-    const QString text = FindFormDialog->ChosenText();
-    KQ3DLabel1->setCaption(QStringLiteral("查找条件：") + text);
-    return true;
-}
-
-void TGroupSumForm::findClick()
-{
-    if (!nodeChosen(m_design.NodeMessage))
-        return;
-    if (!runSearch())
-        return;
-    OrderChoice = 0;
-    m_opened.clear();
-    Query->CloseQuery();
-    OpenGroupSum();
-}
-
-void TGroupSumForm::regionChosen() { OpenGroupSum(); }
 
 void TGroupSumForm::OpenGroupSum()
 {
-    if (Query->active() && m_opened == RegionID)
-        return;
-    m_opened = RegionID;
     if (OrderChoice == 0)
         OrderChoice = AskSortChoice(m_design.SortItems);
-    QVariant regionValue, rightsUser;
-    const QString sql = statement(regionValue, rightsUser);
+    QVariant regionValue;
+    const QString sql = statement(regionValue);
     Query->CloseQuery();
     Query->setSql({sql});
     if (regionValue.isValid())
         Query->setParam(QStringLiteral("KQ_REGION"), regionValue);
-    if (rightsUser.isValid())
-        Query->setParam(QStringLiteral("KQ_RIGHTS_USER"), rightsUser);
-    for (const auto &p : FindCondition.params)
+    for (const auto &p : SearchCondition.params)
         Query->setParam(p.first, p.second);
     Query->OpenQuery();
 }
 
-QString TGroupSumForm::statement(QVariant &regionValue, QVariant &rightsUser) const
+QString TGroupSumForm::statement(QVariant &regionValue) const
 {
     const Dialect &d = DbRegistry::dialect(Query->databaseName());
     // Blank and missing names are one group: the records of no name stay in the sums.
@@ -330,15 +282,13 @@ QString TGroupSumForm::statement(QVariant &regionValue, QVariant &rightsUser) co
         sql = QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ");
     }
     sql += m_design.From + QStringLiteral(" WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID");
-    if (RegionID != kRootRegionID) {
-        sql += QStringLiteral(" AND SUBSTR(B.REGION_RECORD_ID,1,%1) = :KQ_REGION").arg(3 * int(std::lround(RegionID.size() / 3.0)));
-        regionValue = RegionID;
-    } else if (regionRightsApply()) {
-        sql += QStringLiteral(" AND ") + ProjectRightsCondition();
-        rightsUser = G().CurrentUserID;
+    const DrillSql region = regionCondition(QStringLiteral("B.REGION_RECORD_ID"));
+    if (!region.sql.isEmpty()) {
+        sql += QStringLiteral(" AND ") + region.sql;
+        regionValue = region.params.first().second;
     }
-    if (!FindCondition.sql.isEmpty())
-        sql += QStringLiteral(" AND ") + FindCondition.sql;
+    if (!SearchCondition.sql.isEmpty())
+        sql += QStringLiteral(" AND ") + SearchCondition.sql;
     if (m_design.Lines)
         return sql + m_design.SortOrders.value(OrderChoice - 1);
     sql += QStringLiteral(" GROUP BY ") + group;
@@ -368,7 +318,7 @@ void TGroupSumForm::drillClick()
     QString title = QStringLiteral("销售人员：") + name;
     if (RegionID != kRootRegionID)
         title = QStringLiteral("房产地址：") + RegionName + QStringLiteral("  ") + title;
-    DrillListRequest request{.Title = title, .Condition = c, .Rights = Rights, .Search = FindCondition};
+    DrillListRequest request{.Title = title, .Condition = c, .Rights = Rights, .Search = SearchCondition};
     OpenWindow(QString(kinds::ShowSellRoomEmployeeMoney), this, request, {.LockedButton = SpeedButton4});
 }
 
@@ -378,13 +328,12 @@ void TGroupSumForm::roomCardClick()
                     {.EmptyMessage = m_design.RoomCardMessageEmpty,
                      .NoRoomMessage = m_design.RoomCardMessageNoRoom,
                      .FieldSettings = QyFieldName,
-                     .EmployeePicker = employeePicker()},
+                     .EmployeePicker = EmployeePicker()},
                     SpeedButton10);
 }
 
-void TGroupSumForm::Print()
+bool TGroupSumForm::completePrint(PrintRequest &p)
 {
-    PrintRequest p = description().Print;
     QStringList fields = m_design.PrintFields;
     if (fields.isEmpty())
         fields << m_design.GroupColumn << m_design.SumColumns;
@@ -396,7 +345,7 @@ void TGroupSumForm::Print()
                                                                     : QString();
         },
         QStringLiteral("M"), m_design.PrintMasterPart, m_design.ExportFields);
-    PrintStatistics(this, p, Query, button_print);
+    return true;
 }
 
 class TSellRoomEmployeeMoneySumForm : public TGroupSumForm {

@@ -30,8 +30,6 @@ namespace velmora {
 
 namespace {
 
-const QString kFindCaption = QStringLiteral("查找条件：");
-
 void addAudit(TFieldsDataArray &a)
 {
     AppendAuditColumns(a, {"VERIFY_NAME", "VERIFY_DATE", "CREATE_NAME", "CREATE_DATE", "EDIT_NAME", "EDIT_DATE"}, "A");
@@ -106,14 +104,23 @@ TFieldsDataArray planSumColumns(const QList<RoomFieldSetting> &)
     return a;
 }
 
-const QString kCancel = QStringLiteral(" B.REGION_RECORD_ID = 'MONEY_TYPE'");
-
-// The region statistics keep their layouts and templates in the tables of sums.
-TWindowDescription sumWindow(const char *key, const char *designCaption, const char *exportName)
+// The region statistics of the statistics group: the region tree, the search whose
+// cancelling at show shows nothing, and their layouts and templates in the tables
+// of sums under the print key.
+TWindowDescription sumWindow(TWindowDescription d, const char *key, const char *designCaption, const char *exportName)
 {
-    return StatisticsDescription(QString::fromLatin1(key), QStringLiteral("SYS_SELL_ROOM_SUM_TABLE"),
-                                 QStringLiteral("SYS_PRINT_SUM_MONEY_TABLE"), QString::fromUtf8(designCaption),
-                                 QString::fromUtf8(exportName));
+    const TWindowDescription keyed =
+        StatisticsDescription(QString::fromLatin1(key), QStringLiteral("SYS_SELL_ROOM_SUM_TABLE"), QStringLiteral("SYS_PRINT_SUM_MONEY_TABLE"),
+                              QString::fromUtf8(designCaption), QString::fromUtf8(exportName));
+    d.ProgramGroup = kStatisticsGroup;
+    d.GridLayoutForm = keyed.GridLayoutForm;
+    d.GridLayoutTable = keyed.GridLayoutTable;
+    d.Print = keyed.Print;
+    d.PrintEmpty = keyed.PrintEmpty;
+    d.Tree = RegionTreePart(200);
+    d.Search.CancelCondition = QStringLiteral(" B.REGION_RECORD_ID = 'MONEY_TYPE'");
+    d.Search.Bound = true;
+    return d;
 }
 
 // Records of a money table joined to their rooms: counted by room, `sums` summed.
@@ -130,16 +137,17 @@ const QString kNoRows = QStringLiteral("没有房产统计资料,不能有相关
 const TRegionSumDesign &SellRoomSumDesign()
 {
     static const TRegionSumDesign d{
-        .FormName = QStringLiteral("SellRoomSumForm"),
-        .Caption = QStringLiteral("房产销售数据统计报表窗口"),
-        .Program = QStringLiteral("房产销售数据统计报表"),
-        .FindCaption = QStringLiteral("房产销售资料"),
-        .Window = sumWindow("SellRoomSumForm", "设置房产销售数据统计报表(单表报表模版)", "房产销售数据统计报表"),
-        .Measure = {QStringLiteral("KQ_ROOM_TABLE B"), QString(), QStringLiteral("ROOM_NUMBER"),
-                    QStringLiteral("B.ROOM_RECORD_ID"), QStringLiteral("B"), kRoomSums},
+        .Window = sumWindow({.Name = "SellRoomSumForm",
+                             .Title = "房产销售数据统计报表窗口",
+                             .Program = "房产销售数据统计报表",
+                             .Search = {.Caption = "房产销售资料"},
+                             .Drills = {{.Button = "SpeedButton1", .Caption = "相关房产明细记录", .Kind = QString(kinds::ShowSellRoom),
+                                         .EmptyMessage = kNoRows}}},
+                            "SellRoomSumForm", "设置房产销售数据统计报表(单表报表模版)", "房产销售数据统计报表"),
+        .Measure = {QStringLiteral("KQ_ROOM_TABLE B"), QString(), QStringLiteral("ROOM_NUMBER"), QStringLiteral("B.ROOM_RECORD_ID"),
+                    QStringLiteral("B"), kRoomSums},
         .Columns = roomSumColumns,
         .RoomFields = true,
-        .Buttons = {{QStringLiteral("SpeedButton1"), QStringLiteral("相关房产明细记录"), kNoRows, RegionDrill::Rooms}},
         .ReportNameWithRegion = true,
         .PrintFields = {"REGION_NAME", "ROOM_NUMBER"},
     };
@@ -149,14 +157,15 @@ const TRegionSumDesign &SellRoomSumDesign()
 const TRegionSumDesign &SellRoomMoneySumDesign()
 {
     static const TRegionSumDesign d{
-        .FormName = QStringLiteral("SellRoomMoneySumForm"),
-        .Caption = QStringLiteral("房产销售已收帐款统计报表窗口"),
-        .Program = QStringLiteral("房产销售已收帐款统计报表"),
-        .FindCaption = QStringLiteral("房产销售收款资料"),
-        .Window = sumWindow("SellRoomMoneySumForm", "设置房产销售已收款统计报表(单表报表模版)", "房产销售已收款统计报表"),
+        .Window = sumWindow({.Name = "SellRoomMoneySumForm",
+                             .Title = "房产销售已收帐款统计报表窗口",
+                             .Program = "房产销售已收帐款统计报表",
+                             .Search = {.Caption = "房产销售收款资料"},
+                             .Drills = {{.Button = "SpeedButton1", .Caption = "相收款明细记录", .Kind = QString(kinds::ShowSellRoomMoney),
+                                         .EmptyMessage = kNoRows}}},
+                            "SellRoomMoneySumForm", "设置房产销售已收款统计报表(单表报表模版)", "房产销售已收款统计报表"),
         .Measure = moneyMeasure("KQ_ROOM_PAY_MONEY_TABLE", "MONEY_NUMBER", {"PAY_ROOM_MONEY"}),
         .Columns = receiptSumColumns,
-        .Buttons = {{QStringLiteral("SpeedButton1"), QStringLiteral("相收款明细记录"), kNoRows, RegionDrill::Receipts}},
         .PrintFields = {"REGION_NAME", "MONEY_NUMBER", "PAY_ROOM_MONEY"},
     };
     return d;
@@ -165,15 +174,15 @@ const TRegionSumDesign &SellRoomMoneySumDesign()
 const TRegionSumDesign &PayCommissionMoneySumDesign()
 {
     static const TRegionSumDesign d{
-        .FormName = QStringLiteral("PayCommissionMoneySumForm"),
-        .Caption = QStringLiteral("房产已收代办费用统计报表窗口"),
-        .Program = QStringLiteral("房产已收代办费用统计报表"),
-        .FindCaption = QStringLiteral("房产销售已收代办费用资料"),
-        .Window = sumWindow("PayCommissionMoneySum", "设置房产销售已收代办费用统计报表(单表报表模版)", "房产销售已收代办费用统计报表"),
+        .Window = sumWindow({.Name = "PayCommissionMoneySumForm",
+                             .Title = "房产已收代办费用统计报表窗口",
+                             .Program = "房产已收代办费用统计报表",
+                             .Search = {.Caption = "房产销售已收代办费用资料"},
+                             .Drills = {{.Button = "SpeedButton1", .Caption = "相收款明细记录", .Kind = QString(kinds::ShowPayCommissionMoney),
+                                         .EmptyMessage = "没有房产销售已收代办费统计资料,不能有相关明细资料"}}},
+                            "PayCommissionMoneySum", "设置房产销售已收代办费用统计报表(单表报表模版)", "房产销售已收代办费用统计报表"),
         .Measure = moneyMeasure("KQ_ROOM_COMMISSION_PAY_MONEY_TABLE", "MONEY_NUMBER", {"PAY_COMMISSION_MONEY"}),
         .Columns = feeSumColumns,
-        .Buttons = {{QStringLiteral("SpeedButton1"), QStringLiteral("相收款明细记录"),
-                     QStringLiteral("没有房产销售已收代办费统计资料,不能有相关明细资料"), RegionDrill::FeesCollected}},
         .PrintFields = {"REGION_NAME", "MONEY_NUMBER", "PAY_COMMISSION_MONEY"},
     };
     return d;
@@ -182,17 +191,18 @@ const TRegionSumDesign &PayCommissionMoneySumDesign()
 const TRegionSumDesign &SellClientOughtMoneySumDesign()
 {
     static const TRegionSumDesign d{
-        .FormName = QStringLiteral("SellClientOughtMoneySumForm"),
-        .Caption = QStringLiteral("房产销售付款计划统计报表窗口"),
-        .Program = QStringLiteral("房产销售付款计划统计报表"),
-        .FindCaption = QStringLiteral("房产销售付款计划"),
-        .Window = sumWindow("SellClientOughtSumForm", "设置房产销售付款计划统计报表(单表报表模版)", "房产销售付款计划统计报表"),
+        .Window = sumWindow({.Name = "SellClientOughtMoneySumForm",
+                             .Title = "房产销售付款计划统计报表窗口",
+                             .Program = "房产销售付款计划统计报表",
+                             .Search = {.Caption = "房产销售付款计划"},
+                             .Drills = {{.Button = "SpeedButton1", .Caption = "相应收款明细记录", .Kind = QString(kinds::ShowSellRoomMoney),
+                                         .EmptyMessage = "没有房产付款计划统计资料,不能有相关收款明细资料"},
+                                        {.Button = "SpeedButton2", .Caption = "相应付款计划明细", .Kind = QString(kinds::ShowSellClientOught),
+                                         .EmptyMessage = "没有房产付款计划统计资料,不能有相关明细资料"}}},
+                            "SellClientOughtSumForm", "设置房产销售付款计划统计报表(单表报表模版)", "房产销售付款计划统计报表"),
         .Measure = moneyMeasure("KQ_CLIENT_OUGHT_MONEY_TABLE", "OUGHT_NUMBER", kPlanMoneyColumns),
         .Columns = planSumColumns,
-        .Buttons = {{QStringLiteral("SpeedButton1"), QStringLiteral("相应收款明细记录"),
-                     QStringLiteral("没有房产付款计划统计资料,不能有相关收款明细资料"), RegionDrill::PlanReceipts},
-                    {QStringLiteral("SpeedButton2"), QStringLiteral("相应付款计划明细"),
-                     QStringLiteral("没有房产付款计划统计资料,不能有相关明细资料"), RegionDrill::PlanLines}},
+        .ReceiptsThroughPlanLines = true,
         .PrintFields = QStringList{"REGION_NAME", "OUGHT_NUMBER"} + kPlanMoneyColumns,
     };
     return d;
@@ -200,20 +210,7 @@ const TRegionSumDesign &SellClientOughtMoneySumDesign()
 
 TRegionSumForm::TRegionSumForm(QWidget *owner, const TRegionSumDesign &design) : TRegionTreeForm(owner), m_design(design)
 {
-    setObjectName(design.FormName);
-    setWindowTitle(design.Caption);
     SetStatisticsTools(this, true);
-
-    auto *right = placeRegionTree(Panel1, 200);
-    KQ3DLabel1 = AddCaptionPanel(Panel1, right);
-    DBGrid1 = AddListGrid(Panel1, right, Query, DS);
-    QList<QPair<QString, QString>> buttons;
-    for (const RegionDrillButton &b : design.Buttons)
-        buttons.append({b.ObjectName, b.Caption});
-    DrillButtons = AddButtonBars(Panel1, right, buttons);
-    for (qsizetype i = 0; i < DrillButtons.size(); ++i)
-        setClickHandler(DrillButtons[i], [this, b = design.Buttons[i], button = DrillButtons[i]](QObject *) { drillClick(b, button); });
-
     QList<RoomFieldSetting> settings;
     if (design.RoomFields) {
         QyFieldName = OpenRoomFieldSettings(this, true);
@@ -221,66 +218,20 @@ TRegionSumForm::TRegionSumForm(QWidget *owner, const TRegionSumDesign &design) :
     }
     TWindowDescription window = design.Window;
     window.Fields = design.Columns(settings);
-    describe(window);
+    window.Search.AllDataSql = QStringLiteral("SELECT * FROM ") + design.Measure.From;
+    for (TDrillDown &drill : window.Drills) {
+        const DrillThrough through = design.ReceiptsThroughPlanLines && drill.Kind == QString(kinds::ShowSellRoomMoney)
+                                         ? DrillThrough::PlanLines
+                                         : DrillThrough::Rows;
+        drill.Open = DrillWith<DrillListRequest>([this, through] { return drillRequest(through); });
+    }
+    describeList(window);
     m_columns = describedFields();
     // The room columns stand in the settings' order.
     FormatSumFields(Query, design.RoomFields ? m_columns : TFieldsDataRef());
-    DBGrid1->SetColWidthChange = true;
-    DBGrid1->SaveOrder = true;
-
-    FindFormDialog = MakeFindDialog(this, design.FindCaption);
-    FindFormDialog->SqlType = urStandard;
-    FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &field) {
-        SalesFindPopup(employeePicker(), value, id, field);
-    };
-    FindFormDialog->SetFieldsData(m_columns);
-    FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM ") + design.Measure.From;
-    ComposeName = kStatisticsGroup;
-    ProgramName = design.Program;
-
-    setClickHandler(button_find, [this](QObject *) { findClick(); });
 }
 
 TRegionSumForm::~TRegionSumForm() = default;
-
-
-TSelectEmployeeForm *TRegionSumForm::employeePicker()
-{
-    return m_employeePicker.get();
-}
-
-void TRegionSumForm::FormShow()
-{
-    TKQDForm::FormShow();
-    if (!chooseRootNode())
-        return;
-    if (!runSearch()) {
-        SearchCondition = {kCancel, {}};
-        KQ3DLabel1->setCaption(QStringLiteral("查找条件：不显示资料"));
-    }
-    MakeRegionSum();
-    m_creating = false;
-}
-
-bool TRegionSumForm::runSearch()
-{
-    if (!FindFormDialog->Execute())
-        return false;
-    SearchCondition = FindFormDialog->ChosenBoundCondition();
-    const QString text = FindFormDialog->ChosenText();
-    KQ3DLabel1->setCaption(kFindCaption + text);
-    return true;
-}
-
-void TRegionSumForm::findClick()
-{
-    if (!nodeChosen())
-        return;
-    if (runSearch())
-        MakeRegionSum();
-}
-
-void TRegionSumForm::regionChosen() { MakeRegionSum(); }
 
 void TRegionSumForm::MakeRegionSum()
 {
@@ -300,28 +251,18 @@ void TRegionSumForm::MakeRegionSum()
     progress.Stop();
 }
 
-void TRegionSumForm::drillClick(const RegionDrillButton &button, QToolButton *sender)
+std::optional<DrillListRequest> TRegionSumForm::drillRequest(DrillThrough through) const
 {
-    if (!Query->active() || Query->isEmpty()) {
-        ShowPromptMsg(button.EmptyMessage);
-        return;
-    }
     const QString rowRegion = Query->fieldByName(QStringLiteral("REGION_RECORD_ID"))->asString().trimmed();
-    DrillListRequest request{.Title = Query->fieldByName(QStringLiteral("REGION_NAME"))->asString().trimmed(),
-                             .Condition = RegionRowCondition(rowRegion, rowRegion == RegionID),
-                             .Rights = Rights,
-                             .Search = SearchCondition,
-                             .Through = button.List == RegionDrill::PlanReceipts ? DrillThrough::PlanLines : DrillThrough::Rows};
-    const kinds::Kind kind = button.List == RegionDrill::Rooms           ? kinds::ShowSellRoom
-                      : button.List == RegionDrill::Receipts || button.List == RegionDrill::PlanReceipts ? kinds::ShowSellRoomMoney
-                      : button.List == RegionDrill::FeesCollected ? kinds::ShowPayCommissionMoney
-                                                                  : kinds::ShowSellClientOught;
-    OpenWindow(QString(kind), this, request, {.LockedButton = sender});
+    return DrillListRequest{.Title = Query->fieldByName(QStringLiteral("REGION_NAME"))->asString().trimmed(),
+                            .Condition = RegionRowCondition(rowRegion, rowRegion == RegionID),
+                            .Rights = Rights,
+                            .Search = SearchCondition,
+                            .Through = through};
 }
 
-void TRegionSumForm::Print()
+bool TRegionSumForm::completePrint(PrintRequest &p)
 {
-    PrintRequest p = description().Print;
     if (m_design.ReportNameWithRegion) {
         p.MasterDataSetPath = QStringLiteral("M,") + objectName() + QStringLiteral(".Query");
         if (RegionID != kRootRegionID)
@@ -330,7 +271,7 @@ void TRegionSumForm::Print()
     AddPrintedColumns(p, m_columns, printFields(), [this](const QString &f) {
         return f == QLatin1String("REGION_NAME") ? QStringLiteral("合计:") : DBGrid1->FooterText(f);
     });
-    PrintStatistics(this, p, Query, button_print);
+    return true;
 }
 
 QStringList TRegionSumForm::printFields() const

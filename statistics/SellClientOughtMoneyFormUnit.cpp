@@ -2,7 +2,6 @@
 
 #include "Database.h"
 #include "RoomFieldSettings.h"
-#include "FindFormDialogUnit.h"
 #include "KQ3DLABELUnit.h"
 #include "KQChildUnit.h"
 #include "KQDataSourceUnit.h"
@@ -10,7 +9,6 @@
 #include "KQGlobalUnit.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
-#include "KQTreeViewUnit.h"
 #include "MoneyQueryDesign.h"
 #include "PayDueCondition.h"
 #include "Prompt.h"
@@ -18,16 +16,12 @@
 #include "SalesWindowParts.h"
 #include "SelectEmployeeFormUnit.h"
 #include "SelectItemUnit.h"
-#include "SetStatusFormUnit.h"
 #include "StatisticsParts.h"
 #include "WindowKinds.h"
 #include "WindowOpener.h"
 #include "RightsNames.h"
 
-#include <QEvent>
-#include <QHBoxLayout>
 #include <QToolButton>
-#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -69,24 +63,14 @@ TFieldsDataArray columns()
     return a;
 }
 
-QString rowText(Dataset *ds, const QString &field)
-{
-    Field *f = ds->findField(field);
-    return f ? f->asString().trimmed() : QString();
-}
-
 } // namespace
 
 TSellClientOughtMoneyForm::TSellClientOughtMoneyForm(QWidget *owner) : TRegionTreeForm(owner)
 {
-    setObjectName(QStringLiteral("SellClientOughtMoneyForm"));
-    setWindowTitle(QStringLiteral("房产销售付款计划查询窗口"));
     SetStatisticsTools(this, true, QStringLiteral("设置"));
-    Query->setStatusEditEndValue(QStringLiteral("已审核"));
-
     auto *right = placeRegionTree(Panel1, 220);
     KQ3DLabel1 = AddCaptionLabel(Panel1, right);
-    KQ3DLabel1->setCaption(QStringLiteral("查找条件："));
+    KQ3DLabel1->setCaption(kSearchCaption);
     DBGrid1 = AddListGrid(Panel1, right, Query, DS);
     const QList<QToolButton *> buttons = AddButtonBars(
         Panel1, right, {{QStringLiteral("SpeedButton10"), QStringLiteral("相关房产和客户资料")}, {QStringLiteral("SpeedButton1"), QStringLiteral("相关收款资料")}});
@@ -96,34 +80,32 @@ TSellClientOughtMoneyForm::TSellClientOughtMoneyForm(QWidget *owner) : TRegionTr
     TWindowDescription window =
         StatisticsDescription(QStringLiteral("SellClientOughtMoney"), QString(), QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE"),
                               QStringLiteral("设置房产销售付款计划报表(单表报表模版)"), QStringLiteral("房产销售付款计划报表"));
+    window.Name = QStringLiteral("SellClientOughtMoneyForm");
+    window.Title = QStringLiteral("房产销售付款计划查询窗口");
+    window.ProgramGroup = kSalesGroup;
+    window.Program = QStringLiteral("房产销售付款计划查询");
     // The only write: the status of one line, located by its key as read.
     window.Table = QStringLiteral("KQ_CLIENT_OUGHT_MONEY_TABLE");
-    window.ModifyColumns = QStringList{"CHARGE_OUGHT_ID", "ROOM_RECORD_ID", "STATUS", "VERIFY_NAME", "VERIFY_DATE"};
     window.Fields = columns();
     window.GridLayoutForm = QStringLiteral("SellClientOughtMoneyForm");
     window.GridLayoutTable = QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE");
+    window.Tree = RegionTreePart(220);
+    window.Search = {.Caption = QStringLiteral("房产销售付款计划"),
+                     .AllDataSql = QStringLiteral("SELECT * FROM KQ_CLIENT_OUGHT_MONEY_TABLE  "),
+                     .CancelCondition = QStringLiteral(" A.ROOM_RECORD_ID = 'MONEY_TYPE'")};
+    window.Verify = {.Statuses = kVerifyStatuses, .Keys = {"ROOM_RECORD_ID", "CHARGE_OUGHT_ID"}, .StatusOnly = true};
     describe(window);
     m_columns = describedFields();
     FormatSumFields(Query);
     DBGrid1->SetColWidthChange = true;
     DBGrid1->SaveOrder = true;
     ColourRows(DBGrid1, Query, PlanLineColour);
+    makeSearchDialog();
 
     QyFieldName = OpenRoomFieldSettings(this, true);
-    const DecimalSetting money = KeptDecimalSetting(QStringLiteral("房产销售管理"));
+    const DecimalSetting money = KeptDecimalSetting(kSalesGroup);
     Money = {money.Decimals, money.RoundMode};
 
-    FindFormDialog = MakeFindDialog(this, QStringLiteral("房产销售付款计划"));
-    FindFormDialog->SqlType = urStandard;
-    FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &field) {
-        SalesFindPopup(employeePicker(), value, id, field);
-    };
-    FindFormDialog->SetFieldsData(m_columns);
-    FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM KQ_CLIENT_OUGHT_MONEY_TABLE  ");
-    ComposeName = kSalesGroup;
-    ProgramName = QStringLiteral("房产销售付款计划查询");
-
-    setClickHandler(button_find, [this](QObject *) { findClick(); });
     setClickHandler(SpeedButton10, [this](QObject *) { roomCardClick(); });
     setClickHandler(SpeedButton1, [this](QObject *) { receiptsClick(); });
     setClickHandler(Button_Other, [this](QObject *) { OpenWindow(QString(kinds::SetPayDatePrompt), this, {.LockedButton = Button_Other}); });
@@ -131,112 +113,31 @@ TSellClientOughtMoneyForm::TSellClientOughtMoneyForm(QWidget *owner) : TRegionTr
 
 TSellClientOughtMoneyForm::~TSellClientOughtMoneyForm() = default;
 
-
 void TSellClientOughtMoneyForm::takeRequest(const PayPlanPromptRequest &request)
 {
     PromptMode = true;
-    PromptDays = request.Days;
     FindCondition = PayDueCondition(DbRegistry::dialect(kDb), request.Days);
+    KQ3DLabel1->setCaption(QStringLiteral("查找条件：距离付款期限小于等于%1天").arg(request.Days));
 }
-
-TSelectEmployeeForm *TSellClientOughtMoneyForm::employeePicker()
-{
-    return m_employeePicker.get();
-}
-
-void TSellClientOughtMoneyForm::FormShow()
-{
-    TKQDForm::FormShow();
-    if (!chooseRootNode())
-        return;
-    if (PromptMode) {
-        KQ3DLabel1->setCaption(QStringLiteral("查找条件：距离付款期限小于等于%1天").arg(PromptDays));
-    } else if (!runSearch()) {
-        FindCondition = QStringLiteral(" A.ROOM_RECORD_ID = 'MONEY_TYPE'");
-        KQ3DLabel1->setCaption(QStringLiteral("查找条件：不显示资料"));
-    }
-    Query->CloseQuery();
-    OpenClientOughtMoneyList();
-    m_creating = false;
-}
-
-bool TSellClientOughtMoneyForm::runSearch()
-{
-    if (!FindFormDialog->Execute())
-        return false;
-    FindCondition = FindFormDialog->ChosenCondition();
-    const QString text = FindFormDialog->ChosenText();
-    KQ3DLabel1->setCaption(QStringLiteral("查找条件：") + text);
-    return true;
-}
-
-void TSellClientOughtMoneyForm::findClick()
-{
-    if (!nodeChosen())
-        return;
-    if (!runSearch())
-        return;
-    OrderBy.clear();
-    m_opened.clear();
-    Query->CloseQuery();
-    OpenClientOughtMoneyList();
-}
-
-void TSellClientOughtMoneyForm::regionChosen() { OpenClientOughtMoneyList(); }
 
 void TSellClientOughtMoneyForm::OpenClientOughtMoneyList()
 {
-    if (Query->active() && m_opened == RegionID)
-        return;
-    m_opened = RegionID;
     if (OrderBy.isEmpty()) {
         const int choice = AskSortChoice({QStringLiteral("按付款期限排序"), QStringLiteral("按房产地址排序"),
                                           QStringLiteral("按应付金额排序"), QStringLiteral("按未付金额排序")});
         OrderBy = choice >= 1 && choice <= 4 ? kOrders[choice - 1] : QString();
     }
     QString sql = kHead;
-    QVariant region, user;
-    if (RegionID != kRootRegionID) {
-        sql += QStringLiteral("AND SUBSTR(B.REGION_RECORD_ID,1,%1) = :KQ_REGION ").arg(3 * int(std::lround(RegionID.size() / 3.0)));
-        region = RegionID;
-    } else if (regionRightsApply()) {
-        sql += QStringLiteral("AND ") + ProjectRightsCondition() + QLatin1Char(' ');
-        user = G().CurrentUserID;
-    }
+    const DrillSql region = regionCondition(QStringLiteral("B.REGION_RECORD_ID"));
+    if (!region.sql.isEmpty())
+        sql += QStringLiteral("AND ") + region.sql + QLatin1Char(' ');
     if (!FindCondition.isEmpty())
         sql += QStringLiteral("AND ") + FindCondition;
     Query->CloseQuery();
     Query->setSql({sql, OrderBy});
-    if (region.isValid())
-        Query->setParam(QStringLiteral("KQ_REGION"), region);
-    if (user.isValid())
-        Query->setParam(QStringLiteral("KQ_RIGHTS_USER"), user);
+    for (const auto &p : region.params)
+        Query->setParam(p.first, p.second);
     Query->OpenQuery();
-}
-
-void TSellClientOughtMoneyForm::button_checkClick(QObject *sender)
-{
-    if (!Query->active() || Query->isEmpty())
-        return;
-    TKQDForm::button_checkClick(sender);
-    const QString current = rowText(Query, QStringLiteral("STATUS"));
-    const auto choice = ChooseOtherStatus(this, {QStringLiteral("未审核"), QStringLiteral("已审核")}, current);
-    if (!choice || *choice == current)
-        return;
-    // The stored status: another workstation may have verified the line first.
-    const QString stored =
-        GetSQLValueStr(kDb, QStringLiteral("SELECT STATUS FROM KQ_CLIENT_OUGHT_MONEY_TABLE WHERE ROOM_RECORD_ID = ? AND CHARGE_OUGHT_ID = ?"),
-                       {Query->fieldByName(QStringLiteral("ROOM_RECORD_ID"))->oldValue(),
-                        Query->fieldByName(QStringLiteral("CHARGE_OUGHT_ID"))->oldValue()})
-            .trimmed();
-    if (stored != current) {
-        ShowPromptMsg(QStringLiteral("该记录的状态已经被其他用户审核成 ") + stored + QStringLiteral("，请重新打开窗口刷新数据后再审核"));
-        return;
-    }
-    ReadServerDateTime();
-    Query->VerifyName = G().CurrentUserName;
-    Query->VerifyDate = G().ServerDate;
-    Query->VerifyRecord(*choice);
 }
 
 void TSellClientOughtMoneyForm::roomCardClick()
@@ -244,7 +145,7 @@ void TSellClientOughtMoneyForm::roomCardClick()
     OpenRowRoomCard(this, Query, Rights,
                     {.NoRoomMessage = QStringLiteral("没有该房产销售付款计划的相关房产和客户资料"),
                      .FieldSettings = QyFieldName,
-                     .EmployeePicker = employeePicker(),
+                     .EmployeePicker = EmployeePicker(),
                      .Money = Money},
                     SpeedButton10);
 }
@@ -265,9 +166,8 @@ void TSellClientOughtMoneyForm::receiptsClick()
                {.LockedButton = SpeedButton1});
 }
 
-void TSellClientOughtMoneyForm::Print()
+bool TSellClientOughtMoneyForm::completePrint(PrintRequest &p)
 {
-    PrintRequest p = description().Print;
     QStringList fields = QStringList{"STATUS", "HOUSE_ADD", "ROOM_ID", "ROOM_ADD", "CLIENT_NAME", "CHARGE_ITEM_NAME",
                                      "CHARGE_LIMIT_DATE"} + kPlanMoneyColumns;
     for (const TFieldsData &c : *m_columns)
@@ -278,7 +178,7 @@ void TSellClientOughtMoneyForm::Print()
         p, m_columns, fields,
         [this](const QString &f) { return f.contains(QLatin1String("_MONEY")) ? DBGrid1->FooterText(f) : QString(); },
         QStringLiteral("D"), false, {}, {{"HOUSE_ADD", QStringLiteral("房产地址")}, {"ROOM_ID", QStringLiteral("房号")}});
-    PrintStatistics(this, p, Query, button_print);
+    return true;
 }
 
 VELMORA_REGISTER_KIND(kinds::SellClientOughtMoney, TSellClientOughtMoneyForm);

@@ -65,14 +65,12 @@ public:
     explicit TSellRoomSumPictureForm(QWidget *owner = nullptr);
     ~TSellRoomSumPictureForm() override;
 
-    TKQ3DLabel *KQ3DLabel1 = nullptr;
     QChartView *DBChartSum1 = nullptr;
     QRadioButton *RadioPie = nullptr;
     QRadioButton *RadioBar = nullptr;
     QList<QRadioButton *> MeasureButtons; // count, inside area, building area, amount
     TKQQuery *QyFieldName = nullptr;      // the room field settings: the search's room columns
 
-    DrillSql SearchCondition; // the search, its values bound
     ChartMeasure Measure = ChartMeasure::Count;
     bool Pie = true;
 
@@ -86,24 +84,17 @@ public:
 
 protected:
     void FormShow() override;
+    void readRows() override;
     void Print() override;
-    void button_checkClick(QObject *sender) override;
 
 private:
     void makeChoices(QVBoxLayout *right);
-    bool runSearch();
-    void findClick();
-    void regionChosen() override;
 
     void placePieLabels();
     void clearPieLabels();
 
     QList<QGraphicsSimpleTextItem *> m_pieLabels;
     QList<QGraphicsPathItem *> m_pieLeaders;
-    TFieldsDataRef m_columns;
-    TFindFormDialog *m_find = nullptr;
-    QString m_loadedRegion;
-    LazyEmployeePicker m_employeePicker;
 };
 
 } // namespace velmora

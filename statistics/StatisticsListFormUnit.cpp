@@ -32,10 +32,15 @@ namespace {
 const QStringList kListAudit{"VERIFY_NAME", "VERIFY_DATE", "EDIT_NAME", "EDIT_DATE", "CREATE_NAME", "CREATE_DATE"};
 
 // The lists keep their layouts in the table of shown money records.
-TWindowDescription listWindow(const char *key, const char *templateTable, const char *designCaption, const char *exportName)
+TWindowDescription listWindow(const char *name, const char *title, const char *key, const char *templateTable,
+                              const char *designCaption, const char *exportName)
 {
-    return StatisticsDescription(QString::fromLatin1(key), QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE"), QString::fromLatin1(templateTable),
-                                 QString::fromUtf8(designCaption), QString::fromUtf8(exportName));
+    TWindowDescription d = StatisticsDescription(QString::fromLatin1(key), QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE"),
+                                                 QString::fromLatin1(templateTable), QString::fromUtf8(designCaption),
+                                                 QString::fromUtf8(exportName));
+    d.Name = QString::fromLatin1(name);
+    d.Title = QString::fromUtf8(title);
+    return d;
 }
 
 QString clientCaption() { return ReadRoomCaption(QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), true); }
@@ -85,13 +90,12 @@ TFieldsDataArray sellerColumns()
 const TStatisticsListDesign &ShowSellRoomDesign()
 {
     static const TStatisticsListDesign d{
-        .FormName = QStringLiteral("ShowSellRoomForm"),
-        .Caption = QStringLiteral("房产销售明细记录显示窗口"),
+        .Window = listWindow("ShowSellRoomForm", "房产销售明细记录显示窗口", "ShowSellRoomForm", "SYS_PRINT_ROOM_TABLE",
+                             "设置房产资料列表报表(单表报表模版)", "房产资料"),
         .Head = QStringLiteral("SELECT B.* FROM KQ_ROOM_TABLE B WHERE 1 = 1 "),
         .OrderBy = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID"),
         .RoomColumns = true,
         .Colours = ListColours::RoomStatus,
-        .Window = listWindow("ShowSellRoomForm", "SYS_PRINT_ROOM_TABLE", "设置房产资料列表报表(单表报表模版)", "房产资料"),
     };
     return d;
 }
@@ -99,8 +103,8 @@ const TStatisticsListDesign &ShowSellRoomDesign()
 const TStatisticsListDesign &ShowPayCommissionMoneyDesign()
 {
     static const TStatisticsListDesign d{
-        .FormName = QStringLiteral("ShowPayCommissionMoneyForm"),
-        .Caption = QStringLiteral("房产销售已收代办费用明细记录显示窗口"),
+        .Window = listWindow("ShowPayCommissionMoneyForm", "房产销售已收代办费用明细记录显示窗口", "ShowPayCommissionMoney",
+                             "SYS_PRINT_ROOM_MONEY_TABLE", "设置房产销售已收代办费用资料报表(单表报表模版)", "房产销售已收代办费用资料报表"),
         .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID"
                                " FROM KQ_ROOM_COMMISSION_PAY_MONEY_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
         .OrderBy = QString(),
@@ -109,8 +113,6 @@ const TStatisticsListDesign &ShowPayCommissionMoneyDesign()
                        QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME,A.PAY_COMMISSION_DATE,A.PAY_COMMISSION_MONEY DESC"),
                        QStringLiteral(" ORDER BY A.PAY_COMMISSION_MONEY DESC,A.PAY_COMMISSION_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME")},
         .Colours = ListColours::Unverified,
-        .Window = listWindow("ShowPayCommissionMoney", "SYS_PRINT_ROOM_MONEY_TABLE", "设置房产销售已收代办费用资料报表(单表报表模版)",
-                             "房产销售已收代办费用资料报表"),
         .Columns = feeColumns,
     };
     return d;
@@ -119,8 +121,8 @@ const TStatisticsListDesign &ShowPayCommissionMoneyDesign()
 const TStatisticsListDesign &ShowSellClientOughtDesign()
 {
     static const TStatisticsListDesign d{
-        .FormName = QStringLiteral("ShowSellClientOughtForm"),
-        .Caption = QStringLiteral("房产销售付款计划明细显示窗口"),
+        .Window = listWindow("ShowSellClientOughtForm", "房产销售付款计划明细显示窗口", "ShowSellClientOughtForm",
+                             "SYS_PRINT_ROOM_MONEY_TABLE", "设置房产销售付款计划资料报表(单表报表模版)", "房产销售付款计划资料报表"),
         .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID"
                                " FROM KQ_CLIENT_OUGHT_MONEY_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
         .OrderBy = QString(),
@@ -131,8 +133,6 @@ const TStatisticsListDesign &ShowSellClientOughtDesign()
                        QStringLiteral(" ORDER BY A.CHARGE_SUM_MONEY DESC,A.CHARGE_LIMIT_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME"),
                        QStringLiteral(" ORDER BY A.CHARGE_OWE_MONEY DESC,A.CHARGE_LIMIT_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME")},
         .Colours = ListColours::PlanLines,
-        .Window = listWindow("ShowSellClientOughtForm", "SYS_PRINT_ROOM_MONEY_TABLE", "设置房产销售付款计划资料报表(单表报表模版)",
-                             "房产销售付款计划资料报表"),
         .Columns = planColumns,
     };
     return d;
@@ -141,14 +141,14 @@ const TStatisticsListDesign &ShowSellClientOughtDesign()
 const TStatisticsListDesign &ShowSellRoomEmployeeMoneyDesign()
 {
     static const TStatisticsListDesign d{
-        .FormName = QStringLiteral("ShowSellRoomEmployeeMoneyForm"),
-        .Caption = QStringLiteral("销售人员销售佣金明细显示窗口"),
+        .Window = {.Name = "ShowSellRoomEmployeeMoneyForm",
+                   .Title = "销售人员销售佣金明细显示窗口",
+                   .GridLayoutForm = "ShowSellRoomEmployeeMoneyForm",
+                   .GridLayoutTable = "SYS_ROOM_MONEY_QUERY_TABLE"},
         .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.HOUSE_ORDER_ID"
                                " FROM KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
         .OrderBy = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,A.SELL_EMPLOYEE_NAME,A.SELL_EMPLOYEE_MONEY DESC"),
         .RoomCard = true,
-        .Window = StatisticsDescription(QStringLiteral("ShowSellRoomEmployeeMoneyForm"), QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE"),
-                                        QString(), QString(), QString()),
         .Columns = sellerColumns,
     };
     return d;
@@ -157,8 +157,6 @@ const TStatisticsListDesign &ShowSellRoomEmployeeMoneyDesign()
 TStatisticsListForm::TStatisticsListForm(QWidget *owner, const TStatisticsListDesign &design)
     : TKQAppPopForm(owner), m_design(design)
 {
-    setObjectName(design.FormName);
-    setWindowTitle(design.Caption);
     setFixedSize(790, 450);
     for (QPushButton *b : {button_add, button_edit, button_delete, button_save, button_cancel, button_find, button_Ok})
         b->hide();
@@ -181,7 +179,6 @@ TStatisticsListForm::TStatisticsListForm(QWidget *owner, const TStatisticsListDe
         SpeedButton10 = KQBarButton(Panel2, "SpeedButton10", QStringLiteral("相关房产资料"));
         setClickHandler(SpeedButton10, [this](QObject *) { roomCardClick(); });
     }
-    setClickHandler(Button_Print, [this](QObject *) { Print(); });
 }
 
 TStatisticsListForm::~TStatisticsListForm() = default;
@@ -311,11 +308,10 @@ void TStatisticsListForm::FormShow()
     Query->OpenQuery();
 }
 
-void TStatisticsListForm::Print()
+bool TStatisticsListForm::completePrint(PrintRequest &p)
 {
-    PrintRequest p = description().Print;
-    if (!Rights.Print || p.PrintIndex.isEmpty())
-        return;
+    if (!Rights.Print)
+        return false;
     p.ExportReportName = ListTitle + p.ExportReportName;
     if (m_design.RoomColumns) {
         // Every print field, the areas, amounts and numbers with their footer totals.
@@ -338,7 +334,7 @@ void TStatisticsListForm::Print()
         AddPrintedColumns(p, m_columns, shown,
                           [&](const QString &f) { return summed.contains(f) ? DBGrid->FooterText(f) : QString(); });
     }
-    PrintStatistics(this, p, Query, Button_Print);
+    return true;
 }
 
 // The four lists, registered under their class names without the T.

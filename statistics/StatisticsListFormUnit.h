@@ -24,8 +24,9 @@ class TSelectEmployeeForm;
 enum class ListColours { None, RoomStatus, Unverified, PlanLines };
 
 struct TStatisticsListDesign {
-    QString FormName;
-    QString Caption;
+    // The window's names, the grid's stored layout and the print key (none: the
+    // list does not print).
+    TWindowDescription Window;
     QString Head;    // the statement up to and including its join ("... WHERE <join> ")
     QString OrderBy; // leading blank; the order when none is chosen
     QStringList SortItems;  // the sort question; empty: none (RoomColumns aside)
@@ -35,8 +36,6 @@ struct TStatisticsListDesign {
     bool RoomColumns = false;
     ListColours Colours = ListColours::None;
     bool RoomCard = false;  // the room card of a record
-    // The grid's stored layout and the print key (none: the list does not print).
-    TWindowDescription Window;
     TFieldsDataArray (*Columns)() = nullptr; // the lists of money records
 };
 
@@ -68,9 +67,9 @@ public:
 
 protected:
     void FormShow() override;
+    bool completePrint(PrintRequest &p) override;
 
 private:
-    void Print();
     void roomCardClick();
     QString askOrder() const;
     QColor rowColour(const Dataset *rows, int row) const;

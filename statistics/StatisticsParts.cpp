@@ -183,14 +183,8 @@ TWindowDescription StatisticsDescription(const QString &key, const QString &layo
     d.Print.ExportEnabled = true;
     d.Print.ExportReportName = exportName;
     d.Print.ExportSerialColumn = true;
+    d.PrintEmpty = true; // the print entry form says itself when there is nothing to print
     return d;
-}
-
-void PrintStatistics(QWidget *owner, PrintRequest request, Dataset *rows, QAbstractButton *button)
-{
-    request.BookmarkDataSet = rows;
-    request.ExportDataSet = rows;
-    OpenPrintEntry(owner, request, {.LockedButton = button});
 }
 
 TFieldsData StatColumn(const char *name, const QString &caption, const char *type, const char *footer,

@@ -111,10 +111,6 @@ void ColourRows(TKQNDBGrid *grid, TKQQuery *query, std::function<QColor(const Da
 TWindowDescription StatisticsDescription(const QString &key, const QString &layoutTable, const QString &templateTable,
                                          const QString &designCaption, const QString &exportName);
 
-// Prints `rows` by the request (the description's, with the window's columns) through
-// the print entry form, `button` locked meanwhile.
-void PrintStatistics(QWidget *owner, PrintRequest request, Dataset *rows, QAbstractButton *button);
-
 // A column of a statistics window: name, caption, type ("C", "N", "D") and footer;
 // offered to the search as `findKind` on `findTable` (with the value list `values`)
 // when a kind is given.
