@@ -1,15 +1,11 @@
 #include "GroupSumFormUnit.h"
 
 #include "Database.h"
-#include "RoomFieldSettings.h"
-#include "FindFormDialogUnit.h"
-#include "KQ3DLABELUnit.h"
 #include "KQDataSourceUnit.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
-#include "KQTreeViewUnit.h"
 #include "MoneyQueryDesign.h"
 #include "Prompt.h"
 #include "RoomFindFields.h"
@@ -23,11 +19,7 @@
 #include "WindowOpener.h"
 #include "WindowRegistry.h"
 
-#include <QEvent>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QToolButton>
-#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -348,22 +340,9 @@ bool TGroupSumForm::completePrint(PrintRequest &p)
     return true;
 }
 
-class TSellRoomEmployeeMoneySumForm : public TGroupSumForm {
-public:
-    explicit TSellRoomEmployeeMoneySumForm(QWidget *owner = nullptr) : TGroupSumForm(owner, SellRoomEmployeeMoneySumDesign()) {}
-};
-class TSellCommissionSumForm : public TGroupSumForm {
-public:
-    explicit TSellCommissionSumForm(QWidget *owner = nullptr) : TGroupSumForm(owner, SellCommissionSumDesign()) {}
-};
-
-VELMORA_REGISTER_KIND(kinds::SellRoomEmployeeMoneySum, TSellRoomEmployeeMoneySumForm);
-class TSellRoomEmployeeMoneyForm : public TGroupSumForm {
-public:
-    explicit TSellRoomEmployeeMoneyForm(QWidget *owner = nullptr) : TGroupSumForm(owner, SellRoomEmployeeMoneyDesign()) {}
-};
-
-VELMORA_REGISTER_KIND(kinds::SellCommissionSum, TSellCommissionSumForm);
-VELMORA_REGISTER_KIND(kinds::SellRoomEmployeeMoney, TSellRoomEmployeeMoneyForm);
+const bool registered = RegisterDesignedWindows<TGroupSumForm, TGroupSumDesign>(
+    {{kinds::SellRoomEmployeeMoneySum, SellRoomEmployeeMoneySumDesign},
+     {kinds::SellCommissionSum, SellCommissionSumDesign},
+     {kinds::SellRoomEmployeeMoney, SellRoomEmployeeMoneyDesign}});
 
 } // namespace velmora

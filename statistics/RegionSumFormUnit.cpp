@@ -1,30 +1,16 @@
 #include "RegionSumFormUnit.h"
 
 #include "Database.h"
-#include "FindFormDialogUnit.h"
-#include "KQ3DLABELUnit.h"
-#include "KQDataSourceUnit.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "KQThreadUnit.h"
-#include "KQTreeViewUnit.h"
 #include "MoneyQueryDesign.h"
-#include "Prompt.h"
 #include "RoomFindFields.h"
-#include "SalesWindowParts.h"
-#include "SelectEmployeeFormUnit.h"
 #include "WindowKinds.h"
-#include "WindowOpener.h"
 #include "WindowRegistry.h"
 
-#include <QEvent>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QToolButton>
-#include <QTreeWidgetItem>
-#include <QVBoxLayout>
 
 namespace velmora {
 
@@ -289,27 +275,10 @@ QStringList TRegionSumForm::printFields() const
     return fields;
 }
 
-// The four windows, registered under their class names without the T.
-class TSellRoomSumForm : public TRegionSumForm {
-public:
-    explicit TSellRoomSumForm(QWidget *owner = nullptr) : TRegionSumForm(owner, SellRoomSumDesign()) {}
-};
-class TSellRoomMoneySumForm : public TRegionSumForm {
-public:
-    explicit TSellRoomMoneySumForm(QWidget *owner = nullptr) : TRegionSumForm(owner, SellRoomMoneySumDesign()) {}
-};
-class TPayCommissionMoneySumForm : public TRegionSumForm {
-public:
-    explicit TPayCommissionMoneySumForm(QWidget *owner = nullptr) : TRegionSumForm(owner, PayCommissionMoneySumDesign()) {}
-};
-class TSellClientOughtMoneySumForm : public TRegionSumForm {
-public:
-    explicit TSellClientOughtMoneySumForm(QWidget *owner = nullptr) : TRegionSumForm(owner, SellClientOughtMoneySumDesign()) {}
-};
-
-VELMORA_REGISTER_KIND(kinds::SellRoomSum, TSellRoomSumForm);
-VELMORA_REGISTER_KIND(kinds::SellRoomMoneySum, TSellRoomMoneySumForm);
-VELMORA_REGISTER_KIND(kinds::PayCommissionMoneySum, TPayCommissionMoneySumForm);
-VELMORA_REGISTER_KIND(kinds::SellClientOughtMoneySum, TSellClientOughtMoneySumForm);
+const bool registered = RegisterDesignedWindows<TRegionSumForm, TRegionSumDesign>(
+    {{kinds::SellRoomSum, SellRoomSumDesign},
+     {kinds::SellRoomMoneySum, SellRoomMoneySumDesign},
+     {kinds::PayCommissionMoneySum, PayCommissionMoneySumDesign},
+     {kinds::SellClientOughtMoneySum, SellClientOughtMoneySumDesign}});
 
 } // namespace velmora

@@ -1,7 +1,6 @@
 #include "SellClientOughtMoneyFormUnit.h"
 
 #include "Database.h"
-#include "RoomFieldSettings.h"
 #include "KQ3DLABELUnit.h"
 #include "KQChildUnit.h"
 #include "KQDataSourceUnit.h"
@@ -15,7 +14,6 @@
 #include "RoomFindFields.h"
 #include "SalesWindowParts.h"
 #include "SelectEmployeeFormUnit.h"
-#include "SelectItemUnit.h"
 #include "StatisticsParts.h"
 #include "WindowKinds.h"
 #include "WindowOpener.h"

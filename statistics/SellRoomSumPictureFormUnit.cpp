@@ -1,19 +1,13 @@
 #include "SellRoomSumPictureFormUnit.h"
 
 #include "Database.h"
-#include "FindFormDialogUnit.h"
 #include "KQ3DLABELUnit.h"
 #include "KQGlobalUnit.h"
 #include "KQQueryUnit.h"
-#include "KQTreeViewUnit.h"
-#include "MoneyQueryDesign.h"
-#include "Prompt.h"
 #include "SalesWindowParts.h"
 #include "RoomFindFields.h"
-#include "SelectEmployeeFormUnit.h"
+#include "Prompt.h"
 #include "SetStatusFormUnit.h"
-#include "KQFun.h"
-#include <QToolButton>
 #include "StatisticsParts.h"
 #include "WindowKinds.h"
 #include "WindowRegistry.h"
@@ -24,7 +18,6 @@
 #include <QButtonGroup>
 #include <QChart>
 #include <QChartView>
-#include <QEvent>
 #include <QGraphicsPathItem>
 #include <QGraphicsSimpleTextItem>
 #include <QPainterPath>
@@ -37,7 +30,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
-#include <QTreeWidgetItem>
 #include <QValueAxis>
 #include <QVBoxLayout>
 

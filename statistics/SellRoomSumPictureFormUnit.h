@@ -3,11 +3,9 @@
 // search divide over the room statuses, as a pie or a bar chart, by number of
 // rooms, inside area, building area or sales amount. Printed through the printer
 // dialog; totals of zero give an empty chart with its title.
-#include "SalesWindowParts.h"
 #include "Decimal.h"
 #include "RegionTreeForm.h"
 
-#include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 
@@ -18,16 +16,11 @@ class QChartView;
 class QPrinter;
 class QRadioButton;
 class QVBoxLayout;
-class QTreeWidgetItem;
 
 namespace velmora {
 
 class Dataset;
-class TFindFormDialog;
 class TKQQuery;
-class TKQ3DLabel;
-class TKQTreeView;
-class TSelectEmployeeForm;
 
 enum class ChartMeasure { Count, InsideArea, BuildArea, Amount };
 

@@ -3,21 +3,17 @@
 #include "Database.h"
 #include "ColorCodec.h"
 #include "KQ3DLABELUnit.h"
-#include "KQBasePopFormUnit.h"
 #include "KQFun.h"
-#include "KQDataSourceUnit.h"
 #include "KQGlobalUnit.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "MoneyQueryDesign.h"
-#include "Prompt.h"
 #include "RoomFindFields.h"
 #include "SalesWindowParts.h"
 #include "SelectEmployeeFormUnit.h"
 #include "SelectItemUnit.h"
 #include "StatisticsParts.h"
 #include "WindowKinds.h"
-#include "WindowOpener.h"
 #include "WindowRegistry.h"
 
 #include <QHBoxLayout>
@@ -337,27 +333,10 @@ bool TStatisticsListForm::completePrint(PrintRequest &p)
     return true;
 }
 
-// The four lists, registered under their class names without the T.
-class TShowSellRoomForm : public TStatisticsListForm {
-public:
-    explicit TShowSellRoomForm(QWidget *owner = nullptr) : TStatisticsListForm(owner, ShowSellRoomDesign()) {}
-};
-class TShowPayCommissionMoneyForm : public TStatisticsListForm {
-public:
-    explicit TShowPayCommissionMoneyForm(QWidget *owner = nullptr) : TStatisticsListForm(owner, ShowPayCommissionMoneyDesign()) {}
-};
-class TShowSellClientOughtForm : public TStatisticsListForm {
-public:
-    explicit TShowSellClientOughtForm(QWidget *owner = nullptr) : TStatisticsListForm(owner, ShowSellClientOughtDesign()) {}
-};
-class TShowSellRoomEmployeeMoneyForm : public TStatisticsListForm {
-public:
-    explicit TShowSellRoomEmployeeMoneyForm(QWidget *owner = nullptr) : TStatisticsListForm(owner, ShowSellRoomEmployeeMoneyDesign()) {}
-};
-
-VELMORA_REGISTER_KIND(kinds::ShowSellRoom, TShowSellRoomForm);
-VELMORA_REGISTER_KIND(kinds::ShowPayCommissionMoney, TShowPayCommissionMoneyForm);
-VELMORA_REGISTER_KIND(kinds::ShowSellClientOught, TShowSellClientOughtForm);
-VELMORA_REGISTER_KIND(kinds::ShowSellRoomEmployeeMoney, TShowSellRoomEmployeeMoneyForm);
+const bool registered = RegisterDesignedWindows<TStatisticsListForm, TStatisticsListDesign>(
+    {{kinds::ShowSellRoom, ShowSellRoomDesign},
+     {kinds::ShowPayCommissionMoney, ShowPayCommissionMoneyDesign},
+     {kinds::ShowSellClientOught, ShowSellClientOughtDesign},
+     {kinds::ShowSellRoomEmployeeMoney, ShowSellRoomEmployeeMoneyDesign}});
 
 } // namespace velmora

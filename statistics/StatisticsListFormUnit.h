@@ -5,20 +5,16 @@
 // their values bound; each list is one design.
 #include "SalesWindowParts.h"
 #include "KQAppPopFormUnit.h"
-#include "FieldsData.h"
 #include "WindowDescription.h"
-#include "WindowRequests.h"
 
 #include <QColor>
 #include <QHash>
-#include <QPointer>
 
 class QPushButton;
 
 namespace velmora {
 
 class TKQ3DLabel;
-class TSelectEmployeeForm;
 
 // How a list colours its rows.
 enum class ListColours { None, RoomStatus, Unverified, PlanLines };

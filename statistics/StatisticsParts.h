@@ -6,6 +6,8 @@
 #include "DrillCondition.h"
 #include "FieldsData.h"
 #include "WindowDescription.h"
+#include "WindowKinds.h"
+#include "WindowRegistry.h"
 #include "WindowRequests.h"
 
 #include <QColor>
@@ -16,6 +18,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 class QAbstractButton;
 class QBoxLayout;
@@ -139,6 +143,16 @@ TKQ3DLabel *AddCaptionLabel(QWidget *parent, QBoxLayout *into);
 TKQNDBGrid *AddListGrid(QWidget *parent, QBoxLayout *into, TKQQuery *query, DataSource *source);
 QList<QToolButton *> AddButtonBars(QWidget *parent, QBoxLayout *into, const QList<QPair<QString, QString>> &buttons,
                                    bool barEach = false);
+
+// Registers a window of `Form` (made from its owner and a design) under each kind,
+// on that kind's design.
+template <class Form, class Design>
+bool RegisterDesignedWindows(std::initializer_list<std::pair<kinds::Kind, const Design &(*)()>> windows)
+{
+    for (const auto &[kind, design] : windows)
+        WindowRegistry::add(QString(kind), [design](QWidget *owner) -> QWidget * { return new Form(owner, design()); });
+    return true;
+}
 
 // The printed columns of a statistics window added to `p`: each field offered to
 // the templates' master part `part` (`master`: listed for single-table templates),
