@@ -118,6 +118,13 @@ RegionSumMeasure moneyMeasure(const char *table, const char *count, const QStrin
 
 const QString kNoRows = QStringLiteral("没有房产统计资料,不能有相关明细资料");
 
+// The list of `kind` behind a row, `empty` said on an empty list; its button is
+// named by its place ("SpeedButton1" first).
+TDrillDown drill(const char *caption, kinds::Kind kind, const QString &empty)
+{
+    return {.Caption = QString::fromUtf8(caption), .Kind = QString(kind), .EmptyMessage = empty};
+}
+
 } // namespace
 
 const TRegionSumDesign &SellRoomSumDesign()
@@ -127,15 +134,13 @@ const TRegionSumDesign &SellRoomSumDesign()
                              .Title = "房产销售数据统计报表窗口",
                              .Program = "房产销售数据统计报表",
                              .Search = {.Caption = "房产销售资料"},
-                             .Drills = {{.Button = "SpeedButton1", .Caption = "相关房产明细记录", .Kind = QString(kinds::ShowSellRoom),
-                                         .EmptyMessage = kNoRows}}},
+                             .Drills = {drill("相关房产明细记录", kinds::ShowSellRoom, kNoRows)}},
                             "SellRoomSumForm", "设置房产销售数据统计报表(单表报表模版)", "房产销售数据统计报表"),
         .Measure = {QStringLiteral("KQ_ROOM_TABLE B"), QString(), QStringLiteral("ROOM_NUMBER"), QStringLiteral("B.ROOM_RECORD_ID"),
                     QStringLiteral("B"), kRoomSums},
         .Columns = roomSumColumns,
         .RoomFields = true,
         .ReportNameWithRegion = true,
-        .PrintFields = {"REGION_NAME", "ROOM_NUMBER"},
     };
     return d;
 }
@@ -147,12 +152,10 @@ const TRegionSumDesign &SellRoomMoneySumDesign()
                              .Title = "房产销售已收帐款统计报表窗口",
                              .Program = "房产销售已收帐款统计报表",
                              .Search = {.Caption = "房产销售收款资料"},
-                             .Drills = {{.Button = "SpeedButton1", .Caption = "相收款明细记录", .Kind = QString(kinds::ShowSellRoomMoney),
-                                         .EmptyMessage = kNoRows}}},
+                             .Drills = {drill("相收款明细记录", kinds::ShowSellRoomMoney, kNoRows)}},
                             "SellRoomMoneySumForm", "设置房产销售已收款统计报表(单表报表模版)", "房产销售已收款统计报表"),
         .Measure = moneyMeasure("KQ_ROOM_PAY_MONEY_TABLE", "MONEY_NUMBER", {"PAY_ROOM_MONEY"}),
         .Columns = receiptSumColumns,
-        .PrintFields = {"REGION_NAME", "MONEY_NUMBER", "PAY_ROOM_MONEY"},
     };
     return d;
 }
@@ -164,12 +167,11 @@ const TRegionSumDesign &PayCommissionMoneySumDesign()
                              .Title = "房产已收代办费用统计报表窗口",
                              .Program = "房产已收代办费用统计报表",
                              .Search = {.Caption = "房产销售已收代办费用资料"},
-                             .Drills = {{.Button = "SpeedButton1", .Caption = "相收款明细记录", .Kind = QString(kinds::ShowPayCommissionMoney),
-                                         .EmptyMessage = "没有房产销售已收代办费统计资料,不能有相关明细资料"}}},
+                             .Drills = {drill("相收款明细记录", kinds::ShowPayCommissionMoney,
+                                              "没有房产销售已收代办费统计资料,不能有相关明细资料")}},
                             "PayCommissionMoneySum", "设置房产销售已收代办费用统计报表(单表报表模版)", "房产销售已收代办费用统计报表"),
         .Measure = moneyMeasure("KQ_ROOM_COMMISSION_PAY_MONEY_TABLE", "MONEY_NUMBER", {"PAY_COMMISSION_MONEY"}),
         .Columns = feeSumColumns,
-        .PrintFields = {"REGION_NAME", "MONEY_NUMBER", "PAY_COMMISSION_MONEY"},
     };
     return d;
 }
@@ -181,15 +183,12 @@ const TRegionSumDesign &SellClientOughtMoneySumDesign()
                              .Title = "房产销售付款计划统计报表窗口",
                              .Program = "房产销售付款计划统计报表",
                              .Search = {.Caption = "房产销售付款计划"},
-                             .Drills = {{.Button = "SpeedButton1", .Caption = "相应收款明细记录", .Kind = QString(kinds::ShowSellRoomMoney),
-                                         .EmptyMessage = "没有房产付款计划统计资料,不能有相关收款明细资料"},
-                                        {.Button = "SpeedButton2", .Caption = "相应付款计划明细", .Kind = QString(kinds::ShowSellClientOught),
-                                         .EmptyMessage = "没有房产付款计划统计资料,不能有相关明细资料"}}},
+                             .Drills = {drill("相应收款明细记录", kinds::ShowSellRoomMoney, "没有房产付款计划统计资料,不能有相关收款明细资料"),
+                                        drill("相应付款计划明细", kinds::ShowSellClientOught, "没有房产付款计划统计资料,不能有相关明细资料")}},
                             "SellClientOughtSumForm", "设置房产销售付款计划统计报表(单表报表模版)", "房产销售付款计划统计报表"),
         .Measure = moneyMeasure("KQ_CLIENT_OUGHT_MONEY_TABLE", "OUGHT_NUMBER", kPlanMoneyColumns),
         .Columns = planSumColumns,
         .ReceiptsThroughPlanLines = true,
-        .PrintFields = QStringList{"REGION_NAME", "OUGHT_NUMBER"} + kPlanMoneyColumns,
     };
     return d;
 }
@@ -205,11 +204,13 @@ TRegionSumForm::TRegionSumForm(QWidget *owner, const TRegionSumDesign &design) :
     TWindowDescription window = design.Window;
     window.Fields = design.Columns(settings);
     window.Search.AllDataSql = QStringLiteral("SELECT * FROM ") + design.Measure.From;
-    for (TDrillDown &drill : window.Drills) {
-        const DrillThrough through = design.ReceiptsThroughPlanLines && drill.Kind == QString(kinds::ShowSellRoomMoney)
+    for (qsizetype i = 0; i < window.Drills.size(); ++i) {
+        TDrillDown &list = window.Drills[i];
+        list.Button = QStringLiteral("SpeedButton%1").arg(i + 1);
+        const DrillThrough through = design.ReceiptsThroughPlanLines && list.Kind == QString(kinds::ShowSellRoomMoney)
                                          ? DrillThrough::PlanLines
                                          : DrillThrough::Rows;
-        drill.Open = DrillWith<DrillListRequest>([this, through] { return drillRequest(through); });
+        list.Open = DrillWith<DrillListRequest>([this, through] { return drillRequest(through); });
     }
     describeList(window);
     m_columns = describedFields();
@@ -262,14 +263,15 @@ bool TRegionSumForm::completePrint(PrintRequest &p)
 
 QStringList TRegionSumForm::printFields() const
 {
-    QStringList fields = m_design.PrintFields;
+    const RegionSumMeasure &m = m_design.Measure;
+    QStringList fields{QStringLiteral("REGION_NAME"), m.CountColumn};
     if (!m_design.RoomFields)
-        return fields;
+        return fields + m.SumColumns;
     for (const TFieldsData &d : *m_columns) {
         const QString &name = d.FieldName;
         const bool figure = (name.contains(QLatin1String("_AREA")) && name != QLatin1String("SELL_AREA")) ||
                             name.contains(QLatin1String("_MONEY"));
-        if (figure && m_design.Measure.SumColumns.contains(name) && !fields.contains(name))
+        if (figure && m.SumColumns.contains(name) && !fields.contains(name))
             fields << name;
     }
     return fields;

@@ -21,10 +21,10 @@ struct TRegionSumDesign {
     bool RoomFields = false;
     // The receipts behind a payment-plan row are found through its plan lines.
     bool ReceiptsThroughPlanLines = false;
+    // The printout's name starts with the chosen region's, and the template reads
+    // the window's rows by its name. Printed are the region, the count and the sums
+    // (the room statistics: the area and amount columns of their settings).
     bool ReportNameWithRegion = false;
-    // Grid columns printed, in order; with `RoomFields`, then every area and
-    // amount column of the descriptors that the rows carry.
-    QStringList PrintFields;
 };
 
 const TRegionSumDesign &SellRoomSumDesign();
