@@ -341,8 +341,7 @@ bool TGroupSumForm::completePrint(PrintRequest &p)
 }
 
 const bool registered = RegisterDesignedWindows<TGroupSumForm, TGroupSumDesign>(
-    {{kinds::SellRoomEmployeeMoneySum, SellRoomEmployeeMoneySumDesign},
-     {kinds::SellCommissionSum, SellCommissionSumDesign},
+    {{kinds::SellRoomEmployeeMoneySum, SellRoomEmployeeMoneySumDesign}, {kinds::SellCommissionSum, SellCommissionSumDesign},
      {kinds::SellRoomEmployeeMoney, SellRoomEmployeeMoneyDesign}});
 
 } // namespace velmora

@@ -278,9 +278,7 @@ QStringList TRegionSumForm::printFields() const
 }
 
 const bool registered = RegisterDesignedWindows<TRegionSumForm, TRegionSumDesign>(
-    {{kinds::SellRoomSum, SellRoomSumDesign},
-     {kinds::SellRoomMoneySum, SellRoomMoneySumDesign},
-     {kinds::PayCommissionMoneySum, PayCommissionMoneySumDesign},
-     {kinds::SellClientOughtMoneySum, SellClientOughtMoneySumDesign}});
+    {{kinds::SellRoomSum, SellRoomSumDesign}, {kinds::SellRoomMoneySum, SellRoomMoneySumDesign},
+     {kinds::PayCommissionMoneySum, PayCommissionMoneySumDesign}, {kinds::SellClientOughtMoneySum, SellClientOughtMoneySumDesign}});
 
 } // namespace velmora

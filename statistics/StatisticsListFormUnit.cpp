@@ -334,9 +334,7 @@ bool TStatisticsListForm::completePrint(PrintRequest &p)
 }
 
 const bool registered = RegisterDesignedWindows<TStatisticsListForm, TStatisticsListDesign>(
-    {{kinds::ShowSellRoom, ShowSellRoomDesign},
-     {kinds::ShowPayCommissionMoney, ShowPayCommissionMoneyDesign},
-     {kinds::ShowSellClientOught, ShowSellClientOughtDesign},
-     {kinds::ShowSellRoomEmployeeMoney, ShowSellRoomEmployeeMoneyDesign}});
+    {{kinds::ShowSellRoom, ShowSellRoomDesign}, {kinds::ShowPayCommissionMoney, ShowPayCommissionMoneyDesign},
+     {kinds::ShowSellClientOught, ShowSellClientOughtDesign}, {kinds::ShowSellRoomEmployeeMoney, ShowSellRoomEmployeeMoneyDesign}});
 
 } // namespace velmora
