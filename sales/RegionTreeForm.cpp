@@ -7,13 +7,13 @@
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "KQTreeViewUnit.h"
+#include "SelectEmployeeFormUnit.h"
 #include "WindowRegistry.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace velmora {
 
@@ -22,6 +22,21 @@ TTreePart RegionTreePart(int width)
     return {.Kind = TreeKind::Region, .RootID = kRootRegionID, .RootCaption = kRootCaption, .Width = width,
             .Scope = [](const TUserRights &rights) { return ProjectRightsApply(rights); }};
 }
+
+void TRegionTreeForm::queryTools(bool check, bool settings)
+{
+    FixSalesWindowSize(this);
+    for (QToolButton *b : {button_add, button_edit, button_delete, button_save, button_cancel})
+        setButtonVisible(b, false);
+    for (QToolButton *b : {button_First, button_Prior, button_next, button_Last})
+        setButtonVisible(b, true);
+    setButtonVisible(button_check, check);
+    setButtonVisible(Button_Other, settings);
+    button_check->setText(QStringLiteral("审核"));
+    Button_Other->setText(QStringLiteral("设置"));
+}
+
+TSelectEmployeeForm *TRegionTreeForm::EmployeePicker() { return m_employeePicker.get(); }
 
 void TRegionTreeForm::describeList(const TWindowDescription &d)
 {
@@ -100,7 +115,7 @@ bool TRegionTreeForm::regionRightsApply() const
 DrillSql TRegionTreeForm::regionCondition(const QString &regionColumn) const
 {
     if (RegionID != kRootRegionID)
-        return {QStringLiteral("SUBSTR(%1,1,%2) = :KQ_REGION").arg(regionColumn).arg(3 * int(std::lround(RegionID.size() / 3.0))),
+        return {QStringLiteral("SUBSTR(%1,1,%2) = :KQ_REGION").arg(regionColumn).arg(RegionID.size()),
                 {{QStringLiteral("KQ_REGION"), RegionID}}};
     if (regionRightsApply())
         return {ProjectRightsCondition(ProjectOfRegion(regionColumn), QStringLiteral(":KQ_REGION")),

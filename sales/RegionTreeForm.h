@@ -13,6 +13,7 @@
 #include "KQDFormUnit.h"
 #include "KQGlobalUnit.h"
 #include "SalesWindowParts.h"
+#include "WindowRegistry.h"
 
 class QToolButton;
 class QTreeWidgetItem;
@@ -28,6 +29,15 @@ class TKQTreeView;
 // The region tree of these windows: root G001 "房产项目", `width` wide, cut to the
 // user's own projects while project rights apply.
 TTreePart RegionTreePart(int width);
+
+// Registers `kind` as a window of `Form` on `design`: the windows of a family
+// differ only in their design.
+template <class Form, class Design>
+bool RegisterDesigned(QLatin1StringView kind, const Design &(*design)())
+{
+    WindowRegistry::add(QString(kind), [design](QWidget *o) -> QWidget * { return new Form(o, design()); });
+    return true;
+}
 
 class TRegionTreeForm : public TKQDForm {
     Q_OBJECT
@@ -47,9 +57,12 @@ public:
     DrillSql SearchCondition;
 
     // The salesperson picker of the search, made when first needed.
-    TSelectEmployeeForm *EmployeePicker() { return m_employeePicker.get(); }
+    TSelectEmployeeForm *EmployeePicker();
 
 protected:
+    // The query window's tool bar and size: fixed by the main window, no editing
+    // buttons, the record buttons, "审核" when `check`, "设置" when `settings`.
+    void queryTools(bool check, bool settings);
     // The standard window of `d`: the tree at the left of Panel1 and beside it the
     // caption, the list DBGrid1 and the bar of drill-down buttons; then describe(d)
     // and the search dialog. The fixed size, the tool buttons and the window's own

@@ -3,8 +3,11 @@
 // main window, the region tree on the left (root "房产项目", projects cut to the
 // user's own while project rights apply), the values the search dialog asks
 // them for, and a query of their own on one table.
+#include "FieldsData.h"
+
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <functional>
 
 class QBoxLayout;
@@ -33,23 +36,38 @@ TKQTreeView *MakeRegionTree(QWidget *parent, const std::function<bool()> &restri
 // beside it that the window fills (its caption, grid and buttons).
 QVBoxLayout *PlaceRegionTree(QWidget *panel, TKQTreeView *&tree, int width, const std::function<bool()> &restricted);
 
-// The salesperson picker a window makes the first time it is needed and frees with itself.
-class LazyEmployeePicker {
+// A picker window a window makes the first time it is needed and frees with
+// itself (get() is called where T is known; freeing needs only QWidget).
+template <class T>
+class LazyWindow {
 public:
-    LazyEmployeePicker() = default;
-    LazyEmployeePicker(const LazyEmployeePicker &) = delete;
-    LazyEmployeePicker &operator=(const LazyEmployeePicker &) = delete;
-    ~LazyEmployeePicker();
-    TSelectEmployeeForm *get();
+    LazyWindow() = default;
+    LazyWindow(const LazyWindow &) = delete;
+    LazyWindow &operator=(const LazyWindow &) = delete;
+    ~LazyWindow() { delete m_window.data(); }
+    T *get()
+    {
+        if (!m_window)
+            m_window = new T(nullptr);
+        return static_cast<T *>(m_window.data());
+    }
 
 private:
-    QPointer<TSelectEmployeeForm> m_picker;
+    QPointer<QWidget> m_window;
 };
+// The salesperson picker shared by a window's search and the windows it opens.
+using LazyEmployeePicker = LazyWindow<TSelectEmployeeForm>;
 // The framed caption line over a window's grid ("Panel2" under `parent`, added to
 // `into`) and its centred label "KQ3DLabel1", which is returned.
 TKQ3DLabel *AddCaptionPanel(QWidget *parent, QBoxLayout *into);
+// The centred label "KQ3DLabel1" filling `panel` (which has no layout yet).
+TKQ3DLabel *AddHeading(QWidget *panel);
 // A query on the main database named `name`; with a table, its update statements from the schema.
 TKQQuery *MakeSalesQuery(QObject *owner, const char *name, const QString &table = QString());
+
+// The audit columns searched on `alias`: verifier, creator and editor, each
+// name then date, with their captions.
+TFieldsDataArray AuditSearchColumns(const QString &alias);
 
 // A record's room id that names no room: empty, the root G001, or the text
 // ROOM_RECORD_ID that project-level records carry.

@@ -10,6 +10,7 @@
 #include "KQQueryUnit.h"
 #include "KQStrGrid.h"
 #include "KQTreeViewUnit.h"
+#include "RequestStandIn.h"
 #include "SellRoomChartUnit.h"
 #include "SellRoomPictureFormUnit.h"
 #include "SetRoomPictureFormUnit.h"
@@ -410,6 +411,58 @@ private slots:
         // A new window reads the stored settings.
         f = openChart("三号楼");
         QCOMPARE(f->KQStrGrid1->columnCount(), 2);
+    }
+
+    // Printing prints the reminders, never the chart: the reminder print key and
+    // template table, the print fields (audit dates before names) and the exported
+    // columns (names before dates, the editor before the creator), titled by the node.
+    void reminderPrint()
+    {
+        WindowDb db(Backend::SQLite);
+        addUser(kDb, "U01", "张三", "-", true);
+        logIn(kDb, "U01");
+        addProject();
+        auto f = openChart("三号楼");
+        registerRequestStandIn(QString(kinds::PrintEntry));
+        const auto unregister = qScopeGuard([] { WindowRegistry::remove(QString(kinds::PrintEntry)); });
+        std::optional<PrintRequest> request;
+        auto print = [&] {
+            request.reset();
+            DialogRunner::push([&](QDialog *d) {
+                request = static_cast<RequestStandIn *>(d)->Print;
+                return int(QDialog::Accepted);
+            });
+            f->button_print->setEnabled(true); // as a key press would reach it
+            click(f.get(), "button_print");
+            DialogRunner::clear();
+        };
+        print();
+        QVERIFY(!request);
+        click(f.get(), "RadioButton4");
+        print();
+        QVERIFY(request);
+        QCOMPARE(request->PrintIndex, QString("EdificeFormAwake"));
+        QCOMPARE(request->TemplateTable, QString("SYS_PRINT_ROOM_TABLE"));
+        QCOMPARE(request->MasterDataSetPath, QString("M,SellRoomPictureForm.QyAwake"));
+        QCOMPARE(request->BookmarkDataSet.data(), static_cast<Dataset *>(f->QyAwake));
+        QCOMPARE(request->ExportReportName, QString("房屋资料"));
+        QStringList fields, exported;
+        for (const TPrintFields &p : request->MasterFields)
+            fields << p.FieldName + ':' + p.Caption;
+        for (const TExcelFieldName &c : request->ExportColumns)
+            exported << c.FieldName + ':' + c.Caption;
+        const QStringList own{"STATUS:提醒状态",         "AWAKE_ID:提醒编号",   "AWAKE_DATE:提醒日期", "AWAKE_NAME:提醒内容",
+                              "AWAKE_RESULT:处理结果",   "AWAKE_EMPLOYEE_NAME:提醒人员", "NOTE:备注"};
+        const QStringList printAudit{"VERIFY_DATE:审核日期", "VERIFY_NAME:审核人员", "CREATE_DATE:建档日期",
+                                     "CREATE_NAME:建档人员", "EDIT_DATE:修改日期",   "EDIT_NAME:修改人员"};
+        const QStringList exportAudit{"VERIFY_NAME:审核人员", "VERIFY_DATE:审核日期", "EDIT_NAME:修改人员",
+                                      "EDIT_DATE:修改日期",   "CREATE_NAME:建档人员", "CREATE_DATE:建档日期"};
+        QCOMPARE(fields, own + printAudit);
+        QCOMPARE(exported, own + exportAudit);
+        clickItem(f.get(), "KQTreeView", "房产项目");
+        print();
+        QVERIFY(request);
+        QCOMPARE(request->ExportReportName, QString("房屋事务提醒资料"));
     }
 
     // The reminder buttons follow the reminder rights, not the chart's.
