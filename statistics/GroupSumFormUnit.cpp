@@ -179,7 +179,7 @@ const TGroupSumDesign &SellRoomEmployeeMoneyDesign()
 
 TGroupSumForm::TGroupSumForm(QWidget *owner, const TGroupSumDesign &design) : TRegionTreeForm(owner), m_design(design)
 {
-    SetStatisticsTools(this, false);
+    queryTools(false, false);
 
     auto *right = placeRegionTree(Panel1, 200);
     KQ3DLabel1 = AddCaptionLabel(Panel1, right);
@@ -218,10 +218,7 @@ TGroupSumForm::TGroupSumForm(QWidget *owner, const TGroupSumDesign &design) : TR
     });
 }
 
-TGroupSumForm::~TGroupSumForm()
-{
-    delete m_roomPicker;
-}
+TGroupSumForm::~TGroupSumForm() = default;
 
 void TGroupSumForm::findPopup(QString &value, QString &id, const QString &name)
 {
@@ -229,10 +226,8 @@ void TGroupSumForm::findPopup(QString &value, QString &id, const QString &name)
     if (field == QLatin1String("COMMISSION_NAME")) {
         SelectCommissionName(value, id);
     } else if (field == QLatin1String("HOUSE_ADD")) {
-        if (!m_roomPicker)
-            m_roomPicker = new TSelectRegionRoomForm(nullptr);
         QString text, condition;
-        if (!ShowRegionRoomSelect(m_roomPicker, text, condition, QStringLiteral("B"))) {
+        if (!ShowRegionRoomSelect(m_roomPicker.get(), text, condition, QStringLiteral("B"))) {
             value = text;
             id = condition;
         }
@@ -340,8 +335,8 @@ bool TGroupSumForm::completePrint(PrintRequest &p)
     return true;
 }
 
-const bool registered = RegisterDesignedWindows<TGroupSumForm, TGroupSumDesign>(
-    {{kinds::SellRoomEmployeeMoneySum, SellRoomEmployeeMoneySumDesign}, {kinds::SellCommissionSum, SellCommissionSumDesign},
-     {kinds::SellRoomEmployeeMoney, SellRoomEmployeeMoneyDesign}});
+const bool registered = RegisterDesigned<TGroupSumForm>(kinds::SellRoomEmployeeMoneySum, SellRoomEmployeeMoneySumDesign) &&
+                          RegisterDesigned<TGroupSumForm>(kinds::SellCommissionSum, SellCommissionSumDesign) &&
+                          RegisterDesigned<TGroupSumForm>(kinds::SellRoomEmployeeMoney, SellRoomEmployeeMoneyDesign);
 
 } // namespace velmora

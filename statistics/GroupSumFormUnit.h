@@ -8,8 +8,6 @@
 #include "RegionTreeForm.h"
 #include "WindowDescription.h"
 
-#include <QPointer>
-
 class QToolButton;
 
 namespace velmora {
@@ -69,7 +67,7 @@ private:
 
     const TGroupSumDesign &m_design;
     TFieldsDataRef m_columns;
-    QPointer<TSelectRegionRoomForm> m_roomPicker;
+    LazyWindow<TSelectRegionRoomForm> m_roomPicker;
 };
 
 } // namespace velmora

@@ -18,7 +18,7 @@ namespace {
 
 void addAudit(TFieldsDataArray &a)
 {
-    AppendAuditColumns(a, {"VERIFY_NAME", "VERIFY_DATE", "CREATE_NAME", "CREATE_DATE", "EDIT_NAME", "EDIT_DATE"}, "A");
+    a << AuditSearchColumns(QStringLiteral("A"));
 }
 // The region and its count before the summed columns, the hidden region last.
 void addRegionCount(TFieldsDataArray &a, const char *count, const char *caption)
@@ -195,7 +195,7 @@ const TRegionSumDesign &SellClientOughtMoneySumDesign()
 
 TRegionSumForm::TRegionSumForm(QWidget *owner, const TRegionSumDesign &design) : TRegionTreeForm(owner), m_design(design)
 {
-    SetStatisticsTools(this, true);
+    queryTools(true, false);
     QList<RoomFieldSetting> settings;
     if (design.RoomFields) {
         QyFieldName = OpenRoomFieldSettings(this, true);
@@ -277,8 +277,9 @@ QStringList TRegionSumForm::printFields() const
     return fields;
 }
 
-const bool registered = RegisterDesignedWindows<TRegionSumForm, TRegionSumDesign>(
-    {{kinds::SellRoomSum, SellRoomSumDesign}, {kinds::SellRoomMoneySum, SellRoomMoneySumDesign},
-     {kinds::PayCommissionMoneySum, PayCommissionMoneySumDesign}, {kinds::SellClientOughtMoneySum, SellClientOughtMoneySumDesign}});
+const bool registered = RegisterDesigned<TRegionSumForm>(kinds::SellRoomSum, SellRoomSumDesign) &&
+                          RegisterDesigned<TRegionSumForm>(kinds::SellRoomMoneySum, SellRoomMoneySumDesign) &&
+                          RegisterDesigned<TRegionSumForm>(kinds::PayCommissionMoneySum, PayCommissionMoneySumDesign) &&
+                          RegisterDesigned<TRegionSumForm>(kinds::SellClientOughtMoneySum, SellClientOughtMoneySumDesign);
 
 } // namespace velmora

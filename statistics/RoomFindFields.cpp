@@ -92,9 +92,7 @@ void AppendRoomFindFields(RoomFindFields &into, const QList<RoomFieldSetting> &s
             add(d);
         }
     }
-    TFieldsDataArray audit;
-    AppendAuditColumns(audit, {"VERIFY_NAME", "VERIFY_DATE", "CREATE_NAME", "CREATE_DATE", "EDIT_NAME", "EDIT_DATE"}, "B");
-    for (const TFieldsData &d : audit)
+    for (const TFieldsData &d : AuditSearchColumns(kAlias))
         add(d);
     add({.FieldName = "CLIENT_RECORD_ID", .Caption = "纪录编号", .DataType = "C", .Visible = false}, false);
     for (const char *name : {"REGION_RECORD_ID", "CLIENT_PHONE_NEW"})

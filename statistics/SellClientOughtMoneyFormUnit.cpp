@@ -65,7 +65,7 @@ TFieldsDataArray columns()
 
 TSellClientOughtMoneyForm::TSellClientOughtMoneyForm(QWidget *owner) : TRegionTreeForm(owner)
 {
-    SetStatisticsTools(this, true, QStringLiteral("设置"));
+    queryTools(true, true);
     auto *right = placeRegionTree(Panel1, 220);
     KQ3DLabel1 = AddCaptionLabel(Panel1, right);
     KQ3DLabel1->setCaption(kSearchCaption);

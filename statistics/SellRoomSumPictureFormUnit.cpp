@@ -80,7 +80,7 @@ QList<ChartSlice> ChartSlices(Dataset *rows, ChartMeasure m)
 
 TSellRoomSumPictureForm::TSellRoomSumPictureForm(QWidget *owner) : TRegionTreeForm(owner)
 {
-    SetStatisticsTools(this, true);
+    queryTools(true, false);
 
     auto *right = placeRegionTree(Panel1, 200);
     KQ3DLabel1 = AddCaptionLabel(Panel1, right);

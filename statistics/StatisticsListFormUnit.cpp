@@ -8,6 +8,7 @@
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "MoneyQueryDesign.h"
+#include "RegionTreeForm.h"
 #include "RoomFindFields.h"
 #include "SalesWindowParts.h"
 #include "SelectEmployeeFormUnit.h"
@@ -158,9 +159,7 @@ TStatisticsListForm::TStatisticsListForm(QWidget *owner, const TStatisticsListDe
         b->hide();
     if (design.Window.Print.PrintIndex.isEmpty())
         Button_Print->hide();
-    auto *heading = new QHBoxLayout(Panel3);
-    heading->setContentsMargins(5, 2, 5, 2);
-    KQ3DLabel1 = AddCaptionLabel(Panel3, heading);
+    KQ3DLabel1 = AddHeading(Panel3);
 
     TWindowDescription window = design.Window;
     window.Fields = design.RoomColumns ? buildRoomColumns() : design.Columns();
@@ -333,8 +332,9 @@ bool TStatisticsListForm::completePrint(PrintRequest &p)
     return true;
 }
 
-const bool registered = RegisterDesignedWindows<TStatisticsListForm, TStatisticsListDesign>(
-    {{kinds::ShowSellRoom, ShowSellRoomDesign}, {kinds::ShowPayCommissionMoney, ShowPayCommissionMoneyDesign},
-     {kinds::ShowSellClientOught, ShowSellClientOughtDesign}, {kinds::ShowSellRoomEmployeeMoney, ShowSellRoomEmployeeMoneyDesign}});
+const bool registered = RegisterDesigned<TStatisticsListForm>(kinds::ShowSellRoom, ShowSellRoomDesign) &&
+                          RegisterDesigned<TStatisticsListForm>(kinds::ShowPayCommissionMoney, ShowPayCommissionMoneyDesign) &&
+                          RegisterDesigned<TStatisticsListForm>(kinds::ShowSellClientOught, ShowSellClientOughtDesign) &&
+                          RegisterDesigned<TStatisticsListForm>(kinds::ShowSellRoomEmployeeMoney, ShowSellRoomEmployeeMoneyDesign);
 
 } // namespace velmora

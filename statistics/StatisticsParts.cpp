@@ -7,8 +7,6 @@
 #include "KQGlobalUnit.h"
 #include "GridCanvas.h"
 #include "KQ3DLABELUnit.h"
-#include "KQAppUnit.h"
-#include "SalesWindowParts.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "KQFun.h"
@@ -219,21 +217,6 @@ TFieldsData HiddenColumn(const char *name, const QString &caption)
 {
     return {.FieldName = QString::fromLatin1(name), .Caption = caption.isEmpty() ? QString::fromLatin1(name) : caption,
             .DataType = QStringLiteral("C"), .Visible = false};
-}
-
-void SetStatisticsTools(TKQAppForm *w, bool verify, const QString &other)
-{
-    FixSalesWindowSize(w);
-    for (QToolButton *b : {w->button_add, w->button_edit, w->button_delete, w->button_save, w->button_cancel})
-        w->setButtonVisible(b, false);
-    for (QToolButton *b : {w->button_First, w->button_Prior, w->button_next, w->button_Last})
-        w->setButtonVisible(b, true);
-    w->setButtonVisible(w->button_check, verify);
-    if (verify)
-        w->button_check->setText(QStringLiteral("审核"));
-    w->setButtonVisible(w->Button_Other, !other.isEmpty());
-    if (!other.isEmpty())
-        w->Button_Other->setText(other);
 }
 
 TKQ3DLabel *AddCaptionLabel(QWidget *parent, QBoxLayout *into)

@@ -6,8 +6,6 @@
 #include "DrillCondition.h"
 #include "FieldsData.h"
 #include "WindowDescription.h"
-#include "WindowKinds.h"
-#include "WindowRegistry.h"
 #include "WindowRequests.h"
 
 #include <QColor>
@@ -18,8 +16,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
-#include <initializer_list>
-#include <utility>
 
 class QAbstractButton;
 class QBoxLayout;
@@ -31,7 +27,6 @@ namespace velmora {
 class DataSource;
 class Dataset;
 class TKQ3DLabel;
-class TKQAppForm;
 class Dialect;
 class TKQNDBGrid;
 class TKQQuery;
@@ -130,11 +125,6 @@ void AppendPlanMoneyColumns(TFieldsDataArray &into, const char *findKind = "");
 // A column the rows carry but the grid does not show.
 TFieldsData HiddenColumn(const char *name, const QString &caption = QString());
 
-// The tool bar of a statistics window at the main window's size: browsing, finding
-// and printing; the verify button "审核" when `verify`; the other button, captioned
-// `other`, when one is given.
-void SetStatisticsTools(TKQAppForm *window, bool verify, const QString &other = QString());
-
 // The column beside a statistics window's tree, top to bottom: the centred caption
 // label "KQ3DLabel1", the list grid "DBGrid1" of `query` over `source` taking the
 // height left, and bars of centred buttons (object name, caption): all in one bar,
@@ -143,16 +133,6 @@ TKQ3DLabel *AddCaptionLabel(QWidget *parent, QBoxLayout *into);
 TKQNDBGrid *AddListGrid(QWidget *parent, QBoxLayout *into, TKQQuery *query, DataSource *source);
 QList<QToolButton *> AddButtonBars(QWidget *parent, QBoxLayout *into, const QList<QPair<QString, QString>> &buttons,
                                    bool barEach = false);
-
-// Registers a window of `Form` (made from its owner and a design) under each kind,
-// on that kind's design.
-template <class Form, class Design>
-bool RegisterDesignedWindows(std::initializer_list<std::pair<kinds::Kind, const Design &(*)()>> windows)
-{
-    for (const auto &[kind, design] : windows)
-        WindowRegistry::add(QString(kind), [design](QWidget *owner) -> QWidget * { return new Form(owner, design()); });
-    return true;
-}
 
 // The printed columns of a statistics window added to `p`: each field offered to
 // the templates' master part `part` (`master`: listed for single-table templates),
