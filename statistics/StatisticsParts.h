@@ -1,8 +1,10 @@
 #pragma once
 // What the statistics windows share: the one grouped statement that gives every
 // row of a region statistics run (the region's own rooms and one row per child
-// region with everything below it), exact sums through the dialect, and the
-// region part of the conditions handed to the lists behind a row.
+// region with everything below it), exact sums through the dialect, the region
+// part of the conditions handed to the lists behind a row, and the pieces their
+// descriptions and layouts are made of (print key and layout, columns, printed
+// columns, caption, grid and button bars).
 #include "DrillCondition.h"
 #include "FieldsData.h"
 #include "WindowDescription.h"
@@ -104,9 +106,9 @@ void ColourRows(TKQNDBGrid *grid, TKQQuery *query, std::function<QColor(const Da
 
 // The description of a statistics window keeping its grid's layout and printing
 // under one key: the layout stored per user in `layoutTable` (none: no stored
-// layout), the templates in
-// `templateTable` (single-table templates), designed under `designCaption`, and
-// the spreadsheet export named `exportName` with its serial column.
+// layout), the templates in `templateTable` (single-table templates; none: no
+// printing), designed under `designCaption`, and the spreadsheet export named
+// `exportName` with its serial column; an empty list goes to the print entry form too.
 TWindowDescription StatisticsDescription(const QString &key, const QString &layoutTable, const QString &templateTable,
                                          const QString &designCaption, const QString &exportName);
 
@@ -115,7 +117,8 @@ TWindowDescription StatisticsDescription(const QString &key, const QString &layo
 // when a kind is given.
 TFieldsData StatColumn(const char *name, const QString &caption, const char *type, const char *footer = "",
                        const char *findKind = "", const char *findTable = "", const char *values = "");
-// The audit columns `names` in that order with their shared captions, searched on `findTable` when one is given (dates by date, names by text).
+// The audit columns `names` in that order with their shared captions, searched on
+// `findTable` when one is given (dates by date, names by text).
 void AppendAuditColumns(TFieldsDataArray &into, const QStringList &names, const char *findTable = "");
 // The five amounts of a payment-plan line (principal, interest, total, paid, owed).
 inline const QStringList kPlanMoneyColumns{"CHARGE_CORPUS_MONEY", "CHARGE_ACCRUAL_MONEY", "CHARGE_SUM_MONEY",
