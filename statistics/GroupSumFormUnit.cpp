@@ -108,10 +108,8 @@ TWindowDescription groupWindow(TWindowDescription d, const char *cancel, const c
 const TGroupSumDesign &SellRoomEmployeeMoneySumDesign()
 {
     static const TGroupSumDesign d{
-        .Window = groupWindow({.Name = "SellRoomEmployeeMoneySumForm",
-                               .Title = "销售人员销售佣金统计报表窗口",
-                               .ProgramGroup = kStatisticsGroup,
-                               .Program = "销售人员销售佣金统计报表",
+        .Window = groupWindow({.Name = "SellRoomEmployeeMoneySumForm", .Title = "销售人员销售佣金统计报表窗口",
+                               .ProgramGroup = kStatisticsGroup, .Program = "销售人员销售佣金统计报表",
                                .Search = {.Caption = "销售人员销售佣金", .CancelCaption = "查找条件："}},
                               " A.SELL_EMPLOYEE_NAME = 'MONEY_TYPE'", "SellRoomEmployeeMoneySumForm", "SYS_PRINT_ROOM_MONEY_TABLE",
                               "设置销售人员销售佣金统计报表(单表报表模版)", "销售人员销售佣金统计报表"),
@@ -130,10 +128,8 @@ const TGroupSumDesign &SellRoomEmployeeMoneySumDesign()
 const TGroupSumDesign &SellCommissionSumDesign()
 {
     static const TGroupSumDesign d{
-        .Window = groupWindow({.Name = "SellCommissionSumForm",
-                               .Title = "房产销售收代办费用统计报表窗口",
-                               .ProgramGroup = kStatisticsGroup,
-                               .Program = "房产销售代办费用统计报表",
+        .Window = groupWindow({.Name = "SellCommissionSumForm", .Title = "房产销售收代办费用统计报表窗口",
+                               .ProgramGroup = kStatisticsGroup, .Program = "房产销售代办费用统计报表",
                                .Search = {.Caption = "房产销售代办费用资料"}},
                               " A.ROOM_RECORD_ID = 'MONEY_TYPE'", "SellCommissionSumForm", "SYS_PRINT_SUM_MONEY_TABLE",
                               "设置房产销售代办费用统计报表(单表报表模版)", "房产销售代办费用统计报表"),
@@ -149,10 +145,8 @@ const TGroupSumDesign &SellCommissionSumDesign()
 const TGroupSumDesign &SellRoomEmployeeMoneyDesign()
 {
     static const TGroupSumDesign d{
-        .Window = groupWindow({.Name = "SellRoomEmployeeMoneyForm",
-                               .Title = "销售人员销售佣金管理窗口",
-                               .ProgramGroup = kSalesGroup,
-                               .Program = "销售人员销售佣金查询",
+        .Window = groupWindow({.Name = "SellRoomEmployeeMoneyForm", .Title = "销售人员销售佣金管理窗口",
+                               .ProgramGroup = kSalesGroup, .Program = "销售人员销售佣金查询",
                                .Search = {.Caption = "销售人员销售佣金", .CancelCaption = "查找条件："}},
                               " A.SELL_EMPLOYEE_NAME = 'MONEY_TYPE'", "SellRoomEmployeeMoneyForm", "SYS_PRINT_ROOM_MONEY_TABLE",
                               "设置销售人员销售佣金报表(单表报表模版)", "销售人员销售佣金报表", true),

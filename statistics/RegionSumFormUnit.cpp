@@ -130,10 +130,8 @@ TDrillDown drill(const char *caption, kinds::Kind kind, const QString &empty)
 const TRegionSumDesign &SellRoomSumDesign()
 {
     static const TRegionSumDesign d{
-        .Window = sumWindow({.Name = "SellRoomSumForm",
-                             .Title = "房产销售数据统计报表窗口",
-                             .Program = "房产销售数据统计报表",
-                             .Search = {.Caption = "房产销售资料"},
+        .Window = sumWindow({.Name = "SellRoomSumForm", .Title = "房产销售数据统计报表窗口",
+                             .Program = "房产销售数据统计报表", .Search = {.Caption = "房产销售资料"},
                              .Drills = {drill("相关房产明细记录", kinds::ShowSellRoom, kNoRows)}},
                             "SellRoomSumForm", "设置房产销售数据统计报表(单表报表模版)", "房产销售数据统计报表"),
         .Measure = {QStringLiteral("KQ_ROOM_TABLE B"), QString(), QStringLiteral("ROOM_NUMBER"), QStringLiteral("B.ROOM_RECORD_ID"),
@@ -148,10 +146,8 @@ const TRegionSumDesign &SellRoomSumDesign()
 const TRegionSumDesign &SellRoomMoneySumDesign()
 {
     static const TRegionSumDesign d{
-        .Window = sumWindow({.Name = "SellRoomMoneySumForm",
-                             .Title = "房产销售已收帐款统计报表窗口",
-                             .Program = "房产销售已收帐款统计报表",
-                             .Search = {.Caption = "房产销售收款资料"},
+        .Window = sumWindow({.Name = "SellRoomMoneySumForm", .Title = "房产销售已收帐款统计报表窗口",
+                             .Program = "房产销售已收帐款统计报表", .Search = {.Caption = "房产销售收款资料"},
                              .Drills = {drill("相收款明细记录", kinds::ShowSellRoomMoney, kNoRows)}},
                             "SellRoomMoneySumForm", "设置房产销售已收款统计报表(单表报表模版)", "房产销售已收款统计报表"),
         .Measure = moneyMeasure("KQ_ROOM_PAY_MONEY_TABLE", "MONEY_NUMBER", {"PAY_ROOM_MONEY"}),
@@ -163,10 +159,8 @@ const TRegionSumDesign &SellRoomMoneySumDesign()
 const TRegionSumDesign &PayCommissionMoneySumDesign()
 {
     static const TRegionSumDesign d{
-        .Window = sumWindow({.Name = "PayCommissionMoneySumForm",
-                             .Title = "房产已收代办费用统计报表窗口",
-                             .Program = "房产已收代办费用统计报表",
-                             .Search = {.Caption = "房产销售已收代办费用资料"},
+        .Window = sumWindow({.Name = "PayCommissionMoneySumForm", .Title = "房产已收代办费用统计报表窗口",
+                             .Program = "房产已收代办费用统计报表", .Search = {.Caption = "房产销售已收代办费用资料"},
                              .Drills = {drill("相收款明细记录", kinds::ShowPayCommissionMoney,
                                               "没有房产销售已收代办费统计资料,不能有相关明细资料")}},
                             "PayCommissionMoneySum", "设置房产销售已收代办费用统计报表(单表报表模版)", "房产销售已收代办费用统计报表"),
@@ -179,10 +173,8 @@ const TRegionSumDesign &PayCommissionMoneySumDesign()
 const TRegionSumDesign &SellClientOughtMoneySumDesign()
 {
     static const TRegionSumDesign d{
-        .Window = sumWindow({.Name = "SellClientOughtMoneySumForm",
-                             .Title = "房产销售付款计划统计报表窗口",
-                             .Program = "房产销售付款计划统计报表",
-                             .Search = {.Caption = "房产销售付款计划"},
+        .Window = sumWindow({.Name = "SellClientOughtMoneySumForm", .Title = "房产销售付款计划统计报表窗口",
+                             .Program = "房产销售付款计划统计报表", .Search = {.Caption = "房产销售付款计划"},
                              .Drills = {drill("相应收款明细记录", kinds::ShowSellRoomMoney, "没有房产付款计划统计资料,不能有相关收款明细资料"),
                                         drill("相应付款计划明细", kinds::ShowSellClientOught, "没有房产付款计划统计资料,不能有相关明细资料")}},
                             "SellClientOughtSumForm", "设置房产销售付款计划统计报表(单表报表模版)", "房产销售付款计划统计报表"),
