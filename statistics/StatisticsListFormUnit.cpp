@@ -40,6 +40,27 @@ TWindowDescription listWindow(const char *name, const char *title, const char *k
     return d;
 }
 
+// The statement of a list of `table`'s records with their rooms' place and buyer.
+QString moneyHead(const char *table)
+{
+    return QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID FROM %1 A,KQ_ROOM_TABLE B "
+                          "WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID ")
+        .arg(QLatin1String(table));
+}
+
+// The sort orders of such a list: by `date`, by room, then by each of `amounts`, largest first.
+QStringList moneyOrders(const char *date, const QStringList &amounts)
+{
+    const QString room = QStringLiteral("B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME");
+    const QString byDate = QStringLiteral("A.") + QLatin1String(date);
+    const QString byAmount = QStringLiteral("A.") + amounts.first() + QStringLiteral(" DESC");
+    QStringList orders{QStringLiteral(" ORDER BY %1,%2,%3").arg(byDate, room, byAmount),
+                       QStringLiteral(" ORDER BY %1,%2,%3").arg(room, byDate, byAmount)};
+    for (const QString &a : amounts)
+        orders << QStringLiteral(" ORDER BY A.%1 DESC,%2,%3").arg(a, byDate, room);
+    return orders;
+}
+
 QString clientCaption() { return ReadRoomCaption(QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), true); }
 
 TFieldsDataArray feeColumns()
@@ -102,13 +123,9 @@ const TStatisticsListDesign &ShowPayCommissionMoneyDesign()
     static const TStatisticsListDesign d{
         .Window = listWindow("ShowPayCommissionMoneyForm", "房产销售已收代办费用明细记录显示窗口", "ShowPayCommissionMoney",
                              "SYS_PRINT_ROOM_MONEY_TABLE", "设置房产销售已收代办费用资料报表(单表报表模版)", "房产销售已收代办费用资料报表"),
-        .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID"
-                               " FROM KQ_ROOM_COMMISSION_PAY_MONEY_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
-        .OrderBy = QString(),
+        .Head = moneyHead("KQ_ROOM_COMMISSION_PAY_MONEY_TABLE"),
         .SortItems = {QStringLiteral("按收款日期排序"), QStringLiteral("按房产地址排序"), QStringLiteral("按收款金额排序")},
-        .SortOrders = {QStringLiteral(" ORDER BY A.PAY_COMMISSION_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME,A.PAY_COMMISSION_MONEY DESC"),
-                       QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME,A.PAY_COMMISSION_DATE,A.PAY_COMMISSION_MONEY DESC"),
-                       QStringLiteral(" ORDER BY A.PAY_COMMISSION_MONEY DESC,A.PAY_COMMISSION_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME")},
+        .SortOrders = moneyOrders("PAY_COMMISSION_DATE", {"PAY_COMMISSION_MONEY"}),
         .Colours = ListColours::Unverified,
         .Columns = feeColumns,
     };
@@ -120,15 +137,10 @@ const TStatisticsListDesign &ShowSellClientOughtDesign()
     static const TStatisticsListDesign d{
         .Window = listWindow("ShowSellClientOughtForm", "房产销售付款计划明细显示窗口", "ShowSellClientOughtForm",
                              "SYS_PRINT_ROOM_MONEY_TABLE", "设置房产销售付款计划资料报表(单表报表模版)", "房产销售付款计划资料报表"),
-        .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID"
-                               " FROM KQ_CLIENT_OUGHT_MONEY_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
-        .OrderBy = QString(),
+        .Head = moneyHead("KQ_CLIENT_OUGHT_MONEY_TABLE"),
         .SortItems = {QStringLiteral("按付款期限排序"), QStringLiteral("按房产地址排序"), QStringLiteral("按应付金额排序"),
                       QStringLiteral("按未付金额排序")},
-        .SortOrders = {QStringLiteral(" ORDER BY A.CHARGE_LIMIT_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME,A.CHARGE_SUM_MONEY DESC"),
-                       QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME,A.CHARGE_LIMIT_DATE,A.CHARGE_SUM_MONEY DESC"),
-                       QStringLiteral(" ORDER BY A.CHARGE_SUM_MONEY DESC,A.CHARGE_LIMIT_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME"),
-                       QStringLiteral(" ORDER BY A.CHARGE_OWE_MONEY DESC,A.CHARGE_LIMIT_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME")},
+        .SortOrders = moneyOrders("CHARGE_LIMIT_DATE", {"CHARGE_SUM_MONEY", "CHARGE_OWE_MONEY"}),
         .Colours = ListColours::PlanLines,
         .Columns = planColumns,
     };
