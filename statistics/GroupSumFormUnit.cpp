@@ -1,17 +1,14 @@
 #include "GroupSumFormUnit.h"
 
 #include "Database.h"
-#include "RoomFieldSettings.h"
-#include "FindFormDialogUnit.h"
-#include "KQ3DLABELUnit.h"
 #include "KQDataSourceUnit.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
-#include "KQTreeViewUnit.h"
 #include "MoneyQueryDesign.h"
 #include "Prompt.h"
+#include "RoomFindFields.h"
 #include "SalesWindowParts.h"
 #include "SelectEmployeeFormUnit.h"
 #include "SelectFormUnit.h"
@@ -22,11 +19,7 @@
 #include "WindowOpener.h"
 #include "WindowRegistry.h"
 
-#include <QEvent>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QToolButton>
-#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -35,15 +28,12 @@ namespace {
 
 TFieldsData field(const char *name, const QString &caption, const char *type, const char *kind, const char *footer = "")
 {
-    return {.FieldName = QString::fromLatin1(name), .Caption = caption, .DataType = QString::fromLatin1(type),
-            .FindKind = QString::fromLatin1(kind), .FindTable = *kind ? QStringLiteral("A") : QString(),
-            .Footer = QString::fromUtf8(footer)};
+    return StatColumn(name, caption, type, footer, kind, *kind ? "A" : "");
 }
 void addAudit(TFieldsDataArray &a)
 {
-    a << field("NOTE", QStringLiteral("备注"), "C", "T") << field("CREATE_NAME", QStringLiteral("建档人员"), "C", "T")
-      << field("CREATE_DATE", QStringLiteral("建档日期"), "D", "D") << field("EDIT_NAME", QStringLiteral("修改人员"), "C", "T")
-      << field("EDIT_DATE", QStringLiteral("修改日期"), "D", "D");
+    a << field("NOTE", QStringLiteral("备注"), "C", "T");
+    AppendAuditColumns(a, {"CREATE_NAME", "CREATE_DATE", "EDIT_NAME", "EDIT_DATE"}, "A");
 }
 
 // The room picker's search entry: the picked region or room (its condition is the picker's).
@@ -51,12 +41,6 @@ TFieldsData placeSearch()
 {
     TFieldsData d = field("HOUSE_ADD", QStringLiteral("房产地址"), "C", "BS");
     d.FindTable.clear();
-    d.Visible = false;
-    return d;
-}
-TFieldsData hidden(const char *name, const QString &caption)
-{
-    TFieldsData d = field(name, caption, "C", "");
     d.Visible = false;
     return d;
 }
@@ -81,8 +65,8 @@ TFieldsDataArray sellerLineColumns()
       << field("SELL_EMPLOYEE_RATE", QStringLiteral("佣金比例"), "N", "")
       << field("SELL_EMPLOYEE_MONEY", QStringLiteral("销售佣金"), "N", "", "@Sum");
     addAudit(a);
-    a << hidden("MONEY_RECORD_ID", QStringLiteral("MONEY_RECORD_ID")) << hidden("ROOM_RECORD_ID", QStringLiteral("ROOM_RECORD_ID"))
-      << hidden("HOUSE_ADD", QStringLiteral("房产地址")) << hidden("ROOM_ID", QStringLiteral("房号"));
+    a << HiddenColumn("MONEY_RECORD_ID") << HiddenColumn("ROOM_RECORD_ID") << HiddenColumn("HOUSE_ADD", QStringLiteral("房产地址"))
+      << HiddenColumn("ROOM_ID", QStringLiteral("房号"));
     return a;
 }
 
@@ -94,9 +78,29 @@ TFieldsDataArray feeColumns()
     a[0].FindField = QStringLiteral("已审核;未审核");
     TFieldsData client = field("CLIENT_NAME", ReadRoomCaption(QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), true), "C", "T");
     client.FindTable = QStringLiteral("B");
-    a << client << field("VERIFY_NAME", QStringLiteral("审核人员"), "C", "T") << field("VERIFY_DATE", QStringLiteral("审核日期"), "D", "D");
+    a << client;
+    AppendAuditColumns(a, {"VERIFY_NAME", "VERIFY_DATE"}, "A");
     addAudit(a);
     return a;
+}
+
+// The window by name of `d` with its region tree, the search whose cancelling at
+// show shows nothing (`cancel`), and its print key in `templateTable`; the
+// records' list keeps its grid's layout too.
+TWindowDescription groupWindow(TWindowDescription d, const char *cancel, const char *key, const char *templateTable,
+                               const char *designCaption, const char *exportName, bool layout = false)
+{
+    const TWindowDescription keyed =
+        StatisticsDescription(QString::fromLatin1(key), layout ? QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE") : QString(),
+                              QString::fromLatin1(templateTable), QString::fromUtf8(designCaption), QString::fromUtf8(exportName));
+    d.GridLayoutForm = keyed.GridLayoutForm;
+    d.GridLayoutTable = keyed.GridLayoutTable;
+    d.Print = keyed.Print;
+    d.PrintEmpty = keyed.PrintEmpty;
+    d.Tree = RegionTreePart(200);
+    d.Search.CancelCondition = QString::fromLatin1(cancel);
+    d.Search.Bound = true;
+    return d;
 }
 
 } // namespace
@@ -104,26 +108,19 @@ TFieldsDataArray feeColumns()
 const TGroupSumDesign &SellRoomEmployeeMoneySumDesign()
 {
     static const TGroupSumDesign d{
-        .FormName = QStringLiteral("SellRoomEmployeeMoneySumForm"),
-        .Caption = QStringLiteral("销售人员销售佣金统计报表窗口"),
-        .Program = QStringLiteral("销售人员销售佣金统计报表"),
-        .FindCaption = QStringLiteral("销售人员销售佣金"),
+        .Window = groupWindow({.Name = "SellRoomEmployeeMoneySumForm", .Title = "销售人员销售佣金统计报表窗口",
+                               .ProgramGroup = kStatisticsGroup, .Program = "销售人员销售佣金统计报表",
+                               .Search = {.Caption = "销售人员销售佣金", .CancelCaption = "查找条件："}},
+                              " A.SELL_EMPLOYEE_NAME = 'MONEY_TYPE'", "SellRoomEmployeeMoneySumForm", "SYS_PRINT_ROOM_MONEY_TABLE",
+                              "设置销售人员销售佣金统计报表(单表报表模版)", "销售人员销售佣金统计报表"),
         .From = QStringLiteral("KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE A,KQ_ROOM_TABLE B"),
         .GroupColumn = QStringLiteral("SELL_EMPLOYEE_NAME"),
         .SumColumns = {"SELL_EMPLOYEE_PAY_MONEY", "SELL_EMPLOYEE_MONEY"},
-        .CancelCondition = QStringLiteral(" A.SELL_EMPLOYEE_NAME = 'MONEY_TYPE'"),
         .SortItems = {QStringLiteral("按销售人员排序"), QStringLiteral("按销售佣金排序")},
-        .NodeMessage = QStringLiteral("必须选择一个房产项目(节点)"),
-        .ComposeName = kStatisticsGroup,
         .Columns = sellerColumns,
         .DrillCaption = QStringLiteral("佣金明细显示"),
         .DrillEmptyMessage = QStringLiteral("没有销售人员销售佣金统计资料,不能有相关明细资料"),
-        .PrintIndex = QStringLiteral("SellRoomEmployeeMoneySumForm"),
-        .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE"),
-        .DesignCaption = QStringLiteral("设置销售人员销售佣金统计报表(单表报表模版)"),
-        .ExportReportName = QStringLiteral("销售人员销售佣金统计报表"),
         .PrintMasterPart = false,
-        .CancelCaption = QStringLiteral("查找条件："),
     };
     return d;
 }
@@ -131,22 +128,16 @@ const TGroupSumDesign &SellRoomEmployeeMoneySumDesign()
 const TGroupSumDesign &SellCommissionSumDesign()
 {
     static const TGroupSumDesign d{
-        .FormName = QStringLiteral("SellCommissionSumForm"),
-        .Caption = QStringLiteral("房产销售收代办费用统计报表窗口"),
-        .Program = QStringLiteral("房产销售代办费用统计报表"),
-        .FindCaption = QStringLiteral("房产销售代办费用资料"),
+        .Window = groupWindow({.Name = "SellCommissionSumForm", .Title = "房产销售收代办费用统计报表窗口",
+                               .ProgramGroup = kStatisticsGroup, .Program = "房产销售代办费用统计报表",
+                               .Search = {.Caption = "房产销售代办费用资料"}},
+                              " A.ROOM_RECORD_ID = 'MONEY_TYPE'", "SellCommissionSumForm", "SYS_PRINT_SUM_MONEY_TABLE",
+                              "设置房产销售代办费用统计报表(单表报表模版)", "房产销售代办费用统计报表"),
         .From = QStringLiteral("KQ_ROOM_COMMISSION_MONEY_TABLE A,KQ_ROOM_TABLE B"),
         .GroupColumn = QStringLiteral("COMMISSION_NAME"),
         .SumColumns = {"COMMISSION_MONEY"},
-        .CancelCondition = QStringLiteral(" A.ROOM_RECORD_ID = 'MONEY_TYPE'"),
         .SortItems = {QStringLiteral("按代办费用名称排序"), QStringLiteral("按费用金额排序")},
-        .NodeMessage = QStringLiteral("必须选择一个房产项目(节点)"),
-        .ComposeName = kStatisticsGroup,
         .Columns = feeColumns,
-        .PrintIndex = QStringLiteral("SellCommissionSumForm"),
-        .TemplateTable = QStringLiteral("SYS_PRINT_SUM_MONEY_TABLE"),
-        .DesignCaption = QStringLiteral("设置房产销售代办费用统计报表(单表报表模版)"),
-        .ExportReportName = QStringLiteral("房产销售代办费用统计报表"),
     };
     return d;
 }
@@ -154,14 +145,14 @@ const TGroupSumDesign &SellCommissionSumDesign()
 const TGroupSumDesign &SellRoomEmployeeMoneyDesign()
 {
     static const TGroupSumDesign d{
-        .FormName = QStringLiteral("SellRoomEmployeeMoneyForm"),
-        .Caption = QStringLiteral("销售人员销售佣金管理窗口"),
-        .Program = QStringLiteral("销售人员销售佣金查询"),
-        .FindCaption = QStringLiteral("销售人员销售佣金"),
+        .Window = groupWindow({.Name = "SellRoomEmployeeMoneyForm", .Title = "销售人员销售佣金管理窗口",
+                               .ProgramGroup = kSalesGroup, .Program = "销售人员销售佣金查询",
+                               .Search = {.Caption = "销售人员销售佣金", .CancelCaption = "查找条件："}},
+                              " A.SELL_EMPLOYEE_NAME = 'MONEY_TYPE'", "SellRoomEmployeeMoneyForm", "SYS_PRINT_ROOM_MONEY_TABLE",
+                              "设置销售人员销售佣金报表(单表报表模版)", "销售人员销售佣金报表", true),
         .From = QStringLiteral("KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE A,KQ_ROOM_TABLE B"),
         .GroupColumn = QStringLiteral("SELL_EMPLOYEE_NAME"),
         .SumColumns = {"SELL_EMPLOYEE_PAY_MONEY", "SELL_EMPLOYEE_MONEY"},
-        .CancelCondition = QStringLiteral(" A.SELL_EMPLOYEE_NAME = 'MONEY_TYPE'"),
         .SortItems = {QStringLiteral("按销售人员排序"), QStringLiteral("按销售佣金排序"), QStringLiteral("按房产地址排序")},
         .NodeMessage = QStringLiteral("必须选择一个帐款类别(节点)"),
         .Lines = true,
@@ -171,98 +162,57 @@ const TGroupSumDesign &SellRoomEmployeeMoneyDesign()
                        QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID,A.SELL_EMPLOYEE_MONEY DESC,COALESCE(TRIM(A.SELL_EMPLOYEE_NAME),'')")},
         .RoomCardMessageEmpty = QStringLiteral("没有房产销售人员佣金资料,不能有相关房产和客户资料"),
         .RoomCardMessageNoRoom = QStringLiteral("没有该房产销售人员佣金的相关房产和客户资料"),
-        .ComposeName = kSalesGroup,
-        .LayoutFormName = QStringLiteral("SellRoomEmployeeMoneyForm"),
         .Columns = sellerLineColumns,
-        .PrintIndex = QStringLiteral("SellRoomEmployeeMoneyForm"),
-        .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE"),
-        .DesignCaption = QStringLiteral("设置销售人员销售佣金报表(单表报表模版)"),
-        .ExportReportName = QStringLiteral("销售人员销售佣金报表"),
         .PrintMasterPart = false,
         .PrintFields = {"ROOM_ADD", "HOUSE_ADD", "ROOM_ID", "SELL_EMPLOYEE_NAME", "SELL_EMPLOYEE_PAY_MONEY", "SELL_EMPLOYEE_RATE",
                         "SELL_EMPLOYEE_MONEY", "NOTE", "CREATE_DATE", "CREATE_NAME", "EDIT_DATE", "EDIT_NAME"},
         .ExportFields = {"HOUSE_ADD", "ROOM_ID", "SELL_EMPLOYEE_NAME", "SELL_EMPLOYEE_PAY_MONEY", "SELL_EMPLOYEE_MONEY", "NOTE"},
-        .CancelCaption = QStringLiteral("查找条件："),
     };
     return d;
 }
 
 TGroupSumForm::TGroupSumForm(QWidget *owner, const TGroupSumDesign &design) : TRegionTreeForm(owner), m_design(design)
 {
-    setObjectName(design.FormName);
-    setWindowTitle(design.Caption);
-    FixSalesWindowSize(this);
-    for (QToolButton *b : {button_add, button_edit, button_delete, button_save, button_cancel, Button_Other, button_check})
-        setButtonVisible(b, false);
-    for (QToolButton *b : {button_First, button_Prior, button_next, button_Last})
-        setButtonVisible(b, true);
+    queryTools(false, false);
 
     auto *right = placeRegionTree(Panel1, 200);
-    KQ3DLabel1 = new TKQ3DLabel(Panel1);
-    KQ3DLabel1->setObjectName(QStringLiteral("KQ3DLabel1"));
-    KQ3DLabel1->setAlignment(Qt::AlignCenter);
-    right->addWidget(KQ3DLabel1);
-    DBGrid1 = new TKQNDBGrid(Panel1);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    right->addWidget(DBGrid1, 1);
-    auto addButton = [&](const char *name, const QString &caption) {
-        auto *bar = new QHBoxLayout;
-        bar->addStretch(1);
-        auto *button = new QToolButton(Panel1);
-        button->setObjectName(QLatin1String(name));
-        button->setText(caption);
-        bar->addWidget(button);
-        bar->addStretch(1);
-        right->addLayout(bar);
-        return button;
-    };
+    KQ3DLabel1 = AddCaptionLabel(Panel1, right);
+    DBGrid1 = AddListGrid(Panel1, right, Query, DS);
+    QList<QPair<QString, QString>> buttons;
+    if (!design.DrillCaption.isEmpty())
+        buttons.append({QStringLiteral("SpeedButton4"), design.DrillCaption});
+    if (design.Lines)
+        buttons.append({QStringLiteral("SpeedButton10"), QStringLiteral("相关房产和客户资料")});
+    const QList<QToolButton *> bars = AddButtonBars(Panel1, right, buttons, true);
     if (!design.DrillCaption.isEmpty()) {
-        SpeedButton4 = addButton("SpeedButton4", design.DrillCaption);
+        SpeedButton4 = bars.first();
         setClickHandler(SpeedButton4, [this](QObject *) { drillClick(); });
     }
     if (design.Lines) {
-        SpeedButton10 = addButton("SpeedButton10", QStringLiteral("相关房产和客户资料"));
+        SpeedButton10 = bars.last();
         setClickHandler(SpeedButton10, [this](QObject *) { roomCardClick(); });
-        QyFieldName = MakeSalesQuery(this, "QyFieldName", QStringLiteral("SYS_ROOM_FIELD_TABLE"));
-        QyFieldName->setSql({QStringLiteral("SELECT  *  FROM  SYS_ROOM_FIELD_TABLE ORDER BY FIELD_ORDER")});
-        QyFieldName->OpenQuery();
-        SeedRoomFieldTable(QyFieldName);
+        QyFieldName = OpenRoomFieldSettings(this, true);
     }
 
-    m_columns = MakeFieldsData(design.Columns());
+    TWindowDescription window = design.Window;
+    window.Fields = design.Columns();
+    window.Search.AllDataSql = QStringLiteral("SELECT * FROM ") + design.From.section(QLatin1Char(' '), 0, 0);
+    window.Search.Pickers = [this](QString &value, QString &id, QString &name) { findPopup(value, id, name); };
+    describe(window);
+    m_columns = describedFields();
     if (design.Lines)
         AddRoomPlaceField(Query);
     FormatSumFields(Query, design.Lines ? m_columns : TFieldsDataRef());
-    Query->SetFieldsData(m_columns);
-    Query->DBNGride = DBGrid1;
-    DBGrid1->setDataSource(DS);
-    DBGrid1->SetFieldsData(m_columns);
-    if (!design.LayoutFormName.isEmpty()) {
-        DBGrid1->StoreLayoutUnder(design.LayoutFormName, QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE"));
-        DBGrid1->SetColWidthChange = true;
-    }
-
-    FindFormDialog = MakeFindDialog(this, design.FindCaption);
-    FindFormDialog->SqlType = urStandard;
-    FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &name) { findPopup(value, id, name); };
-    FindFormDialog->SetFieldsData(m_columns);
-    FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM ") + design.From.section(QLatin1Char(' '), 0, 0);
-    ComposeName = design.ComposeName;
-    ProgramName = design.Program;
-
-    setClickHandler(button_find, [this](QObject *) { findClick(); });
+    DBGrid1->SetColWidthChange = !window.GridLayoutForm.isEmpty();
+    makeSearchDialog();
+    // The find button names this window's kind of node.
+    setClickHandler(button_find, [this](QObject *) {
+        if (nodeChosen(m_design.NodeMessage) && runSearch())
+            showRegionRows(true);
+    });
 }
 
-TGroupSumForm::~TGroupSumForm()
-{
-    delete m_roomPicker;
-}
-
-TSelectEmployeeForm *TGroupSumForm::employeePicker()
-{
-    return m_employeePicker.get();
-}
+TGroupSumForm::~TGroupSumForm() = default;
 
 void TGroupSumForm::findPopup(QString &value, QString &id, const QString &name)
 {
@@ -270,77 +220,32 @@ void TGroupSumForm::findPopup(QString &value, QString &id, const QString &name)
     if (field == QLatin1String("COMMISSION_NAME")) {
         SelectCommissionName(value, id);
     } else if (field == QLatin1String("HOUSE_ADD")) {
-        if (!m_roomPicker)
-            m_roomPicker = new TSelectRegionRoomForm(nullptr);
         QString text, condition;
-        if (!ShowRegionRoomSelect(m_roomPicker, text, condition, QStringLiteral("B"))) {
+        if (!ShowRegionRoomSelect(m_roomPicker.get(), text, condition, QStringLiteral("B"))) {
             value = text;
             id = condition;
         }
     } else {
-        SalesFindPopup(employeePicker(), value, id, name);
+        SalesFindPopup(EmployeePicker(), value, id, name);
     }
 }
-
-void TGroupSumForm::FormShow()
-{
-    TKQDForm::FormShow();
-    if (!chooseRootNode())
-        return;
-    if (!runSearch()) {
-        FindCondition = {m_design.CancelCondition, {}};
-        KQ3DLabel1->setCaption(m_design.CancelCaption);
-    }
-    Query->CloseQuery();
-    OpenGroupSum();
-    m_creating = false;
-}
-
-bool TGroupSumForm::runSearch()
-{
-    if (!FindFormDialog->Execute())
-        return false;
-    FindCondition = FindFormDialog->ChosenBoundCondition();
-    const QString text = FindFormDialog->ChosenText();
-    KQ3DLabel1->setCaption(QStringLiteral("查找条件：") + text);
-    return true;
-}
-
-void TGroupSumForm::findClick()
-{
-    if (!nodeChosen(m_design.NodeMessage))
-        return;
-    if (!runSearch())
-        return;
-    OrderChoice = 0;
-    m_opened.clear();
-    Query->CloseQuery();
-    OpenGroupSum();
-}
-
-void TGroupSumForm::regionChosen() { OpenGroupSum(); }
 
 void TGroupSumForm::OpenGroupSum()
 {
-    if (Query->active() && m_opened == RegionID)
-        return;
-    m_opened = RegionID;
     if (OrderChoice == 0)
         OrderChoice = AskSortChoice(m_design.SortItems);
-    QVariant regionValue, rightsUser;
-    const QString sql = statement(regionValue, rightsUser);
+    QVariant regionValue;
+    const QString sql = statement(regionValue);
     Query->CloseQuery();
     Query->setSql({sql});
     if (regionValue.isValid())
         Query->setParam(QStringLiteral("KQ_REGION"), regionValue);
-    if (rightsUser.isValid())
-        Query->setParam(QStringLiteral("KQ_RIGHTS_USER"), rightsUser);
-    for (const auto &p : FindCondition.params)
+    for (const auto &p : SearchCondition.params)
         Query->setParam(p.first, p.second);
     Query->OpenQuery();
 }
 
-QString TGroupSumForm::statement(QVariant &regionValue, QVariant &rightsUser) const
+QString TGroupSumForm::statement(QVariant &regionValue) const
 {
     const Dialect &d = DbRegistry::dialect(Query->databaseName());
     // Blank and missing names are one group: the records of no name stay in the sums.
@@ -358,15 +263,13 @@ QString TGroupSumForm::statement(QVariant &regionValue, QVariant &rightsUser) co
         sql = QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ");
     }
     sql += m_design.From + QStringLiteral(" WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID");
-    if (RegionID != kRootRegionID) {
-        sql += QStringLiteral(" AND SUBSTR(B.REGION_RECORD_ID,1,%1) = :KQ_REGION").arg(3 * int(std::lround(RegionID.size() / 3.0)));
-        regionValue = RegionID;
-    } else if (regionRightsApply()) {
-        sql += QStringLiteral(" AND ") + ProjectRightsCondition();
-        rightsUser = G().CurrentUserID;
+    const DrillSql region = regionCondition(QStringLiteral("B.REGION_RECORD_ID"));
+    if (!region.sql.isEmpty()) {
+        sql += QStringLiteral(" AND ") + region.sql;
+        regionValue = region.params.first().second;
     }
-    if (!FindCondition.sql.isEmpty())
-        sql += QStringLiteral(" AND ") + FindCondition.sql;
+    if (!SearchCondition.sql.isEmpty())
+        sql += QStringLiteral(" AND ") + SearchCondition.sql;
     if (m_design.Lines)
         return sql + m_design.SortOrders.value(OrderChoice - 1);
     sql += QStringLiteral(" GROUP BY ") + group;
@@ -396,7 +299,7 @@ void TGroupSumForm::drillClick()
     QString title = QStringLiteral("销售人员：") + name;
     if (RegionID != kRootRegionID)
         title = QStringLiteral("房产地址：") + RegionName + QStringLiteral("  ") + title;
-    DrillListRequest request{.Title = title, .Condition = c, .Rights = Rights, .Search = FindCondition};
+    DrillListRequest request{.Title = title, .Condition = c, .Rights = Rights, .Search = SearchCondition};
     OpenWindow(QString(kinds::ShowSellRoomEmployeeMoney), this, request, {.LockedButton = SpeedButton4});
 }
 
@@ -406,61 +309,28 @@ void TGroupSumForm::roomCardClick()
                     {.EmptyMessage = m_design.RoomCardMessageEmpty,
                      .NoRoomMessage = m_design.RoomCardMessageNoRoom,
                      .FieldSettings = QyFieldName,
-                     .EmployeePicker = employeePicker()},
+                     .EmployeePicker = EmployeePicker()},
                     SpeedButton10);
 }
 
-void TGroupSumForm::Print()
+bool TGroupSumForm::completePrint(PrintRequest &p)
 {
-    PrintRequest p;
-    p.PrintIndex = m_design.PrintIndex;
-    p.TemplateTable = m_design.TemplateTable;
-    p.TemplateKind = 1;
-    p.DesignCaption = m_design.DesignCaption;
     QStringList fields = m_design.PrintFields;
     if (fields.isEmpty())
         fields << m_design.GroupColumn << m_design.SumColumns;
-    auto captionOf = [this](const QString &f) {
-        QString caption = f;
-        for (const TFieldsData &d : *m_columns)
-            if (d.FieldName == f)
-                caption = d.Caption;
-        return caption;
-    };
-    for (const QString &f : fields)
-        p.MasterFields.append({f, captionOf(f), QStringLiteral("M"), m_design.PrintMasterPart, true});
-    for (const QString &f : m_design.ExportFields.isEmpty() ? fields : m_design.ExportFields) {
-        p.ExportColumns.append({f, QString(), captionOf(f)});
-        const bool summed = m_design.SumColumns.contains(f);
-        p.ExportSums.append({summed                                           ? DBGrid1->FooterText(f)
-                             : f == m_design.GroupColumn && !m_design.Lines ? QStringLiteral("合计:")
-                                                                            : QString(),
-                             QString(), QString()});
-    }
-    p.BookmarkDataSet = Query;
-    p.ExportEnabled = true;
-    p.ExportDataSet = Query;
-    p.ExportReportName = m_design.ExportReportName;
-    p.ExportSerialColumn = true;
-    OpenPrintEntry(this, p, {.LockedButton = button_print});
+    AddPrintedColumns(
+        p, m_columns, fields,
+        [this](const QString &f) {
+            return m_design.SumColumns.contains(f)                      ? DBGrid1->FooterText(f)
+                   : f == m_design.GroupColumn && !m_design.Lines ? QStringLiteral("合计:")
+                                                                    : QString();
+        },
+        QStringLiteral("M"), m_design.PrintMasterPart, m_design.ExportFields);
+    return true;
 }
 
-class TSellRoomEmployeeMoneySumForm : public TGroupSumForm {
-public:
-    explicit TSellRoomEmployeeMoneySumForm(QWidget *owner = nullptr) : TGroupSumForm(owner, SellRoomEmployeeMoneySumDesign()) {}
-};
-class TSellCommissionSumForm : public TGroupSumForm {
-public:
-    explicit TSellCommissionSumForm(QWidget *owner = nullptr) : TGroupSumForm(owner, SellCommissionSumDesign()) {}
-};
-
-VELMORA_REGISTER_KIND(kinds::SellRoomEmployeeMoneySum, TSellRoomEmployeeMoneySumForm);
-class TSellRoomEmployeeMoneyForm : public TGroupSumForm {
-public:
-    explicit TSellRoomEmployeeMoneyForm(QWidget *owner = nullptr) : TGroupSumForm(owner, SellRoomEmployeeMoneyDesign()) {}
-};
-
-VELMORA_REGISTER_KIND(kinds::SellCommissionSum, TSellCommissionSumForm);
-VELMORA_REGISTER_KIND(kinds::SellRoomEmployeeMoney, TSellRoomEmployeeMoneyForm);
+const bool registered = RegisterDesigned<TGroupSumForm>(kinds::SellRoomEmployeeMoneySum, SellRoomEmployeeMoneySumDesign) &&
+                          RegisterDesigned<TGroupSumForm>(kinds::SellCommissionSum, SellCommissionSumDesign) &&
+                          RegisterDesigned<TGroupSumForm>(kinds::SellRoomEmployeeMoney, SellRoomEmployeeMoneyDesign);
 
 } // namespace velmora

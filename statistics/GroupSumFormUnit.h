@@ -5,53 +5,36 @@
 // commission lines themselves (three sort orders, the room card of a line). The
 // commission statistics list one salesperson's lines behind a row; lines without
 // a salesperson form one row of their own, and its list shows exactly those lines.
-#include "SalesWindowParts.h"
 #include "RegionTreeForm.h"
-
-#include <QPointer>
+#include "WindowDescription.h"
 
 class QToolButton;
-class QTreeWidgetItem;
 
 namespace velmora {
 
-class TFindFormDialog;
 class TSelectRegionRoomForm;
-class TKQ3DLabel;
-class TKQNDBGrid;
-class TKQTreeView;
-class TSelectEmployeeForm;
 
 struct TGroupSumDesign {
-    QString FormName;
-    QString Caption;
-    QString Program;
-    QString FindCaption;
+    // The window's names and rights program, its search, the print key and, for
+    // the records themselves, the grid's stored layout.
+    TWindowDescription Window;
     QString From;        // "<table> A,KQ_ROOM_TABLE B"
     QString GroupColumn; // grouped, blank and missing names as one
     QStringList SumColumns;
-    QString CancelCondition;
     QStringList SortItems; // the sort choices
-    QString NodeMessage;   // the search button without a selected node
+    QString NodeMessage = QStringLiteral("必须选择一个房产项目(节点)"); // the search button without a selected node
     // Listing the records themselves, not their sums per name: the ORDER BY of
     // each sort choice, and the room card of a record.
     bool Lines = false;
     QStringList SortOrders;
     QString RoomCardMessageEmpty;
     QString RoomCardMessageNoRoom;
-    QString ComposeName;    // the rights group
-    QString LayoutFormName; // the grid layout kept per user; empty: none
     TFieldsDataArray (*Columns)() = nullptr;
     QString DrillCaption;  // empty: no list behind a row
     QString DrillEmptyMessage;
-    QString PrintIndex;
-    QString TemplateTable;
-    QString DesignCaption;
-    QString ExportReportName;
     bool PrintMasterPart = true; // the print fields offered to the template's master part
     QStringList PrintFields;     // empty: the group column and the sums
     QStringList ExportFields;    // empty: the print fields
-    QString CancelCaption = QStringLiteral("查找条件：不显示资料"); // the label when the first search is cancelled
 };
 
 const TGroupSumDesign &SellRoomEmployeeMoneySumDesign();
@@ -64,37 +47,27 @@ public:
     TGroupSumForm(QWidget *owner, const TGroupSumDesign &design);
     ~TGroupSumForm() override;
 
-    TKQ3DLabel *KQ3DLabel1 = nullptr;
-    TKQNDBGrid *DBGrid1 = nullptr;
     QToolButton *SpeedButton4 = nullptr;  // the list behind a row
     QToolButton *SpeedButton10 = nullptr; // the room card of a record
     TKQQuery *QyFieldName = nullptr;      // the room field settings, handed to the room card
-    TFindFormDialog *FindFormDialog = nullptr;
-
-    DrillSql FindCondition; // the search, its values bound
     int OrderChoice = 0; // 0: not chosen yet
 
     void OpenGroupSum();
 
 protected:
-    void FormShow() override;
-    void Print() override;
+    void readRows() override { OpenGroupSum(); }
+    void searchTaken() override { OrderChoice = 0; }
+    bool completePrint(PrintRequest &p) override;
 
 private:
-    bool runSearch();
-    void findClick();
-    void regionChosen() override;
     void drillClick();
     void roomCardClick();
     void findPopup(QString &value, QString &id, const QString &name);
-    TSelectEmployeeForm *employeePicker();
-    QString statement(QVariant &region, QVariant &rightsUser) const;
+    QString statement(QVariant &region) const;
 
     const TGroupSumDesign &m_design;
     TFieldsDataRef m_columns;
-    QString m_opened;
-    LazyEmployeePicker m_employeePicker;
-    QPointer<TSelectRegionRoomForm> m_roomPicker;
+    LazyWindow<TSelectRegionRoomForm> m_roomPicker;
 };
 
 } // namespace velmora

@@ -3,54 +3,28 @@
 // region's own records and each child region with everything below it), exact
 // footer totals, the lists behind a row and printing. The four windows (rooms,
 // receipts, collected agency fees, payment plans) are one design each.
-#include "SalesWindowParts.h"
 #include "RegionTreeForm.h"
 #include "RoomFieldSettings.h"
 #include "StatisticsParts.h"
 
-#include <QPointer>
-
-class QToolButton;
-class QTreeWidgetItem;
-
 namespace velmora {
 
-class TFindFormDialog;
-class TKQ3DLabel;
-class TKQNDBGrid;
-class TKQTreeView;
-class TSelectEmployeeForm;
-
-// The list a drill-down button opens.
-enum class RegionDrill { Rooms, Receipts, FeesCollected, PlanLines, PlanReceipts };
-
-struct RegionDrillButton {
-    QString ObjectName;
-    QString Caption;
-    QString EmptyMessage;
-    RegionDrill List;
-};
-
 struct TRegionSumDesign {
-    QString FormName;
-    QString Caption;
-    QString Program;
-    QString FindCaption;
-    QString LayoutFormName;
-    QString CancelCondition; // a condition no record meets (search cancelled at show)
+    // The window's names and rights program, its search, stored grid layout and
+    // print key, and the lists its buttons open behind a row (the requests are the
+    // window's: the row's region and the search in force).
+    TWindowDescription Window;
     RegionSumMeasure Measure;
     // Search entries and grid columns; the room statistics take theirs from the
     // room field settings, in the settings' order (`RoomFields`).
     TFieldsDataArray (*Columns)(const QList<RoomFieldSetting> &settings) = nullptr;
     bool RoomFields = false;
-    QList<RegionDrillButton> Buttons;
-    QString PrintIndex;
-    QString DesignCaption;
-    QString ExportReportName;
+    // The receipts behind a payment-plan row are found through its plan lines.
+    bool ReceiptsThroughPlanLines = false;
+    // The printout's name starts with the chosen region's, and the template reads
+    // the window's rows by its name. Printed are the region, the count and the sums
+    // (the room statistics: the area and amount columns of their settings).
     bool ReportNameWithRegion = false;
-    // Grid columns printed, in order; with `RoomFields`, then every area and
-    // amount column of the descriptors that the rows carry.
-    QStringList PrintFields;
 };
 
 const TRegionSumDesign &SellRoomSumDesign();
@@ -64,33 +38,22 @@ public:
     TRegionSumForm(QWidget *owner, const TRegionSumDesign &design);
     ~TRegionSumForm() override;
 
-    TKQ3DLabel *KQ3DLabel1 = nullptr;
-    TKQNDBGrid *DBGrid1 = nullptr;
-    QList<QToolButton *> DrillButtons;
-    TFindFormDialog *FindFormDialog = nullptr;
     TKQQuery *QyFieldName = nullptr; // the room field settings (room statistics only)
-
-    DrillSql SearchCondition; // the search, its values bound
     const TRegionSumDesign &design() const { return m_design; }
 
     // Recomputes the rows of the chosen region under the search condition.
     void MakeRegionSum();
 
 protected:
-    void FormShow() override;
-    void Print() override;
+    void readRows() override { MakeRegionSum(); }
+    bool completePrint(PrintRequest &p) override;
 
 private:
-    bool runSearch();
-    void findClick();
-    void regionChosen() override;
-    void drillClick(const RegionDrillButton &button, QToolButton *sender);
-    TSelectEmployeeForm *employeePicker();
+    std::optional<DrillListRequest> drillRequest(DrillThrough through) const;
     QStringList printFields() const;
 
     const TRegionSumDesign &m_design;
     TFieldsDataRef m_columns;
-    LazyEmployeePicker m_employeePicker;
 };
 
 } // namespace velmora

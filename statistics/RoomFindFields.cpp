@@ -92,14 +92,8 @@ void AppendRoomFindFields(RoomFindFields &into, const QList<RoomFieldSetting> &s
             add(d);
         }
     }
-    static const char *const audit[][3] = {{"VERIFY_NAME", "审核人员", "C"}, {"VERIFY_DATE", "审核日期", "D"},
-                                           {"CREATE_NAME", "建档人员", "C"}, {"CREATE_DATE", "建档日期", "D"},
-                                           {"EDIT_NAME", "修改人员", "C"},   {"EDIT_DATE", "修改日期", "D"}};
-    for (const auto &a : audit) {
-        const QString type = QLatin1String(a[2]);
-        add({.FieldName = QLatin1String(a[0]), .Caption = QString::fromUtf8(a[1]), .DataType = type,
-             .FindKind = type == QLatin1String("D") ? QStringLiteral("D") : QStringLiteral("T"), .FindTable = kAlias});
-    }
+    for (const TFieldsData &d : AuditSearchColumns(kAlias))
+        add(d);
     add({.FieldName = "CLIENT_RECORD_ID", .Caption = "纪录编号", .DataType = "C", .Visible = false}, false);
     for (const char *name : {"REGION_RECORD_ID", "CLIENT_PHONE_NEW"})
         add({.FieldName = QLatin1String(name), .Caption = QLatin1String(name), .DataType = "C", .Visible = false}, false);

@@ -1,8 +1,6 @@
 #include "SellClientOughtMoneyFormUnit.h"
 
 #include "Database.h"
-#include "RoomFieldSettings.h"
-#include "FindFormDialogUnit.h"
 #include "KQ3DLABELUnit.h"
 #include "KQChildUnit.h"
 #include "KQDataSourceUnit.h"
@@ -10,24 +8,18 @@
 #include "KQGlobalUnit.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
-#include "KQTreeViewUnit.h"
 #include "MoneyQueryDesign.h"
 #include "PayDueCondition.h"
 #include "Prompt.h"
+#include "RoomFindFields.h"
 #include "SalesWindowParts.h"
 #include "SelectEmployeeFormUnit.h"
-#include "SelectItemUnit.h"
-#include "SetPayDatePromptFormUnit.h"
-#include "SetStatusFormUnit.h"
 #include "StatisticsParts.h"
 #include "WindowKinds.h"
 #include "WindowOpener.h"
 #include "RightsNames.h"
 
-#include <QEvent>
-#include <QHBoxLayout>
 #include <QToolButton>
-#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -45,124 +37,73 @@ const QStringList kOrders{
     QStringLiteral(" ORDER BY A.CHARGE_SUM_MONEY DESC,B.HOUSE_ORDER_ID,B.ROOM_ID,A.CHARGE_LIMIT_DATE,B.CLIENT_NAME"),
     QStringLiteral(" ORDER BY A.CHARGE_OWE_MONEY DESC,B.HOUSE_ORDER_ID,B.ROOM_ID,A.CHARGE_LIMIT_DATE,B.CLIENT_NAME")};
 
-TFieldsData d(const char *name, const QString &caption, const char *type, const char *kind, const char *table,
-              const char *footer = "")
-{
-    return {.FieldName = QString::fromLatin1(name), .Caption = caption, .DataType = QString::fromLatin1(type),
-            .FindKind = QString::fromLatin1(kind), .FindTable = QString::fromLatin1(table), .Footer = QString::fromUtf8(footer)};
-}
-
 TFieldsDataArray columns()
 {
-    TFieldsDataArray a;
-    TFieldsData status = d("STATUS", QStringLiteral("状态"), "C", "B", "A", "合计");
-    status.FindField = QStringLiteral("未审核;已审核");
-    status.Width = 8;
-    a << status << d("ROOM_ADD", QStringLiteral("房产位置"), "C", "", "", "@Count")
-      << d("CLIENT_NAME", ReadRoomCaption(QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), false), "C", "T", "B");
-    TFieldsData item = d("CHARGE_ITEM_NAME", QStringLiteral("款项名称"), "C", "T", "A");
-    item.Width = 20;
-    a << item << d("CHARGE_LIMIT_DATE", QStringLiteral("付款期限"), "D", "D", "A");
-    static const char *money[] = {"CHARGE_CORPUS_MONEY", "CHARGE_ACCRUAL_MONEY", "CHARGE_SUM_MONEY", "CHARGE_PAY_MONEY", "CHARGE_OWE_MONEY"};
-    static const char *captions[] = {"应付本金", "应付利息", "应付合计", "已付金额", "未付金额"};
-    for (int i = 0; i < 5; ++i)
-        a << d(money[i], QString::fromUtf8(captions[i]), "N", "T", "A", "@Sum");
+    TFieldsDataArray a{StatColumn("STATUS", QStringLiteral("状态"), "C", "合计", "B", "A", "未审核;已审核"),
+                       StatColumn("ROOM_ADD", QStringLiteral("房产位置"), "C", "@Count"),
+                       StatColumn("CLIENT_NAME", ReadRoomCaption(QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), false), "C",
+                                  "", "T", "B"),
+                       StatColumn("CHARGE_ITEM_NAME", QStringLiteral("款项名称"), "C", "", "T", "A"),
+                       StatColumn("CHARGE_LIMIT_DATE", QStringLiteral("付款期限"), "D", "", "D", "A")};
+    a[0].Width = 8;
+    a[3].Width = 20;
+    AppendPlanMoneyColumns(a, "T");
     const QString seller = ReadRoomCaption(QStringLiteral("SELL_EMPLOYEE_NAME"), QString(), false);
     if (!seller.isEmpty()) {
         // For the search and the printouts: the list reads it, the grid shows no column of it.
-        TFieldsData s = d("SELL_EMPLOYEE_NAME", seller, "C", "T", "B");
+        TFieldsData s = StatColumn("SELL_EMPLOYEE_NAME", seller, "C", "", "T", "B");
         s.Width = -1;
         a << s;
     }
-    a << d("NOTE", QStringLiteral("备注"), "C", "T", "A") << d("CREATE_NAME", QStringLiteral("建档人员"), "C", "T", "A")
-      << d("CREATE_DATE", QStringLiteral("建档日期"), "D", "D", "A") << d("EDIT_NAME", QStringLiteral("修改人员"), "C", "T", "A")
-      << d("EDIT_DATE", QStringLiteral("修改日期"), "D", "D", "A") << d("VERIFY_NAME", QStringLiteral("审核人员"), "C", "T", "A")
-      << d("VERIFY_DATE", QStringLiteral("审核日期"), "D", "D", "A");
-    TFieldsData room = d("ROOM_RECORD_ID", QStringLiteral("ROOM_RECORD_ID"), "C", "", "");
-    room.Visible = false;
-    TFieldsData line = d("CHARGE_OUGHT_ID", QStringLiteral("序号"), "C", "", "");
-    line.Visible = false;
-    a << room << line;
+    a << StatColumn("NOTE", QStringLiteral("备注"), "C", "", "T", "A");
+    AppendAuditColumns(a, {"CREATE_NAME", "CREATE_DATE", "EDIT_NAME", "EDIT_DATE", "VERIFY_NAME", "VERIFY_DATE"}, "A");
+    a << HiddenColumn("ROOM_RECORD_ID") << HiddenColumn("CHARGE_OUGHT_ID", QStringLiteral("序号"));
     return a;
-}
-
-QString rowText(Dataset *ds, const QString &field)
-{
-    Field *f = ds->findField(field);
-    return f ? f->asString().trimmed() : QString();
 }
 
 } // namespace
 
 TSellClientOughtMoneyForm::TSellClientOughtMoneyForm(QWidget *owner) : TRegionTreeForm(owner)
 {
-    setObjectName(QStringLiteral("SellClientOughtMoneyForm"));
-    setWindowTitle(QStringLiteral("房产销售付款计划查询窗口"));
-    FixSalesWindowSize(this);
-    for (QToolButton *b : {button_add, button_edit, button_delete, button_save, button_cancel})
-        setButtonVisible(b, false);
-    for (QToolButton *b : {button_check, button_First, button_Prior, button_next, button_Last, Button_Other})
-        setButtonVisible(b, true);
-    button_check->setText(QStringLiteral("审核"));
-    Button_Other->setText(QStringLiteral("设置"));
-    // The only write: the status of one line, located by its key as read.
-    setTable(QStringLiteral("KQ_CLIENT_OUGHT_MONEY_TABLE"), {},
-             {QStringLiteral("CHARGE_OUGHT_ID"), QStringLiteral("ROOM_RECORD_ID"), QStringLiteral("STATUS"),
-              QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE")});
-    Query->setStatusEditEndValue(QStringLiteral("已审核"));
-
+    queryTools(true, true);
     auto *right = placeRegionTree(Panel1, 220);
-    KQ3DLabel1 = new TKQ3DLabel(Panel1);
-    KQ3DLabel1->setObjectName(QStringLiteral("KQ3DLabel1"));
-    KQ3DLabel1->setAlignment(Qt::AlignCenter);
-    KQ3DLabel1->setCaption(QStringLiteral("查找条件："));
-    right->addWidget(KQ3DLabel1);
-    DBGrid1 = new TKQNDBGrid(Panel1);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    right->addWidget(DBGrid1, 1);
-    auto *bar = new QHBoxLayout;
-    bar->addStretch(1);
-    SpeedButton10 = new QToolButton(Panel1);
-    SpeedButton10->setObjectName(QStringLiteral("SpeedButton10"));
-    SpeedButton10->setText(QStringLiteral("相关房产和客户资料"));
-    SpeedButton1 = new QToolButton(Panel1);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("相关收款资料"));
-    bar->addWidget(SpeedButton10);
-    bar->addWidget(SpeedButton1);
-    bar->addStretch(1);
-    right->addLayout(bar);
+    KQ3DLabel1 = AddCaptionLabel(Panel1, right);
+    KQ3DLabel1->setCaption(kSearchCaption);
+    DBGrid1 = AddListGrid(Panel1, right, Query, DS);
+    const QList<QToolButton *> buttons = AddButtonBars(
+        Panel1, right, {{QStringLiteral("SpeedButton10"), QStringLiteral("相关房产和客户资料")}, {QStringLiteral("SpeedButton1"), QStringLiteral("相关收款资料")}});
+    SpeedButton10 = buttons[0];
+    SpeedButton1 = buttons[1];
 
-    m_columns = MakeFieldsData(columns());
+    TWindowDescription window =
+        StatisticsDescription(QStringLiteral("SellClientOughtMoney"), QString(), QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE"),
+                              QStringLiteral("设置房产销售付款计划报表(单表报表模版)"), QStringLiteral("房产销售付款计划报表"));
+    window.Name = QStringLiteral("SellClientOughtMoneyForm");
+    window.Title = QStringLiteral("房产销售付款计划查询窗口");
+    window.ProgramGroup = kSalesGroup;
+    window.Program = QStringLiteral("房产销售付款计划查询");
+    // The only write: the status of one line, located by its key as read.
+    window.Table = QStringLiteral("KQ_CLIENT_OUGHT_MONEY_TABLE");
+    window.Fields = columns();
+    window.GridLayoutForm = QStringLiteral("SellClientOughtMoneyForm");
+    window.GridLayoutTable = QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE");
+    window.Tree = RegionTreePart(220);
+    window.Search = {.Caption = QStringLiteral("房产销售付款计划"),
+                     .AllDataSql = QStringLiteral("SELECT * FROM KQ_CLIENT_OUGHT_MONEY_TABLE  "),
+                     .CancelCondition = QStringLiteral(" A.ROOM_RECORD_ID = 'MONEY_TYPE'")};
+    window.Verify = {.Statuses = kVerifyStatuses, .Keys = {"ROOM_RECORD_ID", "CHARGE_OUGHT_ID"}, .StatusOnly = true};
+    describe(window);
+    m_columns = describedFields();
     FormatSumFields(Query);
-    Query->SetFieldsData(m_columns);
-    Query->DBNGride = DBGrid1;
-    DBGrid1->setDataSource(DS);
-    DBGrid1->SetFieldsData(m_columns);
-    DBGrid1->StoreLayoutUnder(QStringLiteral("SellClientOughtMoneyForm"), QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE"));
     DBGrid1->SetColWidthChange = true;
     DBGrid1->SaveOrder = true;
     ColourRows(DBGrid1, Query, PlanLineColour);
+    makeSearchDialog();
 
-    QyFieldName = MakeSalesQuery(this, "QyFieldName", QStringLiteral("SYS_ROOM_FIELD_TABLE"));
-    QyFieldName->setSql({QStringLiteral("SELECT  *  FROM  SYS_ROOM_FIELD_TABLE ORDER BY FIELD_ORDER")});
-    QyFieldName->OpenQuery();
-    SeedRoomFieldTable(QyFieldName);
-    const DecimalSetting money = KeptDecimalSetting(QStringLiteral("房产销售管理"));
+    QyFieldName = OpenRoomFieldSettings(this, true);
+    const DecimalSetting money = KeptDecimalSetting(kSalesGroup);
     Money = {money.Decimals, money.RoundMode};
 
-    FindFormDialog = MakeFindDialog(this, QStringLiteral("房产销售付款计划"));
-    FindFormDialog->SqlType = urStandard;
-    FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &field) {
-        SalesFindPopup(employeePicker(), value, id, field);
-    };
-    FindFormDialog->SetFieldsData(m_columns);
-    FindFormDialog->AllDataSQL = QStringLiteral("SELECT * FROM KQ_CLIENT_OUGHT_MONEY_TABLE  ");
-    ComposeName = kSalesGroup;
-    ProgramName = QStringLiteral("房产销售付款计划查询");
-
-    setClickHandler(button_find, [this](QObject *) { findClick(); });
     setClickHandler(SpeedButton10, [this](QObject *) { roomCardClick(); });
     setClickHandler(SpeedButton1, [this](QObject *) { receiptsClick(); });
     setClickHandler(Button_Other, [this](QObject *) { OpenWindow(QString(kinds::SetPayDatePrompt), this, {.LockedButton = Button_Other}); });
@@ -170,112 +111,31 @@ TSellClientOughtMoneyForm::TSellClientOughtMoneyForm(QWidget *owner) : TRegionTr
 
 TSellClientOughtMoneyForm::~TSellClientOughtMoneyForm() = default;
 
-
 void TSellClientOughtMoneyForm::takeRequest(const PayPlanPromptRequest &request)
 {
     PromptMode = true;
-    PromptDays = request.Days;
     FindCondition = PayDueCondition(DbRegistry::dialect(kDb), request.Days);
+    KQ3DLabel1->setCaption(QStringLiteral("查找条件：距离付款期限小于等于%1天").arg(request.Days));
 }
-
-TSelectEmployeeForm *TSellClientOughtMoneyForm::employeePicker()
-{
-    return m_employeePicker.get();
-}
-
-void TSellClientOughtMoneyForm::FormShow()
-{
-    TKQDForm::FormShow();
-    if (!chooseRootNode())
-        return;
-    if (PromptMode) {
-        KQ3DLabel1->setCaption(QStringLiteral("查找条件：距离付款期限小于等于%1天").arg(PromptDays));
-    } else if (!runSearch()) {
-        FindCondition = QStringLiteral(" A.ROOM_RECORD_ID = 'MONEY_TYPE'");
-        KQ3DLabel1->setCaption(QStringLiteral("查找条件：不显示资料"));
-    }
-    Query->CloseQuery();
-    OpenClientOughtMoneyList();
-    m_creating = false;
-}
-
-bool TSellClientOughtMoneyForm::runSearch()
-{
-    if (!FindFormDialog->Execute())
-        return false;
-    FindCondition = FindFormDialog->ChosenCondition();
-    const QString text = FindFormDialog->ChosenText();
-    KQ3DLabel1->setCaption(QStringLiteral("查找条件：") + text);
-    return true;
-}
-
-void TSellClientOughtMoneyForm::findClick()
-{
-    if (!nodeChosen())
-        return;
-    if (!runSearch())
-        return;
-    OrderBy.clear();
-    m_opened.clear();
-    Query->CloseQuery();
-    OpenClientOughtMoneyList();
-}
-
-void TSellClientOughtMoneyForm::regionChosen() { OpenClientOughtMoneyList(); }
 
 void TSellClientOughtMoneyForm::OpenClientOughtMoneyList()
 {
-    if (Query->active() && m_opened == RegionID)
-        return;
-    m_opened = RegionID;
     if (OrderBy.isEmpty()) {
         const int choice = AskSortChoice({QStringLiteral("按付款期限排序"), QStringLiteral("按房产地址排序"),
                                           QStringLiteral("按应付金额排序"), QStringLiteral("按未付金额排序")});
         OrderBy = choice >= 1 && choice <= 4 ? kOrders[choice - 1] : QString();
     }
     QString sql = kHead;
-    QVariant region, user;
-    if (RegionID != kRootRegionID) {
-        sql += QStringLiteral("AND SUBSTR(B.REGION_RECORD_ID,1,%1) = :KQ_REGION ").arg(3 * int(std::lround(RegionID.size() / 3.0)));
-        region = RegionID;
-    } else if (regionRightsApply()) {
-        sql += QStringLiteral("AND ") + ProjectRightsCondition() + QLatin1Char(' ');
-        user = G().CurrentUserID;
-    }
+    const DrillSql region = regionCondition(QStringLiteral("B.REGION_RECORD_ID"));
+    if (!region.sql.isEmpty())
+        sql += QStringLiteral("AND ") + region.sql + QLatin1Char(' ');
     if (!FindCondition.isEmpty())
         sql += QStringLiteral("AND ") + FindCondition;
     Query->CloseQuery();
     Query->setSql({sql, OrderBy});
-    if (region.isValid())
-        Query->setParam(QStringLiteral("KQ_REGION"), region);
-    if (user.isValid())
-        Query->setParam(QStringLiteral("KQ_RIGHTS_USER"), user);
+    for (const auto &p : region.params)
+        Query->setParam(p.first, p.second);
     Query->OpenQuery();
-}
-
-void TSellClientOughtMoneyForm::button_checkClick(QObject *sender)
-{
-    if (!Query->active() || Query->isEmpty())
-        return;
-    TKQDForm::button_checkClick(sender);
-    const QString current = rowText(Query, QStringLiteral("STATUS"));
-    const auto choice = ChooseOtherStatus(this, {QStringLiteral("未审核"), QStringLiteral("已审核")}, current);
-    if (!choice || *choice == current)
-        return;
-    // The stored status: another workstation may have verified the line first.
-    const QString stored =
-        GetSQLValueStr(kDb, QStringLiteral("SELECT STATUS FROM KQ_CLIENT_OUGHT_MONEY_TABLE WHERE ROOM_RECORD_ID = ? AND CHARGE_OUGHT_ID = ?"),
-                       {Query->fieldByName(QStringLiteral("ROOM_RECORD_ID"))->oldValue(),
-                        Query->fieldByName(QStringLiteral("CHARGE_OUGHT_ID"))->oldValue()})
-            .trimmed();
-    if (stored != current) {
-        ShowPromptMsg(QStringLiteral("该记录的状态已经被其他用户审核成 ") + stored + QStringLiteral("，请重新打开窗口刷新数据后再审核"));
-        return;
-    }
-    ReadServerDateTime();
-    Query->VerifyName = G().CurrentUserName;
-    Query->VerifyDate = G().ServerDate;
-    Query->VerifyRecord(*choice);
 }
 
 void TSellClientOughtMoneyForm::roomCardClick()
@@ -283,7 +143,7 @@ void TSellClientOughtMoneyForm::roomCardClick()
     OpenRowRoomCard(this, Query, Rights,
                     {.NoRoomMessage = QStringLiteral("没有该房产销售付款计划的相关房产和客户资料"),
                      .FieldSettings = QyFieldName,
-                     .EmployeePicker = employeePicker(),
+                     .EmployeePicker = EmployeePicker(),
                      .Money = Money},
                     SpeedButton10);
 }
@@ -304,34 +164,19 @@ void TSellClientOughtMoneyForm::receiptsClick()
                {.LockedButton = SpeedButton1});
 }
 
-void TSellClientOughtMoneyForm::Print()
+bool TSellClientOughtMoneyForm::completePrint(PrintRequest &p)
 {
-    PrintRequest p;
-    p.PrintIndex = QStringLiteral("SellClientOughtMoney");
-    p.TemplateTable = QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE");
-    p.TemplateKind = 1;
-    p.DesignCaption = QStringLiteral("设置房产销售付款计划报表(单表报表模版)");
-    QStringList fields{"STATUS", "HOUSE_ADD", "ROOM_ID", "ROOM_ADD", "CLIENT_NAME", "CHARGE_ITEM_NAME", "CHARGE_LIMIT_DATE",
-                       "CHARGE_CORPUS_MONEY", "CHARGE_ACCRUAL_MONEY", "CHARGE_SUM_MONEY", "CHARGE_PAY_MONEY", "CHARGE_OWE_MONEY"};
+    QStringList fields = QStringList{"STATUS", "HOUSE_ADD", "ROOM_ID", "ROOM_ADD", "CLIENT_NAME", "CHARGE_ITEM_NAME",
+                                     "CHARGE_LIMIT_DATE"} + kPlanMoneyColumns;
     for (const TFieldsData &c : *m_columns)
         if (c.FieldName == QLatin1String("SELL_EMPLOYEE_NAME"))
             fields << c.FieldName;
     fields << QStringList{"NOTE", "CREATE_NAME", "CREATE_DATE", "EDIT_NAME", "EDIT_DATE", "VERIFY_NAME", "VERIFY_DATE"};
-    for (const QString &f : fields) {
-        QString caption = f == QLatin1String("HOUSE_ADD") ? QStringLiteral("房产地址") : f == QLatin1String("ROOM_ID") ? QStringLiteral("房号") : f;
-        for (const TFieldsData &c : *m_columns)
-            if (c.FieldName == f)
-                caption = c.Caption;
-        p.MasterFields.append({f, caption, QStringLiteral("D"), false, true});
-        p.ExportColumns.append({f, QString(), caption});
-        p.ExportSums.append({f.contains(QLatin1String("_MONEY")) ? DBGrid1->FooterText(f) : QString(), QString(), QString()});
-    }
-    p.BookmarkDataSet = Query;
-    p.ExportEnabled = true;
-    p.ExportDataSet = Query;
-    p.ExportReportName = QStringLiteral("房产销售付款计划报表");
-    p.ExportSerialColumn = true;
-    OpenPrintEntry(this, p, {.LockedButton = button_print});
+    AddPrintedColumns(
+        p, m_columns, fields,
+        [this](const QString &f) { return f.contains(QLatin1String("_MONEY")) ? DBGrid1->FooterText(f) : QString(); },
+        QStringLiteral("D"), false, {}, {{"HOUSE_ADD", QStringLiteral("房产地址")}, {"ROOM_ID", QStringLiteral("房号")}});
+    return true;
 }
 
 VELMORA_REGISTER_KIND(kinds::SellClientOughtMoney, TSellClientOughtMoneyForm);

@@ -1,19 +1,13 @@
 #include "SellRoomSumPictureFormUnit.h"
 
 #include "Database.h"
-#include "FindFormDialogUnit.h"
 #include "KQ3DLABELUnit.h"
 #include "KQGlobalUnit.h"
 #include "KQQueryUnit.h"
-#include "KQTreeViewUnit.h"
-#include "MoneyQueryDesign.h"
-#include "Prompt.h"
 #include "SalesWindowParts.h"
 #include "RoomFindFields.h"
-#include "SelectEmployeeFormUnit.h"
+#include "Prompt.h"
 #include "SetStatusFormUnit.h"
-#include "KQFun.h"
-#include <QToolButton>
 #include "StatisticsParts.h"
 #include "WindowKinds.h"
 #include "WindowRegistry.h"
@@ -24,7 +18,6 @@
 #include <QButtonGroup>
 #include <QChart>
 #include <QChartView>
-#include <QEvent>
 #include <QGraphicsPathItem>
 #include <QGraphicsSimpleTextItem>
 #include <QPainterPath>
@@ -37,7 +30,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
-#include <QTreeWidgetItem>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -88,20 +80,10 @@ QList<ChartSlice> ChartSlices(Dataset *rows, ChartMeasure m)
 
 TSellRoomSumPictureForm::TSellRoomSumPictureForm(QWidget *owner) : TRegionTreeForm(owner)
 {
-    setObjectName(QStringLiteral("SellRoomSumPictureForm"));
-    setWindowTitle(QStringLiteral("房产销售数据分析图表窗口"));
-    FixSalesWindowSize(this);
-    for (QToolButton *b : {button_add, button_edit, button_delete, button_save, button_cancel, Button_Other})
-        setButtonVisible(b, false);
-    for (QToolButton *b : {button_check, button_First, button_Prior, button_next, button_Last})
-        setButtonVisible(b, true);
-    button_check->setText(QStringLiteral("审核"));
+    queryTools(true, false);
 
     auto *right = placeRegionTree(Panel1, 200);
-    KQ3DLabel1 = new TKQ3DLabel(Panel1);
-    KQ3DLabel1->setObjectName(QStringLiteral("KQ3DLabel1"));
-    KQ3DLabel1->setAlignment(Qt::AlignCenter);
-    right->addWidget(KQ3DLabel1);
+    KQ3DLabel1 = AddCaptionLabel(Panel1, right);
     DBChartSum1 = new QChartView(new QChart, Panel1);
     DBChartSum1->setObjectName(QStringLiteral("DBChartSum1"));
     DBChartSum1->setRenderHint(QPainter::Antialiasing);
@@ -120,18 +102,23 @@ TSellRoomSumPictureForm::TSellRoomSumPictureForm(QWidget *owner) : TRegionTreeFo
                        << TFieldsData{.FieldName = "HOUSE_ADD", .Caption = "房产地址", .DataType = "C", .Visible = false,
                                       .FindKind = "T", .FindTable = "B"};
     AppendRoomFindFields(fields, ReadRoomFieldSettings(QyFieldName), RoomColumnsUse::Chart, false);
-    m_columns = MakeFieldsData(fields.Descriptors);
-    m_find = MakeFindDialog(this, QStringLiteral("房产销售资料"));
-    m_find->SqlType = urStandard;
-    m_find->PopupWindow = [this](QString &value, QString &id, QString &field) {
-        SalesFindPopup(m_employeePicker.get(), value, id, field);
-    };
-    m_find->SetFieldsData(m_columns);
-    m_find->AllDataSQL = QStringLiteral("SELECT * FROM KQ_ROOM_TABLE B");
-    ComposeName = kStatisticsGroup;
-    ProgramName = QStringLiteral("房产销售数据分析图表");
-
-    setClickHandler(button_find, [this](QObject *) { findClick(); });
+    // A summary row per room status carries no verification of its own: the
+    // chooser is shown as on every verifying window, and the choice writes nothing.
+    describe({.Name = QStringLiteral("SellRoomSumPictureForm"),
+              .Title = QStringLiteral("房产销售数据分析图表窗口"),
+              .ProgramGroup = kStatisticsGroup,
+              .Program = QStringLiteral("房产销售数据分析图表"),
+              .Fields = fields.Descriptors,
+              .Tree = RegionTreePart(200),
+              .Search = {.Caption = QStringLiteral("房产销售资料"),
+                         .AllDataSql = QStringLiteral("SELECT * FROM KQ_ROOM_TABLE B"),
+                         .CancelCondition = QStringLiteral(" B.ROOM_STATUS_ID = 'MONEY_TYPE'"),
+                         .Bound = true},
+              .Verify = {.Statuses = kVerifyStatuses, .Chooser = [](QWidget *owner, const QString &current) {
+                             ChooseOtherStatus(owner, kVerifyStatuses, current);
+                             return std::optional<QString>();
+                         }}});
+    makeSearchDialog();
 }
 
 TSellRoomSumPictureForm::~TSellRoomSumPictureForm() = default;
@@ -179,43 +166,16 @@ void TSellRoomSumPictureForm::makeChoices(QVBoxLayout *right)
 
 void TSellRoomSumPictureForm::FormShow()
 {
-    TKQDForm::FormShow();
-    chooseRootNode();
-    if (!runSearch()) {
-        SearchCondition = {QStringLiteral(" B.ROOM_STATUS_ID = 'MONEY_TYPE'"), {}};
-        KQ3DLabel1->setCaption(QStringLiteral("查找条件：不显示资料"));
-    }
-    OpenRoomStatusSum();
+    TRegionTreeForm::FormShow();
     const QSignalBlocker pie(RadioPie), count(MeasureButtons[0]);
     RadioPie->setChecked(true);
     MeasureButtons[0]->setChecked(true);
     Pie = true;
     Measure = ChartMeasure::Count;
     SetChartValueSource();
-    m_creating = false;
 }
 
-bool TSellRoomSumPictureForm::runSearch()
-{
-    if (!m_find->Execute())
-        return false;
-    SearchCondition = m_find->ChosenBoundCondition();
-    KQ3DLabel1->setCaption(QStringLiteral("查找条件：") + m_find->ChosenText());
-    return true;
-}
-
-void TSellRoomSumPictureForm::findClick()
-{
-    if (!nodeChosen())
-        return;
-    if (!runSearch())
-        return;
-    m_loadedRegion.clear();
-    OpenRoomStatusSum();
-    SetChartValueSource();
-}
-
-void TSellRoomSumPictureForm::regionChosen()
+void TSellRoomSumPictureForm::readRows()
 {
     OpenRoomStatusSum();
     SetChartValueSource();
@@ -223,9 +183,6 @@ void TSellRoomSumPictureForm::regionChosen()
 
 void TSellRoomSumPictureForm::OpenRoomStatusSum()
 {
-    if (Query->active() && m_loadedRegion == RegionID)
-        return;
-    m_loadedRegion = RegionID;
     const Dialect &d = DbRegistry::dialect(Query->databaseName());
     QStringList sums{QStringLiteral("COUNT(B.ROOM_RECORD_ID) AS SUM_ROOM")};
     for (const char *c : {"INSIDE_AREA", "BUILD_AREA", "REAL_ROOM_SUM_MONEY", "ROOM_PAY_MONEY", "ROOM_OWE_MONEY"})
@@ -233,13 +190,9 @@ void TSellRoomSumPictureForm::OpenRoomStatusSum()
     QString sql = QStringLiteral("SELECT B.ROOM_STATUS_ID,MAX(S.ROOM_STATUS) AS STATUS,") + sums.join(QLatin1Char(',')) +
                   QStringLiteral(" FROM KQ_ROOM_TABLE B LEFT JOIN KQ_ROOM_STATUS_TABLE S ON S.ROOM_STATUS_ID = B.ROOM_STATUS_ID");
     QStringList where;
-    QVariant region;
-    if (RegionID != kRootRegionID) {
-        where << QStringLiteral("SUBSTR(B.REGION_RECORD_ID,1,%1) = :KQ_REGION").arg(3 * int(std::lround(RegionID.size() / 3.0)));
-        region = RegionID;
-    } else if (regionRightsApply()) {
-        where << ProjectRightsCondition();
-    }
+    const DrillSql region = regionCondition(QStringLiteral("B.REGION_RECORD_ID"));
+    if (!region.sql.isEmpty())
+        where << region.sql;
     if (!SearchCondition.sql.isEmpty())
         where << SearchCondition.sql;
     if (!where.isEmpty())
@@ -247,11 +200,7 @@ void TSellRoomSumPictureForm::OpenRoomStatusSum()
     sql += QStringLiteral(" GROUP BY B.ROOM_STATUS_ID ORDER BY B.ROOM_STATUS_ID");
     Query->CloseQuery();
     Query->setSql({sql});
-    if (region.isValid())
-        Query->setParam(QStringLiteral("KQ_REGION"), region);
-    else if (RegionID == kRootRegionID && regionRightsApply())
-        Query->setParam(QStringLiteral("KQ_RIGHTS_USER"), G().CurrentUserID);
-    for (const auto &p : SearchCondition.params)
+    for (const auto &p : region.params + SearchCondition.params)
         Query->setParam(p.first, p.second);
     Query->OpenQuery();
 }
@@ -437,17 +386,6 @@ void TSellRoomSumPictureForm::Print()
     if (DialogRunner::exec(&dialog) != QDialog::Accepted)
         return;
     PrintChart(printer);
-}
-
-// The status chooser as on every verifying window; a summary row per room status
-// carries no verification of its own, so the choice writes nothing.
-void TSellRoomSumPictureForm::button_checkClick(QObject *sender)
-{
-    if (!Query->active() || Query->isEmpty())
-        return;
-    TKQDForm::button_checkClick(sender);
-    ChooseOtherStatus(this, {QStringLiteral("未审核"), QStringLiteral("已审核")},
-                      Query->fieldByName(QStringLiteral("STATUS"))->asString().trimmed());
 }
 
 VELMORA_REGISTER_KIND(kinds::SellRoomSumPicture, TSellRoomSumPictureForm);

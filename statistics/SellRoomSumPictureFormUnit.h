@@ -3,11 +3,9 @@
 // search divide over the room statuses, as a pie or a bar chart, by number of
 // rooms, inside area, building area or sales amount. Printed through the printer
 // dialog; totals of zero give an empty chart with its title.
-#include "SalesWindowParts.h"
 #include "Decimal.h"
 #include "RegionTreeForm.h"
 
-#include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 
@@ -18,16 +16,11 @@ class QChartView;
 class QPrinter;
 class QRadioButton;
 class QVBoxLayout;
-class QTreeWidgetItem;
 
 namespace velmora {
 
 class Dataset;
-class TFindFormDialog;
 class TKQQuery;
-class TKQ3DLabel;
-class TKQTreeView;
-class TSelectEmployeeForm;
 
 enum class ChartMeasure { Count, InsideArea, BuildArea, Amount };
 
@@ -65,14 +58,12 @@ public:
     explicit TSellRoomSumPictureForm(QWidget *owner = nullptr);
     ~TSellRoomSumPictureForm() override;
 
-    TKQ3DLabel *KQ3DLabel1 = nullptr;
     QChartView *DBChartSum1 = nullptr;
     QRadioButton *RadioPie = nullptr;
     QRadioButton *RadioBar = nullptr;
     QList<QRadioButton *> MeasureButtons; // count, inside area, building area, amount
     TKQQuery *QyFieldName = nullptr;      // the room field settings: the search's room columns
 
-    DrillSql SearchCondition; // the search, its values bound
     ChartMeasure Measure = ChartMeasure::Count;
     bool Pie = true;
 
@@ -86,24 +77,17 @@ public:
 
 protected:
     void FormShow() override;
+    void readRows() override;
     void Print() override;
-    void button_checkClick(QObject *sender) override;
 
 private:
     void makeChoices(QVBoxLayout *right);
-    bool runSearch();
-    void findClick();
-    void regionChosen() override;
 
     void placePieLabels();
     void clearPieLabels();
 
     QList<QGraphicsSimpleTextItem *> m_pieLabels;
     QList<QGraphicsPathItem *> m_pieLeaders;
-    TFieldsDataRef m_columns;
-    TFindFormDialog *m_find = nullptr;
-    QString m_loadedRegion;
-    LazyEmployeePicker m_employeePicker;
 };
 
 } // namespace velmora

@@ -3,21 +3,18 @@
 #include "Database.h"
 #include "ColorCodec.h"
 #include "KQ3DLABELUnit.h"
-#include "KQBasePopFormUnit.h"
 #include "KQFun.h"
-#include "KQDataSourceUnit.h"
 #include "KQGlobalUnit.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "MoneyQueryDesign.h"
-#include "Prompt.h"
+#include "RegionTreeForm.h"
 #include "RoomFindFields.h"
 #include "SalesWindowParts.h"
 #include "SelectEmployeeFormUnit.h"
 #include "SelectItemUnit.h"
 #include "StatisticsParts.h"
 #include "WindowKinds.h"
-#include "WindowOpener.h"
 #include "WindowRegistry.h"
 
 #include <QHBoxLayout>
@@ -28,43 +25,67 @@ namespace velmora {
 
 namespace {
 
-TFieldsData col(const char *name, const QString &caption, const char *type, const char *footer = "", bool visible = true)
+// The audit columns as the lists show them: the verifier, then the last and the first writer.
+const QStringList kListAudit{"VERIFY_NAME", "VERIFY_DATE", "EDIT_NAME", "EDIT_DATE", "CREATE_NAME", "CREATE_DATE"};
+
+// The lists keep their layouts in the table of shown money records.
+TWindowDescription listWindow(const char *name, const char *title, const char *key, const char *templateTable,
+                              const char *designCaption, const char *exportName)
 {
-    return {.FieldName = QString::fromLatin1(name), .Caption = caption, .DataType = QString::fromLatin1(type),
-            .Visible = visible, .Footer = QString::fromUtf8(footer)};
+    TWindowDescription d = StatisticsDescription(QString::fromLatin1(key), QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE"),
+                                                 QString::fromLatin1(templateTable), QString::fromUtf8(designCaption),
+                                                 QString::fromUtf8(exportName));
+    d.Name = QString::fromLatin1(name);
+    d.Title = QString::fromUtf8(title);
+    return d;
 }
-void addAudit(TFieldsDataArray &a)
+
+// The statement of a list of `table`'s records with their rooms' place and buyer.
+QString moneyHead(const char *table)
 {
-    a << col("VERIFY_NAME", QStringLiteral("审核人员"), "C") << col("VERIFY_DATE", QStringLiteral("审核日期"), "D")
-      << col("EDIT_NAME", QStringLiteral("修改人员"), "C") << col("EDIT_DATE", QStringLiteral("修改日期"), "D")
-      << col("CREATE_NAME", QStringLiteral("建档人员"), "C") << col("CREATE_DATE", QStringLiteral("建档日期"), "D");
+    return QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID FROM %1 A,KQ_ROOM_TABLE B "
+                          "WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID ")
+        .arg(QLatin1String(table));
 }
+
+// The sort orders of such a list: by `date`, by room, then by each of `amounts`, largest first.
+QStringList moneyOrders(const char *date, const QStringList &amounts)
+{
+    const QString room = QStringLiteral("B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME");
+    const QString byDate = QStringLiteral("A.") + QLatin1String(date);
+    const QString byAmount = QStringLiteral("A.") + amounts.first() + QStringLiteral(" DESC");
+    QStringList orders{QStringLiteral(" ORDER BY %1,%2,%3").arg(byDate, room, byAmount),
+                       QStringLiteral(" ORDER BY %1,%2,%3").arg(room, byDate, byAmount)};
+    for (const QString &a : amounts)
+        orders << QStringLiteral(" ORDER BY A.%1 DESC,%2,%3").arg(a, byDate, room);
+    return orders;
+}
+
 QString clientCaption() { return ReadRoomCaption(QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), true); }
 
 TFieldsDataArray feeColumns()
 {
     TFieldsDataArray a;
-    a << col("STATUS", QStringLiteral("状态"), "C", "合计:") << col("PAY_COMMISSION_DATE", QStringLiteral("付款日期"), "D", "@Count")
-      << RoomPlaceColumn() << col("CLIENT_NAME", clientCaption(), "C")
-      << col("PAY_COMMISSION_NAME", QStringLiteral("帐款名称"), "C") << col("PAY_COMMISSION_MONEY", QStringLiteral("付款金额"), "N", "@Sum")
-      << col("PAY_COMMISSION_ID", QStringLiteral("票据编号"), "C") << col("PAY_EMPLOYEE_NAME", QStringLiteral("经办人员"), "C")
-      << col("NOTE", QStringLiteral("备注"), "C");
-    addAudit(a);
-    a << col("ROOM_RECORD_ID", QStringLiteral("ROOM_RECORD_ID"), "C", "", false);
+    a << StatColumn("STATUS", QStringLiteral("状态"), "C", "合计:") << StatColumn("PAY_COMMISSION_DATE", QStringLiteral("付款日期"), "D", "@Count")
+      << RoomPlaceColumn() << StatColumn("CLIENT_NAME", clientCaption(), "C")
+      << StatColumn("PAY_COMMISSION_NAME", QStringLiteral("帐款名称"), "C")
+      << StatColumn("PAY_COMMISSION_MONEY", QStringLiteral("付款金额"), "N", "@Sum")
+      << StatColumn("PAY_COMMISSION_ID", QStringLiteral("票据编号"), "C") << StatColumn("PAY_EMPLOYEE_NAME", QStringLiteral("经办人员"), "C")
+      << StatColumn("NOTE", QStringLiteral("备注"), "C");
+    AppendAuditColumns(a, kListAudit);
+    a << HiddenColumn("ROOM_RECORD_ID");
     return a;
 }
 TFieldsDataArray planColumns()
 {
     TFieldsDataArray a;
-    a << col("STATUS", QStringLiteral("状态"), "C", "合计") << RoomPlaceColumn()
-      << col("CLIENT_NAME", clientCaption(), "C") << col("CHARGE_ITEM_NAME", QStringLiteral("款项名称"), "C", "@Count")
-      << col("CHARGE_LIMIT_DATE", QStringLiteral("付款期限"), "D")
-      << col("CHARGE_CORPUS_MONEY", QStringLiteral("应付本金"), "N", "@Sum") << col("CHARGE_ACCRUAL_MONEY", QStringLiteral("应付利息"), "N", "@Sum")
-      << col("CHARGE_SUM_MONEY", QStringLiteral("应付合计"), "N", "@Sum") << col("CHARGE_PAY_MONEY", QStringLiteral("已付金额"), "N", "@Sum")
-      << col("CHARGE_OWE_MONEY", QStringLiteral("未付金额"), "N", "@Sum") << col("NOTE", QStringLiteral("备注"), "C");
-    addAudit(a);
-    a << col("ROOM_RECORD_ID", QStringLiteral("ROOM_RECORD_ID"), "C", "", false)
-      << col("CHARGE_OUGHT_ID", QStringLiteral("序号"), "C", "", false);
+    a << StatColumn("STATUS", QStringLiteral("状态"), "C", "合计") << RoomPlaceColumn()
+      << StatColumn("CLIENT_NAME", clientCaption(), "C") << StatColumn("CHARGE_ITEM_NAME", QStringLiteral("款项名称"), "C", "@Count")
+      << StatColumn("CHARGE_LIMIT_DATE", QStringLiteral("付款期限"), "D");
+    AppendPlanMoneyColumns(a);
+    a << StatColumn("NOTE", QStringLiteral("备注"), "C");
+    AppendAuditColumns(a, kListAudit);
+    a << HiddenColumn("ROOM_RECORD_ID") << HiddenColumn("CHARGE_OUGHT_ID", QStringLiteral("序号"));
     a[0].Width = 8;
     a[3].Width = 20;
     return a;
@@ -72,12 +93,12 @@ TFieldsDataArray planColumns()
 TFieldsDataArray sellerColumns()
 {
     TFieldsDataArray a;
-    a << RoomPlaceColumn(QStringLiteral("合计:")) << col("SELL_EMPLOYEE_NAME", QStringLiteral("销售人员"), "C", "@Count")
-      << col("SELL_EMPLOYEE_PAY_MONEY", QStringLiteral("销售金额"), "N", "@Sum") << col("SELL_EMPLOYEE_RATE", QStringLiteral("佣金比例"), "N")
-      << col("SELL_EMPLOYEE_MONEY", QStringLiteral("销售佣金"), "N", "@Sum") << col("NOTE", QStringLiteral("备注"), "C")
-      << col("EDIT_NAME", QStringLiteral("修改人员"), "C") << col("EDIT_DATE", QStringLiteral("修改日期"), "D")
-      << col("CREATE_NAME", QStringLiteral("建档人员"), "C") << col("CREATE_DATE", QStringLiteral("建档日期"), "D")
-      << col("ROOM_RECORD_ID", QStringLiteral("ROOM_RECORD_ID"), "C", "", false);
+    a << RoomPlaceColumn(QStringLiteral("合计:")) << StatColumn("SELL_EMPLOYEE_NAME", QStringLiteral("销售人员"), "C", "@Count")
+      << StatColumn("SELL_EMPLOYEE_PAY_MONEY", QStringLiteral("销售金额"), "N", "@Sum")
+      << StatColumn("SELL_EMPLOYEE_RATE", QStringLiteral("佣金比例"), "N")
+      << StatColumn("SELL_EMPLOYEE_MONEY", QStringLiteral("销售佣金"), "N", "@Sum") << StatColumn("NOTE", QStringLiteral("备注"), "C");
+    AppendAuditColumns(a, kListAudit.mid(2));
+    a << HiddenColumn("ROOM_RECORD_ID");
     return a;
 }
 
@@ -87,18 +108,12 @@ TFieldsDataArray sellerColumns()
 const TStatisticsListDesign &ShowSellRoomDesign()
 {
     static const TStatisticsListDesign d{
-        .FormName = QStringLiteral("ShowSellRoomForm"),
-        .Caption = QStringLiteral("房产销售明细记录显示窗口"),
+        .Window = listWindow("ShowSellRoomForm", "房产销售明细记录显示窗口", "ShowSellRoomForm", "SYS_PRINT_ROOM_TABLE",
+                             "设置房产资料列表报表(单表报表模版)", "房产资料"),
         .Head = QStringLiteral("SELECT B.* FROM KQ_ROOM_TABLE B WHERE 1 = 1 "),
         .OrderBy = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID"),
         .RoomColumns = true,
         .Colours = ListColours::RoomStatus,
-        .LayoutFormName = QStringLiteral("ShowSellRoomForm"),
-        .LayoutTable = QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE"),
-        .PrintIndex = QStringLiteral("ShowSellRoomForm"),
-        .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_TABLE"),
-        .DesignCaption = QStringLiteral("设置房产资料列表报表(单表报表模版)"),
-        .ExportReportName = QStringLiteral("房产资料"),
     };
     return d;
 }
@@ -106,22 +121,12 @@ const TStatisticsListDesign &ShowSellRoomDesign()
 const TStatisticsListDesign &ShowPayCommissionMoneyDesign()
 {
     static const TStatisticsListDesign d{
-        .FormName = QStringLiteral("ShowPayCommissionMoneyForm"),
-        .Caption = QStringLiteral("房产销售已收代办费用明细记录显示窗口"),
-        .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID"
-                               " FROM KQ_ROOM_COMMISSION_PAY_MONEY_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
-        .OrderBy = QString(),
+        .Window = listWindow("ShowPayCommissionMoneyForm", "房产销售已收代办费用明细记录显示窗口", "ShowPayCommissionMoney",
+                             "SYS_PRINT_ROOM_MONEY_TABLE", "设置房产销售已收代办费用资料报表(单表报表模版)", "房产销售已收代办费用资料报表"),
+        .Head = moneyHead("KQ_ROOM_COMMISSION_PAY_MONEY_TABLE"),
         .SortItems = {QStringLiteral("按收款日期排序"), QStringLiteral("按房产地址排序"), QStringLiteral("按收款金额排序")},
-        .SortOrders = {QStringLiteral(" ORDER BY A.PAY_COMMISSION_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME,A.PAY_COMMISSION_MONEY DESC"),
-                       QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME,A.PAY_COMMISSION_DATE,A.PAY_COMMISSION_MONEY DESC"),
-                       QStringLiteral(" ORDER BY A.PAY_COMMISSION_MONEY DESC,A.PAY_COMMISSION_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME")},
+        .SortOrders = moneyOrders("PAY_COMMISSION_DATE", {"PAY_COMMISSION_MONEY"}),
         .Colours = ListColours::Unverified,
-        .LayoutFormName = QStringLiteral("ShowPayCommissionMoney"),
-        .LayoutTable = QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE"),
-        .PrintIndex = QStringLiteral("ShowPayCommissionMoney"),
-        .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE"),
-        .DesignCaption = QStringLiteral("设置房产销售已收代办费用资料报表(单表报表模版)"),
-        .ExportReportName = QStringLiteral("房产销售已收代办费用资料报表"),
         .Columns = feeColumns,
     };
     return d;
@@ -130,24 +135,13 @@ const TStatisticsListDesign &ShowPayCommissionMoneyDesign()
 const TStatisticsListDesign &ShowSellClientOughtDesign()
 {
     static const TStatisticsListDesign d{
-        .FormName = QStringLiteral("ShowSellClientOughtForm"),
-        .Caption = QStringLiteral("房产销售付款计划明细显示窗口"),
-        .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID"
-                               " FROM KQ_CLIENT_OUGHT_MONEY_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
-        .OrderBy = QString(),
+        .Window = listWindow("ShowSellClientOughtForm", "房产销售付款计划明细显示窗口", "ShowSellClientOughtForm",
+                             "SYS_PRINT_ROOM_MONEY_TABLE", "设置房产销售付款计划资料报表(单表报表模版)", "房产销售付款计划资料报表"),
+        .Head = moneyHead("KQ_CLIENT_OUGHT_MONEY_TABLE"),
         .SortItems = {QStringLiteral("按付款期限排序"), QStringLiteral("按房产地址排序"), QStringLiteral("按应付金额排序"),
                       QStringLiteral("按未付金额排序")},
-        .SortOrders = {QStringLiteral(" ORDER BY A.CHARGE_LIMIT_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME,A.CHARGE_SUM_MONEY DESC"),
-                       QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME,A.CHARGE_LIMIT_DATE,A.CHARGE_SUM_MONEY DESC"),
-                       QStringLiteral(" ORDER BY A.CHARGE_SUM_MONEY DESC,A.CHARGE_LIMIT_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME"),
-                       QStringLiteral(" ORDER BY A.CHARGE_OWE_MONEY DESC,A.CHARGE_LIMIT_DATE,B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME")},
+        .SortOrders = moneyOrders("CHARGE_LIMIT_DATE", {"CHARGE_SUM_MONEY", "CHARGE_OWE_MONEY"}),
         .Colours = ListColours::PlanLines,
-        .LayoutFormName = QStringLiteral("ShowSellClientOughtForm"),
-        .LayoutTable = QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE"),
-        .PrintIndex = QStringLiteral("ShowSellClientOughtForm"),
-        .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE"),
-        .DesignCaption = QStringLiteral("设置房产销售付款计划资料报表(单表报表模版)"),
-        .ExportReportName = QStringLiteral("房产销售付款计划资料报表"),
         .Columns = planColumns,
     };
     return d;
@@ -156,14 +150,14 @@ const TStatisticsListDesign &ShowSellClientOughtDesign()
 const TStatisticsListDesign &ShowSellRoomEmployeeMoneyDesign()
 {
     static const TStatisticsListDesign d{
-        .FormName = QStringLiteral("ShowSellRoomEmployeeMoneyForm"),
-        .Caption = QStringLiteral("销售人员销售佣金明细显示窗口"),
+        .Window = {.Name = "ShowSellRoomEmployeeMoneyForm",
+                   .Title = "销售人员销售佣金明细显示窗口",
+                   .GridLayoutForm = "ShowSellRoomEmployeeMoneyForm",
+                   .GridLayoutTable = "SYS_ROOM_MONEY_QUERY_TABLE"},
         .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.HOUSE_ORDER_ID"
                                " FROM KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
         .OrderBy = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,A.SELL_EMPLOYEE_NAME,A.SELL_EMPLOYEE_MONEY DESC"),
         .RoomCard = true,
-        .LayoutFormName = QStringLiteral("ShowSellRoomEmployeeMoneyForm"),
-        .LayoutTable = QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE"),
         .Columns = sellerColumns,
     };
     return d;
@@ -172,29 +166,19 @@ const TStatisticsListDesign &ShowSellRoomEmployeeMoneyDesign()
 TStatisticsListForm::TStatisticsListForm(QWidget *owner, const TStatisticsListDesign &design)
     : TKQAppPopForm(owner), m_design(design)
 {
-    setObjectName(design.FormName);
-    setWindowTitle(design.Caption);
     setFixedSize(790, 450);
     for (QPushButton *b : {button_add, button_edit, button_delete, button_save, button_cancel, button_find, button_Ok})
         b->hide();
-    if (design.PrintIndex.isEmpty())
+    if (design.Window.Print.PrintIndex.isEmpty())
         Button_Print->hide();
-    auto *heading = new QHBoxLayout(Panel3);
-    heading->setContentsMargins(5, 2, 5, 2);
-    KQ3DLabel1 = new TKQ3DLabel(Panel3);
-    KQ3DLabel1->setObjectName(QStringLiteral("KQ3DLabel1"));
-    KQ3DLabel1->setAlignment(Qt::AlignCenter);
-    heading->addWidget(KQ3DLabel1);
+    KQ3DLabel1 = AddHeading(Panel3);
 
-    if (design.RoomColumns)
-        buildRoomColumns();
-    else
-        m_columns = MakeFieldsData(design.Columns());
+    TWindowDescription window = design.Window;
+    window.Fields = design.RoomColumns ? buildRoomColumns() : design.Columns();
+    describe(window);
+    m_columns = describedFields();
     AddRoomPlaceField(Query);
     FormatSumFields(Query, m_columns);
-    Query->SetFieldsData(m_columns);
-    DBGrid->SetFieldsData(m_columns);
-    DBGrid->StoreLayoutUnder(design.LayoutFormName, design.LayoutTable);
     DBGrid->SetColWidthChange = true;
     if (design.Colours != ListColours::None)
         ColourRows(DBGrid, Query, [this](const Dataset *rows, int row) { return rowColour(rows, row); });
@@ -202,13 +186,12 @@ TStatisticsListForm::TStatisticsListForm(QWidget *owner, const TStatisticsListDe
         SpeedButton10 = KQBarButton(Panel2, "SpeedButton10", QStringLiteral("相关房产资料"));
         setClickHandler(SpeedButton10, [this](QObject *) { roomCardClick(); });
     }
-    setClickHandler(Button_Print, [this](QObject *) { Print(); });
 }
 
 TStatisticsListForm::~TStatisticsListForm() = default;
 
 
-void TStatisticsListForm::buildRoomColumns()
+TFieldsDataArray TStatisticsListForm::buildRoomColumns()
 {
     QyFieldName = OpenRoomFieldSettings(this, false);
     QyStatusColor = MakeSalesQuery(this, "QyStatusColor");
@@ -231,10 +214,10 @@ void TStatisticsListForm::buildRoomColumns()
         fields.PrintFields.append({d.FieldName, d.Caption, QStringLiteral("M"), true, true});
     AppendRoomFindFields(fields, ReadRoomFieldSettings(QyFieldName), RoomColumnsUse::List,
                          ReadIdFlag(kShowAgentRoomsSetting));
-    m_columns = MakeFieldsData(fields.Descriptors);
     m_printFields = fields.PrintFields;
     m_sortCaptions = fields.SortCaptions;
     m_sortFields = fields.SortFields;
+    return fields.Descriptors;
 }
 
 QColor TStatisticsListForm::rowColour(const Dataset *rows, int row) const
@@ -332,15 +315,11 @@ void TStatisticsListForm::FormShow()
     Query->OpenQuery();
 }
 
-void TStatisticsListForm::Print()
+bool TStatisticsListForm::completePrint(PrintRequest &p)
 {
-    if (!Rights.Print || m_design.PrintIndex.isEmpty())
-        return;
-    PrintRequest p;
-    p.PrintIndex = m_design.PrintIndex;
-    p.TemplateTable = m_design.TemplateTable;
-    p.TemplateKind = 1;
-    p.DesignCaption = m_design.DesignCaption;
+    if (!Rights.Print)
+        return false;
+    p.ExportReportName = ListTitle + p.ExportReportName;
     if (m_design.RoomColumns) {
         // Every print field, the areas, amounts and numbers with their footer totals.
         static const char *const summed[] = {"PUBLIC_AREA", "INSIDE_AREA", "BUILD_AREA", "_MONEY", "_NUMBER"};
@@ -352,43 +331,22 @@ void TStatisticsListForm::Print()
             p.ExportSums.append({sum ? DBGrid->FooterText(f.FieldName) : QString(), QString(), QString()});
         }
     } else {
-        for (const TFieldsData &d : *m_columns) {
-            if (!d.Visible)
-                continue;
-            p.MasterFields.append({d.FieldName, d.Caption, QStringLiteral("M"), true, true});
-            p.ExportColumns.append({d.FieldName, QString(), d.Caption});
-            p.ExportSums.append({d.Footer == QLatin1String("@Sum") ? DBGrid->FooterText(d.FieldName) : QString(), QString(), QString()});
-        }
+        QStringList shown, summed;
+        for (const TFieldsData &d : *m_columns)
+            if (d.Visible) {
+                shown << d.FieldName;
+                if (d.Footer == QLatin1String("@Sum"))
+                    summed << d.FieldName;
+            }
+        AddPrintedColumns(p, m_columns, shown,
+                          [&](const QString &f) { return summed.contains(f) ? DBGrid->FooterText(f) : QString(); });
     }
-    p.BookmarkDataSet = Query;
-    p.ExportEnabled = true;
-    p.ExportDataSet = Query;
-    p.ExportReportName = ListTitle + m_design.ExportReportName;
-    p.ExportSerialColumn = true;
-    OpenPrintEntry(this, p, {.LockedButton = Button_Print});
+    return true;
 }
 
-// The four lists, registered under their class names without the T.
-class TShowSellRoomForm : public TStatisticsListForm {
-public:
-    explicit TShowSellRoomForm(QWidget *owner = nullptr) : TStatisticsListForm(owner, ShowSellRoomDesign()) {}
-};
-class TShowPayCommissionMoneyForm : public TStatisticsListForm {
-public:
-    explicit TShowPayCommissionMoneyForm(QWidget *owner = nullptr) : TStatisticsListForm(owner, ShowPayCommissionMoneyDesign()) {}
-};
-class TShowSellClientOughtForm : public TStatisticsListForm {
-public:
-    explicit TShowSellClientOughtForm(QWidget *owner = nullptr) : TStatisticsListForm(owner, ShowSellClientOughtDesign()) {}
-};
-class TShowSellRoomEmployeeMoneyForm : public TStatisticsListForm {
-public:
-    explicit TShowSellRoomEmployeeMoneyForm(QWidget *owner = nullptr) : TStatisticsListForm(owner, ShowSellRoomEmployeeMoneyDesign()) {}
-};
-
-VELMORA_REGISTER_KIND(kinds::ShowSellRoom, TShowSellRoomForm);
-VELMORA_REGISTER_KIND(kinds::ShowPayCommissionMoney, TShowPayCommissionMoneyForm);
-VELMORA_REGISTER_KIND(kinds::ShowSellClientOught, TShowSellClientOughtForm);
-VELMORA_REGISTER_KIND(kinds::ShowSellRoomEmployeeMoney, TShowSellRoomEmployeeMoneyForm);
+const bool registered = RegisterDesigned<TStatisticsListForm>(kinds::ShowSellRoom, ShowSellRoomDesign) &&
+                          RegisterDesigned<TStatisticsListForm>(kinds::ShowPayCommissionMoney, ShowPayCommissionMoneyDesign) &&
+                          RegisterDesigned<TStatisticsListForm>(kinds::ShowSellClientOught, ShowSellClientOughtDesign) &&
+                          RegisterDesigned<TStatisticsListForm>(kinds::ShowSellRoomEmployeeMoney, ShowSellRoomEmployeeMoneyDesign);
 
 } // namespace velmora

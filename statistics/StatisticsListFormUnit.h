@@ -5,26 +5,24 @@
 // their values bound; each list is one design.
 #include "SalesWindowParts.h"
 #include "KQAppPopFormUnit.h"
-#include "FieldsData.h"
-#include "WindowRequests.h"
+#include "WindowDescription.h"
 
 #include <QColor>
 #include <QHash>
-#include <QPointer>
 
 class QPushButton;
 
 namespace velmora {
 
 class TKQ3DLabel;
-class TSelectEmployeeForm;
 
 // How a list colours its rows.
 enum class ListColours { None, RoomStatus, Unverified, PlanLines };
 
 struct TStatisticsListDesign {
-    QString FormName;
-    QString Caption;
+    // The window's names, the grid's stored layout and the print key (none: the
+    // list does not print).
+    TWindowDescription Window;
     QString Head;    // the statement up to and including its join ("... WHERE <join> ")
     QString OrderBy; // leading blank; the order when none is chosen
     QStringList SortItems;  // the sort question; empty: none (RoomColumns aside)
@@ -34,12 +32,6 @@ struct TStatisticsListDesign {
     bool RoomColumns = false;
     ListColours Colours = ListColours::None;
     bool RoomCard = false;  // the room card of a record
-    QString LayoutFormName;
-    QString LayoutTable;
-    QString PrintIndex; // empty: the list does not print
-    QString TemplateTable;
-    QString DesignCaption;
-    QString ExportReportName;
     TFieldsDataArray (*Columns)() = nullptr; // the lists of money records
 };
 
@@ -71,14 +63,14 @@ public:
 
 protected:
     void FormShow() override;
+    bool completePrint(PrintRequest &p) override;
 
 private:
-    void Print();
     void roomCardClick();
     QString askOrder() const;
     QColor rowColour(const Dataset *rows, int row) const;
     const TStatisticsListDesign &m_design;
-    void buildRoomColumns();
+    TFieldsDataArray buildRoomColumns();
     TFieldsDataRef m_columns;
     TPrintFieldsArray m_printFields; // the room list's; the others print their shown columns
     QStringList m_sortCaptions, m_sortFields;

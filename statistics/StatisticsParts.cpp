@@ -3,8 +3,10 @@
 
 #include "Decimal.h"
 #include "Dialect.h"
+#include "EditorFactory.h"
 #include "KQGlobalUnit.h"
 #include "GridCanvas.h"
+#include "KQ3DLABELUnit.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "KQFun.h"
@@ -12,6 +14,8 @@
 #include "WindowKinds.h"
 #include "WindowOpener.h"
 
+#include <QHBoxLayout>
+#include <QToolButton>
 #include <cmath>
 
 namespace velmora {
@@ -158,6 +162,128 @@ void ColourRows(TKQNDBGrid *grid, TKQQuery *query, std::function<QColor(const Da
             return;
         ApplyRowColour(canvas, state, colour(query, state.row));
     };
+}
+
+TWindowDescription StatisticsDescription(const QString &key, const QString &layoutTable, const QString &templateTable,
+                                         const QString &designCaption, const QString &exportName)
+{
+    TWindowDescription d;
+    if (!layoutTable.isEmpty()) {
+        d.GridLayoutForm = key;
+        d.GridLayoutTable = layoutTable;
+    }
+    if (templateTable.isEmpty())
+        return d;
+    d.Print.PrintIndex = key;
+    d.Print.TemplateTable = templateTable;
+    d.Print.TemplateKind = 1;
+    d.Print.DesignCaption = designCaption;
+    d.Print.ExportEnabled = true;
+    d.Print.ExportReportName = exportName;
+    d.Print.ExportSerialColumn = true;
+    d.PrintEmpty = true; // the print entry form says itself when there is nothing to print
+    return d;
+}
+
+TFieldsData StatColumn(const char *name, const QString &caption, const char *type, const char *footer,
+                       const char *findKind, const char *findTable, const char *values)
+{
+    return {.FieldName = QString::fromLatin1(name), .Caption = caption, .DataType = QString::fromLatin1(type),
+            .FindKind = QString::fromLatin1(findKind), .FindField = QString::fromUtf8(values),
+            .FindTable = QString::fromLatin1(findTable), .Footer = QString::fromUtf8(footer)};
+}
+
+void AppendAuditColumns(TFieldsDataArray &into, const QStringList &names, const char *findTable)
+{
+    const bool searched = *findTable != 0;
+    for (const QString &n : names) {
+        const bool date = n.endsWith(QLatin1String("_DATE"));
+        into << TFieldsData{.FieldName = n, .Caption = AuditCaption(n), .DataType = date ? QStringLiteral("D") : QStringLiteral("C"),
+                            .FindKind = !searched ? QString() : date ? QStringLiteral("D") : QStringLiteral("T"),
+                            .FindTable = QString::fromLatin1(findTable)};
+    }
+}
+
+void AppendPlanMoneyColumns(TFieldsDataArray &into, const char *findKind)
+{
+    static const char *const captions[] = {"应付本金", "应付利息", "应付合计", "已付金额", "未付金额"};
+    for (int i = 0; i < kPlanMoneyColumns.size(); ++i)
+        into << TFieldsData{.FieldName = kPlanMoneyColumns[i], .Caption = QString::fromUtf8(captions[i]), .DataType = QStringLiteral("N"),
+                            .FindKind = QString::fromLatin1(findKind), .FindTable = *findKind ? QStringLiteral("A") : QString(),
+                            .Footer = QStringLiteral("@Sum")};
+}
+
+TFieldsData HiddenColumn(const char *name, const QString &caption)
+{
+    return {.FieldName = QString::fromLatin1(name), .Caption = caption.isEmpty() ? QString::fromLatin1(name) : caption,
+            .DataType = QStringLiteral("C"), .Visible = false};
+}
+
+TKQ3DLabel *AddCaptionLabel(QWidget *parent, QBoxLayout *into)
+{
+    auto *label = new TKQ3DLabel(parent);
+    label->setObjectName(QStringLiteral("KQ3DLabel1"));
+    label->setAlignment(Qt::AlignCenter);
+    into->addWidget(label);
+    return label;
+}
+
+TKQNDBGrid *AddListGrid(QWidget *parent, QBoxLayout *into, TKQQuery *query, DataSource *source)
+{
+    auto *grid = new TKQNDBGrid(parent);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    into->addWidget(grid, 1);
+    grid->setDataSource(source);
+    query->DBNGride = grid;
+    return grid;
+}
+
+QList<QToolButton *> AddButtonBars(QWidget *parent, QBoxLayout *into, const QList<QPair<QString, QString>> &buttons,
+                                   bool barEach)
+{
+    QList<QToolButton *> out;
+    QHBoxLayout *bar = nullptr;
+    for (const auto &[name, caption] : buttons) {
+        if (!bar) {
+            bar = new QHBoxLayout;
+            bar->addStretch(1);
+        }
+        auto *button = new QToolButton(parent);
+        button->setObjectName(name);
+        button->setText(caption);
+        bar->addWidget(button);
+        out << button;
+        if (barEach) {
+            bar->addStretch(1);
+            into->addLayout(bar);
+            bar = nullptr;
+        }
+    }
+    if (bar) {
+        bar->addStretch(1);
+        into->addLayout(bar);
+    }
+    return out;
+}
+
+void AddPrintedColumns(PrintRequest &p, TFieldsDataRef columns, const QStringList &fields,
+                       const std::function<QString(const QString &)> &sum, const QString &part, bool master,
+                       const QStringList &exported, const QHash<QString, QString> &otherCaptions)
+{
+    auto captionOf = [&](const QString &f) {
+        if (columns)
+            for (const TFieldsData &d : *columns)
+                if (d.FieldName == f)
+                    return d.Caption;
+        return otherCaptions.value(f, f);
+    };
+    for (const QString &f : fields)
+        p.MasterFields.append({f, captionOf(f), part, master, true});
+    for (const QString &f : exported.isEmpty() ? fields : exported) {
+        p.ExportColumns.append({f, QString(), captionOf(f)});
+        p.ExportSums.append({sum(f), QString(), QString()});
+    }
 }
 
 DrillCondition RegionRowCondition(const QString &rowRegionId, bool ownRow)

@@ -1,13 +1,17 @@
 #pragma once
 // What the statistics windows share: the one grouped statement that gives every
 // row of a region statistics run (the region's own rooms and one row per child
-// region with everything below it), exact sums through the dialect, and the
-// region part of the conditions handed to the lists behind a row.
+// region with everything below it), exact sums through the dialect, the region
+// part of the conditions handed to the lists behind a row, and the pieces their
+// descriptions and layouts are made of (print key and layout, columns, printed
+// columns, caption, grid and button bars).
 #include "DrillCondition.h"
 #include "FieldsData.h"
+#include "WindowDescription.h"
 #include "WindowRequests.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -16,11 +20,15 @@
 #include <functional>
 
 class QAbstractButton;
+class QBoxLayout;
+class QToolButton;
 class QWidget;
 
 namespace velmora {
 
+class DataSource;
 class Dataset;
+class TKQ3DLabel;
 class Dialect;
 class TKQNDBGrid;
 class TKQQuery;
@@ -95,5 +103,48 @@ void OpenRowRoomCard(QWidget *owner, TKQQuery *query, const TUserRights &rights,
 
 // Colours the grid's rows by `colour` of the query's row (invalid: the grid's own).
 void ColourRows(TKQNDBGrid *grid, TKQQuery *query, std::function<QColor(const Dataset *, int)> colour);
+
+// The description of a statistics window keeping its grid's layout and printing
+// under one key: the layout stored per user in `layoutTable` (none: no stored
+// layout), the templates in `templateTable` (single-table templates; none: no
+// printing), designed under `designCaption`, and the spreadsheet export named
+// `exportName` with its serial column; an empty list goes to the print entry form too.
+TWindowDescription StatisticsDescription(const QString &key, const QString &layoutTable, const QString &templateTable,
+                                         const QString &designCaption, const QString &exportName);
+
+// A column of a statistics window: name, caption, type ("C", "N", "D") and footer;
+// offered to the search as `findKind` on `findTable` (with the value list `values`)
+// when a kind is given.
+TFieldsData StatColumn(const char *name, const QString &caption, const char *type, const char *footer = "",
+                       const char *findKind = "", const char *findTable = "", const char *values = "");
+// The audit columns `names` in that order with their shared captions, searched on
+// `findTable` when one is given (dates by date, names by text).
+void AppendAuditColumns(TFieldsDataArray &into, const QStringList &names, const char *findTable = "");
+// The five amounts of a payment-plan line (principal, interest, total, paid, owed).
+inline const QStringList kPlanMoneyColumns{"CHARGE_CORPUS_MONEY", "CHARGE_ACCRUAL_MONEY", "CHARGE_SUM_MONEY",
+                                           "CHARGE_PAY_MONEY", "CHARGE_OWE_MONEY"};
+// Their columns with totals, searched by `findKind` on A when one is given.
+void AppendPlanMoneyColumns(TFieldsDataArray &into, const char *findKind = "");
+// A column the rows carry but the grid does not show.
+TFieldsData HiddenColumn(const char *name, const QString &caption = QString());
+
+// The column beside a statistics window's tree, top to bottom: the centred caption
+// label "KQ3DLabel1", the list grid "DBGrid1" of `query` over `source` taking the
+// height left, and bars of centred buttons (object name, caption): all in one bar,
+// or (`barEach`) one bar a button.
+TKQ3DLabel *AddCaptionLabel(QWidget *parent, QBoxLayout *into);
+TKQNDBGrid *AddListGrid(QWidget *parent, QBoxLayout *into, TKQQuery *query, DataSource *source);
+QList<QToolButton *> AddButtonBars(QWidget *parent, QBoxLayout *into, const QList<QPair<QString, QString>> &buttons,
+                                   bool barEach = false);
+
+// The printed columns of a statistics window added to `p`: each field offered to
+// the templates' master part `part` (`master`: listed for single-table templates),
+// its caption that of its first column (else from `otherCaptions`, else the field
+// name), and exported with the text `sum` gives it for the sums row; `exported`
+// (empty: the same fields) are the spreadsheet's columns.
+void AddPrintedColumns(PrintRequest &p, TFieldsDataRef columns, const QStringList &fields,
+                       const std::function<QString(const QString &)> &sum, const QString &part = QStringLiteral("M"),
+                       bool master = true, const QStringList &exported = {},
+                       const QHash<QString, QString> &otherCaptions = {});
 
 } // namespace velmora
