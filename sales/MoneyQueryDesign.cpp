@@ -1,4 +1,5 @@
 #include "MoneyQueryDesign.h"
+#include "EditorFactory.h"
 #include "NumberFormats.h"
 
 #include "ColorCodec.h"
@@ -45,7 +46,7 @@ TFieldsData moneyColumn(const char *field, const char *caption)
 void appendTail(TFieldsDataArray &cols)
 {
     cols.append({.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Width = 20, .FindKind = "T", .FindTable = "A"});
-    for (TFieldsData &a : AuditSearchColumns(QStringLiteral("A"))) {
+    for (TFieldsData &a : AuditFieldsData(true, 0, 0, QStringLiteral("A"))) {
         a.Width = a.DataType == QLatin1String("D") ? 12 : 8;
         cols.append(a);
     }

@@ -7,6 +7,7 @@
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "KQTreeViewUnit.h"
+#include "RegionScope.h"
 #include "SelectEmployeeFormUnit.h"
 #include "WindowRegistry.h"
 
@@ -114,13 +115,10 @@ bool TRegionTreeForm::regionRightsApply() const
 
 DrillSql TRegionTreeForm::regionCondition(const QString &regionColumn) const
 {
-    if (RegionID != kRootRegionID)
-        return {QStringLiteral("SUBSTR(%1,1,%2) = :KQ_REGION").arg(regionColumn).arg(RegionID.size()),
-                {{QStringLiteral("KQ_REGION"), RegionID}}};
-    if (regionRightsApply())
-        return {ProjectRightsCondition(ProjectOfRegion(regionColumn), QStringLiteral(":KQ_REGION")),
-                {{QStringLiteral("KQ_REGION"), G().CurrentUserID}}};
-    return {};
+    const RegionScope scope = RegionScopeOf(RegionID, regionColumn, regionRightsApply());
+    if (scope.Condition.isEmpty())
+        return {};
+    return {scope.Condition, {{QStringLiteral("KQ_REGION"), scope.Region}}};
 }
 
 void TRegionTreeForm::FormShow()

@@ -85,18 +85,6 @@ TKQQuery *MakeSalesQuery(QObject *owner, const char *name, const QString &table)
     return q;
 }
 
-TFieldsDataArray AuditSearchColumns(const QString &alias)
-{
-    TFieldsDataArray cols;
-    for (const char *stamp : {"VERIFY", "CREATE", "EDIT"})
-        for (const bool date : {false, true}) {
-            const QString field = QLatin1String(stamp) + (date ? QLatin1String("_DATE") : QLatin1String("_NAME"));
-            cols.append({.FieldName = field, .Caption = AuditCaption(field), .DataType = date ? "D" : "C",
-                         .FindKind = date ? "D" : "T", .FindTable = alias});
-        }
-    return cols;
-}
-
 bool IsNoRoom(const QString &roomRecordId)
 {
     const QString id = roomRecordId.trimmed();

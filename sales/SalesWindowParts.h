@@ -65,10 +65,6 @@ TKQ3DLabel *AddHeading(QWidget *panel);
 // A query on the main database named `name`; with a table, its update statements from the schema.
 TKQQuery *MakeSalesQuery(QObject *owner, const char *name, const QString &table = QString());
 
-// The audit columns searched on `alias`: verifier, creator and editor, each
-// name then date, with their captions.
-TFieldsDataArray AuditSearchColumns(const QString &alias);
-
 // A record's room id that names no room: empty, the root G001, or the text
 // ROOM_RECORD_ID that project-level records carry.
 bool IsNoRoom(const QString &roomRecordId);

@@ -4,20 +4,21 @@
 #include "DBControls.h"
 #include "DbError.h"
 #include "EdificeAwakeUnit.h"
-#include "RoomFieldSettings.h"
+#include "EditorFactory.h"
 #include "FindFormDialogUnit.h"
+#include "GridCanvas.h"
 #include "KQ3DLABELUnit.h"
 #include "KQButtonUnit.h"
 #include "KQDataSourceUnit.h"
 #include "KQFun.h"
-#include "MoneyText.h"
 #include "KQGlobalUnit.h"
-#include "GridCanvas.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "KQStrGrid.h"
 #include "KQTreeViewUnit.h"
+#include "MoneyText.h"
 #include "Prompt.h"
+#include "RoomFieldSettings.h"
 #include "RoomStatusChangeUnit.h"
 #include "SalesWindowParts.h"
 #include "SelectEmployeeFormUnit.h"
@@ -369,7 +370,7 @@ void TSellRoomPictureForm::buildRoomFindFields()
         if (SharedRoomCaption(name))
             G().RoomFieldCaption.insert(name, setting.DisplayName);
     }
-    cols << AuditSearchColumns(alias);
+    cols << AuditFieldsData(true, 0, 0, alias);
     m_roomFields = MakeFieldsData(cols);
 }
 

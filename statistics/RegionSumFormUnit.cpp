@@ -1,6 +1,7 @@
 #include "RegionSumFormUnit.h"
 
 #include "Database.h"
+#include "EditorFactory.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
 #include "KQNDBGridUnit.h"
@@ -18,7 +19,7 @@ namespace {
 
 void addAudit(TFieldsDataArray &a)
 {
-    a << AuditSearchColumns(QStringLiteral("A"));
+    a << AuditFieldsData(true, 0, 0, QStringLiteral("A"));
 }
 // The region and its count before the summed columns, the hidden region last.
 void addRegionCount(TFieldsDataArray &a, const char *count, const char *caption)

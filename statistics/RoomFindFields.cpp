@@ -1,8 +1,9 @@
 #include "RoomFindFields.h"
 
-#include "RoomFieldSettings.h"
+#include "EditorFactory.h"
 #include "KQGlobalUnit.h"
 #include "KQQueryUnit.h"
+#include "RoomFieldSettings.h"
 #include "SalesWindowParts.h"
 #include "SchemaUnit.h"
 #include "TableStatements.h"
@@ -92,7 +93,7 @@ void AppendRoomFindFields(RoomFindFields &into, const QList<RoomFieldSetting> &s
             add(d);
         }
     }
-    for (const TFieldsData &d : AuditSearchColumns(kAlias))
+    for (const TFieldsData &d : AuditFieldsData(true, 0, 0, kAlias))
         add(d);
     add({.FieldName = "CLIENT_RECORD_ID", .Caption = "纪录编号", .DataType = "C", .Visible = false}, false);
     for (const char *name : {"REGION_RECORD_ID", "CLIENT_PHONE_NEW"})
