@@ -125,7 +125,7 @@ TKQAppPopForm::TKQAppPopForm(QWidget *owner) : TKQForm(owner)
 TDescribedWindow::Target TKQAppPopForm::describeTarget()
 {
     return {.Form = this, .Query = Query, .Update = UpdateSQL1, .Source = DS, .Grid = DBGrid, .EditorPanel = Panel3,
-            .Rights = &Rights, .PrintButton = Button_Print};
+            .Rights = &Rights, .PrintButton = Button_Print, .ComposeName = &ComposeName, .ProgramName = &ProgramName};
 }
 
 void TKQAppPopForm::FormShow()

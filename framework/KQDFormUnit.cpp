@@ -79,7 +79,7 @@ void TKQDForm::setTable(const QString &table, const QStringList &columns, const 
 TDescribedWindow::Target TKQDForm::describeTarget()
 {
     return {.Form = this, .Query = Query, .Update = UpdateSQL1, .Source = DS, .Grid = Query->DBNGride,
-            .EditorPanel = Panel1, .Rights = &Rights};
+            .EditorPanel = Panel1, .Rights = &Rights, .ComposeName = &ComposeName, .ProgramName = &ProgramName};
 }
 
 EditorFactory TKQDForm::editorFactory(TFieldsDataRef columns) const

@@ -7,7 +7,9 @@
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "DbError.h"
+#include "FindFormDialogUnit.h"
 #include "KQFun.h"
+#include "SetStatusFormUnit.h"
 #include "TableStatements.h"
 #include "WindowOpener.h"
 
@@ -92,9 +94,22 @@ void TDescribedWindow::describe(const TWindowDescription &d, QWidget *editorPane
     if (editorPanel)
         t.EditorPanel = editorPanel;
     m_fields = MakeFieldsData(m_description.Fields);
+    if (t.Form && !d.Name.isEmpty())
+        t.Form->setObjectName(d.Name);
+    if (t.Form && !d.Title.isEmpty())
+        t.Form->setWindowTitle(d.Title);
+    if (t.ComposeName && !d.ProgramGroup.isEmpty())
+        *t.ComposeName = d.ProgramGroup;
+    if (t.ProgramName && !d.Program.isEmpty())
+        *t.ProgramName = d.Program;
     if (t.Query) {
+        QStringList modify = d.ModifyColumns;
+        if (d.Verify.StatusOnly && modify.isEmpty())
+            modify << d.Verify.Keys << QStringLiteral("STATUS") << QStringLiteral("VERIFY_NAME") << QStringLiteral("VERIFY_DATE");
         if (!d.Table.isEmpty())
-            t.Query->UseTable(d.Table, t.Update, d.Columns, d.ModifyColumns);
+            t.Query->UseTable(d.Table, t.Update, d.Columns, modify);
+        if (d.Verify.StatusOnly)
+            t.Query->setStatusEditEndValue(d.Verify.Statuses.last());
         t.Query->SetFieldsData(m_fields);
         applyRowRules(t.Query);
         followRecords(t.Query);
@@ -175,6 +190,8 @@ PrintRequest TDescribedWindow::describedPrint() const
 {
     const Target t = const_cast<TDescribedWindow *>(this)->describeTarget();
     PrintRequest p = m_description.Print;
+    if (!const_cast<TDescribedWindow *>(this)->completePrint(p))
+        return {};
     Dataset *rows = t.Query ? static_cast<Dataset *>(t.Query) : (t.Source ? t.Source->dataset() : nullptr);
     if (!p.BookmarkDataSet)
         p.BookmarkDataSet = rows;
@@ -193,12 +210,91 @@ PrintRequest TDescribedWindow::describedPrint() const
 
 void TDescribedWindow::printDescribed()
 {
+    const Target t = describeTarget();
     const PrintRequest p = describedPrint();
-    if (!p.BookmarkDataSet || !p.BookmarkDataSet->active() || p.BookmarkDataSet->isEmpty()) {
+    if (p.PrintIndex.isEmpty())
+        return;
+    if (!m_description.PrintEmpty && (!p.BookmarkDataSet || !p.BookmarkDataSet->active() || p.BookmarkDataSet->isEmpty())) {
         ShowPromptMsg(QStringLiteral("没有数据，不能打印"));
         return;
     }
-    OpenPrintEntry(describeTarget().Form, p);
+    OpenPrintEntry(t.Form, p, {.LockedButton = t.PrintButton});
+}
+
+bool TDescribedWindow::verifyDescribed()
+{
+    const Target t = describeTarget();
+    const TVerifyPart &v = m_description.Verify;
+    if (!v || !t.Query)
+        return false;
+    return VerifyCurrentRow(t.Form, t.Query, v.Table.isEmpty() ? m_description.Table : v.Table, v);
+}
+
+TFindFormDialog *MakeSearchDialog(QObject *owner, const TSearchPart &search, TFieldsDataRef fields)
+{
+    TFindFormDialog *dialog = MakeFindDialog(owner, search.Caption);
+    dialog->SqlType = urStandard;
+    if (search.Pickers) {
+        const TPopupWindowEvent pickers = search.Pickers;
+        const QStringList none = search.NoPicker;
+        dialog->PopupWindow = [pickers, none](QString &value, QString &id, QString &field) {
+            if (!none.contains(field.trimmed().toUpper()))
+                pickers(value, id, field);
+        };
+    }
+    dialog->SetFieldsData(std::move(fields));
+    dialog->AllDataSQL = search.AllDataSql;
+    return dialog;
+}
+
+std::optional<TSearchResult> AskSearch(TFindFormDialog *dialog)
+{
+    if (!dialog->Execute())
+        return std::nullopt;
+    return TSearchResult{dialog->ChosenCondition(), dialog->ChosenBoundCondition(), kSearchCaption + dialog->ChosenText()};
+}
+
+TSearchResult CancelledSearch(const TSearchPart &search)
+{
+    return {search.CancelCondition, {search.CancelCondition, {}}, search.CancelCaption};
+}
+
+QString StoredStatus(TKQQuery *rows, const QString &table, const QStringList &keys)
+{
+    QStringList terms;
+    QVariantList values;
+    for (const QString &k : keys) {
+        terms << k + QStringLiteral(" = ?");
+        values << rows->fieldByName(k)->oldValue();
+    }
+    return GetSQLValueStr(rows->databaseName(),
+                          QStringLiteral("SELECT STATUS FROM %1 WHERE %2").arg(table, terms.join(QStringLiteral(" AND "))), values)
+        .trimmed();
+}
+
+bool VerifyCurrentRow(QWidget *owner, TKQQuery *rows, const QString &table, const TVerifyPart &verify)
+{
+    if (!rows || !rows->active() || rows->isEmpty())
+        return false;
+    const QString current = rows->fieldByName(QStringLiteral("STATUS"))->asString().trimmed();
+    const std::optional<QString> choice =
+        verify.Chooser ? verify.Chooser(owner, current) : ChooseOtherStatus(owner, verify.Statuses, current);
+    if (!choice || *choice == current)
+        return false;
+    // Another workstation may have changed the status since the rows were read.
+    if (!verify.Keys.isEmpty()) {
+        const QString stored = StoredStatus(rows, table, verify.Keys);
+        if (stored != current) {
+            ShowPromptMsg(QStringLiteral("该记录的状态已经被其他用户审核成 ") + stored +
+                          QStringLiteral("，请重新打开窗口刷新数据后再审核"));
+            return false;
+        }
+    }
+    ReadServerDateTime();
+    rows->VerifyName = G().CurrentUserName;
+    rows->VerifyDate = G().ServerDate;
+    rows->VerifyRecord(*choice);
+    return true;
 }
 
 void TDescribedWindow::applyRowRules(TKQQuery *rows) const

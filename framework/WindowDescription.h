@@ -6,12 +6,18 @@
 // statements, the audit stamps and audit editors, byte limits, uniqueness
 // statements, editors with their labels, button editors and their keys, the
 // grid's stored layout, the editor focused on add and edit, and the print request.
+// A list window may add a tree that selects its rows, a search, a verify step
+// and buttons that open other windows on the current row.
 #include "EditorFactory.h"
 #include "FieldsData.h"
+#include "KQFindFormUnit.h"
+#include "WindowOpener.h"
 #include "WindowRequests.h"
 
 #include <QPointer>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QGridLayout;
@@ -23,7 +29,101 @@ class Dataset;
 class TKQForm;
 class TKQNDBGrid;
 class TKQQuery;
+class TFindFormDialog;
 class UpdateSql;
+
+// The tree at a list window's left: the node chosen selects the rows.
+enum class TreeKind { None, Region, Department, DateRanges };
+struct TTreePart {
+    TreeKind Kind = TreeKind::None;
+    QString RootID;                // the root node (regions: "G001"); none for date ranges
+    QString RootCaption;           // its caption (regions: "房产项目")
+    int Width = 200;               // the tree's fixed width
+    QStringList Ranges;            // date ranges: the nodes' captions, in order
+    // The user's rights scope: true while the tree and the rows keep to what the
+    // user may see (regions: the user's own projects). Unset: never.
+    std::function<bool(const TUserRights &)> Scope;
+    bool scoped(const TUserRights &rights) const { return Scope && Scope(rights); }
+    explicit operator bool() const { return Kind != TreeKind::None; }
+};
+
+// The search dialog of a list window: asked at first show and by the find button.
+struct TSearchPart {
+    QString Caption;               // the dialog's caption
+    QString AllDataSql;            // the statement of "全部数据" (empty: no such button)
+    bool AskAtShow = true;         // asked when the window is first shown
+    // Cancelled at first show: the condition no row meets, and the caption shown then.
+    QString CancelCondition;
+    QString CancelCaption = QStringLiteral("查找条件：不显示资料");
+    bool Bound = false;            // the condition keeps its values as parameters (DrillSql)
+    TPopupWindowEvent Pickers;     // the value pickers of fields that have one
+    QStringList NoPicker;          // fields that take their values from their value list only
+    explicit operator bool() const { return !Caption.isEmpty(); }
+};
+
+// What one search gave: the condition (text with its values in it, and bound)
+// and the caption line over the list.
+struct TSearchResult {
+    QString Condition;
+    DrillSql BoundCondition;
+    QString Caption;
+};
+inline const QString kSearchCaption = QStringLiteral("查找条件：");
+// The dialog of a search part over `fields`, made once by the window.
+TFindFormDialog *MakeSearchDialog(QObject *owner, const TSearchPart &search, TFieldsDataRef fields);
+// Asks the search; nullopt when it was cancelled.
+std::optional<TSearchResult> AskSearch(TFindFormDialog *dialog);
+// The search cancelled at first show: the cancel condition and its caption.
+TSearchResult CancelledSearch(const TSearchPart &search);
+
+// The two statuses of a verified row, in the chooser's order; the second ends editing.
+inline const QStringList kVerifyStatuses{QStringLiteral("未审核"), QStringLiteral("已审核")};
+
+// Setting the current row's status.
+struct TVerifyPart {
+    QStringList Statuses;          // the chooser's statuses (empty: no verify step)
+    // The stored status is read again by these key columns' values as read, and a
+    // row another workstation changed is refused (empty: not read again).
+    QStringList Keys;
+    QString Table;                 // the table read (empty: the description's table)
+    // The list's only write: the status and its verify stamp, by the key as read;
+    // rows in the last status end editing.
+    bool StatusOnly = false;
+    // The status chooser: the status chosen other than `current`, nullopt for none
+    // (unset: TSetStatusForm with Statuses).
+    std::function<std::optional<QString>(QWidget *owner, const QString &current)> Chooser;
+    explicit operator bool() const { return !Statuses.isEmpty(); }
+};
+
+// The verify step on `rows`' current row: the chooser, the stored status read
+// again when keys are given, then the verify stamp and the chosen status. True
+// when the status was written.
+bool VerifyCurrentRow(QWidget *owner, TKQQuery *rows, const QString &table, const TVerifyPart &verify);
+// The stored status of `rows`' current row by the key columns' values as read.
+QString StoredStatus(TKQQuery *rows, const QString &table, const QStringList &keys);
+
+// A button under a list that opens another window on the current row.
+struct TDrillDown {
+    QString Button;                // its object name
+    QString Caption;
+    QString Kind;                  // the window kind opened
+    QString EmptyMessage;          // said when the list has no rows (empty: the button does nothing then)
+    bool Owned = true;             // opened with the window as its owner (false: a top window)
+    bool WhileRegistered = false;  // enabled only while the kind is registered
+    // Opens the kind on the current row, the button locked meanwhile; DrillWith
+    // makes it from a typed request.
+    std::function<void(const QString &kind, QWidget *owner, QAbstractButton *button)> Open;
+};
+// An opening by the request `build` makes for the current row; nullopt opens
+// nothing (the builder said why).
+template <class R>
+std::function<void(const QString &, QWidget *, QAbstractButton *)> DrillWith(std::function<std::optional<R>()> build)
+{
+    return [build](const QString &kind, QWidget *owner, QAbstractButton *button) {
+        if (const std::optional<R> r = build())
+            OpenWindow(kind, owner, *r, {.LockedButton = button});
+    };
+}
 
 // A uniqueness rule: a stored row holding the same values in `Columns` (empty:
 // the table's primary key) is a duplicate, refused with `Message`. The statement
@@ -36,6 +136,10 @@ struct TUniqueRule {
 };
 
 struct TWindowDescription {
+    QString Name;                  // the window's object name (empty: the window names itself)
+    QString Title;                 // its caption
+    QString ProgramGroup;          // the rights: program group and program
+    QString Program;
     QString Table;                 // the schema table written (empty: a window that writes nothing)
     QStringList Columns;           // columns written (empty: every column)
     QStringList ModifyColumns;     // columns an edit writes (empty: the same)
@@ -50,6 +154,13 @@ struct TWindowDescription {
     int Across = 1;                // editors side by side, each with its label
     QString AuditPrefix;           // the audit columns' read-only editors after the editors (empty: none)
     PrintRequest Print;            // what printing hands the print entry form (empty print key: the list report)
+    bool PrintEmpty = false;       // an empty list goes to the print entry form too (its preview says so)
+
+    // List windows.
+    TTreePart Tree;
+    TSearchPart Search;
+    TVerifyPart Verify;
+    QList<TDrillDown> Drills;
 };
 
 // The uniqueness check of a rule on a table.
@@ -79,8 +190,11 @@ public:
     QGridLayout *editorGrid() const { return m_editorGrid; }
     // The print request of the description, completed with the printed rows and
     // the user's rights; printed through the print entry form.
+    // A window adds its own fields in completePrint.
     PrintRequest describedPrint() const;
     void printDescribed();
+    // The verify step of the description on the window's query (VerifyCurrentRow).
+    bool verifyDescribed();
     // The list grid of the window's query (list windows make it where they lay it
     // out), with the description's stored layout.
     TKQNDBGrid *makeListGrid(QWidget *parent, const QString &name);
@@ -88,6 +202,9 @@ public:
     // Called when the window's current row changed, its rows were read again or
     // the window was shown.
     virtual void recordShown() {}
+    // The window's own fields of a print (sums of its footer, a title of its
+    // state); false prints nothing.
+    virtual bool completePrint(PrintRequest &) { return true; }
 
 protected:
     // The description's uniqueness rules, further checks, automatic values and status
@@ -104,6 +221,8 @@ protected:
         QWidget *EditorPanel = nullptr;
         const TUserRights *Rights = nullptr;
         QAbstractButton *PrintButton = nullptr; // prints the description's print request when it has a print key
+        QString *ComposeName = nullptr;         // the window's rights program group and program
+        QString *ProgramName = nullptr;
     };
     virtual Target describeTarget() = 0;
     // The dataset whose rows recordShown() follows (the bases call it when it changes).

@@ -7,6 +7,8 @@
 #include "GridCanvas.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
+#include "RegionTreeForm.h"
+#include "SalesWindowParts.h"
 #include "SelectItemUnit.h"
 
 namespace velmora {
@@ -43,14 +45,10 @@ TFieldsData moneyColumn(const char *field, const char *caption)
 void appendTail(TFieldsDataArray &cols)
 {
     cols.append({.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Width = 20, .FindKind = "T", .FindTable = "A"});
-    const char *const audit[][3] = {{"VERIFY_NAME", "审核人员", "C"}, {"VERIFY_DATE", "审核日期", "D"},
-                                    {"CREATE_NAME", "建档人员", "C"}, {"CREATE_DATE", "建档日期", "D"},
-                                    {"EDIT_NAME", "修改人员", "C"},   {"EDIT_DATE", "修改日期", "D"}};
-    for (const auto &a : audit)
-        cols.append({.FieldName = QLatin1String(a[0]), .Caption = QString::fromUtf8(a[1]), .DataType = QLatin1String(a[2]),
-                     .Width = QLatin1String(a[2]) == QLatin1String("D") ? 12 : 8,
-                     .FindKind = QLatin1String(a[2]) == QLatin1String("D") ? QStringLiteral("D") : QStringLiteral("T"),
-                     .FindTable = "A"});
+    for (TFieldsData &a : AuditSearchColumns(QStringLiteral("A"))) {
+        a.Width = a.DataType == QLatin1String("D") ? 12 : 8;
+        cols.append(a);
+    }
     cols.append({.FieldName = "ROOM_RECORD_ID", .Caption = "ROOM_RECORD_ID", .DataType = "C", .Required = true,
                  .Visible = false});
     cols.append({.FieldName = "PAY_RECORD_ID", .Caption = "纪录编号", .DataType = "C", .Required = true, .Visible = false});
@@ -142,14 +140,16 @@ QString ReadRoomCaption(const QString &column, const QString &fallback, bool alw
 const TMoneyQueryDesign &SellRoomMoneyDesign()
 {
     static const TMoneyQueryDesign d{
-        .FormName = "SellRoomMoneyForm",
-        .Caption = "房产销售已收帐款查询窗口",
-        .Program = "房产销售已收帐款查询",
-        .Table = "KQ_ROOM_PAY_MONEY_TABLE",
-        .Keys = {"ROOM_RECORD_ID", "PAY_RECORD_ID"},
-        .FindCaption = "房产销售已收帐款资料",
-        .LayoutFormName = "SellRoomMoneyForm",
-        .CancelCondition = " A.PAY_RECORD_ID = 'MONEY_TYPE'",
+        .Window = {.Name = "SellRoomMoneyForm",
+                   .Title = "房产销售已收帐款查询窗口",
+                   .Program = "房产销售已收帐款查询",
+                   .Table = "KQ_ROOM_PAY_MONEY_TABLE",
+                   .GridLayoutForm = "SellRoomMoneyForm",
+                   .Print = {.PrintIndex = "SellRoomMoneyForm",
+                             .DesignCaption = "设置房产销售已收款资料报表(单表报表模版)",
+                             .ExportReportName = "房产销售已收款资料报表"},
+                   .Search = {.Caption = "房产销售已收帐款资料", .CancelCondition = " A.PAY_RECORD_ID = 'MONEY_TYPE'"},
+                   .Verify = {.Keys = {"ROOM_RECORD_ID", "PAY_RECORD_ID"}}},
         .SortItems = {"按收款日期排序", "按房产地址排序", "按收款金额排序"},
         .Orders = orders("PAY_ROOM_DATE", "PAY_ROOM_MONEY"),
         .MoneyField = "PAY_ROOM_MONEY",
@@ -157,15 +157,9 @@ const TMoneyQueryDesign &SellRoomMoneyDesign()
         .ReceiptColours = true,
         .EmptyListMessage = "没有房产销售收款资料,不能有相关房产和客户资料",
         .NoRoomMessage = "没有该收款资料的相关房产和客户资料",
-        .PrintIndex = "SellRoomMoneyForm",
-        .DesignCaption = "设置房产销售已收款资料报表(单表报表模版)",
-        .ExportReportName = "房产销售已收款资料报表",
         .PrintFields = {"STATUS", "PAY_ROOM_DATE", "ROOM_ADD", "HOUSE_ADD", "ROOM_ID", "CLIENT_NAME", "PAY_TYPE",
                         "PAY_ROOM_NAME", "PAY_ROOM_MONEY", "PAY_ROOM_ID", "PAY_EMPLOYEE_NAME", "NOTE", "VERIFY_DATE",
                         "VERIFY_NAME", "CREATE_DATE", "CREATE_NAME", "EDIT_DATE", "EDIT_NAME"},
-        .ExportColumnCount = 12,
-        .SumLabelCell = 7,
-        .SumTotalCell = 8,
         .Columns = receiptColumns,
     };
     return d;
@@ -174,27 +168,23 @@ const TMoneyQueryDesign &SellRoomMoneyDesign()
 const TMoneyQueryDesign &SellCommissionMoneyDesign()
 {
     static const TMoneyQueryDesign d{
-        .FormName = "SellCommissionMoneyForm",
-        .Caption = "房产销售代办费用查询窗口",
-        .Program = "房产销售代办费用查询",
-        .Table = "KQ_ROOM_COMMISSION_MONEY_TABLE",
-        .Keys = {"ROOM_RECORD_ID", "COMMISSION_NAME"},
-        .FindCaption = "房产销售代办费用资料",
-        .LayoutFormName = "SellCommissionMoney",
-        .CancelCondition = " A.ROOM_RECORD_ID = 'MONEY_TYPE'",
+        .Window = {.Name = "SellCommissionMoneyForm",
+                   .Title = "房产销售代办费用查询窗口",
+                   .Program = "房产销售代办费用查询",
+                   .Table = "KQ_ROOM_COMMISSION_MONEY_TABLE",
+                   .GridLayoutForm = "SellCommissionMoney",
+                   .Print = {.PrintIndex = "SellCommissionMoney",
+                             .DesignCaption = "设置房产销售代办费资料报表(单表报表模版)",
+                             .ExportReportName = "房产销售代办费用资料报表"},
+                   .Search = {.Caption = "房产销售代办费用资料", .CancelCondition = " A.ROOM_RECORD_ID = 'MONEY_TYPE'"},
+                   .Verify = {.Keys = {"ROOM_RECORD_ID", "COMMISSION_NAME"}}},
         .SortItems = {"按费用名称排序", "按房产地址排序", "按费用金额排序"},
         .Orders = orders("COMMISSION_NAME", "COMMISSION_MONEY"),
         .MoneyField = "COMMISSION_MONEY",
         .EmptyListMessage = "没有房产销售应收代办费用资料,不能有相关房产和客户资料",
         .NoRoomMessage = "没有该房产销售应收代办费用资料的相关房产和客户资料",
-        .PrintIndex = "SellCommissionMoney",
-        .DesignCaption = "设置房产销售代办费资料报表(单表报表模版)",
-        .ExportReportName = "房产销售代办费用资料报表",
         .PrintFields = {"STATUS", "ROOM_ADD", "HOUSE_ADD", "ROOM_ID", "CLIENT_NAME", "COMMISSION_NAME", "COMMISSION_MONEY",
                         "NOTE", "VERIFY_DATE", "VERIFY_NAME", "CREATE_DATE", "CREATE_NAME", "EDIT_DATE", "EDIT_NAME"},
-        .ExportColumnCount = 8,
-        .SumLabelCell = 5,
-        .SumTotalCell = 6,
         .Columns = commissionColumns,
     };
     return d;
@@ -203,28 +193,24 @@ const TMoneyQueryDesign &SellCommissionMoneyDesign()
 const TMoneyQueryDesign &PayCommissionMoneyDesign()
 {
     static const TMoneyQueryDesign d{
-        .FormName = "PayCommissionMoneyForm",
-        .Caption = "房产已收代办费用查询窗口",
-        .Program = "房产已收代办费用查询",
-        .Table = "KQ_ROOM_COMMISSION_PAY_MONEY_TABLE",
-        .Keys = {"ROOM_RECORD_ID", "PAY_RECORD_ID"},
-        .FindCaption = "房产已收代办费用资料",
-        .LayoutFormName = "PayCommissionMoney",
-        .CancelCondition = " A.PAY_RECORD_ID = 'MONEY_TYPE'",
+        .Window = {.Name = "PayCommissionMoneyForm",
+                   .Title = "房产已收代办费用查询窗口",
+                   .Program = "房产已收代办费用查询",
+                   .Table = "KQ_ROOM_COMMISSION_PAY_MONEY_TABLE",
+                   .GridLayoutForm = "PayCommissionMoney",
+                   .Print = {.PrintIndex = "PayCommissionMoney",
+                             .DesignCaption = "设置房产销售已收代办费用资料报表(单表报表模版)",
+                             .ExportReportName = "房产销售已收代办费用资料报表"},
+                   .Search = {.Caption = "房产已收代办费用资料", .CancelCondition = " A.PAY_RECORD_ID = 'MONEY_TYPE'"},
+                   .Verify = {.Keys = {"ROOM_RECORD_ID", "PAY_RECORD_ID"}}},
         .SortItems = {"按收款日期排序", "按房产地址排序", "按收款金额排序"},
         .Orders = orders("PAY_COMMISSION_DATE", "PAY_COMMISSION_MONEY"),
         .MoneyField = "PAY_COMMISSION_MONEY",
         .EmptyListMessage = "没有房产销售代办费用收款资料,不能有相关房产和客户资料",
         .NoRoomMessage = "没有该房产销售代办费用收款资料的相关房产和客户资料",
-        .PrintIndex = "PayCommissionMoney",
-        .DesignCaption = "设置房产销售已收代办费用资料报表(单表报表模版)",
-        .ExportReportName = "房产销售已收代办费用资料报表",
         .PrintFields = {"STATUS", "PAY_COMMISSION_DATE", "ROOM_ADD", "HOUSE_ADD", "ROOM_ID", "CLIENT_NAME",
                         "PAY_COMMISSION_NAME", "PAY_COMMISSION_MONEY", "PAY_COMMISSION_ID", "PAY_EMPLOYEE_NAME", "NOTE",
                         "VERIFY_DATE", "VERIFY_NAME", "CREATE_DATE", "CREATE_NAME", "EDIT_DATE", "EDIT_NAME"},
-        .ExportColumnCount = 11,
-        .SumLabelCell = 6,
-        .SumTotalCell = 7,
         .Columns = commissionPayColumns,
     };
     return d;
@@ -234,7 +220,7 @@ QString MoneyStatementHead(const TMoneyQueryDesign &design)
 {
     return QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID FROM %1 A,KQ_ROOM_TABLE B "
                           "WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID ")
-        .arg(design.Table);
+        .arg(design.Window.Table);
 }
 
 void AddRoomPlaceField(TKQQuery *query)
@@ -293,14 +279,27 @@ void ColourMoneyRows(TKQNDBGrid *grid, TKQQuery *query, const TMoneyQueryDesign 
     };
 }
 
-PrintRequest MoneyPrintRequest(const TMoneyQueryDesign &design, TKQQuery *query, TKQNDBGrid *grid,
-                               const QString &printIndex, const QString &reportName)
+TWindowDescription MoneyQueryDescription(const TMoneyQueryDesign &design, bool withSeller)
 {
-    PrintRequest p;
-    p.PrintIndex = printIndex;
-    p.TemplateTable = QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE");
-    p.TemplateKind = 1;
-    p.DesignCaption = design.DesignCaption;
+    TWindowDescription d = design.Window;
+    d.ProgramGroup = kSalesGroup;
+    d.Fields = design.Columns(withSeller);
+    d.GridLayoutTable = QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE");
+    d.Tree = RegionTreePart(200);
+    d.Search.AllDataSql = MoneyStatementHead(design);
+    d.Search.NoPicker = {QStringLiteral("STATUS")};
+    d.Verify.Statuses = kVerifyStatuses;
+    d.Verify.StatusOnly = true;
+    d.Print.TemplateTable = QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE");
+    d.Print.TemplateKind = 1;
+    d.Print.ExportEnabled = true;
+    d.Print.ExportSerialColumn = true;
+    d.PrintEmpty = true;
+    return d;
+}
+
+void CompleteMoneyPrint(const TMoneyQueryDesign &design, TKQNDBGrid *grid, PrintRequest &p)
+{
     const TFieldsDataArray columns = design.Columns(false);
     auto captionOf = [&](const QString &field) {
         for (const TFieldsData &d : columns)
@@ -308,23 +307,19 @@ PrintRequest MoneyPrintRequest(const TMoneyQueryDesign &design, TKQQuery *query,
                 return d.Caption;
         return field;
     };
-    for (int i = 0; i < design.PrintFields.size(); ++i) {
+    // Exported: the print fields up to the note; the sum line's total under the
+    // amount and its label in the cell before.
+    const qsizetype exported = design.PrintFields.indexOf(QStringLiteral("NOTE")) + 1;
+    const qsizetype total = design.PrintFields.indexOf(design.MoneyField);
+    for (qsizetype i = 0; i < design.PrintFields.size(); ++i) {
         const QString &f = design.PrintFields[i];
         p.MasterFields.append({f, captionOf(f), QStringLiteral("M"), true, true});
-        if (i < design.ExportColumnCount)
+        if (i < exported)
             p.ExportColumns.append({f, QString(), captionOf(f)});
     }
-    for (int i = 0; i <= design.SumTotalCell; ++i)
-        p.ExportSums.append({i == design.SumLabelCell   ? QStringLiteral("合计:")
-                             : i == design.SumTotalCell ? grid->FooterText(design.MoneyField)
-                                                        : QString(),
+    for (qsizetype i = 0; i <= total; ++i)
+        p.ExportSums.append({i == total - 1 ? QStringLiteral("合计:") : i == total ? grid->FooterText(design.MoneyField) : QString(),
                              QString(), QString()});
-    p.BookmarkDataSet = query;
-    p.ExportEnabled = true;
-    p.ExportDataSet = query;
-    p.ExportReportName = reportName;
-    p.ExportSerialColumn = true;
-    return p;
 }
 
 QString AskMoneyOrder(const TMoneyQueryDesign &design)

@@ -5,6 +5,7 @@
 // columns, sort orders, colours, messages and print set-up. The windows read
 // everything from here; they differ in nothing else.
 #include "FieldsData.h"
+#include "WindowDescription.h"
 #include "WindowRequests.h"
 
 #include <QColor>
@@ -17,14 +18,10 @@ class TKQNDBGrid;
 class TKQQuery;
 
 struct TMoneyQueryDesign {
-    QString FormName;        // the window's object name and kind
-    QString Caption;         // window caption
-    QString Program;         // rights program in 房产销售管理
-    QString Table;           // alias A
-    QStringList Keys;        // the record's key: its stored status is read again by it
-    QString FindCaption;     // search dialog caption
-    QString LayoutFormName;  // per-user grid layout
-    QString CancelCondition; // the condition no record meets
+    // The window: its name, title, program, table (alias A, joined to its room as
+    // B), stored layout, search caption and cancel condition, verify keys and print
+    // set-up (key, designer caption, export name); MoneyQueryDescription completes it.
+    TWindowDescription Window;
     QStringList SortItems;   // the three sort choices
     QStringList Orders;      // their ORDER BY clauses (leading blank)
     QString MoneyField;      // the summed amount
@@ -32,13 +29,9 @@ struct TMoneyQueryDesign {
     bool ReceiptColours = false; // colours by plan line (payments received) or unverified tint only
     QString EmptyListMessage;    // room card on an empty list
     QString NoRoomMessage;       // room card on a record without a room
-    QString PrintIndex;
-    QString DesignCaption;
-    QString ExportReportName;
-    QStringList PrintFields; // field names in order; captions from the columns
-    int ExportColumnCount = 0; // the first print fields exported
-    int SumLabelCell = 0;    // cells of the export's sum line, from 0
-    int SumTotalCell = 0;
+    // Printed field names in order, captions from the columns; those up to NOTE are
+    // exported, with the sum line's total under MoneyField.
+    QStringList PrintFields;
     // The columns (fills the CLIENT_NAME and SELL_EMPLOYEE_NAME captions first).
     TFieldsDataArray (*Columns)(bool withSeller) = nullptr;
 };
@@ -61,9 +54,13 @@ void AddRoomPlaceField(TKQQuery *query);
 void PrepareMoneyQuery(TKQQuery *query, TFieldsDataRef columns);
 // The row colours of the design on the grid.
 void ColourMoneyRows(TKQNDBGrid *grid, TKQQuery *query, const TMoneyQueryDesign &design);
-// The print entry request of the design over `query`, the sum line from the grid's footer.
-PrintRequest MoneyPrintRequest(const TMoneyQueryDesign &design, TKQQuery *query, TKQNDBGrid *grid,
-                               const QString &printIndex, const QString &reportName);
+// The design's window completed with what the family shares: the region tree,
+// the columns (with the seller column or not), the search over the statement
+// head, the status-only verify step and the print template table and export.
+TWindowDescription MoneyQueryDescription(const TMoneyQueryDesign &design, bool withSeller);
+// The printed fields and the exported columns with the columns' captions as now
+// configured, and the export's sum line from the grid's footer.
+void CompleteMoneyPrint(const TMoneyQueryDesign &design, TKQNDBGrid *grid, PrintRequest &p);
 // Asks the sort order (item 1 preselected): the chosen ORDER BY, or '' when none was chosen.
 QString AskMoneyOrder(const TMoneyQueryDesign &design);
 

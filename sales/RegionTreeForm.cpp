@@ -1,18 +1,89 @@
 #include "RegionTreeForm.h"
 
+#include "FindFormDialogUnit.h"
+#include "KQ3DLABELUnit.h"
+#include "KQDataSourceUnit.h"
+#include "KQFun.h"
+#include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "KQTreeViewUnit.h"
-#include "KQFun.h"
+#include "WindowRegistry.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace velmora {
+
+TTreePart RegionTreePart(int width)
+{
+    return {.Kind = TreeKind::Region, .RootID = kRootRegionID, .RootCaption = kRootCaption, .Width = width,
+            .Scope = [](const TUserRights &rights) { return ProjectRightsApply(rights); }};
+}
+
+void TRegionTreeForm::queryTools(bool check, bool settings)
+{
+    FixSalesWindowSize(this);
+    for (QToolButton *b : {button_add, button_edit, button_delete, button_save, button_cancel})
+        setButtonVisible(b, false);
+    for (QToolButton *b : {button_First, button_Prior, button_next, button_Last})
+        setButtonVisible(b, true);
+    setButtonVisible(button_check, check);
+    setButtonVisible(Button_Other, settings);
+    button_check->setText(QStringLiteral("审核"));
+    Button_Other->setText(QStringLiteral("设置"));
+}
+
+void TRegionTreeForm::describeList(const TWindowDescription &d)
+{
+    QVBoxLayout *right = placeRegionTree(Panel1, d.Tree.Width);
+    KQ3DLabel1 = AddCaptionPanel(Panel1, right);
+    DBGrid1 = new TKQNDBGrid(Panel1);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setDataSource(DS);
+    Query->DBNGride = DBGrid1;
+    right->addWidget(DBGrid1, 1);
+    auto *bar = new QHBoxLayout;
+    bar->addStretch(1);
+    for (int i = 0; i < d.Drills.size(); ++i) {
+        const TDrillDown &drill = d.Drills[i];
+        auto *button = new QToolButton(Panel1);
+        button->setObjectName(drill.Button);
+        button->setText(drill.Caption);
+        if (drill.WhileRegistered)
+            button->setEnabled(WindowRegistry::has(drill.Kind));
+        bar->addWidget(button);
+        DrillButtons << button;
+        setClickHandler(button, [this, i](QObject *) { drillClick(i); });
+    }
+    bar->addStretch(1);
+    right->addLayout(bar);
+    describe(d);
+    DBGrid1->SetColWidthChange = true;
+    DBGrid1->SaveOrder = true;
+    makeSearchDialog();
+}
 
 QVBoxLayout *TRegionTreeForm::placeRegionTree(QWidget *panel, int width)
 {
     QVBoxLayout *right = PlaceRegionTree(panel, KQTreeView, width, [this] { return regionRightsApply(); });
     KQTreeView->OnChange = [this](TKQTreeView *, QTreeWidgetItem *node) { treeChange(node); };
     return right;
+}
+
+void TRegionTreeForm::makeSearchDialog()
+{
+    TSearchPart search = description().Search;
+    if (!search)
+        return;
+    if (!search.Pickers)
+        search.Pickers = [this](QString &value, QString &id, QString &field) {
+            SalesFindPopup(EmployeePicker(), value, id, field);
+        };
+    FindFormDialog = MakeSearchDialog(this, search, describedFields());
+    setClickHandler(button_find, [this](QObject *) { findClick(); });
 }
 
 bool TRegionTreeForm::chooseRootNode()
@@ -32,7 +103,103 @@ bool TRegionTreeForm::nodeChosen(const QString &message) const
     return false;
 }
 
-bool TRegionTreeForm::regionRightsApply() const { return ProjectRightsApply(Rights); }
+bool TRegionTreeForm::regionRightsApply() const
+{
+    const TTreePart &tree = description().Tree;
+    return tree.Scope ? tree.scoped(Rights) : ProjectRightsApply(Rights);
+}
+
+DrillSql TRegionTreeForm::regionCondition(const QString &regionColumn) const
+{
+    if (RegionID != kRootRegionID)
+        return {QStringLiteral("SUBSTR(%1,1,%2) = :KQ_REGION").arg(regionColumn).arg(RegionID.size()),
+                {{QStringLiteral("KQ_REGION"), RegionID}}};
+    if (regionRightsApply())
+        return {ProjectRightsCondition(ProjectOfRegion(regionColumn), QStringLiteral(":KQ_REGION")),
+                {{QStringLiteral("KQ_REGION"), G().CurrentUserID}}};
+    return {};
+}
+
+void TRegionTreeForm::FormShow()
+{
+    TKQDForm::FormShow();
+    if (!chooseRootNode())
+        return;
+    if (askSearchAtShow() && !runSearch())
+        takeSearch(CancelledSearch(description().Search));
+    Query->CloseQuery();
+    showRegionRows(true);
+    m_creating = false;
+}
+
+bool TRegionTreeForm::askSearchAtShow()
+{
+    return FindFormDialog && description().Search.AskAtShow;
+}
+
+bool TRegionTreeForm::runSearch()
+{
+    const std::optional<TSearchResult> search = AskSearch(FindFormDialog);
+    if (!search)
+        return false;
+    takeSearch(*search);
+    return true;
+}
+
+void TRegionTreeForm::takeSearch(const TSearchResult &search)
+{
+    FindCondition = search.Condition;
+    SearchCondition = search.BoundCondition;
+    if (KQ3DLabel1)
+        KQ3DLabel1->setCaption(search.Caption);
+    searchTaken();
+}
+
+void TRegionTreeForm::findClick()
+{
+    if (!nodeChosen() || !runSearch())
+        return;
+    showRegionRows(true);
+}
+
+void TRegionTreeForm::showRegionRows(bool again)
+{
+    if (!again && Query->active() && m_shownRegion == RegionID)
+        return;
+    m_shownRegion = RegionID;
+    readRows();
+}
+
+void TRegionTreeForm::button_checkClick(QObject *sender)
+{
+    if (!description().Verify) {
+        TKQDForm::button_checkClick(sender);
+        return;
+    }
+    if (!Query->active() || Query->isEmpty())
+        return;
+    TKQDForm::button_checkClick(sender);
+    verifyDescribed();
+}
+
+void TRegionTreeForm::drillClick(int index)
+{
+    const TDrillDown &drill = description().Drills.at(index);
+    if (!Query->active() || Query->isEmpty()) {
+        if (!drill.EmptyMessage.isEmpty())
+            ShowPromptMsg(drill.EmptyMessage);
+        return;
+    }
+    if (drill.Open)
+        drill.Open(drill.Kind, drill.Owned ? this : nullptr, DrillButtons.value(index));
+}
+
+TDescribedWindow::Target TRegionTreeForm::describeTarget()
+{
+    Target t = TKQDForm::describeTarget();
+    t.PrintButton = button_print;
+    return t;
+}
 
 bool TRegionTreeForm::event(QEvent *e)
 {

@@ -1,20 +1,43 @@
 #pragma once
 // The work windows that read their rows by the region chosen in a tree at their
-// left (the money queries, the sales chart, the statistics): the tree placed with
-// the column beside it, the chosen node followed, the project rule of the user's
-// rights and the help page named on activation. From creation to the first
-// activation (or the end of the first show) a node change runs no statement: the
-// first show runs it itself.
+// left (the money queries, the sales chart, the statistics), written on their
+// description: the tree placed with the column beside it (the search caption,
+// the list and the buttons of its drill-downs), the chosen node followed, the
+// project rule of the user's rights and the help page named on activation. The
+// steps are run here once: at show the root is chosen, the search asked (when
+// cancelled its cancel condition shows nothing) and the rows read; the find
+// button asks the search again on a chosen node; the verify button runs the
+// verify step; the print button prints the description's request. From creation
+// to the first activation (or the end of the first show) a node change runs no
+// statement: the first show runs it itself.
 #include "KQDFormUnit.h"
 #include "KQGlobalUnit.h"
 #include "SalesWindowParts.h"
+#include "WindowRegistry.h"
 
+class QToolButton;
 class QTreeWidgetItem;
 class QVBoxLayout;
 
 namespace velmora {
 
+class TFindFormDialog;
+class TKQ3DLabel;
+class TKQNDBGrid;
 class TKQTreeView;
+
+// The region tree of these windows: root G001 "房产项目", `width` wide, cut to the
+// user's own projects while project rights apply.
+TTreePart RegionTreePart(int width);
+
+// Registers `kind` as a window of `Form` on `design`: the windows of a family
+// differ only in their design.
+template <class Form, class Design>
+bool RegisterDesigned(QLatin1StringView kind, const Design &(*design)())
+{
+    WindowRegistry::add(QString(kind), [design](QWidget *o) -> QWidget * { return new Form(o, design()); });
+    return true;
+}
 
 class TRegionTreeForm : public TKQDForm {
     Q_OBJECT
@@ -22,22 +45,65 @@ public:
     explicit TRegionTreeForm(QWidget *owner) : TKQDForm(owner) {}
 
     TKQTreeView *KQTreeView = nullptr;
+    TKQ3DLabel *KQ3DLabel1 = nullptr;   // the search in force, over the list
+    TKQNDBGrid *DBGrid1 = nullptr;      // the list (describeList)
+    QList<QToolButton *> DrillButtons;  // under the list, in the description's order
+    TFindFormDialog *FindFormDialog = nullptr;
     // The chosen node; the root's while none or a placeholder is chosen.
     QString RegionID = kRootRegionID;
     QString RegionName = kRootCaption;
+    // The search in force: its condition with the values written in, and bound.
+    QString FindCondition;
+    DrillSql SearchCondition;
+
+    // The salesperson picker of the search, made when first needed.
+    TSelectEmployeeForm *EmployeePicker() { return m_employeePicker.get(); }
 
 protected:
-    // The tree, `width` wide, at the left of `panel`; returns the column beside it.
+    // The query window's tool bar and size: fixed by the main window, no editing
+    // buttons, the record buttons, "审核" when `check`, "设置" when `settings`.
+    void queryTools(bool check, bool settings);
+    // The standard window of `d`: the tree at the left of Panel1 and beside it the
+    // caption, the list DBGrid1 and the bar of drill-down buttons; then describe(d)
+    // and the search dialog. The fixed size, the tool buttons and the window's own
+    // parts are the window's.
+    void describeList(const TWindowDescription &d);
+    // The pieces, for a window laid out by itself:
+    // the tree, `width` wide, at the left of `panel`; returns the column beside it;
     QVBoxLayout *placeRegionTree(QWidget *panel, int width);
+    // the search dialog of the description over its fields (pickers: the sales pickers unless given).
+    void makeSearchDialog();
     // Loads the tree and chooses its root while still creating; false when it is empty.
     bool chooseRootNode();
     // A search needs a chosen node: false, after saying `message`, while none is.
     bool nodeChosen(const QString &message = QStringLiteral("必须选择一个房产项目(节点)")) const;
     // Project rights cut the tree and the rows to the user's own projects.
     bool regionRightsApply() const;
+    // The rows of the chosen node over `regionColumn` (bound as :KQ_REGION): its
+    // subtree, at the root the user's own projects while rights apply, else no term.
+    DrillSql regionCondition(const QString &regionColumn) const;
+
+    // The steps.
+    void FormShow() override;
+    void button_checkClick(QObject *sender) override;
+    // Asks the search on a chosen node and reads the rows again.
+    void findClick();
+    // Asks the search and takes it; false when it was cancelled.
+    bool runSearch();
+    void takeSearch(const TSearchResult &search);
+    // Whether the first show asks the search (default: the description says).
+    virtual bool askSearchAtShow();
+    // A search was taken (before the rows are read again).
+    virtual void searchTaken() {}
+    // Reads the rows of RegionID under the search in force.
+    virtual void readRows() {}
+    // readRows unless the chosen node's rows are shown (`again`: read in any case).
+    void showRegionRows(bool again);
+
+    Target describeTarget() override;
     bool event(QEvent *e) override;
-    // A node was chosen once the window stands: read its rows.
-    virtual void regionChosen() = 0;
+    // A node was chosen once the window stands (default: its rows shown).
+    virtual void regionChosen() { showRegionRows(false); }
     // Keeps the chosen node's id and name (the chart keeps them under its own names).
     virtual void keepRegionNode(const QString &id, const QString &name);
 
@@ -45,6 +111,10 @@ protected:
 
 private:
     void treeChange(QTreeWidgetItem *node);
+    void drillClick(int index);
+
+    QString m_shownRegion;
+    LazyEmployeePicker m_employeePicker;
 };
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "KQ3DLABELUnit.h"
 #include "KQGlobalUnit.h"
 #include "KQQueryUnit.h"
+#include "EditorFactory.h"
 #include "KQTreeViewUnit.h"
 #include "SelectEmployeeFormUnit.h"
 #include "SelectFormUnit.h"
@@ -64,13 +65,19 @@ TKQ3DLabel *AddCaptionPanel(QWidget *parent, QBoxLayout *into)
     auto *panel = new QFrame(parent);
     panel->setObjectName(QStringLiteral("Panel2"));
     panel->setFrameShape(QFrame::StyledPanel);
+    TKQ3DLabel *label = AddHeading(panel);
+    into->addWidget(panel);
+    return label;
+}
+
+TKQ3DLabel *AddHeading(QWidget *panel)
+{
     auto *layout = new QHBoxLayout(panel);
     layout->setContentsMargins(5, 2, 5, 2);
     auto *label = new TKQ3DLabel(panel);
     label->setObjectName(QStringLiteral("KQ3DLabel1"));
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
-    into->addWidget(panel);
     return label;
 }
 
@@ -85,6 +92,18 @@ TKQQuery *MakeSalesQuery(QObject *owner, const char *name, const QString &table)
         q->UseTable(table, new UpdateSql(owner));
     }
     return q;
+}
+
+TFieldsDataArray AuditSearchColumns(const QString &alias)
+{
+    TFieldsDataArray cols;
+    for (const char *stamp : {"VERIFY", "CREATE", "EDIT"})
+        for (const bool date : {false, true}) {
+            const QString field = QLatin1String(stamp) + (date ? QLatin1String("_DATE") : QLatin1String("_NAME"));
+            cols.append({.FieldName = field, .Caption = AuditCaption(field), .DataType = date ? "D" : "C",
+                         .FindKind = date ? "D" : "T", .FindTable = alias});
+        }
+    return cols;
 }
 
 bool IsNoRoom(const QString &roomRecordId)

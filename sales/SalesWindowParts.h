@@ -3,6 +3,8 @@
 // main window, the region tree on the left (root "房产项目", projects cut to the
 // user's own while project rights apply), the values the search dialog asks
 // them for, and a query of their own on one table.
+#include "FieldsData.h"
+
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -48,8 +50,14 @@ private:
 // The framed caption line over a window's grid ("Panel2" under `parent`, added to
 // `into`) and its centred label "KQ3DLabel1", which is returned.
 TKQ3DLabel *AddCaptionPanel(QWidget *parent, QBoxLayout *into);
+// The centred label "KQ3DLabel1" filling `panel` (which has no layout yet).
+TKQ3DLabel *AddHeading(QWidget *panel);
 // A query on the main database named `name`; with a table, its update statements from the schema.
 TKQQuery *MakeSalesQuery(QObject *owner, const char *name, const QString &table = QString());
+
+// The audit columns searched on `alias`: verifier, creator and editor, each
+// name then date, with their captions.
+TFieldsDataArray AuditSearchColumns(const QString &alias);
 
 // A record's room id that names no room: empty, the root G001, or the text
 // ROOM_RECORD_ID that project-level records carry.

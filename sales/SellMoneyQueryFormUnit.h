@@ -4,22 +4,14 @@
 // chose, with the record count and the exact money total in the footer. A
 // record's status is set in the status chooser after its stored status is read
 // again (another workstation may have verified it first). The three windows are
-// one design (MoneyQueryDesign.h).
+// one design (MoneyQueryDesign.h) on the region-tree window's steps.
 #include "RegionTreeForm.h"
 #include "MoneyQueryDesign.h"
-
-#include <QPointer>
+#include "PaymentRequests.h"
 
 class QToolButton;
-class QTreeWidgetItem;
 
 namespace velmora {
-
-class TFindFormDialog;
-class TKQ3DLabel;
-class TKQNDBGrid;
-class TKQTreeView;
-class TSelectEmployeeForm;
 
 class TSellMoneyQueryForm : public TRegionTreeForm {
     Q_OBJECT
@@ -27,43 +19,27 @@ public:
     TSellMoneyQueryForm(QWidget *owner, const TMoneyQueryDesign &design);
     ~TSellMoneyQueryForm() override;
 
-    TKQ3DLabel *KQ3DLabel1 = nullptr;
-    TKQNDBGrid *DBGrid1 = nullptr;
     QToolButton *SpeedButton10 = nullptr; // 相关房产和客户资料
     QToolButton *SpeedButton1 = nullptr;  // 相关房产付款计划 (payments received)
-    TFindFormDialog *FindFormDialog = nullptr;
     TKQQuery *QyFieldName = nullptr;
 
     const TMoneyQueryDesign &design() const { return m_design; }
-    QString FindCondition;
     QString OrderBy;
     RoundingRule Money;
 
     // Builds and runs the list statement, unless this region's list is shown.
-    void BuildSellMoneyQuery();
-    TSelectEmployeeForm *EmployeePicker();
+    void BuildSellMoneyQuery() { showRegionRows(false); }
 
 protected:
-    void FormShow() override;
-    void button_checkClick(QObject *sender) override;
-    void Print() override;
+    void readRows() override;
+    void searchTaken() override { OrderBy.clear(); }
+    bool completePrint(PrintRequest &p) override;
 
 private:
-    void makeLayout();
-    void regionChosen() override;
-    // The search dialog; false when it was cancelled.
-    bool runSearch();
-    void button_findClick();
-    void roomCardClick();
-    void planLineClick();
+    std::optional<RoomCardRequest> roomCard();
+    std::optional<ReceiptPlanLineRequest> planLine();
 
     const TMoneyQueryDesign &m_design;
-    TFieldsDataRef m_columns;
-    QString m_regionCondition;
-    QVariantList m_regionParams;
-    QString m_conditionRegion;
-    QString m_openedRegion;
-    LazyEmployeePicker m_employeePicker;
 };
 
 } // namespace velmora

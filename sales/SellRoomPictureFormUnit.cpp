@@ -42,8 +42,40 @@ namespace velmora {
 namespace {
 
 const QString kDb = QString::fromLatin1(kMainDatabaseName);
-const QString kFindCaption = QStringLiteral("查找条件：");
-const QString kProgram = QStringLiteral("房产销售销控图表资料");
+const QString kRoomsCaption = QStringLiteral("房产资料");
+const QString kRemindersCaption = QStringLiteral("房产事务提醒资料");
+
+// The reminders printed: their columns, then the audit columns, the print fields
+// date before name (verify, create, edit), the export name before date (verify, edit, create).
+QList<QPair<QString, QString>> reminderPrintColumns(bool exported)
+{
+    const char *const own[][2] = {{"STATUS", "提醒状态"},     {"AWAKE_ID", "提醒编号"},     {"AWAKE_DATE", "提醒日期"},
+                                  {"AWAKE_NAME", "提醒内容"}, {"AWAKE_RESULT", "处理结果"}, {"AWAKE_EMPLOYEE_NAME", "提醒人员"},
+                                  {"NOTE", "备注"}};
+    QList<QPair<QString, QString>> out;
+    for (const auto &c : own)
+        out.append({QLatin1String(c[0]), QString::fromUtf8(c[1])});
+    const QStringList stamps = exported ? QStringList{"VERIFY", "EDIT", "CREATE"} : QStringList{"VERIFY", "CREATE", "EDIT"};
+    const QStringList parts = exported ? QStringList{"_NAME", "_DATE"} : QStringList{"_DATE", "_NAME"};
+    for (const QString &stamp : stamps)
+        for (const QString &part : parts)
+            out.append({stamp + part, AuditCaption(stamp + part)});
+    return out;
+}
+TPrintFieldsArray reminderPrintFields()
+{
+    TPrintFieldsArray out;
+    for (const auto &[field, caption] : reminderPrintColumns(false))
+        out.append({field, caption, QStringLiteral("M"), false, true});
+    return out;
+}
+TExcelFieldArray reminderExportColumns()
+{
+    TExcelFieldArray out;
+    for (const auto &[field, caption] : reminderPrintColumns(true))
+        out.append({field, QString(), caption});
+    return out;
+}
 
 QToolButton *barButton(QWidget *parent, QHBoxLayout *bar, const char *name, const QString &caption)
 {
@@ -66,15 +98,7 @@ QString fieldText(Dataset *ds, const char *name)
 
 TSellRoomPictureForm::TSellRoomPictureForm(QWidget *owner) : TRegionTreeForm(owner)
 {
-    setObjectName(QStringLiteral("SellRoomPictureForm"));
-    setWindowTitle(QStringLiteral("房产销售销控图表窗口"));
-    FixSalesWindowSize(this);
-    for (QToolButton *b : {button_add, button_edit, button_delete, button_save, button_cancel})
-        setButtonVisible(b, false);
-    for (QToolButton *b : {button_check, Button_Other, button_First, button_Prior, button_next, button_Last})
-        setButtonVisible(b, true);
-    button_check->setText(QStringLiteral("审核"));
-    Button_Other->setText(QStringLiteral("设置"));
+    queryTools(true, true);
     // These follow the view shown and the reminder rights (FollowState), not the room dataset.
     DS->ButtonCheck = nullptr;
     DS->ButtonPrint = nullptr;
@@ -92,26 +116,44 @@ TSellRoomPictureForm::TSellRoomPictureForm(QWidget *owner) : TRegionTreeForm(own
     QyAwake->KQDS = DSAwake;
 
     buildLayout();
+    // The description is of the reminder list (the chart is no dataset): its
+    // columns, stored layout and printing; the search starts on the rooms.
+    TWindowDescription d{.Name = "SellRoomPictureForm",
+                         .Title = "房产销售销控图表窗口",
+                         .ProgramGroup = kSalesGroup,
+                         .Program = "房产销售销控图表资料",
+                         .Fields = AwakeFieldsData(),
+                         .GridLayoutForm = "SellClientRoomForm4",
+                         .GridLayoutTable = "SYS_EDIFICE_AWAKE_TABLE",
+                         .Checks = {UniqueCheck(QStringLiteral("SELECT AWAKE_ID FROM KQ_ROOM_AWAKE_TABLE WHERE "),
+                                                {{.FieldName = "AWAKE_ID", .KeyName = "AWAKE_ID", .DataType = "C"}},
+                                                QStringLiteral("AWAKE_ID"), QStringLiteral("提醒编号重复"))},
+                         .Print = {.PrintIndex = "EdificeFormAwake",
+                                   .TemplateTable = "SYS_PRINT_ROOM_TABLE",
+                                   .DesignCaption = "设置房屋事务提醒资料报表(单表报表模版)",
+                                   .MasterFields = reminderPrintFields(),
+                                   .MasterDataSetPath = "M,SellRoomPictureForm.QyAwake",
+                                   .ExportEnabled = true,
+                                   .ExportColumns = reminderExportColumns(),
+                                   .ExportSerialColumn = true},
+                         .PrintEmpty = true,
+                         .Tree = RegionTreePart(220),
+                         .Search = {.Caption = kRoomsCaption,
+                                    .AskAtShow = false,
+                                    .Pickers = [this](QString &value, QString &id, QString &field) {
+                                        if (field.trimmed().toUpper() == QLatin1String("STATUS") && !chartShown())
+                                            return; // reminder states come from their value list
+                                        SalesFindPopup(EmployeePicker(), value, id, field);
+                                    }}};
+    describe(d);
     makeReminderList();
 
-    ComposeName = kSalesGroup;
-    ProgramName = kProgram;
     readSettings();
     QyFieldName->OpenQuery();
     SeedRoomFieldTable(QyFieldName);
     buildRoomFindFields();
-
-    FindFormDialog = MakeFindDialog(this, QStringLiteral("房产资料"));
-    FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &field) {
-        if (field.trimmed().toUpper() == QLatin1String("STATUS") && !chartShown())
-            return; // reminder states come from their value list
-        SalesFindPopup(EmployeePicker(), value, id, field);
-    };
-    FindFormDialog->SetFieldsData(m_roomFields);
+    FindFormDialog = MakeSearchDialog(this, d.Search, m_roomFields);
     m_dialogHoldsRooms = true;
-
-    NodeRecordID = kRootRegionID;
-    NodeName = kRootCaption;
 
     setClickHandler(button_find, [this](QObject *) { button_findClick(); });
     setClickHandler(Button_Other, [this](QObject *) { Button_OtherClick(); });
@@ -131,18 +173,20 @@ TSellRoomPictureForm::TSellRoomPictureForm(QWidget *owner) : TRegionTreeForm(own
     connect(DSAwake, &DataSource::stateChanged, this, [this] { requestFollowState(); });
 }
 
+TDescribedWindow::Target TSellRoomPictureForm::describeTarget()
+{
+    Target t = TRegionTreeForm::describeTarget();
+    t.Query = QyAwake;
+    t.Update = nullptr;
+    t.Source = DSAwake;
+    t.Grid = DBGrid4;
+    return t;
+}
+
 // The reminders: the register's columns, compared on alias B.
 void TSellRoomPictureForm::makeReminderList()
 {
-    m_awakeFields = MakeFieldsData(AwakeFieldsData());
-    QyAwake->SetFieldsData(m_awakeFields);
-    QyAwake->SetCheckData({UniqueCheck(QStringLiteral("SELECT AWAKE_ID FROM KQ_ROOM_AWAKE_TABLE WHERE "),
-                                       {{.FieldName = "AWAKE_ID", .KeyName = "AWAKE_ID", .DataType = "C"}},
-                                       QStringLiteral("AWAKE_ID"), QStringLiteral("提醒编号重复"))});
-    QyAwake->DBNGride = DBGrid4;
-    DBGrid4->setDataSource(DSAwake);
-    DBGrid4->SetFieldsData(m_awakeFields);
-    DBGrid4->StoreLayoutUnder(QStringLiteral("SellClientRoomForm4"), QStringLiteral("SYS_EDIFICE_AWAKE_TABLE"));
+    m_awakeFields = describedFields();
     DBGrid4->SetColWidthChange = true;
     DBGrid4->OnApplyCellAttr = [this](TKQNDBGrid *, Field *, TCellCanvas &c, const TGridDrawState &s) {
         ColourAwakeRow(QyAwake, c, s);
@@ -179,7 +223,7 @@ void TSellRoomPictureForm::buildLayout()
     KQTreeView->setPalette(treePal);
     KQTreeView->setCursor(Qt::PointingHandCursor);
     KQ3DLabel1 = AddCaptionPanel(Panel1, right);
-    KQ3DLabel1->setCaption(kFindCaption);
+    KQ3DLabel1->setCaption(kSearchCaption);
     QWidget *labelPanel = KQ3DLabel1->parentWidget();
 
     Panes = new QStackedWidget(Panel1);
@@ -252,6 +296,8 @@ void TSellRoomPictureForm::buildLayout()
     DBGrid4 = new TKQNDBGrid(awake);
     DBGrid4->setObjectName(QStringLiteral("DBGrid4"));
     DBGrid4->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid4->setDataSource(DSAwake);
+    QyAwake->DBNGride = DBGrid4;
     QPalette awakePal = DBGrid4->palette();
     awakePal.setColor(QPalette::Base, QColor(bgrColor(0xDDFFDD)));
     DBGrid4->setPalette(awakePal);
@@ -328,13 +374,7 @@ void TSellRoomPictureForm::buildRoomFindFields()
         if (SharedRoomCaption(name))
             G().RoomFieldCaption.insert(name, setting.DisplayName);
     }
-    const char *const audit[][3] = {{"VERIFY_NAME", "审核人员", "C"}, {"VERIFY_DATE", "审核日期", "D"},
-                                    {"CREATE_NAME", "建档人员", "C"}, {"CREATE_DATE", "建档日期", "D"},
-                                    {"EDIT_NAME", "修改人员", "C"},   {"EDIT_DATE", "修改日期", "D"}};
-    for (const auto &a : audit)
-        cols.append({.FieldName = QLatin1String(a[0]), .Caption = QString::fromUtf8(a[1]), .DataType = QLatin1String(a[2]),
-                     .FindKind = QLatin1String(a[2]) == QLatin1String("D") ? QStringLiteral("D") : QStringLiteral("T"),
-                     .FindTable = alias});
+    cols << AuditSearchColumns(alias);
     m_roomFields = MakeFieldsData(cols);
 }
 
@@ -348,7 +388,7 @@ void TSellRoomPictureForm::FormShow()
     KQInitDataSourceInfo(DSAwake, ReminderRights);
     DSAwake->RightAdd = DSAwake->RightEdit = DSAwake->RightDelete = DSAwake->RightCheck = ReminderRights.Add;
     DSAwake->RightPrint = ReminderRights.Print;
-    KQ3DLabel1->setCaption(kFindCaption);
+    KQ3DLabel1->setCaption(kSearchCaption);
     chooseRootNode(); // the chart stays empty until a node is picked
     applyColumnSettings();
     m_creating = false;
@@ -402,7 +442,7 @@ void TSellRoomPictureForm::RefreshSellRoomPicture()
     HoverRow = HoverCol = SelectedRow = SelectedCol = SelectedIndex = -1;
     m_cells.clear();
     const QList<TRoomCellBlock> blocks =
-        ReadChartBlocks(kDb, {NodeRecordID, NodeName, RoomFindCondition}, m_statusColors);
+        ReadChartBlocks(kDb, {RegionID, RegionName, RoomFindCondition}, m_statusColors);
     m_cells.place(blocks, KQStrGrid1->columnCount(), G().BrowseColor);
     // The table grows with the rooms: as many rows as the blocks take, at least 100.
     KQStrGrid1->setRowCount(qMax(kChartMinRows, m_cells.layout().RowsUsed));
@@ -411,15 +451,11 @@ void TSellRoomPictureForm::RefreshSellRoomPicture()
 
 void TSellRoomPictureForm::Button_OtherClick()
 {
-    TSetRoomPictureForm dialog(this);
-    dialog.setValues(KQStrGrid1->columnCount(), ChartSettings.ColWidth);
     ChartSettings.ColCount = KQStrGrid1->columnCount();
-    ForceFocus(&dialog);
-    if (DialogRunner::exec(&dialog) != QDialog::Accepted)
+    const std::optional<TChartSettings> stored = AskChartSettings(this, ChartSettings.ColCount, ChartSettings.ColWidth);
+    if (!stored || *stored == ChartSettings)
         return;
-    if (dialog.Stored == ChartSettings)
-        return;
-    ChartSettings = dialog.Stored;
+    ChartSettings = *stored;
     applyColumnSettings();
     RefreshSellRoomPicture();
 }
@@ -611,12 +647,6 @@ void TSellRoomPictureForm::roomRemindersClick()
 
 // ---------------------------------------------------------------- tree, views and search
 
-void TSellRoomPictureForm::keepRegionNode(const QString &id, const QString &name)
-{
-    NodeRecordID = id;
-    NodeName = name;
-}
-
 void TSellRoomPictureForm::regionChosen()
 {
     RefreshSellRoomPicture();
@@ -625,9 +655,9 @@ void TSellRoomPictureForm::regionChosen()
 
 void TSellRoomPictureForm::switchView(bool chart)
 {
-    FindFormDialog->Caption = chart ? QStringLiteral("房产资料") : QStringLiteral("房产事务提醒资料");
-    KQ3DLabel1->setCaption(chart ? m_roomFindText.isEmpty() ? kFindCaption : m_roomFindText
-                                 : m_awakeFindText.isEmpty() ? kFindCaption : m_awakeFindText);
+    FindFormDialog->Caption = chart ? kRoomsCaption : kRemindersCaption;
+    KQ3DLabel1->setCaption(chart ? m_roomFindText.isEmpty() ? kSearchCaption : m_roomFindText
+                                 : m_awakeFindText.isEmpty() ? kSearchCaption : m_awakeFindText);
     hideRoomButton();
     if (chart) {
         Panes->setCurrentIndex(0);
@@ -652,21 +682,21 @@ void TSellRoomPictureForm::button_findClick()
         FindFormDialog->SetFieldsData(m_awakeFields); // every reminder search starts empty
         m_dialogHoldsRooms = false;
     }
-    FindFormDialog->Caption = chart ? QStringLiteral("房产资料") : QStringLiteral("房产事务提醒资料");
+    FindFormDialog->Caption = chart ? kRoomsCaption : kRemindersCaption;
     FindFormDialog->AllDataSQL = chart ? QStringLiteral("SELECT B.* FROM KQ_ROOM_TABLE B")
                                        : QStringLiteral("SELECT B.* FROM KQ_ROOM_AWAKE_TABLE B");
-    if (!FindFormDialog->Execute())
+    const std::optional<TSearchResult> search = AskSearch(FindFormDialog);
+    if (!search)
         return;
-    const QString condition = FindFormDialog->ChosenCondition();
-    const QString text = FindFormDialog->ChosenText();
-    KQ3DLabel1->setCaption(kFindCaption + text);
+    const QString &condition = search->Condition;
+    KQ3DLabel1->setCaption(search->Caption);
     if (chart) {
-        m_roomFindText = kFindCaption + text;
+        m_roomFindText = search->Caption;
         RoomFindCondition = condition;
         Query->CloseQuery();
         RefreshSellRoomPicture();
     } else {
-        m_awakeFindText = kFindCaption + text;
+        m_awakeFindText = search->Caption;
         m_awakeFindCondition = condition;
         m_awakeNodeID = QStringLiteral("G");
         BuildRoomAwakeQuery();
@@ -679,18 +709,11 @@ void TSellRoomPictureForm::BuildRoomAwakeQuery()
 {
     if (chartShown())
         return;
-    if (QyAwake->active() && m_awakeNodeID == NodeRecordID)
+    if (QyAwake->active() && m_awakeNodeID == RegionID)
         return;
-    m_awakeNodeID = NodeRecordID;
-    QString region;
-    QVariantList params;
-    if (NodeRecordID != kRootRegionID) {
-        region = QStringLiteral("SUBSTR(B.REGION_RECORD_ID,1,%1) = :KQ_REGION").arg(NodeRecordID.size());
-        params << NodeRecordID;
-    } else if (regionRightsApply()) {
-        region = ProjectRightsCondition(ProjectOfRegion(QStringLiteral("B.REGION_RECORD_ID")), QStringLiteral(":KQ_REGION"));
-        params << G().CurrentUserID;
-    }
+    m_awakeNodeID = RegionID;
+    const DrillSql where = regionCondition(QStringLiteral("B.REGION_RECORD_ID"));
+    const QString &region = where.sql;
     QString sql = QStringLiteral("SELECT  B.* FROM KQ_ROOM_AWAKE_TABLE B");
     if (!region.isEmpty() && !m_awakeFindCondition.isEmpty())
         sql += QStringLiteral("  WHERE ") + region + QStringLiteral(" AND ") + m_awakeFindCondition;
@@ -698,8 +721,8 @@ void TSellRoomPictureForm::BuildRoomAwakeQuery()
         sql += QStringLiteral("  WHERE ") + region + m_awakeFindCondition;
     QyAwake->CloseQuery();
     QyAwake->setSql({sql, QStringLiteral(" ORDER BY AWAKE_DATE,AWAKE_ID")});
-    if (!params.isEmpty())
-        QyAwake->setParam(QStringLiteral("KQ_REGION"), params.first());
+    for (const auto &p : where.params)
+        QyAwake->setParam(p.first, p.second);
     QyAwake->OpenQuery();
 }
 
@@ -744,47 +767,18 @@ void TSellRoomPictureForm::awakeEditClick()
                                .Rights = ReminderRights,
                                .EmployeePicker = EmployeePicker(),
                                .RegionRoomPicker = RegionRoomPicker(),
-                               .CurrentRegionID = NodeRecordID,
+                               .CurrentRegionID = RegionID,
                                .PrintDataSetPath = QStringLiteral("M,SellRoomPictureForm.QyAwake")},
                {.LockedButton = SpeedButton8});
     QyAwake->SetFieldsData(m_awakeFields);
 }
 
-void TSellRoomPictureForm::Print()
+bool TSellRoomPictureForm::completePrint(PrintRequest &p)
 {
     if (chartShown())
-        return; // the chart itself is never printed
-    const char *const fields[][2] = {
-        {"STATUS", "提醒状态"},      {"AWAKE_ID", "提醒编号"},   {"AWAKE_DATE", "提醒日期"},  {"AWAKE_NAME", "提醒内容"},
-        {"AWAKE_RESULT", "处理结果"}, {"AWAKE_EMPLOYEE_NAME", "提醒人员"}, {"NOTE", "备注"},
-        {"VERIFY_DATE", "审核日期"}, {"VERIFY_NAME", "审核人员"}, {"CREATE_DATE", "建档日期"}, {"CREATE_NAME", "建档人员"},
-        {"EDIT_DATE", "修改日期"},   {"EDIT_NAME", "修改人员"}};
-    const char *const exported[][2] = {
-        {"STATUS", "提醒状态"},      {"AWAKE_ID", "提醒编号"},   {"AWAKE_DATE", "提醒日期"},  {"AWAKE_NAME", "提醒内容"},
-        {"AWAKE_RESULT", "处理结果"}, {"AWAKE_EMPLOYEE_NAME", "提醒人员"}, {"NOTE", "备注"},
-        {"VERIFY_NAME", "审核人员"}, {"VERIFY_DATE", "审核日期"}, {"EDIT_NAME", "修改人员"}, {"EDIT_DATE", "修改日期"},
-        {"CREATE_NAME", "建档人员"}, {"CREATE_DATE", "建档日期"}};
-    PrintRequest p;
-    p.PrintIndex = QStringLiteral("EdificeFormAwake");
-    p.TemplateTable = QStringLiteral("SYS_PRINT_ROOM_TABLE");
-    p.TemplateKind = 1;
-    p.DesignCaption = QStringLiteral("设置房屋事务提醒资料报表(单表报表模版)");
-    p.MasterDataSetPath = QStringLiteral("M,SellRoomPictureForm.QyAwake");
-    for (const auto &f : fields)
-        p.MasterFields.append({QLatin1String(f[0]), QString::fromUtf8(f[1]), QStringLiteral("M"), false, true});
-    p.BookmarkDataSet = QyAwake;
-    p.ExportEnabled = true;
-    p.ExportDataSet = QyAwake;
-    p.ExportSerialColumn = true;
-    p.ExportReportName = NodeRecordID == kRootRegionID ? QStringLiteral("房屋事务提醒资料") : QStringLiteral("房屋资料");
-    for (const auto &f : exported)
-        p.ExportColumns.append({QLatin1String(f[0]), QString(), QString::fromUtf8(f[1])});
-    OpenPrintEntry(this, p, {.LockedButton = button_print});
-}
-
-TSelectEmployeeForm *TSellRoomPictureForm::EmployeePicker()
-{
-    return m_employeePicker.get();
+        return false; // the chart itself is never printed
+    p.ExportReportName = RegionID == kRootRegionID ? QStringLiteral("房屋事务提醒资料") : QStringLiteral("房屋资料");
+    return true;
 }
 
 TSelectRegionRoomForm *TSellRoomPictureForm::RegionRoomPicker()

@@ -36,8 +36,7 @@ public:
     explicit TSellRoomPictureForm(QWidget *owner = nullptr);
     ~TSellRoomPictureForm() override;
 
-    // ---- controls
-    TKQ3DLabel *KQ3DLabel1 = nullptr;  // the search conditions
+    // ---- controls (KQ3DLabel1: the search conditions)
     QStackedWidget *Panes = nullptr;
     TKQStrGrid *KQStrGrid1 = nullptr;  // the chart
     TKQButton *RoomButton = nullptr;   // over the hovered room
@@ -49,7 +48,6 @@ public:
     QToolButton *SpeedButton8 = nullptr;    // 事务提醒编辑
     QRadioButton *RadioButton2 = nullptr;   // 显示房产项目销控图
     QRadioButton *RadioButton4 = nullptr;   // 显示编辑事务提醒资料
-    TFindFormDialog *FindFormDialog = nullptr;
 
     // ---- datasets (Query is the room dataset of the navigation buttons; it is never opened)
     TKQQuery *QyAwake = nullptr;
@@ -59,8 +57,6 @@ public:
     // ---- state
     TUserRights ReminderRights;
     TChartSettings ChartSettings;  // the user's stored settings; 0 = not set
-    QString NodeRecordID;
-    QString NodeName;
     QString RoomFindCondition;
     QString StatusRightsCondition;
     QStringList PermittedStatuses;
@@ -76,7 +72,6 @@ public:
     void BuildRoomAwakeQuery();
     // The settings dialog; the chart follows changed settings.
     void Button_OtherClick();
-    TSelectEmployeeForm *EmployeePicker();
     TSelectRegionRoomForm *RegionRoomPicker();
 
 protected:
@@ -84,7 +79,9 @@ protected:
     void FollowState() override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     void button_checkClick(QObject *sender) override;
-    void Print() override;
+    // The reminder list is the described dataset.
+    Target describeTarget() override;
+    bool completePrint(PrintRequest &p) override;
 
 private:
     void buildLayout();
@@ -93,7 +90,6 @@ private:
     void readStatusRights();
     void buildRoomFindFields();
     void regionChosen() override;
-    void keepRegionNode(const QString &id, const QString &name) override;
     void switchView(bool chart);
     void button_findClick();
     void mouseEnterCell(int col, int row);
@@ -120,7 +116,6 @@ private:
     QString m_awakeFindCondition;
     QString m_awakeNodeID;
     bool m_dialogHoldsRooms = false;
-    LazyEmployeePicker m_employeePicker;
     QPointer<TSelectRegionRoomForm> m_regionRoomPicker;
 };
 

@@ -60,4 +60,14 @@ void TSetRoomPictureForm::OkClick()
     CloseWithResult(QDialog::Accepted);
 }
 
+std::optional<TChartSettings> AskChartSettings(QWidget *owner, int colCount, int colWidth)
+{
+    TSetRoomPictureForm dialog(owner);
+    dialog.setValues(colCount, colWidth);
+    ForceFocus(&dialog);
+    if (DialogRunner::exec(&dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.Stored;
+}
+
 } // namespace velmora

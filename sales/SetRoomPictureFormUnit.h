@@ -4,6 +4,8 @@
 #include "OkCloseDialogUnit.h"
 #include "SellRoomChartUnit.h"
 
+#include <optional>
+
 namespace velmora {
 
 class TKQEdit;
@@ -25,5 +27,9 @@ protected:
     void FormShow() override;
     void OkClick() override;
 };
+
+// Shows the dialog on `colCount` rooms per row and `colWidth`: the settings stored
+// with OK, nullopt when it was closed.
+std::optional<TChartSettings> AskChartSettings(QWidget *owner, int colCount, int colWidth);
 
 } // namespace velmora

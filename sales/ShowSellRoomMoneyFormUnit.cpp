@@ -7,6 +7,7 @@
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "MoneyQueryDesign.h"
+#include "SalesWindowParts.h"
 #include "WindowKinds.h"
 #include "WindowOpener.h"
 #include "WindowRegistry.h"
@@ -23,22 +24,21 @@ TShowSellRoomMoneyForm::TShowSellRoomMoneyForm(QWidget *owner) : TKQAppPopForm(o
     resize(900, 560);
     for (QPushButton *b : {button_add, button_edit, button_delete, button_save, button_cancel, button_find, button_Ok})
         b->hide();
-    auto *heading = new QHBoxLayout(Panel3);
-    heading->setContentsMargins(5, 2, 5, 2);
-    KQ3DLabel1 = new TKQ3DLabel(Panel3);
-    KQ3DLabel1->setObjectName(QStringLiteral("KQ3DLabel1"));
-    KQ3DLabel1->setAlignment(Qt::AlignCenter);
-    heading->addWidget(KQ3DLabel1);
+    KQ3DLabel1 = AddHeading(Panel3);
 
+    // The columns, colours and printing of the payments-received window, under a
+    // layout and a print key of its own.
     const TMoneyQueryDesign &design = SellRoomMoneyDesign();
-    m_columns = MakeFieldsData(design.Columns(false));
-    PrepareMoneyQuery(Query, m_columns);
-    Query->SetFieldsData(m_columns);
-    DBGrid->SetFieldsData(m_columns);
-    DBGrid->StoreLayoutUnder(QStringLiteral("ShowSellRoomMoneyForm"), QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE"));
+    TWindowDescription d{.Fields = design.Columns(false),
+                         .GridLayoutForm = "ShowSellRoomMoneyForm",
+                         .GridLayoutTable = "KQ_SHOW_ROOM_MONEY_TABLE",
+                         .Print = MoneyQueryDescription(design, false).Print,
+                         .PrintEmpty = true};
+    d.Print.PrintIndex = QStringLiteral("ShowSellRoomMoneyForm");
+    describe(d);
+    PrepareMoneyQuery(Query, describedFields());
     DBGrid->SetColWidthChange = true;
     ColourMoneyRows(DBGrid, Query, design);
-    setClickHandler(Button_Print, [this](QObject *) { Print(); });
 }
 
 void TShowSellRoomMoneyForm::takeRequest(const DrillListRequest &request)
@@ -82,15 +82,13 @@ void TShowSellRoomMoneyForm::FormShow()
     Query->OpenQuery();
 }
 
-void TShowSellRoomMoneyForm::Print()
+bool TShowSellRoomMoneyForm::completePrint(PrintRequest &p)
 {
     if (!Rights.Print)
-        return;
-    const TMoneyQueryDesign &design = SellRoomMoneyDesign();
-    OpenPrintEntry(this,
-                   MoneyPrintRequest(design, Query, DBGrid, QStringLiteral("ShowSellRoomMoneyForm"),
-                                     Title + design.ExportReportName),
-                   {.LockedButton = Button_Print});
+        return false;
+    CompleteMoneyPrint(SellRoomMoneyDesign(), DBGrid, p);
+    p.ExportReportName = Title + p.ExportReportName;
+    return true;
 }
 
 VELMORA_REGISTER_KIND(kinds::ShowSellRoomMoney, TShowSellRoomMoneyForm);

@@ -28,9 +28,7 @@ public:
 protected:
     void FormShow() override;
 
-private:
-    void Print();
-    TFieldsDataRef m_columns;
+    bool completePrint(PrintRequest &p) override;
 };
 
 } // namespace velmora

@@ -8,6 +8,7 @@
 #include "KQFindFormUnit.h"
 #include "ListPreview.h"
 #include "ListReport.h"
+#include "RequestStandIn.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "KQTreeViewUnit.h"
@@ -20,6 +21,7 @@
 
 #include <QDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <memory>
 #include <tuple>
 
@@ -109,6 +111,30 @@ QStringList column(TKQQuery *q, const QString &field)
     for (q->first(); !q->eof(); q->next())
         out << q->fieldByName(field)->asString().trimmed();
     q->first();
+    return out;
+}
+
+// What the print button handed the print entry form (nothing: none was opened).
+std::optional<PrintRequest> printed(QWidget *w, const QString &button)
+{
+    registerRequestStandIn(QString(kinds::PrintEntry));
+    std::optional<PrintRequest> request;
+    DialogRunner::push([&](QDialog *d) {
+        if (auto *standIn = dynamic_cast<RequestStandIn *>(d))
+            request = standIn->Print;
+        return int(QDialog::Accepted);
+    });
+    click(w, button);
+    WindowRegistry::remove(QString(kinds::PrintEntry));
+    DialogRunner::clear();
+    return request;
+}
+
+QStringList exportSums(const PrintRequest &p)
+{
+    QStringList out;
+    for (const TExcelFieldName &c : p.ExportSums)
+        out << c.FieldName;
     return out;
 }
 
@@ -290,6 +316,146 @@ private slots:
         QCOMPARE(open(quoted, {}), std::make_tuple(QStringList{"P3"}, QString("400.00"), false));
         QCOMPARE(open({}, {}), std::make_tuple(QStringList{"P3", "P2", "P1"}, QString("700.00"), false));
         QVERIFY(prompts().texts().isEmpty());
+    }
+
+    // The print request of each window: its key, template table and designer
+    // caption, every print field, the exported columns up to the note and the
+    // sum line under the amount; an empty list is handed on too (the entry form's
+    // preview says so).
+    void printRequest_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("designCaption");
+        QTest::addColumn<int>("printFields");
+        QTest::addColumn<int>("exported");
+        QTest::addColumn<int>("totalCell");
+        QTest::newRow("receipts") << 0 << "SellRoomMoneyForm" << "设置房产销售已收款资料报表(单表报表模版)" << 18 << 12 << 8;
+        QTest::newRow("fees") << 1 << "SellCommissionMoney" << "设置房产销售代办费资料报表(单表报表模版)" << 14 << 8 << 6;
+        QTest::newRow("fees paid") << 2 << "PayCommissionMoney" << "设置房产销售已收代办费用资料报表(单表报表模版)" << 17 << 11 << 7;
+    }
+    void printRequest()
+    {
+        QFETCH(int, window);
+        QFETCH(QString, key);
+        QFETCH(QString, designCaption);
+        QFETCH(int, printFields);
+        QFETCH(int, exported);
+        QFETCH(int, totalCell);
+        WindowDb db(Backend::SQLite);
+        signIn();
+        addProject();
+        addReceipt("R1", "P1", "2026-03-01", "100.25");
+        runSql(kDb, "INSERT INTO KQ_ROOM_COMMISSION_MONEY_TABLE (ROOM_RECORD_ID, COMMISSION_NAME, COMMISSION_MONEY, STATUS) "
+                    "VALUES ('R1', '契税', '100.25', '未审核')");
+        runSql(kDb, "INSERT INTO KQ_ROOM_COMMISSION_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_COMMISSION_MONEY, "
+                    "STATUS) VALUES ('R1', 'C1', '100.25', '未审核')");
+        const TMoneyQueryDesign &design = window == 0   ? SellRoomMoneyDesign()
+                                          : window == 1 ? SellCommissionMoneyDesign()
+                                                        : PayCommissionMoneyDesign();
+        for (const bool allData : {true, false}) {
+            allData ? searchAllData() : searchCancelled();
+            chooseNext(1);
+            TSellMoneyQueryForm f(nullptr, design);
+            showWindow(&f);
+            QCOMPARE(f.Query->recordCount(), allData ? 1 : 0);
+            const std::optional<PrintRequest> p = printed(&f, "button_print");
+            QVERIFY(p);
+            QCOMPARE(p->PrintIndex, key);
+            QCOMPARE(p->TemplateTable, QString("SYS_PRINT_ROOM_MONEY_TABLE"));
+            QCOMPARE(p->DesignCaption, designCaption);
+            QCOMPARE(p->MasterFields.size(), printFields);
+            QCOMPARE(p->MasterFields.first().FieldName, QString("STATUS"));
+            QCOMPARE(p->ExportColumns.size(), exported);
+            QCOMPARE(p->ExportColumns.last().FieldName, QString("NOTE"));
+            QCOMPARE(p->BookmarkDataSet.data(), static_cast<Dataset *>(f.Query));
+            QVERIFY(p->ExportEnabled && p->ExportSerialColumn);
+            QStringList sums(totalCell + 1, QString());
+            sums[totalCell - 1] = "合计:";
+            sums[totalCell] = allData ? "100.25" : "0";
+            QCOMPARE(exportSums(*p), sums);
+        }
+        QVERIFY(prompts().texts().isEmpty());
+    }
+
+    // The receipts behind a statistics row print under their own key, titled by
+    // the row; without the print right nothing is printed.
+    void receiptListPrint()
+    {
+        WindowDb db(Backend::SQLite);
+        signIn();
+        addProject();
+        addReceipt("R1", "P1", "2026-03-01", "100.00");
+        for (const bool may : {true, false}) {
+            TUserRights rights;
+            rights.Print = may;
+            std::optional<PrintRequest> p;
+            bool opened = false;
+            DialogRunner::push([&](QDialog *d) {
+                auto *w = static_cast<TShowSellRoomMoneyForm *>(d);
+                d->show();
+                w->Button_Print->setEnabled(true); // as a key press would reach it
+                opened = true;
+                p = printed(w, "Button_Print");
+                return int(QDialog::Rejected);
+            });
+            chooseNext(1);
+            OpenWindow(kinds::ShowSellRoomMoney, nullptr, DrillListRequest{.Title = "河畔花园", .Rights = rights});
+            QVERIFY(opened);
+            QCOMPARE(bool(p), may);
+            if (p) {
+                QCOMPARE(p->PrintIndex, QString("ShowSellRoomMoneyForm"));
+                QCOMPARE(p->ExportReportName, QString("河畔花园房产销售已收款资料报表"));
+                QCOMPARE(p->ExportColumns.size(), 12);
+            }
+        }
+    }
+
+    // Project rights: at the root a user who may see only some projects lists only
+    // their receipts and sees only their projects in the tree; the manage right and
+    // the system user see every project.
+    void projectScope_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<bool>("manage");
+        QTest::addColumn<QStringList>("listed");
+        struct Case {
+            const char *name;
+            bool admin, manage;
+            QStringList listed;
+        };
+        const QList<Case> cases{{"own projects", false, false, {"P1"}},
+                                {"manage right", false, true, {"P1", "P2"}},
+                                {"system user", true, false, {"P1", "P2"}}};
+        addBackendCases(cases, [](QTestData &row, const Case &c) { row << c.admin << c.manage << c.listed; });
+    }
+    void projectScope()
+    {
+        QFETCH(int, backend);
+        QFETCH(bool, admin);
+        QFETCH(bool, manage);
+        QFETCH(QStringList, listed);
+        WindowDb db{Backend(backend)};
+        addUser(kDb, "U02", "李四", "-", admin);
+        grant(kDb, "U02", 1, 6, Grant{.browse = true, .print = true, .verify = true, .currency = manage});
+        logIn(kDb, "U02");
+        addProject();
+        addRegion("002", "G001", "山景苑", 2, "项目");
+        addRoom("R3", "002", "301", "SS2007000003");
+        addReceipt("R1", "P1", "2026-03-01", "100.00");
+        addReceipt("R3", "P2", "2026-03-02", "200.00");
+        runSql(kDb, "INSERT INTO SYS_USER_REGION_RIGHT_TABLE (USE_ID, REGION_RECORD_ID) VALUES ('U02', '001')");
+        G().RegionRightsEnabled = true;
+        auto restore = qScopeGuard([] { G().RegionRightsEnabled = false; });
+        auto f = openReceipts();
+        QCOMPARE(column(f->Query, "PAY_RECORD_ID"), listed);
+        f->KQTreeView->rootNode()->setExpanded(true);
+        QStringList projects;
+        for (int i = 0; i < f->KQTreeView->rootNode()->childCount(); ++i)
+            projects << f->KQTreeView->GetNodeName(f->KQTreeView->rootNode()->child(i));
+        const QStringList visible = listed.size() == 1 ? QStringList{"河畔花园"} : QStringList{"河畔花园", "山景苑"};
+        QCOMPARE(projects, visible);
     }
 
     // Printing without the print entry form: the list report of the exported columns.

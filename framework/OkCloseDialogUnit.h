@@ -1,7 +1,8 @@
 #pragma once
-// The small modal dialogs of the register: their controls above a bar of OK and
-// close. OK is the dialog's cancel button, so Esc presses it and its checks run;
-// close ends with the cancel result. The helper gives Enter navigation.
+// The small modal dialogs (the status chooser, the register's settings): their
+// controls above a bar of OK and close. OK is the dialog's cancel button, so Esc
+// presses it and its checks run; close ends with the cancel result. The helper
+// gives Enter navigation.
 #include "KQBaseFormUnit.h"
 
 class QLayout;
