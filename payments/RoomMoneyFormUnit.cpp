@@ -69,6 +69,7 @@ TRoomMoneyForm::TRoomMoneyForm(QWidget *owner, const QString &formName, const QS
     // The fields in the order of their descriptors (prints and exports follow it).
     Query->setHandler(DatasetEvent::AfterOpen, [this](Dataset *) { ArrangeFields(); });
 
+    setClickHandler(Button_Print, [this](QObject *) { PrintMoney(); });
     // No search in these windows.
     button_find->hide();
     StandardButtons.Find = nullptr;
@@ -358,13 +359,27 @@ void TRoomMoneyForm::ArrangeBar(const QList<QPushButton *> &buttons)
 
 QColor TRoomMoneyForm::Bgr(unsigned value) { return QColor(bgrColor(value)); }
 
-void TRoomMoneyForm::PrintMoney(PrintRequest p)
+TDescribedWindow::Target TRoomMoneyForm::describeTarget()
+{
+    Target t = TKQAppPopForm::describeTarget();
+    t.PrintButton = nullptr;
+    return t;
+}
+
+bool TRoomMoneyForm::completePrint(PrintRequest &p)
+{
+    p.ExportEnabled = true;
+    p.ExportSerialColumn = true;
+    return true;
+}
+
+void TRoomMoneyForm::PrintMoney()
 {
     if (!Query->active())
         throw AbortError();
-    p.ExportEnabled = true;
-    p.ExportSerialColumn = true;
-    p.ExportDataSet = Query;
+    const PrintRequest p = describedPrint();
+    if (p.PrintIndex.isEmpty())
+        return;
     if (WindowRegistry::has(kinds::PrintEntry)) {
         OpenPrintEntry(this, p);
         return;

@@ -95,9 +95,15 @@ protected:
     void ColourRows(RowColour rule);
     // A row colour as the settings write it ($00BBGGRR).
     static QColor Bgr(unsigned value);
-    // Prints the window's rows through the print entry form (exported with a
-    // serial column), or, while there is none, as a list.
-    void PrintMoney(PrintRequest print);
+    // The print button: the description's request (completePrint adds the
+    // window's own fields) through the print entry form, or, while there is none,
+    // the window's rows as a list.
+    void PrintMoney();
+    // The family's own fields of every print: exported, with a serial column. A
+    // window's completePrint starts with it.
+    bool completePrint(PrintRequest &p) override;
+    // The print button is PrintMoney's, not the description's default.
+    Target describeTarget() override;
 
     // The query's fields in the order of its descriptors (after each open).
     void ArrangeFields();

@@ -63,7 +63,6 @@ TRoomPaymentForm::TRoomPaymentForm(QWidget *owner, const QString &formName, cons
         Query->fieldByName(QStringLiteral("ROOM_ADD"))->setAsString(roomAdd());
     });
     UseVerifyButton();
-    setClickHandler(Button_Print, [this](QObject *) { PrintPayMoneyBill(); });
     makeBar();
 
     // Row colours: an unverified payment, and in the room's list a receipt of a plan line.
@@ -320,9 +319,9 @@ void TRoomPaymentForm::openPlanLine()
                {.LockedButton = Button_Plan, .Foreground = false});
 }
 
-void TRoomPaymentForm::PrintPayMoneyBill()
+bool TRoomPaymentForm::completePrint(PrintRequest &p)
 {
-    PrintRequest p = describedPrint();
+    TRoomMoneyForm::completePrint(p);
     const QString current = RowText(Query, QStringLiteral("ROOM_ADD"));
     p.ExportTitle = {{.FieldName = current}};
     const QString footer = DBGrid->FooterText(moneyField());
@@ -333,7 +332,7 @@ void TRoomPaymentForm::PrintPayMoneyBill()
         p.ExportReportName = planWindow() ? current + QStringLiteral("房产销售收款单据") : QStringLiteral("房产销售收款单据");
         p.ExportSums = ExportSumsRow({QString(), QString(), QString(), QStringLiteral("合计:"), footer});
     }
-    PrintMoney(p);
+    return true;
 }
 
 // ---------------------------------------------------------------- the windows

@@ -40,7 +40,8 @@ public:
     QPushButton *Button_Plan = nullptr;          // "房产付款计划": the plan line of a receipt (room receipts)
     QPushButton *button1_first = nullptr, *button1_prior = nullptr, *button1_next = nullptr, *button1_last = nullptr;
 
-    void PrintPayMoneyBill();
+    // The room's caption, the report name and the sums row of the print.
+    bool completePrint(PrintRequest &p) override;
     bool SelectPayEmployeeName();
 
 protected:

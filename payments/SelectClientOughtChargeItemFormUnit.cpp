@@ -144,7 +144,13 @@ TSelectClientOughtChargeItemForm::TSelectClientOughtChargeItemForm(QWidget *owne
                           {.FieldName = "CHARGE_OWE_MONEY", .Name = "KQDBEdit_CHARGE_OWE_MONEY", .MaxLength = money,
                            .LabelColor = worked, .Into = Into(KQDBEdit_CHARGE_OWE_MONEY)},
                           {.FieldName = "NOTE", .Name = "KQDBEdit_NOTE", .Into = Into(KQDBEdit_NOTE)}},
-              .Across = 4});
+              .Across = 4,
+              .Print = {.PrintIndex = "SelectOughtChargeItem",
+                        .TemplateTable = "SYS_PRINT_COMMISSION_MONEY_TABLE",
+                        .TemplateKind = 2,
+                        .ExportEnabled = true,
+                        .ExportReportName = "房产销售付款计划",
+                        .ExportSerialColumn = true}});
 
     // The search condition under the grid.
     Label2 = new QLabel(this);
@@ -431,8 +437,6 @@ void TSelectClientOughtChargeItemForm::printClick()
         ShowPromptMsg(QStringLiteral("没有数据，不能打印"));
         return;
     }
-    // The room as the window's title names it: its address already ends with the room number.
-    const QString room = roomText("ROOM_ADD") + QLatin1Char(' ') + roomText("CLIENT_NAME");
     if (!WindowRegistry::has(kinds::PrintEntry)) {
         QList<ListReport::Column> columns;
         for (const TFieldsData &f : *describedFields())
@@ -442,16 +446,23 @@ void TSelectClientOughtChargeItemForm::printClick()
                                 .summary = kMoneyColumns.contains(f.FieldName) ? QStringLiteral("@Sum") : QString()});
         Query->disableControls();
         ShowListPreview(this, objectName() + QStringLiteral(".QuickRep1"), G().CompanyName,
-                        (QStringLiteral("房产销售付款计划\n") + room).trimmed(), columns,
+                        (QStringLiteral("房产销售付款计划\n") + roomCaption()).trimmed(), columns,
                         std::make_unique<DatasetRows>(Query, true));
         Query->enableControls();
         return;
     }
+    printDescribed();
+}
+
+// The room as the window's title names it: its address already ends with the room number.
+QString TSelectClientOughtChargeItemForm::roomCaption() const
+{
+    return roomText("ROOM_ADD") + QLatin1Char(' ') + roomText("CLIENT_NAME");
+}
+
+bool TSelectClientOughtChargeItemForm::completePrint(PrintRequest &p)
+{
     // The plan's own columns as detail fields, then the room's print fields as master ones.
-    PrintRequest p;
-    p.PrintIndex = QStringLiteral("SelectOughtChargeItem");
-    p.TemplateTable = QStringLiteral("SYS_PRINT_COMMISSION_MONEY_TABLE");
-    p.TemplateKind = 2;
     for (const TFieldsData &f : *describedFields())
         if (f.Visible) {
             p.DetailFields.append({.FieldName = f.FieldName, .Caption = f.Caption, .DataSet = QStringLiteral("D"),
@@ -466,13 +477,8 @@ void TSelectClientOughtChargeItemForm::printClick()
         p.DetailFields.append(f);
     }
     p.MasterDataSetPath = MasterDataSetPath;
-    p.BookmarkDataSet = Query;
-    p.ExportEnabled = true;
-    p.ExportDataSet = Query;
-    p.ExportReportName = QStringLiteral("房产销售付款计划");
-    p.ExportSerialColumn = true;
-    p.ExportTitle = {{.FieldName = room, .Caption = QStringLiteral("房产位置")}};
-    OpenPrintEntry(this, p, {.LockedButton = Button_Print});
+    p.ExportTitle = {{.FieldName = roomCaption(), .Caption = QStringLiteral("房产位置")}};
+    return true;
 }
 
 void TSelectClientOughtChargeItemForm::moveRoom(int step)

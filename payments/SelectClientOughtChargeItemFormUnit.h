@@ -86,6 +86,9 @@ private:
     void findClick();
     void checkClick();
     void printClick();
+    // The plan's columns with the room's print fields, the sums row and the room's caption.
+    bool completePrint(PrintRequest &p) override;
+    QString roomCaption() const;
     void moveRoom(int step);
     void payClick();
     void calculateClick();

@@ -96,7 +96,6 @@ TSelectRoomClientCommissionForm::TSelectRoomClientCommissionForm(QWidget *owner)
     });
 
     UseVerifyButton();
-    setClickHandler(Button_Print, [this](QObject *) { PrintRoomCommission(); });
     ArrangeBar({button_add, button_edit, button_delete, button_save, button_cancel, button_Ok, Button_Print, button_close});
     ColourRows([this](int row) -> RowColours {
         if (Query->fieldByName(QStringLiteral("STATUS"))->valueAt(row).toString().trimmed() == kUnverified)
@@ -135,14 +134,14 @@ void TSelectRoomClientCommissionForm::button_saveClick(QObject *sender)
 
 void TSelectRoomClientCommissionForm::button_OkClick(QObject *) { VerifyCurrent(kTable, kKey, true); }
 
-void TSelectRoomClientCommissionForm::PrintRoomCommission()
+bool TSelectRoomClientCommissionForm::completePrint(PrintRequest &p)
 {
-    PrintRequest p = describedPrint();
+    TRoomMoneyForm::completePrint(p);
     const QString room = RowText(RoomDataSet, QStringLiteral("ROOM_ADD"));
     p.ExportReportName = room + QStringLiteral("房产代办费用资料");
     p.ExportTitle = {{.FieldName = room}};
     p.ExportSums = ExportSumsRow({QStringLiteral("合计:"), DBGrid->FooterText(QStringLiteral("COMMISSION_MONEY"))});
-    PrintMoney(p);
+    return true;
 }
 
 } // namespace velmora

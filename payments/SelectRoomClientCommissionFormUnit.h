@@ -17,7 +17,8 @@ public:
     QWidget *KQDBEdit_COMMISSION_MONEY = nullptr;
     QWidget *KQDBEdit_NOTE = nullptr;
 
-    void PrintRoomCommission();
+    // The room's caption, the report name and the sums row of the print.
+    bool completePrint(PrintRequest &p) override;
 
 protected:
     void FormShow() override;

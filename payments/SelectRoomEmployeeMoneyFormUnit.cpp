@@ -123,7 +123,6 @@ TSelectRoomEmployeeMoneyForm::TSelectRoomEmployeeMoneyForm(QWidget *owner, bool 
     StandardButtons.Ok = nullptr;
     if (viewOnly)
         ListOnly();
-    setClickHandler(Button_Print, [this](QObject *) { PrintRoomSellEmployeeMoney(); });
     ArrangeBar({button_add, button_edit, button_delete, button_save, button_cancel, Button_Print, button_close});
 }
 
@@ -235,9 +234,9 @@ TPrintFieldsArray TSelectRoomEmployeeMoneyForm::PrintFieldList() const
     return list;
 }
 
-void TSelectRoomEmployeeMoneyForm::PrintRoomSellEmployeeMoney()
+bool TSelectRoomEmployeeMoneyForm::completePrint(PrintRequest &p)
 {
-    PrintRequest p = describedPrint();
+    TRoomMoneyForm::completePrint(p);
     p.DetailFields = PrintFieldList();
     p.MasterDataSetPath = MasterDataSetPath;
     p.ExportTitle = {{.FieldName = RowText(RoomDataSet, QStringLiteral("HOUSE_ADD")) + RowText(RoomDataSet, QStringLiteral("ROOM_ID"))}};
@@ -246,7 +245,7 @@ void TSelectRoomEmployeeMoneyForm::PrintRoomSellEmployeeMoney()
     else
         p.ExportSums = ExportSumsRow({QString(), QString(), QString(), DBGrid->FooterText(kPayMoney),
                                       DBGrid->FooterText(kMoney), QString(), QString()});
-    PrintMoney(p);
+    return true;
 }
 
 } // namespace velmora

@@ -32,7 +32,8 @@ public:
 
     void RecalcCommission(const QString &amount, const QString &rate);
     void RecalcCommissionRate(const QString &commission);
-    void PrintRoomSellEmployeeMoney();
+    // The line's fields with the room's, the room's caption and the sums row of the print.
+    bool completePrint(PrintRequest &p) override;
 
 protected:
     TSelectRoomEmployeeMoneyForm(QWidget *owner, bool viewOnly);

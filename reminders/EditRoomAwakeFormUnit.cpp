@@ -32,7 +32,6 @@ TEditRoomAwakeForm::TEditRoomAwakeForm(QWidget *owner) : TRoomAwakeEditBase(owne
 {
     setObjectName(QStringLiteral("EditRoomAwakeForm"));
     Editors->ChoosePlace = [this] { ChooseAwakePlace(); };
-    setClickHandler(Button_Print, [this](QObject *) { PrintRoomAwake(); });
 }
 
 QString TEditRoomAwakeForm::text(const char *field) const

@@ -33,12 +33,22 @@ TSelectRoomAwakeForm::TSelectRoomAwakeForm(QWidget *owner) : TKQAppPopForm(owner
     Query->setObjectName(QStringLiteral("Query"));
     Query->setDatabaseName(QString::fromLatin1(kMainDatabaseName));
     Query->SqlType = G().CurrentSqlType;
-    // The editors are the reminder editors below, not the description's.
+    // The editors are the reminder editors below, not the description's. An
+    // empty list prints too: the print entry form's preview says so.
     describe({.Table = "KQ_ROOM_AWAKE_TABLE",
               .Fields = ReminderFieldsData(false),
               .GridLayoutForm = "SelectRoomAwakeForm",
               .GridLayoutTable = "SYS_SELECT_ROOM_AWAKE_TABLE",
-              .Checks = {ReminderIdCheck()}});
+              .Checks = {ReminderIdCheck()},
+              .Print = {.PrintIndex = "EdificeFormAwake",
+                        .TemplateTable = "SYS_PRINT_ROOM_TABLE",
+                        .TemplateKind = 1,
+                        .DesignCaption = "设置房产事务提醒资料报表(单表报表模版)",
+                        .MasterFields = ReminderPrintFields(false, true),
+                        .MasterDataSetPath = "M,SelectRoomAwakeForm.Query",
+                        .ExportEnabled = true,
+                        .ExportColumns = ReminderExportColumns(false)},
+              .PrintEmpty = true});
     m_fields = describedFields();
     OrderReminderFields(Query, m_fields);
     ColourReminderRows(DBGrid);
@@ -64,7 +74,6 @@ TSelectRoomAwakeForm::TSelectRoomAwakeForm(QWidget *owner) : TKQAppPopForm(owner
                            button_close})
         bar->addWidget(b);
     setClickHandler(button_check, [this](QObject *) { checkClick(); });
-    setClickHandler(Button_Print, [this](QObject *) { PrintRoomAwake(); });
 
     // A new reminder belongs to the opener's project.
     Query->setHandler(DatasetEvent::AfterInsert, [this](Dataset *) {
@@ -154,22 +163,11 @@ void TSelectRoomAwakeForm::button_deleteClick(QObject *sender)
 
 void TSelectRoomAwakeForm::checkClick() { VerifyReminder(this, Query, Rights, false, true); }
 
-void TSelectRoomAwakeForm::PrintRoomAwake()
+bool TSelectRoomAwakeForm::completePrint(PrintRequest &p)
 {
-    PrintRequest p;
-    p.DesignCaption = QStringLiteral("设置房产事务提醒资料报表(单表报表模版)");
-    p.MasterFields = ReminderPrintFields(false, true);
-    p.MasterDataSetPath = QStringLiteral("M,SelectRoomAwakeForm.Query");
-    p.TemplateTable = QStringLiteral("SYS_PRINT_ROOM_TABLE");
-    p.PrintIndex = QStringLiteral("EdificeFormAwake");
-    p.TemplateKind = 1;
-    p.BookmarkDataSet = Query;
-    p.ExportEnabled = true;
-    p.ExportDataSet = Query;
     p.ExportReportName = HouseAddress + RoomID + QStringLiteral("房产事务提醒资料");
     p.ExportTitle = {{HouseAddress + RoomID + QStringLiteral("事务提醒资料"), QString(), QString()}};
-    p.ExportColumns = ReminderExportColumns(false);
-    OpenPrintEntry(this, p, {.LockedButton = Button_Print});
+    return true;
 }
 
 } // namespace velmora

@@ -43,7 +43,8 @@ protected:
 
 private:
     void checkClick();
-    void PrintRoomAwake();
+    // The room's caption in the report name and the export's heading.
+    bool completePrint(PrintRequest &p) override;
     void followState();
     TFieldsDataRef m_fields;
 };

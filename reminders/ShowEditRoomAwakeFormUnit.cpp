@@ -28,6 +28,14 @@ TRoomAwakeEditBase::TRoomAwakeEditBase(QWidget *owner, bool withPlace) : TKQBase
 {
     setWindowTitle(QStringLiteral("房产事务提醒显示编辑窗口"));
     m_fields = MakeFieldsData(ReminderFieldsData(true));
+    // The reminder printed, the opener's row; the list report's columns until the print entry form is there.
+    describe({.Print = {.PrintIndex = "EditRoomAwakeForm",
+                        .TemplateTable = "SYS_PRINT_ROOM_AWAKE_TABLE",
+                        .TemplateKind = 1,
+                        .DesignCaption = "设置房产事务提醒资料报表(单表报表模版)",
+                        .MasterFields = ReminderPrintFields(false, false),
+                        .ExportColumns = ReminderExportColumns(false)},
+              .PrintEmpty = true});
     button_Ok->setText(QStringLiteral("审核[F3]"));
 
     KQ3DLabel1 = MakeReminderTitle(Panel1, Panel3);
@@ -186,22 +194,14 @@ void TRoomAwakeEditBase::button1_lastClick(QObject *sender)
     ShowTitle();
 }
 
-void TRoomAwakeEditBase::PrintRoomAwake()
+bool TRoomAwakeEditBase::completePrint(PrintRequest &p)
 {
     if (!EditQuery)
-        return;
-    PrintRequest p;
-    p.DesignCaption = QStringLiteral("设置房产事务提醒资料报表(单表报表模版)");
-    p.MasterFields = ReminderPrintFields(false, false);
+        return false;
     p.MasterDataSetPath = PrintDataSetPath;
-    p.TemplateTable = QStringLiteral("SYS_PRINT_ROOM_AWAKE_TABLE");
-    p.PrintIndex = QStringLiteral("EditRoomAwakeForm");
-    p.TemplateKind = 1;
     p.BookmarkDataSet = EditQuery.data();
     p.ExportDataSet = EditQuery.data();
-    p.ExportReportName = windowTitle();
-    p.ExportColumns = ReminderExportColumns(false); // the list report's columns until the print entry form is there
-    OpenPrintEntry(this, p, {.LockedButton = Button_Print});
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -209,7 +209,6 @@ void TRoomAwakeEditBase::PrintRoomAwake()
 TShowEditRoomAwakeForm::TShowEditRoomAwakeForm(QWidget *owner) : TRoomAwakeEditBase(owner, false)
 {
     setObjectName(QStringLiteral("ShowEditRoomAwakeForm"));
-    setClickHandler(Button_Print, [this](QObject *) { PrintRoomAwake(); });
 }
 
 void TShowEditRoomAwakeForm::takeRequest(const ReminderRequest &r)

@@ -59,7 +59,8 @@ protected:
     void button1_priorClick(QObject *sender) override;
     void button1_nextClick(QObject *sender) override;
     void button1_lastClick(QObject *sender) override;
-    void PrintRoomAwake();
+    // The opener's row and its print path.
+    bool completePrint(PrintRequest &p) override;
 
 private:
     TFieldsDataRef m_fields;

@@ -90,7 +90,8 @@ TEditRoomForm::TEditRoomForm(QWidget *owner) : TKQBasePopEditShowForm(owner), m_
               .Insert = {{.FieldName = "ROOM_RECORD_ID", .Kind = "T", .Length = 12},
                          {.FieldName = "CREATE_NAME", .Kind = "A", .Value = G().CurrentUserName},
                          {.FieldName = "CREATE_DATE", .Kind = "A", .Value = G().ServerDate}},
-              .Print = RoomRecordPrint()});
+              .Print = RoomRecordPrint(),
+              .PrintEmpty = true});
 
     DS->Button_Check = button_Ok;
     DS->Button_Close = button_close;
@@ -112,7 +113,6 @@ void TEditRoomForm::connectButtons()
     setClickHandler(SpeedButton8, [this](QObject *) { SpeedButton8Click(); });
     setClickHandler(SpeedButton6, [this](QObject *) { SpeedButton6Click(); });
     setClickHandler(SpeedButton7, [this](QObject *) { SpeedButton7Click(); });
-    setClickHandler(Button_Print, [this](QObject *) { PrintRoomRecord(); });
 
     // The buttons of the money editors open the column's window.
     for (const MoneyEditor &m : moneyEditors())
@@ -502,15 +502,14 @@ TPrintFieldsArray TEditRoomForm::printFieldList() const
     return list;
 }
 
-void TEditRoomForm::PrintRoomRecord()
+bool TEditRoomForm::completePrint(PrintRequest &p)
 {
     if (!EditQuery || !EditQuery->active())
-        return;
-    PrintRequest p = describedPrint();
+        return false;
     // The template designer offers the room columns as master fields only.
     p.MasterFields = MasterFieldsOnly(printFieldList());
     p.MasterDataSetPath = MasterDataSetPath;
-    OpenPrintEntry(this, p);
+    return true;
 }
 
 // ---------------------------------------------------------------- sub-windows

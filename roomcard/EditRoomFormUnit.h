@@ -72,7 +72,8 @@ public:
     const TSlotGeometry &Geometry() const { return m_geometry; }
     void ShowHouseAddress();
     void ShowRoomStatus();
-    void PrintRoomRecord();
+    // The room's columns as master fields, over the opener's room rows.
+    bool completePrint(PrintRequest &p) override;
     // Centred over the main window (over the owner's window or the screen without one), 50 pixels from the top.
     void PlaceForm();
 

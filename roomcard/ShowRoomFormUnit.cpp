@@ -123,7 +123,8 @@ TShowRoomForm::TShowRoomForm(QWidget *owner, const QStringList &columns, const Q
     buildButtonBar();
     makeQueries();
     // The room row in a query of its own; the card writes only the totals it stores.
-    describe({.Table = kRoomTable, .Columns = columns, .ModifyColumns = written, .Print = RoomRecordPrint()});
+    describe({.Table = kRoomTable, .Columns = columns, .ModifyColumns = written, .Print = RoomRecordPrint(),
+              .PrintEmpty = true});
     setClickHandler(Button_Print, [this](QObject *) {
         const int choice = SelectOneOfTwo(QStringLiteral("打印房产资料"), QStringLiteral("打印房产销售收款资料"),
                                           QStringLiteral("操作选择窗口"));
@@ -642,11 +643,7 @@ void TShowRoomForm::SpeedButton8Click(QObject *)
 void TShowRoomForm::PrintRoomRecord()
 {
     if (WindowRegistry::has(kPrintEntryKind)) {
-        PrintRequest p = describedPrint();
-        p.MasterFields = MasterFieldsOnly(PrintFields);
-        p.MasterDataSetPath = RoomDataSetPath();
-        p.Rights = printRights();
-        OpenPrintEntry(this, p);
+        printDescribed();
         return;
     }
     // Until report templates can be used: the room row as a list of its shown columns.
@@ -660,6 +657,14 @@ void TShowRoomForm::PrintRoomRecord()
         columns.append({.fieldName = c.name, .caption = c.caption});
     ShowListPreview(this, objectName() + QStringLiteral(".QuickRep1"), G().CompanyName, room("ROOM_ADD"), columns,
                     std::move(rows));
+}
+
+bool TShowRoomForm::completePrint(PrintRequest &p)
+{
+    p.MasterFields = MasterFieldsOnly(PrintFields);
+    p.MasterDataSetPath = RoomDataSetPath();
+    p.Rights = printRights();
+    return true;
 }
 
 void TShowRoomForm::PrintRoomPayMoney()

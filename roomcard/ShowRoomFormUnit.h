@@ -96,6 +96,8 @@ protected:
     // A card reading `columns` of the room row and writing `written` of them.
     TShowRoomForm(QWidget *owner, const QStringList &columns, const QStringList &written);
     Target describeTarget() override;
+    // The room's columns as master fields over the opener's rooms, with the card's print rights.
+    bool completePrint(PrintRequest &p) override;
     // The status strip and the title follow the card's room.
     void recordShown() override;
     // The card's rights with the print right its print button follows.

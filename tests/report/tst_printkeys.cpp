@@ -4,7 +4,9 @@
 // program is walked and has a default template in the table its window reads;
 // no reference is left unfilled, no number or date is broken over lines, no
 // message is shown, every caption the window offers to the designer names a
-// field of the dataset it binds, and without a template printing says why.
+// field of the dataset it binds, and without a template printing says why. Where
+// a window adds its own state to the request (the rows' path, the export's name,
+// heading and sums), the request carries it.
 #include "DataWindowFixture.h"
 #include "DefaultTemplates.h"
 #include "ClientAwakeFormUnit.h"
@@ -139,7 +141,22 @@ struct Printed {
     int kind = 0;
     QStringList titles;
     QStringList problems;
+    QString exported; // exportedOf the request
 };
+
+// What a window adds of its own state to its print: the master rows' path, the
+// export's report name, its heading, its sums row and the serial column.
+QString exportedOf(const PrintRequest &r)
+{
+    QStringList title, sums;
+    for (const TExcelFieldName &t : r.ExportTitle)
+        title << t.FieldName + (t.Caption.isEmpty() ? QString() : QStringLiteral(":") + t.Caption);
+    for (const TExcelFieldName &t : r.ExportSums)
+        sums << t.FieldName;
+    return QStringList{r.MasterDataSetPath, r.ExportReportName, title.join(QLatin1Char(',')), sums.join(QLatin1Char(';')),
+                       r.ExportSerialColumn ? QStringLiteral("serial") : QString()}
+        .join(QStringLiteral(" | "));
+}
 
 // References and placeholders a printed page still shows.
 const QRegularExpression kLeftOver(QStringLiteral("[#@`][A-Za-z]+\\.[A-Z_]+|\\{[^}\\s]+\\}|<[A-Za-z单位名称序号]+[^>]*>"));
@@ -154,6 +171,7 @@ void printDefaults(Printed &out, const QTemporaryDir &dir)
         out.opened = true;
         out.key = f->Request.PrintIndex;
         out.table = f->Request.TemplateTable;
+        out.exported = exportedOf(f->Request);
         out.kind = f->Request.TemplateKind;
         for (const QString &p : prompts().texts())
             out.problems << QStringLiteral("before printing: ") + p;
@@ -317,10 +335,12 @@ private slots:
         QTest::addColumn<int>("backend");
         QTest::addColumn<QString>("key");
         QTest::addColumn<Opener>("open");
+        QTest::addColumn<QString>("exported");
         struct Case {
             const char *name;
             const char *key;
             Opener open;
+            const char *exported = nullptr; // exportedOf the request; unset: not compared
         };
         // The register's print button asks which list; the room windows open from its buttons.
         const auto registerList = [](int choice) {
@@ -383,14 +403,21 @@ private slots:
                  print();
                  click(form, "button_print");
              })},
-            {"receipts", "SelectRoomIntoMneyEdit", roomWindow("velmora::TSelectRoomIntoMneyEditForm", "SpeedButton7", 0)},
-            {"agency fees", "SelectRoomCommission", roomWindow("velmora::TSelectRoomClientCommissionForm", "Room_Client_Button", 1)},
+            {"receipts", "SelectRoomIntoMneyEdit", roomWindow("velmora::TSelectRoomIntoMneyEditForm", "SpeedButton7", 0),
+             "M,SelectRoomIntoMneyEditForm.Query | 房产销售收款单据 | 东区一号楼101 王五 | ;;;合计:;1,234.56 | serial"},
+            {"agency fees", "SelectRoomCommission", roomWindow("velmora::TSelectRoomClientCommissionForm", "Room_Client_Button", 1),
+             "M,SelectRoomClientCommissionForm.Query | 东区一号楼101房产代办费用资料 | 东区一号楼101 | 合计:;1,234.56 | serial"},
             {"agency fee collections", "SelectRoomCommissionPay",
-             roomWindow("velmora::TSelectRoomClientCommissionPayMoneyForm", "Room_Client_Button", 2)},
+             roomWindow("velmora::TSelectRoomClientCommissionPayMoneyForm", "Room_Client_Button", 2),
+             "M,SelectRoomClientCommissionPayMoneyForm.Query | 东区一号楼101 王五房产销售代办费用收费资料 | 东区一号楼101 王五 | "
+             ";;合计:;1,234.56 | serial"},
             {"payment plan", "SelectOughtChargeItem",
-             roomWindow("velmora::TSelectClientOughtChargeItemEditForm", "Client_Ought_Button", 0)},
+             roomWindow("velmora::TSelectClientOughtChargeItemEditForm", "Client_Ought_Button", 0),
+             "M,EdificeForm.Query | 房产销售付款计划 | 东区一号楼101 王五:房产位置 | "
+             ";;;1,234.56;1,234.56;1,234.56;1,234.56;1,234.56;;;;;;; | serial"},
             {"salesperson commissions", "SelectRoomEmployeeMoneyForm",
-             roomWindow("velmora::TSelectRoomEmployeeMoneyForm", "SpeedButton9", 0)},
+             roomWindow("velmora::TSelectRoomEmployeeMoneyForm", "SpeedButton9", 0),
+             "M,EdificeForm.Query | 房产销售人员销售佣金资料 | 东区一号楼101 | ;;;1,234.56;1,234.56;; | serial"},
             {"room entry form", "EditRoomForm",
              fromRegister([](TEdificeForm *form, const std::function<void()> &print) {
                  inNextWindow("velmora::TEditRoomForm", [=](QDialog *d) {
@@ -398,7 +425,8 @@ private slots:
                      click(d, "Button_Print");
                  });
                  form->OpenRoomForm(false, false);
-             })},
+             }),
+             "M,EdificeForm.Query | 房产和客户资料录入编辑窗口 |  |  | "},
         };
         const auto allData = [] { searchAllData(); };
         const auto allDataBy = [](int choice) {
@@ -417,7 +445,7 @@ private slots:
             return fromMenu<TSellMoneyQueryForm>(allDataBy(choice), [&design] { return new TSellMoneyQueryForm(nullptr, design); });
         };
         cases += QList<Case>{
-            {"room card record", "EditRoomForm", roomCard(1)},
+            {"room card record", "EditRoomForm", roomCard(1), "M,ShowRoomForm.QyShow | 房产和客户资料显示窗口 |  |  | "},
             {"room card receipts", "EditRoomPayForm", roomCard(2)},
             {"payments received", "SellRoomMoneyForm", moneyQuery(SellRoomMoneyDesign(), 1)},
             {"agency fees due", "SellCommissionMoney", moneyQuery(SellCommissionMoneyDesign(), 2)},
@@ -438,7 +466,8 @@ private slots:
              drilledFrom(SellClientOughtMoneySumDesign(), "velmora::TStatisticsListForm", 1)},
             {"payment plan query", "SellClientOughtMoney",
              fromMenu<TSellClientOughtMoneyForm>(allDataBy(1), [] { return new TSellClientOughtMoneyForm; })},
-            {"room reminders", "EdificeFormAwake", roomWindow("velmora::TSelectRoomAwakeForm", "SpeedButton6", 0)},
+            {"room reminders", "EdificeFormAwake", roomWindow("velmora::TSelectRoomAwakeForm", "SpeedButton6", 0),
+             "M,SelectRoomAwakeForm.Query | 东区一号楼101房产事务提醒资料 | 东区一号楼101事务提醒资料 |  | "},
             {"reminder query", "SellClientRoomFormRadio4",
              [](const std::function<void()> &print) {
                  TClientAwakeForm list;
@@ -449,19 +478,23 @@ private slots:
                  click(&list, "button_print");
              }},
             {"sales chart reminders", "EdificeFormAwake", salesChartReminders(nullptr)},
-            {"sales chart one reminder", "EditRoomAwakeForm", salesChartReminders("velmora::TShowEditRoomAwakeForm")},
+            {"sales chart one reminder", "EditRoomAwakeForm", salesChartReminders("velmora::TShowEditRoomAwakeForm"),
+             "M,SellRoomPictureForm.QyAwake | 房产事务提醒显示编辑窗口 |  |  | "},
             {"employee register", "EmployeeFormMaster",
              fromMenu<TEmployeeForm>([] { chooseNext(1); }, [] { return new TEmployeeForm; })},
         };
         for (const PrintKey &k : PrintKeys())
             if (std::none_of(cases.begin(), cases.end(), [&](const Case &c) { return k.PrintIndex == QLatin1String(c.key); }))
                 qFatal("print key %s is walked through no window", qPrintable(k.PrintIndex));
-        addBackendCases(cases, [](QTestData &row, const Case &c) { row << QString::fromLatin1(c.key) << c.open; });
+        addBackendCases(cases, [](QTestData &row, const Case &c) {
+            row << QString::fromLatin1(c.key) << c.open << QString::fromUtf8(c.exported ? c.exported : "");
+        });
     }
     void printsThroughItsWindow()
     {
         QFETCH(QString, key);
         QFETCH(Opener, open);
+        QFETCH(QString, exported);
         WindowDb db(currentBackend());
         seed();
         QCOMPARE(StoreDefaultTemplates(kDb, QStringLiteral(VELMORA_SOURCE_DIR "/report/templates")).Stored, int(DefaultTemplates().size()));
@@ -471,6 +504,8 @@ private slots:
         open([&] { printDefaults(printed, dir); });
         QVERIFY2(printed.opened, qPrintable(prompts().texts().join('\n')));
         QCOMPARE(printed.key, key);
+        if (!exported.isEmpty())
+            QCOMPARE(printed.exported, exported);
         // The key is one of the program's, read from its table, and has a default template there.
         const auto listed = std::find_if(PrintKeys().begin(), PrintKeys().end(),
                                          [&](const PrintKey &k) { return k.PrintIndex == key; });
