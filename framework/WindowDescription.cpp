@@ -265,7 +265,9 @@ QString StoredStatus(TKQQuery *rows, const QString &table, const QStringList &ke
     QVariantList values;
     for (const QString &k : keys) {
         terms << k + QStringLiteral(" = ?");
-        values << rows->fieldByName(k)->oldValue();
+        const Field *f = rows->fieldByName(k);
+        // A row being added has no stored key yet: its key as typed.
+        values << (rows->state() == DatasetState::Insert ? f->value() : f->oldValue());
     }
     return GetSQLValueStr(rows->databaseName(),
                           QStringLiteral("SELECT STATUS FROM %1 WHERE %2").arg(table, terms.join(QStringLiteral(" AND "))), values)

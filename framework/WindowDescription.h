@@ -99,7 +99,8 @@ struct TVerifyPart {
 // again when keys are given, then the verify stamp and the chosen status. True
 // when the status was written.
 bool VerifyCurrentRow(QWidget *owner, TKQQuery *rows, const QString &table, const TVerifyPart &verify);
-// The stored status of `rows`' current row by the key columns' values as read.
+// The stored status of `rows`' current row by the key columns' values as read
+// (a row being added: its key as typed).
 QString StoredStatus(TKQQuery *rows, const QString &table, const QStringList &keys);
 
 // A button under a list that opens another window on the current row.

@@ -15,7 +15,6 @@
 #include "Prompt.h"
 #include "SelectEditFormUnit.h"
 #include "SelectEmployeeFormUnit.h"
-#include "SetStatusFormUnit.h"
 #include "WindowKinds.h"
 #include "WindowOpener.h"
 #include "WindowRegistry.h"
@@ -246,23 +245,9 @@ void TRoomMoneyForm::button_OkClick(QObject *sender)
         TKQAppPopForm::button_OkClick(sender);
 }
 
-QString TRoomMoneyForm::StoredStatus(const QString &table, const QStringList &keyFields) const
-{
-    QStringList terms;
-    QVariantList params;
-    for (const QString &k : keyFields) {
-        terms << k + QStringLiteral(" = ?");
-        const Field *f = Query->fieldByName(k);
-        params << (Query->state() == DatasetState::Insert ? f->value() : f->oldValue());
-    }
-    return GetSQLValueStr(db(), QStringLiteral("SELECT STATUS FROM %1 WHERE %2").arg(table, terms.join(QStringLiteral(" AND "))),
-                          params)
-        .trimmed();
-}
-
 void TRoomMoneyForm::RefuseIfVerified(const QString &table, const QStringList &keyFields, const QString &message) const
 {
-    if (StoredStatus(table, keyFields) == kVerified) {
+    if (StoredStatus(Query, table, keyFields) == kVerified) {
         ShowPromptMsg(message);
         throw AbortError();
     }
@@ -270,24 +255,7 @@ void TRoomMoneyForm::RefuseIfVerified(const QString &table, const QStringList &k
 
 void TRoomMoneyForm::VerifyCurrent(const QString &table, const QStringList &keyFields, bool reRead)
 {
-    if (!Query->active() || Query->isEmpty())
-        return;
-    const QString current = Query->fieldByName(QStringLiteral("STATUS"))->asString().trimmed();
-    const auto choice = ChooseOtherStatus(this, {kUnverified, kVerified}, current);
-    if (!choice)
-        return;
-    const QString chosen = *choice;
-    if (reRead) {
-        const QString stored = StoredStatus(table, keyFields);
-        if (stored != current) {
-            ShowPromptMsg(QStringLiteral("该记录的状态已经被其他用户审核成 ") + stored +
-                          QStringLiteral("，请重新打开窗口刷新数据后再审核"));
-            return;
-        }
-    }
-    Query->VerifyName = G().CurrentUserName;
-    Query->VerifyDate = G().ServerDate;
-    Query->VerifyRecord(chosen);
+    VerifyCurrentRow(this, Query, table, {.Statuses = {kUnverified, kVerified}, .Keys = reRead ? keyFields : QStringList()});
 }
 
 bool TRoomMoneyForm::PickValue(const QString &field, const QString &caption, const QString &table)

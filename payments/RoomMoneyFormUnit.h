@@ -74,8 +74,6 @@ protected:
     QLabel *addHeader(int row, int column, const QString &caption, const QString &name, int span = 1);
     QGridLayout *header() const { return m_header; }
 
-    // The stored STATUS of the current row of Query in `table`, by the key fields as read.
-    QString StoredStatus(const QString &table, const QStringList &keyFields) const;
     // Refuses (message, silent stop) when the current row's stored status is 已审核.
     void RefuseIfVerified(const QString &table, const QStringList &keyFields, const QString &message) const;
     // The status chooser on the current row; with `reRead` the stored status must

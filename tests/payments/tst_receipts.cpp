@@ -281,10 +281,13 @@ private slots:
         auto f = openMoneyWindow<Form>("SelectRoomIntoMneyEditForm", &room->query);
         addReceipt(f.get(), "首付款", "1000");
         QCOMPARE(f->button_Ok->text(), QString("审核[F3]"));
+        // The stamp is the server's date at the verify, not a date kept from before.
+        G().ServerDate = QStringLiteral("2001-01-01");
         chooseStatus("已审核");
         press(f.get(), Qt::Key_F3);
         QCOMPARE(storedValue(kDb, "KQ_ROOM_PAY_MONEY_TABLE", "1 = 1", {}, "STATUS").toString(), QString("已审核"));
         QCOMPARE(storedValue(kDb, "KQ_ROOM_PAY_MONEY_TABLE", "1 = 1", {}, "VERIFY_NAME").toString(), QString("张三"));
+        QVERIFY(!storedValue(kDb, "KQ_ROOM_PAY_MONEY_TABLE", "1 = 1", {}, "VERIFY_DATE").toString().startsWith("2001"));
         press(f.get(), Qt::Key_F6);
         QVERIFY(!f->Query->isEditing());
         chooseStatus("未审核");
