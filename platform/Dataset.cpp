@@ -690,9 +690,15 @@ QList<Field *> Dataset::changedSinceRead(const QList<Field *> &fields) const
 {
     const std::vector<char> *written = writtenMarks();
     QList<Field *> out;
-    for (Field *f : fields)
+    for (Field *f : fields) {
+        // Most of a saved row's data slots are unwritten: those are passed over here.
+        const int slot = f->m_fieldNo;
+        if (written && slot >= 0 && slot < m_dataFieldCount && f->kind() == FieldKind::Data
+            && (written->empty() || (size_t(slot) < written->size() && !(*written)[size_t(slot)])))
+            continue;
         if (differsFromRead(f, written))
             out << f;
+    }
     return out;
 }
 
@@ -1215,13 +1221,25 @@ void Dataset::edit()
     }
     beforeEdit();
     m_editRow = m_view[size_t(m_cur)];
-    m_buffer = rowValues(m_editRow);
+    // While calculation is deferred, a stored row whose calculated values were never made
+    // gets them once, when they are first read or at the post, not also for the copy.
+    const Row &row = m_pool[m_editRow];
+    const bool calcLater = m_deferCalc > 0 && hasComputedFields() && !row.values && row.stored >= 0
+                           && size_t(row.stored) < m_calcDone.size() && !m_calcDone[size_t(row.stored)];
+    if (calcLater)
+        m_buffer.assign(size_t(slotCount()), QVariant());
+    else
+        m_buffer = rowValues(m_editRow);
     // The slots written before (a pending edit) stay marked; a row with no marks keeps none.
     if (const RowValues *pending = m_pool[m_editRow].values.get())
         m_bufferWritten = pending->written;
     else
         m_bufferWritten.assign(m_buffer.size(), 0);
     m_modified = false;
+    if (calcLater) {
+        m_calcPending = CalcPending::All;
+        m_writtenSinceCalc.clear();
+    }
     setState(DatasetState::Edit);
     afterEdit();
 }
@@ -1250,11 +1268,22 @@ void Dataset::post()
     updateRecord();
     beforePost();
     checkTextWidths();
-    if (m_deferCalc > 0)
-        calculatePending();
-    else
-        calculateValues(m_buffer);
     const Handle h = m_editRow;
+    if (m_deferCalc > 0) {
+        // A stored row whose calculated values were never made, while its controls are
+        // off: they are made when the row is next read, from what it holds then.
+        const Row &row = m_pool[h];
+        const bool unread = m_calcPending == CalcPending::All && m_disableCount > 0 && m_state == DatasetState::Edit
+                            && row.stored >= 0 && size_t(row.stored) < m_calcDone.size() && !m_calcDone[size_t(row.stored)];
+        if (unread) {
+            m_calcPending = CalcPending::None;
+            m_writtenSinceCalc.clear();
+        } else {
+            calculatePending();
+        }
+    } else {
+        calculateValues(m_buffer);
+    }
     const bool inserting = m_state == DatasetState::Insert;
     if (m_cached) {
         // The stored values stay as the original ones until the update is applied.
