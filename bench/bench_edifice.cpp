@@ -123,12 +123,10 @@ void reopenGrowth(int times)
         once();
     std::printf("register opened and closed %d times (after 5): heap in use %+.1f kB, resident %+.1f kB per open\n",
                 times, double(heapInUse() - heap) / 1024 / times, double(residentBytes() - rss) / 1024 / times);
-    if (qEnvironmentVariableIsSet("BENCH_TRIM")) {
-        const struct mallinfo2 m = mallinfo2();
-        std::printf("arena %zu kB, free in arena %zu kB, mapped %zu kB\n", m.arena / 1024, m.fordblks / 1024, m.hblkhd / 1024);
-        malloc_trim(0);
-        std::printf("after malloc_trim: resident %+.1f kB per open\n", double(residentBytes() - rss) / 1024 / times);
-    }
+    // What the allocator keeps free but mapped shows as resident; given back, the rest is what grew.
+    malloc_trim(0);
+    std::printf("resident after the allocator gave back its free memory: %+.1f kB per open\n",
+                double(residentBytes() - rss) / 1024 / times);
 }
 
 } // namespace

@@ -737,10 +737,12 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     sqlite3 *h = d.backend() == Backend::SQLite && db.isOpen() ? sqliteHandle(db) : nullptr;
     // An amount entered that SQLite would keep changed is refused, naming its field,
     // before anything is written.
+    // (The statement of the changed columns writes changed fields only.)
+    const bool allChanged = !changed.isEmpty();
     if (h)
         for (size_t i = 0; i < fields.size(); ++i)
             if (!asRead[i] && fields[i]->dataType() == FieldType::Decimal && !values[qsizetype(i)].isNull() &&
-                ds.changedSinceRead(fields[i])) {
+                (allChanged || ds.changedSinceRead(fields[i]))) {
                 bool ok = false;
                 const Decimal v = Decimal::fromVariant(values[qsizetype(i)], &ok);
                 if (ok && !sqliteHoldsDecimal(h, v, fields[i]->scale()))

@@ -167,18 +167,22 @@ private slots:
         q.setUpdateObject(&u);
         q.open();
         const PreparedUpdatesScope prepared(db.name());
+        // The open record saved; a failed row is given up and the run goes on.
+        const auto save = [&q] {
+            q.post();
+            try {
+                q.applyUpdates();
+                q.commitUpdates();
+            } catch (const DbError &) {
+                q.cancelUpdates();
+            }
+        };
         inTransaction(db.name(), [&] {
             for (const QString &id : {"a", "b", "a", "c"}) {
                 q.append();
                 q["ID"]->setAsString(id);
                 q["N"]->setAsString("1");
-                q.post();
-                try {
-                    q.applyUpdates();
-                    q.commitUpdates();
-                } catch (const DbError &) {
-                    q.cancelUpdates();
-                }
+                save();
             }
         });
         auto r = runSql(db.name(), "SELECT COUNT(*), SUM(N) FROM T_A");
@@ -190,13 +194,7 @@ private slots:
                 QVERIFY(q.locate("ID", QVariant(id)));
                 q.edit();
                 q["N"]->setAsString(n);
-                q.post();
-                try {
-                    q.applyUpdates();
-                    q.commitUpdates();
-                } catch (const DbError &) {
-                    q.cancelUpdates();
-                }
+                save();
             }
         });
         auto n = runSql(db.name(), "SELECT ID, N FROM T_A WHERE ID IN ('a', 'c') ORDER BY ID");
