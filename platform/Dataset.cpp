@@ -396,6 +396,15 @@ void Dataset::storeRow(Handle h)
     r.values.reset();
 }
 
+void Dataset::storePosted(Handle h)
+{
+    const bool values = m_pool[h].values != nullptr;
+    storeRow(h);
+    const qint32 stored = m_pool[h].stored;
+    if (values && stored >= 0 && size_t(stored) < m_calcDone.size())
+        m_calcDone[size_t(stored)] = 1;
+}
+
 void Dataset::eraseRow(Handle h)
 {
     m_rows.erase(std::remove(m_rows.begin(), m_rows.end(), h), m_rows.end());
@@ -594,14 +603,30 @@ void Dataset::calculatePending()
 {
     if (m_calcPending == CalcPending::None || !isEditing() || m_calcValues)
         return;
-    const bool all = m_calcPending == CalcPending::All;
+    const CalcPending pending = m_calcPending;
     const std::vector<const Field *> written = std::move(m_writtenSinceCalc);
     m_writtenSinceCalc.clear();
     m_calcPending = CalcPending::None;
-    if (all)
+    if (pending == CalcPending::All) {
         calculateValues(m_buffer);
-    else
+    } else if (pending == CalcPending::Stored) {
+        // As the stored row's values would have been made, and the lookups keyed by a
+        // written field found again.
+        if (!hasComputedFields())
+            return;
+        m_calcValues = &m_buffer;
+        auto g = finally([this] { m_calcValues = nullptr; });
+        for (Field *f : computedFields()) {
+            const bool keyWritten = f->kind() == FieldKind::Lookup && std::any_of(written.begin(), written.end(), [&](const Field *w) {
+                const auto &keys = lookupFieldsOf(f, f->lookupDataset()).keys;
+                return std::find(keys.begin(), keys.end(), w) != keys.end();
+            });
+            calculateField(f, m_buffer, !keyWritten, nullptr, 0);
+        }
+        calcFields();
+    } else {
         recalculate(written.data(), written.size(), nullptr);
+    }
 }
 
 Dataset::DeferredCalculation::~DeferredCalculation()
@@ -1237,7 +1262,7 @@ void Dataset::edit()
         m_bufferWritten.assign(m_buffer.size(), 0);
     m_modified = false;
     if (calcLater) {
-        m_calcPending = CalcPending::All;
+        m_calcPending = CalcPending::Stored;
         m_writtenSinceCalc.clear();
     }
     setState(DatasetState::Edit);
@@ -1268,22 +1293,11 @@ void Dataset::post()
     updateRecord();
     beforePost();
     checkTextWidths();
-    const Handle h = m_editRow;
-    if (m_deferCalc > 0) {
-        // A stored row whose calculated values were never made, while its controls are
-        // off: they are made when the row is next read, from what it holds then.
-        const Row &row = m_pool[h];
-        const bool unread = m_calcPending == CalcPending::All && m_disableCount > 0 && m_state == DatasetState::Edit
-                            && row.stored >= 0 && size_t(row.stored) < m_calcDone.size() && !m_calcDone[size_t(row.stored)];
-        if (unread) {
-            m_calcPending = CalcPending::None;
-            m_writtenSinceCalc.clear();
-        } else {
-            calculatePending();
-        }
-    } else {
+    if (m_deferCalc > 0)
+        calculatePending();
+    else
         calculateValues(m_buffer);
-    }
+    const Handle h = m_editRow;
     const bool inserting = m_state == DatasetState::Insert;
     if (m_cached) {
         // The stored values stay as the original ones until the update is applied.
@@ -1316,11 +1330,11 @@ void Dataset::post()
         }
         m_override = kNoRow;
         m_pool[h].status = UpdateStatus::Unmodified;
-        storeRow(h);
+        storePosted(h);
     } else {
         m_pool[h].values = std::make_unique<RowValues>(std::move(m_buffer));
         m_pool[h].values->written = std::move(m_bufferWritten);
-        storeRow(h);
+        storePosted(h);
     }
     m_editRow = kNoRow;
     m_buffer.clear();
@@ -1529,7 +1543,7 @@ void Dataset::applyUpdates()
         if (m_pool[h].status == UpdateStatus::Deleted)
             eraseRow(h);
         else
-            storeRow(h);
+            storePosted(h);
         m_pool[h].status = UpdateStatus::Unmodified;
     }
     // The rows still pending stay among the touched ones.
@@ -1552,7 +1566,7 @@ void Dataset::commitUpdates()
         if (r.status == UpdateStatus::Deleted)
             continue; // gone from the rows
         r.status = UpdateStatus::Unmodified;
-        storeRow(h);
+        storePosted(h);
     }
 }
 
