@@ -136,6 +136,21 @@ static void fillStatuses(Dataset &statuses)
     }
 }
 
+// The rooms of T_RM as the register reads them: STATUS looked up in `statuses`,
+// ROOM_ADD calculated by the form's handler, which first tells `calculating`.
+static void readRooms(SqlQuery &rooms, const QString &db, Dataset &statuses, std::function<void(Dataset *)> calculating)
+{
+    rooms.setDatabaseName(db);
+    rooms.setSqlText("SELECT * FROM T_RM ORDER BY ID");
+    rooms.setCachedUpdates(true);
+    rooms.addLookupField("STATUS", FieldType::String, 20, &statuses, "STATUS_ID", "STATUS_ID", "STATUS");
+    rooms.addCalculatedField("ROOM_ADD", FieldType::String, 40);
+    rooms.setHandler(DatasetEvent::CalcFields, [calculating](Dataset *d) {
+        calculating(d);
+        d->fieldByName("ROOM_ADD")->setText(d->fieldByName("HOUSE")->asString() + d->fieldByName("ID")->asString());
+    });
+}
+
 class TestDataset : public QObject {
     Q_OBJECT
 private slots:
@@ -987,16 +1002,8 @@ private slots:
         Dataset statuses;
         fillStatuses(statuses);
         SqlQuery rooms;
-        rooms.setDatabaseName(db.name());
-        rooms.setSqlText("SELECT * FROM T_RM ORDER BY ID");
-        rooms.setCachedUpdates(true);
-        rooms.addLookupField("STATUS", FieldType::String, 20, &statuses, "STATUS_ID", "STATUS_ID", "STATUS");
-        rooms.addCalculatedField("ROOM_ADD", FieldType::String, 40);
         QList<int> calculated; // the rows calculated, by their ID
-        rooms.setHandler(DatasetEvent::CalcFields, [&calculated](Dataset *d) {
-            calculated << d->fieldByName("ID")->asInteger();
-            d->fieldByName("ROOM_ADD")->setText(d->fieldByName("HOUSE")->asString() + d->fieldByName("ID")->asString());
-        });
+        readRooms(rooms, db.name(), statuses, [&calculated](Dataset *d) { calculated << d->fieldByName("ID")->asInteger(); });
         rooms.open();
         QCOMPARE(calculated, QList<int>{});
         // The source changes after the open: the rows read at the open keep what it held then.
@@ -1055,17 +1062,9 @@ private slots:
         Dataset statuses;
         fillStatuses(statuses);
         SqlQuery rooms;
-        rooms.setDatabaseName(db.name());
-        rooms.setSqlText("SELECT * FROM T_RM ORDER BY ID");
-        rooms.setCachedUpdates(true);
-        rooms.addLookupField("STATUS", FieldType::String, 20, &statuses, "STATUS_ID", "STATUS_ID", "STATUS");
-        rooms.addLookupField("OLD_STATUS", FieldType::String, 20, &statuses, "OLD_STATUS_ID", "STATUS_ID", "STATUS");
-        rooms.addCalculatedField("ROOM_ADD", FieldType::String, 40);
         int calculations = 0;
-        rooms.setHandler(DatasetEvent::CalcFields, [&calculations](Dataset *d) {
-            ++calculations;
-            d->fieldByName("ROOM_ADD")->setText(d->fieldByName("HOUSE")->asString() + d->fieldByName("ID")->asString());
-        });
+        readRooms(rooms, db.name(), statuses, [&calculations](Dataset *) { ++calculations; });
+        rooms.addLookupField("OLD_STATUS", FieldType::String, 20, &statuses, "OLD_STATUS_ID", "STATUS_ID", "STATUS");
         rooms.open();
         // The source changes after the open.
         statuses.first();
