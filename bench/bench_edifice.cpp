@@ -3,7 +3,9 @@
 // same room statement read through raw sqlite3 calls, each cell read once. Prints
 // the time to the first painted page and the ratio of the register's open to the
 // raw read; then the rooms mode clicked on a fresh register window each round,
-// to the grid's first paint, paired round by round with the raw read.
+// to the grid's first paint, paired round by round with the raw read; last, the
+// register opened and closed again and again, with what the heap and the resident
+// memory grew by each time (`--reopen-only` runs that part alone, for a heap profiler).
 #include "BenchSupport.h"
 #include "EdificeFormUnit.h"
 #include "KQGlobalUnit.h"
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -21,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidgetItemIterator>
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <sqlite3.h>
 
@@ -88,6 +92,43 @@ std::unique_ptr<TEdificeForm> openRegisterOnBuilding()
     return form;
 }
 
+// Bytes the allocator has handed out and not had back, and the resident memory.
+qint64 heapInUse() { return qint64(mallinfo2().uordblks) + qint64(mallinfo2().hblkhd); }
+
+qint64 residentBytes()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    return f.readAll().split(' ').value(1).toLongLong() * 4096;
+}
+
+// The register opened on the building, painted, closed and deleted `times` times
+// after a few warming ones; prints the growth per open of the heap in use and of
+// the resident memory.
+void reopenGrowth(int times)
+{
+    const auto once = [] {
+        std::unique_ptr<TEdificeForm> form = openRegisterOnBuilding();
+        form->grab();
+        form->close();
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    };
+    for (int i = 0; i < 5; ++i)
+        once();
+    const qint64 heap = heapInUse(), rss = residentBytes();
+    for (int i = 0; i < times; ++i)
+        once();
+    std::printf("register opened and closed %d times (after 5): heap in use %+.1f kB, resident %+.1f kB per open\n",
+                times, double(heapInUse() - heap) / 1024 / times, double(residentBytes() - rss) / 1024 / times);
+    // What the allocator keeps free but mapped shows as resident; given back, the rest is what grew.
+    malloc_trim(0);
+    std::printf("resident after the allocator gave back its free memory: %+.1f kB per open\n",
+                double(residentBytes() - rss) / 1024 / times);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -98,6 +139,12 @@ int main(int argc, char **argv)
     bench::openScratchSqlite(kDb, dir);
     createData();
     bench::signInSeededAdministrator();
+    const int reopens = qEnvironmentVariableIsSet("BENCH_REOPENS") ? qEnvironmentVariableIntValue("BENCH_REOPENS") : 30;
+    if (app.arguments().contains(QStringLiteral("--reopen-only"))) {
+        reopenGrowth(reopens);
+        DbRegistry::close(kDb);
+        return 0;
+    }
 
     double raw = rawSqliteMs();
     raw = std::min(raw, rawSqliteMs()); // the page cache warm, as for the register
@@ -149,6 +196,7 @@ int main(int argc, char **argv)
     std::printf("register rooms mode open: %.1f ms (ratio to raw sqlite3: %.1f)\n", openMs, openMs / raw);
     std::printf("time to first paint: %.1f ms\n", firstPaintMs);
     std::printf("scrolled end to end: %d pages in %.1f ms\n", pages, scrollMs);
+    reopenGrowth(reopens);
     DbRegistry::close(kDb);
     return 0;
 }

@@ -311,9 +311,14 @@ void TKQQuery::beforeInsert()
 
 void TKQQuery::beforeEdit()
 {
-    if (!Verifying)
+    if (!Verifying) {
         editStatusRules();
-    takeKeySnapshot();
+        takeKeySnapshot();
+    } else {
+        // A verifying save checks no keys; should a checked save follow this edit, it
+        // checks every key, as a new row's.
+        ClearCheckValues();
+    }
     SqlQuery::beforeEdit();
 }
 

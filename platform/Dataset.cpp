@@ -396,6 +396,15 @@ void Dataset::storeRow(Handle h)
     r.values.reset();
 }
 
+void Dataset::storePosted(Handle h)
+{
+    const bool values = m_pool[h].values != nullptr;
+    storeRow(h);
+    const qint32 stored = m_pool[h].stored;
+    if (values && stored >= 0 && size_t(stored) < m_calcDone.size())
+        m_calcDone[size_t(stored)] = 1;
+}
+
 void Dataset::eraseRow(Handle h)
 {
     m_rows.erase(std::remove(m_rows.begin(), m_rows.end(), h), m_rows.end());
@@ -594,14 +603,30 @@ void Dataset::calculatePending()
 {
     if (m_calcPending == CalcPending::None || !isEditing() || m_calcValues)
         return;
-    const bool all = m_calcPending == CalcPending::All;
+    const CalcPending pending = m_calcPending;
     const std::vector<const Field *> written = std::move(m_writtenSinceCalc);
     m_writtenSinceCalc.clear();
     m_calcPending = CalcPending::None;
-    if (all)
+    if (pending == CalcPending::All) {
         calculateValues(m_buffer);
-    else
+    } else if (pending == CalcPending::Stored) {
+        // As the stored row's values would have been made, and the lookups keyed by a
+        // written field found again.
+        if (!hasComputedFields())
+            return;
+        m_calcValues = &m_buffer;
+        auto g = finally([this] { m_calcValues = nullptr; });
+        for (Field *f : computedFields()) {
+            const bool keyWritten = f->kind() == FieldKind::Lookup && std::any_of(written.begin(), written.end(), [&](const Field *w) {
+                const auto &keys = lookupFieldsOf(f, f->lookupDataset()).keys;
+                return std::find(keys.begin(), keys.end(), w) != keys.end();
+            });
+            calculateField(f, m_buffer, !keyWritten, nullptr, 0);
+        }
+        calcFields();
+    } else {
         recalculate(written.data(), written.size(), nullptr);
+    }
 }
 
 Dataset::DeferredCalculation::~DeferredCalculation()
@@ -690,9 +715,15 @@ QList<Field *> Dataset::changedSinceRead(const QList<Field *> &fields) const
 {
     const std::vector<char> *written = writtenMarks();
     QList<Field *> out;
-    for (Field *f : fields)
+    for (Field *f : fields) {
+        // Most of a saved row's data slots are unwritten: those are passed over here.
+        const int slot = f->m_fieldNo;
+        if (written && slot >= 0 && slot < m_dataFieldCount && f->kind() == FieldKind::Data
+            && (written->empty() || (size_t(slot) < written->size() && !(*written)[size_t(slot)])))
+            continue;
         if (differsFromRead(f, written))
             out << f;
+    }
     return out;
 }
 
@@ -1215,13 +1246,25 @@ void Dataset::edit()
     }
     beforeEdit();
     m_editRow = m_view[size_t(m_cur)];
-    m_buffer = rowValues(m_editRow);
+    // While calculation is deferred, a stored row whose calculated values were never made
+    // gets them once, when they are first read or at the post, not also for the copy.
+    const Row &row = m_pool[m_editRow];
+    const bool calcLater = m_deferCalc > 0 && hasComputedFields() && !row.values && row.stored >= 0
+                           && size_t(row.stored) < m_calcDone.size() && !m_calcDone[size_t(row.stored)];
+    if (calcLater)
+        m_buffer.assign(size_t(slotCount()), QVariant());
+    else
+        m_buffer = rowValues(m_editRow);
     // The slots written before (a pending edit) stay marked; a row with no marks keeps none.
     if (const RowValues *pending = m_pool[m_editRow].values.get())
         m_bufferWritten = pending->written;
     else
         m_bufferWritten.assign(m_buffer.size(), 0);
     m_modified = false;
+    if (calcLater) {
+        m_calcPending = CalcPending::Stored;
+        m_writtenSinceCalc.clear();
+    }
     setState(DatasetState::Edit);
     afterEdit();
 }
@@ -1287,11 +1330,11 @@ void Dataset::post()
         }
         m_override = kNoRow;
         m_pool[h].status = UpdateStatus::Unmodified;
-        storeRow(h);
+        storePosted(h);
     } else {
         m_pool[h].values = std::make_unique<RowValues>(std::move(m_buffer));
         m_pool[h].values->written = std::move(m_bufferWritten);
-        storeRow(h);
+        storePosted(h);
     }
     m_editRow = kNoRow;
     m_buffer.clear();
@@ -1500,7 +1543,7 @@ void Dataset::applyUpdates()
         if (m_pool[h].status == UpdateStatus::Deleted)
             eraseRow(h);
         else
-            storeRow(h);
+            storePosted(h);
         m_pool[h].status = UpdateStatus::Unmodified;
     }
     // The rows still pending stay among the touched ones.
@@ -1523,7 +1566,7 @@ void Dataset::commitUpdates()
         if (r.status == UpdateStatus::Deleted)
             continue; // gone from the rows
         r.status = UpdateStatus::Unmodified;
-        storeRow(h);
+        storePosted(h);
     }
 }
 

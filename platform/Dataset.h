@@ -356,9 +356,13 @@ private:
     // Rows stored since are made at their post.
     mutable std::vector<char> m_calcDone;
     int m_deferCalc = 0;          // open DeferredCalculation scopes
-    enum class CalcPending : quint8 { None, Written, All };
+    // Stored: a stored row edited before its calculated values were made; they are made
+    // once, as that row's (lookups found as at the open) but for the fields written since.
+    enum class CalcPending : quint8 { None, Written, All, Stored };
     CalcPending m_calcPending = CalcPending::None;
-    std::vector<const Field *> m_writtenSinceCalc; // CalcPending::Written: the fields written
+    std::vector<const Field *> m_writtenSinceCalc; // Written and Stored: the fields written
+    // A posted row stored: its calculated values, made at the post, are stored with it.
+    void storePosted(Handle h);
     int m_disableCount = 0;
     bool m_layoutPending = false;
     bool m_cached = false;

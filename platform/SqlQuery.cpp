@@ -16,6 +16,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QStringEncoder>
 #include <QtEndian>
 #include <charconv>
 #include <cmath>
@@ -365,8 +366,25 @@ int runSqliteRow(const Dialect &d, PreparedUpdates *scope, sqlite3 *h, const Has
     sqlite3_stmt *st = kept;
     // Texts and blobs are bound where they lie, without a copy: they live until the
     // statement is reset and its bindings cleared, which the guard below does first.
+    // The texts are encoded one after the other into one buffer kept for the thread,
+    // sized for them all before the first is bound, so a run of rows allocates none.
+    std::vector<QVariant> converted; // the values the dialect turns into others (dates, amounts)
+    converted.reserve(size_t(values.size()));
     std::vector<QByteArray> bound;
     bound.reserve(size_t(values.size()));
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    const auto textOf = [](const QVariant &v) -> const QString & { return *static_cast<const QString *>(v.constData()); };
+    thread_local QByteArray texts;
+    qsizetype textSpace = 0;
+    for (const QVariant &v : values)
+        if (v.typeId() == QMetaType::QString)
+            textSpace += utf8.requiredSpace(textOf(v).size());
+        else if (v.isValid() && !v.isNull() && v.typeId() != QMetaType::QByteArray)
+            textSpace += 64; // a date's or an amount's text, or another value's; more is allocated apart
+    if (texts.size() < textSpace)
+        texts.resize(textSpace);
+    char *textEnd = texts.data();
+    char *const textLimit = texts.data() + texts.size();
     struct Reset {
         sqlite3_stmt *s;
         ~Reset()
@@ -378,9 +396,22 @@ int runSqliteRow(const Dialect &d, PreparedUpdates *scope, sqlite3 *h, const Has
     if (sqlite3_bind_parameter_count(st) != int(values.size()))
         throw DbError(QStringLiteral("Parameter count mismatch"), {}, sql);
     for (int i = 0; i < int(values.size()); ++i) {
-        const QVariant v = d.bindable(values[i]);
+        const QVariant &given = values[i];
+        const bool plain = given.typeId() == QMetaType::QString || given.typeId() == QMetaType::QByteArray
+                           || !given.isValid() || given.isNull();
+        const QVariant &v = plain ? given : converted.emplace_back(d.bindable(given));
         int rc;
-        if (!v.isValid() || v.isNull())
+        if (v.typeId() == QMetaType::QString && !v.isNull()) {
+            const QString &text = textOf(v);
+            if (textLimit - textEnd >= utf8.requiredSpace(text.size())) {
+                char *start = textEnd;
+                textEnd = utf8.appendToBuffer(start, text);
+                rc = sqlite3_bind_text(st, i + 1, start, int(textEnd - start), SQLITE_STATIC);
+            } else {
+                const QByteArray &t = bound.emplace_back(text.toUtf8());
+                rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_STATIC);
+            }
+        } else if (!v.isValid() || v.isNull())
             rc = sqlite3_bind_null(st, i + 1);
         else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Bool
                  || v.typeId() == QMetaType::UInt || v.typeId() == QMetaType::Short)
@@ -626,8 +657,10 @@ const UpdateSql::Parsed &UpdateSql::changedOnlyParsed(const QStringList &columns
     auto it = m_changedOnlyParsed.find(key);
     if (it == m_changedOnlyParsed.end()) {
         // A run changes the same few sets of columns: a long run of varied ones is not kept.
-        if (m_changedOnlyParsed.size() >= 64)
+        if (m_changedOnlyParsed.size() >= 64) {
             m_changedOnlyParsed.clear();
+            m_lastChanged = {};
+        }
         const Derivation &d = m_derived[int(UpdateKind::Modify)];
         Parsed p;
         parseInto(p, {deriveStatements(d.table, columns, Dialect::forBackend(backend)).modifySql});
@@ -642,6 +675,7 @@ void UpdateSql::setDerivedSql(UpdateKind kind, const QString &statement, const Q
     m_sql[int(kind)] = QStringList{statement};
     m_derived[int(kind)] = {table, columns, backend};
     m_changedOnlyParsed.clear();
+    m_lastChanged = {};
 }
 
 void UpdateSql::matchBackend(UpdateKind kind, Backend backend) const
@@ -675,18 +709,27 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     };
     // With changed columns only: those columns, and nothing to run when there are none.
     const bool narrow = kind == UpdateKind::Modify && m_changedOnly && m_derived[int(kind)].backend;
-    QStringList columns;
+    QList<Field *> changed;
     if (narrow)
-        for (const Field *f : ds.changedSinceRead(written))
-            columns << f->fieldName();
-    if (kind == UpdateKind::Modify && !written.isEmpty() && (narrow ? columns.isEmpty() : !anyChanged(written))) {
+        changed = ds.changedSinceRead(written);
+    if (kind == UpdateKind::Modify && !written.isEmpty() && (narrow ? changed.isEmpty() : !anyChanged(written))) {
         keepUnwritten();
         return;
     }
     const Parsed *run = &parsedSql;
     const Parsed::Resolved *runResolved = &resolved;
-    if (!columns.isEmpty()) {
-        run = &changedOnlyParsed(columns, d.backend());
+    if (!changed.isEmpty()) {
+        // A run of rows changes the same columns row after row: their statement is found
+        // again without naming them.
+        LastChanged &last = m_lastChanged;
+        if (!last.parsed || last.dataset != &ds || last.fieldsSerial != ds.fieldsSerial() || ds.fieldsSerial() == 0
+            || last.backend != d.backend() || last.fields != changed) {
+            QStringList columns;
+            for (const Field *f : changed)
+                columns << f->fieldName();
+            last = {&changedOnlyParsed(columns, d.backend()), &ds, ds.fieldsSerial(), d.backend(), changed};
+        }
+        run = last.parsed;
         runResolved = &run->resolve(ds);
     }
     const std::vector<Field *> &fields = runResolved->fields;
@@ -708,10 +751,12 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     sqlite3 *h = d.backend() == Backend::SQLite && db.isOpen() ? sqliteHandle(db) : nullptr;
     // An amount entered that SQLite would keep changed is refused, naming its field,
     // before anything is written.
+    // (The statement of the changed columns writes changed fields only.)
+    const bool allChanged = !changed.isEmpty();
     if (h)
         for (size_t i = 0; i < fields.size(); ++i)
             if (!asRead[i] && fields[i]->dataType() == FieldType::Decimal && !values[qsizetype(i)].isNull() &&
-                ds.changedSinceRead(fields[i])) {
+                (allChanged || ds.changedSinceRead(fields[i]))) {
                 bool ok = false;
                 const Decimal v = Decimal::fromVariant(values[qsizetype(i)], &ok);
                 if (ok && !sqliteHoldsDecimal(h, v, fields[i]->scale()))
@@ -719,7 +764,10 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
                                   QString::fromLatin1(kInexactDecimalCode), fields[i]->fieldName(),
                                   DbError::Kind::DataTooLong);
             }
-    const bool savepoint = transactionActive(databaseName);
+    // On SQLite a failed statement undoes its own changes and leaves the transaction
+    // open, and a statement derived from the schema finds its row by the primary key,
+    // so it changes that one row or none: there no savepoint is needed.
+    const bool savepoint = transactionActive(databaseName) && !(h && m_derived[int(kind)].backend);
     auto savepointStep = [&](const RowSql &sql) {
         if (savepoint)
             runRowStatement(d, scope, h, databaseName, sql.hashed());

@@ -36,6 +36,7 @@ public:
         m_sql[int(k)] = lines;
         m_derived[int(k)] = {};
         m_changedOnlyParsed.clear();
+        m_lastChanged = {};
     }
     // With this on, a modify statement derived from the schema writes, at each row, only
     // the columns whose values changed, and tests those (with the key) unchanged: a run
@@ -113,6 +114,15 @@ private:
     mutable Parsed m_parsed[3];
     bool m_changedOnly = false;
     mutable std::map<std::pair<Backend, QStringList>, Parsed> m_changedOnlyParsed;
+    // The changed fields of the row applied last and their statement.
+    struct LastChanged {
+        const Parsed *parsed = nullptr;
+        const Dataset *dataset = nullptr;
+        quint64 fieldsSerial = 0;
+        Backend backend = Backend::SQLite;
+        QList<Field *> fields;
+    };
+    mutable LastChanged m_lastChanged;
 };
 
 // While one lives, the saves through `update` (may be null) write and test only the

@@ -139,40 +139,69 @@ private slots:
     }
 
     // With the update statements kept prepared, each row still takes its own
-    // values, a duplicate key fails its row alone (undone to its savepoint, the
-    // transaction usable), and a row changed meanwhile is refused.
-    void preparedUpdates_data() { addBackendRows(); }
+    // values, a duplicate key or a value its column refuses fails its row alone
+    // (undone, the transaction usable), and a row changed meanwhile is refused:
+    // with statements as written and with statements keyed by the primary key as
+    // derived from the schema (which on SQLite run without a savepoint of their own).
+    void preparedUpdates_data() { addBackendRows("derived", {{"as written", false}, {"derived", true}}); }
     void preparedUpdates()
     {
+        QFETCH(bool, derived);
         ScratchDb db(currentBackend());
-        runSql(db.name(), "CREATE TABLE T_A (ID VARCHAR(8) NOT NULL, N INTEGER, CONSTRAINT PK_T_A PRIMARY KEY (ID))");
+        runSql(db.name(), "CREATE TABLE T_A (ID VARCHAR(8) NOT NULL, N INTEGER CHECK (N < 100), "
+                          "CONSTRAINT PK_T_A PRIMARY KEY (ID))");
         SqlQuery q;
         q.setDatabaseName(db.name());
         q.setSql({"SELECT * FROM T_A"});
         q.setCachedUpdates(true);
         UpdateSql u;
-        u.setInsertSql({"INSERT INTO T_A (ID, N) VALUES (:ID, :N)"});
-        u.setModifySql({"UPDATE T_A SET N = :N WHERE ID = :OLD_ID AND N = :OLD_N"});
+        const QString insert = QStringLiteral("INSERT INTO T_A (ID, N) VALUES (:ID, :N)");
+        const QString modify = QStringLiteral("UPDATE T_A SET N = :N WHERE ID = :OLD_ID AND N = :OLD_N");
+        if (derived) {
+            u.setDerivedSql(UpdateKind::Insert, insert, "T_A", {"ID", "N"}, currentBackend());
+            u.setDerivedSql(UpdateKind::Modify, modify, "T_A", {"ID", "N"}, currentBackend());
+        } else {
+            u.setInsertSql({insert});
+            u.setModifySql({modify});
+        }
         q.setUpdateObject(&u);
         q.open();
         const PreparedUpdatesScope prepared(db.name());
+        // The open record saved; a failed row is given up and the run goes on.
+        const auto save = [&q] {
+            q.post();
+            try {
+                q.applyUpdates();
+                q.commitUpdates();
+            } catch (const DbError &) {
+                q.cancelUpdates();
+            }
+        };
         inTransaction(db.name(), [&] {
             for (const QString &id : {"a", "b", "a", "c"}) {
                 q.append();
                 q["ID"]->setAsString(id);
                 q["N"]->setAsString("1");
-                q.post();
-                try {
-                    q.applyUpdates();
-                    q.commitUpdates();
-                } catch (const DbError &) {
-                    q.cancelUpdates();
-                }
+                save();
             }
         });
         auto r = runSql(db.name(), "SELECT COUNT(*), SUM(N) FROM T_A");
         QVERIFY(r.next());
         QCOMPARE(r.value(0).toInt(), 3);
+        // Of two edits in one transaction the refused one alone is undone.
+        inTransaction(db.name(), [&] {
+            for (const auto &[id, n] : {std::pair{"a", "500"}, std::pair{"c", "7"}}) {
+                QVERIFY(q.locate("ID", QVariant(id)));
+                q.edit();
+                q["N"]->setAsString(n);
+                save();
+            }
+        });
+        auto n = runSql(db.name(), "SELECT ID, N FROM T_A WHERE ID IN ('a', 'c') ORDER BY ID");
+        QVERIFY(n.next());
+        QCOMPARE(n.value(1).toInt(), 1);
+        QVERIFY(n.next());
+        QCOMPARE(n.value(1).toInt(), 7);
         runSql(db.name(), "UPDATE T_A SET N = 5 WHERE ID = 'b'");
         QVERIFY(q.locate("ID", QVariant("b")));
         q.edit();

@@ -136,6 +136,21 @@ static void fillStatuses(Dataset &statuses)
     }
 }
 
+// The rooms of T_RM as the register reads them: STATUS looked up in `statuses`,
+// ROOM_ADD calculated by the form's handler, which first tells `calculating`.
+static void readRooms(SqlQuery &rooms, const QString &db, Dataset &statuses, std::function<void(Dataset *)> calculating)
+{
+    rooms.setDatabaseName(db);
+    rooms.setSqlText("SELECT * FROM T_RM ORDER BY ID");
+    rooms.setCachedUpdates(true);
+    rooms.addLookupField("STATUS", FieldType::String, 20, &statuses, "STATUS_ID", "STATUS_ID", "STATUS");
+    rooms.addCalculatedField("ROOM_ADD", FieldType::String, 40);
+    rooms.setHandler(DatasetEvent::CalcFields, [calculating](Dataset *d) {
+        calculating(d);
+        d->fieldByName("ROOM_ADD")->setText(d->fieldByName("HOUSE")->asString() + d->fieldByName("ID")->asString());
+    });
+}
+
 class TestDataset : public QObject {
     Q_OBJECT
 private slots:
@@ -987,16 +1002,8 @@ private slots:
         Dataset statuses;
         fillStatuses(statuses);
         SqlQuery rooms;
-        rooms.setDatabaseName(db.name());
-        rooms.setSqlText("SELECT * FROM T_RM ORDER BY ID");
-        rooms.setCachedUpdates(true);
-        rooms.addLookupField("STATUS", FieldType::String, 20, &statuses, "STATUS_ID", "STATUS_ID", "STATUS");
-        rooms.addCalculatedField("ROOM_ADD", FieldType::String, 40);
         QList<int> calculated; // the rows calculated, by their ID
-        rooms.setHandler(DatasetEvent::CalcFields, [&calculated](Dataset *d) {
-            calculated << d->fieldByName("ID")->asInteger();
-            d->fieldByName("ROOM_ADD")->setText(d->fieldByName("HOUSE")->asString() + d->fieldByName("ID")->asString());
-        });
+        readRooms(rooms, db.name(), statuses, [&calculated](Dataset *d) { calculated << d->fieldByName("ID")->asInteger(); });
         rooms.open();
         QCOMPARE(calculated, QList<int>{});
         // The source changes after the open: the rows read at the open keep what it held then.
@@ -1036,6 +1043,59 @@ private slots:
         QCOMPARE(roomAdd->valueAt(1).toString(), QString("二栋102"));
         QCOMPARE(status->valueAt(1).toString(), QString("已售"));
         QVERIFY(!calculated.contains(101) && !calculated.contains(103));
+    }
+
+    // A row read at the open and edited under a deferred calculation before any of its
+    // calculated values was read: the form's calculation runs once, at the post, from
+    // the values written; a lookup keyed by a written field is found in its source as
+    // it is now, the others as at the open; the values stay with the row once stored,
+    // and a cancelled edit shows the row as stored.
+    void deferredEditOfUnreadRow_data() { addBackendRows(); }
+    void deferredEditOfUnreadRow()
+    {
+        ScratchDb db(currentBackend());
+        runSql(db.name(), "CREATE TABLE T_RM (ID VARCHAR(4) NOT NULL PRIMARY KEY, HOUSE VARCHAR(20), STATUS_ID VARCHAR(4), "
+                          "OLD_STATUS_ID VARCHAR(4))");
+        runSql(db.name(), "INSERT INTO T_RM (ID, HOUSE, STATUS_ID, OLD_STATUS_ID) VALUES ('101', ?, '1', '1'), "
+                          "('102', ?, '1', '1'), ('103', ?, '1', '1')",
+               {QStringLiteral("一栋"), QStringLiteral("二栋"), QStringLiteral("三栋")});
+        Dataset statuses;
+        fillStatuses(statuses);
+        SqlQuery rooms;
+        int calculations = 0;
+        readRooms(rooms, db.name(), statuses, [&calculations](Dataset *) { ++calculations; });
+        rooms.addLookupField("OLD_STATUS", FieldType::String, 20, &statuses, "OLD_STATUS_ID", "STATUS_ID", "STATUS");
+        rooms.open();
+        // The source changes after the open.
+        statuses.first();
+        for (const char *name : {"待售", "新售"}) {
+            statuses.edit();
+            statuses["STATUS"]->setText(name);
+            statuses.post();
+            statuses.next();
+        }
+        {
+            const Dataset::DeferredCalculation deferred(&rooms);
+            for (int recNo : {2, 3}) {
+                rooms.setRecNo(recNo);
+                rooms.edit();
+                rooms["HOUSE"]->setText("五栋");
+                rooms["STATUS_ID"]->setText("2");
+                rooms.post();
+            }
+            QCOMPARE(calculations, 2);
+            rooms.setRecNo(2);
+            rooms.edit();
+            rooms["HOUSE"]->setText("六栋");
+            rooms.cancel();
+        }
+        rooms.commitUpdates();
+        const QStringList expected{"一栋101 未售 未售", "五栋102 新售 未售", "五栋103 新售 未售"};
+        for (int r = 0; r < rooms.recordCount(); ++r)
+            QCOMPARE(rooms["ROOM_ADD"]->valueAt(r).toString() + ' ' + rooms["STATUS"]->valueAt(r).toString() + ' '
+                         + rooms["OLD_STATUS"]->valueAt(r).toString(),
+                     expected[r]);
+        QCOMPARE(calculations, 3); // the first row, read now; the edited ones kept theirs
     }
 
     // Rows written under a deferred calculation: the form's calculation runs once for
