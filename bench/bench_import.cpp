@@ -8,17 +8,16 @@
 // reader and one prepared whole-row INSERT per room in one transaction on the same
 // connection; and the tools a user would pick instead, xlsx2csv (Debian package
 // xlsx2csv) with the sqlite3 shell's .import of the CSV into a fresh database.
-#include "BenchSupport.h"
 #include "EdificeFormUnit.h"
 #include "KQGlobalUnit.h"
 #include "KQQueryUnit.h"
 #include "KQEditUnit.h"
-#include "KQTreeViewUnit.h"
 #include "Prompt.h"
 #include "SchemaUnit.h"
 #include "SelectRoomExcelFieldFormUnit.h"
 #include "SelectRoomExcelIntoFormUnit.h"
 #include "SheetReader.h"
+#include "WindowBench.h"
 
 #include <QApplication>
 #include <QFile>
@@ -28,7 +27,6 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QTreeWidgetItemIterator>
 #include <cstdio>
 #include <xlsxwriter.h>
 
@@ -107,26 +105,15 @@ QString shellCount(const QString &sqlite3, const QString &file)
 
 int main(int argc, char **argv)
 {
-    bench::offscreenByDefault();
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    bench::openScratchSqlite(kDb, dir);
-    createData();
-    bench::signInSeededAdministrator();
+    bench::WindowBench start(argc, argv, kDb, createData);
+    const QTemporaryDir &dir = start.dir;
     const QString xlsx = dir.filePath(QStringLiteral("rooms.xlsx"));
     writeWorkbook(xlsx);
 
     int imported = 0;
     {
-        TEdificeForm form;
-        form.show();
-        QApplication::processEvents();
-        TKQTreeView *tree = form.KQTreeView;
-        for (QTreeWidgetItemIterator it(tree); *it; ++it)
-            (*it)->setExpanded(true);
-        for (QTreeWidgetItemIterator it(tree); *it; ++it)
-            if (tree->GetNodeID(*it) == QLatin1String("001001"))
-                tree->setCurrentItem(*it);
+        const auto register_ = bench::openRegisterOnBuilding();
+        TEdificeForm &form = *register_;
         form.RadioButton2->click();
         const auto prepare = [&] {
             runSql(kDb, "DELETE FROM KQ_ROOM_TABLE");

@@ -4,12 +4,13 @@
 // minimum and median of each and of their ratio are printed with the aim (the
 // chart costs at most twice the bare statement), then a page of cells scrolled
 // and painted, against a frame (16 ms).
-#include "BenchSupport.h"
+#include "BenchRounds.h"
 #include "KQGlobalUnit.h"
 #include "KQStrGrid.h"
 #include "KQTreeViewUnit.h"
 #include "SellRoomPictureFormUnit.h"
 #include "SqliteSupport.h"
+#include "WindowBench.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -81,13 +82,8 @@ QTreeWidgetItem *nodeOf(TKQTreeView *tree, const QString &id)
 
 int main(int argc, char **argv)
 {
-    bench::offscreenByDefault();
-    QApplication app(argc, argv);
+    bench::WindowBench start(argc, argv, kDb, createData);
     benchmark::Initialize(&argc, argv); // accepts the usual options; the rounds are our own
-    QTemporaryDir dir;
-    openScratchSqlite(kDb, dir);
-    createData();
-    bench::signInSeededAdministrator();
     G().MainClientWidth = 1280;
     G().MainClientHeight = 800;
 
@@ -102,27 +98,19 @@ int main(int argc, char **argv)
     building = nodeOf(tree, QStringLiteral("001001"));
     QPixmap screen(form.KQStrGrid1->size());
 
-    const int rounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") >= 5 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 7;
-    std::vector<double> chart, bare, ratios;
+    const int rounds = pairCount();
     long long cells = 0;
-    for (int r = 0; r < rounds; ++r) {
-        double t[2] = {0, 0};
-        for (int k = 0; k < 2; ++k) {
-            const int which = (r + k) % 2;
-            if (which == 0) {
-                tree->setCurrentItem(building); // another node first, so the project is read again
-                t[0] = millisecondsOf([&] {
-                    tree->setCurrentItem(project);
-                    form.KQStrGrid1->render(&screen);
-                });
-            } else {
-                t[1] = bareQueryMs(&cells);
-            }
-        }
-        chart.push_back(t[0]);
-        bare.push_back(t[1]);
-        ratios.push_back(t[0] / t[1]);
-    }
+    const RoundTimes times = timeInTurn(
+        rounds,
+        [&] {
+            tree->setCurrentItem(building); // another node first, so the project is read again
+            return millisecondsOf([&] {
+                tree->setCurrentItem(project);
+                form.KQStrGrid1->render(&screen);
+            });
+        },
+        [&] { return bareQueryMs(&cells); });
+    const std::vector<double> &chart = times.ours, &bare = times.theirs, &ratios = times.ratios;
     auto minOf = [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); };
     std::printf("%d rooms in %d buildings, %d rounds in turn\n", kBuildings * kRoomsPerBuilding, kBuildings, rounds);
     std::printf("cells placed: %d in %d rows; bare statement: %lld values\n", form.Cells().size(),

@@ -8,6 +8,7 @@
 // and median of each and the median and range of the ratios are printed with the
 // aim. SQLite against the sqlite3 shell always; PostgreSQL against psql when
 // VELMORA_TEST_PG holds a connection string.
+#include "BenchRounds.h"
 #include "BenchSupport.h"
 #include "Decimal.h"
 #include "Dialect.h"
@@ -172,27 +173,15 @@ int runClient(const QString &program, const QStringList &args)
 
 void report(const char *backend, const char *client, const QString &program, const QStringList &args, const QString &db)
 {
-    const int rounds = std::max(5, qEnvironmentVariableIntValue("BENCH_ROUNDS"));
-    std::vector<double> mine, theirs, ratios;
+    const int rounds = pairCount(5);
     int rows = 0, clientRows = -1;
     Decimal total;
     QMap<QPair<int, QString>, QString> groups;
     const QMap<QPair<int, QString>, qint64> expected = expectedSums();
-    for (int r = 0; r < rounds; ++r) {
-        double t[2] = {0, 0};
-        for (int k = 0; k < 2; ++k) {
-            const int which = (r + k) % 2;
-            t[which] = millisecondsOf([&] {
-                if (which == 0)
-                    rows = runOurs(db, &total, &groups);
-                else
-                    clientRows = runClient(program, args);
-            });
-        }
-        mine.push_back(t[0]);
-        theirs.push_back(t[1]);
-        ratios.push_back(t[0] / t[1]);
-    }
+    const RoundTimes times = timeInTurn(
+        rounds, [&] { return millisecondsOf([&] { rows = runOurs(db, &total, &groups); }); },
+        [&] { return millisecondsOf([&] { clientRows = runClient(program, args); }); });
+    const std::vector<double> &mine = times.ours, &theirs = times.theirs, &ratios = times.ratios;
     std::printf("%s: %d child regions, %d rooms, %d receipts over %d months, per region and month, "
                 "%d rounds each paired with its reference\n",
                 backend, kChildren, kRooms, kReceipts, kMonths, rounds);

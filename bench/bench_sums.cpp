@@ -2,6 +2,7 @@
 // exact sum, against the sqlite3 command-line shell running SQLite's own SUM on the
 // same file. They run in turn; the median ratio of their times is printed, with how
 // many of the sums are exact (all of ours must be) and how many of SQLite's are.
+#include "BenchRounds.h"
 #include "BenchSupport.h"
 #include "SqlQuery.h"
 #include "SqliteSupport.h"
@@ -117,26 +118,17 @@ int main(int argc, char **argv)
     const Sums expected = createReceipts();
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
 
-    const int rounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 7;
-    std::vector<double> ours, theirs, ratios;
+    const int rounds = pairCount();
     int exact = 0, groups = 0, shellExact = -1, shellGroups = 0;
-    for (int r = 0; r < rounds; ++r) {
-        double t[2] = {0, -1};
-        for (int k = 0; k < 2; ++k) {
-            const int which = (r + k) % 2;
-            t[which] = millisecondsOf([&] {
-                if (which == 0)
-                    exact = datasetSums(expected, &groups);
-                else if (!shell.isEmpty())
-                    shellExact = shellSums(shell, file, expected, &shellGroups);
-            });
-        }
-        ours.push_back(t[0]);
-        if (shellExact >= 0) {
-            theirs.push_back(t[1]);
-            ratios.push_back(t[0] / t[1]);
-        }
-    }
+    const RoundTimes times = timeInTurn(
+        rounds, [&] { return millisecondsOf([&] { exact = datasetSums(expected, &groups); }); },
+        [&] {
+            if (shell.isEmpty())
+                return -1.0;
+            const double ms = millisecondsOf([&] { shellExact = shellSums(shell, file, expected, &shellGroups); });
+            return shellExact >= 0 ? ms : -1.0;
+        });
+    const std::vector<double> &ours = times.ours, &theirs = times.theirs, &ratios = times.ratios;
     std::printf("%d receipts summed per region and month, %d rounds in turn (medians)\n", kReceipts, rounds);
     std::printf("dataset with the exact sum: %.1f ms, %d of %d sums exact%s\n", median(ours), exact, groups,
                 exact == groups && groups == int(expected.size()) ? "" : "  <-- NOT ALL EXACT");

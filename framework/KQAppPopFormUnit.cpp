@@ -8,6 +8,7 @@
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
 #include "KQSetFormUnit.h"
+#include "ProgramChild.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -26,21 +27,6 @@ void requireRows(TKQQuery *q)
 {
     if (!q || !q->active() || q->isEmpty())
         throw AbortError();
-}
-
-// The helper of a form that is no base form, set up from the running program.
-TKQChild *makeChild(QWidget *form)
-{
-    auto *child = new TKQChild(form);
-    const Globals &g = G();
-    child->DataBaseName = QString::fromLatin1(kMainDatabaseName);
-    child->Language = g.LanguageCode;
-    child->Color = g.BrowseColor;
-    child->LabelColor = g.LabelColor;
-    child->EditColor = g.EditColor;
-    child->ColorOnFocus = g.FocusColor;
-    child->SqlType = g.CurrentSqlType;
-    return child;
 }
 
 QWidget *barPanel(QWidget *form, const char *name)
@@ -95,7 +81,7 @@ TKQAppPopForm::TKQAppPopForm(QWidget *owner) : TKQForm(owner)
 
     // Creation: the add right is given; the helper from the running program.
     Rights.Add = true;
-    KQChild = makeChild(this);
+    KQChild = MakeProgramChild(this);
     KQChild->OnShow = [this] { FormShow(); };
     KQChild->OnKeyDown = [this](QKeyEvent *e) { FormKeyDown(e); };
     KQChild->OnCloseQuery = [this](bool &canClose) { FormCloseQuery(canClose); };
@@ -207,7 +193,7 @@ TKQAppPopShowForm::TKQAppPopShowForm(QWidget *owner) : TKQForm(owner)
     NavQuery = Query;
     Query->setDatabaseName(QString::fromLatin1(kMainDatabaseName));
 
-    KQChild = makeChild(this);
+    KQChild = MakeProgramChild(this);
     KQChild->OnKeyDown = [this](QKeyEvent *e) { FormKeyDown(e); };
     KQChild->Init();
     KQChild->forgetHandle(); // a record view sends no reports to the main window

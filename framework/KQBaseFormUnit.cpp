@@ -7,6 +7,7 @@
 #include "DialogPlacement.h"
 #include "KQFun.h"
 #include "KQQueryUnit.h"
+#include "ProgramChild.h"
 #include "SqlQuery.h"
 
 #include <QAbstractButton>
@@ -182,17 +183,10 @@ TKQBaseForm::TKQBaseForm(QWidget *owner) : TKQForm(owner)
     f.setPointSize(9);
     setFont(f);
 
-    KQChild = new TKQChild(this);
+    KQChild = MakeProgramChild(this);
     KQSetForm = new TKQSetForm(this);
     const Globals &g = G();
     KQSetForm->DataBaseName = QString::fromLatin1(kMainDatabaseName);
-    KQChild->DataBaseName = QString::fromLatin1(kMainDatabaseName);
-    KQChild->Language = g.LanguageCode;
-    KQChild->Color = g.BrowseColor;
-    KQChild->LabelColor = g.LabelColor;
-    KQChild->EditColor = g.EditColor;
-    KQChild->ColorOnFocus = g.FocusColor;
-    KQChild->SqlType = g.CurrentSqlType;
     KQChild->OnShow = [this] { FormShow(); };
     KQChild->OnKeyDown = [this](QKeyEvent *e) { FormKeyDown(e); };
     KQChild->OnCloseQuery = [this](bool &canClose) { FormCloseQuery(canClose); };

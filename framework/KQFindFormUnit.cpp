@@ -1,6 +1,7 @@
 #include "KQFindFormUnit.h"
 
 #include "Database.h"
+#include "DialogButtons.h"
 #include "KQChildUnit.h"
 #include "KQEditUnit.h"
 #include "KQFun.h"
@@ -25,14 +26,6 @@ namespace {
 
 const QString kAndLine = QStringLiteral(" 并且 ");
 const QString kOrLine = QStringLiteral(" 或着 ");
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 void setTextColour(QWidget *w, const QColor &c)
 {
@@ -77,9 +70,9 @@ TKQFindFormBase::TKQFindFormBase(FindDialogKind kind, QWidget *parent) : QDialog
     Label3->setObjectName(QStringLiteral("Label3"));
     Label4 = new QLabel(QStringLiteral("查找月份"), this);
     Label4->setObjectName(QStringLiteral("Label4"));
-    SureButton = makeButton(this, "SureButton", QStringLiteral("确认[F3]"));
-    AllDataButton = makeButton(this, "AllDataButton", QStringLiteral("全部数据"));
-    CloseButton = makeButton(this, "CloseButton", QStringLiteral("关闭[F12]"));
+    SureButton = NamedButton(this, "SureButton", QStringLiteral("确认[F3]"), AutoDefault::Off);
+    AllDataButton = NamedButton(this, "AllDataButton", QStringLiteral("全部数据"), AutoDefault::Off);
+    CloseButton = NamedButton(this, "CloseButton", QStringLiteral("关闭[F12]"), AutoDefault::Off);
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { FieldChange(); });
     connect(DateEdit, &TKQCustomComboEdit::OnButtonClick, this, &TKQFindFormBase::PickerButtonClick);
@@ -435,8 +428,8 @@ TKQFindForm::TKQFindForm(QWidget *parent) : TKQFindFormBase(FindDialogKind::Mult
     auto *gl = new QHBoxLayout(GroupBox1);
     gl->addWidget(AndButton);
     gl->addWidget(OrButton);
-    DownButton = makeButton(this, "DownButton", QStringLiteral("增加"));
-    ClearButton = makeButton(this, "ClearButton", QStringLiteral("清除"));
+    DownButton = NamedButton(this, "DownButton", QStringLiteral("增加"), AutoDefault::Off);
+    ClearButton = NamedButton(this, "ClearButton", QStringLiteral("清除"), AutoDefault::Off);
     ListBox1 = new TKQListBox(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ClearButton->setEnabled(false);

@@ -1,5 +1,6 @@
 #include "DesignerDialogs.h"
 
+#include "DialogButtons.h"
 #include "KQFun.h"
 #include "Prompt.h"
 #include "ReportModel.h"
@@ -25,27 +26,15 @@ namespace velmora {
 
 namespace {
 
-QPushButton *button(QWidget *owner, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, owner);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 // The OK and Cancel row every dialog ends with.
 QHBoxLayout *okCancel(QDialog *d, QPushButton *&ok, QPushButton *&cancel)
 {
-    ok = button(d, "OkButton", QStringLiteral("确定"));
-    cancel = button(d, "CancelButton", QStringLiteral("取消"));
+    ok = NamedButton(d, "OkButton", QStringLiteral("确定"), AutoDefault::Off);
+    cancel = NamedButton(d, "CancelButton", QStringLiteral("取消"), AutoDefault::Off);
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, d, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    return row;
+    return RightButtonRow({ok, cancel});
 }
 
 QIcon swatch(quint32 color)
@@ -128,8 +117,8 @@ TBorderForm::TBorderForm(QWidget *parent) : QDialog(parent)
         grid->addWidget(*s.check, row, 0);
         grid->addWidget(*s.width, row++, 1);
     }
-    AllButton = button(this, "AllButton", QStringLiteral("添加全部"));
-    NoneButton = button(this, "NoneButton", QStringLiteral("取消全部"));
+    AllButton = NamedButton(this, "AllButton", QStringLiteral("添加全部"), AutoDefault::Off);
+    NoneButton = NamedButton(this, "NoneButton", QStringLiteral("取消全部"), AutoDefault::Off);
     connect(AllButton, &QPushButton::clicked, this, [this] {
         for (QCheckBox *c : {LeftCheck, TopCheck, RightCheck, BottomCheck})
             c->setChecked(true);
@@ -189,8 +178,8 @@ TColorForm::TColorForm(QWidget *parent)
     QFont f = Sample->font();
     f.setBold(true);
     Sample->setFont(f);
-    TextButton = button(this, "TextButton", QStringLiteral("前景色"));
-    BackButton = button(this, "BackButton", QStringLiteral("背景色"));
+    TextButton = NamedButton(this, "TextButton", QStringLiteral("前景色"), AutoDefault::Off);
+    BackButton = NamedButton(this, "BackButton", QStringLiteral("背景色"), AutoDefault::Off);
     connect(TextButton, &QPushButton::clicked, this, [this] { chooseColor(true); });
     connect(BackButton, &QPushButton::clicked, this, [this] { chooseColor(false); });
     auto *choose = new QHBoxLayout;

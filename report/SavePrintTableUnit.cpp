@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "ByteWidth.h"
+#include "DialogButtons.h"
 #include "KQFun.h"
 #include "TableStatements.h"
 
@@ -15,16 +16,6 @@
 
 namespace velmora {
 
-namespace {
-QPushButton *named(QWidget *owner, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, owner);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-} // namespace
-
 TSavePrintTableForm::TSavePrintTableForm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("SavePrintTableForm"));
@@ -33,8 +24,8 @@ TSavePrintTableForm::TSavePrintTableForm(QWidget *parent) : QDialog(parent)
     KQEdit1 = new QLineEdit(this);
     KQEdit1->setObjectName(QStringLiteral("KQEdit1"));
     KQEdit1->setMaxLength(50);
-    Button_ok = named(this, "Button_ok", QStringLiteral("确定[F3]"));
-    Button_Close = named(this, "Button_Close", QStringLiteral("关闭[F12]"));
+    Button_ok = NamedButton(this, "Button_ok", QStringLiteral("确定[F3]"), AutoDefault::Off);
+    Button_Close = NamedButton(this, "Button_Close", QStringLiteral("关闭[F12]"), AutoDefault::Off);
     connect(Button_ok, &QPushButton::clicked, this, &TSavePrintTableForm::okClicked);
     connect(Button_Close, &QPushButton::clicked, this, &QDialog::reject);
     auto *v = new QVBoxLayout(this);
@@ -83,12 +74,12 @@ TSavePrintTableEditForm::TSavePrintTableEditForm(QWidget *parent) : QDialog(pare
     limitBytes(PrintNameEdit, schema::columnByteWidth(QStringLiteral("SYS_PRINT_NAME_TABLE"), QStringLiteral("PRINT_NAME")));
     Grid = new QListWidget(this);
     Grid->setObjectName(QStringLiteral("Grid"));
-    Button_Edit = named(this, "Button_Edit", QStringLiteral("编辑[F6]"));
-    Button_Delete = named(this, "Button_Delete", QStringLiteral("删除[F7]"));
-    Button_Save = named(this, "Button_Save", QStringLiteral("保存[F8]"));
-    Button_Cancel = named(this, "Button_Cancel", QStringLiteral("取消[F9]"));
-    Button_Ok = named(this, "Button_Ok", QStringLiteral("确定[F3]"));
-    Button_Close = named(this, "Button_Close", QStringLiteral("关闭[F12]"));
+    Button_Edit = NamedButton(this, "Button_Edit", QStringLiteral("编辑[F6]"), AutoDefault::Off);
+    Button_Delete = NamedButton(this, "Button_Delete", QStringLiteral("删除[F7]"), AutoDefault::Off);
+    Button_Save = NamedButton(this, "Button_Save", QStringLiteral("保存[F8]"), AutoDefault::Off);
+    Button_Cancel = NamedButton(this, "Button_Cancel", QStringLiteral("取消[F9]"), AutoDefault::Off);
+    Button_Ok = NamedButton(this, "Button_Ok", QStringLiteral("确定[F3]"), AutoDefault::Off);
+    Button_Close = NamedButton(this, "Button_Close", QStringLiteral("关闭[F12]"), AutoDefault::Off);
     connect(Button_Edit, &QPushButton::clicked, this, &TSavePrintTableEditForm::editClicked);
     connect(Button_Delete, &QPushButton::clicked, this, &TSavePrintTableEditForm::deleteClicked);
     connect(Button_Save, &QPushButton::clicked, this, &TSavePrintTableEditForm::saveClicked);

@@ -1,4 +1,5 @@
 #include "DeleteDataFormUnit.h"
+#include "DialogButtons.h"
 #include "RightsNames.h"
 #include "SelectRegionNameRootFormUnit.h"
 #include "Database.h"
@@ -62,17 +63,11 @@ TDeleteDataForm::TDeleteDataForm(QWidget *parent) : QDialog(parent)
         RadioButtons->addButton(r, i);
         groupLayout->addWidget(r);
     }
-    Button_ok = new QPushButton(QStringLiteral("确定"), this);
-    Button_ok->setObjectName(QStringLiteral("Button_ok"));
-    Button_Close = new QPushButton(QStringLiteral("关闭"), this);
-    Button_Close->setObjectName(QStringLiteral("Button_Close"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button_ok);
-    buttons->addWidget(Button_Close);
+    Button_ok = NamedButton(this, "Button_ok", QStringLiteral("确定"));
+    Button_Close = NamedButton(this, "Button_Close", QStringLiteral("关闭"));
     auto *v = new QVBoxLayout(this);
     v->addWidget(RadioGroup1);
-    v->addLayout(buttons);
+    v->addLayout(RightButtonRow({Button_ok, Button_Close}));
 
     Thread = new TKQThread(this);
     Thread->setCaption(QStringLiteral("正在删除数据....."));

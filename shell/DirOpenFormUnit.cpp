@@ -1,5 +1,6 @@
 #include "DirOpenFormUnit.h"
 #include "BackupUnit.h"
+#include "DialogButtons.h"
 #include "KQFun.h"
 #include "Settings.h"
 
@@ -44,10 +45,8 @@ TDirOpenForm::TDirOpenForm(QWidget *parent) : QDialog(parent)
     UpButton = new QToolButton(this);
     UpButton->setObjectName(QStringLiteral("UpButton"));
     UpButton->setText(QStringLiteral("上一级"));
-    Button_ok = new QPushButton(QStringLiteral("确定"), this);
-    Button_ok->setObjectName(QStringLiteral("Button_ok"));
-    Button_Close = new QPushButton(QStringLiteral("取消"), this);
-    Button_Close->setObjectName(QStringLiteral("Button_Close"));
+    Button_ok = NamedButton(this, "Button_ok", QStringLiteral("确定"));
+    Button_Close = NamedButton(this, "Button_Close", QStringLiteral("取消"));
 
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("目录搜寻"), this), 0, 0);
@@ -56,13 +55,9 @@ TDirOpenForm::TDirOpenForm(QWidget *parent) : QDialog(parent)
     grid->addWidget(DirectoryListBox1, 1, 0, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("目录名称"), this), 2, 0);
     grid->addWidget(Edit1, 2, 1, 1, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button_ok);
-    buttons->addWidget(Button_Close);
     auto *v = new QVBoxLayout(this);
     v->addLayout(grid);
-    v->addLayout(buttons);
+    v->addLayout(RightButtonRow({Button_ok, Button_Close}));
     resize(420, 360);
 
     connect(DriveComboBox1, &QComboBox::textActivated, this, [this](const QString &drive) { setDirectory(drive); });

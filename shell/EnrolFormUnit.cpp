@@ -1,12 +1,14 @@
 #include "EnrolFormUnit.h"
 #include "ByteWidth.h"
 #include "DefaultTemplates.h"
+#include "DialogButtons.h"
 #include "KQFun.h"
 #include "KQThreadUnit.h"
 #include "KQGlobalUnit.h"
 #include "PasswordHash.h"
 #include "Prompt.h"
 #include "Settings.h"
+#include "ShellDialogs.h"
 #include "WindowKinds.h"
 #include "WindowOpener.h"
 #include "WindowRegistry.h"
@@ -52,7 +54,7 @@ QList<QPair<int, int>> TEnrolForm::rightsModel()
     return out;
 }
 
-TEnrolForm::TEnrolForm(QWidget *parent) : QDialog(parent)
+TEnrolForm::TEnrolForm(QWidget *parent) : TKeyedDialog(parent, Qt::Key_F4)
 {
     setObjectName(QStringLiteral("EnrolForm"));
     setWindowTitle(QStringLiteral("注册窗口"));
@@ -74,12 +76,9 @@ TEnrolForm::TEnrolForm(QWidget *parent) : QDialog(parent)
     KQEdit2->setEchoMode(QLineEdit::Password);
     KQEdit3 = makeEdit(this, "KQEdit3", 10);
     KQEdit3->setEchoMode(QLineEdit::Password);
-    Button_Ok = new QPushButton(QStringLiteral("确认F3"), this);
-    Button_Ok->setObjectName(QStringLiteral("Button_Ok"));
-    Button_Ok->setAutoDefault(false);
-    Button_Close = new QPushButton(QStringLiteral("关闭F4"), this);
-    Button_Close->setObjectName(QStringLiteral("Button_Close"));
-    Button_Close->setAutoDefault(false);
+    Button_Ok = NamedButton(this, "Button_Ok", QStringLiteral("确认F3"), AutoDefault::Off);
+    Button_Close = NamedButton(this, "Button_Close", QStringLiteral("关闭F4"), AutoDefault::Off);
+    setKeyButtons(Button_Ok, Button_Close, KQEdit1);
 
     auto *outer = new QHBoxLayout(this);
     auto *strip = new QFrame(this);
@@ -102,39 +101,11 @@ TEnrolForm::TEnrolForm(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("口令"), KQEdit2);
     form->addRow(QStringLiteral("口令确认"), KQEdit3);
     right->addLayout(form);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button_Ok);
-    buttons->addWidget(Button_Close);
-    right->addLayout(buttons);
+    right->addLayout(RightButtonRow({Button_Ok, Button_Close}));
     outer->addLayout(right, 1);
 
     connect(Button_Ok, &QPushButton::clicked, this, &TEnrolForm::Button_OkClick);
     connect(Button_Close, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TEnrolForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    KQEdit1->setFocus();
-}
-
-void TEnrolForm::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_F3:
-        Button_Ok->click();
-        return;
-    case Qt::Key_F4:
-        Button_Close->click();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }
 
 bool TEnrolForm::check(QLineEdit *edit, const QString &message)

@@ -2,16 +2,15 @@
 // The first-run setup: the company record, the first administrator with every
 // right, and the numbering options. Shown instead of the login while the
 // database has no administrator.
-#include <QDialog>
+#include "ShellDialogs.h"
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace velmora {
 
-class TEnrolForm : public QDialog {
+class TEnrolForm : public TKeyedDialog {
     Q_OBJECT
 public:
     explicit TEnrolForm(QWidget *parent = nullptr);
@@ -37,10 +36,6 @@ public:
 
 public slots:
     void Button_OkClick();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     bool check(QLineEdit *edit, const QString &message);

@@ -1,9 +1,11 @@
 #include "LogonFormUnit.h"
 #include "ByteWidth.h"
+#include "DialogButtons.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
 #include "PasswordHash.h"
 #include "Settings.h"
+#include "ShellDialogs.h"
 #include "WindowKinds.h"
 #include "WindowRegistry.h"
 
@@ -21,7 +23,7 @@ namespace {
 const QString kDb = QString::fromLatin1(kMainDatabaseName);
 } // namespace
 
-TLogonForm::TLogonForm(QWidget *parent) : QDialog(parent)
+TLogonForm::TLogonForm(QWidget *parent) : TKeyedDialog(parent, Qt::Key_F12)
 {
     setObjectName(QStringLiteral("LogonForm"));
     setWindowTitle(QStringLiteral("用户登陆窗口"));
@@ -41,23 +43,16 @@ TLogonForm::TLogonForm(QWidget *parent) : QDialog(parent)
     PasswordEdit = new QLineEdit(this);
     PasswordEdit->setObjectName(QStringLiteral("PasswordEdit"));
     PasswordEdit->setEchoMode(QLineEdit::Password);
-    ButtonOK = new QPushButton(QStringLiteral("确定[F3]"), this);
-    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonOK->setAutoDefault(false);
-    ButtonCancel = new QPushButton(QStringLiteral("取消[F12]"), this);
-    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    ButtonCancel->setAutoDefault(false);
+    ButtonOK = NamedButton(this, "ButtonOK", QStringLiteral("确定[F3]"), AutoDefault::Off);
+    ButtonCancel = NamedButton(this, "ButtonCancel", QStringLiteral("取消[F12]"), AutoDefault::Off);
+    setKeyButtons(ButtonOK, ButtonCancel, UserIDBox);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(LongNameLabel, 0, 0);
     grid->addWidget(UserIDBox, 0, 1);
     grid->addWidget(LongPasswordLabel, 1, 0);
     grid->addWidget(PasswordEdit, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ButtonOK);
-    buttons->addWidget(ButtonCancel);
-    grid->addLayout(buttons, 2, 0, 1, 2);
+    grid->addLayout(RightButtonRow({ButtonOK, ButtonCancel}), 2, 0, 1, 2);
 
     for (QWidget *w : {static_cast<QWidget *>(UserIDBox), static_cast<QWidget *>(PasswordEdit)}) {
         QPalette p = w->palette();
@@ -74,30 +69,6 @@ TLogonForm::TLogonForm(QWidget *parent) : QDialog(parent)
         UserIDBox->addItem(q->value(0).toString());
     UserIDBox->setCurrentIndex(-1);
     UserIDBox->setEditText(QString());
-}
-
-void TLogonForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    UserIDBox->setFocus();
-}
-
-void TLogonForm::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_F3:
-        ButtonOK->click();
-        return;
-    case Qt::Key_F12:
-        ButtonCancel->click();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }
 
 void TLogonForm::ButtonOKClick()

@@ -1,7 +1,7 @@
 #pragma once
 // The login dialog: the user types an id or a name and the password; three
 // failed tries are allowed, the fourth ends the program.
-#include <QDialog>
+#include "ShellDialogs.h"
 
 class QComboBox;
 class QLabel;
@@ -10,7 +10,7 @@ class QPushButton;
 
 namespace velmora {
 
-class TLogonForm : public QDialog {
+class TLogonForm : public TKeyedDialog {
     Q_OBJECT
 public:
     explicit TLogonForm(QWidget *parent = nullptr);
@@ -26,10 +26,6 @@ public:
 
 public slots:
     void ButtonOKClick();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     int m_failures = 0;

@@ -1,4 +1,5 @@
 #include "PasswordChangeFormUnit.h"
+#include "DialogButtons.h"
 #include "KQEditUnit.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
@@ -37,12 +38,8 @@ TPasswordChangeForm::TPasswordChangeForm(QWidget *parent) : QDialog(parent)
     KQEdit3 = passwordEdit(this, "KQEdit3");
     KQEdit1 = passwordEdit(this, "KQEdit1");
     KQEdit2 = passwordEdit(this, "KQEdit2");
-    Button_ok = new QPushButton(QStringLiteral("确定[F3]"), this);
-    Button_ok->setObjectName(QStringLiteral("Button_ok"));
-    Button_Close = new QPushButton(QStringLiteral("关闭[F4]"), this);
-    Button_Close->setObjectName(QStringLiteral("Button_Close"));
-    Button_ok->setAutoDefault(false);
-    Button_Close->setAutoDefault(false);
+    Button_ok = NamedButton(this, "Button_ok", QStringLiteral("确定[F3]"), AutoDefault::Off);
+    Button_Close = NamedButton(this, "Button_Close", QStringLiteral("关闭[F4]"), AutoDefault::Off);
 
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("老口令"), this), 0, 0);
@@ -51,13 +48,9 @@ TPasswordChangeForm::TPasswordChangeForm(QWidget *parent) : QDialog(parent)
     grid->addWidget(KQEdit1, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("确认新口令"), this), 2, 0);
     grid->addWidget(KQEdit2, 2, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button_ok);
-    buttons->addWidget(Button_Close);
     auto *v = new QVBoxLayout(this);
     v->addLayout(grid);
-    v->addLayout(buttons);
+    v->addLayout(RightButtonRow({Button_ok, Button_Close}));
 
     setTabOrder(KQEdit3, KQEdit1);
     setTabOrder(KQEdit1, KQEdit2);

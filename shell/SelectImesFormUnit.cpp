@@ -1,4 +1,5 @@
 #include "SelectImesFormUnit.h"
+#include "DialogButtons.h"
 #include "KQEditUnit.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
@@ -37,21 +38,15 @@ TSelectImesForm::TSelectImesForm(QWidget *parent) : QDialog(parent)
     KQComboBox1 = new TKQComboBox(this);
     KQComboBox1->setObjectName(QStringLiteral("KQComboBox1"));
     KQComboBox1->setEditable(false);
-    Button_ok = new QPushButton(QStringLiteral("确定"), this);
-    Button_ok->setObjectName(QStringLiteral("Button_ok"));
-    Button_Close = new QPushButton(QStringLiteral("关闭"), this);
-    Button_Close->setObjectName(QStringLiteral("Button_Close"));
+    Button_ok = NamedButton(this, "Button_ok", QStringLiteral("确定"));
+    Button_Close = NamedButton(this, "Button_Close", QStringLiteral("关闭"));
 
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("输入法"), this));
     row->addWidget(KQComboBox1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button_ok);
-    buttons->addWidget(Button_Close);
     auto *v = new QVBoxLayout(this);
     v->addLayout(row);
-    v->addLayout(buttons);
+    v->addLayout(RightButtonRow({Button_ok, Button_Close}));
     setFixedSize(266, 126);
 
     connect(Button_ok, &QPushButton::clicked, this, &TSelectImesForm::Button_okClick);
@@ -94,20 +89,14 @@ TSelectItemsForm::TSelectItemsForm(QWidget *parent) : QDialog(parent)
     RadioButton2 = new QRadioButton(QStringLiteral("备份到选定的路径下"), this);
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
     RadioButton1->setChecked(true);
-    Button_ok = new QPushButton(QStringLiteral("确定"), this);
-    Button_ok->setObjectName(QStringLiteral("Button_ok"));
-    Button_Close = new QPushButton(QStringLiteral("关闭"), this);
-    Button_Close->setObjectName(QStringLiteral("Button_Close"));
+    Button_ok = NamedButton(this, "Button_ok", QStringLiteral("确定"));
+    Button_Close = NamedButton(this, "Button_Close", QStringLiteral("关闭"));
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button_ok);
-    buttons->addWidget(Button_Close);
     auto *v = new QVBoxLayout(this);
     v->addWidget(RadioButton1);
     v->addWidget(RadioButton2);
     v->addStretch(1);
-    v->addLayout(buttons);
+    v->addLayout(RightButtonRow({Button_ok, Button_Close}));
     resize(329, 153);
 
     connect(Button_ok, &QPushButton::clicked, this, &TSelectItemsForm::Button_okClick);

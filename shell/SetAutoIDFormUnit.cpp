@@ -1,4 +1,5 @@
 #include "SetAutoIDFormUnit.h"
+#include "DialogButtons.h"
 #include "KQGlobalUnit.h"
 #include "WindowKinds.h"
 #include "WindowRegistry.h"
@@ -23,20 +24,14 @@ TSetAutoIDForm::TSetAutoIDForm(QWidget *parent) : QDialog(parent)
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox3 = new QCheckBox(QStringLiteral("显示代理房产资料"), this);
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
-    Button_Ok = new QPushButton(QStringLiteral("确定"), this);
-    Button_Ok->setObjectName(QStringLiteral("Button_Ok"));
-    Button_Close = new QPushButton(QStringLiteral("关闭"), this);
-    Button_Close->setObjectName(QStringLiteral("Button_Close"));
+    Button_Ok = NamedButton(this, "Button_Ok", QStringLiteral("确定"));
+    Button_Close = NamedButton(this, "Button_Close", QStringLiteral("关闭"));
 
     auto *v = new QVBoxLayout(this);
     v->addWidget(CheckBox2);
     v->addWidget(CheckBox1);
     v->addWidget(CheckBox3);
-    auto *h = new QHBoxLayout;
-    h->addStretch(1);
-    h->addWidget(Button_Ok);
-    h->addWidget(Button_Close);
-    v->addLayout(h);
+    v->addLayout(RightButtonRow({Button_Ok, Button_Close}));
 
     // A missing row reads as unchecked.
     CheckBox2->setChecked(ReadIdFlag(QStringLiteral("员工编号")));
