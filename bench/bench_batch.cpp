@@ -5,6 +5,7 @@
 // updates as one prepared UPDATE per room in one transaction on the same
 // connection, through QSqlQuery and through the sqlite3 C API.
 #include "BenchSupport.h"
+#include "WindowBench.h"
 #include "EdificeFormUnit.h"
 #include "KQFun.h"
 #include "KQGlobalUnit.h"
@@ -101,12 +102,7 @@ void rawUpdates(const char *sql, const std::vector<QByteArray> &values, const st
 
 int main(int argc, char **argv)
 {
-    bench::offscreenByDefault();
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    bench::openScratchSqlite(kDb, dir);
-    createData();
-    bench::signInSeededAdministrator();
+    bench::WindowBench start(argc, argv, kDb, createData);
     // 批处理 follows 增加F5, which needs the room entry window: a stand-in that is never opened here.
     WindowRegistry::add(kEditRoomFormKind, [](QWidget *o) -> QWidget * { return new QDialog(o); });
     const QStringList ids = roomIds();
@@ -114,15 +110,8 @@ int main(int argc, char **argv)
     for (const QString &id : ids)
         rawIds.push_back(id.toUtf8());
 
-    TEdificeForm form;
-    form.show();
-    QApplication::processEvents();
-    TKQTreeView *tree = form.KQTreeView;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        (*it)->setExpanded(true);
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if (tree->GetNodeID(*it) == QLatin1String("001001"))
-            tree->setCurrentItem(*it);
+    const std::unique_ptr<TEdificeForm> register_ = bench::openRegisterOnBuilding();
+    TEdificeForm &form = *register_;
     form.RadioButton2->click();
     ScopedPromptRecorder prompts;
     const auto reread = [&] {

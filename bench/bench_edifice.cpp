@@ -7,6 +7,7 @@
 // register opened and closed again and again, with what the heap and the resident
 // memory grew by each time (`--reopen-only` runs that part alone, for a heap profiler).
 #include "BenchSupport.h"
+#include "WindowBench.h"
 #include "EdificeFormUnit.h"
 #include "KQGlobalUnit.h"
 #include "KQNDBGridUnit.h"
@@ -75,23 +76,6 @@ double rawSqliteMs()
     return t.nsecsElapsed() / 1e6;
 }
 
-// A register window shown, its tree opened out and the building chosen, in the
-// regions mode.
-std::unique_ptr<TEdificeForm> openRegisterOnBuilding()
-{
-    auto form = std::make_unique<TEdificeForm>();
-    form->show();
-    QApplication::processEvents();
-    TKQTreeView *tree = form->KQTreeView;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        (*it)->setExpanded(true);
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if (tree->GetNodeID(*it) == QLatin1String("001001"))
-            tree->setCurrentItem(*it);
-    QApplication::processEvents();
-    return form;
-}
-
 // Bytes the allocator has handed out and not had back, and the resident memory.
 qint64 heapInUse() { return qint64(mallinfo2().uordblks) + qint64(mallinfo2().hblkhd); }
 
@@ -109,7 +93,7 @@ qint64 residentBytes()
 void reopenGrowth(int times)
 {
     const auto once = [] {
-        std::unique_ptr<TEdificeForm> form = openRegisterOnBuilding();
+        std::unique_ptr<TEdificeForm> form = bench::openRegisterOnBuilding();
         form->grab();
         form->close();
         form.reset();
@@ -133,14 +117,9 @@ void reopenGrowth(int times)
 
 int main(int argc, char **argv)
 {
-    bench::offscreenByDefault();
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    bench::openScratchSqlite(kDb, dir);
-    createData();
-    bench::signInSeededAdministrator();
+    bench::WindowBench start(argc, argv, kDb, createData);
     const int reopens = qEnvironmentVariableIsSet("BENCH_REOPENS") ? qEnvironmentVariableIntValue("BENCH_REOPENS") : 30;
-    if (app.arguments().contains(QStringLiteral("--reopen-only"))) {
+    if (start.app.arguments().contains(QStringLiteral("--reopen-only"))) {
         reopenGrowth(reopens);
         DbRegistry::close(kDb);
         return 0;
@@ -152,7 +131,7 @@ int main(int argc, char **argv)
     double openMs = 0, firstPaintMs = 0, scrollMs = 0;
     int rooms = 0, pages = 0;
     {
-        std::unique_ptr<TEdificeForm> form = openRegisterOnBuilding();
+        std::unique_ptr<TEdificeForm> form = bench::openRegisterOnBuilding();
         QElapsedTimer t;
         t.start();
         form->RadioButton2->click(); // the rooms mode: the building's rooms are read and laid out
@@ -181,7 +160,7 @@ int main(int argc, char **argv)
     QPixmap screen;
     const auto prepare = [&] {
         form.reset();
-        form = openRegisterOnBuilding();
+        form = bench::openRegisterOnBuilding();
         screen = QPixmap(form->DBGrid1->size());
     };
     const auto clickToPaint = [&] {
