@@ -267,14 +267,7 @@ void ColourMoneyRows(TKQNDBGrid *grid, TKQQuery *query, const TMoneyQueryDesign 
         } else if (unverified) {
             back = selectedText = QColor(bgrColor(0xECFFD9));
         }
-        if (!back.isValid())
-            return;
-        if (state.selected) {
-            canvas.fontColor = selectedText;
-        } else {
-            canvas.brushColor = back;
-            canvas.fontColor = QColor(Qt::black);
-        }
+        ApplyRowColour(canvas, state, back, selectedText);
     };
 }
 

@@ -85,6 +85,18 @@ TKQQuery *MakeSalesQuery(QObject *owner, const char *name, const QString &table)
     return q;
 }
 
+void ApplyRowColour(TCellCanvas &canvas, const TGridDrawState &state, const QColor &colour, const QColor &selectedText)
+{
+    if (!colour.isValid())
+        return;
+    if (state.selected) {
+        canvas.fontColor = selectedText.isValid() ? selectedText : colour;
+    } else {
+        canvas.brushColor = colour;
+        canvas.fontColor = QColor(Qt::black);
+    }
+}
+
 bool IsNoRoom(const QString &roomRecordId)
 {
     const QString id = roomRecordId.trimmed();

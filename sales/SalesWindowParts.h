@@ -4,6 +4,7 @@
 // user's own while project rights apply), the values the search dialog asks
 // them for, and a query of their own on one table.
 #include "FieldsData.h"
+#include "GridCanvas.h"
 
 #include <QPointer>
 #include <QString>
@@ -64,6 +65,12 @@ TKQ3DLabel *AddCaptionPanel(QWidget *parent, QBoxLayout *into);
 TKQ3DLabel *AddHeading(QWidget *panel);
 // A query on the main database named `name`; with a table, its update statements from the schema.
 TKQQuery *MakeSalesQuery(QObject *owner, const char *name, const QString &table = QString());
+
+// A row colour on one cell: the selected row shows it in its text (or in
+// `selectedText` when given), another row as its background under window text;
+// nothing for an invalid colour.
+void ApplyRowColour(TCellCanvas &canvas, const TGridDrawState &state, const QColor &colour,
+                    const QColor &selectedText = QColor());
 
 // A record's room id that names no room: empty, the root G001, or the text
 // ROOM_RECORD_ID that project-level records carry.

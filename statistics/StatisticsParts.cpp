@@ -9,6 +9,7 @@
 #include "KQ3DLABELUnit.h"
 #include "KQNDBGridUnit.h"
 #include "KQQueryUnit.h"
+#include "SalesWindowParts.h"
 #include "KQFun.h"
 #include "SelectItemUnit.h"
 #include "WindowKinds.h"
@@ -117,18 +118,6 @@ QColor PlanLineColour(const Dataset *rows, int row)
     if (!limit.isNull() && Decimal::fromVariant(value("CHARGE_OWE_MONEY")).sign() > 0 && limit.toDate() <= G().ServerDateValue)
         return QColor(bgrColor(0xCBD3FE));
     return {};
-}
-
-void ApplyRowColour(TCellCanvas &canvas, const TGridDrawState &state, const QColor &colour)
-{
-    if (!colour.isValid())
-        return;
-    if (state.selected) {
-        canvas.fontColor = colour;
-    } else {
-        canvas.brushColor = colour;
-        canvas.fontColor = QColor(Qt::black);
-    }
 }
 
 void OpenRowRoomCard(QWidget *owner, TKQQuery *query, const TUserRights &rights, const RowRoomCard &card,

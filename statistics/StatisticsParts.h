@@ -84,10 +84,6 @@ int AskSortChoice(const QStringList &items);
 // server's date with money owed; invalid for the grid's own colours.
 QColor PlanLineColour(const Dataset *rows, int row);
 
-// A row colour on one cell: the selected row shows it in its text, another row
-// as its background under window text.
-void ApplyRowColour(TCellCanvas &canvas, const TGridDrawState &state, const QColor &colour);
-
 // The read-only room card of the query's current row (its add and verify rights
 // off), the button locked meanwhile; `emptyMessage` on an empty list (nothing
 // said when empty), `noRoomMessage` for a row of no room (empty or G001).
