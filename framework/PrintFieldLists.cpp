@@ -4,11 +4,13 @@
 
 namespace velmora {
 
-TColumnCaptions AuditPrintColumns()
+TColumnCaptions AuditPrintColumns(bool verified)
 {
     TColumnCaptions columns;
     for (const char *field : {"VERIFY_DATE", "VERIFY_NAME", "CREATE_DATE", "CREATE_NAME", "EDIT_DATE", "EDIT_NAME"}) {
         const QString name = QLatin1String(field);
+        if (!verified && name.startsWith(QLatin1String("VERIFY_")))
+            continue;
         columns.append({name, AuditCaption(name)});
     }
     return columns;

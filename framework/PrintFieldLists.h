@@ -14,8 +14,9 @@ namespace velmora {
 using TColumnCaptions = QList<QPair<QString, QString>>;
 
 // The audit columns as print lists offer them: the date before the name of the
-// verifying, the creating and the last editing (captions from AuditCaption).
-TColumnCaptions AuditPrintColumns();
+// verifying (unless not `verified`), the creating and the last editing (captions
+// from AuditCaption).
+TColumnCaptions AuditPrintColumns(bool verified = true);
 // The columns of `fields` from the first up to and including `last`, with their captions.
 TColumnCaptions ColumnsUpTo(const TFieldsDataArray &fields, const QString &last);
 // A print list of the data set `dataSet`: "M" offers the columns to single-table

@@ -1,4 +1,5 @@
 #include "SelectRoomClientCommissionFormUnit.h"
+#include "PrintFieldLists.h"
 
 #include "ByteWidth.h"
 #include "DBControls.h"
@@ -77,10 +78,11 @@ TSelectRoomClientCommissionForm::TSelectRoomClientCommissionForm(QWidget *owner)
               .Print = {.PrintIndex = "SelectRoomCommission",
                         .TemplateTable = "SYS_PRINT_COMMISSION_MONEY_TABLE",
                         .TemplateKind = 1,
-                        .MasterFields = ListedPrintFields({{"ROOM_ADD", "房产位置"}, {"COMMISSION_NAME", "费用名称"},
-                                                           {"COMMISSION_MONEY", "代办金额"}, {"NOTE", "备注"},
-                                                           {"CREATE_DATE", "建档日期"}, {"CREATE_NAME", "建档人员"},
-                                                           {"EDIT_DATE", "修改日期"}, {"EDIT_NAME", "修改人员"}}),
+                        .MasterFields = ListedPrintFields(TColumnCaptions{{"ROOM_ADD", "房产位置"},
+                                                                           {"COMMISSION_NAME", "费用名称"},
+                                                                           {"COMMISSION_MONEY", "代办金额"},
+                                                                           {"NOTE", "备注"}} +
+                                                           AuditPrintColumns(false)),
                         .MasterDataSetPath = "M,SelectRoomClientCommissionForm.Query",
                         .ExportColumns = {{.FieldName = "COMMISSION_NAME", .Caption = "费用名称"},
                                           {.FieldName = "COMMISSION_MONEY", .Caption = "代办金额"},

@@ -1,4 +1,5 @@
 #include "SelectRoomEmployeeMoneyFormUnit.h"
+#include "PrintFieldLists.h"
 
 #include "DBControls.h"
 #include "DbError.h"
@@ -211,18 +212,16 @@ void TSelectRoomEmployeeMoneyForm::RecalcCommissionRate(const QString &commissio
 TPrintFieldsArray TSelectRoomEmployeeMoneyForm::PrintFieldList() const
 {
     TPrintFieldsArray list;
-    QList<QPair<const char *, const char *>> own;
+    TColumnCaptions own;
     if (m_viewOnly)
-        own = {{"ROOM_ADD", "房产位置"}, {"SELL_EMPLOYEE_NAME", "销售人员"}, {"SELL_EMPLOYEE_MONEY", "销售佣金"},
-               {"NOTE", "备注"}, {"CREATE_DATE", "建档日期"}, {"CREATE_NAME", "建档人员"}, {"EDIT_DATE", "修改日期"},
-               {"EDIT_NAME", "修改人员"}};
+        own = {{"ROOM_ADD", "房产位置"}, {"SELL_EMPLOYEE_NAME", "销售人员"}, {"SELL_EMPLOYEE_MONEY", "销售佣金"}, {"NOTE", "备注"}};
     else
-        own = {{"ROOM_ADD", "房产位置"}, {"SELL_EMPLOYEE_NAME", "销售人员"}, {"SELL_EMPLOYEE_PAY_MONEY", "销售金额"},
-               {"SELL_EMPLOYEE_RATE", "佣金比例"}, {"SELL_EMPLOYEE_MONEY", "销售佣金"}, {"NOTE", "备注"},
-               {"CREATE_DATE", "建档日期"}, {"CREATE_NAME", "建档人员"}, {"EDIT_DATE", "修改日期"}, {"EDIT_NAME", "修改人员"}};
-    for (const auto &o : own)
-        list.append({.FieldName = q(o.first), .Caption = q(o.second), .DataSet = m_viewOnly ? "M" : "D",
-                     .MasterList = false, .DetailList = true});
+        own = {{"ROOM_ADD", "房产位置"},           {"SELL_EMPLOYEE_NAME", "销售人员"}, {"SELL_EMPLOYEE_PAY_MONEY", "销售金额"},
+               {"SELL_EMPLOYEE_RATE", "佣金比例"}, {"SELL_EMPLOYEE_MONEY", "销售佣金"}, {"NOTE", "备注"}};
+    own << AuditPrintColumns(false);
+    for (const auto &[field, caption] : own)
+        list.append({.FieldName = field, .Caption = caption, .DataSet = m_viewOnly ? "M" : "D", .MasterList = false,
+                     .DetailList = true});
     if (m_viewOnly)
         list.append(TPrintFields{}); // one empty slot before the room's fields
     const int slotCount = m_viewOnly ? kViewPrintSlots : kPrintSlots;

@@ -6,6 +6,7 @@
 #include "KQ3DLABELUnit.h"
 #include "KQEditUnit.h"
 #include "EditorFactory.h"
+#include "PrintFieldLists.h"
 #include "KQFun.h"
 #include "MoneyText.h"
 #include "KQGlobalUnit.h"
@@ -54,14 +55,7 @@ TFieldsDataArray ReminderFieldsData(bool withPlace)
     a.append({.FieldName = "AWAKE_EMPLOYEE_NAME", .Caption = "提醒人员", .DataType = "C", .Width = 10, .Required = true,
               .FindKind = "DT"});
     a.append({.FieldName = "NOTE", .Caption = "备注", .DataType = "C", .Width = 20, .FindKind = "T"});
-    const char *audit[][2] = {{"VERIFY_NAME", "审核人员"}, {"VERIFY_DATE", "审核日期"}, {"CREATE_NAME", "建档人员"},
-                              {"CREATE_DATE", "建档日期"}, {"EDIT_NAME", "修改人员"},   {"EDIT_DATE", "修改日期"}};
-    for (const auto &c : audit) {
-        const bool date = QByteArray(c[0]).endsWith("_DATE");
-        a.append({.FieldName = QString::fromLatin1(c[0]), .Caption = QString::fromUtf8(c[1]),
-                  .DataType = date ? QStringLiteral("D") : QStringLiteral("C"), .Width = date ? 12 : 10,
-                  .FindKind = date ? QStringLiteral("D") : QStringLiteral("T")});
-    }
+    a << AuditFieldsData(true, 10, 12);
     // The popup lists the room before the region; the list and the editors keep the project too.
     const QStringList hidden = withPlace ? QStringList{QStringLiteral("REGION_RECORD_ID"),
                                                        QStringLiteral("ROOT_REGION_RECORD_ID"),
@@ -87,18 +81,14 @@ void OrderReminderFields(TKQQuery *query, TFieldsDataRef fields)
 
 TPrintFieldsArray ReminderPrintFields(bool withPlace, bool detailFlag)
 {
-    const char *columns[][2] = {{"STATUS", "提醒状态"},     {"AWAKE_ID", "提醒编号"},     {"AWAKE_DATE", "提醒日期"},
-                                {"NEW_ROOM_ADD", "房产位置"}, {"AWAKE_NAME", "提醒内容"},   {"AWAKE_RESULT", "处理结果"},
-                                {"AWAKE_EMPLOYEE_NAME", "提醒人员"}, {"NOTE", "备注"},     {"VERIFY_DATE", "审核日期"},
-                                {"VERIFY_NAME", "审核人员"}, {"CREATE_DATE", "建档日期"}, {"CREATE_NAME", "建档人员"},
-                                {"EDIT_DATE", "修改日期"},   {"EDIT_NAME", "修改人员"}};
+    TColumnCaptions columns{{"STATUS", "提醒状态"},     {"AWAKE_ID", "提醒编号"},   {"AWAKE_DATE", "提醒日期"},
+                            {"NEW_ROOM_ADD", "房产位置"}, {"AWAKE_NAME", "提醒内容"}, {"AWAKE_RESULT", "处理结果"},
+                            {"AWAKE_EMPLOYEE_NAME", "提醒人员"}, {"NOTE", "备注"}};
+    columns << AuditPrintColumns();
     TPrintFieldsArray out;
-    for (const auto &c : columns) {
-        if (!withPlace && qstrcmp(c[0], "NEW_ROOM_ADD") == 0)
-            continue;
-        out.append({.FieldName = QString::fromLatin1(c[0]), .Caption = QString::fromUtf8(c[1]), .DataSet = "M",
-                    .MasterList = true, .DetailList = detailFlag});
-    }
+    for (const auto &[field, caption] : columns)
+        if (withPlace || field != QLatin1String("NEW_ROOM_ADD"))
+            out.append({.FieldName = field, .Caption = caption, .DataSet = "M", .MasterList = true, .DetailList = detailFlag});
     return out;
 }
 
