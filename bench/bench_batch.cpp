@@ -165,7 +165,7 @@ int main(int argc, char **argv)
             ours,
             {{"批量审核 of 10,000 rooms through the register / prepared UPDATE per room in one transaction", peer, "3 or less"},
              {"批量审核 of 10,000 rooms through the register / raw sqlite3 prepared UPDATE per room in one transaction", raw,
-              "3 or less"}},
+              "2 or less"}},
             prepare, bench::pairCount(5));
         const int done = GetSQLValueStr(kDb, QStringLiteral("SELECT COUNT(*) FROM KQ_ROOM_TABLE WHERE ROOM_STATUS_ID = ?"),
                                         {kPre})
@@ -223,7 +223,7 @@ int main(int argc, char **argv)
             ours,
             {{"批量调价 +1% of 10,000 rooms through the register / prepared UPDATE per room in one transaction", peer, "3 or less"},
              {"批量调价 +1% of 10,000 rooms through the register / raw sqlite3 prepared UPDATE per room in one transaction", raw,
-              "3 or less"}},
+              "2 or less"}},
             prepare, bench::pairCount(5));
         std::printf("last round's message: %s; price now %s\n", qPrintable(prompts.texts().join('|')),
                     qPrintable(GetSQLValueStr(kDb, QStringLiteral("SELECT MIN(REAL_SELL_PRICE) FROM KQ_ROOM_TABLE"))));

@@ -249,7 +249,7 @@ void comparePaired()
     const auto reference = [raw] { benchmark::DoNotOptimize(raw()); };
     std::printf("SQLite reference: %s\n", plain <= values ? "sqlite3_column_*" : "sqlite3_value_*");
     bench::comparePaired("SQLite open + walk of 100,000 rows by value() / raw sqlite3",
-                         [] { benchmark::DoNotOptimize(openAndWalk<Walk::Value>()); }, reference, "1.5 or less");
+                         [] { benchmark::DoNotOptimize(openAndWalk<Walk::Value>()); }, reference, "1.3 or less");
     bench::comparePaired("SQLite open + walk of 100,000 rows by displayText() / raw sqlite3",
                          [] { benchmark::DoNotOptimize(openAndWalk<Walk::Display>()); }, reference, "1.5 or less");
     bench::comparePaired("SQLite open + walk of 100,000 rows in place by ref() / raw sqlite3",

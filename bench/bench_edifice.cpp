@@ -168,7 +168,7 @@ int main(int argc, char **argv)
         form->DBGrid1->render(&screen);
     };
     bench::comparePaired("register rooms mode, click to first paint / raw sqlite3 read of the rooms", clickToPaint,
-                         [] { rawSqliteMs(); }, "1.5 or less", prepare);
+                         [] { rawSqliteMs(); }, "1.2 or less", prepare);
     form.reset();
     std::printf("rooms in the grid: %d\n", rooms);
     std::printf("raw sqlite3 read: %.1f ms\n", raw);
