@@ -40,7 +40,7 @@ const QString kDb = QString::fromLatin1(kMainDatabaseName);
 const QString kBaseSql = QStringLiteral("SELECT * FROM KQ_EMPLOYEE_TABLE ");
 } // namespace
 
-TEmployeeForm::TEmployeeForm(QWidget *owner) : TKQDForm(owner)
+TEmployeeForm::TEmployeeForm(QWidget *owner) : TTreeListForm(owner)
 {
     if (G().MainClientHeight > 35 && G().MainClientWidth > 10)
         setFixedSize(G().MainClientWidth - 10, G().MainClientHeight - 35);
@@ -110,7 +110,7 @@ TEmployeeForm::TEmployeeForm(QWidget *owner) : TKQDForm(owner)
     Button_Other->setText(QStringLiteral("设 置"));
     button_check->setText(QStringLiteral("移动"));
     setClickHandler(Button_Other, [this](QObject *) { OpenDesigner(); });
-    setClickHandler(button_find, [this](QObject *) { Find(); });
+    setClickHandler(button_find, [this](QObject *) { findClick(); });
 
     FindFormDialog = MakeSearchDialog(this, description().Search, m_fields);
 
@@ -186,7 +186,7 @@ bool TEmployeeForm::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate)
         m_holdTree = false; // the help topic is the kit's (HelpFormUnit)
-    return TKQDForm::event(e);
+    return TTreeListForm::event(e);
 }
 
 void TEmployeeForm::setInsertRules()
@@ -205,7 +205,7 @@ void TEmployeeForm::setInsertRules()
 
 void TEmployeeForm::FormShow()
 {
-    TKQDForm::FormShow();
+    TTreeListForm::FormShow();
     setInsertRules();
     setButtonVisible(Button_Other, G().IsSystemUser);
     // "移动" follows the add right, as the add button does.
@@ -294,10 +294,10 @@ void TEmployeeForm::BuildEmployeeQuery()
     const QString dept = level > 0 ? BuildCompanyCondition(m_deptId, level).trimmed() : QString();
     m_lastDept = m_deptId;
     QString sql = kBaseSql;
-    if (!m_condition.isEmpty() && !dept.isEmpty())
-        sql += QStringLiteral(" WHERE ") + m_condition + QStringLiteral(" AND ") + dept;
-    else if (!m_condition.isEmpty() || !dept.isEmpty())
-        sql += QStringLiteral(" WHERE ") + m_condition + dept;
+    if (!FindCondition.isEmpty() && !dept.isEmpty())
+        sql += QStringLiteral(" WHERE ") + FindCondition + QStringLiteral(" AND ") + dept;
+    else if (!FindCondition.isEmpty() || !dept.isEmpty())
+        sql += QStringLiteral(" WHERE ") + FindCondition + dept;
     if (m_order.isEmpty() && m_set.SortCaptions.size() > 1)
         SelectSortField(m_set.SortCaptions, m_set.SortFields, QString(), m_order, QStringLiteral("排序方式选择"));
     if (m_order.isEmpty())
@@ -314,16 +314,11 @@ void TEmployeeForm::BuildEmployeeQuery()
     Query->enableControls();
 }
 
-void TEmployeeForm::Find()
+// A new search reads again and asks the order again.
+void TEmployeeForm::searchTaken()
 {
-    const std::optional<TSearchResult> found = AskSearch(FindFormDialog);
-    if (!found)
-        return;
-    m_condition = found->Condition;
-    m_findText = found->Caption;
     m_lastDept.clear();
     m_order.clear();
-    BuildEmployeeQuery();
 }
 
 void TEmployeeForm::openEditForm(bool addMode, bool editMode)
@@ -402,7 +397,7 @@ void TEmployeeForm::button_deleteClick(QObject *sender)
 {
     m_cascadeFailure.clear();
     try {
-        TKQDForm::button_deleteClick(sender);
+        TTreeListForm::button_deleteClick(sender);
     } catch (const AbortError &) {
         // Told once the transaction is rolled back, not while it holds its locks.
         if (!m_cascadeFailure.isEmpty())

@@ -5,7 +5,7 @@
 // the employee field table. Employees are added and changed in the edit form,
 // moved to another department, and carry documents and pictures.
 #include "EmployeeFieldUnit.h"
-#include "KQDFormUnit.h"
+#include "TreeListForm.h"
 
 #include <QPointer>
 
@@ -15,13 +15,12 @@ class QTreeWidgetItem;
 
 namespace velmora {
 
-class TFindFormDialog;
 class TKQNDBGrid;
 class TKQQuery;
 class TKQTreeView;
 class TSelectDeptForm;
 
-class TEmployeeForm : public TKQDForm {
+class TEmployeeForm : public TTreeListForm {
     Q_OBJECT
 public:
     explicit TEmployeeForm(QWidget *owner = nullptr);
@@ -34,7 +33,6 @@ public:
     QPushButton *Button_File = nullptr;    // 相关电子文档资料
     TKQQuery *QyFieldName = nullptr;    // the field table
     TKQQuery *QyDept = nullptr;         // department names of the lookup
-    TFindFormDialog *FindFormDialog = nullptr;
 
     bool EmployeeNumbersAutomatic() const { return m_autoNumbers; }
     const TEmployeeFieldSet &fieldSet() const { return m_set; }
@@ -51,7 +49,6 @@ public:
     void ShowFiles();
     void MoveEmployee();
     void OpenDesigner();
-    void Find();
 
 protected:
     void FormShow() override;
@@ -61,6 +58,9 @@ protected:
     void button_editClick(QObject *sender) override;
     void button_deleteClick(QObject *sender) override;
     void button_checkClick(QObject *sender) override;
+    void showSearchCaption(const QString &caption) override { m_findText = caption; }
+    void searchTaken() override;
+    void readRows() override { BuildEmployeeQuery(); }
 
 private:
     void makeLayout();
@@ -79,7 +79,6 @@ private:
     QString m_deptId;
     QString m_deptName;
     QString m_lastDept;
-    QString m_condition;
     QString m_findText;
     QString m_order;
     bool m_autoNumbers = false;

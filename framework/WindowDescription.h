@@ -58,6 +58,8 @@ struct TSearchPart {
     bool Bound = false;            // the window reads the bound condition (both forms are always kept)
     TPopupWindowEvent Pickers;     // the value pickers of fields that have one
     QStringList NoPicker;          // fields that take their values from their value list only
+    // Said when the find button is pressed while no tree node is chosen.
+    QString NodeMessage = QStringLiteral("必须选择一个房产项目(节点)");
     explicit operator bool() const { return !Caption.isEmpty(); }
 };
 

@@ -83,7 +83,7 @@ void TSetAwakeAutoIDForm::okClick()
 
 // ---------------------------------------------------------------------------
 
-TClientAwakeForm::TClientAwakeForm(QWidget *owner) : TKQDForm(owner)
+TClientAwakeForm::TClientAwakeForm(QWidget *owner) : TTreeListForm(owner)
 {
     if (G().MainClientWidth > 10 && G().MainClientHeight > 35)
         setFixedSize(G().MainClientWidth - 10, G().MainClientHeight - 35);
@@ -113,7 +113,8 @@ TClientAwakeForm::TClientAwakeForm(QWidget *owner) : TKQDForm(owner)
               .Search = {.Caption = "房产事务提醒资料",
                          .AllDataSql = "SELECT * FROM KQ_ROOM_AWAKE_TABLE  ",
                          .AskAtShow = false,
-                         .Pickers = [this](QString &value, QString &id, QString &field) { findPopup(value, id, field); }}});
+                         .Pickers = [this](QString &value, QString &id, QString &field) { findPopup(value, id, field); },
+                         .NodeMessage = "必须选择一个事务提醒日期范围(节点)"}});
     m_fields = describedFields();
     OrderReminderFields(Query, m_fields);
     Query->setSql({kAwakeSelect + QStringLiteral("WHERE 1 = 0")});
@@ -121,6 +122,7 @@ TClientAwakeForm::TClientAwakeForm(QWidget *owner) : TKQDForm(owner)
     QyFieldName = MakeReadQuery(this, QStringLiteral("QyFieldName"),
                                 QStringLiteral("SELECT  *  FROM  SYS_ROOM_FIELD_TABLE ORDER BY FIELD_ORDER"));
     makeLayout();
+    ListTree = KQTreeView1;
 
     // The tool bar: navigation, verify "审核" and the option "设置".
     for (QToolButton *b : {button_First, button_Prior, button_next, button_Last})
@@ -131,8 +133,8 @@ TClientAwakeForm::TClientAwakeForm(QWidget *owner) : TKQDForm(owner)
     setButtonVisible(Button_Other, true);
     Button_Other->setEnabled(true);
 
-    FindFormDialog1 = MakeSearchDialog(this, description().Search, m_fields);
-    FindFormDialog1->setObjectName(QStringLiteral("FindFormDialog1"));
+    FindFormDialog = MakeSearchDialog(this, description().Search, m_fields);
+    FindFormDialog->setObjectName(QStringLiteral("FindFormDialog1"));
 
     setClickHandler(button_find, [this](QObject *) { findClick(); });
     setClickHandler(Button_Other, [this](QObject *) { otherClick(); });
@@ -252,7 +254,7 @@ TSelectRegionRoomForm *TClientAwakeForm::RegionRoomPicker()
 
 void TClientAwakeForm::FormShow()
 {
-    TKQDForm::FormShow();
+    TTreeListForm::FormShow();
     TInsertDataArray rules = ReminderInsertData();
     Query->SetInsertData(rules);
     SeedRoomFieldTable(QyFieldName);
@@ -329,25 +331,18 @@ void TClientAwakeForm::button_deleteClick(QObject *sender)
 {
     if (!ReminderOwnerAllows(Query, Rights, true))
         return;
-    TKQDForm::button_deleteClick(sender);
+    TTreeListForm::button_deleteClick(sender);
 }
 
 void TClientAwakeForm::button_checkClick(QObject *) { VerifyReminder(this, Query, Rights, false, false); }
 
-void TClientAwakeForm::findClick()
+bool TClientAwakeForm::runSearch()
 {
-    if (currentNode() < 0) {
-        ShowPromptMsg(QStringLiteral("必须选择一个事务提醒日期范围(节点)"));
-        return;
-    }
-    FindFormDialog1->SetFieldsData(m_fields);
-    const std::optional<TSearchResult> found = AskSearch(FindFormDialog1);
-    if (!found)
-        return;
-    FindCondition = found->Condition;
-    Label1->setText(found->Caption);
-    LoadAwakeRange(currentNode());
+    FindFormDialog->SetFieldsData(m_fields); // every search starts empty
+    return TTreeListForm::runSearch();
 }
+
+void TClientAwakeForm::showSearchCaption(const QString &caption) { Label1->setText(caption); }
 
 void TClientAwakeForm::findPopup(QString &value, QString &id, const QString &fieldName)
 {

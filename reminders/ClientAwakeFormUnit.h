@@ -4,7 +4,7 @@
 // search, the reminder editor, verify, the related room card, printing and the
 // user's start-up option. At start-up it opens on the active reminders of the
 // range the user chose. Its tree, search and print are those of its description.
-#include "KQDFormUnit.h"
+#include "TreeListForm.h"
 #include "FieldsData.h"
 #include "WindowRequests.h"
 
@@ -18,7 +18,6 @@ class QTreeWidgetItem;
 
 namespace velmora {
 
-class TFindFormDialog;
 class TKQNDBGrid;
 class TKQTreeView;
 class TSelectEmployeeForm;
@@ -44,7 +43,7 @@ private:
     void okClick();
 };
 
-class TClientAwakeForm : public TKQDForm, public TakesRequest<ReminderListRequest> {
+class TClientAwakeForm : public TTreeListForm, public TakesRequest<ReminderListRequest> {
     Q_OBJECT
 public:
     explicit TClientAwakeForm(QWidget *owner = nullptr);
@@ -54,12 +53,10 @@ public:
     QLabel *Label1 = nullptr;          // the search condition
     TKQNDBGrid *KQNDBGrid1 = nullptr;
     QPushButton *SpeedButton1 = nullptr; // 相关房产和客户资料
-    TFindFormDialog *FindFormDialog1 = nullptr;
     TKQQuery *QyFieldName = nullptr;   // the room field layout, for the room card
     TKQQuery *QyRoom = nullptr;        // the rooms' addresses
     TKQQuery *QyRegion = nullptr;      // the projects' names
 
-    QString FindCondition;
     int StartNodeIndex = 0;
     bool StartupMode = false;
     RoundingRule Money;
@@ -81,12 +78,14 @@ protected:
     void button_editClick(QObject *sender) override;
     void button_deleteClick(QObject *sender) override;
     void button_checkClick(QObject *sender) override;
+    bool runSearch() override;
+    void showSearchCaption(const QString &caption) override;
+    void readRows() override { LoadAwakeRange(currentNode()); }
 
 private:
     void makePlaceLookups();
     void makeLayout();
     void openEditor(bool addMode, bool editMode);
-    void findClick();
     void findPopup(QString &value, QString &id, const QString &fieldName);
     void relatedRoomClick();
     void otherClick();

@@ -74,6 +74,7 @@ QVBoxLayout *TRegionTreeForm::placeRegionTree(QWidget *panel, int width)
 {
     QVBoxLayout *right = PlaceRegionTree(panel, KQTreeView, width, [this] { return regionRightsApply(); });
     KQTreeView->OnChange = [this](TKQTreeView *, QTreeWidgetItem *node) { treeChange(node); };
+    ListTree = KQTreeView;
     return right;
 }
 
@@ -99,14 +100,6 @@ bool TRegionTreeForm::chooseRootNode()
     return root != nullptr;
 }
 
-bool TRegionTreeForm::nodeChosen(const QString &message) const
-{
-    if (KQTreeView->currentItem())
-        return true;
-    ShowPromptMsg(message);
-    return false;
-}
-
 bool TRegionTreeForm::regionRightsApply() const
 {
     const TTreePart &tree = description().Tree;
@@ -123,44 +116,19 @@ DrillSql TRegionTreeForm::regionCondition(const QString &regionColumn) const
 
 void TRegionTreeForm::FormShow()
 {
-    TKQDForm::FormShow();
+    TTreeListForm::FormShow();
     if (!chooseRootNode())
         return;
-    if (askSearchAtShow() && !runSearch())
-        takeSearch(CancelledSearch(description().Search));
+    searchAtShow();
     Query->CloseQuery();
     showRegionRows(true);
     m_creating = false;
 }
 
-bool TRegionTreeForm::askSearchAtShow()
+void TRegionTreeForm::showSearchCaption(const QString &caption)
 {
-    return FindFormDialog && description().Search.AskAtShow;
-}
-
-bool TRegionTreeForm::runSearch()
-{
-    const std::optional<TSearchResult> search = AskSearch(FindFormDialog);
-    if (!search)
-        return false;
-    takeSearch(*search);
-    return true;
-}
-
-void TRegionTreeForm::takeSearch(const TSearchResult &search)
-{
-    FindCondition = search.Condition;
-    SearchCondition = search.BoundCondition;
     if (KQ3DLabel1)
-        KQ3DLabel1->setCaption(search.Caption);
-    searchTaken();
-}
-
-void TRegionTreeForm::findClick()
-{
-    if (!nodeChosen() || !runSearch())
-        return;
-    showRegionRows(true);
+        KQ3DLabel1->setCaption(caption);
 }
 
 void TRegionTreeForm::showRegionRows(bool again)
@@ -174,12 +142,12 @@ void TRegionTreeForm::showRegionRows(bool again)
 void TRegionTreeForm::button_checkClick(QObject *sender)
 {
     if (!description().Verify) {
-        TKQDForm::button_checkClick(sender);
+        TTreeListForm::button_checkClick(sender);
         return;
     }
     if (!Query->active() || Query->isEmpty())
         return;
-    TKQDForm::button_checkClick(sender);
+    TTreeListForm::button_checkClick(sender);
     verifyDescribed();
 }
 
@@ -197,7 +165,7 @@ void TRegionTreeForm::drillClick(int index)
 
 TDescribedWindow::Target TRegionTreeForm::describeTarget()
 {
-    Target t = TKQDForm::describeTarget();
+    Target t = TTreeListForm::describeTarget();
     t.PrintButton = button_print;
     return t;
 }
@@ -206,7 +174,7 @@ bool TRegionTreeForm::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate)
         m_creating = false; // the help topic is the kit's (HelpFormUnit)
-    return TKQDForm::event(e);
+    return TTreeListForm::event(e);
 }
 
 void TRegionTreeForm::keepRegionNode(const QString &id, const QString &name)

@@ -3,14 +3,13 @@
 // left (the money queries, the sales chart, the statistics), written on their
 // description: the tree placed with the column beside it (the search caption,
 // the list and the buttons of its drill-downs), the chosen node followed, the
-// project rule of the user's rights and the help page named on activation. The
-// steps are run here once: at show the root is chosen, the search asked (when
-// cancelled its cancel condition shows nothing) and the rows read; the find
-// button asks the search again on a chosen node; the verify button runs the
-// verify step; the print button prints the description's request. From creation
+// project rule of the user's rights and the help page named on activation. At
+// show the root is chosen, the search asked (TTreeListForm's steps) and the rows
+// read; the verify button runs the verify step; the print button prints the
+// description's request. From creation
 // to the first activation (or the end of the first show) a node change runs no
 // statement: the first show runs it itself.
-#include "KQDFormUnit.h"
+#include "TreeListForm.h"
 #include "KQGlobalUnit.h"
 #include "SalesWindowParts.h"
 #include "WindowRegistry.h"
@@ -21,7 +20,6 @@ class QVBoxLayout;
 
 namespace velmora {
 
-class TFindFormDialog;
 class TKQ3DLabel;
 class TKQNDBGrid;
 class TKQTreeView;
@@ -39,22 +37,18 @@ bool RegisterDesigned(QLatin1StringView kind, const Design &(*design)())
     return true;
 }
 
-class TRegionTreeForm : public TKQDForm {
+class TRegionTreeForm : public TTreeListForm {
     Q_OBJECT
 public:
-    explicit TRegionTreeForm(QWidget *owner) : TKQDForm(owner) {}
+    explicit TRegionTreeForm(QWidget *owner) : TTreeListForm(owner) {}
 
     TKQTreeView *KQTreeView = nullptr;
     TKQ3DLabel *KQ3DLabel1 = nullptr;   // the search in force, over the list
     TKQNDBGrid *DBGrid1 = nullptr;      // the list (describeList)
     QList<QToolButton *> DrillButtons;  // under the list, in the description's order
-    TFindFormDialog *FindFormDialog = nullptr;
     // The chosen node; the root's while none or a placeholder is chosen.
     QString RegionID = kRootRegionID;
     QString RegionName = kRootCaption;
-    // The search in force: its condition with the values written in, and bound.
-    QString FindCondition;
-    DrillSql SearchCondition;
 
     // The salesperson picker of the search, made when first needed.
     TSelectEmployeeForm *EmployeePicker();
@@ -75,8 +69,6 @@ protected:
     void makeSearchDialog();
     // Loads the tree and chooses its root while still creating; false when it is empty.
     bool chooseRootNode();
-    // A search needs a chosen node: false, after saying `message`, while none is.
-    bool nodeChosen(const QString &message = QStringLiteral("必须选择一个房产项目(节点)")) const;
     // Project rights cut the tree and the rows to the user's own projects.
     bool regionRightsApply() const;
     // The rows of the chosen node over `regionColumn` (bound as :KQ_REGION): its
@@ -86,18 +78,9 @@ protected:
     // The steps.
     void FormShow() override;
     void button_checkClick(QObject *sender) override;
-    // Asks the search on a chosen node and reads the rows again.
-    void findClick();
-    // Asks the search and takes it; false when it was cancelled.
-    bool runSearch();
-    void takeSearch(const TSearchResult &search);
-    // Whether the first show asks the search (default: the description says).
-    virtual bool askSearchAtShow();
-    // A search was taken (before the rows are read again).
-    virtual void searchTaken() {}
-    // Reads the rows of RegionID under the search in force.
-    virtual void readRows() {}
-    // readRows unless the chosen node's rows are shown (`again`: read in any case).
+    void showSearchCaption(const QString &caption) override;
+    void readSearched() override { showRegionRows(true); }
+    // readRows (the rows of RegionID) unless the chosen node's rows are shown (`again`: read in any case).
     void showRegionRows(bool again);
 
     Target describeTarget() override;

@@ -147,14 +147,14 @@ const TGroupSumDesign &SellRoomEmployeeMoneyDesign()
     static const TGroupSumDesign d{
         .Window = groupWindow({.Name = "SellRoomEmployeeMoneyForm", .Title = "销售人员销售佣金管理窗口",
                                .ProgramGroup = kSalesGroup, .Program = "销售人员销售佣金查询",
-                               .Search = {.Caption = "销售人员销售佣金", .CancelCaption = "查找条件："}},
+                               .Search = {.Caption = "销售人员销售佣金", .CancelCaption = "查找条件：",
+                                          .NodeMessage = "必须选择一个帐款类别(节点)"}},
                               " A.SELL_EMPLOYEE_NAME = 'MONEY_TYPE'", "SellRoomEmployeeMoneyForm", "SYS_PRINT_ROOM_MONEY_TABLE",
                               "设置销售人员销售佣金报表(单表报表模版)", "销售人员销售佣金报表", true),
         .From = QStringLiteral("KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE A,KQ_ROOM_TABLE B"),
         .GroupColumn = QStringLiteral("SELL_EMPLOYEE_NAME"),
         .SumColumns = {"SELL_EMPLOYEE_PAY_MONEY", "SELL_EMPLOYEE_MONEY"},
         .SortItems = {QStringLiteral("按销售人员排序"), QStringLiteral("按销售佣金排序"), QStringLiteral("按房产地址排序")},
-        .NodeMessage = QStringLiteral("必须选择一个帐款类别(节点)"),
         .Lines = true,
         // Missing and blank names order as one, on both databases.
         .SortOrders = {QStringLiteral(" ORDER BY COALESCE(TRIM(A.SELL_EMPLOYEE_NAME),''),A.SELL_EMPLOYEE_MONEY DESC,B.HOUSE_ORDER_ID,B.ROOM_ID"),
@@ -205,11 +205,6 @@ TGroupSumForm::TGroupSumForm(QWidget *owner, const TGroupSumDesign &design) : TR
     FormatSumFields(Query, design.Lines ? m_columns : TFieldsDataRef());
     DBGrid1->SetColWidthChange = !window.GridLayoutForm.isEmpty();
     makeSearchDialog();
-    // The find button names this window's kind of node.
-    setClickHandler(button_find, [this](QObject *) {
-        if (nodeChosen(m_design.NodeMessage) && runSearch())
-            showRegionRows(true);
-    });
 }
 
 TGroupSumForm::~TGroupSumForm() = default;

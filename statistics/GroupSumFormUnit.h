@@ -22,7 +22,6 @@ struct TGroupSumDesign {
     QString GroupColumn; // grouped, blank and missing names as one
     QStringList SumColumns;
     QStringList SortItems; // the sort choices
-    QString NodeMessage = QStringLiteral("必须选择一个房产项目(节点)"); // the search button without a selected node
     // Listing the records themselves, not their sums per name: the ORDER BY of
     // each sort choice, and the room card of a record.
     bool Lines = false;
