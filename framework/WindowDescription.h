@@ -55,7 +55,6 @@ struct TSearchPart {
     // Cancelled at first show: the condition no row meets, and the caption shown then.
     QString CancelCondition;
     QString CancelCaption = QStringLiteral("查找条件：不显示资料");
-    bool Bound = false;            // the window reads the bound condition (both forms are always kept)
     TPopupWindowEvent Pickers;     // the value pickers of fields that have one
     QStringList NoPicker;          // fields that take their values from their value list only
     // Said when the find button is pressed while no tree node is chosen.

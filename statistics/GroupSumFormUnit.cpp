@@ -99,7 +99,6 @@ TWindowDescription groupWindow(TWindowDescription d, const char *cancel, const c
     d.PrintEmpty = keyed.PrintEmpty;
     d.Tree = RegionTreePart(200);
     d.Search.CancelCondition = QString::fromLatin1(cancel);
-    d.Search.Bound = true;
     return d;
 }
 

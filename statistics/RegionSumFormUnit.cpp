@@ -106,7 +106,6 @@ TWindowDescription sumWindow(TWindowDescription d, const char *key, const char *
     d.PrintEmpty = keyed.PrintEmpty;
     d.Tree = RegionTreePart(200);
     d.Search.CancelCondition = QStringLiteral(" B.REGION_RECORD_ID = 'MONEY_TYPE'");
-    d.Search.Bound = true;
     return d;
 }
 

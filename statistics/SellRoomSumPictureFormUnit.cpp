@@ -112,8 +112,7 @@ TSellRoomSumPictureForm::TSellRoomSumPictureForm(QWidget *owner) : TRegionTreeFo
               .Tree = RegionTreePart(200),
               .Search = {.Caption = QStringLiteral("房产销售资料"),
                          .AllDataSql = QStringLiteral("SELECT * FROM KQ_ROOM_TABLE B"),
-                         .CancelCondition = QStringLiteral(" B.ROOM_STATUS_ID = 'MONEY_TYPE'"),
-                         .Bound = true},
+                         .CancelCondition = QStringLiteral(" B.ROOM_STATUS_ID = 'MONEY_TYPE'")},
               .Verify = {.Statuses = kVerifyStatuses, .Chooser = [](QWidget *owner, const QString &current) {
                              ChooseOtherStatus(owner, kVerifyStatuses, current);
                              return std::optional<QString>();
