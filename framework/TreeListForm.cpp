@@ -12,17 +12,17 @@ void TTreeListForm::searchAtShow()
         takeSearch(CancelledSearch(description().Search));
 }
 
-bool TTreeListForm::nodeChosen(const QString &message) const
+bool TTreeListForm::nodeChosen() const
 {
     if (!ListTree || ListTree->currentItem())
         return true;
-    ShowPromptMsg(message);
+    ShowPromptMsg(description().Search.NodeMessage);
     return false;
 }
 
 void TTreeListForm::findClick()
 {
-    if (!nodeChosen(description().Search.NodeMessage) || !runSearch())
+    if (!nodeChosen() || !runSearch())
         return;
     readSearched();
 }

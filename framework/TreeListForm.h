@@ -31,8 +31,9 @@ protected:
     // At first show: the search asked when askSearchAtShow(); cancelled, the
     // search part's cancel condition is taken.
     void searchAtShow();
-    // A search needs a chosen node: false, after saying `message`, while none is.
-    bool nodeChosen(const QString &message = QStringLiteral("必须选择一个房产项目(节点)")) const;
+    // A search needs a chosen node: false, after saying the search part's
+    // NodeMessage, while none is.
+    bool nodeChosen() const;
     // Asks the search on a chosen node and reads the rows again.
     void findClick();
     // Asks the search and takes it; false when it was cancelled.

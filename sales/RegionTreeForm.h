@@ -6,9 +6,8 @@
 // project rule of the user's rights and the help page named on activation. At
 // show the root is chosen, the search asked (TTreeListForm's steps) and the rows
 // read; the verify button runs the verify step; the print button prints the
-// description's request. From creation
-// to the first activation (or the end of the first show) a node change runs no
-// statement: the first show runs it itself.
+// description's request. From creation to the first activation (or the end of
+// the first show) a node change runs no statement: the first show runs it itself.
 #include "TreeListForm.h"
 #include "KQGlobalUnit.h"
 #include "SalesWindowParts.h"
