@@ -320,9 +320,14 @@ private slots:
             press(e, Qt::Key_Return);
             click(e, "button_save");
         });
+        const QDate before = QDate::currentDate();
         click(f.get(), "button_edit");
+        const QDate after = QDate::currentDate();
         SetDatePickerHook(nullptr);
-        QCOMPARE(starts, (QList<QDate>{QDate(2026, 12, 27), QDate(2026, 12, 27)}));
+        // The edit reads the server's clock again, which on SQLite is this machine's.
+        QCOMPARE(starts.size(), 2);
+        for (const QDate &start : starts)
+            QVERIFY2(start >= before && start <= after, qPrintable(start.toString(Qt::ISODate)));
         QVERIFY(focusStayed);
         QCOMPARE(cell("SELECT EMPLOYEE_DATE_FIELD1 FROM KQ_EMPLOYEE_TABLE").left(10), QStringLiteral("2026-03-15"));
     }
