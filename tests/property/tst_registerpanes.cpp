@@ -75,6 +75,46 @@ std::unique_ptr<TEdificeForm> openRegister(const QString &node, bool rooms)
 
 QToolButton *paneButton(TEdificeForm *form, const char *name) { return control<QToolButton>(form, name); }
 
+// Every field of a print request as text, one line a field: a list of fields
+// as its length with its first and last entry, the sums row whole, datasets by
+// object name.
+QString requestText(const PrintRequest &r)
+{
+    const auto ends = [](const QStringList &entries) {
+        return entries.isEmpty() ? QString()
+                                 : QString::number(entries.size()) + " " + entries.first() + " .. " + entries.last();
+    };
+    const auto fields = [&](const TPrintFieldsArray &list) {
+        QStringList out;
+        for (const TPrintFields &f : list)
+            out << f.FieldName + ":" + f.Caption + ":" + f.DataSet + (f.MasterList ? ":M" : "") + (f.DetailList ? ":D" : "");
+        return ends(out);
+    };
+    const auto excel = [](const TExcelFieldArray &list) {
+        QStringList out;
+        for (const TExcelFieldName &f : list)
+            out << f.FieldName + (f.FieldText.isEmpty() ? QString() : ":" + f.FieldText) +
+                       (f.Caption.isEmpty() ? QString() : ":" + f.Caption);
+        return out;
+    };
+    const auto dataset = [](const Dataset *d) { return d ? d->objectName() : QString("-"); };
+    const TUserRights &g = r.Rights;
+    QString rights;
+    for (const auto &[on, letter] : {std::pair{g.Add, 'A'}, {g.Edit, 'E'}, {g.Delete, 'D'}, {g.Browse, 'B'},
+                                     {g.Print, 'P'}, {g.Verify, 'V'}, {g.Currency, 'C'}, {g.Found, 'F'}})
+        if (on)
+            rights += QLatin1Char(letter);
+    return QStringList{"key " + r.PrintIndex, "table " + r.TemplateTable, "kind " + QString::number(r.TemplateKind),
+                       "design " + r.DesignCaption, "folder " + r.TemplateFolder, "master " + fields(r.MasterFields),
+                       "detail " + fields(r.DetailFields), "path " + r.MasterDataSetPath,
+                       "bookmark " + dataset(r.BookmarkDataSet), "rights " + rights,
+                       "export " + QString(r.ExportEnabled ? "on " : "off ") + dataset(r.ExportDataSet),
+                       "name " + r.ExportReportName, "columns " + ends(excel(r.ExportColumns)),
+                       "title " + excel(r.ExportTitle).join(','), "sums " + excel(r.ExportSums).join(';'),
+                       QString("serial ") + (r.ExportSerialColumn ? "on" : "off")}
+        .join('\n');
+}
+
 } // namespace
 
 class TestRegisterPanes : public QObject {
@@ -263,6 +303,104 @@ private slots:
         QVERIFY(pay && !pay->active());
     }
     void printReceipts_data() { addBackendRows(); }
+
+    // Each of the register's three printouts: the choice offered in its mode and
+    // every field of the request the print entry form is handed.
+    void printRequests_data()
+    {
+        QTest::addColumn<int>("choice"); // the printout chosen in the rooms mode; 0: the reminders mode
+        QTest::addColumn<QString>("expected");
+        const QString rooms = "chooser 操作选择窗口: 打印房产资料|打印房产销售收款资料 (close)\n";
+        QTest::newRow("room list") << 1
+                                   << rooms + "key EdificeFormRoom\n"
+                                              "table SYS_PRINT_ROOM_TABLE\n"
+                                              "kind 1\n"
+                                              "design 设置房产资料报表(单表报表模版)\n"
+                                              "folder \n"
+                                              "master 36 STATUS:状态:M:M:D .. EDIT_DATE:修改日期:M:M:D\n"
+                                              "detail \n"
+                                              "path M,EdificeForm.Query\n"
+                                              "bookmark -\n"
+                                              "rights ABPVF\n"
+                                              "export on Query\n"
+                                              "name 东区一号楼房产资料\n"
+                                              "columns 36 STATUS:状态 .. EDIT_DATE:修改日期\n"
+                                              "title \n"
+                                              "sums ;;;;;0.00;0.00;80.00;;;100,000;0;0;100,000;0;0;0;;;;;;;;0;0;0;;0;;;;;;;\n"
+                                              "serial off";
+        QTest::newRow("room receipts") << 2
+                                       << rooms + "key EditRoomPayForm\n"
+                                                  "table SYS_PRINT_MONEY_TABLE\n"
+                                                  "kind 2\n"
+                                                  "design 设置房产销售收款资料报表(单表报表模版)\n"
+                                                  "folder \n"
+                                                  "master \n"
+                                                  "detail 16 STATUS:状态:D:D .. EDIT_NAME:修改人员:D:D\n"
+                                                  "path M,EdificeForm.Query\n"
+                                                  "bookmark QyPay\n"
+                                                  "rights ABPVF\n"
+                                                  "export on QyPay\n"
+                                                  "name 东区一号楼101房产销售收款单据\n"
+                                                  "columns 9 STATUS:状态 .. NOTE:备注\n"
+                                                  "title 东区一号楼101\n"
+                                                  "sums \n"
+                                                  "serial off";
+        QTest::newRow("reminders") << 0
+                                   << QString("key EdificeFormAwake\n"
+                                              "table SYS_PRINT_ROOM_TABLE\n"
+                                              "kind 1\n"
+                                              "design 设置房产事务提醒资料报表(单表报表模版)\n"
+                                              "folder \n"
+                                              "master 13 STATUS:提醒状态:M:M .. EDIT_NAME:修改人员:M:M\n"
+                                              "detail \n"
+                                              "path M,EdificeForm.QyAwake\n"
+                                              "bookmark -\n"
+                                              "rights ABPVF\n"
+                                              "export on QyAwake\n"
+                                              "name 东区一号楼房产资料\n"
+                                              "columns 13 STATUS:提醒状态 .. EDIT_NAME:修改人员\n"
+                                              "title \n"
+                                              "sums \n"
+                                              "serial off");
+    }
+    void printRequests()
+    {
+        QFETCH(int, choice);
+        QFETCH(QString, expected);
+        WindowDb db(Backend::SQLite);
+        logInUser(true);
+        grant(kDb, "U01", 1, 11, Grant{.browse = true, .print = true}); // the reminders
+        seed();
+        registerRows::addReceipt("P1", "O1", "定金", {{"PAY_ROOM_DATE", "2026-01-01"}, {"PAY_ROOM_MONEY", 30000}});
+        registerStandIn(kPrintEntryFormKind);
+        auto form = openRegister("一号楼", choice != 0);
+        if (!choice)
+            click(form.get(), "RadioButton4");
+        QString text;
+        if (choice)
+            DialogRunner::push([&](QDialog *d) {
+                auto *f = qobject_cast<TSelectItemForm *>(d);
+                if (!f)
+                    return int(QDialog::Rejected);
+                text = "chooser " + f->windowTitle() + ": " + f->items().join('|') +
+                       (qobject_cast<TSelectItemQueryForm *>(f) ? " (close)" : "") + "\n";
+                QTest::mouseClick(f->item(choice - 1), Qt::LeftButton);
+                QTest::mouseClick(f->Button_ok, Qt::LeftButton);
+                return f->result();
+            });
+        bool handed = false;
+        DialogRunner::push([&](QDialog *d) {
+            if (const std::optional<PrintRequest> &r = static_cast<RequestStandIn *>(d)->Print) {
+                text += requestText(*r);
+                handed = true;
+            }
+            return int(QDialog::Accepted);
+        });
+        click(form.get(), "button_print");
+        QCOMPARE(prompts().texts(), QStringList());
+        QVERIFY(handed);
+        QCOMPARE(text, expected);
+    }
 
     // The search dialog's pickers: the status look-up gives the name and its id;
     // a field without a picker leaves both as they were.
