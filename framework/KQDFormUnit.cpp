@@ -109,7 +109,7 @@ void TKQDForm::FollowState()
 
 void TKQDForm::Print()
 {
-    if (!description().Print.PrintIndex.isEmpty()) {
+    if (describesPrint()) {
         printDescribed();
         return;
     }

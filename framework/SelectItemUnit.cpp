@@ -115,12 +115,6 @@ int run(TSelectItemForm &form, const QStringList &items, int defaultItem, const 
     return form.chosen();
 }
 
-int query(const QStringList &items, const QString &caption)
-{
-    TSelectItemQueryForm form;
-    return run(form, items, 0, caption);
-}
-
 int plain(const QStringList &items, int defaultItem, const QString &caption)
 {
     TSelectItemForm form;
@@ -129,9 +123,15 @@ int plain(const QStringList &items, int defaultItem, const QString &caption)
 
 } // namespace
 
+int SelectOneOf(const QStringList &items, const QString &caption)
+{
+    TSelectItemQueryForm form;
+    return run(form, items, 0, caption);
+}
+
 int SelectOneOfTwo(const QString &item1, const QString &item2, const QString &caption)
 {
-    return query({item1, item2}, caption);
+    return SelectOneOf({item1, item2}, caption);
 }
 
 int SelectOneOfTwoDefault(int defaultItem, const QString &item1, const QString &item2, const QString &caption)
@@ -154,20 +154,20 @@ int SelectOneOfFour(const QString &item1, const QString &item2, const QString &i
 int SelectOneOfThreeNoDefault(const QString &item1, const QString &item2, const QString &item3,
                               const QString &caption)
 {
-    return query({item1, item2, item3}, caption);
+    return SelectOneOf({item1, item2, item3}, caption);
 }
 
 int SelectOneOfFourNoDefault(const QString &item1, const QString &item2, const QString &item3,
                              const QString &item4, const QString &caption)
 {
-    return query({item1, item2, item3, item4}, caption);
+    return SelectOneOf({item1, item2, item3, item4}, caption);
 }
 
 int SelectOneOfSixNoDefault(const QString &item1, const QString &item2, const QString &item3,
                             const QString &item4, const QString &item5, const QString &item6,
                             const QString &caption)
 {
-    return query({item1, item2, item3, item4, item5, item6}, caption);
+    return SelectOneOf({item1, item2, item3, item4, item5, item6}, caption);
 }
 
 void SelectSortField(const QStringList &captions, const QStringList &fields, const QString &alias, QString &orderBy,

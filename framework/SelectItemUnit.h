@@ -54,6 +54,8 @@ public slots:
     void reject() override;
 };
 
+// One of `items` (1, 2, ...) with none chosen at first; 0 when closed.
+int SelectOneOf(const QStringList &items, const QString &caption);
 int SelectOneOfTwo(const QString &item1, const QString &item2, const QString &caption);
 int SelectOneOfTwoDefault(int defaultItem, const QString &item1, const QString &item2, const QString &caption);
 int SelectOneOfThree(int defaultItem, const QString &item1, const QString &item2, const QString &item3,

@@ -9,12 +9,14 @@
 #include "DbError.h"
 #include "FindFormDialogUnit.h"
 #include "KQFun.h"
+#include "SelectItemUnit.h"
 #include "SetStatusFormUnit.h"
 #include "TableStatements.h"
 #include "WindowOpener.h"
 
 #include <QGridLayout>
 #include <QLabel>
+#include <algorithm>
 
 namespace velmora {
 
@@ -114,11 +116,17 @@ void TDescribedWindow::describe(const TWindowDescription &d, QWidget *editorPane
         applyRowRules(t.Query);
         followRecords(t.Query);
     }
-    if (t.PrintButton && t.Form && !d.Print.PrintIndex.isEmpty())
+    if (t.PrintButton && t.Form && describesPrint())
         t.Form->setClickHandler(t.PrintButton, [this](QObject *) { printDescribed(); });
     if (t.Grid) {
         t.Grid->SetFieldsData(m_fields);
-        applyGridLayout(t.Grid);
+        storeGridLayout(t.Grid, d.GridLayoutTable);
+    }
+    for (const TGridLayout &g : d.GridLayouts) {
+        TKQNDBGrid *grid = t.Form ? t.Form->findChild<TKQNDBGrid *>(g.Grid) : nullptr;
+        Q_ASSERT(grid);
+        if (grid)
+            storeGridLayout(grid, g.Table);
     }
     if ((d.Editors.isEmpty() && d.AuditPrefix.isEmpty()) || !t.EditorPanel)
         return;
@@ -152,11 +160,11 @@ void TDescribedWindow::describe(const TWindowDescription &d, QWidget *editorPane
         t.Query->ActiveControl = first;
 }
 
-void TDescribedWindow::applyGridLayout(TKQNDBGrid *grid) const
+void TDescribedWindow::storeGridLayout(TKQNDBGrid *grid, const QString &table) const
 {
     if (m_description.GridLayoutForm.isEmpty())
         return;
-    grid->StoreLayoutUnder(m_description.GridLayoutForm, m_description.GridLayoutTable);
+    grid->StoreLayoutUnder(m_description.GridLayoutForm, table);
 }
 
 TKQNDBGrid *TDescribedWindow::makeListGrid(QWidget *parent, const QString &name)
@@ -164,7 +172,7 @@ TKQNDBGrid *TDescribedWindow::makeListGrid(QWidget *parent, const QString &name)
     const Target t = describeTarget();
     Q_ASSERT(t.Query);
     TKQNDBGrid *grid = t.Query->MakeListGrid(parent, t.Source, name);
-    applyGridLayout(grid);
+    storeGridLayout(grid, m_description.GridLayoutTable);
     return grid;
 }
 
@@ -186,17 +194,34 @@ void TDescribedWindow::followRecords(Dataset *rows)
                    QObject::connect(rows, &Dataset::recordChanged, t.Form, shown)};
 }
 
-PrintRequest TDescribedWindow::describedPrint() const
+QList<TPrintout> TDescribedWindow::describedPrintouts() const
 {
-    const Target t = const_cast<TDescribedWindow *>(this)->describeTarget();
-    PrintRequest p = m_description.Print;
-    if (!const_cast<TDescribedWindow *>(this)->completePrint(p))
+    const TWindowDescription &d = m_description;
+    if (!d.Printouts.isEmpty())
+        return d.Printouts;
+    return {{.Request = d.Print, .Empty = d.PrintEmpty}};
+}
+
+bool TDescribedWindow::describesPrint() const
+{
+    const QList<TPrintout> printouts = describedPrintouts();
+    return std::any_of(printouts.begin(), printouts.end(),
+                       [](const TPrintout &o) { return !o.Request.PrintIndex.isEmpty(); });
+}
+
+PrintRequest TDescribedWindow::describedPrint() const { return describedPrint(describedPrintouts().value(0)); }
+
+PrintRequest TDescribedWindow::describedPrint(const TPrintout &printout) const
+{
+    auto *self = const_cast<TDescribedWindow *>(this);
+    const Target t = self->describeTarget();
+    PrintRequest p = printout.Request;
+    if (!(printout.Complete ? printout.Complete(p) : self->completePrint(p)))
         return {};
     Dataset *rows = t.Query ? static_cast<Dataset *>(t.Query) : (t.Source ? t.Source->dataset() : nullptr);
-    if (!p.BookmarkDataSet)
-        p.BookmarkDataSet = rows;
-    if (!p.ExportDataSet)
-        p.ExportDataSet = rows;
+    // A request that names no dataset prints the window's rows.
+    if (!p.BookmarkDataSet && !p.ExportDataSet)
+        p.BookmarkDataSet = p.ExportDataSet = rows;
     if (p.ExportReportName.isEmpty() && t.Form)
         p.ExportReportName = t.Form->windowTitle();
     if (p.ExportColumns.isEmpty() && m_fields)
@@ -211,14 +236,33 @@ PrintRequest TDescribedWindow::describedPrint() const
 void TDescribedWindow::printDescribed()
 {
     const Target t = describeTarget();
-    const PrintRequest p = describedPrint();
+    QList<TPrintout> offered;
+    for (const TPrintout &o : describedPrintouts())
+        if (!o.Request.PrintIndex.isEmpty() && (!o.Offered || o.Offered()))
+            offered << o;
+    if (offered.isEmpty())
+        return;
+    qsizetype chosen = 0;
+    if (offered.size() > 1) {
+        QStringList items;
+        for (const TPrintout &o : offered)
+            items << o.Caption;
+        chosen = SelectOneOf(items, m_description.PrintChoice) - 1;
+        if (chosen < 0)
+            return;
+    }
+    const TPrintout &printout = offered.at(chosen);
+    const PrintRequest p = describedPrint(printout);
     if (p.PrintIndex.isEmpty())
         return;
-    if (!m_description.PrintEmpty && (!p.BookmarkDataSet || !p.BookmarkDataSet->active() || p.BookmarkDataSet->isEmpty())) {
+    if (!printout.Empty && (!p.BookmarkDataSet || !p.BookmarkDataSet->active() || p.BookmarkDataSet->isEmpty())) {
         ShowPromptMsg(QStringLiteral("没有数据，不能打印"));
         return;
     }
-    OpenPrintEntry(t.Form, p, {.LockedButton = t.PrintButton});
+    OpenOptions options{.LockedButton = t.PrintButton};
+    if (const std::function<void()> after = printout.After)
+        options.After = [after](QWidget *) { after(); };
+    OpenPrintEntry(t.Form, p, options);
 }
 
 bool TDescribedWindow::verifyDescribed()

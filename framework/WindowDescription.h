@@ -5,7 +5,8 @@
 // through describe(); the rest follows from it and from the schema: the update
 // statements, the audit stamps and audit editors, byte limits, uniqueness
 // statements, editors with their labels, button editors and their keys, the
-// grid's stored layout, the editor focused on add and edit, and the print request.
+// grids' stored layouts, the editor focused on add and edit, and the print
+// requests (one, or several the print button chooses among).
 // A list window may add a tree that selects its rows, a search, a verify step
 // and buttons that open other windows on the current row.
 #include "EditorFactory.h"
@@ -137,6 +138,25 @@ struct TUniqueRule {
     QString Focus;                 // the field focused on a duplicate (empty: the first column)
 };
 
+// A grid of a window, beside its list grid, whose per-user layout is stored: its
+// object name and layout table (under the description's GridLayoutForm).
+struct TGridLayout {
+    QString Grid;
+    QString Table;
+};
+
+// One printout of a window that has several: its item where the print button
+// asks which, its base request and what the window adds to it.
+struct TPrintout {
+    QString Caption;
+    PrintRequest Request;          // the base request
+    bool Empty = false;            // an empty list goes to the print entry form too (its preview says so)
+    std::function<bool()> Offered; // offered now (unset: always)
+    // The window's own fields of the request (unset: completePrint); false prints nothing.
+    std::function<bool(PrintRequest &)> Complete;
+    std::function<void()> After;   // runs once the print entry form has closed
+};
+
 struct TWindowDescription {
     QString Name;                  // the window's object name (empty: the window names itself)
     QString Title;                 // its caption
@@ -146,8 +166,9 @@ struct TWindowDescription {
     QStringList Columns;           // columns written (empty: every column)
     QStringList ModifyColumns;     // columns an edit writes (empty: the same)
     TFieldsDataArray Fields;       // result columns: captions (audit columns: empty takes AuditCaption), widths, formats, searches, footers
-    QString GridLayoutForm;        // the grid's stored per-user layout: its form name
-    QString GridLayoutTable;       //   and its layout table
+    QString GridLayoutForm;        // the grids' stored per-user layouts: their form name,
+    QString GridLayoutTable;       //   the list grid's layout table
+    QList<TGridLayout> GridLayouts; //  and the window's other grids with theirs
     QList<TUniqueRule> Unique;
     TCheckDataArray Checks;        // further checks before a save
     TInsertDataArray Insert;       // automatic values of a new row
@@ -157,6 +178,11 @@ struct TWindowDescription {
     QString AuditPrefix;           // the audit columns' read-only editors after the editors (empty: none)
     PrintRequest Print;            // what printing hands the print entry form (empty print key: the list report)
     bool PrintEmpty = false;       // an empty list goes to the print entry form too (its preview says so)
+    // A window with several printouts names them instead of Print: the print
+    // button offers those offered now, asking which under PrintChoice when more
+    // than one is.
+    QList<TPrintout> Printouts;
+    QString PrintChoice = QStringLiteral("操作选择窗口");
 
     // List windows.
     TTreePart Tree;
@@ -190,10 +216,15 @@ public:
     TFieldsDataRef describedFields() const { return m_fields; }
     // The grid the editors were placed in.
     QGridLayout *editorGrid() const { return m_editorGrid; }
-    // The print request of the description, completed with the printed rows and
-    // the user's rights; printed through the print entry form.
-    // A window adds its own fields in completePrint.
+    // Whether the description prints: one of its printouts has a print key.
+    bool describesPrint() const;
+    // A printout's request, completed by the window (the printout's Complete, else
+    // completePrint), then with the window's rows where it names no dataset, the
+    // window's title, the visible columns and the user's rights where it names
+    // none; empty when the window prints nothing. Without an argument: the first.
+    PrintRequest describedPrint(const TPrintout &printout) const;
     PrintRequest describedPrint() const;
+    // The printout offered now (the one, or the one chosen) through the print entry form.
     void printDescribed();
     // The verify step of the description on the window's query (VerifyCurrentRow).
     bool verifyDescribed();
@@ -229,9 +260,12 @@ protected:
     virtual Target describeTarget() = 0;
     // The dataset whose rows recordShown() follows (the bases call it when it changes).
     void followRecords(Dataset *rows);
-    void applyGridLayout(TKQNDBGrid *grid) const;
 
 private:
+    // The printouts of the description: its Printouts, else its one Print.
+    QList<TPrintout> describedPrintouts() const;
+    void storeGridLayout(TKQNDBGrid *grid, const QString &table) const;
+
     TWindowDescription m_description;
     TFieldsDataRef m_fields;
     QGridLayout *m_editorGrid = nullptr;

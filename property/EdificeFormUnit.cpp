@@ -130,8 +130,10 @@ TEdificeForm::TEdificeForm(QWidget *owner) : TKQDForm(owner)
     LabelAllTitle->setText(G().CompanyName + QStringLiteral("房产项目数据"));
     Panes->setCurrentWidget(PanelAllProjects);
 
-    DBGrid1->StoreLayoutUnder(objectName(), QStringLiteral("SYS_EDIFICE_TABLE"));
-    DBGrid3->StoreLayoutUnder(objectName(), QStringLiteral("SYS_EDIFICE_AWAKE_TABLE"));
+    describe({.GridLayoutForm = objectName(),
+              .GridLayoutTable = QStringLiteral("SYS_EDIFICE_TABLE"),
+              .GridLayouts = {{.Grid = QStringLiteral("DBGrid3"), .Table = QStringLiteral("SYS_EDIFICE_AWAKE_TABLE")}},
+              .Printouts = RegisterPrintouts(Context())});
 
     m_roomFindCaption = m_statusCondition.isEmpty() ? kFindCaption : kFindCaptionStatus;
     m_roomCondition = m_statusCondition;
@@ -268,7 +270,6 @@ void TEdificeForm::buildLayout()
     FindFormDialog = MakeFindDialog(this, QStringLiteral("房产资料"));
     FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &field) { EdificeFindPopup(Context(), value, id, field); };
     setClickHandler(button_save, [this](QObject *) { RunRegisterBatch(Context()); });
-    setClickHandler(button_print, [this](QObject *) { PrintRegister(Context()); });
     setClickHandler(button_check, [this](QObject *s) {
         TKQDForm::button_checkClick(s);
         ChangeRegisterStatus(Context());

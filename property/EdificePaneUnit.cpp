@@ -481,13 +481,6 @@ TPrintFieldsArray RoomPrintFieldArray(const TRegisterContext &form)
 
 namespace {
 
-// The print entry form when it is registered, else the list report of the dataset;
-// the register's controls stay where they are meanwhile.
-void print(const TRegisterContext &form, const PrintRequest &request)
-{
-    OpenPrintEntry(form.Window, request);
-}
-
 QString regionTitle(const TRegisterContext &form, const QString &withNode, const QString &without)
 {
     QTreeWidgetItem *node = form.CurrentNode();
@@ -496,33 +489,12 @@ QString regionTitle(const TRegisterContext &form, const QString &withNode, const
     return MakeRegionFullName(form.CurrentRegionID()) + withNode;
 }
 
-} // namespace
-
-void PrintRegister(const TRegisterContext &form)
+// The room list: the room columns of the field settings, the footer's sums of
+// the areas, amounts and counts.
+bool completeRoomList(const TRegisterContext &form, PrintRequest &job)
 {
-    if (form.mode() == RoomsMode) {
-        const int choice = SelectOneOfTwo(QStringLiteral("打印房产资料"), QStringLiteral("打印房产销售收款资料"),
-                                          QStringLiteral("操作选择窗口"));
-        if (choice == 1)
-            PrintRoomList(form);
-        else if (choice == 2)
-            PrintRoomReceipts(form);
-    } else if (form.mode() == RemindersMode) {
-        PrintReminderList(form);
-    }
-}
-
-void PrintRoomList(const TRegisterContext &form)
-{
-    PrintRequest job{.PrintIndex = QStringLiteral("EdificeFormRoom"),
-                     .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_TABLE"),
-                     .TemplateKind = 1,
-                     .DesignCaption = QStringLiteral("设置房产资料报表(单表报表模版)"),
-                     .MasterFields = RoomPrintFieldArray(form),
-                     .MasterDataSetPath = kRoomPath,
-                     .ExportEnabled = true,
-                     .ExportDataSet = form.Query,
-                     .ExportReportName = regionTitle(form, QStringLiteral("房产资料"), QStringLiteral("房产资料"))};
+    job.MasterFields = RoomPrintFieldArray(form);
+    job.ExportReportName = regionTitle(form, QStringLiteral("房产资料"), QStringLiteral("房产资料"));
     job.ExportColumns = ExportColumnsOf(job.MasterFields);
     for (const TPrintFields &f : job.MasterFields) {
         QString sum;
@@ -535,17 +507,17 @@ void PrintRoomList(const TRegisterContext &form)
             }
         job.ExportSums.append({.FieldName = sum});
     }
-    print(form, job);
+    return true;
 }
 
-void PrintRoomReceipts(const TRegisterContext &form)
+// The current room's receipts, staged in memory with the balance left after each.
+bool completeRoomReceipts(const TRegisterContext &form, PrintRequest &job)
 {
     TKQQuery *room = form.Query;
     if (!room->active() || room->isEmpty()) {
         ShowPromptMsg(QStringLiteral("没有房屋记录"));
-        return;
+        return false;
     }
-    // The room's receipts staged in memory with the balance left after each.
     TKQQuery *&pay = form.Pane->QyPay;
     if (!pay) {
         pay = new TKQQuery(form.Window);
@@ -565,29 +537,57 @@ void PrintRoomReceipts(const TRegisterContext &form)
     for (const UnlistedReceipt &u : ListRoomReceipts(pay, kDb, text(room, "ROOM_RECORD_ID"),
                                                      StrToMoney(room->fieldByName(QStringLiteral("REAL_ROOM_SUM_MONEY"))->asString())))
         ShowErrorMsg(u.Message());
-    print(form, ReceiptPrintRequest(pay, roomAdd, kRoomPath));
-    // The print entry form is done with the staged rows when it closes; the list
-    // report's preview stays open on them (to show and export them), and the next
-    // printout stages them again.
-    if (WindowRegistry::has(kinds::PrintEntry))
-        pay->CloseQuery();
+    job = ReceiptPrintRequest(pay, roomAdd, job.MasterDataSetPath);
+    return true;
 }
 
-void PrintReminderList(const TRegisterContext &form)
+} // namespace
+
+QList<TPrintout> RegisterPrintouts(const TRegisterContext &form)
 {
+    const auto inMode = [form](TRegisterMode mode) { return [form, mode] { return form.mode() == mode; }; };
     // The reminder columns up to the note, then the audit columns.
-    const TPrintFieldsArray fields =
+    const TPrintFieldsArray reminderFields =
         PrintFieldList(ColumnsUpTo(AwakeFieldsData(), QStringLiteral("NOTE")) + AuditPrintColumns(), QStringLiteral("M"));
-    print(form, {.PrintIndex = QStringLiteral("EdificeFormAwake"),
-                 .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_TABLE"),
-                 .TemplateKind = 1,
-                 .DesignCaption = QStringLiteral("设置房产事务提醒资料报表(单表报表模版)"),
-                 .MasterFields = fields,
-                 .MasterDataSetPath = QStringLiteral("M,EdificeForm.QyAwake"),
-                 .ExportEnabled = true,
-                 .ExportDataSet = form.QyAwake,
-                 .ExportReportName = regionTitle(form, QStringLiteral("房产资料"), QStringLiteral("房产事务提醒资料")),
-                 .ExportColumns = ExportColumnsOf(fields)});
+    return {
+        {.Caption = QStringLiteral("打印房产资料"),
+         .Request = {.PrintIndex = QStringLiteral("EdificeFormRoom"),
+                     .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_TABLE"),
+                     .TemplateKind = 1,
+                     .DesignCaption = QStringLiteral("设置房产资料报表(单表报表模版)"),
+                     .MasterDataSetPath = kRoomPath,
+                     .ExportEnabled = true,
+                     .ExportDataSet = form.Query},
+         .Empty = true,
+         .Offered = inMode(RoomsMode),
+         .Complete = [form](PrintRequest &p) { return completeRoomList(form, p); }},
+        {.Caption = QStringLiteral("打印房产销售收款资料"),
+         .Request = ReceiptPrintRequest(nullptr, QString(), kRoomPath),
+         .Empty = true,
+         .Offered = inMode(RoomsMode),
+         .Complete = [form](PrintRequest &p) { return completeRoomReceipts(form, p); },
+         // The print entry form is done with the staged rows when it closes; the list
+         // report's preview stays open on them (to show and export them), and the next
+         // printout stages them again.
+         .After = [form] { form.Pane->QyPay->CloseQuery(); }},
+        // Offered alone: asked under no caption.
+        {.Request = {.PrintIndex = QStringLiteral("EdificeFormAwake"),
+                     .TemplateTable = QStringLiteral("SYS_PRINT_ROOM_TABLE"),
+                     .TemplateKind = 1,
+                     .DesignCaption = QStringLiteral("设置房产事务提醒资料报表(单表报表模版)"),
+                     .MasterFields = reminderFields,
+                     .MasterDataSetPath = QStringLiteral("M,EdificeForm.QyAwake"),
+                     .ExportEnabled = true,
+                     .ExportDataSet = form.QyAwake,
+                     .ExportColumns = ExportColumnsOf(reminderFields)},
+         .Empty = true,
+         .Offered = inMode(RemindersMode),
+         .Complete =
+             [form](PrintRequest &p) {
+                 p.ExportReportName = regionTitle(form, QStringLiteral("房产资料"), QStringLiteral("房产事务提醒资料"));
+                 return true;
+             }},
+    };
 }
 
 } // namespace velmora

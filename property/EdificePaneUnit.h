@@ -6,6 +6,7 @@
 // goes through the print entry form ("SelectPrintTableForm") once it is
 // registered, and through the kit's list report until then.
 #include "WindowKinds.h"
+#include "WindowDescription.h"
 #include "FieldsData.h"
 
 #include <QString>
@@ -27,11 +28,9 @@ inline const QString kPrintEntryFormKind = kinds::PrintEntry;
 void BuildRegisterPaneButtons(const TRegisterContext &form, QBoxLayout *right, QHBoxLayout *roomButtons);
 // Visibility by mode and agency setting; enabled by registry, state and open windows.
 void RefreshRegisterPaneButtons(const TRegisterContext &form);
-// 打印F11: rooms or their receipts in the rooms mode, the reminders in the reminders mode.
-void PrintRegister(const TRegisterContext &form);
-void PrintRoomList(const TRegisterContext &form);
-void PrintRoomReceipts(const TRegisterContext &form);
-void PrintReminderList(const TRegisterContext &form);
+// The printouts of 打印F11: the rooms or their receipts in the rooms mode, the
+// reminders in the reminders mode.
+QList<TPrintout> RegisterPrintouts(const TRegisterContext &form);
 
 // The register's print-field list: one entry per printable room column, offered
 // as master and detail field.

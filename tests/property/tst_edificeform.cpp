@@ -538,6 +538,19 @@ private slots:
             QVERIFY2(printed.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + "\n" + printed));
     }
 
+    // Each grid keeps its per-user layout under the register's name, in its own table.
+    void gridLayoutKeys()
+    {
+        WindowDb db(Backend::SQLite);
+        logInUser();
+        seedRegions();
+        auto form = openRegister();
+        for (const auto &[grid, table] : {std::pair{"DBGrid1", "SYS_EDIFICE_TABLE"}, {"DBGrid3", "SYS_EDIFICE_AWAKE_TABLE"}}) {
+            auto *g = control<TKQNDBGrid>(form.get(), grid);
+            QCOMPARE(g->FormName + " " + g->TableName, QString("EdificeForm ") + table);
+        }
+    }
+
     // The attached rooms' total goes back into the room, and the room's total
     // follows; an unchanged total writes nothing.
     void pertainTotalWrittenBack()

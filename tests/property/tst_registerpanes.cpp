@@ -308,7 +308,8 @@ private slots:
     // every field of the request the print entry form is handed.
     void printRequests_data()
     {
-        QTest::addColumn<int>("choice"); // the printout chosen in the rooms mode; 0: the reminders mode
+        // The printout chosen in the rooms mode (-1: the choice closed); 0: the reminders mode.
+        QTest::addColumn<int>("choice");
         QTest::addColumn<QString>("expected");
         const QString rooms = "chooser 操作选择窗口: 打印房产资料|打印房产销售收款资料 (close)\n";
         QTest::newRow("room list") << 1
@@ -345,6 +346,7 @@ private slots:
                                                   "title 东区一号楼101\n"
                                                   "sums \n"
                                                   "serial off";
+        QTest::newRow("choice closed") << -1 << rooms; // nothing is printed
         QTest::newRow("reminders") << 0
                                    << QString("key EdificeFormAwake\n"
                                               "table SYS_PRINT_ROOM_TABLE\n"
@@ -384,21 +386,21 @@ private slots:
                     return int(QDialog::Rejected);
                 text = "chooser " + f->windowTitle() + ": " + f->items().join('|') +
                        (qobject_cast<TSelectItemQueryForm *>(f) ? " (close)" : "") + "\n";
+                if (choice < 0) {
+                    QTest::mouseClick(static_cast<TSelectItemQueryForm *>(f)->Button_Close, Qt::LeftButton);
+                    return f->result();
+                }
                 QTest::mouseClick(f->item(choice - 1), Qt::LeftButton);
                 QTest::mouseClick(f->Button_ok, Qt::LeftButton);
                 return f->result();
             });
-        bool handed = false;
         DialogRunner::push([&](QDialog *d) {
-            if (const std::optional<PrintRequest> &r = static_cast<RequestStandIn *>(d)->Print) {
+            if (const std::optional<PrintRequest> &r = static_cast<RequestStandIn *>(d)->Print)
                 text += requestText(*r);
-                handed = true;
-            }
             return int(QDialog::Accepted);
         });
         click(form.get(), "button_print");
         QCOMPARE(prompts().texts(), QStringList());
-        QVERIFY(handed);
         QCOMPARE(text, expected);
     }
 
