@@ -11,11 +11,18 @@
 #include "KQEditUnit.h"
 #include "KQFun.h"
 #include "KQQueryUnit.h"
+#include "KQNDBGridUnit.h"
 #include "KQTreeViewUnit.h"
+#include "RequestStandIn.h"
 #include "SchemaUnit.h"
+#include "SelectItemUnit.h"
+#include "WindowKinds.h"
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 using namespace velmora;
@@ -69,6 +76,41 @@ public:
     TKQDBComboEdit *EditNumber = nullptr;
     int Chosen = 0;
     int Shown = 0;
+};
+
+// A window with two grids whose layouts are stored and two printouts: 甲 names
+// no dataset, 乙 names its own and adds its title; each is offered while its flag is on.
+class PrintoutsProbe : public TKQDForm {
+public:
+    PrintoutsProbe() : TKQDForm(nullptr)
+    {
+        setWindowTitle("样例窗口");
+        setTable("KQ_DECIMAL_TABLE");
+        Query->DBNGride = new TKQNDBGrid(Panel1);
+        Other = new TKQNDBGrid(Panel1);
+        Other->setObjectName("Other");
+        Others = new TKQQuery(this);
+        Others->setObjectName("Others");
+        describe({.GridLayoutForm = "Probe",
+                  .GridLayoutTable = "SYS_ROOM_MONEY_QUERY_TABLE",
+                  .GridLayouts = {{.Grid = "Other", .Table = "SYS_SELECT_PAY_MONEY_TABLE"}},
+                  .Printouts = {{.Caption = "甲", .Request = {.PrintIndex = "A"}, .Offered = [this] { return OfferA; }},
+                                {.Caption = "乙",
+                                 .Request = {.PrintIndex = "B", .ExportDataSet = Others},
+                                 .Empty = true,
+                                 .Offered = [this] { return OfferB; },
+                                 .Complete =
+                                     [this](PrintRequest &p) {
+                                         p.ExportReportName = "乙表";
+                                         return CompleteB;
+                                     },
+                                 .After = [this] { ++AfterB; }}}});
+        Query->setSqlText("SELECT * FROM KQ_DECIMAL_TABLE");
+    }
+    TKQNDBGrid *Other;
+    TKQQuery *Others;
+    bool OfferA = true, OfferB = true, CompleteB = true;
+    int AfterB = 0;
 };
 
 } // namespace
@@ -223,6 +265,85 @@ private slots:
         }
         QVERIFY(prompts().contains("窗体名称重复"));
         QCOMPARE(GetSQLValueStr(kDb, "SELECT COUNT(*) FROM KQ_DECIMAL_TABLE"), QString("2"));
+    }
+
+    // Each grid's layout is stored under the window's form name in its own table.
+    void gridLayouts()
+    {
+        PrintoutsProbe f;
+        QCOMPARE(f.Query->DBNGride->FormName + " " + f.Query->DBNGride->TableName, QString("Probe SYS_ROOM_MONEY_QUERY_TABLE"));
+        QCOMPARE(f.Other->FormName + " " + f.Other->TableName, QString("Probe SYS_SELECT_PAY_MONEY_TABLE"));
+    }
+
+    // The print button offers the printouts offered now, asks which only when
+    // more than one is, and prints the chosen one completed by the window: a
+    // request naming no dataset prints the window's rows and takes its title.
+    void printouts_data()
+    {
+        QTest::addColumn<bool>("offerA");
+        QTest::addColumn<bool>("offerB");
+        QTest::addColumn<int>("choice"); // the item chosen when asked (0: the choice closed)
+        QTest::addColumn<bool>("completeB");
+        QTest::addColumn<bool>("rows");  // the window's rows are there
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("both, the second chosen") << true << true << 2 << true << true
+                                                 << "asked 操作选择窗口: 甲|乙; B - Others 乙表; after 1";
+        QTest::newRow("both, the first chosen") << true << true << 1 << true << true
+                                                << "asked 操作选择窗口: 甲|乙; A Query Query 样例窗口; after 0";
+        QTest::newRow("choice closed") << true << true << 0 << true << true << "asked 操作选择窗口: 甲|乙; after 0";
+        QTest::newRow("one offered: not asked") << false << true << 0 << true << true << "B - Others 乙表; after 1";
+        QTest::newRow("completion refuses") << false << true << 0 << false << true << "after 0";
+        QTest::newRow("no rows") << true << false << 0 << true << false << "said 没有数据，不能打印; after 0";
+        QTest::newRow("no rows, printed empty") << false << true << 0 << true << false << "B - Others 乙表; after 1";
+        QTest::newRow("none offered") << false << false << 0 << true << true << "after 0";
+    }
+    void printouts()
+    {
+        QFETCH(bool, offerA);
+        QFETCH(bool, offerB);
+        QFETCH(int, choice);
+        QFETCH(bool, completeB);
+        QFETCH(bool, rows);
+        QFETCH(QString, expected);
+        ScratchDb db(Backend::SQLite);
+        for (const char *table : {"KQ_DECIMAL_TABLE", "SYS_ROOM_MONEY_QUERY_TABLE"}) // the rows, the list's layout
+            runSql(kDb, schema::createTableSql(*schema::findTable(table), DbRegistry::dialect(kDb)));
+        if (rows)
+            addRow("KQ_DECIMAL_TABLE", {{"FORM_NAME", "房产销售管理"}, {"DECIMAL_NUMBER", 2}});
+        registerRequestStandIn(kinds::PrintEntry);
+        const auto unregister = qScopeGuard([] { WindowRegistry::remove(kinds::PrintEntry); });
+        PrintoutsProbe f;
+        f.OfferA = offerA;
+        f.OfferB = offerB;
+        f.CompleteB = completeB;
+        f.Query->OpenQuery();
+        QStringList seen;
+        // The chooser, when it is asked, and the print entry form.
+        const auto dialog = [&](QDialog *d) {
+            if (auto *chooser = qobject_cast<TSelectItemQueryForm *>(d)) {
+                seen << "asked " + chooser->windowTitle() + ": " + chooser->items().join('|');
+                if (!choice)
+                    return int(QDialog::Rejected);
+                chooser->item(choice - 1)->setChecked(true);
+                chooser->Button_ok->click();
+                return chooser->result();
+            }
+            if (const std::optional<PrintRequest> &p = static_cast<RequestStandIn *>(d)->Print) {
+                const auto name = [](const Dataset *ds) { return ds ? ds->objectName() : QString("-"); };
+                seen << p->PrintIndex + " " + name(p->BookmarkDataSet) + " " + name(p->ExportDataSet) + " " +
+                            p->ExportReportName;
+            }
+            return int(QDialog::Accepted);
+        };
+        DialogRunner::push(dialog);
+        DialogRunner::push(dialog);
+        prompts().clear();
+        f.printDescribed();
+        for (const QString &said : prompts().texts())
+            seen << "said " + said;
+        seen << "after " + QString::number(f.AfterB);
+        QCOMPARE(seen.join("; "), expected);
+        DialogRunner::clear();
     }
 
     // The buttons, the tree and the stamps follow each state change made on the
