@@ -56,7 +56,7 @@ void TSellMoneyQueryForm::readRows()
     if (OrderBy.isEmpty())
         OrderBy = AskMoneyOrder(m_design);
     const DrillSql region = regionCondition(QStringLiteral("B.REGION_RECORD_ID"));
-    QString sql = MoneyStatementHead(m_design);
+    QString sql = MoneyStatementHead(m_design.Window.Table);
     if (!region.sql.isEmpty() && !FindCondition.isEmpty())
         sql += QStringLiteral("AND ") + region.sql + QStringLiteral(" AND ") + FindCondition;
     else if (!region.sql.isEmpty() || !FindCondition.isEmpty())

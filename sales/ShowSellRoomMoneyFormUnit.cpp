@@ -64,7 +64,7 @@ void TShowSellRoomMoneyForm::FormShow()
         terms << where.sql;
     if (!Search.sql.isEmpty())
         terms << Search.sql;
-    QString sql = MoneyStatementHead(design);
+    QString sql = MoneyStatementHead(design.Window.Table);
     if (Through == DrillThrough::PlanLines) {
         // The receipts of the plan lines the condition selects, each by its line and room.
         sql += QStringLiteral("AND (A.ROOM_RECORD_ID,A.CHARGE_OUGHT_ID) IN (SELECT A.ROOM_RECORD_ID,A.CHARGE_OUGHT_ID "

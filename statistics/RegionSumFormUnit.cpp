@@ -12,6 +12,8 @@
 #include "WindowKinds.h"
 #include "WindowRegistry.h"
 
+#include <array>
+
 
 namespace velmora {
 
@@ -91,24 +93,6 @@ TFieldsDataArray planSumColumns(const QList<RoomFieldSetting> &)
     return a;
 }
 
-// The region statistics of the statistics group: the region tree, the search whose
-// cancelling at show shows nothing, and their layouts and templates in the tables
-// of sums under the print key.
-TWindowDescription sumWindow(TWindowDescription d, const char *key, const char *designCaption, const char *exportName)
-{
-    const TWindowDescription keyed =
-        StatisticsDescription(QString::fromLatin1(key), QStringLiteral("SYS_SELL_ROOM_SUM_TABLE"), QStringLiteral("SYS_PRINT_SUM_MONEY_TABLE"),
-                              QString::fromUtf8(designCaption), QString::fromUtf8(exportName));
-    d.ProgramGroup = kStatisticsGroup;
-    d.GridLayoutForm = keyed.GridLayoutForm;
-    d.GridLayoutTable = keyed.GridLayoutTable;
-    d.Print = keyed.Print;
-    d.PrintEmpty = keyed.PrintEmpty;
-    d.Tree = RegionTreePart(200);
-    d.Search.CancelCondition = QStringLiteral(" B.REGION_RECORD_ID = 'MONEY_TYPE'");
-    return d;
-}
-
 // Records of a money table joined to their rooms: counted by room, `sums` summed.
 RegionSumMeasure moneyMeasure(const char *table, const char *count, const QStringList &sums)
 {
@@ -127,63 +111,58 @@ TDrillDown drill(const char *caption, kinds::Kind kind, const QString &empty)
 
 } // namespace
 
-const TRegionSumDesign &SellRoomSumDesign()
+namespace {
+
+enum RegionSum { Rooms, Receipts, FeesCollected, PlanLines };
+
+const TRegionSumDesign &regionSumDesign(RegionSum window)
 {
-    static const TRegionSumDesign d{
-        .Window = sumWindow({.Name = "SellRoomSumForm", .Title = "房产销售数据统计报表窗口",
-                             .Program = "房产销售数据统计报表", .Search = {.Caption = "房产销售资料"},
-                             .Drills = {drill("相关房产明细记录", kinds::ShowSellRoom, kNoRows)}},
-                            "SellRoomSumForm", "设置房产销售数据统计报表(单表报表模版)", "房产销售数据统计报表"),
-        .Measure = {QStringLiteral("KQ_ROOM_TABLE B"), QString(), QStringLiteral("ROOM_NUMBER"), QStringLiteral("B.ROOM_RECORD_ID"),
-                    QStringLiteral("B"), kRoomSums},
-        .Columns = roomSumColumns,
-        .RoomFields = true,
-        .ReportNameWithRegion = true,
-    };
-    return d;
+    static const std::array<TRegionSumDesign, 4> designs = [] {
+        const TWindowKey keys[] = {
+            {"SellRoomSumForm", "房产销售数据统计报表窗口", "房产销售数据统计报表", "SellRoomSumForm",
+             "设置房产销售数据统计报表(单表报表模版)", "房产销售数据统计报表"},
+            {"SellRoomMoneySumForm", "房产销售已收帐款统计报表窗口", "房产销售已收帐款统计报表", "SellRoomMoneySumForm",
+             "设置房产销售已收款统计报表(单表报表模版)", "房产销售已收款统计报表"},
+            {"PayCommissionMoneySumForm", "房产已收代办费用统计报表窗口", "房产已收代办费用统计报表", "PayCommissionMoneySum",
+             "设置房产销售已收代办费用统计报表(单表报表模版)", "房产销售已收代办费用统计报表"},
+            {"SellClientOughtMoneySumForm", "房产销售付款计划统计报表窗口", "房产销售付款计划统计报表", "SellClientOughtSumForm",
+             "设置房产销售付款计划统计报表(单表报表模版)", "房产销售付款计划统计报表"}};
+        std::array<TRegionSumDesign, 4> made{
+            TRegionSumDesign{.Window = {.Search = {.Caption = "房产销售资料"},
+                                        .Drills = {drill("相关房产明细记录", kinds::ShowSellRoom, kNoRows)}},
+                             .Measure = {"KQ_ROOM_TABLE B", QString(), "ROOM_NUMBER", "B.ROOM_RECORD_ID", "B", kRoomSums},
+                             .Columns = roomSumColumns, .RoomFields = true, .ReportNameWithRegion = true},
+            {.Window = {.Search = {.Caption = "房产销售收款资料"}, .Drills = {drill("相收款明细记录", kinds::ShowSellRoomMoney, kNoRows)}},
+             .Measure = moneyMeasure("KQ_ROOM_PAY_MONEY_TABLE", "MONEY_NUMBER", {"PAY_ROOM_MONEY"}), .Columns = receiptSumColumns},
+            {.Window = {.Search = {.Caption = "房产销售已收代办费用资料"},
+                        .Drills = {drill("相收款明细记录", kinds::ShowPayCommissionMoney, "没有房产销售已收代办费统计资料,不能有相关明细资料")}},
+             .Measure = moneyMeasure("KQ_ROOM_COMMISSION_PAY_MONEY_TABLE", "MONEY_NUMBER", {"PAY_COMMISSION_MONEY"}),
+             .Columns = feeSumColumns},
+            {.Window = {.Search = {.Caption = "房产销售付款计划"},
+                        .Drills = {drill("相应收款明细记录", kinds::ShowSellRoomMoney, "没有房产付款计划统计资料,不能有相关收款明细资料"),
+                                   drill("相应付款计划明细", kinds::ShowSellClientOught, "没有房产付款计划统计资料,不能有相关明细资料")}},
+             .Measure = moneyMeasure("KQ_CLIENT_OUGHT_MONEY_TABLE", "OUGHT_NUMBER", kPlanMoneyColumns), .Columns = planSumColumns,
+             .ReceiptsThroughPlanLines = true}};
+        // The statistics group's windows on the region tree; the search cancelled at
+        // show shows nothing; layouts and templates in the tables of sums.
+        for (size_t i = 0; i < made.size(); ++i) {
+            TWindowDescription &w = made[i].Window;
+            w = KeyedDescription(keys[i], QStringLiteral("SYS_SELL_ROOM_SUM_TABLE"), QStringLiteral("SYS_PRINT_SUM_MONEY_TABLE"), w);
+            w.ProgramGroup = kStatisticsGroup;
+            w.Tree = RegionTreePart(200);
+            w.Search.CancelCondition = QStringLiteral(" B.REGION_RECORD_ID = 'MONEY_TYPE'");
+        }
+        return made;
+    }();
+    return designs[window];
 }
 
-const TRegionSumDesign &SellRoomMoneySumDesign()
-{
-    static const TRegionSumDesign d{
-        .Window = sumWindow({.Name = "SellRoomMoneySumForm", .Title = "房产销售已收帐款统计报表窗口",
-                             .Program = "房产销售已收帐款统计报表", .Search = {.Caption = "房产销售收款资料"},
-                             .Drills = {drill("相收款明细记录", kinds::ShowSellRoomMoney, kNoRows)}},
-                            "SellRoomMoneySumForm", "设置房产销售已收款统计报表(单表报表模版)", "房产销售已收款统计报表"),
-        .Measure = moneyMeasure("KQ_ROOM_PAY_MONEY_TABLE", "MONEY_NUMBER", {"PAY_ROOM_MONEY"}),
-        .Columns = receiptSumColumns,
-    };
-    return d;
-}
+} // namespace
 
-const TRegionSumDesign &PayCommissionMoneySumDesign()
-{
-    static const TRegionSumDesign d{
-        .Window = sumWindow({.Name = "PayCommissionMoneySumForm", .Title = "房产已收代办费用统计报表窗口",
-                             .Program = "房产已收代办费用统计报表", .Search = {.Caption = "房产销售已收代办费用资料"},
-                             .Drills = {drill("相收款明细记录", kinds::ShowPayCommissionMoney,
-                                              "没有房产销售已收代办费统计资料,不能有相关明细资料")}},
-                            "PayCommissionMoneySum", "设置房产销售已收代办费用统计报表(单表报表模版)", "房产销售已收代办费用统计报表"),
-        .Measure = moneyMeasure("KQ_ROOM_COMMISSION_PAY_MONEY_TABLE", "MONEY_NUMBER", {"PAY_COMMISSION_MONEY"}),
-        .Columns = feeSumColumns,
-    };
-    return d;
-}
-
-const TRegionSumDesign &SellClientOughtMoneySumDesign()
-{
-    static const TRegionSumDesign d{
-        .Window = sumWindow({.Name = "SellClientOughtMoneySumForm", .Title = "房产销售付款计划统计报表窗口",
-                             .Program = "房产销售付款计划统计报表", .Search = {.Caption = "房产销售付款计划"},
-                             .Drills = {drill("相应收款明细记录", kinds::ShowSellRoomMoney, "没有房产付款计划统计资料,不能有相关收款明细资料"),
-                                        drill("相应付款计划明细", kinds::ShowSellClientOught, "没有房产付款计划统计资料,不能有相关明细资料")}},
-                            "SellClientOughtSumForm", "设置房产销售付款计划统计报表(单表报表模版)", "房产销售付款计划统计报表"),
-        .Measure = moneyMeasure("KQ_CLIENT_OUGHT_MONEY_TABLE", "OUGHT_NUMBER", kPlanMoneyColumns),
-        .Columns = planSumColumns,
-        .ReceiptsThroughPlanLines = true,
-    };
-    return d;
-}
+const TRegionSumDesign &SellRoomSumDesign() { return regionSumDesign(Rooms); }
+const TRegionSumDesign &SellRoomMoneySumDesign() { return regionSumDesign(Receipts); }
+const TRegionSumDesign &PayCommissionMoneySumDesign() { return regionSumDesign(FeesCollected); }
+const TRegionSumDesign &SellClientOughtMoneySumDesign() { return regionSumDesign(PlanLines); }
 
 TRegionSumForm::TRegionSumForm(QWidget *owner, const TRegionSumDesign &design) : TRegionTreeForm(owner), m_design(design)
 {

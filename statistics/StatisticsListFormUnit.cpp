@@ -19,6 +19,7 @@
 
 #include <QHBoxLayout>
 #include <algorithm>
+#include <array>
 #include <QPushButton>
 
 namespace velmora {
@@ -27,39 +28,6 @@ namespace {
 
 // The audit columns as the lists show them: the verifier, then the last and the first writer.
 const QStringList kListAudit{"VERIFY_NAME", "VERIFY_DATE", "EDIT_NAME", "EDIT_DATE", "CREATE_NAME", "CREATE_DATE"};
-
-// The lists keep their layouts in the table of shown money records.
-TWindowDescription listWindow(const char *name, const char *title, const char *key, const char *templateTable,
-                              const char *designCaption, const char *exportName)
-{
-    TWindowDescription d = StatisticsDescription(QString::fromLatin1(key), QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE"),
-                                                 QString::fromLatin1(templateTable), QString::fromUtf8(designCaption),
-                                                 QString::fromUtf8(exportName));
-    d.Name = QString::fromLatin1(name);
-    d.Title = QString::fromUtf8(title);
-    return d;
-}
-
-// The statement of a list of `table`'s records with their rooms' place and buyer.
-QString moneyHead(const char *table)
-{
-    return QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID FROM %1 A,KQ_ROOM_TABLE B "
-                          "WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID ")
-        .arg(QLatin1String(table));
-}
-
-// The sort orders of such a list: by `date`, by room, then by each of `amounts`, largest first.
-QStringList moneyOrders(const char *date, const QStringList &amounts)
-{
-    const QString room = QStringLiteral("B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME");
-    const QString byDate = QStringLiteral("A.") + QLatin1String(date);
-    const QString byAmount = QStringLiteral("A.") + amounts.first() + QStringLiteral(" DESC");
-    QStringList orders{QStringLiteral(" ORDER BY %1,%2,%3").arg(byDate, room, byAmount),
-                       QStringLiteral(" ORDER BY %1,%2,%3").arg(room, byDate, byAmount)};
-    for (const QString &a : amounts)
-        orders << QStringLiteral(" ORDER BY A.%1 DESC,%2,%3").arg(a, byDate, room);
-    return orders;
-}
 
 QString clientCaption() { return ReadRoomCaption(QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), true); }
 
@@ -105,63 +73,53 @@ TFieldsDataArray sellerColumns()
 
 } // namespace
 
-const TStatisticsListDesign &ShowSellRoomDesign()
+namespace {
+
+enum StatisticsList { Rooms, FeesCollected, PlanLines, SellerLines };
+
+const TStatisticsListDesign &listDesign(StatisticsList list)
 {
-    static const TStatisticsListDesign d{
-        .Window = listWindow("ShowSellRoomForm", "房产销售明细记录显示窗口", "ShowSellRoomForm", "SYS_PRINT_ROOM_TABLE",
-                             "设置房产资料列表报表(单表报表模版)", "房产资料"),
-        .Head = QStringLiteral("SELECT B.* FROM KQ_ROOM_TABLE B WHERE 1 = 1 "),
-        .OrderBy = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID"),
-        .RoomColumns = true,
-        .Colours = ListColours::RoomStatus,
-    };
-    return d;
+    static const std::array<TStatisticsListDesign, 4> designs = [] {
+        // The lists keep their layouts in the table of shown money records; the
+        // salesperson's lines do not print and keep theirs with the money queries'.
+        const TWindowKey keys[] = {
+            {"ShowSellRoomForm", "房产销售明细记录显示窗口", "", "ShowSellRoomForm", "设置房产资料列表报表(单表报表模版)", "房产资料"},
+            {"ShowPayCommissionMoneyForm", "房产销售已收代办费用明细记录显示窗口", "", "ShowPayCommissionMoney",
+             "设置房产销售已收代办费用资料报表(单表报表模版)", "房产销售已收代办费用资料报表"},
+            {"ShowSellClientOughtForm", "房产销售付款计划明细显示窗口", "", "ShowSellClientOughtForm",
+             "设置房产销售付款计划资料报表(单表报表模版)", "房产销售付款计划资料报表"},
+            {"ShowSellRoomEmployeeMoneyForm", "销售人员销售佣金明细显示窗口", "", "ShowSellRoomEmployeeMoneyForm"}};
+        const QString layouts[] = {"KQ_SHOW_ROOM_MONEY_TABLE", "KQ_SHOW_ROOM_MONEY_TABLE", "KQ_SHOW_ROOM_MONEY_TABLE",
+                                   "SYS_ROOM_MONEY_QUERY_TABLE"};
+        const QString templates[] = {"SYS_PRINT_ROOM_TABLE", "SYS_PRINT_ROOM_MONEY_TABLE", "SYS_PRINT_ROOM_MONEY_TABLE", ""};
+        std::array<TStatisticsListDesign, 4> made{
+            TStatisticsListDesign{.Head = QStringLiteral("SELECT B.* FROM KQ_ROOM_TABLE B WHERE 1 = 1 "),
+                                  .OrderBy = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID"),
+                                  .RoomColumns = true, .Colours = ListColours::RoomStatus},
+            {.Head = MoneyStatementHead(QStringLiteral("KQ_ROOM_COMMISSION_PAY_MONEY_TABLE")), .SortItems = kReceiptSortItems,
+             .SortOrders = MoneyOrders(QStringLiteral("PAY_COMMISSION_DATE"), {"PAY_COMMISSION_MONEY"}),
+             .Colours = ListColours::Unverified, .Columns = feeColumns},
+            {.Head = MoneyStatementHead(QStringLiteral("KQ_CLIENT_OUGHT_MONEY_TABLE")),
+             .SortItems = {"按付款期限排序", "按房产地址排序", "按应付金额排序", "按未付金额排序"},
+             .SortOrders = MoneyOrders(QStringLiteral("CHARGE_LIMIT_DATE"), {"CHARGE_SUM_MONEY", "CHARGE_OWE_MONEY"}),
+             .Colours = ListColours::PlanLines, .Columns = planColumns},
+            {.Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.HOUSE_ORDER_ID FROM KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE A,"
+                                    "KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
+             .OrderBy = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,A.SELL_EMPLOYEE_NAME,A.SELL_EMPLOYEE_MONEY DESC"),
+             .RoomCard = true, .Columns = sellerColumns}};
+        for (size_t i = 0; i < made.size(); ++i)
+            made[i].Window = KeyedDescription(keys[i], layouts[i], templates[i]);
+        return made;
+    }();
+    return designs[list];
 }
 
-const TStatisticsListDesign &ShowPayCommissionMoneyDesign()
-{
-    static const TStatisticsListDesign d{
-        .Window = listWindow("ShowPayCommissionMoneyForm", "房产销售已收代办费用明细记录显示窗口", "ShowPayCommissionMoney",
-                             "SYS_PRINT_ROOM_MONEY_TABLE", "设置房产销售已收代办费用资料报表(单表报表模版)", "房产销售已收代办费用资料报表"),
-        .Head = moneyHead("KQ_ROOM_COMMISSION_PAY_MONEY_TABLE"),
-        .SortItems = {QStringLiteral("按收款日期排序"), QStringLiteral("按房产地址排序"), QStringLiteral("按收款金额排序")},
-        .SortOrders = moneyOrders("PAY_COMMISSION_DATE", {"PAY_COMMISSION_MONEY"}),
-        .Colours = ListColours::Unverified,
-        .Columns = feeColumns,
-    };
-    return d;
-}
+} // namespace
 
-const TStatisticsListDesign &ShowSellClientOughtDesign()
-{
-    static const TStatisticsListDesign d{
-        .Window = listWindow("ShowSellClientOughtForm", "房产销售付款计划明细显示窗口", "ShowSellClientOughtForm",
-                             "SYS_PRINT_ROOM_MONEY_TABLE", "设置房产销售付款计划资料报表(单表报表模版)", "房产销售付款计划资料报表"),
-        .Head = moneyHead("KQ_CLIENT_OUGHT_MONEY_TABLE"),
-        .SortItems = {QStringLiteral("按付款期限排序"), QStringLiteral("按房产地址排序"), QStringLiteral("按应付金额排序"),
-                      QStringLiteral("按未付金额排序")},
-        .SortOrders = moneyOrders("CHARGE_LIMIT_DATE", {"CHARGE_SUM_MONEY", "CHARGE_OWE_MONEY"}),
-        .Colours = ListColours::PlanLines,
-        .Columns = planColumns,
-    };
-    return d;
-}
-
-const TStatisticsListDesign &ShowSellRoomEmployeeMoneyDesign()
-{
-    static const TStatisticsListDesign d{
-        .Window = {.Name = "ShowSellRoomEmployeeMoneyForm",
-                   .Title = "销售人员销售佣金明细显示窗口",
-                   .GridLayoutForm = "ShowSellRoomEmployeeMoneyForm",
-                   .GridLayoutTable = "SYS_ROOM_MONEY_QUERY_TABLE"},
-        .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.HOUSE_ORDER_ID"
-                               " FROM KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
-        .OrderBy = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,A.SELL_EMPLOYEE_NAME,A.SELL_EMPLOYEE_MONEY DESC"),
-        .RoomCard = true,
-        .Columns = sellerColumns,
-    };
-    return d;
-}
+const TStatisticsListDesign &ShowSellRoomDesign() { return listDesign(Rooms); }
+const TStatisticsListDesign &ShowPayCommissionMoneyDesign() { return listDesign(FeesCollected); }
+const TStatisticsListDesign &ShowSellClientOughtDesign() { return listDesign(PlanLines); }
+const TStatisticsListDesign &ShowSellRoomEmployeeMoneyDesign() { return listDesign(SellerLines); }
 
 TStatisticsListForm::TStatisticsListForm(QWidget *owner, const TStatisticsListDesign &design)
     : TKQAppPopForm(owner), m_design(design)
