@@ -141,9 +141,7 @@ QString ReadRoomCaption(const QString &column, const QString &fallback, bool alw
 
 namespace {
 
-enum MoneyWindow { Receipts, FeesDue, FeesCollected };
-
-// What each window has of its own besides its names, in MoneyWindow's order.
+// What a window has of its own besides its names and print key.
 struct MoneyWindowRow {
     QString Table;          // alias A
     QString SearchCaption;
@@ -158,60 +156,57 @@ struct MoneyWindowRow {
     bool Receipts = false;  // the plan-line button and the colours by plan line
 };
 
-const TMoneyQueryDesign &moneyDesign(MoneyWindow window)
+// A window of the family: its names and print key, its own row, and what the
+// family shares (the region tree, the search over its statement head, the
+// status-only verify step, the layout and template tables).
+TMoneyQueryDesign moneyDesign(const TWindowKey &key, const MoneyWindowRow &r)
 {
-    static const std::array<TMoneyQueryDesign, 3> designs = [] {
-        const TWindowKey keys[] = {
-            {"SellRoomMoneyForm", "房产销售已收帐款查询窗口", "房产销售已收帐款查询", "SellRoomMoneyForm",
-             "设置房产销售已收款资料报表(单表报表模版)", "房产销售已收款资料报表"},
-            {"SellCommissionMoneyForm", "房产销售代办费用查询窗口", "房产销售代办费用查询", "SellCommissionMoney",
-             "设置房产销售代办费资料报表(单表报表模版)", "房产销售代办费用资料报表"},
-            {"PayCommissionMoneyForm", "房产已收代办费用查询窗口", "房产已收代办费用查询", "PayCommissionMoney",
-             "设置房产销售已收代办费用资料报表(单表报表模版)", "房产销售已收代办费用资料报表"}};
-        const MoneyWindowRow rows[] = {
-            {"KQ_ROOM_PAY_MONEY_TABLE", "房产销售已收帐款资料", "PAY_RECORD_ID", "PAY_RECORD_ID", kReceiptSortItems,
-             "PAY_ROOM_DATE", "PAY_ROOM_MONEY", "没有房产销售收款资料,不能有相关房产和客户资料",
-             "没有该收款资料的相关房产和客户资料", receiptColumns, kReceiptPrintFields, true},
-            {"KQ_ROOM_COMMISSION_MONEY_TABLE", "房产销售代办费用资料", "ROOM_RECORD_ID", "COMMISSION_NAME",
-             {"按费用名称排序", "按房产地址排序", "按费用金额排序"}, "COMMISSION_NAME", "COMMISSION_MONEY",
-             "没有房产销售应收代办费用资料,不能有相关房产和客户资料", "没有该房产销售应收代办费用资料的相关房产和客户资料", commissionColumns, kCommissionPrintFields},
-            {"KQ_ROOM_COMMISSION_PAY_MONEY_TABLE", "房产已收代办费用资料", "PAY_RECORD_ID", "PAY_RECORD_ID", kReceiptSortItems,
-             "PAY_COMMISSION_DATE", "PAY_COMMISSION_MONEY", "没有房产销售代办费用收款资料,不能有相关房产和客户资料",
-             "没有该房产销售代办费用收款资料的相关房产和客户资料", commissionPayColumns, kCommissionPayPrintFields}};
-        std::array<TMoneyQueryDesign, 3> made;
-        for (size_t i = 0; i < made.size(); ++i) {
-            const MoneyWindowRow &r = rows[i];
-            TWindowDescription w = KeyedDescription(keys[i], QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE"),
-                                                    QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE"));
-            w.ProgramGroup = kSalesGroup;
-            w.Table = r.Table;
-            w.Tree = RegionTreePart(200);
-            w.Search = {.Caption = r.SearchCaption,
-                        .AllDataSql = MoneyStatementHead(r.Table),
-                        .CancelCondition = QStringLiteral(" A.%1 = 'MONEY_TYPE'").arg(r.CancelColumn),
-                        .NoPicker = {QStringLiteral("STATUS")}};
-            w.Verify = {.Statuses = kVerifyStatuses, .Keys = {QStringLiteral("ROOM_RECORD_ID"), r.RecordKey}, .StatusOnly = true};
-            made[i] = {.Window = w,
-                       .SortItems = r.SortItems,
-                       .Orders = MoneyOrders(r.OrderColumn, {r.MoneyField}),
-                       .MoneyField = r.MoneyField,
-                       .PlanLineButton = r.Receipts,
-                       .ReceiptColours = r.Receipts,
-                       .EmptyListMessage = r.EmptyListMessage,
-                       .NoRoomMessage = r.NoRoomMessage,
-                       .PrintFields = r.PrintFields,
-                       .Columns = r.Columns};
-        }
-        return made;
-    }();
-    return designs[window];
+    TWindowDescription w =
+        KeyedDescription(key, QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE"), QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE"));
+    w.ProgramGroup = kSalesGroup;
+    w.Table = r.Table;
+    w.Tree = RegionTreePart(200);
+    w.Search = {.Caption = r.SearchCaption,
+                .AllDataSql = MoneyStatementHead(r.Table),
+                .CancelCondition = QStringLiteral(" A.%1 = 'MONEY_TYPE'").arg(r.CancelColumn),
+                .NoPicker = {QStringLiteral("STATUS")}};
+    w.Verify = {.Statuses = kVerifyStatuses, .Keys = {QStringLiteral("ROOM_RECORD_ID"), r.RecordKey}, .StatusOnly = true};
+    return {.Window = w,
+            .SortItems = r.SortItems,
+            .Orders = MoneyOrders(r.OrderColumn, {r.MoneyField}),
+            .MoneyField = r.MoneyField,
+            .PlanLineButton = r.Receipts,
+            .ReceiptColours = r.Receipts,
+            .EmptyListMessage = r.EmptyListMessage,
+            .NoRoomMessage = r.NoRoomMessage,
+            .PrintFields = r.PrintFields,
+            .Columns = r.Columns};
 }
 
 } // namespace
 
-const TMoneyQueryDesign &SellRoomMoneyDesign() { return moneyDesign(Receipts); }
-const TMoneyQueryDesign &SellCommissionMoneyDesign() { return moneyDesign(FeesDue); }
-const TMoneyQueryDesign &PayCommissionMoneyDesign() { return moneyDesign(FeesCollected); }
+const TMoneyQueryDesign &MoneyQueryDesign(MoneyQueryWindow window)
+{
+    static const std::array<TMoneyQueryDesign, 3> designs{
+        moneyDesign({"SellRoomMoneyForm", "房产销售已收帐款查询窗口", "房产销售已收帐款查询", "SellRoomMoneyForm",
+                     "设置房产销售已收款资料报表(单表报表模版)", "房产销售已收款资料报表"},
+                    {"KQ_ROOM_PAY_MONEY_TABLE", "房产销售已收帐款资料", "PAY_RECORD_ID", "PAY_RECORD_ID", kReceiptSortItems,
+                     "PAY_ROOM_DATE", "PAY_ROOM_MONEY", "没有房产销售收款资料,不能有相关房产和客户资料",
+                     "没有该收款资料的相关房产和客户资料", receiptColumns, kReceiptPrintFields, true}),
+        moneyDesign({"SellCommissionMoneyForm", "房产销售代办费用查询窗口", "房产销售代办费用查询", "SellCommissionMoney",
+                     "设置房产销售代办费资料报表(单表报表模版)", "房产销售代办费用资料报表"},
+                    {"KQ_ROOM_COMMISSION_MONEY_TABLE", "房产销售代办费用资料", "ROOM_RECORD_ID", "COMMISSION_NAME",
+                     {"按费用名称排序", "按房产地址排序", "按费用金额排序"}, "COMMISSION_NAME", "COMMISSION_MONEY",
+                     "没有房产销售应收代办费用资料,不能有相关房产和客户资料",
+                     "没有该房产销售应收代办费用资料的相关房产和客户资料", commissionColumns, kCommissionPrintFields}),
+        moneyDesign({"PayCommissionMoneyForm", "房产已收代办费用查询窗口", "房产已收代办费用查询", "PayCommissionMoney",
+                     "设置房产销售已收代办费用资料报表(单表报表模版)", "房产销售已收代办费用资料报表"},
+                    {"KQ_ROOM_COMMISSION_PAY_MONEY_TABLE", "房产已收代办费用资料", "PAY_RECORD_ID", "PAY_RECORD_ID",
+                     kReceiptSortItems, "PAY_COMMISSION_DATE", "PAY_COMMISSION_MONEY",
+                     "没有房产销售代办费用收款资料,不能有相关房产和客户资料",
+                     "没有该房产销售代办费用收款资料的相关房产和客户资料", commissionPayColumns, kCommissionPayPrintFields})};
+    return designs[size_t(window)];
+}
 
 QStringList MoneyOrders(const QString &first, const QStringList &amounts)
 {

@@ -36,9 +36,9 @@ struct TMoneyQueryDesign {
     TFieldsDataArray (*Columns)(bool withSeller) = nullptr;
 };
 
-const TMoneyQueryDesign &SellRoomMoneyDesign();
-const TMoneyQueryDesign &SellCommissionMoneyDesign();
-const TMoneyQueryDesign &PayCommissionMoneyDesign();
+// The family's windows and the design of each.
+enum class MoneyQueryWindow { Receipts, FeesDue, FeesCollected };
+const TMoneyQueryDesign &MoneyQueryDesign(MoneyQueryWindow window);
 
 // The caption of a configurable room column, as SYS_ROOM_FIELD_TABLE names it,
 // kept in the shared captions; `fallback` when none is configured. The caption

@@ -24,7 +24,7 @@ QString rowText(Dataset *ds, const QString &field)
 } // namespace
 
 TSellMoneyQueryForm::TSellMoneyQueryForm(QWidget *owner, const TMoneyQueryDesign &design)
-    : TRegionTreeForm(owner), m_design(design)
+    : TDesignedRegionForm(owner, design)
 {
     queryTools(true, false);
     TWindowDescription d = MoneyQueryDescription(design, true);
@@ -98,9 +98,9 @@ bool TSellMoneyQueryForm::completePrint(PrintRequest &p)
     return true;
 }
 
-const bool moneyQueriesRegistered =
-    RegisterDesigned<TSellMoneyQueryForm>(kinds::SellRoomMoney, SellRoomMoneyDesign) &&
-    RegisterDesigned<TSellMoneyQueryForm>(kinds::SellCommissionMoney, SellCommissionMoneyDesign) &&
-    RegisterDesigned<TSellMoneyQueryForm>(kinds::PayCommissionMoney, PayCommissionMoneyDesign);
+// The kinds in MoneyQueryWindow's order.
+const bool moneyQueriesRegistered = RegisterDesigned<TSellMoneyQueryForm>(MoneyQueryDesign,
+                                                                          {kinds::SellRoomMoney, kinds::SellCommissionMoney,
+                                                                           kinds::PayCommissionMoney});
 
 } // namespace velmora

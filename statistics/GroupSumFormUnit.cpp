@@ -85,70 +85,65 @@ TFieldsDataArray feeColumns()
     return a;
 }
 
-enum GroupSum { SellerSums, FeeSums, SellerLines };
+const QString kSellers = QStringLiteral("KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE A,KQ_ROOM_TABLE B");
+const QStringList kSellerSums{"SELL_EMPLOYEE_PAY_MONEY", "SELL_EMPLOYEE_MONEY"};
+// Missing and blank names order as one, on both databases.
+const QString kSellerName = QStringLiteral("COALESCE(TRIM(A.SELL_EMPLOYEE_NAME),'')");
 
-const TGroupSumDesign &groupSumDesign(GroupSum window)
+// A window of the family on the region tree: its names and print key, the tables
+// of its stored layout (none: the sums keep none) and of its templates, and its own parts.
+TGroupSumDesign groupSumDesign(const TWindowKey &key, const QString &layoutTable, const QString &templateTable, TGroupSumDesign d)
 {
-    static const std::array<TGroupSumDesign, 3> designs = [] {
-        const TWindowKey keys[] = {
-            {"SellRoomEmployeeMoneySumForm", "销售人员销售佣金统计报表窗口", "销售人员销售佣金统计报表", "SellRoomEmployeeMoneySumForm",
-             "设置销售人员销售佣金统计报表(单表报表模版)", "销售人员销售佣金统计报表"},
-            {"SellCommissionSumForm", "房产销售收代办费用统计报表窗口", "房产销售代办费用统计报表", "SellCommissionSumForm",
-             "设置房产销售代办费用统计报表(单表报表模版)", "房产销售代办费用统计报表"},
+    d.Window = KeyedDescription(key, layoutTable, templateTable, d.Window);
+    d.Window.Tree = RegionTreePart(200);
+    return d;
+}
+
+} // namespace
+
+const TGroupSumDesign &GroupSumDesign(GroupSumWindow window)
+{
+    static const std::array<TGroupSumDesign, 3> designs{
+        groupSumDesign({"SellRoomEmployeeMoneySumForm", "销售人员销售佣金统计报表窗口", "销售人员销售佣金统计报表",
+                        "SellRoomEmployeeMoneySumForm", "设置销售人员销售佣金统计报表(单表报表模版)", "销售人员销售佣金统计报表"},
+                       QString(), QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE"),
+                       {.Window = {.ProgramGroup = kStatisticsGroup,
+                                   .Search = {.Caption = "销售人员销售佣金", .CancelCondition = " A.SELL_EMPLOYEE_NAME = 'MONEY_TYPE'",
+                                              .CancelCaption = "查找条件："}},
+                        .From = kSellers, .GroupColumn = "SELL_EMPLOYEE_NAME", .SumColumns = kSellerSums,
+                        .SortItems = {"按销售人员排序", "按销售佣金排序"}, .Columns = sellerColumns, .DrillCaption = "佣金明细显示",
+                        .DrillEmptyMessage = "没有销售人员销售佣金统计资料,不能有相关明细资料", .PrintMasterPart = false}),
+        groupSumDesign({"SellCommissionSumForm", "房产销售收代办费用统计报表窗口", "房产销售代办费用统计报表", "SellCommissionSumForm",
+                        "设置房产销售代办费用统计报表(单表报表模版)", "房产销售代办费用统计报表"},
+                       QString(), QStringLiteral("SYS_PRINT_SUM_MONEY_TABLE"),
+                       {.Window = {.ProgramGroup = kStatisticsGroup,
+                                   .Search = {.Caption = "房产销售代办费用资料", .CancelCondition = " A.ROOM_RECORD_ID = 'MONEY_TYPE'"}},
+                        .From = "KQ_ROOM_COMMISSION_MONEY_TABLE A,KQ_ROOM_TABLE B", .GroupColumn = "COMMISSION_NAME",
+                        .SumColumns = {"COMMISSION_MONEY"}, .SortItems = {"按代办费用名称排序", "按费用金额排序"}, .Columns = feeColumns}),
+        groupSumDesign(
             {"SellRoomEmployeeMoneyForm", "销售人员销售佣金管理窗口", "销售人员销售佣金查询", "SellRoomEmployeeMoneyForm",
-             "设置销售人员销售佣金报表(单表报表模版)", "销售人员销售佣金报表"}};
-        // Only the records themselves keep their grid's layout.
-        const QString layouts[] = {QString(), QString(), "SYS_ROOM_MONEY_QUERY_TABLE"};
-        const QString templates[] = {"SYS_PRINT_ROOM_MONEY_TABLE", "SYS_PRINT_SUM_MONEY_TABLE", "SYS_PRINT_ROOM_MONEY_TABLE"};
-        const QString sellers = QStringLiteral("KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE A,KQ_ROOM_TABLE B");
-        const QStringList sellerSums{"SELL_EMPLOYEE_PAY_MONEY", "SELL_EMPLOYEE_MONEY"};
-        // Missing and blank names order as one, on both databases.
-        const QString name = QStringLiteral("COALESCE(TRIM(A.SELL_EMPLOYEE_NAME),'')");
-        std::array<TGroupSumDesign, 3> made{
-            TGroupSumDesign{.Window = {.ProgramGroup = kStatisticsGroup,
-                                       .Search = {.Caption = "销售人员销售佣金", .CancelCondition = " A.SELL_EMPLOYEE_NAME = 'MONEY_TYPE'",
-                                                  .CancelCaption = "查找条件："}},
-                            .From = sellers, .GroupColumn = "SELL_EMPLOYEE_NAME", .SumColumns = sellerSums,
-                            .SortItems = {"按销售人员排序", "按销售佣金排序"}, .Columns = sellerColumns, .DrillCaption = "佣金明细显示",
-                            .DrillEmptyMessage = "没有销售人员销售佣金统计资料,不能有相关明细资料", .PrintMasterPart = false},
-            {.Window = {.ProgramGroup = kStatisticsGroup,
-                        .Search = {.Caption = "房产销售代办费用资料", .CancelCondition = " A.ROOM_RECORD_ID = 'MONEY_TYPE'"}},
-             .From = "KQ_ROOM_COMMISSION_MONEY_TABLE A,KQ_ROOM_TABLE B", .GroupColumn = "COMMISSION_NAME",
-             .SumColumns = {"COMMISSION_MONEY"}, .SortItems = {"按代办费用名称排序", "按费用金额排序"}, .Columns = feeColumns},
+             "设置销售人员销售佣金报表(单表报表模版)", "销售人员销售佣金报表"},
+            QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE"), QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE"),
             {.Window = {.ProgramGroup = kSalesGroup,
                         .Search = {.Caption = "销售人员销售佣金", .CancelCondition = " A.SELL_EMPLOYEE_NAME = 'MONEY_TYPE'",
                                    .CancelCaption = "查找条件：", .NodeMessage = "必须选择一个帐款类别(节点)"}},
-             .From = sellers, .GroupColumn = "SELL_EMPLOYEE_NAME", .SumColumns = sellerSums,
+             .From = kSellers, .GroupColumn = "SELL_EMPLOYEE_NAME", .SumColumns = kSellerSums,
              .SortItems = {"按销售人员排序", "按销售佣金排序", "按房产地址排序"},
              .Lines = true,
-             .SortOrders = {" ORDER BY " + name + ",A.SELL_EMPLOYEE_MONEY DESC,B.HOUSE_ORDER_ID,B.ROOM_ID",
-                            " ORDER BY A.SELL_EMPLOYEE_MONEY DESC," + name + ",B.HOUSE_ORDER_ID,B.ROOM_ID",
-                            " ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID,A.SELL_EMPLOYEE_MONEY DESC," + name},
+             .SortOrders = {" ORDER BY " + kSellerName + ",A.SELL_EMPLOYEE_MONEY DESC,B.HOUSE_ORDER_ID,B.ROOM_ID",
+                            " ORDER BY A.SELL_EMPLOYEE_MONEY DESC," + kSellerName + ",B.HOUSE_ORDER_ID,B.ROOM_ID",
+                            " ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID,A.SELL_EMPLOYEE_MONEY DESC," + kSellerName},
              .RoomCardMessageEmpty = "没有房产销售人员佣金资料,不能有相关房产和客户资料",
              .RoomCardMessageNoRoom = "没有该房产销售人员佣金的相关房产和客户资料",
              .Columns = sellerLineColumns,
              .PrintMasterPart = false,
              .PrintFields = {"ROOM_ADD", "HOUSE_ADD", "ROOM_ID", "SELL_EMPLOYEE_NAME", "SELL_EMPLOYEE_PAY_MONEY", "SELL_EMPLOYEE_RATE",
                              "SELL_EMPLOYEE_MONEY", "NOTE", "CREATE_DATE", "CREATE_NAME", "EDIT_DATE", "EDIT_NAME"},
-             .ExportFields = {"HOUSE_ADD", "ROOM_ID", "SELL_EMPLOYEE_NAME", "SELL_EMPLOYEE_PAY_MONEY", "SELL_EMPLOYEE_MONEY", "NOTE"}}};
-        // On the region tree, the search whose cancelling at show shows nothing.
-        for (size_t i = 0; i < made.size(); ++i) {
-            TWindowDescription &w = made[i].Window;
-            w = KeyedDescription(keys[i], layouts[i], templates[i], w);
-            w.Tree = RegionTreePart(200);
-        }
-        return made;
-    }();
-    return designs[window];
+             .ExportFields = {"HOUSE_ADD", "ROOM_ID", "SELL_EMPLOYEE_NAME", "SELL_EMPLOYEE_PAY_MONEY", "SELL_EMPLOYEE_MONEY", "NOTE"}})};
+    return designs[size_t(window)];
 }
 
-} // namespace
-
-const TGroupSumDesign &SellRoomEmployeeMoneySumDesign() { return groupSumDesign(SellerSums); }
-const TGroupSumDesign &SellCommissionSumDesign() { return groupSumDesign(FeeSums); }
-const TGroupSumDesign &SellRoomEmployeeMoneyDesign() { return groupSumDesign(SellerLines); }
-
-TGroupSumForm::TGroupSumForm(QWidget *owner, const TGroupSumDesign &design) : TRegionTreeForm(owner), m_design(design)
+TGroupSumForm::TGroupSumForm(QWidget *owner, const TGroupSumDesign &design) : TDesignedRegionForm(owner, design)
 {
     queryTools(false, false);
 
@@ -301,8 +296,9 @@ bool TGroupSumForm::completePrint(PrintRequest &p)
     return true;
 }
 
-const bool registered = RegisterDesigned<TGroupSumForm>(kinds::SellRoomEmployeeMoneySum, SellRoomEmployeeMoneySumDesign) &&
-                          RegisterDesigned<TGroupSumForm>(kinds::SellCommissionSum, SellCommissionSumDesign) &&
-                          RegisterDesigned<TGroupSumForm>(kinds::SellRoomEmployeeMoney, SellRoomEmployeeMoneyDesign);
+// The kinds in GroupSumWindow's order.
+const bool registered = RegisterDesigned<TGroupSumForm>(GroupSumDesign,
+                                                        {kinds::SellRoomEmployeeMoneySum, kinds::SellCommissionSum,
+                                                         kinds::SellRoomEmployeeMoney});
 
 } // namespace velmora

@@ -71,55 +71,51 @@ TFieldsDataArray sellerColumns()
 }
 
 
-} // namespace
-
-namespace {
-
-enum StatisticsList { Rooms, FeesCollected, PlanLines, SellerLines };
-
-const TStatisticsListDesign &listDesign(StatisticsList list)
+// A list of the family: its names and print key, the tables of its stored layout
+// and of its templates (none: it does not print), and its own parts.
+TStatisticsListDesign listDesign(const TWindowKey &key, const QString &layoutTable, const QString &templateTable,
+                                 TStatisticsListDesign d)
 {
-    static const std::array<TStatisticsListDesign, 4> designs = [] {
-        // The lists keep their layouts in the table of shown money records; the
-        // salesperson's lines do not print and keep theirs with the money queries'.
-        const TWindowKey keys[] = {
-            {"ShowSellRoomForm", "房产销售明细记录显示窗口", "", "ShowSellRoomForm", "设置房产资料列表报表(单表报表模版)", "房产资料"},
-            {"ShowPayCommissionMoneyForm", "房产销售已收代办费用明细记录显示窗口", "", "ShowPayCommissionMoney",
-             "设置房产销售已收代办费用资料报表(单表报表模版)", "房产销售已收代办费用资料报表"},
-            {"ShowSellClientOughtForm", "房产销售付款计划明细显示窗口", "", "ShowSellClientOughtForm",
-             "设置房产销售付款计划资料报表(单表报表模版)", "房产销售付款计划资料报表"},
-            {"ShowSellRoomEmployeeMoneyForm", "销售人员销售佣金明细显示窗口", "", "ShowSellRoomEmployeeMoneyForm"}};
-        const QString layouts[] = {"KQ_SHOW_ROOM_MONEY_TABLE", "KQ_SHOW_ROOM_MONEY_TABLE", "KQ_SHOW_ROOM_MONEY_TABLE",
-                                   "SYS_ROOM_MONEY_QUERY_TABLE"};
-        const QString templates[] = {"SYS_PRINT_ROOM_TABLE", "SYS_PRINT_ROOM_MONEY_TABLE", "SYS_PRINT_ROOM_MONEY_TABLE", ""};
-        std::array<TStatisticsListDesign, 4> made{
-            TStatisticsListDesign{.Head = QStringLiteral("SELECT B.* FROM KQ_ROOM_TABLE B WHERE 1 = 1 "),
-                                  .OrderBy = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID"),
-                                  .RoomColumns = true, .Colours = ListColours::RoomStatus},
-            {.Head = MoneyStatementHead(QStringLiteral("KQ_ROOM_COMMISSION_PAY_MONEY_TABLE")), .SortItems = kReceiptSortItems,
-             .SortOrders = MoneyOrders(QStringLiteral("PAY_COMMISSION_DATE"), {"PAY_COMMISSION_MONEY"}),
-             .Colours = ListColours::Unverified, .Columns = feeColumns},
-            {.Head = MoneyStatementHead(QStringLiteral("KQ_CLIENT_OUGHT_MONEY_TABLE")),
-             .SortItems = {"按付款期限排序", "按房产地址排序", "按应付金额排序", "按未付金额排序"},
-             .SortOrders = MoneyOrders(QStringLiteral("CHARGE_LIMIT_DATE"), {"CHARGE_SUM_MONEY", "CHARGE_OWE_MONEY"}),
-             .Colours = ListColours::PlanLines, .Columns = planColumns},
-            {.Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.HOUSE_ORDER_ID FROM KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE A,"
-                                    "KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
-             .OrderBy = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,A.SELL_EMPLOYEE_NAME,A.SELL_EMPLOYEE_MONEY DESC"),
-             .RoomCard = true, .Columns = sellerColumns}};
-        for (size_t i = 0; i < made.size(); ++i)
-            made[i].Window = KeyedDescription(keys[i], layouts[i], templates[i]);
-        return made;
-    }();
-    return designs[list];
+    d.Window = KeyedDescription(key, layoutTable, templateTable);
+    return d;
 }
 
+// The lists keep their layouts in the table of shown money records, the
+// salesperson's lines theirs with the money queries'.
+const QString kShownLayouts = QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE");
+const QString kMoneyTemplates = QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE");
+
 } // namespace
 
-const TStatisticsListDesign &ShowSellRoomDesign() { return listDesign(Rooms); }
-const TStatisticsListDesign &ShowPayCommissionMoneyDesign() { return listDesign(FeesCollected); }
-const TStatisticsListDesign &ShowSellClientOughtDesign() { return listDesign(PlanLines); }
-const TStatisticsListDesign &ShowSellRoomEmployeeMoneyDesign() { return listDesign(SellerLines); }
+const TStatisticsListDesign &StatisticsListDesign(StatisticsListWindow list)
+{
+    static const std::array<TStatisticsListDesign, 4> designs{
+        listDesign({"ShowSellRoomForm", "房产销售明细记录显示窗口", "", "ShowSellRoomForm", "设置房产资料列表报表(单表报表模版)", "房产资料"},
+                   kShownLayouts, QStringLiteral("SYS_PRINT_ROOM_TABLE"),
+                   {.Head = QStringLiteral("SELECT B.* FROM KQ_ROOM_TABLE B WHERE 1 = 1 "),
+                    .OrderBy = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID"), .RoomColumns = true,
+                    .Colours = ListColours::RoomStatus}),
+        listDesign({"ShowPayCommissionMoneyForm", "房产销售已收代办费用明细记录显示窗口", "", "ShowPayCommissionMoney",
+                    "设置房产销售已收代办费用资料报表(单表报表模版)", "房产销售已收代办费用资料报表"},
+                   kShownLayouts, kMoneyTemplates,
+                   {.Head = MoneyStatementHead(QStringLiteral("KQ_ROOM_COMMISSION_PAY_MONEY_TABLE")), .SortItems = kReceiptSortItems,
+                    .SortOrders = MoneyOrders(QStringLiteral("PAY_COMMISSION_DATE"), {"PAY_COMMISSION_MONEY"}),
+                    .Colours = ListColours::Unverified, .Columns = feeColumns}),
+        listDesign({"ShowSellClientOughtForm", "房产销售付款计划明细显示窗口", "", "ShowSellClientOughtForm",
+                    "设置房产销售付款计划资料报表(单表报表模版)", "房产销售付款计划资料报表"},
+                   kShownLayouts, kMoneyTemplates,
+                   {.Head = MoneyStatementHead(QStringLiteral("KQ_CLIENT_OUGHT_MONEY_TABLE")),
+                    .SortItems = {"按付款期限排序", "按房产地址排序", "按应付金额排序", "按未付金额排序"},
+                    .SortOrders = MoneyOrders(QStringLiteral("CHARGE_LIMIT_DATE"), {"CHARGE_SUM_MONEY", "CHARGE_OWE_MONEY"}),
+                    .Colours = ListColours::PlanLines, .Columns = planColumns}),
+        listDesign({"ShowSellRoomEmployeeMoneyForm", "销售人员销售佣金明细显示窗口", "", "ShowSellRoomEmployeeMoneyForm"},
+                   QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE"), QString(),
+                   {.Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.HOUSE_ORDER_ID FROM KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE A,"
+                                           "KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
+                    .OrderBy = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,A.SELL_EMPLOYEE_NAME,A.SELL_EMPLOYEE_MONEY DESC"),
+                    .RoomCard = true, .Columns = sellerColumns})};
+    return designs[size_t(list)];
+}
 
 TStatisticsListForm::TStatisticsListForm(QWidget *owner, const TStatisticsListDesign &design)
     : TKQAppPopForm(owner), m_design(design)
@@ -282,7 +278,8 @@ bool TStatisticsListForm::completePrint(PrintRequest &p)
         // Every print field, the areas, amounts and numbers with their footer totals.
         static const char *const summed[] = {"PUBLIC_AREA", "INSIDE_AREA", "BUILD_AREA", "_MONEY", "_NUMBER"};
         for (const TPrintFields &f : m_printFields) {
-            const bool sum = std::any_of(std::begin(summed), std::end(summed),
+            // The kinds in StatisticsListWindow's order.
+const bool sum = std::any_of(std::begin(summed), std::end(summed),
                                          [&f](const char *s) { return f.FieldName.contains(QLatin1String(s)); });
             p.MasterFields.append(f);
             p.ExportColumns.append({f.FieldName, QString(), f.Caption});
@@ -302,9 +299,8 @@ bool TStatisticsListForm::completePrint(PrintRequest &p)
     return true;
 }
 
-const bool registered = RegisterDesigned<TStatisticsListForm>(kinds::ShowSellRoom, ShowSellRoomDesign) &&
-                          RegisterDesigned<TStatisticsListForm>(kinds::ShowPayCommissionMoney, ShowPayCommissionMoneyDesign) &&
-                          RegisterDesigned<TStatisticsListForm>(kinds::ShowSellClientOught, ShowSellClientOughtDesign) &&
-                          RegisterDesigned<TStatisticsListForm>(kinds::ShowSellRoomEmployeeMoney, ShowSellRoomEmployeeMoneyDesign);
+const bool registered = RegisterDesigned<TStatisticsListForm>(StatisticsListDesign,
+                                                              {kinds::ShowSellRoom, kinds::ShowPayCommissionMoney,
+                                                               kinds::ShowSellClientOught, kinds::ShowSellRoomEmployeeMoney});
 
 } // namespace velmora
