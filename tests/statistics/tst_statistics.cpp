@@ -249,6 +249,23 @@ private slots:
     }
     void cleanup() { DialogRunner::clear(); }
 
+    // Each kind of the designed families (money queries, region and name
+    // statistics, the lists behind a row) opens the window of its own design.
+    void familyKinds()
+    {
+        WindowDb db(Backend::SQLite);
+        signIn();
+        for (const kinds::Kind kind :
+             {kinds::SellRoomMoney, kinds::SellCommissionMoney, kinds::PayCommissionMoney, kinds::SellRoomSum,
+              kinds::SellRoomMoneySum, kinds::PayCommissionMoneySum, kinds::SellClientOughtMoneySum,
+              kinds::SellRoomEmployeeMoneySum, kinds::SellCommissionSum, kinds::SellRoomEmployeeMoney, kinds::ShowSellRoom,
+              kinds::ShowPayCommissionMoney, kinds::ShowSellClientOught, kinds::ShowSellRoomEmployeeMoney}) {
+            std::unique_ptr<QWidget> w(WindowRegistry::create(QString(kind), nullptr));
+            QVERIFY2(w, kind.data());
+            QCOMPARE(w->objectName(), QString(kind));
+        }
+    }
+
     // Root: one row per project with rooms; a project: its own rooms, then each
     // child with everything below it; a child without rooms has no row; a project
     // without children has only its own row. The footers are the exact sums.
