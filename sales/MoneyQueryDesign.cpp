@@ -276,13 +276,6 @@ void ColourMoneyRows(TKQNDBGrid *grid, TKQQuery *query, const TMoneyQueryDesign 
     };
 }
 
-TWindowDescription MoneyQueryDescription(const TMoneyQueryDesign &design, bool withSeller)
-{
-    TWindowDescription d = design.Window;
-    d.Fields = design.Columns(withSeller);
-    return d;
-}
-
 void CompleteMoneyPrint(const TMoneyQueryDesign &design, TKQNDBGrid *grid, PrintRequest &p)
 {
     const TFieldsDataArray columns = design.Columns(false);

@@ -20,7 +20,7 @@ class TKQQuery;
 struct TMoneyQueryDesign {
     // The window: its names, rights, table (alias A, joined to its room as B), the
     // region tree, stored layout, search, status-only verify step and print set-up;
-    // MoneyQueryDescription adds the columns.
+    // the window adds the columns.
     TWindowDescription Window;
     QStringList SortItems;   // the three sort choices
     QStringList Orders;      // their ORDER BY clauses (leading blank)
@@ -59,8 +59,6 @@ void AddRoomPlaceField(TKQQuery *query);
 void PrepareMoneyQuery(TKQQuery *query, TFieldsDataRef columns);
 // The row colours of the design on the grid.
 void ColourMoneyRows(TKQNDBGrid *grid, TKQQuery *query, const TMoneyQueryDesign &design);
-// The design's window with its columns (with the seller column or not).
-TWindowDescription MoneyQueryDescription(const TMoneyQueryDesign &design, bool withSeller);
 // The printed fields and the exported columns with the columns' captions as now
 // configured, and the export's sum line from the grid's footer.
 void CompleteMoneyPrint(const TMoneyQueryDesign &design, TKQNDBGrid *grid, PrintRequest &p);

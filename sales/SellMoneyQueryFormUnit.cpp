@@ -27,7 +27,8 @@ TSellMoneyQueryForm::TSellMoneyQueryForm(QWidget *owner, const TMoneyQueryDesign
     : TDesignedRegionForm(owner, design)
 {
     queryTools(true, false);
-    TWindowDescription d = MoneyQueryDescription(design, true);
+    TWindowDescription d = design.Window;
+    d.Fields = design.Columns(true);
     d.Drills << TDrillDown{.Button = "SpeedButton10", .Caption = "相关房产和客户资料", .Kind = QString(kinds::ShowRoom),
                            .EmptyMessage = design.EmptyListMessage, .WhileRegistered = true,
                            .Open = DrillWith<RoomCardRequest>([this] { return roomCard(); })};

@@ -32,7 +32,7 @@ TShowSellRoomMoneyForm::TShowSellRoomMoneyForm(QWidget *owner) : TKQAppPopForm(o
     TWindowDescription d{.Fields = design.Columns(false),
                          .GridLayoutForm = "ShowSellRoomMoneyForm",
                          .GridLayoutTable = "KQ_SHOW_ROOM_MONEY_TABLE",
-                         .Print = MoneyQueryDescription(design, false).Print,
+                         .Print = design.Window.Print,
                          .PrintEmpty = true};
     d.Print.PrintIndex = QStringLiteral("ShowSellRoomMoneyForm");
     describe(d);
