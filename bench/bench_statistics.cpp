@@ -90,8 +90,8 @@ BoundStatement ours(const QString &db, int m)
     month.add(QStringLiteral("A.PAY_ROOM_DATE"), DrillOp::GreaterEqual, monthStart(m))
         .add(QStringLiteral("A.PAY_ROOM_DATE"), DrillOp::LessEqual, monthStart(m + 1).addDays(-1));
     const Dialect &dialect = DbRegistry::dialect(db);
-    return RegionSumStatement(SellRoomMoneySumDesign().Measure, QStringLiteral("001"), month.render(dialect), QString(),
-                              dialect);
+    return RegionSumStatement(RegionSumDesign(RegionSumWindow::Receipts).Measure, QStringLiteral("001"), month.render(dialect),
+                              QString(), dialect);
 }
 QString reference(const QString &db)
 {

@@ -62,6 +62,24 @@ TCheckData UniqueRuleCheck(const QString &table, const TUniqueRule &rule)
     return check;
 }
 
+TWindowDescription KeyedDescription(const TWindowKey &key, const QString &layoutTable, const QString &templateTable,
+                                    TWindowDescription d)
+{
+    d.Name = key.Name;
+    d.Title = key.Title;
+    d.Program = key.Program;
+    if (!layoutTable.isEmpty()) {
+        d.GridLayoutForm = key.Key;
+        d.GridLayoutTable = layoutTable;
+    }
+    if (templateTable.isEmpty())
+        return d;
+    d.Print = {.PrintIndex = key.Key, .TemplateTable = templateTable, .TemplateKind = 1, .DesignCaption = key.DesignCaption,
+               .ExportEnabled = true, .ExportReportName = key.ExportName, .ExportSerialColumn = true};
+    d.PrintEmpty = true;
+    return d;
+}
+
 int LayOutEditors(QGridLayout *grid, const QList<QPair<QLabel *, QWidget *>> &pairs, const QList<int> &spans,
                   int across, int firstRow)
 {

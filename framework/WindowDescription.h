@@ -191,6 +191,21 @@ struct TWindowDescription {
     QList<TDrillDown> Drills;
 };
 
+// What a list window of a family is known by: its object name, caption and
+// rights program, and the key its grid's stored layout and its single-table print
+// templates go under, with the template designer's caption and the spreadsheet
+// export's name.
+struct TWindowKey {
+    QString Name, Title, Program;
+    QString Key, DesignCaption, ExportName;
+};
+// `d` as such a window: its names, the layout stored per user in `layoutTable`
+// (none: no stored layout), the templates in `templateTable` (none: no printing)
+// and the export with its serial column; an empty list goes to the print entry
+// form too (its preview says so).
+TWindowDescription KeyedDescription(const TWindowKey &key, const QString &layoutTable, const QString &templateTable,
+                                    TWindowDescription d = {});
+
 // The uniqueness check of a rule on a table.
 TCheckData UniqueRuleCheck(const QString &table, const TUniqueRule &rule);
 

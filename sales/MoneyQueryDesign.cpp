@@ -12,6 +12,8 @@
 #include "SalesWindowParts.h"
 #include "SelectItemUnit.h"
 
+#include <array>
+
 namespace velmora {
 
 namespace {
@@ -58,68 +60,67 @@ void appendTail(TFieldsDataArray &cols)
     cols.append({.FieldName = "ROOM_ID", .Caption = "房号", .DataType = "C", .Visible = false});
 }
 
+// The printed and exported fields of each list, in order.
+const QStringList kReceiptPrintFields{"STATUS", "PAY_ROOM_DATE", "ROOM_ADD", "HOUSE_ADD", "ROOM_ID", "CLIENT_NAME", "PAY_TYPE",
+                                      "PAY_ROOM_NAME", "PAY_ROOM_MONEY", "PAY_ROOM_ID", "PAY_EMPLOYEE_NAME", "NOTE"};
+const QStringList kCommissionPrintFields{"STATUS", "ROOM_ADD", "HOUSE_ADD", "ROOM_ID", "CLIENT_NAME", "COMMISSION_NAME",
+                                         "COMMISSION_MONEY", "NOTE"};
+const QStringList kCommissionPayPrintFields{"STATUS", "PAY_COMMISSION_DATE", "ROOM_ADD", "HOUSE_ADD", "ROOM_ID", "CLIENT_NAME",
+                                            "PAY_COMMISSION_NAME", "PAY_COMMISSION_MONEY", "PAY_COMMISSION_ID",
+                                            "PAY_EMPLOYEE_NAME", "NOTE"};
+
+// A list's columns: the status, its counted column, the buyer, its own columns and the shared tail.
+TFieldsDataArray moneyColumns(const TFieldsData &counted, const TFieldsDataArray &own)
+{
+    TFieldsDataArray cols{statusColumn(), counted, clientColumn()};
+    cols << own;
+    appendTail(cols);
+    return cols;
+}
+
+TFieldsData payDateColumn(const char *field)
+{
+    return {.FieldName = QLatin1String(field), .Caption = "付款日期", .DataType = "D", .Width = 12, .Required = true,
+            .FindKind = "D", .FindTable = "A", .Footer = "@Count"};
+}
+
 TFieldsDataArray receiptColumns(bool withSeller)
 {
-    TFieldsDataArray cols;
-    cols.append(statusColumn());
-    cols.append({.FieldName = "PAY_ROOM_DATE", .Caption = "付款日期", .DataType = "D", .Width = 12, .Required = true,
-                 .FindKind = "D", .FindTable = "A", .Footer = "@Count"});
-    cols.append(clientColumn());
-    cols.append({.FieldName = "PAY_TYPE", .Caption = "付款类别", .DataType = "C", .Width = 10, .FindKind = "B",
-                 .FindField = "首付款;按揭付款;分期付款;一次性付款", .FindTable = "A"});
-    cols.append({.FieldName = "PAY_ROOM_NAME", .Caption = "帐款名称", .DataType = "C", .Width = 16, .FindKind = "DT",
-                 .FindTable = "A"});
-    cols.append(moneyColumn("PAY_ROOM_MONEY", "付款金额"));
-    cols.append({.FieldName = "PAY_ROOM_ID", .Caption = "票据编号", .DataType = "C", .Width = 12, .FindKind = "T",
-                 .FindTable = "A"});
-    cols.append({.FieldName = "PAY_EMPLOYEE_NAME", .Caption = "经办人员", .DataType = "C", .Width = 8, .FindKind = "DT"});
+    TFieldsDataArray own{{.FieldName = "PAY_TYPE", .Caption = "付款类别", .DataType = "C", .Width = 10, .FindKind = "B",
+                          .FindField = "首付款;按揭付款;分期付款;一次性付款", .FindTable = "A"},
+                         {.FieldName = "PAY_ROOM_NAME", .Caption = "帐款名称", .DataType = "C", .Width = 16, .FindKind = "DT",
+                          .FindTable = "A"},
+                         moneyColumn("PAY_ROOM_MONEY", "付款金额"),
+                         {.FieldName = "PAY_ROOM_ID", .Caption = "票据编号", .DataType = "C", .Width = 12, .FindKind = "T",
+                          .FindTable = "A"},
+                         {.FieldName = "PAY_EMPLOYEE_NAME", .Caption = "经办人员", .DataType = "C", .Width = 8, .FindKind = "DT"}};
     if (withSeller) {
         const QString seller = ReadRoomCaption(QStringLiteral("SELL_EMPLOYEE_NAME"), QString(), false);
         if (seller.isEmpty())
-            cols.append(TFieldsData{});
+            own.append(TFieldsData{});
         else
-            cols.append({.FieldName = "SELL_EMPLOYEE_NAME", .Caption = seller, .DataType = "C", .FindKind = "T"});
+            own.append({.FieldName = "SELL_EMPLOYEE_NAME", .Caption = seller, .DataType = "C", .FindKind = "T"});
     }
-    appendTail(cols);
-    return cols;
+    return moneyColumns(payDateColumn("PAY_ROOM_DATE"), own);
 }
 
 TFieldsDataArray commissionColumns(bool)
 {
-    TFieldsDataArray cols;
-    cols.append(statusColumn());
-    cols.append({.FieldName = "COMMISSION_NAME", .Caption = "费用名称", .DataType = "C", .Width = 16, .Required = true,
-                 .FindKind = "DT", .FindTable = "A", .Footer = "@Count"});
-    cols.append(clientColumn());
-    cols.append(moneyColumn("COMMISSION_MONEY", "代办金额"));
-    appendTail(cols);
-    return cols;
+    return moneyColumns({.FieldName = "COMMISSION_NAME", .Caption = "费用名称", .DataType = "C", .Width = 16, .Required = true,
+                         .FindKind = "DT", .FindTable = "A", .Footer = "@Count"},
+                        {moneyColumn("COMMISSION_MONEY", "代办金额")});
 }
 
 TFieldsDataArray commissionPayColumns(bool)
 {
-    TFieldsDataArray cols;
-    cols.append(statusColumn());
-    cols.append({.FieldName = "PAY_COMMISSION_DATE", .Caption = "付款日期", .DataType = "D", .Width = 12, .Required = true,
-                 .FindKind = "D", .FindTable = "A", .Footer = "@Count"});
-    cols.append(clientColumn());
-    cols.append({.FieldName = "PAY_COMMISSION_NAME", .Caption = "帐款名称", .DataType = "C", .Width = 16, .FindKind = "DT",
-                 .FindTable = "A"});
-    cols.append(moneyColumn("PAY_COMMISSION_MONEY", "付款金额"));
-    cols.append({.FieldName = "PAY_COMMISSION_ID", .Caption = "票据编号", .DataType = "C", .Width = 12, .FindKind = "T",
-                 .FindTable = "A"});
-    cols.append({.FieldName = "PAY_EMPLOYEE_NAME", .Caption = "经办人员", .DataType = "C", .Width = 8, .FindKind = "DT",
-                 .FindTable = "A"});
-    appendTail(cols);
-    return cols;
-}
-
-QStringList orders(const QString &date, const QString &money)
-{
-    const QString room = QStringLiteral("B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME");
-    return {QStringLiteral(" ORDER BY A.%1,%2,A.%3 DESC").arg(date, room, money),
-            QStringLiteral(" ORDER BY %2,A.%1,A.%3 DESC").arg(date, room, money),
-            QStringLiteral(" ORDER BY A.%3 DESC,A.%1,%2").arg(date, room, money)};
+    return moneyColumns(payDateColumn("PAY_COMMISSION_DATE"),
+                        {{.FieldName = "PAY_COMMISSION_NAME", .Caption = "帐款名称", .DataType = "C", .Width = 16,
+                          .FindKind = "DT", .FindTable = "A"},
+                         moneyColumn("PAY_COMMISSION_MONEY", "付款金额"),
+                         {.FieldName = "PAY_COMMISSION_ID", .Caption = "票据编号", .DataType = "C", .Width = 12,
+                          .FindKind = "T", .FindTable = "A"},
+                         {.FieldName = "PAY_EMPLOYEE_NAME", .Caption = "经办人员", .DataType = "C", .Width = 8,
+                          .FindKind = "DT", .FindTable = "A"}});
 }
 
 } // namespace
@@ -138,88 +139,92 @@ QString ReadRoomCaption(const QString &column, const QString &fallback, bool alw
     return caption;
 }
 
-const TMoneyQueryDesign &SellRoomMoneyDesign()
+namespace {
+
+// What a window has of its own besides its names and print key.
+struct MoneyWindowRow {
+    QString Table;          // alias A
+    QString SearchCaption;
+    QString CancelColumn;   // the search cancelled at show: A's rows whose column is 'MONEY_TYPE'
+    QString RecordKey;      // the record's key beside ROOM_RECORD_ID
+    QStringList SortItems;
+    QString OrderColumn;    // the first sort choice's column
+    QString MoneyField;
+    QString EmptyListMessage, NoRoomMessage;
+    TFieldsDataArray (*Columns)(bool withSeller);
+    const QStringList &PrintFields;
+    bool Receipts = false;  // the plan-line button and the colours by plan line
+};
+
+// A window of the family: its names and print key, its own row, and what the
+// family shares (the region tree, the search over its statement head, the
+// status-only verify step, the layout and template tables).
+TMoneyQueryDesign moneyDesign(const TWindowKey &key, const MoneyWindowRow &r)
 {
-    static const TMoneyQueryDesign d{
-        .Window = {.Name = "SellRoomMoneyForm",
-                   .Title = "房产销售已收帐款查询窗口",
-                   .Program = "房产销售已收帐款查询",
-                   .Table = "KQ_ROOM_PAY_MONEY_TABLE",
-                   .GridLayoutForm = "SellRoomMoneyForm",
-                   .Print = {.PrintIndex = "SellRoomMoneyForm",
-                             .DesignCaption = "设置房产销售已收款资料报表(单表报表模版)",
-                             .ExportReportName = "房产销售已收款资料报表"},
-                   .Search = {.Caption = "房产销售已收帐款资料", .CancelCondition = " A.PAY_RECORD_ID = 'MONEY_TYPE'"},
-                   .Verify = {.Keys = {"ROOM_RECORD_ID", "PAY_RECORD_ID"}}},
-        .SortItems = {"按收款日期排序", "按房产地址排序", "按收款金额排序"},
-        .Orders = orders("PAY_ROOM_DATE", "PAY_ROOM_MONEY"),
-        .MoneyField = "PAY_ROOM_MONEY",
-        .PlanLineButton = true,
-        .ReceiptColours = true,
-        .EmptyListMessage = "没有房产销售收款资料,不能有相关房产和客户资料",
-        .NoRoomMessage = "没有该收款资料的相关房产和客户资料",
-        .PrintFields = {"STATUS", "PAY_ROOM_DATE", "ROOM_ADD", "HOUSE_ADD", "ROOM_ID", "CLIENT_NAME", "PAY_TYPE",
-                        "PAY_ROOM_NAME", "PAY_ROOM_MONEY", "PAY_ROOM_ID", "PAY_EMPLOYEE_NAME", "NOTE"},
-        .Columns = receiptColumns,
-    };
-    return d;
+    TWindowDescription w =
+        KeyedDescription(key, QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE"), QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE"));
+    w.ProgramGroup = kSalesGroup;
+    w.Table = r.Table;
+    w.Tree = RegionTreePart(200);
+    w.Search = {.Caption = r.SearchCaption,
+                .AllDataSql = MoneyStatementHead(r.Table),
+                .CancelCondition = QStringLiteral(" A.%1 = 'MONEY_TYPE'").arg(r.CancelColumn),
+                .NoPicker = {QStringLiteral("STATUS")}};
+    w.Verify = {.Statuses = kVerifyStatuses, .Keys = {QStringLiteral("ROOM_RECORD_ID"), r.RecordKey}, .StatusOnly = true};
+    return {.Window = w,
+            .SortItems = r.SortItems,
+            .Orders = MoneyOrders(r.OrderColumn, {r.MoneyField}),
+            .MoneyField = r.MoneyField,
+            .PlanLineButton = r.Receipts,
+            .ReceiptColours = r.Receipts,
+            .EmptyListMessage = r.EmptyListMessage,
+            .NoRoomMessage = r.NoRoomMessage,
+            .PrintFields = r.PrintFields,
+            .Columns = r.Columns};
 }
 
-const TMoneyQueryDesign &SellCommissionMoneyDesign()
+} // namespace
+
+const TMoneyQueryDesign &MoneyQueryDesign(MoneyQueryWindow window)
 {
-    static const TMoneyQueryDesign d{
-        .Window = {.Name = "SellCommissionMoneyForm",
-                   .Title = "房产销售代办费用查询窗口",
-                   .Program = "房产销售代办费用查询",
-                   .Table = "KQ_ROOM_COMMISSION_MONEY_TABLE",
-                   .GridLayoutForm = "SellCommissionMoney",
-                   .Print = {.PrintIndex = "SellCommissionMoney",
-                             .DesignCaption = "设置房产销售代办费资料报表(单表报表模版)",
-                             .ExportReportName = "房产销售代办费用资料报表"},
-                   .Search = {.Caption = "房产销售代办费用资料", .CancelCondition = " A.ROOM_RECORD_ID = 'MONEY_TYPE'"},
-                   .Verify = {.Keys = {"ROOM_RECORD_ID", "COMMISSION_NAME"}}},
-        .SortItems = {"按费用名称排序", "按房产地址排序", "按费用金额排序"},
-        .Orders = orders("COMMISSION_NAME", "COMMISSION_MONEY"),
-        .MoneyField = "COMMISSION_MONEY",
-        .EmptyListMessage = "没有房产销售应收代办费用资料,不能有相关房产和客户资料",
-        .NoRoomMessage = "没有该房产销售应收代办费用资料的相关房产和客户资料",
-        .PrintFields = {"STATUS", "ROOM_ADD", "HOUSE_ADD", "ROOM_ID", "CLIENT_NAME", "COMMISSION_NAME", "COMMISSION_MONEY",
-                        "NOTE"},
-        .Columns = commissionColumns,
-    };
-    return d;
+    static const std::array<TMoneyQueryDesign, 3> designs{
+        moneyDesign({"SellRoomMoneyForm", "房产销售已收帐款查询窗口", "房产销售已收帐款查询", "SellRoomMoneyForm",
+                     "设置房产销售已收款资料报表(单表报表模版)", "房产销售已收款资料报表"},
+                    {"KQ_ROOM_PAY_MONEY_TABLE", "房产销售已收帐款资料", "PAY_RECORD_ID", "PAY_RECORD_ID", kReceiptSortItems,
+                     "PAY_ROOM_DATE", "PAY_ROOM_MONEY", "没有房产销售收款资料,不能有相关房产和客户资料",
+                     "没有该收款资料的相关房产和客户资料", receiptColumns, kReceiptPrintFields, true}),
+        moneyDesign({"SellCommissionMoneyForm", "房产销售代办费用查询窗口", "房产销售代办费用查询", "SellCommissionMoney",
+                     "设置房产销售代办费资料报表(单表报表模版)", "房产销售代办费用资料报表"},
+                    {"KQ_ROOM_COMMISSION_MONEY_TABLE", "房产销售代办费用资料", "ROOM_RECORD_ID", "COMMISSION_NAME",
+                     {"按费用名称排序", "按房产地址排序", "按费用金额排序"}, "COMMISSION_NAME", "COMMISSION_MONEY",
+                     "没有房产销售应收代办费用资料,不能有相关房产和客户资料",
+                     "没有该房产销售应收代办费用资料的相关房产和客户资料", commissionColumns, kCommissionPrintFields}),
+        moneyDesign({"PayCommissionMoneyForm", "房产已收代办费用查询窗口", "房产已收代办费用查询", "PayCommissionMoney",
+                     "设置房产销售已收代办费用资料报表(单表报表模版)", "房产销售已收代办费用资料报表"},
+                    {"KQ_ROOM_COMMISSION_PAY_MONEY_TABLE", "房产已收代办费用资料", "PAY_RECORD_ID", "PAY_RECORD_ID",
+                     kReceiptSortItems, "PAY_COMMISSION_DATE", "PAY_COMMISSION_MONEY",
+                     "没有房产销售代办费用收款资料,不能有相关房产和客户资料",
+                     "没有该房产销售代办费用收款资料的相关房产和客户资料", commissionPayColumns, kCommissionPayPrintFields})};
+    return designs[size_t(window)];
 }
 
-const TMoneyQueryDesign &PayCommissionMoneyDesign()
+QStringList MoneyOrders(const QString &first, const QStringList &amounts)
 {
-    static const TMoneyQueryDesign d{
-        .Window = {.Name = "PayCommissionMoneyForm",
-                   .Title = "房产已收代办费用查询窗口",
-                   .Program = "房产已收代办费用查询",
-                   .Table = "KQ_ROOM_COMMISSION_PAY_MONEY_TABLE",
-                   .GridLayoutForm = "PayCommissionMoney",
-                   .Print = {.PrintIndex = "PayCommissionMoney",
-                             .DesignCaption = "设置房产销售已收代办费用资料报表(单表报表模版)",
-                             .ExportReportName = "房产销售已收代办费用资料报表"},
-                   .Search = {.Caption = "房产已收代办费用资料", .CancelCondition = " A.PAY_RECORD_ID = 'MONEY_TYPE'"},
-                   .Verify = {.Keys = {"ROOM_RECORD_ID", "PAY_RECORD_ID"}}},
-        .SortItems = {"按收款日期排序", "按房产地址排序", "按收款金额排序"},
-        .Orders = orders("PAY_COMMISSION_DATE", "PAY_COMMISSION_MONEY"),
-        .MoneyField = "PAY_COMMISSION_MONEY",
-        .EmptyListMessage = "没有房产销售代办费用收款资料,不能有相关房产和客户资料",
-        .NoRoomMessage = "没有该房产销售代办费用收款资料的相关房产和客户资料",
-        .PrintFields = {"STATUS", "PAY_COMMISSION_DATE", "ROOM_ADD", "HOUSE_ADD", "ROOM_ID", "CLIENT_NAME",
-                        "PAY_COMMISSION_NAME", "PAY_COMMISSION_MONEY", "PAY_COMMISSION_ID", "PAY_EMPLOYEE_NAME", "NOTE"},
-        .Columns = commissionPayColumns,
-    };
-    return d;
+    const QString room = QStringLiteral("B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME");
+    const QString byFirst = QStringLiteral("A.") + first;
+    const QString byAmount = QStringLiteral("A.") + amounts.first() + QStringLiteral(" DESC");
+    QStringList orders{QStringLiteral(" ORDER BY %1,%2,%3").arg(byFirst, room, byAmount),
+                       QStringLiteral(" ORDER BY %1,%2,%3").arg(room, byFirst, byAmount)};
+    for (const QString &a : amounts)
+        orders << QStringLiteral(" ORDER BY A.%1 DESC,%2,%3").arg(a, byFirst, room);
+    return orders;
 }
 
-QString MoneyStatementHead(const TMoneyQueryDesign &design)
+QString MoneyStatementHead(const QString &table)
 {
     return QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID FROM %1 A,KQ_ROOM_TABLE B "
                           "WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID ")
-        .arg(design.Window.Table);
+        .arg(table);
 }
 
 void AddRoomPlaceField(TKQQuery *query)
@@ -269,25 +274,6 @@ void ColourMoneyRows(TKQNDBGrid *grid, TKQQuery *query, const TMoneyQueryDesign 
         }
         ApplyRowColour(canvas, state, back, selectedText);
     };
-}
-
-TWindowDescription MoneyQueryDescription(const TMoneyQueryDesign &design, bool withSeller)
-{
-    TWindowDescription d = design.Window;
-    d.ProgramGroup = kSalesGroup;
-    d.Fields = design.Columns(withSeller);
-    d.GridLayoutTable = QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE");
-    d.Tree = RegionTreePart(200);
-    d.Search.AllDataSql = MoneyStatementHead(design);
-    d.Search.NoPicker = {QStringLiteral("STATUS")};
-    d.Verify.Statuses = kVerifyStatuses;
-    d.Verify.StatusOnly = true;
-    d.Print.TemplateTable = QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE");
-    d.Print.TemplateKind = 1;
-    d.Print.ExportEnabled = true;
-    d.Print.ExportSerialColumn = true;
-    d.PrintEmpty = true;
-    return d;
 }
 
 void CompleteMoneyPrint(const TMoneyQueryDesign &design, TKQNDBGrid *grid, PrintRequest &p)

@@ -18,9 +18,9 @@ class TKQNDBGrid;
 class TKQQuery;
 
 struct TMoneyQueryDesign {
-    // The window: its name, title, program, table (alias A, joined to its room as
-    // B), stored layout, search caption and cancel condition, verify keys and print
-    // set-up (key, designer caption, export name); MoneyQueryDescription completes it.
+    // The window: its names, rights, table (alias A, joined to its room as B), the
+    // region tree, stored layout, search, status-only verify step and print set-up;
+    // the window adds the columns.
     TWindowDescription Window;
     QStringList SortItems;   // the three sort choices
     QStringList Orders;      // their ORDER BY clauses (leading blank)
@@ -36,17 +36,22 @@ struct TMoneyQueryDesign {
     TFieldsDataArray (*Columns)(bool withSeller) = nullptr;
 };
 
-const TMoneyQueryDesign &SellRoomMoneyDesign();
-const TMoneyQueryDesign &SellCommissionMoneyDesign();
-const TMoneyQueryDesign &PayCommissionMoneyDesign();
+// The family's windows and the design of each.
+enum class MoneyQueryWindow { Receipts, FeesDue, FeesCollected };
+const TMoneyQueryDesign &MoneyQueryDesign(MoneyQueryWindow window);
 
 // The caption of a configurable room column, as SYS_ROOM_FIELD_TABLE names it,
 // kept in the shared captions; `fallback` when none is configured. The caption
 // of CLIENT_NAME is read again at each call; others only while not known.
 QString ReadRoomCaption(const QString &column, const QString &fallback, bool always);
 
-// The statement head: A's rows joined to their rooms, "... WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID ".
-QString MoneyStatementHead(const TMoneyQueryDesign &design);
+// The statement head of a list of `table`'s records: its rows (alias A) joined to
+// their rooms with their place and buyer, "... WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID ".
+QString MoneyStatementHead(const QString &table);
+// The sort choices of a list of receipts, and the ORDER BY clauses (leading blank)
+// of a money list: by `first`, by room, then by each of `amounts`, largest first.
+inline const QStringList kReceiptSortItems{"按收款日期排序", "按房产地址排序", "按收款金额排序"};
+QStringList MoneyOrders(const QString &first, const QStringList &amounts);
 
 // The query's calculated room place ROOM_ADD: HOUSE_ADD followed by ROOM_ID.
 void AddRoomPlaceField(TKQQuery *query);
@@ -54,10 +59,6 @@ void AddRoomPlaceField(TKQQuery *query);
 void PrepareMoneyQuery(TKQQuery *query, TFieldsDataRef columns);
 // The row colours of the design on the grid.
 void ColourMoneyRows(TKQNDBGrid *grid, TKQQuery *query, const TMoneyQueryDesign &design);
-// The design's window completed with what the family shares: the region tree,
-// the columns (with the seller column or not), the search over the statement
-// head, the status-only verify step and the print template table and export.
-TWindowDescription MoneyQueryDescription(const TMoneyQueryDesign &design, bool withSeller);
 // The printed fields and the exported columns with the columns' captions as now
 // configured, and the export's sum line from the grid's footer.
 void CompleteMoneyPrint(const TMoneyQueryDesign &design, TKQNDBGrid *grid, PrintRequest &p);

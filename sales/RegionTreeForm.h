@@ -13,6 +13,8 @@
 #include "SalesWindowParts.h"
 #include "WindowRegistry.h"
 
+#include <initializer_list>
+
 class QToolButton;
 class QTreeWidgetItem;
 class QVBoxLayout;
@@ -27,12 +29,17 @@ class TKQTreeView;
 // user's own projects while project rights apply.
 TTreePart RegionTreePart(int width);
 
-// Registers `kind` as a window of `Form` on `design`: the windows of a family
+// Registers `kinds`, the kinds of a family's windows in the order of its window
+// enumeration, as windows of `Form` on their designs: the windows of a family
 // differ only in their design.
-template <class Form, class Design>
-bool RegisterDesigned(QLatin1StringView kind, const Design &(*design)())
+template <class Form, class Window, class Design>
+bool RegisterDesigned(const Design &(*design)(Window), std::initializer_list<QLatin1StringView> kinds)
 {
-    WindowRegistry::add(QString(kind), [design](QWidget *o) -> QWidget * { return new Form(o, design()); });
+    int i = 0;
+    for (const QLatin1StringView kind : kinds) {
+        const Window window = Window(i++);
+        WindowRegistry::add(QString(kind), [design, window](QWidget *o) -> QWidget * { return new Form(o, design(window)); });
+    }
     return true;
 }
 
@@ -97,6 +104,20 @@ private:
 
     QString m_shownRegion;
     LazyEmployeePicker m_employeePicker;
+};
+
+// A region tree window of a family whose windows differ only in their design:
+// the design it was made on.
+template <class Design>
+class TDesignedRegionForm : public TRegionTreeForm {
+public:
+    TDesignedRegionForm(QWidget *owner, const Design &design) : TRegionTreeForm(owner), m_design(design) {}
+
+    TKQQuery *QyFieldName = nullptr; // the room field settings, where the family reads them
+    const Design &design() const { return m_design; }
+
+protected:
+    const Design &m_design;
 };
 
 } // namespace velmora

@@ -24,10 +24,11 @@ QString rowText(Dataset *ds, const QString &field)
 } // namespace
 
 TSellMoneyQueryForm::TSellMoneyQueryForm(QWidget *owner, const TMoneyQueryDesign &design)
-    : TRegionTreeForm(owner), m_design(design)
+    : TDesignedRegionForm(owner, design)
 {
     queryTools(true, false);
-    TWindowDescription d = MoneyQueryDescription(design, true);
+    TWindowDescription d = design.Window;
+    d.Fields = design.Columns(true);
     d.Drills << TDrillDown{.Button = "SpeedButton10", .Caption = "相关房产和客户资料", .Kind = QString(kinds::ShowRoom),
                            .EmptyMessage = design.EmptyListMessage, .WhileRegistered = true,
                            .Open = DrillWith<RoomCardRequest>([this] { return roomCard(); })};
@@ -56,7 +57,7 @@ void TSellMoneyQueryForm::readRows()
     if (OrderBy.isEmpty())
         OrderBy = AskMoneyOrder(m_design);
     const DrillSql region = regionCondition(QStringLiteral("B.REGION_RECORD_ID"));
-    QString sql = MoneyStatementHead(m_design);
+    QString sql = MoneyStatementHead(m_design.Window.Table);
     if (!region.sql.isEmpty() && !FindCondition.isEmpty())
         sql += QStringLiteral("AND ") + region.sql + QStringLiteral(" AND ") + FindCondition;
     else if (!region.sql.isEmpty() || !FindCondition.isEmpty())
@@ -98,9 +99,9 @@ bool TSellMoneyQueryForm::completePrint(PrintRequest &p)
     return true;
 }
 
-const bool moneyQueriesRegistered =
-    RegisterDesigned<TSellMoneyQueryForm>(kinds::SellRoomMoney, SellRoomMoneyDesign) &&
-    RegisterDesigned<TSellMoneyQueryForm>(kinds::SellCommissionMoney, SellCommissionMoneyDesign) &&
-    RegisterDesigned<TSellMoneyQueryForm>(kinds::PayCommissionMoney, PayCommissionMoneyDesign);
+// The kinds in MoneyQueryWindow's order.
+const bool moneyQueriesRegistered = RegisterDesigned<TSellMoneyQueryForm>(MoneyQueryDesign,
+                                                                          {kinds::SellRoomMoney, kinds::SellCommissionMoney,
+                                                                           kinds::PayCommissionMoney});
 
 } // namespace velmora

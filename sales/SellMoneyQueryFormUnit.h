@@ -13,7 +13,7 @@ class QToolButton;
 
 namespace velmora {
 
-class TSellMoneyQueryForm : public TRegionTreeForm {
+class TSellMoneyQueryForm : public TDesignedRegionForm<TMoneyQueryDesign> {
     Q_OBJECT
 public:
     TSellMoneyQueryForm(QWidget *owner, const TMoneyQueryDesign &design);
@@ -21,9 +21,6 @@ public:
 
     QToolButton *SpeedButton10 = nullptr; // 相关房产和客户资料
     QToolButton *SpeedButton1 = nullptr;  // 相关房产付款计划 (payments received)
-    TKQQuery *QyFieldName = nullptr;
-
-    const TMoneyQueryDesign &design() const { return m_design; }
     QString OrderBy;
     RoundingRule Money;
 
@@ -38,8 +35,6 @@ protected:
 private:
     std::optional<RoomCardRequest> roomCard();
     std::optional<ReceiptPlanLineRequest> planLine();
-
-    const TMoneyQueryDesign &m_design;
 };
 
 } // namespace velmora

@@ -78,15 +78,32 @@ TExcelFieldArray reminderExportColumns()
     return out;
 }
 
-QToolButton *barButton(QWidget *parent, QHBoxLayout *bar, const char *name, const QString &caption)
+// A page of `panes` named `name`: the view `makeView` makes on it, taking the
+// height, over a centred bar of buttons (object name, caption); the buttons in order.
+QList<QToolButton *> addPane(QStackedWidget *panes, const char *name, const std::function<QWidget *(QWidget *page)> &makeView,
+                             const QList<QPair<const char *, QString>> &buttons)
 {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setMinimumWidth(110);
-    bar->addWidget(b);
-    return b;
+    auto *page = new QWidget(panes);
+    page->setObjectName(QLatin1String(name));
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(makeView(page), 1);
+    auto *bar = new QHBoxLayout;
+    bar->addStretch(1);
+    QList<QToolButton *> made;
+    for (const auto &[object, caption] : buttons) {
+        auto *b = new QToolButton(page);
+        b->setObjectName(QLatin1String(object));
+        b->setText(caption);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setMinimumWidth(110);
+        bar->addWidget(b);
+        made << b;
+    }
+    bar->addStretch(1);
+    layout->addLayout(bar);
+    panes->addWidget(page);
+    return made;
 }
 
 QString fieldText(Dataset *ds, const char *name)
@@ -227,84 +244,78 @@ void TSellRoomPictureForm::buildLayout()
     right->addWidget(Panes, 1);
 
     // The chart view.
-    auto *chart = new QWidget(Panes);
-    chart->setObjectName(QStringLiteral("PanelChart"));
-    auto *chartLayout = new QVBoxLayout(chart);
-    chartLayout->setContentsMargins(0, 0, 0, 0);
-    KQStrGrid1 = new TKQStrGrid(chart);
-    KQStrGrid1->setObjectName(QStringLiteral("KQStrGrid1"));
-    KQStrGrid1->horizontalHeader()->hide();
-    KQStrGrid1->verticalHeader()->hide();
-    KQStrGrid1->horizontalHeader()->setDefaultSectionSize(kChartCellWidth);
-    KQStrGrid1->verticalHeader()->setDefaultSectionSize(kChartCellHeight);
-    KQStrGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    KQStrGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    KQStrGrid1->setDefaultCellsAlignment(caCenter);
-    KQStrGrid1->setDefaultMultiLineCells(false);
-    KQStrGrid1->setShowGrid(true);
-    KQStrGrid1->setColumnCount(9);
-    KQStrGrid1->setRowCount(kChartMinRows);
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(12);
-    KQStrGrid1->setFont(font);
-    QPalette gridPal = KQStrGrid1->palette();
-    gridPal.setColor(QPalette::Base, ChartBackground());
-    gridPal.setColor(QPalette::Text, QColor(bgrColor(0x400040)));
-    KQStrGrid1->setPalette(gridPal);
-    KQStrGrid1->setCursor(Qt::ArrowCursor);
-    KQStrGrid1->TextSource = [this](int row, int col) { return m_cells.text(row, col); };
-    KQStrGrid1->OnGetCellColor = [this](TKQStrGrid *, int row, int col, QStyle::State, TCellAlignment &, bool &,
-                                        TStrCellCanvas &canvas) {
-        const TRoomCell *cell = m_cells.at(row, col);
-        canvas.FontColor = Qt::black;
-        if (!cell) {
-            canvas.Brush = ChartBackground();
-        } else if (row == SelectedRow && col == SelectedCol) {
-            canvas.Brush = QColor(Qt::black);
-            canvas.FontColor = cell->Color;
-        } else {
-            canvas.Brush = cell->text().isEmpty() ? ChartBackground() : cell->Color;
-        }
-    };
-    connect(KQStrGrid1, &TKQStrGrid::OnMouseEnterCell, this, &TSellRoomPictureForm::mouseEnterCell);
-    KQStrGrid1->viewport()->installEventFilter(this);
-    KQStrGrid1->verticalScrollBar()->installEventFilter(this);
-    chartLayout->addWidget(KQStrGrid1, 1);
-    RoomButton = new TKQButton(KQStrGrid1->viewport());
-    RoomButton->setObjectName(QStringLiteral("RoomButton"));
-    RoomButton->setCursor(Qt::PointingHandCursor);
-    RoomButton->resize(kChartCellWidth, kChartCellHeight);
-    RoomButton->hide();
-    auto *chartBar = new QHBoxLayout;
-    chartBar->addStretch(1);
-    Region_Picture1 = barButton(chart, chartBar, "Region_Picture1", QStringLiteral("房产图片资料"));
-    Model_Button1 = barButton(chart, chartBar, "Model_Button1", QStringLiteral("房产和客户资料"));
-    SpeedButton6 = barButton(chart, chartBar, "SpeedButton6", QStringLiteral("事务提醒资料"));
-    chartBar->addStretch(1);
-    chartLayout->addLayout(chartBar);
-    Panes->addWidget(chart);
+    const QList<QToolButton *> chartButtons = addPane(
+        Panes, "PanelChart",
+        [this](QWidget *chart) {
+            KQStrGrid1 = new TKQStrGrid(chart);
+            KQStrGrid1->setObjectName(QStringLiteral("KQStrGrid1"));
+            KQStrGrid1->horizontalHeader()->hide();
+            KQStrGrid1->verticalHeader()->hide();
+            KQStrGrid1->horizontalHeader()->setDefaultSectionSize(kChartCellWidth);
+            KQStrGrid1->verticalHeader()->setDefaultSectionSize(kChartCellHeight);
+            KQStrGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+            KQStrGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+            KQStrGrid1->setDefaultCellsAlignment(caCenter);
+            KQStrGrid1->setDefaultMultiLineCells(false);
+            KQStrGrid1->setShowGrid(true);
+            KQStrGrid1->setColumnCount(9);
+            KQStrGrid1->setRowCount(kChartMinRows);
+            QFont font(QStringLiteral("宋体"));
+            font.setPixelSize(12);
+            KQStrGrid1->setFont(font);
+            QPalette gridPal = KQStrGrid1->palette();
+            gridPal.setColor(QPalette::Base, ChartBackground());
+            gridPal.setColor(QPalette::Text, QColor(bgrColor(0x400040)));
+            KQStrGrid1->setPalette(gridPal);
+            KQStrGrid1->setCursor(Qt::ArrowCursor);
+            KQStrGrid1->TextSource = [this](int row, int col) { return m_cells.text(row, col); };
+            KQStrGrid1->OnGetCellColor = [this](TKQStrGrid *, int row, int col, QStyle::State, TCellAlignment &, bool &,
+                                                TStrCellCanvas &canvas) {
+                const TRoomCell *cell = m_cells.at(row, col);
+                canvas.FontColor = Qt::black;
+                if (!cell) {
+                    canvas.Brush = ChartBackground();
+                } else if (row == SelectedRow && col == SelectedCol) {
+                    canvas.Brush = QColor(Qt::black);
+                    canvas.FontColor = cell->Color;
+                } else {
+                    canvas.Brush = cell->text().isEmpty() ? ChartBackground() : cell->Color;
+                }
+            };
+            connect(KQStrGrid1, &TKQStrGrid::OnMouseEnterCell, this, &TSellRoomPictureForm::mouseEnterCell);
+            KQStrGrid1->viewport()->installEventFilter(this);
+            KQStrGrid1->verticalScrollBar()->installEventFilter(this);
+            RoomButton = new TKQButton(KQStrGrid1->viewport());
+            RoomButton->setObjectName(QStringLiteral("RoomButton"));
+            RoomButton->setCursor(Qt::PointingHandCursor);
+            RoomButton->resize(kChartCellWidth, kChartCellHeight);
+            RoomButton->hide();
+            return KQStrGrid1;
+        },
+        {{"Region_Picture1", QStringLiteral("房产图片资料")},
+         {"Model_Button1", QStringLiteral("房产和客户资料")},
+         {"SpeedButton6", QStringLiteral("事务提醒资料")}});
+    Region_Picture1 = chartButtons[0];
+    Model_Button1 = chartButtons[1];
+    SpeedButton6 = chartButtons[2];
 
     // The reminder view.
-    auto *awake = new QWidget(Panes);
-    awake->setObjectName(QStringLiteral("PanelAwake"));
-    auto *awakeLayout = new QVBoxLayout(awake);
-    awakeLayout->setContentsMargins(0, 0, 0, 0);
-    DBGrid4 = new TKQNDBGrid(awake);
-    DBGrid4->setObjectName(QStringLiteral("DBGrid4"));
-    DBGrid4->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid4->setDataSource(DSAwake);
-    QyAwake->DBNGride = DBGrid4;
-    QPalette awakePal = DBGrid4->palette();
-    awakePal.setColor(QPalette::Base, QColor(bgrColor(0xDDFFDD)));
-    DBGrid4->setPalette(awakePal);
-    awakeLayout->addWidget(DBGrid4, 1);
-    auto *awakeBar = new QHBoxLayout;
-    awakeBar->addStretch(1);
-    SpeedButton2 = barButton(awake, awakeBar, "SpeedButton2", QStringLiteral("相关房产资料"));
-    SpeedButton8 = barButton(awake, awakeBar, "SpeedButton8", QStringLiteral("事务提醒编辑"));
-    awakeBar->addStretch(1);
-    awakeLayout->addLayout(awakeBar);
-    Panes->addWidget(awake);
+    const QList<QToolButton *> awakeButtons = addPane(
+        Panes, "PanelAwake",
+        [this](QWidget *awake) {
+            DBGrid4 = new TKQNDBGrid(awake);
+            DBGrid4->setObjectName(QStringLiteral("DBGrid4"));
+            DBGrid4->setSelectionBehavior(QAbstractItemView::SelectRows);
+            DBGrid4->setDataSource(DSAwake);
+            QyAwake->DBNGride = DBGrid4;
+            QPalette awakePal = DBGrid4->palette();
+            awakePal.setColor(QPalette::Base, QColor(bgrColor(0xDDFFDD)));
+            DBGrid4->setPalette(awakePal);
+            return DBGrid4;
+        },
+        {{"SpeedButton2", QStringLiteral("相关房产资料")}, {"SpeedButton8", QStringLiteral("事务提醒编辑")}});
+    SpeedButton2 = awakeButtons[0];
+    SpeedButton8 = awakeButtons[1];
 
     auto *switchBar = new QHBoxLayout;
     switchBar->addStretch(1);
@@ -542,16 +553,20 @@ bool TSellRoomPictureForm::statusPermitted(const QString &roomRecordId)
     return false;
 }
 
+RoomCardRequest TSellRoomPictureForm::roomCardRequest(const QString &roomRecordId)
+{
+    return {.RoomRecordId = roomRecordId,
+            .FieldSettingsQuery = QyFieldName,
+            .EmployeePicker = EmployeePicker(),
+            .Rights = Rights,
+            .Money = Money,
+            .Price = Price};
+}
+
 void TSellRoomPictureForm::openRoomCard(const QString &roomRecordId, QToolButton *button)
 {
-    RoomCardRequest request{.RoomRecordId = roomRecordId,
-                            .FieldSettingsQuery = QyFieldName,
-                            .EmployeePicker = EmployeePicker(),
-                            .Rights = Rights,
-                            .Money = Money,
-                            .Price = Price};
     const int index = m_cells.indexOf(SelectedRow, SelectedCol);
-    OpenWindow(kinds::ShowEditRoom, this, request, {.LockedButton = button});
+    OpenWindow(kinds::ShowEditRoom, this, roomCardRequest(roomRecordId), {.LockedButton = button});
     if (index >= 0 && m_cells.cell(index)->RoomRecordID == roomRecordId)
         rereadRoom(index);
 }
@@ -742,13 +757,7 @@ void TSellRoomPictureForm::awakeRoomClick()
         ShowPromptMsg(QStringLiteral("没有该事务提醒资料的相关房产资料"));
         return;
     }
-    RoomCardRequest request{.RoomRecordId = room,
-                            .FieldSettingsQuery = QyFieldName,
-                            .EmployeePicker = EmployeePicker(),
-                            .Rights = Rights,
-                            .Money = Money,
-                            .Price = Price};
-    OpenWindow(kinds::ShowEditRoom, this, request, {.LockedButton = SpeedButton2});
+    OpenWindow(kinds::ShowEditRoom, this, roomCardRequest(room), {.LockedButton = SpeedButton2});
 }
 
 void TSellRoomPictureForm::awakeEditClick()

@@ -98,6 +98,8 @@ private:
     const TRoomCell *selectedRoom();
     // False (after its message) when the user may not see rooms of that status.
     bool statusPermitted(const QString &roomRecordId);
+    // The room card of a room, as both views open it.
+    RoomCardRequest roomCardRequest(const QString &roomRecordId);
     void openRoomCard(const QString &roomRecordId, QToolButton *button);
     void rereadRoom(int index);
     void picturesClick();

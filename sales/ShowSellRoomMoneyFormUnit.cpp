@@ -28,11 +28,11 @@ TShowSellRoomMoneyForm::TShowSellRoomMoneyForm(QWidget *owner) : TKQAppPopForm(o
 
     // The columns, colours and printing of the payments-received window, under a
     // layout and a print key of its own.
-    const TMoneyQueryDesign &design = SellRoomMoneyDesign();
+    const TMoneyQueryDesign &design = MoneyQueryDesign(MoneyQueryWindow::Receipts);
     TWindowDescription d{.Fields = design.Columns(false),
                          .GridLayoutForm = "ShowSellRoomMoneyForm",
                          .GridLayoutTable = "KQ_SHOW_ROOM_MONEY_TABLE",
-                         .Print = MoneyQueryDescription(design, false).Print,
+                         .Print = design.Window.Print,
                          .PrintEmpty = true};
     d.Print.PrintIndex = QStringLiteral("ShowSellRoomMoneyForm");
     describe(d);
@@ -55,7 +55,7 @@ void TShowSellRoomMoneyForm::FormShow()
     TKQAppPopForm::FormShow();
     Button_Print->setEnabled(Rights.Print);
     KQ3DLabel1->setCaption(Title);
-    const TMoneyQueryDesign &design = SellRoomMoneyDesign();
+    const TMoneyQueryDesign &design = MoneyQueryDesign(MoneyQueryWindow::Receipts);
     if (OrderBy.isEmpty())
         OrderBy = AskMoneyOrder(design);
     const DrillSql where = Condition.render(DbRegistry::dialect(Query->databaseName()));
@@ -64,7 +64,7 @@ void TShowSellRoomMoneyForm::FormShow()
         terms << where.sql;
     if (!Search.sql.isEmpty())
         terms << Search.sql;
-    QString sql = MoneyStatementHead(design);
+    QString sql = MoneyStatementHead(design.Window.Table);
     if (Through == DrillThrough::PlanLines) {
         // The receipts of the plan lines the condition selects, each by its line and room.
         sql += QStringLiteral("AND (A.ROOM_RECORD_ID,A.CHARGE_OUGHT_ID) IN (SELECT A.ROOM_RECORD_ID,A.CHARGE_OUGHT_ID "
@@ -86,7 +86,7 @@ bool TShowSellRoomMoneyForm::completePrint(PrintRequest &p)
 {
     if (!Rights.Print)
         return false;
-    CompleteMoneyPrint(SellRoomMoneyDesign(), DBGrid, p);
+    CompleteMoneyPrint(MoneyQueryDesign(MoneyQueryWindow::Receipts), DBGrid, p);
     p.ExportReportName = Title + p.ExportReportName;
     return true;
 }

@@ -20,6 +20,7 @@
 #include "WindowRegistry.h"
 
 #include <QToolButton>
+#include <array>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -84,93 +85,65 @@ TFieldsDataArray feeColumns()
     return a;
 }
 
-// The window by name of `d` with its region tree, the search whose cancelling at
-// show shows nothing (`cancel`), and its print key in `templateTable`; the
-// records' list keeps its grid's layout too.
-TWindowDescription groupWindow(TWindowDescription d, const char *cancel, const char *key, const char *templateTable,
-                               const char *designCaption, const char *exportName, bool layout = false)
+const QString kSellers = QStringLiteral("KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE A,KQ_ROOM_TABLE B");
+const QStringList kSellerSums{"SELL_EMPLOYEE_PAY_MONEY", "SELL_EMPLOYEE_MONEY"};
+// Missing and blank names order as one, on both databases.
+const QString kSellerName = QStringLiteral("COALESCE(TRIM(A.SELL_EMPLOYEE_NAME),'')");
+
+// A window of the family on the region tree: its names and print key, the tables
+// of its stored layout (none: the sums keep none) and of its templates, and its own parts.
+TGroupSumDesign groupSumDesign(const TWindowKey &key, const QString &layoutTable, const QString &templateTable, TGroupSumDesign d)
 {
-    const TWindowDescription keyed =
-        StatisticsDescription(QString::fromLatin1(key), layout ? QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE") : QString(),
-                              QString::fromLatin1(templateTable), QString::fromUtf8(designCaption), QString::fromUtf8(exportName));
-    d.GridLayoutForm = keyed.GridLayoutForm;
-    d.GridLayoutTable = keyed.GridLayoutTable;
-    d.Print = keyed.Print;
-    d.PrintEmpty = keyed.PrintEmpty;
-    d.Tree = RegionTreePart(200);
-    d.Search.CancelCondition = QString::fromLatin1(cancel);
+    d.Window = KeyedDescription(key, layoutTable, templateTable, d.Window);
+    d.Window.Tree = RegionTreePart(200);
     return d;
 }
 
 } // namespace
 
-const TGroupSumDesign &SellRoomEmployeeMoneySumDesign()
+const TGroupSumDesign &GroupSumDesign(GroupSumWindow window)
 {
-    static const TGroupSumDesign d{
-        .Window = groupWindow({.Name = "SellRoomEmployeeMoneySumForm", .Title = "销售人员销售佣金统计报表窗口",
-                               .ProgramGroup = kStatisticsGroup, .Program = "销售人员销售佣金统计报表",
-                               .Search = {.Caption = "销售人员销售佣金", .CancelCaption = "查找条件："}},
-                              " A.SELL_EMPLOYEE_NAME = 'MONEY_TYPE'", "SellRoomEmployeeMoneySumForm", "SYS_PRINT_ROOM_MONEY_TABLE",
-                              "设置销售人员销售佣金统计报表(单表报表模版)", "销售人员销售佣金统计报表"),
-        .From = QStringLiteral("KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE A,KQ_ROOM_TABLE B"),
-        .GroupColumn = QStringLiteral("SELL_EMPLOYEE_NAME"),
-        .SumColumns = {"SELL_EMPLOYEE_PAY_MONEY", "SELL_EMPLOYEE_MONEY"},
-        .SortItems = {QStringLiteral("按销售人员排序"), QStringLiteral("按销售佣金排序")},
-        .Columns = sellerColumns,
-        .DrillCaption = QStringLiteral("佣金明细显示"),
-        .DrillEmptyMessage = QStringLiteral("没有销售人员销售佣金统计资料,不能有相关明细资料"),
-        .PrintMasterPart = false,
-    };
-    return d;
+    static const std::array<TGroupSumDesign, 3> designs{
+        groupSumDesign({"SellRoomEmployeeMoneySumForm", "销售人员销售佣金统计报表窗口", "销售人员销售佣金统计报表",
+                        "SellRoomEmployeeMoneySumForm", "设置销售人员销售佣金统计报表(单表报表模版)", "销售人员销售佣金统计报表"},
+                       QString(), QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE"),
+                       {.Window = {.ProgramGroup = kStatisticsGroup,
+                                   .Search = {.Caption = "销售人员销售佣金", .CancelCondition = " A.SELL_EMPLOYEE_NAME = 'MONEY_TYPE'",
+                                              .CancelCaption = "查找条件："}},
+                        .From = kSellers, .GroupColumn = "SELL_EMPLOYEE_NAME", .SumColumns = kSellerSums,
+                        .SortItems = {"按销售人员排序", "按销售佣金排序"}, .Columns = sellerColumns, .DrillCaption = "佣金明细显示",
+                        .DrillEmptyMessage = "没有销售人员销售佣金统计资料,不能有相关明细资料", .PrintMasterPart = false}),
+        groupSumDesign({"SellCommissionSumForm", "房产销售收代办费用统计报表窗口", "房产销售代办费用统计报表", "SellCommissionSumForm",
+                        "设置房产销售代办费用统计报表(单表报表模版)", "房产销售代办费用统计报表"},
+                       QString(), QStringLiteral("SYS_PRINT_SUM_MONEY_TABLE"),
+                       {.Window = {.ProgramGroup = kStatisticsGroup,
+                                   .Search = {.Caption = "房产销售代办费用资料", .CancelCondition = " A.ROOM_RECORD_ID = 'MONEY_TYPE'"}},
+                        .From = "KQ_ROOM_COMMISSION_MONEY_TABLE A,KQ_ROOM_TABLE B", .GroupColumn = "COMMISSION_NAME",
+                        .SumColumns = {"COMMISSION_MONEY"}, .SortItems = {"按代办费用名称排序", "按费用金额排序"}, .Columns = feeColumns}),
+        groupSumDesign(
+            {"SellRoomEmployeeMoneyForm", "销售人员销售佣金管理窗口", "销售人员销售佣金查询", "SellRoomEmployeeMoneyForm",
+             "设置销售人员销售佣金报表(单表报表模版)", "销售人员销售佣金报表"},
+            QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE"), QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE"),
+            {.Window = {.ProgramGroup = kSalesGroup,
+                        .Search = {.Caption = "销售人员销售佣金", .CancelCondition = " A.SELL_EMPLOYEE_NAME = 'MONEY_TYPE'",
+                                   .CancelCaption = "查找条件：", .NodeMessage = "必须选择一个帐款类别(节点)"}},
+             .From = kSellers, .GroupColumn = "SELL_EMPLOYEE_NAME", .SumColumns = kSellerSums,
+             .SortItems = {"按销售人员排序", "按销售佣金排序", "按房产地址排序"},
+             .Lines = true,
+             .SortOrders = {" ORDER BY " + kSellerName + ",A.SELL_EMPLOYEE_MONEY DESC,B.HOUSE_ORDER_ID,B.ROOM_ID",
+                            " ORDER BY A.SELL_EMPLOYEE_MONEY DESC," + kSellerName + ",B.HOUSE_ORDER_ID,B.ROOM_ID",
+                            " ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID,A.SELL_EMPLOYEE_MONEY DESC," + kSellerName},
+             .RoomCardMessageEmpty = "没有房产销售人员佣金资料,不能有相关房产和客户资料",
+             .RoomCardMessageNoRoom = "没有该房产销售人员佣金的相关房产和客户资料",
+             .Columns = sellerLineColumns,
+             .PrintMasterPart = false,
+             .PrintFields = {"ROOM_ADD", "HOUSE_ADD", "ROOM_ID", "SELL_EMPLOYEE_NAME", "SELL_EMPLOYEE_PAY_MONEY", "SELL_EMPLOYEE_RATE",
+                             "SELL_EMPLOYEE_MONEY", "NOTE", "CREATE_DATE", "CREATE_NAME", "EDIT_DATE", "EDIT_NAME"},
+             .ExportFields = {"HOUSE_ADD", "ROOM_ID", "SELL_EMPLOYEE_NAME", "SELL_EMPLOYEE_PAY_MONEY", "SELL_EMPLOYEE_MONEY", "NOTE"}})};
+    return designs[size_t(window)];
 }
 
-const TGroupSumDesign &SellCommissionSumDesign()
-{
-    static const TGroupSumDesign d{
-        .Window = groupWindow({.Name = "SellCommissionSumForm", .Title = "房产销售收代办费用统计报表窗口",
-                               .ProgramGroup = kStatisticsGroup, .Program = "房产销售代办费用统计报表",
-                               .Search = {.Caption = "房产销售代办费用资料"}},
-                              " A.ROOM_RECORD_ID = 'MONEY_TYPE'", "SellCommissionSumForm", "SYS_PRINT_SUM_MONEY_TABLE",
-                              "设置房产销售代办费用统计报表(单表报表模版)", "房产销售代办费用统计报表"),
-        .From = QStringLiteral("KQ_ROOM_COMMISSION_MONEY_TABLE A,KQ_ROOM_TABLE B"),
-        .GroupColumn = QStringLiteral("COMMISSION_NAME"),
-        .SumColumns = {"COMMISSION_MONEY"},
-        .SortItems = {QStringLiteral("按代办费用名称排序"), QStringLiteral("按费用金额排序")},
-        .Columns = feeColumns,
-    };
-    return d;
-}
-
-const TGroupSumDesign &SellRoomEmployeeMoneyDesign()
-{
-    static const TGroupSumDesign d{
-        .Window = groupWindow({.Name = "SellRoomEmployeeMoneyForm", .Title = "销售人员销售佣金管理窗口",
-                               .ProgramGroup = kSalesGroup, .Program = "销售人员销售佣金查询",
-                               .Search = {.Caption = "销售人员销售佣金", .CancelCaption = "查找条件：",
-                                          .NodeMessage = "必须选择一个帐款类别(节点)"}},
-                              " A.SELL_EMPLOYEE_NAME = 'MONEY_TYPE'", "SellRoomEmployeeMoneyForm", "SYS_PRINT_ROOM_MONEY_TABLE",
-                              "设置销售人员销售佣金报表(单表报表模版)", "销售人员销售佣金报表", true),
-        .From = QStringLiteral("KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE A,KQ_ROOM_TABLE B"),
-        .GroupColumn = QStringLiteral("SELL_EMPLOYEE_NAME"),
-        .SumColumns = {"SELL_EMPLOYEE_PAY_MONEY", "SELL_EMPLOYEE_MONEY"},
-        .SortItems = {QStringLiteral("按销售人员排序"), QStringLiteral("按销售佣金排序"), QStringLiteral("按房产地址排序")},
-        .Lines = true,
-        // Missing and blank names order as one, on both databases.
-        .SortOrders = {QStringLiteral(" ORDER BY COALESCE(TRIM(A.SELL_EMPLOYEE_NAME),''),A.SELL_EMPLOYEE_MONEY DESC,B.HOUSE_ORDER_ID,B.ROOM_ID"),
-                       QStringLiteral(" ORDER BY A.SELL_EMPLOYEE_MONEY DESC,COALESCE(TRIM(A.SELL_EMPLOYEE_NAME),''),B.HOUSE_ORDER_ID,B.ROOM_ID"),
-                       QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID,A.SELL_EMPLOYEE_MONEY DESC,COALESCE(TRIM(A.SELL_EMPLOYEE_NAME),'')")},
-        .RoomCardMessageEmpty = QStringLiteral("没有房产销售人员佣金资料,不能有相关房产和客户资料"),
-        .RoomCardMessageNoRoom = QStringLiteral("没有该房产销售人员佣金的相关房产和客户资料"),
-        .Columns = sellerLineColumns,
-        .PrintMasterPart = false,
-        .PrintFields = {"ROOM_ADD", "HOUSE_ADD", "ROOM_ID", "SELL_EMPLOYEE_NAME", "SELL_EMPLOYEE_PAY_MONEY", "SELL_EMPLOYEE_RATE",
-                        "SELL_EMPLOYEE_MONEY", "NOTE", "CREATE_DATE", "CREATE_NAME", "EDIT_DATE", "EDIT_NAME"},
-        .ExportFields = {"HOUSE_ADD", "ROOM_ID", "SELL_EMPLOYEE_NAME", "SELL_EMPLOYEE_PAY_MONEY", "SELL_EMPLOYEE_MONEY", "NOTE"},
-    };
-    return d;
-}
-
-TGroupSumForm::TGroupSumForm(QWidget *owner, const TGroupSumDesign &design) : TRegionTreeForm(owner), m_design(design)
+TGroupSumForm::TGroupSumForm(QWidget *owner, const TGroupSumDesign &design) : TDesignedRegionForm(owner, design)
 {
     queryTools(false, false);
 
@@ -323,8 +296,9 @@ bool TGroupSumForm::completePrint(PrintRequest &p)
     return true;
 }
 
-const bool registered = RegisterDesigned<TGroupSumForm>(kinds::SellRoomEmployeeMoneySum, SellRoomEmployeeMoneySumDesign) &&
-                          RegisterDesigned<TGroupSumForm>(kinds::SellCommissionSum, SellCommissionSumDesign) &&
-                          RegisterDesigned<TGroupSumForm>(kinds::SellRoomEmployeeMoney, SellRoomEmployeeMoneyDesign);
+// The kinds in GroupSumWindow's order.
+const bool registered = RegisterDesigned<TGroupSumForm>(GroupSumDesign,
+                                                        {kinds::SellRoomEmployeeMoneySum, kinds::SellCommissionSum,
+                                                         kinds::SellRoomEmployeeMoney});
 
 } // namespace velmora

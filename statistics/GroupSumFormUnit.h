@@ -36,11 +36,7 @@ struct TGroupSumDesign {
     QStringList ExportFields;    // empty: the print fields
 };
 
-const TGroupSumDesign &SellRoomEmployeeMoneySumDesign();
-const TGroupSumDesign &SellCommissionSumDesign();
-const TGroupSumDesign &SellRoomEmployeeMoneyDesign();
-
-class TGroupSumForm : public TRegionTreeForm {
+class TGroupSumForm : public TDesignedRegionForm<TGroupSumDesign> {
     Q_OBJECT
 public:
     TGroupSumForm(QWidget *owner, const TGroupSumDesign &design);
@@ -48,7 +44,6 @@ public:
 
     QToolButton *SpeedButton4 = nullptr;  // the list behind a row
     QToolButton *SpeedButton10 = nullptr; // the room card of a record
-    TKQQuery *QyFieldName = nullptr;      // the room field settings, handed to the room card
     int OrderChoice = 0; // 0: not chosen yet
 
     void OpenGroupSum();
@@ -64,9 +59,12 @@ private:
     void findPopup(QString &value, QString &id, const QString &name);
     QString statement(QVariant &region) const;
 
-    const TGroupSumDesign &m_design;
     TFieldsDataRef m_columns;
     LazyWindow<TSelectRegionRoomForm> m_roomPicker;
 };
+
+// The family's windows and the design of each.
+enum class GroupSumWindow { SellerSums, FeeSums, SellerLines };
+const TGroupSumDesign &GroupSumDesign(GroupSumWindow window);
 
 } // namespace velmora

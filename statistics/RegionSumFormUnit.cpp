@@ -12,6 +12,8 @@
 #include "WindowKinds.h"
 #include "WindowRegistry.h"
 
+#include <array>
+
 
 namespace velmora {
 
@@ -57,25 +59,30 @@ TFieldsDataArray moneySearch(const char *date, const char *number)
             StatColumn(number, QStringLiteral("票据编号"), "C", "", "T", "A")};
 }
 
-TFieldsDataArray receiptSumColumns(const QList<RoomFieldSetting> &)
+// The money statistics: the search entries (`own` after the buyer), the note and
+// the audit columns, the region and its record count, the amount `money` and the
+// hidden region.
+TFieldsDataArray moneySumColumns(const char *date, const char *number, const char *money, const TFieldsDataArray &own = {})
 {
-    TFieldsDataArray a = moneySearch("PAY_ROOM_DATE", "PAY_ROOM_ID");
-    a.insert(3, StatColumn("PAY_TYPE", QStringLiteral("付款类别"), "C", "", "B", "A", "首付款;按揭付款;分期付款;一次性付款"));
+    TFieldsDataArray a = moneySearch(date, number);
+    for (qsizetype i = 0; i < own.size(); ++i)
+        a.insert(3 + i, own[i]);
     a << StatColumn("NOTE", QStringLiteral("备注"), "C", "", "T", "A");
     addAudit(a);
     addRegionCount(a, "MONEY_NUMBER", "单据数量");
-    a << StatColumn("PAY_ROOM_MONEY", QStringLiteral("付款金额"), "N", "@Sum") << HiddenColumn("REGION_RECORD_ID");
+    a << StatColumn(money, QStringLiteral("付款金额"), "N", "@Sum") << HiddenColumn("REGION_RECORD_ID");
     return a;
+}
+
+TFieldsDataArray receiptSumColumns(const QList<RoomFieldSetting> &)
+{
+    return moneySumColumns("PAY_ROOM_DATE", "PAY_ROOM_ID", "PAY_ROOM_MONEY",
+                           {StatColumn("PAY_TYPE", QStringLiteral("付款类别"), "C", "", "B", "A", "首付款;按揭付款;分期付款;一次性付款")});
 }
 
 TFieldsDataArray feeSumColumns(const QList<RoomFieldSetting> &)
 {
-    TFieldsDataArray a = moneySearch("PAY_COMMISSION_DATE", "PAY_COMMISSION_ID");
-    a << StatColumn("NOTE", QStringLiteral("备注"), "C", "", "T", "A");
-    addAudit(a);
-    addRegionCount(a, "MONEY_NUMBER", "单据数量");
-    a << StatColumn("PAY_COMMISSION_MONEY", QStringLiteral("付款金额"), "N", "@Sum") << HiddenColumn("REGION_RECORD_ID");
-    return a;
+    return moneySumColumns("PAY_COMMISSION_DATE", "PAY_COMMISSION_ID", "PAY_COMMISSION_MONEY");
 }
 
 TFieldsDataArray planSumColumns(const QList<RoomFieldSetting> &)
@@ -89,24 +96,6 @@ TFieldsDataArray planSumColumns(const QList<RoomFieldSetting> &)
     addAudit(a);
     a << HiddenColumn("REGION_RECORD_ID");
     return a;
-}
-
-// The region statistics of the statistics group: the region tree, the search whose
-// cancelling at show shows nothing, and their layouts and templates in the tables
-// of sums under the print key.
-TWindowDescription sumWindow(TWindowDescription d, const char *key, const char *designCaption, const char *exportName)
-{
-    const TWindowDescription keyed =
-        StatisticsDescription(QString::fromLatin1(key), QStringLiteral("SYS_SELL_ROOM_SUM_TABLE"), QStringLiteral("SYS_PRINT_SUM_MONEY_TABLE"),
-                              QString::fromUtf8(designCaption), QString::fromUtf8(exportName));
-    d.ProgramGroup = kStatisticsGroup;
-    d.GridLayoutForm = keyed.GridLayoutForm;
-    d.GridLayoutTable = keyed.GridLayoutTable;
-    d.Print = keyed.Print;
-    d.PrintEmpty = keyed.PrintEmpty;
-    d.Tree = RegionTreePart(200);
-    d.Search.CancelCondition = QStringLiteral(" B.REGION_RECORD_ID = 'MONEY_TYPE'");
-    return d;
 }
 
 // Records of a money table joined to their rooms: counted by room, `sums` summed.
@@ -125,67 +114,54 @@ TDrillDown drill(const char *caption, kinds::Kind kind, const QString &empty)
     return {.Caption = QString::fromUtf8(caption), .Kind = QString(kind), .EmptyMessage = empty};
 }
 
+// A window of the family: its names and print key, its own parts, and what the
+// family shares (the statistics group, the region tree, the search whose
+// cancelling at show shows nothing, layouts and templates in the tables of sums).
+TRegionSumDesign regionSumDesign(const TWindowKey &key, TRegionSumDesign d)
+{
+    TWindowDescription &w = d.Window;
+    w = KeyedDescription(key, QStringLiteral("SYS_SELL_ROOM_SUM_TABLE"), QStringLiteral("SYS_PRINT_SUM_MONEY_TABLE"), w);
+    w.ProgramGroup = kStatisticsGroup;
+    w.Tree = RegionTreePart(200);
+    w.Search.CancelCondition = QStringLiteral(" B.REGION_RECORD_ID = 'MONEY_TYPE'");
+    return d;
+}
+
 } // namespace
 
-const TRegionSumDesign &SellRoomSumDesign()
+const TRegionSumDesign &RegionSumDesign(RegionSumWindow window)
 {
-    static const TRegionSumDesign d{
-        .Window = sumWindow({.Name = "SellRoomSumForm", .Title = "房产销售数据统计报表窗口",
-                             .Program = "房产销售数据统计报表", .Search = {.Caption = "房产销售资料"},
-                             .Drills = {drill("相关房产明细记录", kinds::ShowSellRoom, kNoRows)}},
-                            "SellRoomSumForm", "设置房产销售数据统计报表(单表报表模版)", "房产销售数据统计报表"),
-        .Measure = {QStringLiteral("KQ_ROOM_TABLE B"), QString(), QStringLiteral("ROOM_NUMBER"), QStringLiteral("B.ROOM_RECORD_ID"),
-                    QStringLiteral("B"), kRoomSums},
-        .Columns = roomSumColumns,
-        .RoomFields = true,
-        .ReportNameWithRegion = true,
-    };
-    return d;
+    static const std::array<TRegionSumDesign, 4> designs{
+        regionSumDesign({"SellRoomSumForm", "房产销售数据统计报表窗口", "房产销售数据统计报表", "SellRoomSumForm",
+                         "设置房产销售数据统计报表(单表报表模版)", "房产销售数据统计报表"},
+                        {.Window = {.Search = {.Caption = "房产销售资料"},
+                                    .Drills = {drill("相关房产明细记录", kinds::ShowSellRoom, kNoRows)}},
+                         .Measure = {"KQ_ROOM_TABLE B", QString(), "ROOM_NUMBER", "B.ROOM_RECORD_ID", "B", kRoomSums},
+                         .Columns = roomSumColumns, .RoomFields = true, .ReportNameWithRegion = true}),
+        regionSumDesign({"SellRoomMoneySumForm", "房产销售已收帐款统计报表窗口", "房产销售已收帐款统计报表", "SellRoomMoneySumForm",
+                         "设置房产销售已收款统计报表(单表报表模版)", "房产销售已收款统计报表"},
+                        {.Window = {.Search = {.Caption = "房产销售收款资料"},
+                                    .Drills = {drill("相收款明细记录", kinds::ShowSellRoomMoney, kNoRows)}},
+                         .Measure = moneyMeasure("KQ_ROOM_PAY_MONEY_TABLE", "MONEY_NUMBER", {"PAY_ROOM_MONEY"}),
+                         .Columns = receiptSumColumns}),
+        regionSumDesign({"PayCommissionMoneySumForm", "房产已收代办费用统计报表窗口", "房产已收代办费用统计报表", "PayCommissionMoneySum",
+                         "设置房产销售已收代办费用统计报表(单表报表模版)", "房产销售已收代办费用统计报表"},
+                        {.Window = {.Search = {.Caption = "房产销售已收代办费用资料"},
+                                    .Drills = {drill("相收款明细记录", kinds::ShowPayCommissionMoney,
+                                                     "没有房产销售已收代办费统计资料,不能有相关明细资料")}},
+                         .Measure = moneyMeasure("KQ_ROOM_COMMISSION_PAY_MONEY_TABLE", "MONEY_NUMBER", {"PAY_COMMISSION_MONEY"}),
+                         .Columns = feeSumColumns}),
+        regionSumDesign({"SellClientOughtMoneySumForm", "房产销售付款计划统计报表窗口", "房产销售付款计划统计报表", "SellClientOughtSumForm",
+                         "设置房产销售付款计划统计报表(单表报表模版)", "房产销售付款计划统计报表"},
+                        {.Window = {.Search = {.Caption = "房产销售付款计划"},
+                                    .Drills = {drill("相应收款明细记录", kinds::ShowSellRoomMoney, "没有房产付款计划统计资料,不能有相关收款明细资料"),
+                                               drill("相应付款计划明细", kinds::ShowSellClientOught, "没有房产付款计划统计资料,不能有相关明细资料")}},
+                         .Measure = moneyMeasure("KQ_CLIENT_OUGHT_MONEY_TABLE", "OUGHT_NUMBER", kPlanMoneyColumns),
+                         .Columns = planSumColumns, .ReceiptsThroughPlanLines = true})};
+    return designs[size_t(window)];
 }
 
-const TRegionSumDesign &SellRoomMoneySumDesign()
-{
-    static const TRegionSumDesign d{
-        .Window = sumWindow({.Name = "SellRoomMoneySumForm", .Title = "房产销售已收帐款统计报表窗口",
-                             .Program = "房产销售已收帐款统计报表", .Search = {.Caption = "房产销售收款资料"},
-                             .Drills = {drill("相收款明细记录", kinds::ShowSellRoomMoney, kNoRows)}},
-                            "SellRoomMoneySumForm", "设置房产销售已收款统计报表(单表报表模版)", "房产销售已收款统计报表"),
-        .Measure = moneyMeasure("KQ_ROOM_PAY_MONEY_TABLE", "MONEY_NUMBER", {"PAY_ROOM_MONEY"}),
-        .Columns = receiptSumColumns,
-    };
-    return d;
-}
-
-const TRegionSumDesign &PayCommissionMoneySumDesign()
-{
-    static const TRegionSumDesign d{
-        .Window = sumWindow({.Name = "PayCommissionMoneySumForm", .Title = "房产已收代办费用统计报表窗口",
-                             .Program = "房产已收代办费用统计报表", .Search = {.Caption = "房产销售已收代办费用资料"},
-                             .Drills = {drill("相收款明细记录", kinds::ShowPayCommissionMoney,
-                                              "没有房产销售已收代办费统计资料,不能有相关明细资料")}},
-                            "PayCommissionMoneySum", "设置房产销售已收代办费用统计报表(单表报表模版)", "房产销售已收代办费用统计报表"),
-        .Measure = moneyMeasure("KQ_ROOM_COMMISSION_PAY_MONEY_TABLE", "MONEY_NUMBER", {"PAY_COMMISSION_MONEY"}),
-        .Columns = feeSumColumns,
-    };
-    return d;
-}
-
-const TRegionSumDesign &SellClientOughtMoneySumDesign()
-{
-    static const TRegionSumDesign d{
-        .Window = sumWindow({.Name = "SellClientOughtMoneySumForm", .Title = "房产销售付款计划统计报表窗口",
-                             .Program = "房产销售付款计划统计报表", .Search = {.Caption = "房产销售付款计划"},
-                             .Drills = {drill("相应收款明细记录", kinds::ShowSellRoomMoney, "没有房产付款计划统计资料,不能有相关收款明细资料"),
-                                        drill("相应付款计划明细", kinds::ShowSellClientOught, "没有房产付款计划统计资料,不能有相关明细资料")}},
-                            "SellClientOughtSumForm", "设置房产销售付款计划统计报表(单表报表模版)", "房产销售付款计划统计报表"),
-        .Measure = moneyMeasure("KQ_CLIENT_OUGHT_MONEY_TABLE", "OUGHT_NUMBER", kPlanMoneyColumns),
-        .Columns = planSumColumns,
-        .ReceiptsThroughPlanLines = true,
-    };
-    return d;
-}
-
-TRegionSumForm::TRegionSumForm(QWidget *owner, const TRegionSumDesign &design) : TRegionTreeForm(owner), m_design(design)
+TRegionSumForm::TRegionSumForm(QWidget *owner, const TRegionSumDesign &design) : TDesignedRegionForm(owner, design)
 {
     queryTools(true, false);
     QList<RoomFieldSetting> settings;
@@ -261,7 +237,8 @@ QStringList TRegionSumForm::printFields() const
         return fields + m.SumColumns;
     for (const TFieldsData &d : *m_columns) {
         const QString &name = d.FieldName;
-        const bool figure = (name.contains(QLatin1String("_AREA")) && name != QLatin1String("SELL_AREA")) ||
+        // The kinds in RegionSumWindow's order.
+const bool figure = (name.contains(QLatin1String("_AREA")) && name != QLatin1String("SELL_AREA")) ||
                             name.contains(QLatin1String("_MONEY"));
         if (figure && m.SumColumns.contains(name) && !fields.contains(name))
             fields << name;
@@ -269,9 +246,8 @@ QStringList TRegionSumForm::printFields() const
     return fields;
 }
 
-const bool registered = RegisterDesigned<TRegionSumForm>(kinds::SellRoomSum, SellRoomSumDesign) &&
-                          RegisterDesigned<TRegionSumForm>(kinds::SellRoomMoneySum, SellRoomMoneySumDesign) &&
-                          RegisterDesigned<TRegionSumForm>(kinds::PayCommissionMoneySum, PayCommissionMoneySumDesign) &&
-                          RegisterDesigned<TRegionSumForm>(kinds::SellClientOughtMoneySum, SellClientOughtMoneySumDesign);
+const bool registered = RegisterDesigned<TRegionSumForm>(RegionSumDesign,
+                                                         {kinds::SellRoomSum, kinds::SellRoomMoneySum,
+                                                          kinds::PayCommissionMoneySum, kinds::SellClientOughtMoneySum});
 
 } // namespace velmora

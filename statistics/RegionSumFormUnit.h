@@ -27,19 +27,11 @@ struct TRegionSumDesign {
     bool ReportNameWithRegion = false;
 };
 
-const TRegionSumDesign &SellRoomSumDesign();
-const TRegionSumDesign &SellRoomMoneySumDesign();
-const TRegionSumDesign &PayCommissionMoneySumDesign();
-const TRegionSumDesign &SellClientOughtMoneySumDesign();
-
-class TRegionSumForm : public TRegionTreeForm {
+class TRegionSumForm : public TDesignedRegionForm<TRegionSumDesign> {
     Q_OBJECT
 public:
     TRegionSumForm(QWidget *owner, const TRegionSumDesign &design);
     ~TRegionSumForm() override;
-
-    TKQQuery *QyFieldName = nullptr; // the room field settings (room statistics only)
-    const TRegionSumDesign &design() const { return m_design; }
 
     // Recomputes the rows of the chosen region under the search condition.
     void MakeRegionSum();
@@ -52,8 +44,11 @@ private:
     std::optional<DrillListRequest> drillRequest(DrillThrough through) const;
     QStringList printFields() const;
 
-    const TRegionSumDesign &m_design;
     TFieldsDataRef m_columns;
 };
+
+// The family's windows and the design of each.
+enum class RegionSumWindow { Rooms, Receipts, FeesCollected, PlanLines };
+const TRegionSumDesign &RegionSumDesign(RegionSumWindow window);
 
 } // namespace velmora

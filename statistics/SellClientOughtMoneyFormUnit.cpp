@@ -75,13 +75,11 @@ TSellClientOughtMoneyForm::TSellClientOughtMoneyForm(QWidget *owner) : TRegionTr
     SpeedButton10 = buttons[0];
     SpeedButton1 = buttons[1];
 
-    TWindowDescription window =
-        StatisticsDescription(QStringLiteral("SellClientOughtMoney"), QString(), QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE"),
-                              QStringLiteral("设置房产销售付款计划报表(单表报表模版)"), QStringLiteral("房产销售付款计划报表"));
-    window.Name = QStringLiteral("SellClientOughtMoneyForm");
-    window.Title = QStringLiteral("房产销售付款计划查询窗口");
+    TWindowDescription window = KeyedDescription({"SellClientOughtMoneyForm", "房产销售付款计划查询窗口", "房产销售付款计划查询",
+                                                  "SellClientOughtMoney", "设置房产销售付款计划报表(单表报表模版)",
+                                                  "房产销售付款计划报表"},
+                                                 QString(), QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE"));
     window.ProgramGroup = kSalesGroup;
-    window.Program = QStringLiteral("房产销售付款计划查询");
     // The only write: the status of one line, located by its key as read.
     window.Table = QStringLiteral("KQ_CLIENT_OUGHT_MONEY_TABLE");
     window.Fields = columns();

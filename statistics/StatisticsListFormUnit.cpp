@@ -19,6 +19,7 @@
 
 #include <QHBoxLayout>
 #include <algorithm>
+#include <array>
 #include <QPushButton>
 
 namespace velmora {
@@ -27,39 +28,6 @@ namespace {
 
 // The audit columns as the lists show them: the verifier, then the last and the first writer.
 const QStringList kListAudit{"VERIFY_NAME", "VERIFY_DATE", "EDIT_NAME", "EDIT_DATE", "CREATE_NAME", "CREATE_DATE"};
-
-// The lists keep their layouts in the table of shown money records.
-TWindowDescription listWindow(const char *name, const char *title, const char *key, const char *templateTable,
-                              const char *designCaption, const char *exportName)
-{
-    TWindowDescription d = StatisticsDescription(QString::fromLatin1(key), QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE"),
-                                                 QString::fromLatin1(templateTable), QString::fromUtf8(designCaption),
-                                                 QString::fromUtf8(exportName));
-    d.Name = QString::fromLatin1(name);
-    d.Title = QString::fromUtf8(title);
-    return d;
-}
-
-// The statement of a list of `table`'s records with their rooms' place and buyer.
-QString moneyHead(const char *table)
-{
-    return QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.CLIENT_NAME,B.HOUSE_ORDER_ID FROM %1 A,KQ_ROOM_TABLE B "
-                          "WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID ")
-        .arg(QLatin1String(table));
-}
-
-// The sort orders of such a list: by `date`, by room, then by each of `amounts`, largest first.
-QStringList moneyOrders(const char *date, const QStringList &amounts)
-{
-    const QString room = QStringLiteral("B.HOUSE_ORDER_ID,B.ROOM_ID,B.CLIENT_NAME");
-    const QString byDate = QStringLiteral("A.") + QLatin1String(date);
-    const QString byAmount = QStringLiteral("A.") + amounts.first() + QStringLiteral(" DESC");
-    QStringList orders{QStringLiteral(" ORDER BY %1,%2,%3").arg(byDate, room, byAmount),
-                       QStringLiteral(" ORDER BY %1,%2,%3").arg(room, byDate, byAmount)};
-    for (const QString &a : amounts)
-        orders << QStringLiteral(" ORDER BY A.%1 DESC,%2,%3").arg(a, byDate, room);
-    return orders;
-}
 
 QString clientCaption() { return ReadRoomCaption(QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), true); }
 
@@ -103,64 +71,50 @@ TFieldsDataArray sellerColumns()
 }
 
 
+// A list of the family: its names and print key, the tables of its stored layout
+// and of its templates (none: it does not print), and its own parts.
+TStatisticsListDesign listDesign(const TWindowKey &key, const QString &layoutTable, const QString &templateTable,
+                                 TStatisticsListDesign d)
+{
+    d.Window = KeyedDescription(key, layoutTable, templateTable);
+    return d;
+}
+
+// The lists keep their layouts in the table of shown money records, the
+// salesperson's lines theirs with the money queries'.
+const QString kShownLayouts = QStringLiteral("KQ_SHOW_ROOM_MONEY_TABLE");
+const QString kMoneyTemplates = QStringLiteral("SYS_PRINT_ROOM_MONEY_TABLE");
+
 } // namespace
 
-const TStatisticsListDesign &ShowSellRoomDesign()
+const TStatisticsListDesign &StatisticsListDesign(StatisticsListWindow list)
 {
-    static const TStatisticsListDesign d{
-        .Window = listWindow("ShowSellRoomForm", "房产销售明细记录显示窗口", "ShowSellRoomForm", "SYS_PRINT_ROOM_TABLE",
-                             "设置房产资料列表报表(单表报表模版)", "房产资料"),
-        .Head = QStringLiteral("SELECT B.* FROM KQ_ROOM_TABLE B WHERE 1 = 1 "),
-        .OrderBy = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID"),
-        .RoomColumns = true,
-        .Colours = ListColours::RoomStatus,
-    };
-    return d;
-}
-
-const TStatisticsListDesign &ShowPayCommissionMoneyDesign()
-{
-    static const TStatisticsListDesign d{
-        .Window = listWindow("ShowPayCommissionMoneyForm", "房产销售已收代办费用明细记录显示窗口", "ShowPayCommissionMoney",
-                             "SYS_PRINT_ROOM_MONEY_TABLE", "设置房产销售已收代办费用资料报表(单表报表模版)", "房产销售已收代办费用资料报表"),
-        .Head = moneyHead("KQ_ROOM_COMMISSION_PAY_MONEY_TABLE"),
-        .SortItems = {QStringLiteral("按收款日期排序"), QStringLiteral("按房产地址排序"), QStringLiteral("按收款金额排序")},
-        .SortOrders = moneyOrders("PAY_COMMISSION_DATE", {"PAY_COMMISSION_MONEY"}),
-        .Colours = ListColours::Unverified,
-        .Columns = feeColumns,
-    };
-    return d;
-}
-
-const TStatisticsListDesign &ShowSellClientOughtDesign()
-{
-    static const TStatisticsListDesign d{
-        .Window = listWindow("ShowSellClientOughtForm", "房产销售付款计划明细显示窗口", "ShowSellClientOughtForm",
-                             "SYS_PRINT_ROOM_MONEY_TABLE", "设置房产销售付款计划资料报表(单表报表模版)", "房产销售付款计划资料报表"),
-        .Head = moneyHead("KQ_CLIENT_OUGHT_MONEY_TABLE"),
-        .SortItems = {QStringLiteral("按付款期限排序"), QStringLiteral("按房产地址排序"), QStringLiteral("按应付金额排序"),
-                      QStringLiteral("按未付金额排序")},
-        .SortOrders = moneyOrders("CHARGE_LIMIT_DATE", {"CHARGE_SUM_MONEY", "CHARGE_OWE_MONEY"}),
-        .Colours = ListColours::PlanLines,
-        .Columns = planColumns,
-    };
-    return d;
-}
-
-const TStatisticsListDesign &ShowSellRoomEmployeeMoneyDesign()
-{
-    static const TStatisticsListDesign d{
-        .Window = {.Name = "ShowSellRoomEmployeeMoneyForm",
-                   .Title = "销售人员销售佣金明细显示窗口",
-                   .GridLayoutForm = "ShowSellRoomEmployeeMoneyForm",
-                   .GridLayoutTable = "SYS_ROOM_MONEY_QUERY_TABLE"},
-        .Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.HOUSE_ORDER_ID"
-                               " FROM KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE A,KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
-        .OrderBy = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,A.SELL_EMPLOYEE_NAME,A.SELL_EMPLOYEE_MONEY DESC"),
-        .RoomCard = true,
-        .Columns = sellerColumns,
-    };
-    return d;
+    static const std::array<TStatisticsListDesign, 4> designs{
+        listDesign({"ShowSellRoomForm", "房产销售明细记录显示窗口", "", "ShowSellRoomForm", "设置房产资料列表报表(单表报表模版)", "房产资料"},
+                   kShownLayouts, QStringLiteral("SYS_PRINT_ROOM_TABLE"),
+                   {.Head = QStringLiteral("SELECT B.* FROM KQ_ROOM_TABLE B WHERE 1 = 1 "),
+                    .OrderBy = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,B.ROOM_ID"), .RoomColumns = true,
+                    .Colours = ListColours::RoomStatus}),
+        listDesign({"ShowPayCommissionMoneyForm", "房产销售已收代办费用明细记录显示窗口", "", "ShowPayCommissionMoney",
+                    "设置房产销售已收代办费用资料报表(单表报表模版)", "房产销售已收代办费用资料报表"},
+                   kShownLayouts, kMoneyTemplates,
+                   {.Head = MoneyStatementHead(QStringLiteral("KQ_ROOM_COMMISSION_PAY_MONEY_TABLE")), .SortItems = kReceiptSortItems,
+                    .SortOrders = MoneyOrders(QStringLiteral("PAY_COMMISSION_DATE"), {"PAY_COMMISSION_MONEY"}),
+                    .Colours = ListColours::Unverified, .Columns = feeColumns}),
+        listDesign({"ShowSellClientOughtForm", "房产销售付款计划明细显示窗口", "", "ShowSellClientOughtForm",
+                    "设置房产销售付款计划资料报表(单表报表模版)", "房产销售付款计划资料报表"},
+                   kShownLayouts, kMoneyTemplates,
+                   {.Head = MoneyStatementHead(QStringLiteral("KQ_CLIENT_OUGHT_MONEY_TABLE")),
+                    .SortItems = {"按付款期限排序", "按房产地址排序", "按应付金额排序", "按未付金额排序"},
+                    .SortOrders = MoneyOrders(QStringLiteral("CHARGE_LIMIT_DATE"), {"CHARGE_SUM_MONEY", "CHARGE_OWE_MONEY"}),
+                    .Colours = ListColours::PlanLines, .Columns = planColumns}),
+        listDesign({"ShowSellRoomEmployeeMoneyForm", "销售人员销售佣金明细显示窗口", "", "ShowSellRoomEmployeeMoneyForm"},
+                   QStringLiteral("SYS_ROOM_MONEY_QUERY_TABLE"), QString(),
+                   {.Head = QStringLiteral("SELECT A.*,B.HOUSE_ADD,B.ROOM_ID,B.HOUSE_ORDER_ID FROM KQ_ROOM_SELL_EMPLOYEE_NAME_TABLE A,"
+                                           "KQ_ROOM_TABLE B WHERE A.ROOM_RECORD_ID = B.ROOM_RECORD_ID "),
+                    .OrderBy = QStringLiteral(" ORDER BY B.HOUSE_ORDER_ID,A.SELL_EMPLOYEE_NAME,A.SELL_EMPLOYEE_MONEY DESC"),
+                    .RoomCard = true, .Columns = sellerColumns})};
+    return designs[size_t(list)];
 }
 
 TStatisticsListForm::TStatisticsListForm(QWidget *owner, const TStatisticsListDesign &design)
@@ -324,7 +278,8 @@ bool TStatisticsListForm::completePrint(PrintRequest &p)
         // Every print field, the areas, amounts and numbers with their footer totals.
         static const char *const summed[] = {"PUBLIC_AREA", "INSIDE_AREA", "BUILD_AREA", "_MONEY", "_NUMBER"};
         for (const TPrintFields &f : m_printFields) {
-            const bool sum = std::any_of(std::begin(summed), std::end(summed),
+            // The kinds in StatisticsListWindow's order.
+const bool sum = std::any_of(std::begin(summed), std::end(summed),
                                          [&f](const char *s) { return f.FieldName.contains(QLatin1String(s)); });
             p.MasterFields.append(f);
             p.ExportColumns.append({f.FieldName, QString(), f.Caption});
@@ -344,9 +299,8 @@ bool TStatisticsListForm::completePrint(PrintRequest &p)
     return true;
 }
 
-const bool registered = RegisterDesigned<TStatisticsListForm>(kinds::ShowSellRoom, ShowSellRoomDesign) &&
-                          RegisterDesigned<TStatisticsListForm>(kinds::ShowPayCommissionMoney, ShowPayCommissionMoneyDesign) &&
-                          RegisterDesigned<TStatisticsListForm>(kinds::ShowSellClientOught, ShowSellClientOughtDesign) &&
-                          RegisterDesigned<TStatisticsListForm>(kinds::ShowSellRoomEmployeeMoney, ShowSellRoomEmployeeMoneyDesign);
+const bool registered = RegisterDesigned<TStatisticsListForm>(StatisticsListDesign,
+                                                              {kinds::ShowSellRoom, kinds::ShowPayCommissionMoney,
+                                                               kinds::ShowSellClientOught, kinds::ShowSellRoomEmployeeMoney});
 
 } // namespace velmora

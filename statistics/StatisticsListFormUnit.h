@@ -35,11 +35,6 @@ struct TStatisticsListDesign {
     TFieldsDataArray (*Columns)() = nullptr; // the lists of money records
 };
 
-const TStatisticsListDesign &ShowSellRoomDesign();
-const TStatisticsListDesign &ShowPayCommissionMoneyDesign();
-const TStatisticsListDesign &ShowSellClientOughtDesign();
-const TStatisticsListDesign &ShowSellRoomEmployeeMoneyDesign();
-
 class TStatisticsListForm : public TKQAppPopForm, public TakesRequest<DrillListRequest> {
     Q_OBJECT
 public:
@@ -78,5 +73,9 @@ private:
     QHash<QString, QColor> m_statusColours; // by ROOM_STATUS_ID, statuses not final with a colour
     LazyEmployeePicker m_employeePicker;
 };
+
+// The family's lists and the design of each.
+enum class StatisticsListWindow { Rooms, FeesCollected, PlanLines, SellerLines };
+const TStatisticsListDesign &StatisticsListDesign(StatisticsListWindow list);
 
 } // namespace velmora

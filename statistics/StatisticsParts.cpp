@@ -153,27 +153,6 @@ void ColourRows(TKQNDBGrid *grid, TKQQuery *query, std::function<QColor(const Da
     };
 }
 
-TWindowDescription StatisticsDescription(const QString &key, const QString &layoutTable, const QString &templateTable,
-                                         const QString &designCaption, const QString &exportName)
-{
-    TWindowDescription d;
-    if (!layoutTable.isEmpty()) {
-        d.GridLayoutForm = key;
-        d.GridLayoutTable = layoutTable;
-    }
-    if (templateTable.isEmpty())
-        return d;
-    d.Print.PrintIndex = key;
-    d.Print.TemplateTable = templateTable;
-    d.Print.TemplateKind = 1;
-    d.Print.DesignCaption = designCaption;
-    d.Print.ExportEnabled = true;
-    d.Print.ExportReportName = exportName;
-    d.Print.ExportSerialColumn = true;
-    d.PrintEmpty = true; // the print entry form says itself when there is nothing to print
-    return d;
-}
-
 TFieldsData StatColumn(const char *name, const QString &caption, const char *type, const char *footer,
                        const char *findKind, const char *findTable, const char *values)
 {

@@ -3,8 +3,8 @@
 // row of a region statistics run (the region's own rooms and one row per child
 // region with everything below it), exact sums through the dialect, the region
 // part of the conditions handed to the lists behind a row, and the pieces their
-// descriptions and layouts are made of (print key and layout, columns, printed
-// columns, caption, grid and button bars).
+// descriptions and layouts are made of (columns, printed columns, caption, grid
+// and button bars).
 #include "DrillCondition.h"
 #include "FieldsData.h"
 #include "WindowDescription.h"
@@ -99,14 +99,6 @@ void OpenRowRoomCard(QWidget *owner, TKQQuery *query, const TUserRights &rights,
 
 // Colours the grid's rows by `colour` of the query's row (invalid: the grid's own).
 void ColourRows(TKQNDBGrid *grid, TKQQuery *query, std::function<QColor(const Dataset *, int)> colour);
-
-// The description of a statistics window keeping its grid's layout and printing
-// under one key: the layout stored per user in `layoutTable` (none: no stored
-// layout), the templates in `templateTable` (single-table templates; none: no
-// printing), designed under `designCaption`, and the spreadsheet export named
-// `exportName` with its serial column; an empty list goes to the print entry form too.
-TWindowDescription StatisticsDescription(const QString &key, const QString &layoutTable, const QString &templateTable,
-                                         const QString &designCaption, const QString &exportName);
 
 // A column of a statistics window: name, caption, type ("C", "N", "D") and footer;
 // offered to the search as `findKind` on `findTable` (with the value list `values`)

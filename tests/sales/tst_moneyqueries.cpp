@@ -100,7 +100,7 @@ std::unique_ptr<TSellMoneyQueryForm> openReceipts(bool allData = true)
     else
         searchCancelled();
     chooseNext(1); // by date
-    auto f = std::make_unique<TSellMoneyQueryForm>(nullptr, SellRoomMoneyDesign());
+    auto f = std::make_unique<TSellMoneyQueryForm>(nullptr, MoneyQueryDesign(MoneyQueryWindow::Receipts));
     showWindow(f.get());
     return f;
 }
@@ -210,7 +210,7 @@ private slots:
                    {{"ROOM_RECORD_ID", room}, {"COMMISSION_NAME", name}, {"COMMISSION_MONEY", money}, {"STATUS", status}});
         searchAllData();
         chooseNext(2);
-        TSellMoneyQueryForm c(nullptr, SellCommissionMoneyDesign());
+        TSellMoneyQueryForm c(nullptr, MoneyQueryDesign(MoneyQueryWindow::FeesDue));
         showWindow(&c);
         QCOMPARE(c.Query->recordCount(), 3);
         QCOMPARE(c.DBGrid1->FooterSum("COMMISSION_MONEY").toString(2), QString("123456789012345.97"));
@@ -350,9 +350,9 @@ private slots:
                     "VALUES ('R1', '契税', '100.25', '未审核')");
         runSql(kDb, "INSERT INTO KQ_ROOM_COMMISSION_PAY_MONEY_TABLE (ROOM_RECORD_ID, PAY_RECORD_ID, PAY_COMMISSION_MONEY, "
                     "STATUS) VALUES ('R1', 'C1', '100.25', '未审核')");
-        const TMoneyQueryDesign &design = window == 0   ? SellRoomMoneyDesign()
-                                          : window == 1 ? SellCommissionMoneyDesign()
-                                                        : PayCommissionMoneyDesign();
+        const TMoneyQueryDesign &design = window == 0   ? MoneyQueryDesign(MoneyQueryWindow::Receipts)
+                                          : window == 1 ? MoneyQueryDesign(MoneyQueryWindow::FeesDue)
+                                                        : MoneyQueryDesign(MoneyQueryWindow::FeesCollected);
         for (const bool allData : {true, false}) {
             allData ? searchAllData() : searchCancelled();
             chooseNext(1);

@@ -249,6 +249,23 @@ private slots:
     }
     void cleanup() { DialogRunner::clear(); }
 
+    // Each kind of the designed families (money queries, region and name
+    // statistics, the lists behind a row) opens the window of its own design.
+    void familyKinds()
+    {
+        WindowDb db(Backend::SQLite);
+        signIn();
+        for (const kinds::Kind kind :
+             {kinds::SellRoomMoney, kinds::SellCommissionMoney, kinds::PayCommissionMoney, kinds::SellRoomSum,
+              kinds::SellRoomMoneySum, kinds::PayCommissionMoneySum, kinds::SellClientOughtMoneySum,
+              kinds::SellRoomEmployeeMoneySum, kinds::SellCommissionSum, kinds::SellRoomEmployeeMoney, kinds::ShowSellRoom,
+              kinds::ShowPayCommissionMoney, kinds::ShowSellClientOught, kinds::ShowSellRoomEmployeeMoney}) {
+            std::unique_ptr<QWidget> w(WindowRegistry::create(QString(kind), nullptr));
+            QVERIFY2(w, kind.data());
+            QCOMPARE(w->objectName(), QString(kind));
+        }
+    }
+
     // Root: one row per project with rooms; a project: its own rooms, then each
     // child with everything below it; a child without rooms has no row; a project
     // without children has only its own row. The footers are the exact sums.
@@ -258,7 +275,7 @@ private slots:
         WindowDb db(currentBackend());
         signIn();
         addFixture();
-        auto f = openRegionSum(SellRoomSumDesign());
+        auto f = openRegionSum(RegionSumDesign(RegionSumWindow::Rooms));
         QCOMPARE(rows(f->Query, "ROOM_NUMBER", "REAL_ROOM_SUM_MONEY"),
                  (QStringList{"河畔花园:4:246913578024691.64", "无子项目:1:5.55"}));
         QCOMPARE(f->DBGrid1->FooterSum("ROOM_NUMBER").toString(0), QString("5"));
@@ -287,7 +304,7 @@ private slots:
         QCOMPARE(f->Query->recordCount(), 0);
 
         // A search cancelled at show lists nothing.
-        auto g = openRegionSum(SellRoomSumDesign(), false);
+        auto g = openRegionSum(RegionSumDesign(RegionSumWindow::Rooms), false);
         QCOMPARE(g->Query->recordCount(), 0);
         QCOMPARE(g->KQ3DLabel1->Caption(), QString("查找条件：不显示资料"));
         QVERIFY(prompts().texts().isEmpty());
@@ -307,7 +324,7 @@ private slots:
         addFieldSettings();
         runSql(kDb, "UPDATE KQ_ROOM_TABLE SET CLIENT_NAME = ? WHERE ROOM_RECORD_ID IN ('R1', 'R4')", {"王小明"});
         searchEqual("业主", "王小明");
-        auto f = std::make_unique<TRegionSumForm>(nullptr, SellRoomSumDesign());
+        auto f = std::make_unique<TRegionSumForm>(nullptr, RegionSumDesign(RegionSumWindow::Rooms));
         showWindow(f.get());
         QCOMPARE(captions(f->DBGrid1), (QStringList{"房产名称", "房产数量", "建面", "总价", "套内", "销售佣金"}));
         QCOMPARE(rows(f->Query, "ROOM_NUMBER", "REAL_ROOM_SUM_MONEY"),
@@ -324,7 +341,7 @@ private slots:
         click(f.get(), "SpeedButton1");
         WindowRegistry::remove(QString(kinds::ShowSellRoom));
         // 业主 is the one sortable room column (the other names none): no sort question.
-        TStatisticsListForm list(nullptr, ShowSellRoomDesign());
+        TStatisticsListForm list(nullptr, StatisticsListDesign(StatisticsListWindow::Rooms));
         list.takeRequest(drills().last());
         showWindow(&list);
         QCOMPARE(captions(list.DBGrid, 7), (QStringList{"状态", "房产位置", "建面", "业主", "总价", "套内", "置业顾问"}));
@@ -352,7 +369,7 @@ private slots:
         WindowDb db(Backend::SQLite);
         signIn();
         addFixture();
-        TStatisticsListForm list(nullptr, ShowSellRoomDesign());
+        TStatisticsListForm list(nullptr, StatisticsListDesign(StatisticsListWindow::Rooms));
         TUserRights rights;
         rights.Print = true;
         list.takeRequest({.Title = "河畔花园", .Rights = rights});
@@ -371,14 +388,14 @@ private slots:
         signIn();
         addFixture();
         WindowRegistry::add(QString(kinds::ShowSellRoom), [](QWidget *o) -> QWidget * { return new StandInList(o); });
-        auto f = openRegionSum(SellRoomSumDesign());
+        auto f = openRegionSum(RegionSumDesign(RegionSumWindow::Rooms));
         clickItem(f.get(), "KQTreeView", "河畔花园");
         const QList<QPair<QString, int>> expected{{"河畔花园", 1}, {"一号楼", 3}};
         for (const auto &[name, count] : expected) {
             QVERIFY(locate(f->Query, "REGION_NAME", name));
             click(f.get(), "SpeedButton1");
             QCOMPARE(drills().last().Title, name);
-            TStatisticsListForm list(nullptr, ShowSellRoomDesign());
+            TStatisticsListForm list(nullptr, StatisticsListDesign(StatisticsListWindow::Rooms));
             list.takeRequest(drills().last());
             showWindow(&list);
             QCOMPARE(list.Query->recordCount(), count);
@@ -418,9 +435,9 @@ private slots:
                 registerRows::addPlanLine(a[1], a[0], {{"CHARGE_ITEM_NAME", "首期"}, {"CHARGE_SUM_MONEY", a[2]},
                                                        {"CHARGE_OWE_MONEY", a[2]}, {"STATUS", "未审核"}});
         }
-        const TRegionSumDesign &design = window == 0   ? SellRoomMoneySumDesign()
-                                         : window == 1 ? PayCommissionMoneySumDesign()
-                                                       : SellClientOughtMoneySumDesign();
+        const TRegionSumDesign &design = window == 0   ? RegionSumDesign(RegionSumWindow::Receipts)
+                                         : window == 1 ? RegionSumDesign(RegionSumWindow::FeesCollected)
+                                                       : RegionSumDesign(RegionSumWindow::PlanLines);
         const QString count = design.Measure.CountColumn;
         const QString sum = design.Measure.SumColumns.last();
         auto f = openRegionSum(design);
@@ -436,7 +453,7 @@ private slots:
         f->DrillButtons.first()->click();
         QCOMPARE(drills().size(), 1);
         if (window > 0) {
-            TStatisticsListForm list(nullptr, window == 1 ? ShowPayCommissionMoneyDesign() : ShowSellClientOughtDesign());
+            TStatisticsListForm list(nullptr, window == 1 ? StatisticsListDesign(StatisticsListWindow::FeesCollected) : StatisticsListDesign(StatisticsListWindow::PlanLines));
             list.takeRequest(drills().last());
             showWindow(&list);
             QCOMPARE(list.Query->recordCount(), 3);
@@ -457,7 +474,7 @@ private slots:
         addCommissionLines();
         searchAllData();
         chooseNext(1); // by salesperson
-        TGroupSumForm f(nullptr, SellRoomEmployeeMoneySumDesign());
+        TGroupSumForm f(nullptr, GroupSumDesign(GroupSumWindow::SellerSums));
         showWindow(&f);
         QStringList got;
         for (f.Query->first(); !f.Query->eof(); f.Query->next())
@@ -474,7 +491,7 @@ private slots:
         WindowRegistry::remove(QString(kinds::ShowSellRoomEmployeeMoney));
         QCOMPARE(drills().size(), 1);
         QCOMPARE(drills().last().Title, QString("房产地址：河畔花园  销售人员："));
-        TStatisticsListForm list(nullptr, ShowSellRoomEmployeeMoneyDesign());
+        TStatisticsListForm list(nullptr, StatisticsListDesign(StatisticsListWindow::SellerLines));
         list.takeRequest(drills().last());
         showWindow(&list);
         QCOMPARE(list.Query->recordCount(), 2);
@@ -554,7 +571,7 @@ private slots:
                                      {{"CHARGE_OUGHT_ID", r[2]}, {"PAY_ROOM_MONEY", r[3]}, {"STATUS", "未审核"},
                                       {"PAY_ROOM_DATE", "2026-03-01 00:00:00"}, {"PAY_ROOM_NAME", "房款"}});
         WindowRegistry::add(QString(kinds::ShowSellRoomMoney), [](QWidget *o) -> QWidget * { return new StandInList(o); });
-        auto f = openRegionSum(SellClientOughtMoneySumDesign());
+        auto f = openRegionSum(RegionSumDesign(RegionSumWindow::PlanLines));
         QCOMPARE(f->DrillButtons.first()->text(), QString("相应收款明细记录"));
         screenshot(f.get(), "plansum");
         const QList<QPair<QString, QStringList>> expected{{"河畔花园", {"X1", "X2", "X3"}}, {"无子项目", {}}};
@@ -595,7 +612,7 @@ private slots:
                                      {{"CHARGE_OUGHT_ID", r[2]}, {"PAY_ROOM_MONEY", "1.00"}, {"STATUS", "未审核"},
                                       {"PAY_ROOM_DATE", "2026-03-01 00:00:00"}, {"PAY_ROOM_NAME", "房款"}});
         searchLine("付款期限", "小于等于", "2026-03-31");
-        auto f = std::make_unique<TRegionSumForm>(nullptr, SellClientOughtMoneySumDesign());
+        auto f = std::make_unique<TRegionSumForm>(nullptr, RegionSumDesign(RegionSumWindow::PlanLines));
         showWindow(f.get());
         QCOMPARE(rows(f->Query, "OUGHT_NUMBER", "CHARGE_OWE_MONEY"), QStringList{"河畔花园:3:0.70"});
 
@@ -607,7 +624,7 @@ private slots:
             WindowRegistry::remove(QString(k));
         QCOMPARE(drills().size(), 2);
         chooseNext(1);
-        TStatisticsListForm planLines(nullptr, ShowSellClientOughtDesign());
+        TStatisticsListForm planLines(nullptr, StatisticsListDesign(StatisticsListWindow::PlanLines));
         planLines.takeRequest(drills()[0]);
         showWindow(&planLines);
         QCOMPARE(column(planLines.Query, "CHARGE_OUGHT_ID"), (QStringList{"P5", "P1", "P3"}));
@@ -633,7 +650,7 @@ private slots:
         addReceipt("R3", "P2", "0.20");
         addReceipt("R4", "P3", "0.40");
         searchEqual(ReadRoomCaption("CLIENT_NAME", "客户名称", true), "O'Brien \\ 1");
-        auto f = std::make_unique<TRegionSumForm>(nullptr, SellRoomMoneySumDesign());
+        auto f = std::make_unique<TRegionSumForm>(nullptr, RegionSumDesign(RegionSumWindow::Receipts));
         showWindow(f.get());
         QCOMPARE(rows(f->Query, "MONEY_NUMBER", "PAY_ROOM_MONEY"), (QStringList{"河畔花园:1:0.10", "无子项目:1:0.40"}));
         WindowRegistry::add(QString(kinds::ShowSellRoomMoney), [](QWidget *o) -> QWidget * { return new StandInList(o); });
@@ -693,8 +710,8 @@ private slots:
         for (const QVariantList &l : lines)
             registerRows::addPlanLine(l[0].toString(), "R1",
                                       {{"CHARGE_LIMIT_DATE", l[1]}, {"CHARGE_OWE_MONEY", l[2]}, {"STATUS", l[3]}});
-        const TStatisticsListDesign &design = list == 0 ? ShowSellRoomDesign() : list == 1 ? ShowPayCommissionMoneyDesign()
-                                                                                            : ShowSellClientOughtDesign();
+        const TStatisticsListDesign &design = list == 0 ? StatisticsListDesign(StatisticsListWindow::Rooms) : list == 1 ? StatisticsListDesign(StatisticsListWindow::FeesCollected)
+                                                                                            : StatisticsListDesign(StatisticsListWindow::PlanLines);
         const QString key = list == 0 ? "ROOM_RECORD_ID" : list == 1 ? "PAY_RECORD_ID" : "CHARGE_OUGHT_ID";
         if (list > 0)
             chooseNext(1);
@@ -744,7 +761,7 @@ private slots:
                 wrongly = true;
                 return int(QDialog::Rejected);
             });
-        TStatisticsListForm f(nullptr, ShowSellRoomDesign());
+        TStatisticsListForm f(nullptr, StatisticsListDesign(StatisticsListWindow::Rooms));
         f.takeRequest({.Title = "河畔花园"});
         showWindow(&f);
         QVERIFY(!wrongly);
@@ -761,7 +778,7 @@ private slots:
             addRow("KQ_ROOM_COMMISSION_PAY_MONEY_TABLE",
                    {{"ROOM_RECORD_ID", room}, {"PAY_RECORD_ID", fee}, {"PAY_COMMISSION_MONEY", money}, {"STATUS", "未审核"}});
         chooseNext(3);
-        TStatisticsListForm fees(nullptr, ShowPayCommissionMoneyDesign());
+        TStatisticsListForm fees(nullptr, StatisticsListDesign(StatisticsListWindow::FeesCollected));
         showWindow(&fees);
         QCOMPARE(column(fees.Query, "PAY_RECORD_ID"), (QStringList{"F2", "F3", "F1"}));
     }
@@ -814,7 +831,7 @@ private slots:
                    {{"ROOM_RECORD_ID", room}, {"COMMISSION_NAME", name}, {"COMMISSION_MONEY", money}, {"STATUS", status}});
         searchAllData();
         chooseNext(2); // by amount
-        TGroupSumForm f(nullptr, SellCommissionSumDesign());
+        TGroupSumForm f(nullptr, GroupSumDesign(GroupSumWindow::FeeSums));
         showWindow(&f);
         QStringList got;
         for (f.Query->first(); !f.Query->eof(); f.Query->next())
