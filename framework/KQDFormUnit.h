@@ -52,7 +52,9 @@ protected:
     void FormShow() override;
     // Trees are usable only while browsing; descendants follow their records too.
     void FollowState() override;
-    // Prints the window's dataset (ActiveQuery) as a list.
+    // Prints the description's printouts (printDescribed: the one offered or chosen,
+    // through the print entry form); a window that describes none prints its
+    // dataset (ActiveQuery) as a list.
     virtual void Print();
     virtual void button_addClick(QObject *sender);
     virtual void button_editClick(QObject *sender);

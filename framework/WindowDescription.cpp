@@ -12,7 +12,9 @@
 #include "SelectItemUnit.h"
 #include "SetStatusFormUnit.h"
 #include "TableStatements.h"
+#include "WindowKinds.h"
 #include "WindowOpener.h"
+#include "WindowRegistry.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -273,6 +275,10 @@ void TDescribedWindow::printDescribed()
     const PrintRequest p = describedPrint(printout);
     if (p.PrintIndex.isEmpty())
         return;
+    if (printout.Preview && !WindowRegistry::has(kinds::PrintEntry)) {
+        printout.Preview();
+        return;
+    }
     if (!printout.Empty && (!p.BookmarkDataSet || !p.BookmarkDataSet->active() || p.BookmarkDataSet->isEmpty())) {
         ShowPromptMsg(QStringLiteral("没有数据，不能打印"));
         return;

@@ -155,6 +155,9 @@ struct TPrintout {
     // The window's own fields of the request (unset: completePrint); false prints nothing.
     std::function<bool(PrintRequest &)> Complete;
     std::function<void()> After;   // runs once the print entry form has closed
+    // Shown instead of the request's list while no print entry form is registered,
+    // once completed (unset: OpenPrintEntry's list).
+    std::function<void()> Preview;
 };
 
 struct TWindowDescription {
@@ -239,7 +242,8 @@ public:
     // none; empty when the window prints nothing. Without an argument: the first.
     PrintRequest describedPrint(const TPrintout &printout) const;
     PrintRequest describedPrint() const;
-    // The printout offered now (the one, or the one chosen) through the print entry form.
+    // The printout offered now (the one, or the one chosen) through the print entry
+    // form; while none is registered, its own preview or the list of its request.
     void printDescribed();
     // The verify step of the description on the window's query (VerifyCurrentRow).
     bool verifyDescribed();

@@ -1254,28 +1254,6 @@ void TEdificeForm::button_findClick(QObject *)
     BuildEdificeRoomQuery();
 }
 
-void TEdificeForm::PrintListOf(TKQQuery *dataset, const QString &title, const QList<ListReport::Column> &columns)
-{
-    TKQQuery *active = ActiveQuery;
-    const QString keptTitle = PrintTitle;
-    const QList<ListReport::Column> keptColumns = PrintColumns;
-    ActiveQuery = dataset;
-    PrintTitle = title;
-    PrintColumns = columns;
-    auto restore = [&] {
-        ActiveQuery = active;
-        PrintTitle = keptTitle;
-        PrintColumns = keptColumns;
-    };
-    try {
-        Print();
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
-}
-
 void TEdificeForm::PertainButtonClick(QObject *)
 {
     if (!Query->active() || (Query->isEmpty() && !Query->isEditing()))

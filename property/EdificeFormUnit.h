@@ -146,8 +146,6 @@ public:
     void PertainButtonClick(QObject *sender);
     // The insert rules of QyEdifice for a child of the current region.
     void setRegionInsertRules();
-    // The kit's list report of one of the register's datasets.
-    void PrintListOf(TKQQuery *dataset, const QString &title, const QList<ListReport::Column> &columns);
     // Projects are limited by the user's project rights.
     bool regionRightsApply() const;
 

@@ -123,16 +123,7 @@ TShowRoomForm::TShowRoomForm(QWidget *owner, const QStringList &columns, const Q
     buildButtonBar();
     makeQueries();
     // The room row in a query of its own; the card writes only the totals it stores.
-    describe({.Table = kRoomTable, .Columns = columns, .ModifyColumns = written, .Print = RoomRecordPrint(),
-              .PrintEmpty = true});
-    setClickHandler(Button_Print, [this](QObject *) {
-        const int choice = SelectOneOfTwo(QStringLiteral("打印房产资料"), QStringLiteral("打印房产销售收款资料"),
-                                          QStringLiteral("操作选择窗口"));
-        if (choice == 1)
-            PrintRoomRecord();
-        else if (choice == 2)
-            PrintRoomPayMoney();
-    });
+    describe({.Table = kRoomTable, .Columns = columns, .ModifyColumns = written, .Printouts = printouts()});
     makePayBuffer();
 }
 
@@ -640,12 +631,34 @@ void TShowRoomForm::SpeedButton8Click(QObject *)
 
 // ---------------------------------------------------------------- printing
 
-void TShowRoomForm::PrintRoomRecord()
+// The room, and its receipts with what was still owed after each; each has its
+// own list while no print entry form is registered.
+QList<TPrintout> TShowRoomForm::printouts()
 {
-    if (WindowRegistry::has(kPrintEntryKind)) {
-        printDescribed();
-        return;
-    }
+    return {{.Caption = QStringLiteral("打印房产资料"),
+             .Request = RoomRecordPrint(),
+             .Empty = true,
+             .Preview = [this] { listRoomRecord(); }},
+            {.Caption = QStringLiteral("打印房产销售收款资料"),
+             .Request = ReceiptPrintRequest(nullptr, QString(), QString()),
+             .Empty = true,
+             .Complete = [this](PrintRequest &p) { return stageReceipts(p); },
+             // The print entry form is done with the staged rows when it closes; the
+             // list stays open on them, and the next printout stages them again.
+             .After = [this] { QyPay->close(); },
+             .Preview = [this] { listReceipts(); }}};
+}
+
+bool TShowRoomForm::completePrint(PrintRequest &p)
+{
+    p.MasterFields = MasterFieldsOnly(PrintFields);
+    p.MasterDataSetPath = RoomDataSetPath();
+    p.Rights = printRights();
+    return true;
+}
+
+void TShowRoomForm::listRoomRecord()
+{
     // Until report templates can be used: the room row as a list of its shown columns.
     if (!QyShow->active() || QyShow->isEmpty()) {
         ShowPromptMsg(QStringLiteral("没有数据，不能打印"));
@@ -659,17 +672,8 @@ void TShowRoomForm::PrintRoomRecord()
                     std::move(rows));
 }
 
-bool TShowRoomForm::completePrint(PrintRequest &p)
+bool TShowRoomForm::stageReceipts(PrintRequest &p)
 {
-    p.MasterFields = MasterFieldsOnly(PrintFields);
-    p.MasterDataSetPath = RoomDataSetPath();
-    p.Rights = printRights();
-    return true;
-}
-
-void TShowRoomForm::PrintRoomPayMoney()
-{
-    // The room's receipts with what was still owed after each, as printed.
     QyPay->close();
     QyPay->open();
     // A receipt that cannot be listed is left out, and the user is told which.
@@ -679,19 +683,15 @@ void TShowRoomForm::PrintRoomPayMoney()
                                                          d->fieldByName(QStringLiteral("ROOM_ADD"))->setAsString(roomAdd);
                                                      }))
         ShowErrorMsg(u.Message());
+    // The room's columns follow the receipts as master fields.
+    p = ReceiptPrintRequest(QyPay, roomAdd, RoomDataSetPath());
+    p.DetailFields.append(MasterFieldsOnly(PrintFields));
+    p.Rights = printRights();
+    return true;
+}
 
-    if (WindowRegistry::has(kPrintEntryKind)) {
-        const auto closeBuffer = qScopeGuard([this] { QyPay->close(); });
-        // The room's columns follow the receipts as master fields.
-        PrintRequest p = ReceiptPrintRequest(QyPay, roomAdd, RoomDataSetPath());
-        for (TPrintFields f : PrintFields) {
-            f.DetailList = false;
-            p.DetailFields.append(f);
-        }
-        p.Rights = printRights();
-        OpenPrintEntry(this, p);
-        return;
-    }
+void TShowRoomForm::listReceipts()
+{
     if (QyPay->isEmpty()) {
         ShowPromptMsg(QStringLiteral("没有数据，不能打印"));
         return;
@@ -701,8 +701,7 @@ void TShowRoomForm::PrintRoomPayMoney()
         columns.append({.fieldName = name, .caption = caption,
                         .summary = name == QLatin1String("PAY_ROOM_MONEY") ? QStringLiteral("@Sum") : QString()});
     ShowListPreview(this, objectName() + QStringLiteral(".QuickRep2"), G().CompanyName,
-                    roomAdd + QStringLiteral("房产销售收款单据"), columns,
-                    std::make_unique<DatasetRows>(QyPay));
+                    room("ROOM_ADD") + QStringLiteral("房产销售收款单据"), columns, std::make_unique<DatasetRows>(QyPay));
 }
 
 } // namespace velmora

@@ -88,9 +88,6 @@ public:
     virtual void SpeedButton6Click(QObject *sender); // payment plan
     virtual void SpeedButton7Click(QObject *sender); // agency fees due or collected
     virtual void SpeedButton8Click(QObject *sender); // salespeople's commissions
-    void PrintRoomRecord();
-    void PrintRoomPayMoney();
-
 
 protected:
     // A card reading `columns` of the room row and writing `written` of them.
@@ -145,6 +142,11 @@ protected:
     QList<QToolButton *> m_speed;
 
 private:
+    // The print button's printouts: the room, and its receipts (staged in QyPay).
+    QList<TPrintout> printouts();
+    void listRoomRecord();
+    bool stageReceipts(PrintRequest &p);
+    void listReceipts();
     void buildBands();
     void buildStatusStrip();
     void buildButtonBar();

@@ -9,6 +9,8 @@
 #include "PasswordHash.h"
 #include "SchemaUnit.h"
 #include "SelectItemUnit.h"
+#include "Dataset.h"
+#include "WindowRequests.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -424,6 +426,62 @@ void chooseNext(int item)
         QTest::mouseClick(f->Button_ok, Qt::LeftButton);
         return f->result();
     });
+}
+
+void chooseNext(int item, QString &seen)
+{
+    DialogRunner::push([item, &seen](QDialog *d) {
+        auto *f = qobject_cast<TSelectItemForm *>(d);
+        if (!f)
+            return int(QDialog::Rejected);
+        auto *query = qobject_cast<TSelectItemQueryForm *>(f);
+        seen += QStringLiteral("chooser ") + f->windowTitle() + QStringLiteral(": ") + f->items().join(QLatin1Char('|')) +
+                (query ? QStringLiteral(" (close)") : QString()) + QLatin1Char('\n');
+        if (item == 0 && query) {
+            QTest::mouseClick(query->Button_Close, Qt::LeftButton);
+            return f->result();
+        }
+        QTest::mouseClick(f->item(item - 1), Qt::LeftButton);
+        QTest::mouseClick(f->Button_ok, Qt::LeftButton);
+        return f->result();
+    });
+}
+
+QString printRequestText(const PrintRequest &r)
+{
+    const auto ends = [](const QStringList &entries) {
+        return entries.isEmpty() ? QString()
+                                 : QString::number(entries.size()) + " " + entries.first() + " .. " + entries.last();
+    };
+    const auto fields = [&](const TPrintFieldsArray &list) {
+        QStringList out;
+        for (const TPrintFields &f : list)
+            out << f.FieldName + ":" + f.Caption + ":" + f.DataSet + (f.MasterList ? ":M" : "") + (f.DetailList ? ":D" : "");
+        return ends(out);
+    };
+    const auto excel = [](const TExcelFieldArray &list) {
+        QStringList out;
+        for (const TExcelFieldName &f : list)
+            out << f.FieldName + (f.FieldText.isEmpty() ? QString() : ":" + f.FieldText) +
+                       (f.Caption.isEmpty() ? QString() : ":" + f.Caption);
+        return out;
+    };
+    const auto dataset = [](const Dataset *d) { return d ? d->objectName() : QString("-"); };
+    const TUserRights &g = r.Rights;
+    QString rights;
+    for (const auto &[on, letter] : {std::pair{g.Add, 'A'}, {g.Edit, 'E'}, {g.Delete, 'D'}, {g.Browse, 'B'},
+                                     {g.Print, 'P'}, {g.Verify, 'V'}, {g.Currency, 'C'}, {g.Found, 'F'}})
+        if (on)
+            rights += QLatin1Char(letter);
+    return QStringList{"key " + r.PrintIndex, "table " + r.TemplateTable, "kind " + QString::number(r.TemplateKind),
+                       "design " + r.DesignCaption, "folder " + r.TemplateFolder, "master " + fields(r.MasterFields),
+                       "detail " + fields(r.DetailFields), "path " + r.MasterDataSetPath,
+                       "bookmark " + dataset(r.BookmarkDataSet), "rights " + rights,
+                       "export " + QString(r.ExportEnabled ? "on " : "off ") + dataset(r.ExportDataSet),
+                       "name " + r.ExportReportName, "columns " + ends(excel(r.ExportColumns)),
+                       "title " + excel(r.ExportTitle).join(','), "sums " + excel(r.ExportSums).join(';'),
+                       QString("serial ") + (r.ExportSerialColumn ? "on" : "off")}
+        .join('\n');
 }
 
 void screenshot(QWidget *window, const QString &name)

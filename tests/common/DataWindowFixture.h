@@ -20,6 +20,10 @@
 class QAbstractItemView;
 class QTreeWidget;
 
+namespace velmora {
+struct PrintRequest;
+}
+
 namespace velmora::test {
 
 // ---- database ----
@@ -138,9 +142,19 @@ void answerNext(bool yes);
 // The next choice dialog (SelectOneOfTwo and its kin) is answered with its item of
 // that number (from 1), as a user clicks the radio item and OK.
 void chooseNext(int item);
+// The same, and `seen` gets the dialog's caption and items as
+// "chooser CAPTION: A|B (close)\n" ("(close)": it has a close button, which item 0 clicks).
+void chooseNext(int item, QString &seen);
 
 // Writes the window's picture as NAME.png into VELMORA_SCREENSHOT_DIR, only when it is set.
 void screenshot(QWidget *window, const QString &name);
+
+// ---- what a window hands over ----
+
+// Every field of a print request as text, one line a field: a list of fields
+// as its length with its first and last entry, the sums row whole, datasets by
+// object name.
+QString printRequestText(const PrintRequest &r);
 
 // ---- steps as data, and refusals as tables of cases ----
 

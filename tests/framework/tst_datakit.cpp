@@ -13,6 +13,7 @@
 #include "KQQueryUnit.h"
 #include "KQNDBGridUnit.h"
 #include "KQTreeViewUnit.h"
+#include "ListPreview.h"
 #include "RequestStandIn.h"
 #include "SchemaUnit.h"
 #include "SelectItemUnit.h"
@@ -104,13 +105,14 @@ public:
                                          p.ExportReportName = "乙表";
                                          return CompleteB;
                                      },
-                                 .After = [this] { ++AfterB; }}}});
+                                 .After = [this] { ++AfterB; },
+                                 .Preview = [this] { ++PreviewB; }}}});
         Query->setSqlText("SELECT * FROM KQ_DECIMAL_TABLE");
     }
     TKQNDBGrid *Other;
     TKQQuery *Others;
     bool OfferA = true, OfferB = true, CompleteB = true;
-    int AfterB = 0;
+    int AfterB = 0, PreviewB = 0;
 };
 
 } // namespace
@@ -342,6 +344,51 @@ private slots:
         for (const QString &said : prompts().texts())
             seen << "said " + said;
         seen << "after " + QString::number(f.AfterB);
+        QCOMPARE(seen.join("; "), expected);
+        DialogRunner::clear();
+    }
+
+    // While no print entry form is registered, a completed printout shows its own
+    // preview, and one without shows its request's list; with the form, neither.
+    void previews_data()
+    {
+        QTest::addColumn<bool>("offerA"); // 甲 (no preview of its own) offered alone, else 乙
+        QTest::addColumn<bool>("completeB");
+        QTest::addColumn<bool>("registered");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("own preview") << false << true << false << "preview 1; after 0";
+        QTest::newRow("completion refuses") << false << false << false << "preview 0; after 0";
+        QTest::newRow("print entry form") << false << true << true << "handed B; preview 0; after 1";
+        QTest::newRow("the request's list") << true << true << false << "listed A.QuickRep1; preview 0; after 0";
+    }
+    void previews()
+    {
+        QFETCH(bool, offerA);
+        QFETCH(bool, completeB);
+        QFETCH(bool, registered);
+        QFETCH(QString, expected);
+        ScratchDb db(Backend::SQLite);
+        for (const char *table : {"KQ_DECIMAL_TABLE", "SYS_ROOM_MONEY_QUERY_TABLE"})
+            runSql(kDb, schema::createTableSql(*schema::findTable(table), DbRegistry::dialect(kDb)));
+        addRow("KQ_DECIMAL_TABLE", {{"FORM_NAME", "房产销售管理"}, {"DECIMAL_NUMBER", 2}});
+        if (registered)
+            registerRequestStandIn(kinds::PrintEntry);
+        const auto unregister = qScopeGuard([] { WindowRegistry::remove(kinds::PrintEntry); });
+        QStringList seen;
+        setListPreviewHook([&](const ListReport &report, const RowSource &) { seen << "listed " + report.objectName(); });
+        const auto unhook = qScopeGuard([] { setListPreviewHook({}); });
+        DialogRunner::push([&](QDialog *d) {
+            if (const std::optional<PrintRequest> &p = static_cast<RequestStandIn *>(d)->Print)
+                seen << "handed " + p->PrintIndex;
+            return int(QDialog::Accepted);
+        });
+        PrintoutsProbe f;
+        f.OfferA = offerA;
+        f.OfferB = !offerA;
+        f.CompleteB = completeB;
+        f.Query->OpenQuery();
+        f.printDescribed();
+        seen << "preview " + QString::number(f.PreviewB) << "after " + QString::number(f.AfterB);
         QCOMPARE(seen.join("; "), expected);
         DialogRunner::clear();
     }

@@ -75,46 +75,6 @@ std::unique_ptr<TEdificeForm> openRegister(const QString &node, bool rooms)
 
 QToolButton *paneButton(TEdificeForm *form, const char *name) { return control<QToolButton>(form, name); }
 
-// Every field of a print request as text, one line a field: a list of fields
-// as its length with its first and last entry, the sums row whole, datasets by
-// object name.
-QString requestText(const PrintRequest &r)
-{
-    const auto ends = [](const QStringList &entries) {
-        return entries.isEmpty() ? QString()
-                                 : QString::number(entries.size()) + " " + entries.first() + " .. " + entries.last();
-    };
-    const auto fields = [&](const TPrintFieldsArray &list) {
-        QStringList out;
-        for (const TPrintFields &f : list)
-            out << f.FieldName + ":" + f.Caption + ":" + f.DataSet + (f.MasterList ? ":M" : "") + (f.DetailList ? ":D" : "");
-        return ends(out);
-    };
-    const auto excel = [](const TExcelFieldArray &list) {
-        QStringList out;
-        for (const TExcelFieldName &f : list)
-            out << f.FieldName + (f.FieldText.isEmpty() ? QString() : ":" + f.FieldText) +
-                       (f.Caption.isEmpty() ? QString() : ":" + f.Caption);
-        return out;
-    };
-    const auto dataset = [](const Dataset *d) { return d ? d->objectName() : QString("-"); };
-    const TUserRights &g = r.Rights;
-    QString rights;
-    for (const auto &[on, letter] : {std::pair{g.Add, 'A'}, {g.Edit, 'E'}, {g.Delete, 'D'}, {g.Browse, 'B'},
-                                     {g.Print, 'P'}, {g.Verify, 'V'}, {g.Currency, 'C'}, {g.Found, 'F'}})
-        if (on)
-            rights += QLatin1Char(letter);
-    return QStringList{"key " + r.PrintIndex, "table " + r.TemplateTable, "kind " + QString::number(r.TemplateKind),
-                       "design " + r.DesignCaption, "folder " + r.TemplateFolder, "master " + fields(r.MasterFields),
-                       "detail " + fields(r.DetailFields), "path " + r.MasterDataSetPath,
-                       "bookmark " + dataset(r.BookmarkDataSet), "rights " + rights,
-                       "export " + QString(r.ExportEnabled ? "on " : "off ") + dataset(r.ExportDataSet),
-                       "name " + r.ExportReportName, "columns " + ends(excel(r.ExportColumns)),
-                       "title " + excel(r.ExportTitle).join(','), "sums " + excel(r.ExportSums).join(';'),
-                       QString("serial ") + (r.ExportSerialColumn ? "on" : "off")}
-        .join('\n');
-}
-
 } // namespace
 
 class TestRegisterPanes : public QObject {
@@ -380,23 +340,10 @@ private slots:
             click(form.get(), "RadioButton4");
         QString text;
         if (choice)
-            DialogRunner::push([&](QDialog *d) {
-                auto *f = qobject_cast<TSelectItemForm *>(d);
-                if (!f)
-                    return int(QDialog::Rejected);
-                text = "chooser " + f->windowTitle() + ": " + f->items().join('|') +
-                       (qobject_cast<TSelectItemQueryForm *>(f) ? " (close)" : "") + "\n";
-                if (choice < 0) {
-                    QTest::mouseClick(static_cast<TSelectItemQueryForm *>(f)->Button_Close, Qt::LeftButton);
-                    return f->result();
-                }
-                QTest::mouseClick(f->item(choice - 1), Qt::LeftButton);
-                QTest::mouseClick(f->Button_ok, Qt::LeftButton);
-                return f->result();
-            });
+            chooseNext(qMax(choice, 0), text);
         DialogRunner::push([&](QDialog *d) {
             if (const std::optional<PrintRequest> &r = static_cast<RequestStandIn *>(d)->Print)
-                text += requestText(*r);
+                text += printRequestText(*r);
             return int(QDialog::Accepted);
         });
         click(form.get(), "button_print");

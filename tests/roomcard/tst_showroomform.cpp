@@ -20,6 +20,7 @@
 #include "SelectClientRoomPertainRoomFormUnit.h"
 #include "SelectItemUnit.h"
 #include "ShowRoomFormUnit.h"
+#include "WindowKinds.h"
 #include "WindowRegistry.h"
 
 #include <QLabel>
@@ -137,6 +138,23 @@ QString shown(TShowRoomForm *card, const QString &field) { return card->QyShow->
 QString stored(const QString &id, const QString &column)
 {
     return Decimal::fromVariant(storedValue(kDb, "KQ_ROOM_TABLE", "ROOM_RECORD_ID = ?", {id}, column)).toString(2);
+}
+
+// A list report as text: its name and title, its columns (field:caption) as
+// their count with the first and last, the summed ones, and its rows.
+QString previewText(const ListReport &report, const RowSource &rows)
+{
+    QStringList columns, summed;
+    for (const ListReport::Column &c : report.Columns) {
+        columns << c.fieldName + ":" + c.caption;
+        if (!c.summary.isEmpty())
+            summed << c.fieldName + ":" + c.summary;
+    }
+    return QStringList{"report " + report.objectName(), "title " + report.Title,
+                       "columns " + QString::number(columns.size()) + " " + columns.value(0) + " .. " + columns.value(columns.size() - 1),
+                       "summed " + summed.join(','),
+                       "rows " + QString::number(rows.rowCount()) + " of " + QString::number(rows.columns().size()) + " columns"}
+        .join('\n');
 }
 
 } // namespace
@@ -454,6 +472,125 @@ private slots:
         QCOMPARE(buffered, 2);
         QVERIFY(!card->QyPay->active()); // the buffer is gone with the print entry form
         QCOMPARE(prompts().texts(), QStringList());
+    }
+
+    // The card's two printouts, of a room with receipts and of one without, and
+    // the choice closed: the chooser, every field of the request the print entry
+    // form is handed, the list report shown instead while none is registered,
+    // what the user is told, and whether the receipts staged for it stay open.
+    void printRequests_data()
+    {
+        QTest::addColumn<int>("choice"); // 0: the chooser closed
+        QTest::addColumn<bool>("second"); // the opener's second room (no receipts)
+        QTest::addColumn<QString>("listed"); // without the print entry form
+        QTest::addColumn<QString>("handed"); // with it
+        const QString chooser = "chooser 操作选择窗口: 打印房产资料|打印房产销售收款资料 (close)\n";
+        const auto receipts = [](const QString &room) {
+            return "key EditRoomPayForm\n"
+                   "table SYS_PRINT_MONEY_TABLE\n"
+                   "kind 2\n"
+                   "design 设置房产销售收款资料报表(单表报表模版)\n"
+                   "folder \n"
+                   "master \n"
+                   "detail 35 STATUS:状态:D:D .. EDIT_DATE:修改日期:M:M\n"
+                   "path M,ShowRoomForm.QyShow\n"
+                   "bookmark QyPay\n"
+                   "rights P\n"
+                   "export on QyPay\n"
+                   "name " + room + "房产销售收款单据\n"
+                   "columns 9 STATUS:状态 .. NOTE:备注\n"
+                   "title " + room + "\n"
+                   "sums \n"
+                   "serial off\n"
+                   "staged closed\n"
+                   "prompts ";
+        };
+        QTest::newRow("room") << 1 << false
+                              << chooser + "report ShowRoomForm.QuickRep1\n"
+                                           "title 一期1栋101\n"
+                                           "columns 17 HOUSE_ADD:房产地址 .. ROOM_ADD:房产位置\n"
+                                           "summed \n"
+                                           "rows 1 of 17 columns\n"
+                                           "staged closed\n"
+                                           "prompts "
+                              << chooser + "key EditRoomForm\n"
+                                           "table SYS_PRINT_ROOM_TABLE\n"
+                                           "kind 1\n"
+                                           "design 设置房产资料报表(单表报表模版)\n"
+                                           "folder \n"
+                                           "master 19 STATUS:状态:M:M .. EDIT_DATE:修改日期:M:M\n"
+                                           "detail \n"
+                                           "path M,ShowRoomForm.QyShow\n"
+                                           "bookmark QyShow\n"
+                                           "rights P\n"
+                                           "export off QyShow\n"
+                                           "name 房产和客户资料显示窗口\n"
+                                           "columns \n"
+                                           "title \n"
+                                           "sums \n"
+                                           "serial off\n"
+                                           "staged closed\n"
+                                           "prompts ";
+        // The list report stays open on the staged receipts; the print entry form is done with them.
+        QTest::newRow("receipts") << 2 << false
+                                  << chooser + "report ShowRoomForm.QuickRep2\n"
+                                               "title 一期1栋101房产销售收款单据\n"
+                                               "columns 9 STATUS:状态 .. NOTE:备注\n"
+                                               "summed PAY_ROOM_MONEY:@Sum\n"
+                                               "rows 2 of 16 columns\n"
+                                               "staged open\n"
+                                               "prompts "
+                                  << chooser + receipts("一期1栋101");
+        // No receipts: nothing to list, but the print entry form prints the room's empty list.
+        QTest::newRow("no receipts") << 2 << true << chooser + "\nstaged open\nprompts 没有数据，不能打印"
+                                     << chooser + receipts("一期1栋102");
+        QTest::newRow("choice closed") << 0 << false << chooser + "\nstaged closed\nprompts "
+                                       << chooser + "\nstaged closed\nprompts ";
+    }
+    void printRequests()
+    {
+        QFETCH(int, choice);
+        QFETCH(bool, second);
+        QFETCH(QString, listed);
+        QFETCH(QString, handed);
+        WindowDb db(Backend::SQLite);
+        seed();
+        registerRows::addReceipt("P1", "R0001", "首付款", {{"PAY_ROOM_DATE", "2026-03-01"}, {"PAY_ROOM_MONEY", 100000}});
+        registerRows::addReceipt("P2", "R0001", "按揭款", {{"PAY_ROOM_DATE", "2026-04-01"}, {"PAY_ROOM_MONEY", "50000.5"}});
+        addUser(kDb, "U01", "张三", "pw", false);
+        grant(kDb, "U01", 1, 1, Grant{.print = true});
+        logIn(kDb, "U01");
+        Opener o;
+        auto card = openCard(o);
+        QVERIFY(card);
+        if (second)
+            click(card.get(), "button1_next");
+        QString text;
+        const auto after = [&] {
+            text += QString("\nstaged ") + (card->QyPay->active() ? "open" : "closed") + "\nprompts " +
+                    prompts().texts().join('|');
+            prompts().clear();
+        };
+
+        setListPreviewHook([&](const ListReport &report, const RowSource &rows) { text += previewText(report, rows); });
+        const auto unhook = qScopeGuard([] { setListPreviewHook({}); });
+        chooseNext(choice, text);
+        press(card.get(), Qt::Key_F11);
+        after();
+        QCOMPARE(text, listed);
+
+        registerRequestStandIn(kinds::PrintEntry);
+        const auto unregister = qScopeGuard([] { WindowRegistry::remove(kinds::PrintEntry); });
+        text.clear();
+        chooseNext(choice, text);
+        DialogRunner::push([&](QDialog *d) {
+            if (const std::optional<PrintRequest> &r = static_cast<RequestStandIn *>(d)->Print)
+                text += printRequestText(*r);
+            return int(QDialog::Accepted);
+        });
+        press(card.get(), Qt::Key_F11);
+        after();
+        QCOMPARE(text, handed);
     }
 
     // A total returned while another workstation changed the room's sums meanwhile
