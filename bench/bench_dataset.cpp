@@ -15,6 +15,7 @@
 #include "TableStatements.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
@@ -346,6 +347,37 @@ void repeatedEdits()
                 stored.next() ? qPrintable(stored.value(0).toString()) : "nothing");
 }
 
+// A digest of every cell as the windows read it (value(), displayText(), asString()):
+// each value's type, nullness and text, a decimal's scale and a date-time's time
+// spec. A change to how the rows are kept or read must leave it as it was.
+QByteArray walkDigest()
+{
+    SqlQuery q;
+    const std::vector<Field *> fs = openRooms(q);
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    const auto add = [&h](const QString &s) {
+        h.addData(QByteArrayView(reinterpret_cast<const char *>(s.constData()), s.size() * 2));
+        h.addData(QByteArrayView(s.isNull() ? "N|" : "V|"));
+    };
+    for (q.first(); !q.eof(); q.next())
+        for (Field *f : fs) {
+            const QVariant v = f->value();
+            add(QString::number(v.typeId()) + QLatin1Char(v.isNull() ? 'n' : 'v'));
+            if (v.metaType() == QMetaType::fromType<Decimal>()) {
+                const Decimal d = v.value<Decimal>();
+                add(d.toString() + QLatin1Char('/') + QString::number(d.scale()));
+            } else if (v.typeId() == QMetaType::QDateTime) {
+                const QDateTime dt = v.toDateTime();
+                add(dt.toString(Qt::ISODateWithMs) + QLatin1Char('/') + QString::number(int(dt.timeSpec())));
+            } else {
+                add(v.toString());
+            }
+            add(f->displayText());
+            add(f->asString());
+        }
+    return h.result().toHex();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -355,10 +387,15 @@ int main(int argc, char **argv)
     openScratchSqlite(kDb, dir);
     createTable();
     // One round of one side alone, for a profiler (valgrind --tool=callgrind):
-    // --one-round=value, display, ref or raw.
+    // --one-round=value, display, ref or raw; --one-round=digest prints walkDigest().
     const QString oneRound = QStringLiteral("--one-round=");
     if (argc == 2 && QString::fromLocal8Bit(argv[1]).startsWith(oneRound)) {
         const QString side = QString::fromLocal8Bit(argv[1]).mid(oneRound.size());
+        if (side == QLatin1String("digest")) {
+            std::printf("digest: %s\n", walkDigest().constData());
+            DbRegistry::close(kDb);
+            return 0;
+        }
         long long cells = side == QLatin1String("value")     ? openAndWalk<Walk::Value>()
                           : side == QLatin1String("display") ? openAndWalk<Walk::Display>()
                           : side == QLatin1String("ref")     ? openAndWalk<Walk::InPlace>()

@@ -274,7 +274,11 @@ private:
     const std::vector<char> *writtenMarks() const;
     bool differsFromRead(const Field *f, const std::vector<char> *written) const;
     ValueRef refOf(const Field *f) const;
-    const DatasetColumn *browsedColumn(int slot, quint32 *stored) const;
+    struct BrowsedCell {
+        const DatasetColumn *column; // null when the read goes the general way
+        quint32 row;
+    };
+    BrowsedCell browsedCell(int slot) const;
     ValueRef refAt(int row, const Field *f) const;
     ValueRef cellOf(Handle h, int slot) const;
     std::vector<QVariant> rowValues(Handle h) const;
@@ -451,17 +455,17 @@ inline ValueRef Dataset::bufferRef(int slot) const
 }
 
 // The column and stored row a data field reads while the cursor browses a row as it
-// was read (nothing written, no calculation or apply under way); null otherwise.
-inline const DatasetColumn *Dataset::browsedColumn(int slot, quint32 *stored) const
+// was read (nothing written, no calculation or apply under way); no column otherwise.
+// Every browsing read of a cell asks it: the tests are few and unsigned.
+inline Dataset::BrowsedCell Dataset::browsedCell(int slot) const
 {
-    if (m_calcValues || m_override != kNoRow || isEditing() || m_cur < 0 || m_cur >= int(m_view.size()) || slot < 0
-        || slot >= m_dataFieldCount || size_t(slot) >= m_columns.size())
-        return nullptr;
+    if (m_calcValues || m_override != kNoRow || isEditing() || quint32(m_cur) >= quint32(m_view.size())
+        || quint32(slot) >= quint32(m_dataFieldCount) || size_t(slot) >= m_columns.size())
+        return {nullptr, 0};
     const Row &r = m_pool[m_view[size_t(m_cur)]];
     if (r.values || r.stored < 0)
-        return nullptr;
-    *stored = quint32(r.stored);
-    return &m_columns[size_t(slot)];
+        return {nullptr, 0};
+    return {&m_columns[size_t(slot)], quint32(r.stored)};
 }
 
 inline ValueRef Dataset::refOf(const Field *f) const

@@ -9,6 +9,8 @@ namespace {
 
 bool isFixedKind(StoreKind k) { return k != StoreKind::Text && k != StoreKind::Blob && k != StoreKind::Variant; }
 
+constexpr quint32 kLongestShared = 64; // texts rows share: below 128, their length takes one byte in the arena
+
 // QVariant keeps its type and flags in one word after its 24 bytes of space; with both
 // flags clear the word is the type's interface pointer. Checked once against QVariant's
 // own constructor: when the layout differs, values are made the general way.
@@ -334,6 +336,39 @@ const QVariant &DatasetColumn::other(quint32 row) const
     return it == m_other.constEnd() ? none : *it;
 }
 
+// The kept QString of a non-empty text the column shares, made when it is not kept yet.
+const QString *DatasetColumn::sharedText(quint32 start, QByteArrayView b) const
+{
+    if (!m_madeTexts)
+        m_madeTexts = std::make_unique<MadeText[]>(kMadeTexts);
+    MadeText &made = m_madeTexts[madeTextPlace(start)];
+    if (made.start != start) {
+        made.start = start;
+        made.value = QString::fromUtf8(b.data(), b.size());
+    }
+    return &made.value;
+}
+
+// A text already made for a row that shares its bytes is found by where they start,
+// before they are read; only another one is read and decoded.
+Q_ALWAYS_INLINE QString DatasetColumn::madeText(quint32 row) const
+{
+    const quint32 start = m_starts[row];
+    if (start == ByteArena::kEmpty)
+        return QStringLiteral("");
+    if (m_madeTexts) {
+        const MadeText &made = m_madeTexts[madeTextPlace(start)];
+        if (made.start == start)
+            return made.value;
+    }
+    const QByteArrayView b = m_bytes.at(start);
+    if (m_sharesTexts && b.size() <= kLongestShared)
+        return *sharedText(start, b);
+    return QString::fromUtf8(b.data(), b.size());
+}
+
+QString DatasetColumn::textAt(quint32 row) const { return madeText(row); }
+
 QVariant DatasetColumn::variant(quint32 row) const
 {
     switch (state(row)) {
@@ -350,7 +385,7 @@ QVariant DatasetColumn::variant(quint32 row) const
     case StoreKind::DateTime: return inlineVariant<QDateTime>([&] { return dateTimeAt(row); });
     case StoreKind::Time:
         return inlineVariant<QTime>([&] { return QTime::fromMSecsSinceStartOfDay(int(fixed(row))); });
-    case StoreKind::Text: return textVariant(row);
+    case StoreKind::Text: return inlineVariant<QString>([&] { return madeText(row); });
     case StoreKind::Blob: return blobBytes(bytes(row));
     case StoreKind::Variant: return m_variants[row];
     }
@@ -412,7 +447,6 @@ inline bool sameShortBytes(const char *p, const char *q, quint32 n)
 }
 
 constexpr quint32 kTextTrial = 1024; // values seen before a column that seldom repeats stops looking
-constexpr quint32 kLongestShared = 64; // below 128: its length takes one byte in the arena
 constexpr quint32 kRecentTexts = 512;
 
 } // namespace
@@ -450,36 +484,6 @@ quint32 DatasetColumn::sharedOrAppended(const char *p, quint32 n)
     pair[1] = pair[0];
     pair[0] = last = quint64(n) << 32 | start;
     return start;
-}
-
-// The kept QString of a non-empty text the column shares, made when it is not kept yet.
-const QString *DatasetColumn::sharedText(quint32 start, QByteArrayView b) const
-{
-    if (!m_madeTexts)
-        m_madeTexts = std::make_unique<MadeText[]>(256);
-    MadeText &made = m_madeTexts[quint32(start * 0x9E3779B1u) >> 24];
-    if (made.start != start) {
-        made.start = start;
-        made.value = QString::fromUtf8(b.data(), b.size());
-    }
-    return &made.value;
-}
-
-QString DatasetColumn::textAt(quint32 row) const
-{
-    const quint32 start = m_starts[row];
-    if (start == ByteArena::kEmpty)
-        return QStringLiteral("");
-    const QByteArrayView b = m_bytes.at(start);
-    if (m_sharesTexts && b.size() <= kLongestShared)
-        return *sharedText(start, b);
-    return QString::fromUtf8(b.data(), b.size());
-}
-
-// A Text row's value as a QVariant made around its QString, not from a copy of it.
-QVariant DatasetColumn::textVariant(quint32 row) const
-{
-    return inlineVariant<QString>([&] { return textAt(row); });
 }
 
 namespace {

@@ -311,7 +311,7 @@ private:
     void appendOther(const QVariant &v);
     quint32 sharedOrAppended(const char *p, quint32 n);
     const QString *sharedText(quint32 start, QByteArrayView b) const;
-    QVariant textVariant(quint32 row) const;
+    QString madeText(quint32 row) const;
     void keepStates()
     {
         m_state.assign(m_filled, Value);
@@ -388,7 +388,9 @@ private:
         quint32 start = ByteArena::kEmpty; // where its bytes start (the arena never rewrites them)
         QString value;
     };
-    mutable std::unique_ptr<MadeText[]> m_madeTexts; // Text: by where its bytes lie, 256 places
+    static constexpr quint32 kMadeTexts = 256;
+    static quint32 madeTextPlace(quint32 start) { return quint32(start * 0x9E3779B1u) >> 24; }
+    mutable std::unique_ptr<MadeText[]> m_madeTexts; // Text: by where its bytes lie, kMadeTexts places
     struct MadeFixedText {
         qint64 value = std::numeric_limits<qint64>::min();
         QString text;

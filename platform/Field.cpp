@@ -422,13 +422,25 @@ QByteArray ValueRef::toBytes() const
     return bytesOf(toVariant());
 }
 
-ValueRef Field::ref() const { return m_dataset->refOf(this); }
+ValueRef Field::ref() const
+{
+    if (const Dataset::BrowsedCell cell = m_dataset->browsedCell(m_fieldNo); cell.column)
+        return ValueRef(cell.column, cell.row);
+    return m_dataset->refOf(this);
+}
+
+namespace {
+
+// Every read but a browsing one, apart: the browsing read then needs no frame of its own.
+Q_NEVER_INLINE QVariant valueOfRef(const Field *f) { return f->ref().toVariant(); }
+
+} // namespace
+
 QVariant Field::value() const
 {
-    quint32 row;
-    if (const DatasetColumn *c = m_dataset->browsedColumn(m_fieldNo, &row)) // browsing: no ValueRef between
-        return c->variant(row);
-    return m_dataset->refOf(this).toVariant();
+    if (const Dataset::BrowsedCell cell = m_dataset->browsedCell(m_fieldNo); cell.column) // no ValueRef between
+        return cell.column->variant(cell.row);
+    return valueOfRef(this);
 }
 void Field::setValue(const QVariant &v) { m_dataset->writeValue(this, convert(v)); }
 QVariant Field::oldValue() const { return m_dataset->readOldValue(this); }

@@ -236,6 +236,54 @@ bool parseAsciiDateTime(const char *s, int n, qint64 *julianDay, int *msecs)
     return true;
 }
 
+// A date or date-time column's texts read into their stored form ("yyyy-MM-dd" as the
+// Julian day, with a time as the packed date-time). A column's dates repeat (the day
+// of a batch, a time a run wrote), so the last text read is kept with its value and a
+// repeat of it is compared, not parsed again.
+class StoredDateReader {
+public:
+    explicit StoredDateReader(bool dateOnly = false) : m_dateOnly(dateOnly) {}
+    // False when the text is in another form (nothing is kept then).
+    Q_ALWAYS_INLINE bool read(const char *s, int n, qint64 *fixed)
+    {
+        if (n == m_lastLen && sameText(s, n)) {
+            *fixed = m_lastFixed;
+            return true;
+        }
+        qint64 day;
+        int ms;
+        if (!parseAsciiDateTime(s, n, &day, &ms))
+            return false;
+        *fixed = m_dateOnly ? day : day * 86400000 + ms;
+        if (n <= int(sizeof m_last)) {
+            std::memcpy(m_last, s, size_t(n));
+            m_lastLen = n;
+            m_lastFixed = *fixed;
+        }
+        return true;
+    }
+
+private:
+    // Texts of 8 to 24 bytes (every date's) compared by three overlapping words.
+    bool sameText(const char *s, int n) const
+    {
+        if (n < 8 || n > 24)
+            return std::memcmp(s, m_last, size_t(n)) == 0;
+        const auto differs = [&](int at) {
+            quint64 a, b;
+            std::memcpy(&a, s + at, 8);
+            std::memcpy(&b, m_last + at, 8);
+            return a ^ b;
+        };
+        return (differs(0) | differs(n / 2 - 4) | differs(n - 8)) == 0;
+    }
+
+    bool m_dateOnly;
+    int m_lastLen = -1;
+    qint64 m_lastFixed = 0;
+    char m_last[32];
+};
+
 // SQLite keeps only text (or blobs) in a column whose declared type names text.
 bool hasTextAffinity(const char *decl)
 {
@@ -1016,6 +1064,7 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
         qint64 wholeLimit; // Decimal: the largest whole number that fits at the scale
     };
     std::vector<ColumnRead> reads;
+    std::vector<StoredDateReader> dates;
     for (int i = 0; i < cols; ++i) {
         Q_ASSERT(fs[size_t(i)]->fieldNo() == i);
         ColumnRead r{&fetchColumn(i), fs[size_t(i)]->dataType(), 0, false, 1, std::numeric_limits<qint64>::max()};
@@ -1029,6 +1078,7 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
             r.wholeLimit = fits ? std::numeric_limits<qint64>::max() / r.pow10 : 0;
         }
         reads.push_back(r);
+        dates.emplace_back(r.type == FieldType::Date);
     }
     // Values go straight into the typed columns: text stays UTF-8, numbers and dates
     // are kept in their binary form; only what is in another form goes through the field.
@@ -1120,10 +1170,9 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
                     break;
                 }
                 const char *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
-                qint64 day;
-                int ms;
-                if (parseAsciiDateTime(text, sqlite3_value_bytes(cell), &day, &ms))
-                    c.appendFixed(read.type == FieldType::Date ? day : day * 86400000 + ms);
+                qint64 fixed;
+                if (dates[size_t(i)].read(text, sqlite3_value_bytes(cell), &fixed))
+                    c.appendFixed(fixed);
                 else
                     c.append(fs[size_t(i)]->convert(textValue()));
                 break;
@@ -1361,9 +1410,11 @@ void SqlQuery::readPostgresRows(PGresult *res, const std::function<PGresult *()>
     }
     endFields();
     std::vector<DatasetColumn *> columns;
+    std::vector<StoredDateReader> dates;
     for (int i = 0; i < cols; ++i) {
         Q_ASSERT(fs[size_t(i)]->fieldNo() == i);
         columns.push_back(&fetchColumn(i));
+        dates.emplace_back(cells[size_t(i)] == PgCell::Date);
     }
     QByteArray bytes;
     for (; res; res = nextChunk()) {
@@ -1424,10 +1475,9 @@ void SqlQuery::readPostgresRows(PGresult *res, const std::function<PGresult *()>
                 }
                 case PgCell::Date:
                 case PgCell::DateTime: {
-                    qint64 day;
-                    int ms;
-                    if (parseAsciiDateTime(s, n, &day, &ms))
-                        col.appendFixed(cells[size_t(i)] == PgCell::Date ? day : day * 86400000 + ms);
+                    qint64 fixed;
+                    if (dates[size_t(i)].read(s, n, &fixed))
+                        col.appendFixed(fixed);
                     else
                         convert();
                     break;

@@ -1508,7 +1508,8 @@ private slots:
     }
 
     // Date-time texts as SQLite keeps them read at the open as the field's own
-    // conversion reads them: the forms read straight, and the near-alike ones left to it.
+    // conversion reads them: the forms read straight, and the near-alike ones left to it;
+    // a text repeated from the row before, and one that differs from it in one place.
     void dateTimeTextsReadAsConverted()
     {
         ScratchDb db(Backend::SQLite);
@@ -1516,7 +1517,12 @@ private slots:
         const QStringList texts{"2026-03-14 09:30:05", "2026-03-14", "0001-01-01 00:00:00", "2024-02-29 23:59:59",
                                 "9999-12-31 23:59:59", "2026-03-14 09:30:05.5", "2026-03-14 09:30:05.123456",
                                 "2026-03-14T09:30:05", "2026/03/14", "2026-3-14", "2026-03-14 9:30:05",
-                                "2026-03-14 09:30", "2026-03-14 09:3:05", "2026-03-14 24:00:00", "2026-03-1a"};
+                                "2026-03-14 09:30", "2026-03-14 09:3:05", "2026-03-14 24:00:00", "2026-03-1a",
+                                // Repeats, and neighbours that differ from them in one place only.
+                                "2026-03-14 09:30:05", "2026-03-14 09:30:05", "2026-03-14 09:31:05",
+                                "2026-03-14 09:31:06", "2026-04-14 09:31:06", "2036-04-14 09:31:06",
+                                "2026-03-14 09:30:05.5", "2026-03-14 09:30:05.6", "2026-03-14", "2026-03-14",
+                                "2026-03-15", "2026-03-15 00:00:00", "2026-03-15"};
         SqlQuery q;
         q.setDatabaseName(db.name());
         q.setSqlText("SELECT * FROM T_WHEN ORDER BY ID");
@@ -1534,7 +1540,7 @@ private slots:
             wantAt << at;
             wantDay << day;
         }
-        QVERIFY(wantAt.size() >= 8);
+        QVERIFY(wantAt.size() >= 20);
         q.close();
         q.open();
         QCOMPARE(q.recordCount(), wantAt.size());
