@@ -364,12 +364,20 @@ void Dataset::adoptFetchedRows()
     m_view = m_rows;
 }
 
+void Dataset::RecordValues::add(Field *f, const QVariant &v)
+{
+    if (data.empty())
+        data.reserve(8); // an edit writes a few fields: room for them at once
+    data.push_back({f->m_fieldNo, f, v});
+    slotBits |= quint64(1) << (unsigned(f->m_fieldNo) & 63);
+}
+
 void Dataset::RecordValues::put(Field *f, const QVariant &v)
 {
     if (QVariant *held = find(f->m_fieldNo))
         *held = v;
     else
-        data.push_back({f->m_fieldNo, f, v});
+        add(f, v);
 }
 
 Dataset::RecordValues Dataset::emptyValues() const
@@ -592,9 +600,7 @@ void Dataset::writeValue(Field *f, const QVariant &v)
         m_modified = true;
         if (sameValue(now, v) && now.typeId() == v.typeId())
             return;
-        if (m_buffer.data.empty())
-            m_buffer.data.reserve(8); // an edit writes a few fields: room for them at once
-        m_buffer.data.push_back({f->m_fieldNo, f, v});
+        m_buffer.add(f, v);
     }
     if (m_deferCalc > 0 && hasComputedFields()) {
         if (m_calcPending != CalcPending::All
@@ -740,11 +746,18 @@ bool Dataset::changedSinceRead(const Field *f) const { return differsFromRead(f,
 QList<Field *> Dataset::changedSinceRead(const QList<Field *> &fields) const
 {
     const RecordValues *values = recordValues();
+    const quint64 bits = values ? values->slotBits : 0;
     QList<Field *> out;
     out.reserve(fields.size());
-    for (Field *f : fields)
+    for (Field *f : fields) {
+        // Most of a saved row's data fields are not written: those are passed over here.
+        const int slot = f->m_fieldNo;
+        if (f->kind() == FieldKind::Data && slot >= 0 && slot < m_dataFieldCount
+            && !(bits & (quint64(1) << (unsigned(slot) & 63))))
+            continue;
         if (differsFromRead(f, values))
             out << f;
+    }
     return out;
 }
 

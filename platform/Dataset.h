@@ -265,14 +265,20 @@ private:
         };
         std::vector<Written> data;     // in the order first written
         std::vector<QVariant> computed; // by slot, from the first calculated or lookup slot
+        // A bit per slot modulo 64 for every slot written (and maybe some no longer):
+        // most reads of slots not written are answered without a search.
+        quint64 slotBits = 0;
         const QVariant *find(int slot) const
         {
+            if (!(slotBits & (quint64(1) << (unsigned(slot) & 63))))
+                return nullptr;
             for (const Written &w : data)
                 if (w.slot == slot)
                     return &w.value;
             return nullptr;
         }
         QVariant *find(int slot) { return const_cast<QVariant *>(std::as_const(*this).find(slot)); }
+        void add(Field *f, const QVariant &v); // a slot not written yet
         void put(Field *f, const QVariant &v);
     };
     struct Row {

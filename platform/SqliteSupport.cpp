@@ -33,12 +33,11 @@ Decimal decimalOfStoredReal(double d, int scale)
 bool sqliteHoldsDecimal(sqlite3 *db, const Decimal &v, int scale)
 {
     const Decimal want = v.rounded(scale);
-    __int128 m = want.normalized().mantissa();
-    int digits = 0;
-    for (; m != 0; m /= 10)
-        ++digits;
-    if (digits <= 15 || !db)
-        return true; // a binary float keeps 15 significant digits
+    // A binary float keeps 15 significant digits: a mantissa under 10^15 is kept as it is.
+    const __int128 m = want.normalized().mantissa();
+    constexpr __int128 kFifteenDigits = 1000000000000000LL;
+    if ((m < kFifteenDigits && m > -kFifteenDigits) || !db)
+        return true;
     // What the column's numeric affinity makes of the bound text, as a read takes it.
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT CAST(?1 AS NUMERIC)", -1, &st, nullptr) != SQLITE_OK)
