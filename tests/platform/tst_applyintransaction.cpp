@@ -8,10 +8,26 @@
 #include "Decimal.h"
 
 #include <QSqlQuery>
+#include <functional>
 #include <stdexcept>
 
 using namespace velmora;
 using namespace velmora::test;
+
+namespace {
+
+// Whether `save` is refused because another user changed the row since it was read.
+bool refusedAsChangedByOther(const std::function<void()> &save)
+{
+    try {
+        save();
+    } catch (const DbError &e) {
+        return e.kind() == DbError::Kind::ChangedByOther;
+    }
+    return false;
+}
+
+} // namespace
 
 class TestApplyInTransaction : public QObject {
     Q_OBJECT
@@ -197,13 +213,7 @@ private slots:
         money->setValue(dec("9.00"));
         q.post();
         theirs.applyUpdates();
-        bool refused = false;
-        try {
-            q.applyUpdates();
-        } catch (const DbError &e) {
-            refused = e.kind() == DbError::Kind::ChangedByOther;
-        }
-        QVERIFY(refused);
+        QVERIFY(refusedAsChangedByOther([&] { q.applyUpdates(); }));
         QCOMPARE(stored(1, "NAME"), QString("r1"));
         QCOMPARE(stored(3, "NAME"), QString("b"));
         QCOMPARE(Decimal::fromVariant(velmora::test::storedValue(db.name(), "T_S", "ID = ?", {3}, "MONEY")).toString(2),
@@ -336,13 +346,7 @@ private slots:
         q.edit();
         q["N"]->setAsString("2");
         q.post();
-        bool refused = false;
-        try {
-            q.applyUpdates();
-        } catch (const DbError &e) {
-            refused = e.kind() == DbError::Kind::ChangedByOther;
-        }
-        QVERIFY(refused);
+        QVERIFY(refusedAsChangedByOther([&] { q.applyUpdates(); }));
     }
 };
 
