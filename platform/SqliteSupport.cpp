@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QSqlDriver>
 #include <QVariant>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -70,7 +71,10 @@ std::optional<Decimal> decimalOfValue(sqlite3_value *v, int scale)
         return decimalOfStoredReal(sqlite3_value_double(v), scale);
     default: {
         const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
-        const auto p = Decimal::parse(QString::fromUtf8(text, sqlite3_value_bytes(v)));
+        const int n = sqlite3_value_bytes(v);
+        // A number's text is ASCII, read as it lies; other text through its UTF-8.
+        const bool ascii = std::all_of(text, text + n, [](char c) { return uchar(c) < 0x80; });
+        const auto p = ascii ? Decimal::parse(QLatin1StringView(text, n)) : Decimal::parse(QString::fromUtf8(text, n));
         return p ? std::optional<Decimal>(p->rounded(scale)) : std::nullopt;
     }
     }
