@@ -98,10 +98,32 @@ void rawUpdates(const char *sql, const std::vector<QByteArray> &values, const st
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
 }
 
+// One round of one side alone, for a profiler: valgrind --tool=callgrind
+// --collect-atstart=no --toggle-collect='*measuredRound*' bench_batch --one-round=SIDE,
+// SIDE one of verify, verify-raw, price, price-raw. The side runs once unmeasured first.
+[[gnu::noinline]] void measuredRound(const std::function<void()> &run) { run(); }
+
+bool runOneRound(const QString &asked, const QString &side, const std::function<void()> &prepare,
+                 const std::function<void()> &run)
+{
+    if (asked != side)
+        return false;
+    prepare();
+    run();
+    prepare();
+    measuredRound(run);
+    std::printf("%s: one round\n", qPrintable(side));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const QString oneRoundOption = QStringLiteral("--one-round=");
+    QString oneRound;
+    if (argc == 2 && QString::fromLocal8Bit(argv[1]).startsWith(oneRoundOption))
+        oneRound = QString::fromLocal8Bit(argv[1]).mid(oneRoundOption.size());
     bench::WindowBench start(argc, argv, kDb, createData);
     // 批处理 follows 增加F5, which needs the room entry window: a stand-in that is never opened here.
     WindowRegistry::add(kEditRoomFormKind, [](QWidget *o) -> QWidget * { return new QDialog(o); });
@@ -121,7 +143,7 @@ int main(int argc, char **argv)
     };
 
     // 批量审核: every room from 待售 to the second status.
-    {
+    if (!oneRound.startsWith(QLatin1String("price"))) {
         const auto prepare = [&] {
             runSql(kDb, "UPDATE KQ_ROOM_TABLE SET ROOM_STATUS_ID = ?, VERIFY_NAME = NULL, VERIFY_DATE = NULL", {kOpen});
             reread();
@@ -161,6 +183,9 @@ int main(int argc, char **argv)
             rawUpdates("UPDATE KQ_ROOM_TABLE SET ROOM_STATUS_ID = ?, VERIFY_NAME = ?, VERIFY_DATE = ? WHERE ROOM_RECORD_ID = ?",
                        {kPre.toUtf8(), G().CurrentUserName.toUtf8(), G().ServerDate.toUtf8()}, rawIds);
         };
+        if (runOneRound(oneRound, QStringLiteral("verify"), prepare, ours)
+            || runOneRound(oneRound, QStringLiteral("verify-raw"), prepare, raw))
+            return 0;
         bench::compareWithEach(
             ours,
             {{"批量审核 of 10,000 rooms through the register / prepared UPDATE per room in one transaction", peer, "3 or less"},
@@ -219,6 +244,9 @@ int main(int argc, char **argv)
                        "ROOM_OWE_MONEY = ? WHERE ROOM_RECORD_ID = ?",
                        {"8888.00", "810981.55", "810981.55", "810981.55"}, rawIds);
         };
+        if (runOneRound(oneRound, QStringLiteral("price"), prepare, ours)
+            || runOneRound(oneRound, QStringLiteral("price-raw"), prepare, raw))
+            return 0;
         bench::compareWithEach(
             ours,
             {{"批量调价 +1% of 10,000 rooms through the register / prepared UPDATE per room in one transaction", peer, "3 or less"},

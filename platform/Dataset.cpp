@@ -304,8 +304,7 @@ void Dataset::clearRows()
     m_storedRows = 0;
     m_cur = -1;
     m_bof = m_eof = true;
-    m_buffer.clear();
-    m_bufferWritten.clear();
+    m_buffer = {};
     m_editRow = kNoRow;
     m_modified = false;
     m_override = kNoRow;
@@ -365,10 +364,33 @@ void Dataset::adoptFetchedRows()
     m_view = m_rows;
 }
 
+void Dataset::RecordValues::add(Field *f, const QVariant &v)
+{
+    if (data.empty())
+        data.reserve(8); // an edit writes a few fields: room for them at once
+    data.push_back({f->m_fieldNo, f, v});
+    slotBits |= quint64(1) << (unsigned(f->m_fieldNo) & 63);
+}
+
+void Dataset::RecordValues::put(Field *f, const QVariant &v)
+{
+    if (QVariant *held = find(f->m_fieldNo))
+        *held = v;
+    else
+        add(f, v);
+}
+
+Dataset::RecordValues Dataset::emptyValues() const
+{
+    RecordValues v;
+    v.computed.resize(size_t(std::max(slotCount() - m_dataFieldCount, 0)));
+    return v;
+}
+
 Dataset::Handle Dataset::newRow()
 {
     Row r;
-    r.values = std::make_unique<RowValues>(std::vector<QVariant>(size_t(slotCount())));
+    r.values = std::make_unique<RecordValues>(emptyValues());
     m_pool.push_back(std::move(r));
     return Handle(m_pool.size() - 1);
 }
@@ -378,19 +400,35 @@ void Dataset::storeRow(Handle h)
     Row &r = m_pool[h];
     if (!r.values)
         return;
-    const std::vector<QVariant> &v = *r.values;
+    RecordValues &v = *r.values;
+    const size_t dataSlots = size_t(std::max(m_dataFieldCount, 0));
+    const auto computed = [&](size_t i) -> const QVariant & {
+        static const QVariant none;
+        return i - dataSlots < v.computed.size() ? v.computed[i - dataSlots] : none;
+    };
     if (r.stored >= 0) {
         // Written again: in its own place, so that repeated edits take no more room. Of
         // the data slots only those written since the row was stored; the calculated and
         // lookup values are all put back.
-        const std::vector<char> &written = r.values->written;
-        const size_t dataSlots = written.empty() ? 0 : std::min(size_t(m_dataFieldCount), written.size());
-        for (size_t i = 0; i < m_columns.size(); ++i)
-            if (i >= dataSlots || written[i])
-                m_columns[i].set(quint32(r.stored), i < v.size() ? v[i] : QVariant());
+        for (const RecordValues::Written &w : v.data)
+            if (size_t(w.slot) < m_columns.size())
+                m_columns[size_t(w.slot)].set(quint32(r.stored), w.value);
+        for (size_t i = dataSlots; i < m_columns.size(); ++i)
+            m_columns[i].set(quint32(r.stored), computed(i));
     } else {
-        for (size_t i = 0; i < m_columns.size(); ++i)
-            m_columns[i].append(i < v.size() ? v[i] : QVariant());
+        // A new row: the slots never written are null.
+        std::sort(v.data.begin(), v.data.end(), [](const auto &a, const auto &b) { return a.slot < b.slot; });
+        static const QVariant none;
+        auto w = v.data.cbegin();
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            if (i >= dataSlots) {
+                m_columns[i].append(computed(i));
+                continue;
+            }
+            while (w != v.data.cend() && size_t(w->slot) < i)
+                ++w;
+            m_columns[i].append(w != v.data.cend() && size_t(w->slot) == i ? w->value : none);
+        }
         r.stored = m_storedRows++;
     }
     r.values.reset();
@@ -493,17 +531,17 @@ Dataset::Handle Dataset::recordRow() const
 
 // The open record's copy of a row: the pending values, or of a stored row its
 // calculated and lookup values alone (its data is read where it lies until written).
-std::vector<QVariant> Dataset::rowValues(Handle h) const
+Dataset::RecordValues Dataset::rowValues(Handle h) const
 {
     const Row &r = m_pool[h];
     if (r.values)
         return *r.values;
-    std::vector<QVariant> out(static_cast<size_t>(slotCount()));
+    RecordValues out = emptyValues();
     if (r.stored >= 0 && size_t(r.stored) < m_calcDone.size() && !m_calcDone[size_t(r.stored)])
         calculateStored(quint32(r.stored));
     if (r.stored >= 0)
-        for (size_t i = size_t(std::max(m_dataFieldCount, 0)); i < out.size() && i < m_columns.size(); ++i)
-            out[i] = m_columns[i].variant(quint32(r.stored));
+        for (size_t i = 0; i < out.computed.size() && size_t(m_dataFieldCount) + i < m_columns.size(); ++i)
+            out.computed[i] = m_columns[size_t(m_dataFieldCount) + i].variant(quint32(r.stored));
     return out;
 }
 
@@ -541,7 +579,7 @@ void Dataset::writeValue(Field *f, const QVariant &v)
     if (m_calcValues) {
         if (f->kind() == FieldKind::Data)
             throw DatasetError(QStringLiteral("Field '%1' cannot be modified while calculating").arg(f->fieldName()));
-        (*m_calcValues)[size_t(f->m_fieldNo)] = v;
+        m_calcValues->computed[size_t(f->m_fieldNo - m_dataFieldCount)] = v;
         return;
     }
     if (!isEditing())
@@ -550,17 +588,20 @@ void Dataset::writeValue(Field *f, const QVariant &v)
         throw DatasetError(QStringLiteral("Field '%1' cannot be modified").arg(f->fieldName()));
     if (f->readOnly())
         throw DatasetError(QStringLiteral("Field '%1' cannot be modified").arg(f->fieldName()));
-    QVariant &slot = m_buffer[size_t(f->m_fieldNo)];
-    if (bufferSlotUnread(f->m_fieldNo))
-        slot = bufferRef(f->m_fieldNo).toVariant(); // compared with the stored value; still not written
-    if (sameValue(slot, v) && slot.typeId() == v.typeId()) {
+    // The value it holds already leaves the slot as it is (a slot not written stays so).
+    if (QVariant *held = m_buffer.find(f->m_fieldNo)) {
+        const bool same = sameValue(*held, v) && held->typeId() == v.typeId();
         m_modified = true;
-        return;
+        if (same)
+            return;
+        *held = v;
+    } else {
+        const QVariant now = bufferRef(f->m_fieldNo).toVariant();
+        m_modified = true;
+        if (sameValue(now, v) && now.typeId() == v.typeId())
+            return;
+        m_buffer.add(f, v);
     }
-    slot = v;
-    m_modified = true;
-    if (!m_bufferWritten.empty())
-        m_bufferWritten[size_t(f->m_fieldNo)] = 1;
     if (m_deferCalc > 0 && hasComputedFields()) {
         if (m_calcPending != CalcPending::All
             && std::find(m_writtenSinceCalc.begin(), m_writtenSinceCalc.end(), f) == m_writtenSinceCalc.end())
@@ -584,17 +625,16 @@ void Dataset::writeValue(Field *f, const QVariant &v)
 void Dataset::recalculate(const Field *const *written, size_t count, Field *signalled)
 {
     // Looked-up and calculated values that follow the written ones are told to their controls too.
-    std::vector<std::pair<Field *, QVariant>> computed;
-    computed.reserve(m_fields.size() - size_t(m_dataFieldCount));
-    for (Field *cf : computedFields())
-        if (cf->m_fieldNo >= 0 && size_t(cf->m_fieldNo) < m_buffer.size())
-            computed.emplace_back(cf, m_buffer[size_t(cf->m_fieldNo)]);
+    const std::vector<QVariant> before = m_buffer.computed;
     calculateValues(m_buffer, false, written, count);
     if (signalled)
         emit fieldChanged(signalled);
-    for (const auto &[cf, before] : computed) {
-        const QVariant &now = m_buffer[size_t(cf->m_fieldNo)];
-        if (!(sameValue(before, now) && before.typeId() == now.typeId()))
+    for (Field *cf : computedFields()) {
+        const size_t i = size_t(cf->m_fieldNo - m_dataFieldCount);
+        if (cf->m_fieldNo < m_dataFieldCount || i >= before.size() || i >= m_buffer.computed.size())
+            continue;
+        const QVariant &was = before[i], &now = m_buffer.computed[i];
+        if (!(sameValue(was, now) && was.typeId() == now.typeId()))
             emit fieldChanged(cf);
     }
 }
@@ -617,10 +657,13 @@ void Dataset::calculatePending()
         m_calcValues = &m_buffer;
         auto g = finally([this] { m_calcValues = nullptr; });
         for (Field *f : computedFields()) {
-            const bool keyWritten = f->kind() == FieldKind::Lookup && std::any_of(written.begin(), written.end(), [&](const Field *w) {
+            bool keyWritten = false;
+            if (f->kind() == FieldKind::Lookup && !written.empty()) {
                 const auto &keys = lookupFieldsOf(f, f->lookupDataset()).keys;
-                return std::find(keys.begin(), keys.end(), w) != keys.end();
-            });
+                keyWritten = std::any_of(written.begin(), written.end(), [&](const Field *w) {
+                    return std::find(keys.begin(), keys.end(), w) != keys.end();
+                });
+            }
             calculateField(f, m_buffer, !keyWritten, nullptr, 0);
         }
         calcFields();
@@ -662,7 +705,7 @@ QVariant Dataset::oldValueAt(int row, const Field *f) const
     return storedValue(m_view[size_t(row)], f);
 }
 
-void Dataset::keepReadValues(const QList<Field *> &fields)
+void Dataset::keepReadValuesBut(const QList<Field *> &written)
 {
     const Handle h = recordRow();
     if (h == kNoRow)
@@ -671,57 +714,48 @@ void Dataset::keepReadValues(const QList<Field *> &fields)
     if (!r.values || r.status == UpdateStatus::Inserted || r.stored < 0)
         return;
     // A slot not written since the row was stored holds its stored value already.
-    const std::vector<char> &written = r.values->written;
-    for (const Field *f : fields) {
-        if (f->kind() != FieldKind::Data || f->m_fieldNo < 0)
-            continue;
-        const size_t slot = size_t(f->m_fieldNo);
-        if (slot < written.size() && !written[slot])
-            continue;
-        if (slot < r.values->size() && slot < m_columns.size())
-            (*r.values)[slot] = m_columns[slot].variant(quint32(r.stored));
-    }
+    std::vector<RecordValues::Written> &data = r.values->data;
+    data.erase(std::remove_if(data.begin(), data.end(),
+                              [&](const RecordValues::Written &w) { return !written.contains(w.field); }),
+               data.end());
 }
 
-// The marks of the data slots the record has written since it was read; null when
-// any may differ (a new row, no marks), empty when it has written none.
-const std::vector<char> *Dataset::writtenMarks() const
+const Dataset::RecordValues *Dataset::recordValues() const
 {
-    static const std::vector<char> none;
     const Handle h = recordRow();
     if (h == kNoRow)
         return nullptr;
-    const Row &r = m_pool[h];
-    const bool open = isEditing() && h == m_editRow && m_override == kNoRow;
-    if (r.stored < 0 || r.status == UpdateStatus::Inserted || (open && m_state == DatasetState::Insert))
-        return nullptr;
-    const std::vector<char> *written = open ? &m_bufferWritten : r.values ? &r.values->written : &none;
-    return written == &none || !written->empty() ? written : nullptr;
+    if (isEditing() && h == m_editRow && m_override == kNoRow)
+        return &m_buffer;
+    return m_pool[h].values.get();
 }
 
-bool Dataset::differsFromRead(const Field *f, const std::vector<char> *written) const
+bool Dataset::differsFromRead(const Field *f, const RecordValues *values) const
 {
-    // A data slot not written since the row was stored holds the stored value.
-    if (written && f->kind() == FieldKind::Data && f->m_fieldNo >= 0 && f->m_fieldNo < m_dataFieldCount
-        && (written->empty() || (size_t(f->m_fieldNo) < written->size() && !(*written)[size_t(f->m_fieldNo)])))
-        return false;
-    const QVariant now = f->value(), read = f->oldValue();
-    return now.isNull() || read.isNull() ? now.isNull() != read.isNull() : now != read;
+    // A data slot not written since the row was stored holds the stored value (of a
+    // new row: null, as its value as read); a written one is compared where it lies.
+    if (f->kind() == FieldKind::Data && f->m_fieldNo >= 0 && f->m_fieldNo < m_dataFieldCount) {
+        const QVariant *now = values ? values->find(f->m_fieldNo) : nullptr;
+        return now && !sameValue(*now, readOldValue(f));
+    }
+    return !sameValue(f->value(), f->oldValue());
 }
 
-bool Dataset::changedSinceRead(const Field *f) const { return differsFromRead(f, writtenMarks()); }
+bool Dataset::changedSinceRead(const Field *f) const { return differsFromRead(f, recordValues()); }
 
 QList<Field *> Dataset::changedSinceRead(const QList<Field *> &fields) const
 {
-    const std::vector<char> *written = writtenMarks();
+    const RecordValues *values = recordValues();
+    const quint64 bits = values ? values->slotBits : 0;
     QList<Field *> out;
+    out.reserve(fields.size());
     for (Field *f : fields) {
-        // Most of a saved row's data slots are unwritten: those are passed over here.
+        // Most of a saved row's data fields are not written: those are passed over here.
         const int slot = f->m_fieldNo;
-        if (written && slot >= 0 && slot < m_dataFieldCount && f->kind() == FieldKind::Data
-            && (written->empty() || (size_t(slot) < written->size() && !(*written)[size_t(slot)])))
+        if (f->kind() == FieldKind::Data && slot >= 0 && slot < m_dataFieldCount
+            && !(bits & (quint64(1) << (unsigned(slot) & 63))))
             continue;
-        if (differsFromRead(f, written))
+        if (differsFromRead(f, values))
             out << f;
     }
     return out;
@@ -749,12 +783,20 @@ void Dataset::setStoredValues(int row, const QHash<QString, QVariant> &values)
             continue;
         const size_t slot = size_t(f->m_fieldNo);
         const QVariant v = f->convert(it.value());
+        // The read value, in its place; a value written since takes it too (a row not
+        // yet stored holds it as written).
         if (r.stored >= 0 && slot < m_columns.size())
-            m_columns[slot].set(quint32(r.stored), v); // the read value, in its place
-        if (r.values && slot < r.values->size())
-            (*r.values)[slot] = v;
-        if (open && slot < m_buffer.size())
-            m_buffer[slot] = v;
+            m_columns[slot].set(quint32(r.stored), v);
+        const auto take = [&](RecordValues &values) {
+            if (QVariant *held = values.find(int(slot)))
+                *held = v;
+            else if (r.stored < 0)
+                values.put(f, v);
+        };
+        if (r.values)
+            take(*r.values);
+        if (open)
+            take(m_buffer);
         changed = true;
         if (row == m_cur)
             emit fieldChanged(f);
@@ -804,7 +846,7 @@ void Dataset::buildLookupCache(Field *f, Dataset *src)
     m_lookupCache.insert(f, std::move(c));
 }
 
-void Dataset::calculateValues(std::vector<QVariant> &values, bool useCache, const Field *const *changed,
+void Dataset::calculateValues(RecordValues &values, bool useCache, const Field *const *changed,
                               size_t changedCount)
 {
     if (m_calcValues || !hasComputedFields())
@@ -817,11 +859,14 @@ void Dataset::calculateValues(std::vector<QVariant> &values, bool useCache, cons
 }
 
 // One calculated or lookup value of a record: a calculated one emptied for the handler to fill.
-void Dataset::calculateField(Field *f, std::vector<QVariant> &values, bool useCache, const Field *const *changed,
+void Dataset::calculateField(Field *f, RecordValues &values, bool useCache, const Field *const *changed,
                              size_t changedCount)
 {
+    const size_t slot = size_t(f->m_fieldNo - m_dataFieldCount);
+    if (f->m_fieldNo < m_dataFieldCount || slot >= values.computed.size())
+        return;
     if (f->kind() == FieldKind::Calculated) {
-        values[size_t(f->m_fieldNo)] = QVariant();
+        values.computed[slot] = QVariant();
         return;
     }
     if (f->kind() != FieldKind::Lookup)
@@ -839,7 +884,7 @@ void Dataset::calculateField(Field *f, std::vector<QVariant> &values, bool useCa
         // rows as they were then; none kept: the source was not open.
         const auto it = m_lookupCache.constFind(f);
         if (it == m_lookupCache.constEnd()) {
-            values[size_t(f->m_fieldNo)] = QVariant();
+            values.computed[slot] = QVariant();
             return;
         }
         bool anyNull = false;
@@ -884,7 +929,7 @@ void Dataset::calculateField(Field *f, std::vector<QVariant> &values, bool useCa
             result = src->lookup(f->lookupKeyFields(), keys, f->lookupResultField());
         }
     }
-    values[size_t(f->m_fieldNo)] = result;
+    values.computed[slot] = result;
 }
 
 const Dataset::LookupFields &Dataset::lookupFieldsOf(const Field *f, const Dataset *src)
@@ -924,7 +969,7 @@ void Dataset::calculateStored(quint32 stored) const
 {
     auto *self = const_cast<Dataset *>(this);
     m_calcDone[stored] = 1;
-    std::vector<QVariant> *const outerValues = m_calcValues;
+    RecordValues *const outerValues = m_calcValues;
     const Handle outerRow = m_calcRow;
     const auto restore = finally([=] {
         self->m_calcValues = outerValues;
@@ -933,11 +978,11 @@ void Dataset::calculateStored(quint32 stored) const
     self->m_calcValues = nullptr;
     // Rows read at the open keep their first handles.
     self->m_calcRow = Handle(stored);
-    std::vector<QVariant> values(static_cast<size_t>(slotCount()));
+    RecordValues values = emptyValues();
     self->calculateValues(values, true);
-    for (size_t i = size_t(m_dataFieldCount); i < m_columns.size() && i < values.size(); ++i)
-        if (values[i].isValid())
-            self->m_columns[i].setVariant(stored, values[i]);
+    for (size_t i = 0; i < values.computed.size() && size_t(m_dataFieldCount) + i < m_columns.size(); ++i)
+        if (values.computed[i].isValid())
+            self->m_columns[size_t(m_dataFieldCount) + i].setVariant(stored, values.computed[i]);
 }
 
 // Computed columns as long as the data columns, the rows no calculation reached null.
@@ -1189,8 +1234,7 @@ void Dataset::insertAt(int viewPos)
     emit aboutToInsertRow(viewPos);
     m_view.insert(m_view.begin() + viewPos, p);
     m_editRow = p;
-    m_buffer.assign(size_t(slotCount()), QVariant());
-    m_bufferWritten.clear();
+    m_buffer = emptyValues();
     m_cur = viewPos;
     m_bof = m_eof = false;
     emit rowInserted(viewPos);
@@ -1226,8 +1270,7 @@ void Dataset::discardNewRow()
     }
     eraseRow(p);
     m_editRow = kNoRow;
-    m_buffer.clear();
-    m_bufferWritten.clear();
+    m_buffer = {};
     m_modified = false;
     m_cur = std::min(m_returnRow, int(m_view.size()) - 1);
     if (m_cur < 0 && !m_view.empty())
@@ -1251,15 +1294,8 @@ void Dataset::edit()
     const Row &row = m_pool[m_editRow];
     const bool calcLater = m_deferCalc > 0 && hasComputedFields() && !row.values && row.stored >= 0
                            && size_t(row.stored) < m_calcDone.size() && !m_calcDone[size_t(row.stored)];
-    if (calcLater)
-        m_buffer.assign(size_t(slotCount()), QVariant());
-    else
-        m_buffer = rowValues(m_editRow);
-    // The slots written before (a pending edit) stay marked; a row with no marks keeps none.
-    if (const RowValues *pending = m_pool[m_editRow].values.get())
-        m_bufferWritten = pending->written;
-    else
-        m_bufferWritten.assign(m_buffer.size(), 0);
+    // The slots written before (a pending edit) stay written.
+    m_buffer = calcLater ? emptyValues() : rowValues(m_editRow);
     m_modified = false;
     if (calcLater) {
         m_calcPending = CalcPending::Stored;
@@ -1271,15 +1307,12 @@ void Dataset::edit()
 
 void Dataset::checkTextWidths() const
 {
-    // Of a stored row being edited only the texts written are new; the others are as read.
-    const bool writtenOnly = m_state == DatasetState::Edit && !m_bufferWritten.empty();
-    for (const auto &fp : m_fields) {
-        const Field *f = fp.get();
+    // Only the texts written are new; the others are as read (of a new row: null).
+    for (const RecordValues::Written &w : m_buffer.data) {
+        const Field *f = w.field;
         if (f->kind() != FieldKind::Data || f->dataType() != FieldType::String || f->size() <= 0)
             continue;
-        if (writtenOnly && size_t(f->m_fieldNo) < m_bufferWritten.size() && !m_bufferWritten[size_t(f->m_fieldNo)])
-            continue;
-        const QVariant &v = m_buffer[size_t(f->m_fieldNo)];
+        const QVariant &v = w.value;
         if (v.isValid() && !v.isNull() && byteWidth(v.toString()) > f->size())
             throw DbError(QStringLiteral("数据太大,不能保存数据"), {}, f->fieldName(), DbError::Kind::DataTooLong);
     }
@@ -1306,14 +1339,12 @@ void Dataset::post()
             r.status = UpdateStatus::Inserted;
         else if (r.status == UpdateStatus::Unmodified)
             r.status = UpdateStatus::Modified;
-        r.values = std::make_unique<RowValues>(std::move(m_buffer));
-        r.values->written = std::move(m_bufferWritten);
+        r.values = std::make_unique<RecordValues>(std::move(m_buffer));
         m_touched.push_back(h);
     } else if (canWrite()) {
         // Written at once: the fields read the new values and the old ones as read.
         auto saved = std::move(m_pool[h].values);
-        m_pool[h].values = std::make_unique<RowValues>(m_buffer);
-        m_pool[h].values->written = m_bufferWritten;
+        m_pool[h].values = std::make_unique<RecordValues>(m_buffer);
         if (inserting)
             m_pool[h].status = UpdateStatus::Inserted;
         m_override = h;
@@ -1332,13 +1363,11 @@ void Dataset::post()
         m_pool[h].status = UpdateStatus::Unmodified;
         storePosted(h);
     } else {
-        m_pool[h].values = std::make_unique<RowValues>(std::move(m_buffer));
-        m_pool[h].values->written = std::move(m_bufferWritten);
+        m_pool[h].values = std::make_unique<RecordValues>(std::move(m_buffer));
         storePosted(h);
     }
     m_editRow = kNoRow;
-    m_buffer.clear();
-    m_bufferWritten.clear();
+    m_buffer = {};
     m_modified = false;
     setState(DatasetState::Browse);
     emit recordChanged(m_cur);
@@ -1354,8 +1383,7 @@ void Dataset::cancel()
         discardNewRow();
     } else {
         m_editRow = kNoRow;
-        m_buffer.clear();
-        m_bufferWritten.clear();
+        m_buffer = {};
         m_modified = false;
     }
     setState(DatasetState::Browse);
@@ -1378,8 +1406,7 @@ void Dataset::deleteRecord()
     beforeScroll();
     if (m_state == DatasetState::Edit) {
         m_editRow = kNoRow;
-        m_buffer.clear();
-        m_bufferWritten.clear();
+        m_buffer = {};
         m_modified = false;
     }
     const int pos = m_cur;

@@ -169,9 +169,10 @@ public:
     // refused as stale and its pending edits of other fields stay as they are.
     // Works in any state; the row being edited takes them into its open record.
     void setStoredValues(int row, const QHash<QString, QVariant> &values);
-    // For the row being written by a statement that leaves `fields` alone: they take back
-    // the values the row was read with, which is what the database still holds for them.
-    void keepReadValues(const QList<Field *> &fields);
+    // For the row being written by a statement that writes `written` alone: every other
+    // field takes back the value the row was read with, which is what the database
+    // still holds for it.
+    void keepReadValuesBut(const QList<Field *> &written);
     // True when the record's value of `f` differs from the value it was read with
     // (nulls equal): a field the record has not written since it was read is
     // answered without comparing.
@@ -252,14 +253,33 @@ private:
     // Rows are numbered by a handle, their place in m_pool, for as long as the dataset is open.
     using Handle = quint32;
     static constexpr Handle kNoRow = ~Handle(0);
-    // A row's current values, with the data slots written since it was stored; no
-    // marks: every slot holds its value. With marks a data slot not written holds
-    // nothing: its value is the stored one, read where it lies (an edit copies only
-    // what it writes).
-    struct RowValues : std::vector<QVariant> {
-        explicit RowValues(std::vector<QVariant> &&v) : std::vector<QVariant>(std::move(v)) {}
-        explicit RowValues(const std::vector<QVariant> &v) : std::vector<QVariant>(v) {}
-        std::vector<char> written;
+    // A record's values apart from its stored row: the data slots written since the
+    // row was stored, each with its value, and all its calculated and lookup values. A
+    // data slot not written holds nothing here: its value is the stored one, read where
+    // it lies (null for a row not yet stored). An edit copies only what it writes.
+    struct RecordValues {
+        struct Written {
+            int slot;
+            Field *field;
+            QVariant value;
+        };
+        std::vector<Written> data;     // in the order first written
+        std::vector<QVariant> computed; // by slot, from the first calculated or lookup slot
+        // A bit per slot modulo 64 for every slot written (and maybe some no longer):
+        // most reads of slots not written are answered without a search.
+        quint64 slotBits = 0;
+        const QVariant *find(int slot) const
+        {
+            if (!(slotBits & (quint64(1) << (unsigned(slot) & 63))))
+                return nullptr;
+            for (const Written &w : data)
+                if (w.slot == slot)
+                    return &w.value;
+            return nullptr;
+        }
+        QVariant *find(int slot) { return const_cast<QVariant *>(std::as_const(*this).find(slot)); }
+        void add(Field *f, const QVariant &v); // a slot not written yet
+        void put(Field *f, const QVariant &v);
     };
     struct Row {
         // The row's values as read (or as last written): its place in the column arrays;
@@ -267,12 +287,13 @@ private:
         qint32 stored = -1;
         UpdateStatus status = UpdateStatus::Unmodified;
         // The current values when they differ from the stored ones: a posted edit not
-        // yet written, or a new row. Only such rows are copied out of the columns.
-        std::unique_ptr<RowValues> values;
+        // yet written, or a new row.
+        std::unique_ptr<RecordValues> values;
     };
     Handle recordRow() const; // the row the fields read now
-    const std::vector<char> *writtenMarks() const;
-    bool differsFromRead(const Field *f, const std::vector<char> *written) const;
+    // The written values of the row the fields read now; null when it has none.
+    const RecordValues *recordValues() const;
+    bool differsFromRead(const Field *f, const RecordValues *values) const;
     ValueRef refOf(const Field *f) const;
     struct BrowsedCell {
         const DatasetColumn *column; // null when the read goes the general way
@@ -281,7 +302,8 @@ private:
     BrowsedCell browsedCell(int slot) const;
     ValueRef refAt(int row, const Field *f) const;
     ValueRef cellOf(Handle h, int slot) const;
-    std::vector<QVariant> rowValues(Handle h) const;
+    RecordValues rowValues(Handle h) const;
+    RecordValues emptyValues() const; // nothing written, the calculated and lookup values null
     QVariant readOldValue(const Field *f) const;
     QVariant storedValue(Handle h, const Field *f) const;
     void writeValue(Field *f, const QVariant &v);
@@ -301,9 +323,9 @@ private:
     bool hasComputedFields() const { return !computedFields().empty(); }
     // The calculated and lookup values of a record; with `changed`, after a write of
     // that field alone: lookups keyed by other fields keep their values.
-    void calculateValues(std::vector<QVariant> &values, bool useCache = false, const Field *const *changed = nullptr,
+    void calculateValues(RecordValues &values, bool useCache = false, const Field *const *changed = nullptr,
                          size_t changedCount = 0);
-    void calculateField(Field *f, std::vector<QVariant> &values, bool useCache, const Field *const *changed,
+    void calculateField(Field *f, RecordValues &values, bool useCache, const Field *const *changed,
                         size_t changedCount);
     // The open record's calculated and lookup values made now, when writes left them pending.
     void calculatePending();
@@ -342,19 +364,15 @@ private:
     bool m_eof = true;
     Bookmark m_idBase = 0; // bookmarks of this open: m_idBase + handle + 1, never reused
     // Open record.
-    std::vector<QVariant> m_buffer; // values of the record being edited or inserted
-    std::vector<char> m_bufferWritten; // its data slots written (RowValues::written)
-    // A data slot of the open record that holds nothing: its value is the stored one.
-    bool bufferSlotUnread(int slot) const
-    {
-        return slot < m_dataFieldCount && size_t(slot) < m_bufferWritten.size() && !m_bufferWritten[size_t(slot)];
-    }
+    RecordValues m_buffer; // what the record being edited or inserted has written, and its computed values
     ValueRef bufferRef(int slot) const;
+    // A slot of a record's values: a written data slot or a computed one; else the stored row's.
+    ValueRef valuesRef(const RecordValues &values, qint32 stored, int slot) const;
     Handle m_editRow = kNoRow;      // the row being edited or the new row
     int m_returnRow = -1;           // where a cancelled insert goes back to
     bool m_modified = false;
     Handle m_override = kNoRow;     // apply: the row the fields read
-    std::vector<QVariant> *m_calcValues = nullptr; // calculating: the values the fields read
+    RecordValues *m_calcValues = nullptr; // calculating: the values the fields read
     Handle m_calcRow = kNoRow; // calculating a stored row: its data fields are read where they lie
     // By stored row of the open: its calculated and lookup values made (0: when first read).
     // Rows stored since are made at their post.
@@ -429,14 +447,22 @@ private:
 };
 
 // The value reads of the fields, inline: browsing reads every cell through them.
+inline ValueRef Dataset::valuesRef(const RecordValues &values, qint32 stored, int slot) const
+{
+    if (slot >= m_dataFieldCount) {
+        const size_t i = size_t(slot - m_dataFieldCount);
+        return i < values.computed.size() ? ValueRef(&values.computed[i]) : ValueRef();
+    }
+    if (const QVariant *v = values.find(slot))
+        return ValueRef(v);
+    return stored >= 0 && slot < int(m_columns.size()) ? ValueRef(&m_columns[size_t(slot)], quint32(stored)) : ValueRef();
+}
+
 inline ValueRef Dataset::cellOf(Handle h, int slot) const
 {
     const Row &r = m_pool[h];
-    if (r.values) {
-        const std::vector<char> &written = r.values->written;
-        if (!(slot < m_dataFieldCount && size_t(slot) < written.size() && !written[size_t(slot)]))
-            return slot < int(r.values->size()) ? ValueRef(&(*r.values)[size_t(slot)]) : ValueRef();
-    }
+    if (r.values)
+        return valuesRef(*r.values, r.stored, slot);
     if (r.stored < 0 || slot >= int(m_columns.size()))
         return {};
     if (slot >= m_dataFieldCount && size_t(r.stored) < m_calcDone.size() && !m_calcDone[size_t(r.stored)])
@@ -444,15 +470,7 @@ inline ValueRef Dataset::cellOf(Handle h, int slot) const
     return ValueRef(&m_columns[size_t(slot)], quint32(r.stored));
 }
 
-inline ValueRef Dataset::bufferRef(int slot) const
-{
-    if (bufferSlotUnread(slot)) {
-        const Row &r = m_pool[m_editRow];
-        return r.stored >= 0 && slot < int(m_columns.size()) ? ValueRef(&m_columns[size_t(slot)], quint32(r.stored))
-                                                             : ValueRef();
-    }
-    return slot < int(m_buffer.size()) ? ValueRef(&m_buffer[size_t(slot)]) : ValueRef();
-}
+inline ValueRef Dataset::bufferRef(int slot) const { return valuesRef(m_buffer, m_pool[m_editRow].stored, slot); }
 
 // The column and stored row a data field reads while the cursor browses a row as it
 // was read (nothing written, no calculation or apply under way); no column otherwise.
@@ -478,7 +496,7 @@ inline ValueRef Dataset::refOf(const Field *f) const
             return cellOf(m_calcRow, slot);
         if (m_calcValues == &m_buffer)
             return bufferRef(slot);
-        return slot < int(m_calcValues->size()) ? ValueRef(&(*m_calcValues)[size_t(slot)]) : ValueRef();
+        return valuesRef(*m_calcValues, -1, slot);
     }
     if (m_override != kNoRow)
         return cellOf(m_override, slot);

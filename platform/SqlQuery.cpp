@@ -680,11 +680,6 @@ const UpdateSql::Parsed::Resolved &UpdateSql::Parsed::resolve(const Dataset &ds)
     if (resolved.dataset == &ds && resolved.fieldsSerial == ds.fieldsSerial() && ds.fieldsSerial() != 0)
         return resolved;
     resolveParams(ds, params, resolved.fields, resolved.asRead, resolved.written);
-    resolved.unwritten.clear();
-    QSet<const Field *> written(resolved.written.begin(), resolved.written.end());
-    for (Field *f : ds.fields())
-        if (f->kind() == FieldKind::Data && !written.contains(f))
-            resolved.unwritten << f;
     resolved.dataset = &ds;
     resolved.fieldsSerial = ds.fieldsSerial();
     return resolved;
@@ -753,7 +748,7 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     auto keepUnwritten = [&] {
         if (kind != UpdateKind::Modify || written.isEmpty())
             return;
-        ds.keepReadValues(resolved.unwritten);
+        ds.keepReadValuesBut(written);
     };
     // With changed columns only: those columns, and nothing to run when there are none.
     const bool narrow = kind == UpdateKind::Modify && m_changedOnly && m_derived[int(kind)].backend;
@@ -815,7 +810,7 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     // On SQLite a failed statement undoes its own changes and leaves the transaction
     // open, and a statement derived from the schema finds its row by the primary key,
     // so it changes that one row or none: there no savepoint is needed.
-    const bool savepoint = transactionActive(databaseName) && !(h && m_derived[int(kind)].backend);
+    const bool savepoint = !(h && m_derived[int(kind)].backend) && transactionActive(databaseName);
     auto savepointStep = [&](const RowSql &sql) {
         if (savepoint)
             runRowStatement(d, scope, h, databaseName, sql.hashed());

@@ -88,7 +88,6 @@ private:
             std::vector<Field *> fields;
             std::vector<bool> asRead;
             QList<Field *> written;
-            QList<Field *> unwritten; // the data fields a modify statement leaves as they are
         };
         mutable Resolved resolved;
         const Resolved &resolve(const Dataset &dataset) const;

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QSqlDriver>
 #include <QVariant>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -33,12 +34,11 @@ Decimal decimalOfStoredReal(double d, int scale)
 bool sqliteHoldsDecimal(sqlite3 *db, const Decimal &v, int scale)
 {
     const Decimal want = v.rounded(scale);
-    __int128 m = want.normalized().mantissa();
-    int digits = 0;
-    for (; m != 0; m /= 10)
-        ++digits;
-    if (digits <= 15 || !db)
-        return true; // a binary float keeps 15 significant digits
+    // A binary float keeps 15 significant digits: a mantissa under 10^15 is kept as it is.
+    const __int128 m = want.normalized().mantissa();
+    constexpr __int128 kFifteenDigits = 1000000000000000LL;
+    if ((m < kFifteenDigits && m > -kFifteenDigits) || !db)
+        return true;
     // What the column's numeric affinity makes of the bound text, as a read takes it.
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT CAST(?1 AS NUMERIC)", -1, &st, nullptr) != SQLITE_OK)
@@ -71,7 +71,10 @@ std::optional<Decimal> decimalOfValue(sqlite3_value *v, int scale)
         return decimalOfStoredReal(sqlite3_value_double(v), scale);
     default: {
         const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
-        const auto p = Decimal::parse(QString::fromUtf8(text, sqlite3_value_bytes(v)));
+        const int n = sqlite3_value_bytes(v);
+        // A number's text is ASCII, read as it lies; other text through its UTF-8.
+        const bool ascii = std::all_of(text, text + n, [](char c) { return uchar(c) < 0x80; });
+        const auto p = ascii ? Decimal::parse(QLatin1StringView(text, n)) : Decimal::parse(QString::fromUtf8(text, n));
         return p ? std::optional<Decimal>(p->rounded(scale)) : std::nullopt;
     }
     }

@@ -8,10 +8,26 @@
 #include "Decimal.h"
 
 #include <QSqlQuery>
+#include <functional>
 #include <stdexcept>
 
 using namespace velmora;
 using namespace velmora::test;
+
+namespace {
+
+// Whether `save` is refused because another user changed the row since it was read.
+bool refusedAsChangedByOther(const std::function<void()> &save)
+{
+    try {
+        save();
+    } catch (const DbError &e) {
+        return e.kind() == DbError::Kind::ChangedByOther;
+    }
+    return false;
+}
+
+} // namespace
 
 class TestApplyInTransaction : public QObject {
     Q_OBJECT
@@ -103,6 +119,129 @@ private slots:
         QCOMPARE(finished, 1);
         QCOMPARE(count("SELECT COUNT(*) FROM T_D"), 1);
         QCOMPARE(count("SELECT N FROM T_N"), 1);
+    }
+
+    // An edit holds only what it writes: during the edit a written field reads its new
+    // value, the others read as stored, a calculated field follows the write, and a
+    // field written back to its value as read is no change. Cancel leaves the row as
+    // read; a save refused because another workstation changed the row since (a field
+    // the statement tests but the edit never wrote) writes nothing, takes back the rows
+    // saved before it in the same apply, and keeps every typed value.
+    void editHoldsOnlyWhatItWrites_data() { addBackendRows(); }
+    void editHoldsOnlyWhatItWrites()
+    {
+        ScratchDb db(currentBackend());
+        runSql(db.name(), "CREATE TABLE T_S (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10), "
+                          "MONEY NUMERIC(20,2), NOTE VARCHAR(20))");
+        const auto dec = [](const char *t) { return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(t))); };
+        for (int i = 1; i <= 3; ++i)
+            runSql(db.name(), "INSERT INTO T_S VALUES (?, ?, ?, ?)",
+                   {i, QStringLiteral("r%1").arg(i), dec("1.00"), QStringLiteral("n%1").arg(i)});
+        const auto stored = [&](int id, const char *column) {
+            return velmora::test::storedValue(db.name(), "T_S", "ID = ?", {id}, QString::fromLatin1(column)).toString();
+        };
+        const auto read = [&](SqlQuery &q) {
+            q.setDatabaseName(db.name());
+            q.setSqlText("SELECT * FROM T_S ORDER BY ID");
+            q.setCachedUpdates(true);
+            q.open();
+        };
+        UpdateSql u;
+        u.setModifySql({"UPDATE T_S SET NAME = :NAME, MONEY = :MONEY",
+                        "WHERE ID = :OLD_ID AND NAME = :OLD_NAME AND MONEY = :OLD_MONEY"});
+        SqlQuery q;
+        q.addCalculatedField("TAG", FieldType::String, 40);
+        q.setHandler(DatasetEvent::CalcFields, [](Dataset *d) {
+            d->fieldByName("TAG")->setText(d->fieldByName("NAME")->asString() + "/" + d->fieldByName("MONEY")->asString());
+        });
+        q.setUpdateObject(&u);
+        read(q);
+        Field *name = q["NAME"], *money = q["MONEY"], *note = q["NOTE"], *tag = q["TAG"];
+
+        // Reads during the edit, of the fields written and not written.
+        q.setRecNo(2);
+        q.edit();
+        money->setValue(dec("5.00"));
+        QCOMPARE(money->value(), dec("5.00"));
+        QCOMPARE(money->oldValue(), dec("1.00"));
+        QCOMPARE(name->asString(), QString("r2"));
+        QCOMPARE(note->asString(), QString("n2"));
+        QCOMPARE(tag->asString(), QString("r2/5"));
+        QCOMPARE(q.valueAt(0, money), dec("1.00"));
+        QCOMPARE(q.changedSinceRead(QList<Field *>{name, money, note}), QList<Field *>{money});
+        // Back to its value as read: no change, the save runs nothing, even over a
+        // value another workstation stored since.
+        money->setValue(dec("1.00"));
+        QCOMPARE(tag->asString(), QString("r2/1"));
+        QVERIFY(!q.changedSinceRead(money));
+        q.post();
+        SecondConnection other(db, QStringLiteral("other"));
+        runSql(other.name(), "UPDATE T_S SET MONEY = 3 WHERE ID = 2");
+        q.applyUpdates();
+        q.commitUpdates();
+        QCOMPARE(Decimal::fromVariant(velmora::test::storedValue(db.name(), "T_S", "ID = ?", {2}, "MONEY")).toString(2),
+                 QString("3.00"));
+
+        // Cancel: the row as read.
+        q.setRecNo(1);
+        q.edit();
+        name->setAsString("x");
+        QCOMPARE(tag->asString(), QString("x/1"));
+        q.cancel();
+        QCOMPARE(name->asString(), QString("r1"));
+        QCOMPARE(tag->asString(), QString("r1/1"));
+        QCOMPARE(q.updateStatus(), UpdateStatus::Unmodified);
+
+        // Another workstation saves a field of row 3 this edit leaves alone; row 1 is
+        // saved first in the same apply.
+        SqlQuery theirs;
+        UpdateSql theirUpdate;
+        theirUpdate.setModifySql(u.modifySql());
+        theirs.setUpdateObject(&theirUpdate);
+        read(theirs);
+        theirs.setDatabaseName(other.name());
+        theirs.setRecNo(3);
+        theirs.edit();
+        theirs["NAME"]->setAsString("b");
+        theirs.post();
+        q.setRecNo(1);
+        q.edit();
+        name->setAsString("a");
+        q.post();
+        q.setRecNo(3);
+        q.edit();
+        money->setValue(dec("9.00"));
+        q.post();
+        theirs.applyUpdates();
+        QVERIFY(refusedAsChangedByOther([&] { q.applyUpdates(); }));
+        QCOMPARE(stored(1, "NAME"), QString("r1"));
+        QCOMPARE(stored(3, "NAME"), QString("b"));
+        QCOMPARE(Decimal::fromVariant(velmora::test::storedValue(db.name(), "T_S", "ID = ?", {3}, "MONEY")).toString(2),
+                 QString("1.00"));
+        QCOMPARE(q.valueAt(0, name), QVariant("a"));
+        QCOMPARE(q.valueAt(2, money), dec("9.00"));
+        QCOMPARE(q.valueAt(2, name), QVariant("r3"));
+        QCOMPARE(q.valueAt(2, tag), QVariant("r3/9"));
+        QCOMPARE(q.updateStatusAt(2), UpdateStatus::Modified);
+        q.cancelUpdates();
+        QCOMPARE(q.valueAt(0, name), QVariant("r1"));
+        QCOMPARE(q.valueAt(2, money), dec("1.00"));
+
+        // Written at once, refused the same way: the record stays open with what was typed.
+        SqlQuery direct;
+        direct.setUpdateObject(&u);
+        read(direct);
+        direct.setCachedUpdates(false);
+        runSql(other.name(), "UPDATE T_S SET MONEY = 2 WHERE ID = 1");
+        direct.edit();
+        direct["NAME"]->setAsString("typed");
+        QVERIFY_THROWS_EXCEPTION(DbError, direct.post());
+        QCOMPARE(direct.state(), DatasetState::Edit);
+        QCOMPARE(direct["NAME"]->asString(), QString("typed"));
+        QCOMPARE(direct.valueAsEditBegan(direct["NAME"]), QVariant("r1"));
+        direct.cancel();
+        QCOMPARE(direct["NAME"]->asString(), QString("r1"));
+        QCOMPARE(stored(1, "NAME"), QString("r1"));
     }
 
     // Stored values set into a row being edited: its other typed values stay, the
@@ -207,13 +346,7 @@ private slots:
         q.edit();
         q["N"]->setAsString("2");
         q.post();
-        bool refused = false;
-        try {
-            q.applyUpdates();
-        } catch (const DbError &e) {
-            refused = e.kind() == DbError::Kind::ChangedByOther;
-        }
-        QVERIFY(refused);
+        QVERIFY(refusedAsChangedByOther([&] { q.applyUpdates(); }));
     }
 };
 
