@@ -1,19 +1,21 @@
 // The property register opened on a building of 10,000 rooms and its room grid
 // scrolled end to end offscreen, a page at a time with every page painted; the
 // statement the register's rooms mode runs read through raw sqlite3 calls, each
-// cell read once. Prints the time to the first painted page and the ratio of the
-// register's open to the raw read; then the rooms mode clicked on a fresh register
-// window each round, until the grid's cells have had their first paint event,
-// paired round by round with the raw read of the same statement; with
-// VELMORA_BENCH_PG (or VELMORA_TEST_PG) naming a server, the same pairs on
-// PostgreSQL against libpq (PQexecParams, then every cell's PQgetvalue). Last, the
-// register opened and closed again and again, with what the heap and the resident
-// memory grew by each time (`--reopen-only` runs that part alone, for a heap profiler).
+// cell read once (the faster of two readers). Prints the time to the first painted
+// page and the ratio of the register's open to the raw read; then the rooms mode
+// clicked on a fresh register window each round, until the grid's cells have had
+// their first paint event, paired round by round with the raw read of the same
+// statement; with VELMORA_BENCH_PG (or VELMORA_TEST_PG) naming a server, the same
+// pairs on PostgreSQL against libpq (PQexecParams, then every cell's PQgetvalue).
+// Last, the register opened and closed again and again, with what the heap and the
+// resident memory grew by each time (`--reopen-only` runs that part alone, for a
+// heap profiler).
 //
 // `--one-round` (with `--pg` for the server) runs one window round and one raw
 // round after a warming pair, each alone under callgrind's collection:
 //   valgrind --tool=callgrind --collect-atstart=no bench_edifice --one-round
-// leaves two dumps, the window's (.1) and the raw read's (.2).
+// leaves the window's dump (.1) and the raw read's (.2; on SQLite .2 by the
+// sqlite3_column_* calls and .3 by sqlite3_value_*, the reference the smaller).
 // `--screenshot=DIR` (with `--pg` for the server) writes the register as the rooms
 // mode first paints it, as DIR/register-rooms.png, and its grid's columns (place,
 // width, total) as DIR/register-rooms-columns.txt.
@@ -94,7 +96,14 @@ struct RawRead {
     long long cells = 0;
 };
 
+// How the raw read takes a SQLite cell: by the sqlite3_column_* calls, or by the
+// cell's sqlite3_value and its functions (one checked call a cell, as the dataset
+// reads). The reference is the faster of the two.
+enum class SqliteCells { Columns, Values };
+SqliteCells g_sqliteCells = SqliteCells::Values;
+
 // The statement stepped through by hand on the window's own connection, each cell read once.
+template <SqliteCells How>
 RawRead rawSqlite(const RoomStatement &s)
 {
     sqlite3 *h = sqliteHandle(DbRegistry::database(kDb));
@@ -108,11 +117,21 @@ RawRead rawSqlite(const RoomStatement &s)
     while (sqlite3_step(st) == SQLITE_ROW) {
         ++r.rows;
         for (int i = 0; i < r.columns; ++i)
-            switch (sqlite3_column_type(st, i)) {
-            case SQLITE_NULL: break;
-            case SQLITE_INTEGER: r.cells += sqlite3_column_int64(st, i) != 0; break;
-            case SQLITE_FLOAT: r.cells += sqlite3_column_double(st, i) != 0; break;
-            default: r.cells += sqlite3_column_text(st, i) != nullptr && sqlite3_column_bytes(st, i) > 0; break;
+            if constexpr (How == SqliteCells::Columns) {
+                switch (sqlite3_column_type(st, i)) {
+                case SQLITE_NULL: break;
+                case SQLITE_INTEGER: r.cells += sqlite3_column_int64(st, i) != 0; break;
+                case SQLITE_FLOAT: r.cells += sqlite3_column_double(st, i) != 0; break;
+                default: r.cells += sqlite3_column_text(st, i) != nullptr && sqlite3_column_bytes(st, i) > 0; break;
+                }
+            } else {
+                sqlite3_value *v = sqlite3_column_value(st, i);
+                switch (sqlite3_value_type(v)) {
+                case SQLITE_NULL: break;
+                case SQLITE_INTEGER: r.cells += sqlite3_value_int64(v) != 0; break;
+                case SQLITE_FLOAT: r.cells += sqlite3_value_double(v) != 0; break;
+                default: r.cells += sqlite3_value_text(v) != nullptr && sqlite3_value_bytes(v) > 0; break;
+                }
             }
     }
     sqlite3_finalize(st);
@@ -140,7 +159,9 @@ RawRead rawLibpq(const RoomStatement &s)
 
 RawRead rawRead(const RoomStatement &s)
 {
-    const RawRead r = DbRegistry::dialect(kDb).backend() == Backend::SQLite ? rawSqlite(s) : rawLibpq(s);
+    const RawRead r = DbRegistry::dialect(kDb).backend() != Backend::SQLite ? rawLibpq(s)
+                      : g_sqliteCells == SqliteCells::Columns         ? rawSqlite<SqliteCells::Columns>(s)
+                                                                      : rawSqlite<SqliteCells::Values>(s);
     benchmark::DoNotOptimize(r.cells);
     return r;
 }
@@ -201,6 +222,18 @@ struct ModeClickRounds {
         form->RadioButton2->click();
         watch.await();
         statement = roomStatementOf(form->Query);
+        if (DbRegistry::dialect(kDb).backend() == Backend::SQLite) {
+            const auto fastest = [&](auto read) {
+                return std::min({bench::millisecondsOf([&] { read(statement); }), bench::millisecondsOf([&] { read(statement); }),
+                                 bench::millisecondsOf([&] { read(statement); })});
+            };
+            const double columns = fastest(rawSqlite<SqliteCells::Columns>);
+            const double values = fastest(rawSqlite<SqliteCells::Values>);
+            g_sqliteCells = columns < values ? SqliteCells::Columns : SqliteCells::Values;
+            std::printf("SQLite reference: %s (%.1f ms against %.1f ms)\n",
+                        columns < values ? "sqlite3_column_*" : "sqlite3_value_*", std::min(columns, values),
+                        std::max(columns, values));
+        }
         const RawRead raw = rawRead(statement);
         const int shown = form->DBGrid1->viewport()->height() / std::max(1, form->DBGrid1->rowHeight(0));
         std::printf("%s: the window read %d rows of %d fields and painted %dx%d pixels (%d rows); "
@@ -241,10 +274,16 @@ void oneRoundEach()
     rounds.window();
     CALLGRIND_TOGGLE_COLLECT;
     CALLGRIND_DUMP_STATS_AT("window round");
-    CALLGRIND_TOGGLE_COLLECT;
-    rounds.raw();
-    CALLGRIND_TOGGLE_COLLECT;
-    CALLGRIND_DUMP_STATS_AT("raw round");
+    // On SQLite each raw reader alone: the reference is the one of fewer instructions.
+    for (const SqliteCells cells : {SqliteCells::Columns, SqliteCells::Values}) {
+        g_sqliteCells = cells;
+        CALLGRIND_TOGGLE_COLLECT;
+        rounds.raw();
+        CALLGRIND_TOGGLE_COLLECT;
+        CALLGRIND_DUMP_STATS_AT(cells == SqliteCells::Columns ? "raw round (sqlite3_column_*)" : "raw round (sqlite3_value_*)");
+        if (DbRegistry::dialect(kDb).backend() != Backend::SQLite)
+            break;
+    }
 #else
     rounds.window();
     rounds.raw();
@@ -283,12 +322,7 @@ void screenshot(const QString &dir)
 ConnectionParams openPostgresBuilding(const QString &connText)
 {
     DbRegistry::close(kDb);
-    ConnectionParams conn = ConnectionParams::fromPgConnString(connText);
-    conn.database = QStringLiteral("velmora_bench_edifice");
-    if (DatabaseAdmin::exists(conn))
-        DatabaseAdmin::drop(conn);
-    DatabaseAdmin::create(conn);
-    DbRegistry::open(kDb, conn);
+    const ConnectionParams conn = bench::openScratchPostgres(kDb, connText, QStringLiteral("velmora_bench_edifice"));
     createData();
     runSql(kDb, "ANALYZE");
     return conn;
