@@ -280,9 +280,11 @@ void oneRoundEach()
         CALLGRIND_TOGGLE_COLLECT;
         rounds.raw();
         CALLGRIND_TOGGLE_COLLECT;
-        CALLGRIND_DUMP_STATS_AT(cells == SqliteCells::Columns ? "raw round (sqlite3_column_*)" : "raw round (sqlite3_value_*)");
-        if (DbRegistry::dialect(kDb).backend() != Backend::SQLite)
+        if (DbRegistry::dialect(kDb).backend() != Backend::SQLite) {
+            CALLGRIND_DUMP_STATS_AT("raw round (libpq)");
             break;
+        }
+        CALLGRIND_DUMP_STATS_AT(cells == SqliteCells::Columns ? "raw round (sqlite3_column_*)" : "raw round (sqlite3_value_*)");
     }
 #else
     rounds.window();
