@@ -24,6 +24,19 @@ inline QString openScratchSqlite(const QString &name, const QTemporaryDir &dir)
     return conn.filePath;
 }
 
+// A new database `database` on the PostgreSQL server `connText` names (one left
+// from an earlier run is dropped first), opened under name; returns its parameters.
+inline ConnectionParams openScratchPostgres(const QString &name, const QString &connText, const QString &database)
+{
+    ConnectionParams conn = ConnectionParams::fromPgConnString(connText);
+    conn.database = database;
+    if (DatabaseAdmin::exists(conn))
+        DatabaseAdmin::drop(conn);
+    DatabaseAdmin::create(conn);
+    DbRegistry::open(name, conn);
+    return conn;
+}
+
 // The whole schema, an administrator U01 with the register's rights, and the
 // building 001001 (一号楼) of the project 001 (河畔花园), in the open database `db`.
 inline void seedRegisterBuilding(const QString &db)

@@ -260,13 +260,8 @@ void comparePaired()
 // The same table on the PostgreSQL server `connText` names, in a scratch database.
 void comparePostgres(const QString &connText)
 {
-    ConnectionParams conn = ConnectionParams::fromPgConnString(connText);
-    conn.database = QStringLiteral("velmora_bench_dataset");
-    if (DatabaseAdmin::exists(conn))
-        DatabaseAdmin::drop(conn);
-    DatabaseAdmin::create(conn);
     const QString pg = QStringLiteral("BENCH_PG");
-    DbRegistry::open(pg, conn);
+    const ConnectionParams conn = bench::openScratchPostgres(pg, connText, QStringLiteral("velmora_bench_dataset"));
     runSql(pg, "CREATE TABLE KQ_ROOM_TABLE (ROOM_RECORD_ID VARCHAR(16) NOT NULL PRIMARY KEY, "
                "REGION_RECORD_ID VARCHAR(16) NOT NULL, ROOM_ID VARCHAR(20), MODEL_RECORD_ID VARCHAR(16), "
                "PUBLIC_AREA NUMERIC(24,4), INSIDE_AREA NUMERIC(24,4), BUILD_AREA NUMERIC(24,4), SELL_AREA VARCHAR(16), "

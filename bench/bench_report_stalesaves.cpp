@@ -209,12 +209,7 @@ int main(int argc, char **argv)
         const QString pg = qEnvironmentVariable("VELMORA_TEST_PG");
         if (pg.isEmpty())
             continue;
-        ConnectionParams conn = ConnectionParams::fromPgConnString(pg);
-        conn.database = QStringLiteral("velmora_bench_stale");
-        if (DatabaseAdmin::exists(conn))
-            DatabaseAdmin::drop(conn);
-        DatabaseAdmin::create(conn);
-        DbRegistry::open(main, conn);
+        const ConnectionParams conn = bench::openScratchPostgres(main, pg, QStringLiteral("velmora_bench_stale"));
         runKind(kind, conn, seconds, "PostgreSQL");
         DbRegistry::close(main);
         DatabaseAdmin::drop(conn);

@@ -95,15 +95,39 @@ public:
         opt.font = canvas.font;
         opt.fontMetrics = QFontMetrics(canvas.font);
         opt.backgroundBrush = QBrush(canvas.brushColor);
-        opt.palette.setColor(QPalette::Text, canvas.fontColor);
-        opt.palette.setColor(QPalette::Active, QPalette::Text, canvas.fontColor);
-        opt.palette.setColor(QPalette::Inactive, QPalette::Text, canvas.fontColor);
+        opt.palette.setColor(QPalette::Text, canvas.fontColor); // in every colour group
         m_grid->style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, m_grid);
     }
 
 private:
     TKQNDBGrid *m_grid;
 };
+
+TKQGridHeader::TKQGridHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+{
+    setSectionsClickable(true); // as the table view's own header
+}
+
+QSize TKQGridHeader::sectionSizeFromContents(int logicalIndex) const
+{
+    const QAbstractItemModel *m = model();
+    // A caption with its own size, font or icon is measured as Qt measures it.
+    if (!m || m->headerData(logicalIndex, orientation(), Qt::SizeHintRole).isValid() ||
+        m->headerData(logicalIndex, orientation(), Qt::FontRole).isValid() ||
+        m->headerData(logicalIndex, orientation(), Qt::DecorationRole).isValid())
+        return QHeaderView::sectionSizeFromContents(logicalIndex);
+    if (m_font != font() || m_style != style() || m_sortShown != isSortIndicatorShown() || m_sizes.size() > 1024) {
+        m_sizes.clear();
+        m_font = font();
+        m_style = style();
+        m_sortShown = isSortIndicatorShown();
+    }
+    const QString caption = m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    auto it = m_sizes.constFind(caption);
+    if (it == m_sizes.constEnd())
+        it = m_sizes.insert(caption, QHeaderView::sectionSizeFromContents(logicalIndex));
+    return *it;
+}
 
 TKQGridFooter::TKQGridFooter(TKQNDBGrid *grid) : QWidget(grid), m_grid(grid)
 {
@@ -156,6 +180,7 @@ void TKQGridFooter::paintEvent(QPaintEvent *)
 
 TKQNDBGrid::TKQNDBGrid(QWidget *parent) : QTableView(parent)
 {
+    setHorizontalHeader(new TKQGridHeader(this));
     m_model = new DatasetTableModel(this);
     setModel(m_model);
     m_model->setSelectionModel(selectionModel());
@@ -256,6 +281,22 @@ void TKQNDBGrid::LoadLayout()
 {
     syncLayoutKey();
     m_layout.load();
+    if (m_opening > 0 && !m_layout.loaded())
+        m_storedLayoutEmpty = true;
+}
+
+void TKQNDBGrid::beginOpen()
+{
+    ++m_opening;
+}
+
+void TKQNDBGrid::endOpen()
+{
+    if (m_opening == 0 || --m_opening > 0)
+        return;
+    m_storedLayoutEmpty = false;
+    if (m_geometryOwed)
+        applyColumnGeometry();
 }
 
 void TKQNDBGrid::ApplyStoredLayout()
@@ -414,7 +455,7 @@ void TKQNDBGrid::ApplyLayout()
         }
 
         syncLayoutKey();
-        if (!FormName.isEmpty() && !m_layout.loaded())
+        if (!FormName.isEmpty() && !m_layout.loaded() && !m_storedLayoutEmpty)
             m_layout.load(true, columns);
         if (SaveOrder)
             orderFieldsByLayout();
@@ -466,7 +507,8 @@ void TKQNDBGrid::widenForTotals()
         if (!f || hh->isSectionHidden(c) || m_rules.value(f->fieldName()).zeroWidth ||
             m_liveWidths.contains(f->fieldName()) || !m_footers.contains(f->fieldName()))
             continue;
-        const int wanted = fitWidth(c);
+        // The column already fits its caption and first screen (applyColumnGeometry): only its total may need more.
+        const int wanted = cellTextWidth(m_footerTexts.value(f->fieldName())) + 10;
         if (hh->sectionSize(c) < wanted)
             hh->resizeSection(c, wanted);
     }
@@ -478,11 +520,16 @@ void TKQNDBGrid::onModelReset()
 {
     if (m_inLayout)
         return;
+    if (m_opening > 0) {
+        m_geometryOwed = true;
+        return;
+    }
     applyColumnGeometry();
 }
 
 void TKQNDBGrid::applyColumnGeometry()
 {
+    m_geometryOwed = false;
     m_settingGeometry = true;
     QHeaderView *hh = horizontalHeader();
     for (int c = 0; c < m_model->columnCount(); ++c) {
@@ -523,7 +570,7 @@ void TKQNDBGrid::keyPressEvent(QKeyEvent *e)
 int TKQNDBGrid::fitWidth(int column) const
 {
     const QString caption = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-    int wanted = horizontalHeader()->fontMetrics().horizontalAdvance(caption) + 14;
+    int wanted = m_captionWidths.of(horizontalHeader()->font(), caption) + 14;
     const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
     const int screenRows = std::max(30, viewport()->height() / rowHeight + 1);
     const int rows = std::min(m_model->rowCount(), screenRows);
@@ -538,13 +585,18 @@ int TKQNDBGrid::fitWidth(int column) const
 
 int TKQNDBGrid::cellTextWidth(const QString &text) const
 {
-    if (m_cellWidthsFont != font() || m_cellWidths.size() > 4096) {
-        m_cellWidths.clear();
-        m_cellWidthsFont = font();
+    return m_cellWidths.of(font(), text);
+}
+
+int TKQNDBGrid::TextWidths::of(const QFont &f, const QString &text)
+{
+    if (font != f || widths.size() > 4096) {
+        widths.clear();
+        font = f;
     }
-    auto it = m_cellWidths.constFind(text);
-    if (it == m_cellWidths.constEnd())
-        it = m_cellWidths.insert(text, QFontMetrics(m_cellWidthsFont).horizontalAdvance(text));
+    auto it = widths.constFind(text);
+    if (it == widths.constEnd())
+        it = widths.insert(text, QFontMetrics(font).horizontalAdvance(text));
     return *it;
 }
 

@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QHeaderView>
 #include <QPointer>
 #include <QStringList>
 #include <QTableView>
@@ -60,6 +61,11 @@ public:
     bool LaidOut = false;
 
     void SetFieldsData(TFieldsDataRef fields);
+    // A query opening into the grid, ended by its layout (ApplyLayout): meanwhile the
+    // resets of its rows leave the column geometry to that layout, and a stored layout
+    // found empty is not read again. At the end what is still owed is applied.
+    void beginOpen();
+    void endOpen();
     // The logged-in user's layout of this grid, stored under `formName` in `tableName`.
     void StoreLayoutUnder(const QString &formName, const QString &tableName);
     // Lays the columns out from the descriptors and the stored layout (once per open).
@@ -130,6 +136,13 @@ private:
     // Pixels the column needs for its caption, the values of the first screen and its footer.
     int fitWidth(int column) const;
     int cellTextWidth(const QString &text) const;
+    // Widths of texts in one font, measured once: a layout fits the first screen more
+    // than once in one open, and the same values recur down a column.
+    struct TextWidths {
+        QHash<QString, int> widths;
+        QFont font;
+        int of(const QFont &f, const QString &text);
+    };
     // After a layout: columns whose total would be cut widen to it.
     void widenForTotals();
     void onSectionResized(int logical, int newSize);
@@ -149,17 +162,35 @@ private:
     QHash<QString, int> m_liveWidths;       // widths the user gave since the last layout
     QStringList m_liveOrder;                // column order the user gave since the last layout
     mutable QHash<QString, QString> m_footerTexts;  // by field name, recomputed once per change
-    // Widths of cell texts in the grid's font, measured once: a layout fits the first screen
-    // more than once in one open, and the same values recur down a column.
-    mutable QHash<QString, int> m_cellWidths;
-    mutable QFont m_cellWidthsFont;
+    mutable TextWidths m_cellWidths;    // in the grid's font
+    mutable TextWidths m_captionWidths; // in the header's
     mutable QHash<QString, Decimal> m_footerSums;
     mutable bool m_footersDirty = true;
     bool m_sumListActive = true;
     bool m_inLayout = false;
     bool m_settingGeometry = false;
+    int m_opening = 0;             // beginOpen without its endOpen
+    bool m_geometryOwed = false;   // a reset during the open left the geometry to its end
+    bool m_storedLayoutEmpty = false; // read during the open and found empty
     mutable int m_recalcCount = 0;
     QColor m_keptColor;
+};
+
+// The grid's column header. What a caption needs is measured once for each caption:
+// Qt measures every section again after each resize, to find the header's height.
+class TKQGridHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit TKQGridHeader(QWidget *parent);
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override;
+
+private:
+    mutable QHash<QString, QSize> m_sizes; // by caption
+    mutable QFont m_font;
+    mutable const QStyle *m_style = nullptr;
+    mutable bool m_sortShown = false;
 };
 
 // The footer row under the grid's cells, aligned with its columns.

@@ -254,6 +254,14 @@ void TKQQuery::OpenQuery()
     if (QyDetail)
         QyDetail->CloseQuery();
     if (!active()) {
+        // The grid is laid out once, at the end of the open.
+        const QPointer<TKQNDBGrid> grid = DBNGride;
+        if (grid)
+            grid->beginOpen();
+        ScopeExit opened([&] {
+            if (grid)
+                grid->endOpen();
+        });
         disableControls();
         m_busy = true;
         bool failed = false;

@@ -163,6 +163,10 @@ public:
 
     // Values of any row, without moving (the open record's edits show in its row).
     QVariant valueAt(int row, const Field *f) const;
+    // Every row's value of a field in view order, read where it lies, each given to
+    // visit(const ValueRef &): what a total of a column reads, without moving.
+    template <typename Visit>
+    void forEachValue(const Field *f, Visit &&visit) const;
     QVariant oldValueAt(int row, const Field *f) const;
     // Values another writer has stored for a row (by field name): they become the
     // row's current and read values alike, so that the row's next save is not
@@ -508,6 +512,19 @@ inline ValueRef Dataset::refOf(const Field *f) const
     if (m_cur >= 0 && m_cur < int(m_view.size()))
         return cellOf(m_view[size_t(m_cur)], slot);
     return {};
+}
+
+template <typename Visit>
+void Dataset::forEachValue(const Field *f, Visit &&visit) const
+{
+    const int slot = f->fieldNo();
+    if (slot < 0)
+        return;
+    const bool editing = isEditing();
+    for (size_t row = 0; row < m_view.size(); ++row) {
+        const Handle h = m_view[row];
+        visit(editing && h == m_editRow ? refAt(int(row), f) : cellOf(h, slot));
+    }
 }
 
 } // namespace velmora

@@ -204,20 +204,18 @@ Decimal DatasetTableModel::sum(const QString &fieldName) const
         return total;
     // Read in place: a null or a text that is no number adds nothing. The column's own
     // decimals are added as mantissas of its scale, the rest as they come.
-    const int n = ds->recordCount();
     __int128 stored = 0;
     int storedScale = -1;
-    for (int r = 0; r < n; ++r) {
-        const ValueRef v = f->refAt(r);
+    ds->forEachValue(f, [&](const ValueRef &v) {
         if (v.isNull())
-            continue;
+            return;
         if (v.isStored() && v.kind() == StoreKind::Decimal && (storedScale < 0 || storedScale == v.scale())) {
             storedScale = v.scale();
             stored += v.fixed();
         } else {
             total += v.toDecimal();
         }
-    }
+    });
     if (storedScale >= 0)
         total += Decimal::raw(stored, storedScale);
     return total;

@@ -709,6 +709,49 @@ private slots:
         QCOMPARE(model.rowCount(), 0);
     }
 
+    // A footer sum reads every row where its value lies now: stored, posted but not
+    // yet written (cached), the open record's edit, a new row; deleted rows are out.
+    void footerSumOfChangedRows_data() { addBackendRows(); }
+    void footerSumOfChangedRows()
+    {
+        ScratchDb db(currentBackend());
+        const QString n = db.name();
+        createRoomTable(n);
+        for (int i = 1; i <= 4; ++i)
+            insertRoom(n, QStringLiteral("R%1").arg(i), "x", QString::number(i));
+        SqlQuery q;
+        q.setDatabaseName(n);
+        q.setCachedUpdates(true);
+        q.setSqlText("SELECT * FROM T_ROOM ORDER BY ROOM_RECORD_ID");
+        q.open();
+        DataSource src;
+        src.setDataset(&q);
+        DatasetTableModel model;
+        model.setDataSource(&src);
+        QCOMPARE(model.sum("ROOM_MONEY"), Decimal(1 + 2 + 3 + 4));
+        Field *money = q.fieldByName("ROOM_MONEY");
+        q.setRecNo(2);
+        q.edit();
+        money->setAsString("20.50");
+        QCOMPARE(model.sum("ROOM_MONEY"), *Decimal::parse("28.50")); // the open edit
+        q.post();
+        QCOMPARE(model.sum("ROOM_MONEY"), *Decimal::parse("28.50")); // posted, not yet written
+        q.setRecNo(3);
+        q.deleteRecord();
+        QCOMPARE(model.sum("ROOM_MONEY"), *Decimal::parse("25.50"));
+        q.append();
+        q.fieldByName("ROOM_RECORD_ID")->setAsString("R9");
+        money->setAsString("0.25");
+        QCOMPARE(model.sum("ROOM_MONEY"), *Decimal::parse("25.75")); // the new row, still open
+        q.post();
+        q.edit();
+        money->clear();
+        QCOMPARE(model.sum("ROOM_MONEY"), *Decimal::parse("25.50")); // a null adds nothing
+        q.cancel();
+        QCOMPARE(model.sum("ROOM_MONEY"), *Decimal::parse("25.75"));
+        QCOMPARE(model.count(), 4);
+    }
+
     // Named parameters, the parse switch and a detail query following its master.
     void paramsAndMasterDetail_data() { addBackendRows(); }
     void paramsAndMasterDetail()
