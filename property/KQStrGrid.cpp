@@ -63,6 +63,15 @@ TKQStrGrid::TKQStrGrid(QWidget *parent) : QTableWidget(parent)
     setSelectionMode(QAbstractItemView::NoSelection);
 }
 
+void TKQStrGrid::useAsCellSheet(int cellWidth, int cellHeight)
+{
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    horizontalHeader()->setDefaultSectionSize(cellWidth);
+    verticalHeader()->setDefaultSectionSize(cellHeight);
+    setDefaultCellsAlignment(caCenter);
+}
+
 void TKQStrGrid::setDefaultCellsAlignment(TCellAlignment a)
 {
     if (a == m_alignment)

@@ -55,6 +55,9 @@ public:
     // its own: a wall of many thousands of cells is laid out without an item each.
     std::function<QString(int row, int col)> TextSource;
 
+    // A sheet of equal cells without headers, their texts centred: the room walls.
+    void useAsCellSheet(int cellWidth, int cellHeight);
+
     // Draws that one cell at once (row first).
     void RedrawCell(int row, int col);
 

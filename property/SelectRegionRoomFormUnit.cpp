@@ -46,11 +46,7 @@ TSelectRegionRoomForm::TSelectRegionRoomForm(QWidget *owner)
 
     KQStrGrid1 = new TKQStrGrid(Panel1);
     KQStrGrid1->setObjectName(QStringLiteral("KQStrGrid1"));
-    KQStrGrid1->horizontalHeader()->hide();
-    KQStrGrid1->verticalHeader()->hide();
-    KQStrGrid1->horizontalHeader()->setDefaultSectionSize(kCellWidth);
-    KQStrGrid1->verticalHeader()->setDefaultSectionSize(kCellHeight);
-    KQStrGrid1->setDefaultCellsAlignment(caCenter);
+    KQStrGrid1->useAsCellSheet(kCellWidth, kCellHeight);
     KQStrGrid1->setColumnCount(qMax(1, kGridWidth / kCellWidth)); // whole columns of 83 pixels
     KQStrGrid1->setRowCount(kMinRows);
     KQStrGrid1->setMinimumWidth(kGridWidth);

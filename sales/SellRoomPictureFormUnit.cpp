@@ -249,13 +249,9 @@ void TSellRoomPictureForm::buildLayout()
         [this](QWidget *chart) {
             KQStrGrid1 = new TKQStrGrid(chart);
             KQStrGrid1->setObjectName(QStringLiteral("KQStrGrid1"));
-            KQStrGrid1->horizontalHeader()->hide();
-            KQStrGrid1->verticalHeader()->hide();
-            KQStrGrid1->horizontalHeader()->setDefaultSectionSize(kChartCellWidth);
-            KQStrGrid1->verticalHeader()->setDefaultSectionSize(kChartCellHeight);
+            KQStrGrid1->useAsCellSheet(kChartCellWidth, kChartCellHeight);
             KQStrGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
             KQStrGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-            KQStrGrid1->setDefaultCellsAlignment(caCenter);
             KQStrGrid1->setDefaultMultiLineCells(false);
             KQStrGrid1->setShowGrid(true);
             KQStrGrid1->setColumnCount(9);
