@@ -343,8 +343,8 @@ void repeatedEdits()
 }
 
 // A digest of every cell as the windows read it (value(), displayText(), asString()):
-// each value's type, nullness and text, a decimal's scale and a date-time's time
-// spec. A change to how the rows are kept or read must leave it as it was.
+// each value's type, nullness and text, a decimal's scale and a date-time's
+// Qt::TimeSpec. A change to how the rows are kept or read must leave it as it was.
 QByteArray walkDigest()
 {
     SqlQuery q;
