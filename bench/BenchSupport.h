@@ -83,6 +83,32 @@ double millisecondsOf(F &&run)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// For a sampling profiler: `rounds` rounds of one side, `prepare` untimed before
+// each; with PERF_CTL naming the control fifo of `perf record -D -1
+// --control=fifo:PERF_CTL`, the samples are taken only inside the rounds. Prints
+// the mean round.
+template <typename Prepare, typename Run>
+void profiledRounds(const char *what, int rounds, Prepare &&prepare, Run &&run)
+{
+    const QByteArray control = qgetenv("PERF_CTL");
+    const auto tell = [&](const char *command) {
+        if (control.isEmpty())
+            return;
+        if (FILE *f = std::fopen(control.constData(), "w")) {
+            std::fputs(command, f);
+            std::fclose(f);
+        }
+    };
+    double total = 0;
+    for (int i = 0; i < rounds; ++i) {
+        prepare();
+        tell("enable\n");
+        total += millisecondsOf(run);
+        tell("disable\n");
+    }
+    std::printf("%s: %d rounds, %.1f ms a round\n", what, rounds, total / std::max(1, rounds));
+}
+
 // How many pairs of rounds a comparison runs: BENCH_ROUNDS, at least 5.
 inline int pairCount(int fallback = 7)
 {

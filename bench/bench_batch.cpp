@@ -101,6 +101,8 @@ void rawUpdates(const char *sql, const std::vector<QByteArray> &values, const st
 // One round of one side alone, for a profiler: valgrind --tool=callgrind
 // --collect-atstart=no --toggle-collect='*measuredRound*' bench_batch --one-round=SIDE,
 // SIDE one of verify, verify-raw, price, price-raw. The side runs once unmeasured first.
+// With PERF_ROUNDS=N the side runs N rounds for a sampling profiler instead
+// (bench::profiledRounds).
 [[gnu::noinline]] void measuredRound(const std::function<void()> &run) { run(); }
 
 bool runOneRound(const QString &asked, const QString &side, const std::function<void()> &prepare,
@@ -108,6 +110,10 @@ bool runOneRound(const QString &asked, const QString &side, const std::function<
 {
     if (asked != side)
         return false;
+    if (const int rounds = qEnvironmentVariableIntValue("PERF_ROUNDS"); rounds > 0) {
+        bench::profiledRounds(qPrintable(side), rounds, prepare, run);
+        return true;
+    }
     prepare();
     run();
     prepare();

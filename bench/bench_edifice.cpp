@@ -16,6 +16,8 @@
 //   valgrind --tool=callgrind --collect-atstart=no bench_edifice --one-round
 // leaves the window's dump (.1) and the raw read's (.2; on SQLite .2 by the
 // sqlite3_column_* calls and .3 by sqlite3_value_*, the reference the smaller).
+// With PERF_ROUNDS=N, `--one-round` runs N window rounds instead (N raw rounds
+// with `--raw`), for a sampling profiler (bench::profiledRounds).
 // `--screenshot=DIR` (with `--pg` for the server) writes the register as the rooms
 // mode first paints it, as DIR/register-rooms.png, and its grid's columns (place,
 // width, total) as DIR/register-rooms-columns.txt.
@@ -394,7 +396,12 @@ int main(int argc, char **argv)
             }
             pg = openPostgresBuilding(postgresServer());
         }
-        if (shots.isEmpty())
+        if (const int n = qEnvironmentVariableIntValue("PERF_ROUNDS"); n > 0 && shots.isEmpty()) {
+            ModeClickRounds rounds;
+            const bool raw = args.contains(QStringLiteral("--raw"));
+            bench::profiledRounds(raw ? "raw read" : "mode click", n, [&] { rounds.prepare(); },
+                                  [&] { raw ? rounds.raw() : rounds.window(); });
+        } else if (shots.isEmpty())
             oneRoundEach();
         else
             screenshot(shots);
