@@ -307,8 +307,16 @@ void DatasetColumn::set(quint32 row, const QVariant &v)
         setState(row, Value);
         return;
     }
-    // Text and bytes keep their place in the arena; the new value lies beside it.
-    // A Text or Blob column keeps the value in the type the field reads.
+    // A text goes into the arena as an appended one does (a repeated one shares its bytes).
+    if (m_kind == StoreKind::Text && v.typeId() == QMetaType::QString) {
+        const QByteArray u = static_cast<const QString *>(v.constData())->toUtf8();
+        if (size_t(u.size()) <= ByteArena::kLargest) {
+            m_starts.set(row, sharedOrAppended(u.constData(), quint32(u.size())));
+            setState(row, Value);
+            return;
+        }
+    }
+    // Other values lie beside the arena, in the type the field reads.
     QVariant kept = v;
     if (m_kind == StoreKind::Text && v.typeId() != QMetaType::QString)
         kept = v.toString();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace velmora {
 namespace {
@@ -162,7 +163,7 @@ Decimal Decimal::fromVariant(const QVariant &v, bool *ok)
     }
 }
 
-QString Decimal::toString() const
+qsizetype Decimal::writeText(char *out) const
 {
     const __int128 v = value();
     unsigned __int128 a = v < 0 ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
@@ -184,7 +185,6 @@ QString Decimal::toString() const
     }
     while (end - p <= m_scale)
         *--p = '0';
-    char out[64];
     char *o = out;
     if (v < 0)
         *o++ = '-';
@@ -196,7 +196,13 @@ QString Decimal::toString() const
         std::memcpy(o, p + whole, size_t(m_scale));
         o += m_scale;
     }
-    return QString::fromLatin1(out, o - out);
+    return o - out;
+}
+
+QString Decimal::toString() const
+{
+    char out[kTextSpace];
+    return QString::fromLatin1(out, writeText(out));
 }
 
 QString Decimal::toString(int scale) const
@@ -311,6 +317,15 @@ std::optional<Decimal> Decimal::divided(const Decimal &o, int scale, Round mode)
 
 int Decimal::compare(const Decimal &o) const
 {
+    // Amounts of one scale (the common case) compare as their mantissas; small ones of
+    // two scales once the smaller scale is widened, which cannot overflow below 2^63.
+    const __int128 x = value(), y = o.value();
+    constexpr __int128 kSmall = __int128(std::numeric_limits<qint64>::max());
+    if (m_scale == o.m_scale || (x <= kSmall && x >= -kSmall && y <= kSmall && y >= -kSmall)) {
+        const __int128 a = m_scale < o.m_scale ? x * pow10i(o.m_scale - m_scale) : x;
+        const __int128 b = o.m_scale < m_scale ? y * pow10i(m_scale - o.m_scale) : y;
+        return a < b ? -1 : (a > b ? 1 : 0);
+    }
     if (sign() != o.sign())
         return sign() < o.sign() ? -1 : 1;
     // Same sign: compare magnitudes by whole part, then by the places (never rescaling

@@ -42,6 +42,9 @@ public:
     static Decimal raw(__int128 mantissa, int scale);
 
     QString toString() const;             // shortest: trailing zeros beyond the scale kept as stored
+    // toString()'s text in ASCII into `out` (kTextSpace bytes at least); its length.
+    static constexpr int kTextSpace = 64;
+    qsizetype writeText(char *out) const;
     QString toString(int scale) const;    // rounded half up to exactly `scale` places (padding never overflows)
     double toDouble() const;
     long long toLongLong() const;         // truncated toward zero

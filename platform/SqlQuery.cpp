@@ -56,6 +56,7 @@ struct PreparedUpdates {
     int depth = 0;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>, SqlHash, SqlEqual> statements;
     std::unordered_map<QString, sqlite3_stmt *, SqlHash, SqlEqual> sqliteStatements; // the row statements on SQLite
+    sqlite3 *sqlite = nullptr; // the SQLite connection they are prepared on, found at the first row
     PreparedUpdates() = default;
     PreparedUpdates(const PreparedUpdates &) = delete;
     PreparedUpdates &operator=(const PreparedUpdates &) = delete;
@@ -428,7 +429,7 @@ int runSqliteRow(const Dialect &d, PreparedUpdates *scope, sqlite3 *h, const Has
         if (v.typeId() == QMetaType::QString)
             textSpace += utf8.requiredSpace(textOf(v).size());
         else if (v.isValid() && !v.isNull() && v.typeId() != QMetaType::QByteArray)
-            textSpace += 64; // a date's or an amount's text, or another value's; more is allocated apart
+            textSpace += Decimal::kTextSpace; // a date's or an amount's text, or another value's; more is allocated apart
     if (texts.size() < textSpace)
         texts.resize(textSpace);
     char *textEnd = texts.data();
@@ -445,6 +446,15 @@ int runSqliteRow(const Dialect &d, PreparedUpdates *scope, sqlite3 *h, const Has
         throw DbError(QStringLiteral("Parameter count mismatch"), {}, sql);
     for (int i = 0; i < int(values.size()); ++i) {
         const QVariant &given = values[i];
+        // An amount's text, as the dialect makes it, written straight where the texts lie.
+        if (given.metaType() == QMetaType::fromType<Decimal>() && !given.isNull()
+            && textLimit - textEnd >= Decimal::kTextSpace) {
+            char *start = textEnd;
+            textEnd += static_cast<const Decimal *>(given.constData())->writeText(start);
+            if (sqlite3_bind_text(st, i + 1, start, int(textEnd - start), SQLITE_STATIC) != SQLITE_OK)
+                throw sqliteError(h, sql);
+            continue;
+        }
         const bool plain = given.typeId() == QMetaType::QString || given.typeId() == QMetaType::QByteArray
                            || !given.isValid() || given.isNull();
         const QVariant &v = plain ? given : converted.emplace_back(d.bindable(given));
@@ -790,8 +800,13 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     // its own and the transaction stays usable (PostgreSQL would refuse every later
     // statement), so a handler may skip the row or retry it.
     PreparedUpdates *scope = liveScope(databaseName);
-    QSqlDatabase db = DbRegistry::database(databaseName);
-    sqlite3 *h = d.backend() == Backend::SQLite && db.isOpen() ? sqliteHandle(db) : nullptr;
+    sqlite3 *h = scope ? scope->sqlite : nullptr;
+    if (!h && d.backend() == Backend::SQLite) {
+        const QSqlDatabase db = DbRegistry::database(databaseName);
+        h = db.isOpen() ? sqliteHandle(db) : nullptr;
+        if (scope)
+            scope->sqlite = h;
+    }
     // An amount entered that SQLite would keep changed is refused, naming its field,
     // before anything is written.
     // (The statement of the changed columns writes changed fields only.)
@@ -832,7 +847,7 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
         QSqlQuery *q = preparedUpdate(scope, databaseName, hashed);
         bool ok = q != nullptr;
         if (!q) {
-            own.emplace(db);
+            own.emplace(DbRegistry::database(databaseName));
             q = &*own;
             q->setForwardOnly(true);
             ok = q->prepare(stmt);

@@ -230,7 +230,7 @@ void BatchVerifyRooms(const TRegisterContext &form)
     const QVariant verifierValue = verifier->parseText(G().CurrentUserName);
     const QVariant verifiedValue = verified->parseText(G().ServerDate);
     changeRows(
-        form, run, [q, statusId] { return text(q, "ROOM_STATUS_ID") != statusId; },
+        form, run, [status, statusId] { return status->asString().trimmed() != statusId; },
         [&] {
             status->setValue(statusValue);
             verifier->setValue(verifierValue);

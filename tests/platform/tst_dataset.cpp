@@ -1218,17 +1218,30 @@ private slots:
             const QByteArray u = t.toUtf8();
             c.appendBytes(u.constData(), size_t(u.size()));
         }
-        c.set(1, QString("改"));
-        texts[1] = "改";
+        // Rows written again: a new text, one the column holds already, an empty one, a
+        // text after a null, and one too large for the arena.
+        const QString large(300000, QLatin1Char('y'));
+        c.set(3, QVariant());
+        QVERIFY(c.variant(3).isNull());
+        for (const auto &[row, text] : std::initializer_list<std::pair<int, QString>>{
+                 {1, "改"}, {2, "已售"}, {4, ""}, {3, "再"}, {8, large}, {0, "已售 "}})
+        {
+            c.set(quint32(row), text);
+            texts[row] = text;
+        }
         for (int pass = 0; pass < 2; ++pass)
             for (int k = 0; k < int(texts.size()); ++k) {
                 const quint32 row = pass ? quint32(texts.size() - 1 - k) : quint32((k * 7) % texts.size());
                 QCOMPARE(c.variant(row).toString(), texts[int(row)]);
+                QCOMPARE(c.variant(row).typeId(), QMetaType::QString);
                 QVERIFY(!c.variant(row).isNull());
-                if (row != 1)
-                    QCOMPARE(c.bytes(row).toByteArray(), texts[int(row)].toUtf8());
+                if (row == 8)
+                    continue;
+                QCOMPARE(c.textAt(row), texts[int(row)]);
+                QCOMPARE(c.bytes(row).toByteArray(), texts[int(row)].toUtf8());
             }
         QVERIFY(!c.variant(5).toString().isNull());
+        QVERIFY(!c.variant(4).toString().isNull());
     }
 
     // Runs of nulls (leading, long ones across chunks of the arrays, trailing) between

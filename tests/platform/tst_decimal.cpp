@@ -2,6 +2,7 @@
 #include "Decimal.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace velmora;
 
@@ -193,6 +194,39 @@ private slots:
         bool ok = true;
         Decimal::fromVariant(QString("abc"), &ok);
         QVERIFY(!ok);
+    }
+
+    // Order of two values as their exact numbers: of one scale, of two scales with
+    // mantissas on both sides of 2^63, of 36 digits, and of other signs.
+    void comparison_data()
+    {
+        QTest::addColumn<Decimal>("a");
+        QTest::addColumn<Decimal>("b");
+        QTest::addColumn<int>("order");
+        const qint64 top = std::numeric_limits<qint64>::max();
+        QTest::newRow("one scale") << D("8888.00") << D("8888.01") << -1;
+        QTest::newRow("one scale, equal") << D("-810981.55") << D("-810981.55") << 0;
+        QTest::newRow("two scales, equal") << D("802971.84") << D("802971.840000") << 0;
+        QTest::newRow("two scales, negative") << D("-1.5") << D("-1.49") << -1;
+        QTest::newRow("2^63-1 at 0 against at 18") << Decimal::raw(top, 0) << Decimal::raw(top, 18) << 1;
+        QTest::newRow("2^63-1 at 18 widened") << Decimal::raw(top, 18) << D("9.223372036854775807") << 0;
+        QTest::newRow("2^63 at 18 against 2^63-1 at 0") << Decimal::raw(__int128(top) + 1, 18) << Decimal::raw(top, 0) << -1;
+        QTest::newRow("2^63 at 0 against 9.2e18 at 18") << Decimal::raw(__int128(top) + 1, 0)
+                                                          << Decimal::raw(__int128(top) * 1000, 18) << 1;
+        QTest::newRow("36 digits, two scales") << *Decimal::parse(digits(36)) << *Decimal::parse(digits(18) + "." + digits(18))
+                                               << 1;
+        QTest::newRow("36 digits, one scale") << *Decimal::parse("-" + digits(36)) << *Decimal::parse("-" + digits(35) + "8")
+                                              << -1;
+        QTest::newRow("zero against negative tiny") << D("0") << D("-0.000000000000000001") << 1;
+    }
+    void comparison()
+    {
+        QFETCH(Decimal, a);
+        QFETCH(Decimal, b);
+        QFETCH(int, order);
+        QCOMPARE(a.compare(b), order);
+        QCOMPARE(b.compare(a), -order);
+        QCOMPARE(a == b, order == 0);
     }
 
     // A double becomes the shortest decimal that reads back as the same double,
