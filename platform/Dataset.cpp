@@ -613,7 +613,9 @@ void Dataset::writeValue(Field *f, const QVariant &v)
         const Field *const written[] = {f};
         recalculate(written, 1, f);
     }
-    if (m_cur >= 0)
+    // While controls are disabled the write is told as a field's change only: the row's
+    // views take it from the post, or when the controls are enabled again.
+    if (m_cur >= 0 && !controlsDisabled())
         emit recordChanged(m_cur);
     if (f->onChange)
         f->onChange(f);

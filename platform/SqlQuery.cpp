@@ -427,13 +427,22 @@ int runSqliteRow(const Dialect &d, PreparedUpdates *scope, sqlite3 *h, const Has
     qsizetype textSpace = 0;
     for (const QVariant &v : values)
         if (v.typeId() == QMetaType::QString)
-            textSpace += utf8.requiredSpace(textOf(v).size());
+            textSpace += utf8.requiredSpace(textOf(v).size()) + 1;
         else if (v.isValid() && !v.isNull() && v.typeId() != QMetaType::QByteArray)
             textSpace += Decimal::kTextSpace; // a date's or an amount's text, or another value's; more is allocated apart
     if (texts.size() < textSpace)
         texts.resize(textSpace);
     char *textEnd = texts.data();
     char *const textLimit = texts.data() + texts.size();
+    // A text kept is followed by a NUL and bound as such (when it holds none itself), so
+    // that SQLite reads it where it lies: a function of the statement reading a text
+    // without its NUL would have it copied first.
+    const auto bindKept = [&](int param, char *start, char *end) {
+        *end = '\0';
+        textEnd = end + 1;
+        const bool inner = std::memchr(start, 0, size_t(end - start)) != nullptr;
+        return sqlite3_bind_text(st, param, start, inner ? int(end - start) : -1, SQLITE_STATIC);
+    };
     struct Reset {
         sqlite3_stmt *s;
         ~Reset()
@@ -450,8 +459,7 @@ int runSqliteRow(const Dialect &d, PreparedUpdates *scope, sqlite3 *h, const Has
         if (given.metaType() == QMetaType::fromType<Decimal>() && !given.isNull()
             && textLimit - textEnd >= Decimal::kTextSpace) {
             char *start = textEnd;
-            textEnd += static_cast<const Decimal *>(given.constData())->writeText(start);
-            if (sqlite3_bind_text(st, i + 1, start, int(textEnd - start), SQLITE_STATIC) != SQLITE_OK)
+            if (bindKept(i + 1, start, start + static_cast<const Decimal *>(given.constData())->writeText(start)) != SQLITE_OK)
                 throw sqliteError(h, sql);
             continue;
         }
@@ -461,10 +469,9 @@ int runSqliteRow(const Dialect &d, PreparedUpdates *scope, sqlite3 *h, const Has
         int rc;
         if (v.typeId() == QMetaType::QString && !v.isNull()) {
             const QString &text = textOf(v);
-            if (textLimit - textEnd >= utf8.requiredSpace(text.size())) {
+            if (textLimit - textEnd > utf8.requiredSpace(text.size())) {
                 char *start = textEnd;
-                textEnd = utf8.appendToBuffer(start, text);
-                rc = sqlite3_bind_text(st, i + 1, start, int(textEnd - start), SQLITE_STATIC);
+                rc = bindKept(i + 1, start, utf8.appendToBuffer(start, text));
             } else {
                 const QByteArray &t = bound.emplace_back(text.toUtf8());
                 rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_STATIC);

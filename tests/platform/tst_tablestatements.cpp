@@ -359,6 +359,9 @@ private slots:
             {"subset with a key column", "SYS_PROGRAM_TABLE", {"PROGRAM_NAME", "COMPOSE_ID"},
              {{"COMPOSE_ID", qlonglong(1)}, {"PROGRAM_ID", qlonglong(99)}, {"PROGRAM_NAME", "甲"}},
              "PROGRAM_NAME", "乙", "丙", "EDIT_RIGHT", "是"},
+            {"negative decimals, two scales", "SYS_PRINT_TABLE", {},
+             {{"PRINT_NAME", "房产列表"}, {"TOP_MARGIN", dec("-0.05")}, {"LEFT_MARGIN", dec("-12.50")}},
+             "LEFT_MARGIN", dec("-12.55"), dec("-12.05"), "", {}},
             {"picture", "KQ_ROOM_DETAIL_FILE_TABLE", {},
              {{"FILE_RECORD_ID", "F1"}, {"FILE_SAVE_NAME", QByteArray("\xff\xd8\0\x01", 4)}},
              "FILE_SAVE_NAME", QByteArray("\xff\xd8\0\x02", 4), QByteArray("\0", 1), "", {}},
@@ -442,6 +445,32 @@ private slots:
         q.applyUpdates();
         QCOMPARE(rowCount(db.name(), table, where, key), 0);
     }
+    // On SQLite a text holding a NUL is written and compared whole, not up to the NUL.
+    void textWithNulOnSqlite()
+    {
+        ScratchDb db{Backend::SQLite};
+        createSchema(db.name());
+        const QString where = QStringLiteral("ROOM_STATUS_ID = ?");
+        runSql(db.name(), "INSERT INTO KQ_ROOM_STATUS_TABLE (ROOM_STATUS_ID, ROOM_STATUS, NOTE) VALUES ('S1', '测试', '甲')");
+        KeyedRow row(db, "KQ_ROOM_STATUS_TABLE", where, {QStringLiteral("S1")});
+        SqlQuery &q = row.q;
+        q.open();
+        const QString nul = QStringLiteral("甲") + QChar(0) + QStringLiteral("乙");
+        for (const QString &text : {nul, QStringLiteral("甲"), nul}) {
+            q.edit();
+            q["NOTE"]->setValue(text);
+            q.post();
+            q.applyUpdates();
+            QCOMPARE(row.valueNow("NOTE").toString(), text);
+        }
+        // Another workstation's text that differs after the NUL only is still theirs.
+        row.otherWrites("NOTE", QString(nul + QStringLiteral("丙")));
+        q.edit();
+        q["NOTE"]->setValue(QStringLiteral("丁"));
+        q.post();
+        QCOMPARE(failureKind([&] { q.applyUpdates(); }), DbError::Kind::ChangedByOther);
+    }
+
     // Writing changed columns only: a column another workstation changed that this row
     // did not is kept, one this row changes too is refused, and the modify statement on
     // its lines (not derived) still writes every column.
