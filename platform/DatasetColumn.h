@@ -399,10 +399,15 @@ private:
     mutable quint32 m_fixedReads = 0, m_fixedShared = 0;
 };
 
+// UTF-8 as a QString, exactly as QString::fromUtf8 makes it. A short text of ASCII and
+// two- or three-byte characters (every text the rows hold, nearly) is decoded here in
+// one pass into a buffer on the stack; anything else is left to Qt.
+QString decodedUtf8(const char *p, qsizetype n);
+
 // Stored UTF-8 as text (an empty text stays an empty, not a null, QString).
 inline QString utf8Text(QByteArrayView b)
 {
-    return b.isEmpty() ? QStringLiteral("") : QString::fromUtf8(b.data(), b.size());
+    return b.isEmpty() ? QStringLiteral("") : decodedUtf8(b.data(), b.size());
 }
 
 // Stored bytes as a blob: zero bytes stay a value, never a null QByteArray (which

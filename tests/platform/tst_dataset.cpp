@@ -1231,6 +1231,46 @@ private slots:
         QVERIFY(!c.variant(5).toString().isNull());
     }
 
+    // Stored bytes decode as QString::fromUtf8 decodes them: well-formed texts at the
+    // edges of each sequence length and of the eight-byte runs, and malformed ones
+    // (cut off, overlong, surrogates, noncharacters, a byte order mark, four-byte forms).
+    void columnTextsDecodeAsQt_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray ascii = "0123456789abcdefghijklmnopqrstuv";
+        QTest::newRow("ascii runs") << ascii;
+        QTest::newRow("ascii before a two-byte char") << ascii.left(7) + "\xC3\xA9" + ascii.left(9);
+        QTest::newRow("nul inside") << QByteArray("ab\0cdefghij", 11);
+        QTest::newRow("two- and three-byte edges") << QByteArray("\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBD\xE4\xB8\x80");
+        QTest::newRow("chinese") << QStringLiteral("客户12345已售备注").toUtf8();
+        QTest::newRow("fullwidth") << QStringLiteral("（一）１２").toUtf8();
+        QTest::newRow("four-byte") << QStringLiteral("a😀b").toUtf8();
+        QTest::newRow("cut two-byte") << QByteArray("abc\xC3");
+        QTest::newRow("cut three-byte") << QByteArray("abc\xE4\xB8");
+        QTest::newRow("lone continuation") << QByteArray("a\x80" "bcdefghij");
+        QTest::newRow("overlong two-byte") << QByteArray("\xC0\xAF\xC1\xBF");
+        QTest::newRow("overlong three-byte") << QByteArray("\xE0\x80\xAF");
+        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80x");
+        QTest::newRow("noncharacters") << QByteArray("\xEF\xB7\x90\xEF\xBF\xBE\xEF\xBF\xBF");
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF" "abc");
+        QTest::newRow("bad continuation") << QByteArray("\xE4\x41\x80");
+        QTest::newRow("beyond the stack buffer") << QStringLiteral("客").repeated(100).toUtf8();
+        QTest::newRow("long ascii") << QByteArray(300, 'q');
+    }
+    void columnTextsDecodeAsQt()
+    {
+        QFETCH(QByteArray, bytes);
+        DatasetColumn c(StoreKind::Text, 0);
+        for (int i = 0; i < 3; ++i) // kept once and shared, then read as a row of its own
+            c.appendBytes(bytes.constData(), size_t(bytes.size()));
+        const QString want = QString::fromUtf8(bytes);
+        for (quint32 row = 0; row < 3; ++row) {
+            QCOMPARE(c.textAt(row), want);
+            QCOMPARE(c.variant(row).toString(), want);
+        }
+        QCOMPARE(utf8Text(bytes), want);
+    }
+
     // Runs of nulls (leading, long ones across chunks of the arrays, trailing) between
     // values and values of another type read back as appended, also after rows in a run
     // and after it were written.
