@@ -66,6 +66,18 @@ void DatasetColumn::fillNulls()
     m_filled = m_size;
 }
 
+void DatasetColumn::reserve(Extent e)
+{
+    if (m_size != 0)
+        return;
+    if (isFixedKind(m_kind)) {
+        (m_wide ? m_fixed.reserve(e.rows) : m_narrow.reserve(e.rows));
+    } else if (m_kind != StoreKind::Variant) {
+        m_starts.reserve(e.rows);
+        m_bytes.reserve(e.bytes);
+    }
+}
+
 void DatasetColumn::appendOther(const QVariant &v)
 {
     const quint32 row = size();

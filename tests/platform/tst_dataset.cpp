@@ -349,6 +349,44 @@ private slots:
         }
     }
 
+    // The same statement read again after its rows changed (a read makes room for what
+    // the last one held): more rows with longer texts and wider numbers, then fewer,
+    // then none, each read back as stored, by a fresh dataset and by the same one.
+    void reopenAfterRowsChanged_data() { addBackendRows(); }
+    void reopenAfterRowsChanged()
+    {
+        ScratchDb db(currentBackend());
+        runSql(db.name(), "CREATE TABLE T_GROW (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(400), N BIGINT)");
+        const QString select = QStringLiteral("SELECT ID, NAME, N FROM T_GROW ORDER BY ID");
+        const auto nameOf = [](int i, int width) { return QStringLiteral("客户%1").arg(i, width, 10, QLatin1Char('0')); };
+        struct Round {
+            int rows, width;
+            qint64 big;
+        };
+        SqlQuery kept;
+        kept.setDatabaseName(db.name());
+        kept.setSqlText(select);
+        for (const Round &round : {Round{300, 4, 1}, Round{9000, 300, qint64(1) << 40}, Round{20, 2, 3}, Round{0, 1, 1}}) {
+            runSql(db.name(), "DELETE FROM T_GROW");
+            inTransaction(db.name(), [&] {
+                for (int i = 0; i < round.rows; ++i)
+                    runSql(db.name(), "INSERT INTO T_GROW VALUES (?, ?, ?)", {i, nameOf(i, round.width), round.big * i});
+            });
+            SqlQuery fresh;
+            fresh.setDatabaseName(db.name());
+            fresh.setSqlText(select);
+            kept.close();
+            for (SqlQuery *q : {&fresh, &kept}) {
+                q->open();
+                QCOMPARE(q->recordCount(), round.rows);
+                for (int i = 0; !q->eof(); q->next(), ++i) {
+                    QCOMPARE(q->fieldByName("NAME")->asString(), nameOf(i, round.width));
+                    QCOMPARE(q->fieldByName("N")->value().toLongLong(), round.big * i);
+                }
+            }
+        }
+    }
+
     // Types from the declared column types, exact decimals, dates, names in any case.
     void fieldTypes_data() { addBackendRows(); }
     void fieldTypes()
