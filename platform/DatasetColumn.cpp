@@ -586,4 +586,19 @@ QString DatasetColumn::fixedText(quint32 row) const
     return made.text;
 }
 
+bool DatasetColumn::sumFixed(quint32 rows, __int128 *sum) const
+{
+    const quint32 n = std::min(rows, m_filled); // the rows after m_filled are null
+    __int128 total = 0;
+    for (quint32 i = 0; i < n; ++i) {
+        const State s = m_hasStates ? State(m_state[i]) : Value;
+        if (s == Other)
+            return false;
+        if (s == Value)
+            total += fixed(i);
+    }
+    *sum = total;
+    return true;
+}
+
 } // namespace velmora

@@ -397,6 +397,11 @@ private:
     };
     mutable std::unique_ptr<MadeFixedText[]> m_madeFixedTexts; // by value, 64 places
     mutable quint32 m_fixedReads = 0, m_fixedShared = 0;
+
+public:
+    // The sum of the fixed-width values of rows [0, rows), nulls adding nothing, into
+    // *sum; false (and *sum unset) when one of them is kept beside the array.
+    bool sumFixed(quint32 rows, __int128 *sum) const;
 };
 
 // Stored UTF-8 as text (an empty text stays an empty, not a null, QString).

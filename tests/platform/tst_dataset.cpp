@@ -752,6 +752,43 @@ private slots:
         QCOMPARE(model.count(), 4);
     }
 
+    // Rows as they were read are summed from the column's array: nulls add nothing,
+    // negative values and values beyond four bytes count exactly, a column of nulls
+    // totals zero; once a row is written again (applied) the total follows it.
+    void footerSumOfStoredRows_data() { addBackendRows(); }
+    void footerSumOfStoredRows()
+    {
+        ScratchDb db(currentBackend());
+        const QString n = db.name();
+        createRoomTable(n);
+        insertRoom(n, "R1", "x", "1.25");
+        insertRoom(n, "R2", "x", "-3.50");
+        runSql(n, "INSERT INTO T_ROOM (ROOM_RECORD_ID, ROOM_ID) VALUES ('R3', 'x')");
+        insertRoom(n, "R4", "x", "30000000.55"); // a mantissa beyond four bytes
+        insertRoom(n, "R5", "x", "0.01");
+        SqlQuery q;
+        q.setDatabaseName(n);
+        q.setCachedUpdates(true);
+        q.setUpdateObject(roomUpdate(&q));
+        q.setSqlText("SELECT * FROM T_ROOM ORDER BY ROOM_RECORD_ID");
+        q.open();
+        DataSource src;
+        src.setDataset(&q);
+        DatasetTableModel model;
+        model.setDataSource(&src);
+        QCOMPARE(model.sum("ROOM_MONEY"), *Decimal::parse("29999998.31"));
+        QCOMPARE(model.sum("BUILD_AREA"), Decimal());
+        q.setRecNo(1);
+        q.edit();
+        q.fieldByName("ROOM_MONEY")->setAsString("2.25");
+        q.post();
+        q.applyUpdates();
+        QCOMPARE(model.sum("ROOM_MONEY"), *Decimal::parse("29999999.31"));
+        q.close();
+        q.open(); // read again: every row as stored
+        QCOMPARE(model.sum("ROOM_MONEY"), *Decimal::parse("29999999.31"));
+    }
+
     // Named parameters, the parse switch and a detail query following its master.
     void paramsAndMasterDetail_data() { addBackendRows(); }
     void paramsAndMasterDetail()
