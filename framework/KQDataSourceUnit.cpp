@@ -103,7 +103,9 @@ void TKQDataSource::doStateChange()
 
 void TKQDataSource::DoStateChange()
 {
-    if (!ActiveColor)
+    // An open passes through its opening state to browsing or, failing, to inactive:
+    // the controls are set there.
+    if (!ActiveColor || state() == DatasetState::Opening)
         return;
     SetControlsState();
     const bool browsing = !isEditing();

@@ -15,7 +15,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <algorithm>
+#include <memory>
 
 namespace velmora {
 
@@ -72,7 +74,7 @@ public:
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
         if (!m_grid->OnApplyCellAttr) {
-            m_grid->style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, m_grid);
+            drawItem(painter, opt);
             return;
         }
         const bool selected = opt.state & QStyle::State_Selected;
@@ -92,15 +94,110 @@ public:
         m_grid->OnApplyCellAttr(m_grid, m_grid->fieldOfColumn(index.column()), canvas, state);
 
         opt.state &= ~QStyle::State_Selected;
-        opt.font = canvas.font;
-        opt.fontMetrics = QFontMetrics(canvas.font);
+        if (opt.font != canvas.font) {
+            opt.font = canvas.font;
+            opt.fontMetrics = QFontMetrics(canvas.font);
+        }
         opt.backgroundBrush = QBrush(canvas.brushColor);
         opt.palette.setColor(QPalette::Text, canvas.fontColor); // in every colour group
-        m_grid->style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, m_grid);
+        drawItem(painter, opt);
     }
 
 private:
+    // The item as the common style draws it, without its detours. A text of one line
+    // that fits its cell is laid out once and drawn where the style would draw it (the
+    // style lays it out five times: three to place check box, icon and text, one to see
+    // whether it must be elided, one to draw it); the same text in a cell as wide (a
+    // column's values recur) is drawn from the same layout. Anything else (a text that is
+    // elided or wraps, an icon, a check box, the focused cell, another style) is the style's.
+    void drawItem(QPainter *painter, QStyleOptionViewItem &opt) const
+    {
+        const QStyle *style = m_grid->style();
+        if (!plainItem(opt, style)) {
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, m_grid);
+            return;
+        }
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1;
+        const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+        const LaidText *laid = nullptr;
+        if (!opt.text.isEmpty()) {
+            laid = &laidOut(opt, textRect.width(), QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+            if (!laid->layout) {
+                style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, m_grid);
+                return;
+            }
+        }
+        // What the style's item drawing comes to here: the background and selection, then the text.
+        painter->save();
+        painter->setClipRect(opt.rect, painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        style->proxy()->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, m_grid);
+        if (laid) {
+            QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+            if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+                group = QPalette::Inactive;
+            painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                        : QPalette::Text));
+            const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment, laid->size, textRect);
+            laid->layout->draw(painter, QPointF(textRect.x(), placed.top()));
+        }
+        painter->restore();
+    }
+
+    // A cell's text laid out in one line of `width` pixels as the style lays it out; no
+    // layout when it takes more lines or does not fit.
+    struct LaidText {
+        QFont font;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        std::shared_ptr<QTextLayout> layout;
+        QSize size; // of its bounding rectangle
+    };
+    struct LaidKey {
+        QString text;
+        int width;
+        int alignment;
+        bool operator==(const LaidKey &o) const { return width == o.width && alignment == o.alignment && text == o.text; }
+        friend size_t qHash(const LaidKey &k, size_t seed) { return qHashMulti(seed, k.text, k.width, k.alignment); }
+    };
+
+    const LaidText &laidOut(const QStyleOptionViewItem &opt, int width, Qt::Alignment alignment) const
+    {
+        if (m_laid.size() > 2048)
+            m_laid.clear();
+        LaidText &laid = m_laid[LaidKey{opt.text, width, int(alignment)}];
+        if (laid.size.isValid() && laid.direction == opt.direction && laid.font == opt.font)
+            return laid;
+        laid.font = opt.font;
+        laid.direction = opt.direction;
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setTextDirection(opt.direction);
+        textOption.setAlignment(alignment);
+        auto layout = std::make_shared<QTextLayout>(opt.text, opt.font);
+        layout->setTextOption(textOption);
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        const bool oneLine =
+            line.isValid() && (line.setLineWidth(width), line.setPosition({0, 0}), !layout->createLine().isValid());
+        layout->endLayout();
+        const bool fits = oneLine && line.naturalTextWidth() <= width;
+        laid.layout = fits ? std::move(layout) : nullptr;
+        laid.size = fits ? laid.layout->boundingRect().size().toSize() : QSize(0, 0);
+        return laid;
+    }
+
+    // An item the common style draws as a background and a text filling the cell.
+    static bool plainItem(const QStyleOptionViewItem &opt, const QStyle *style)
+    {
+        const char *cls = style->metaObject()->className();
+        return (qstrcmp(cls, "QFusionStyle") == 0 || qstrcmp(cls, "QWindowsStyle") == 0) &&
+               opt.showDecorationSelected && !(opt.state & (QStyle::State_HasFocus | QStyle::State_Editing)) &&
+               !(opt.features & (QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator |
+                                 QStyleOptionViewItem::HasDecoration)) &&
+               opt.icon.isNull();
+    }
+
     TKQNDBGrid *m_grid;
+    mutable QHash<LaidKey, LaidText> m_laid;
 };
 
 TKQGridHeader::TKQGridHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)

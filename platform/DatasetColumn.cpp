@@ -66,6 +66,18 @@ void DatasetColumn::fillNulls()
     m_filled = m_size;
 }
 
+void DatasetColumn::reserve(Extent e)
+{
+    if (m_size != 0)
+        return;
+    if (isFixedKind(m_kind)) {
+        (m_wide ? m_fixed.reserve(e.rows) : m_narrow.reserve(e.rows));
+    } else if (m_kind != StoreKind::Variant) {
+        m_starts.reserve(e.rows);
+        m_bytes.reserve(e.bytes);
+    }
+}
+
 void DatasetColumn::appendOther(const QVariant &v)
 {
     const quint32 row = size();
@@ -344,6 +356,49 @@ const QVariant &DatasetColumn::other(quint32 row) const
     return it == m_other.constEnd() ? none : *it;
 }
 
+QString decodedUtf8(const char *p, qsizetype n)
+{
+    constexpr qsizetype kLongest = 256;
+    if (n > kLongest)
+        return QString::fromUtf8(p, n);
+    char16_t buf[kLongest];
+    char16_t *o = buf;
+    const uchar *u = reinterpret_cast<const uchar *>(p);
+    const uchar *const end = u + n;
+    while (u < end) {
+        if (end - u >= 8) {
+            quint64 w;
+            std::memcpy(&w, u, 8);
+            if (!(w & 0x8080808080808080ull)) {
+                for (int k = 0; k < 8; ++k)
+                    o[k] = u[k];
+                u += 8;
+                o += 8;
+                continue;
+            }
+        }
+        const uint c = *u;
+        if (c < 0x80) {
+            *o++ = char16_t(c);
+            ++u;
+        } else if (c >= 0xC2 && c < 0xE0 && end - u >= 2 && (u[1] & 0xC0) == 0x80) {
+            *o++ = char16_t((c & 0x1F) << 6 | (u[1] & 0x3F));
+            u += 2;
+        } else if (c >= 0xE0 && c < 0xF0 && end - u >= 3 && (u[1] & 0xC0) == 0x80 && (u[2] & 0xC0) == 0x80) {
+            const uint ch = (c & 0x0F) << 12 | uint(u[1] & 0x3F) << 6 | (u[2] & 0x3F);
+            // Overlong forms, surrogates, noncharacters and a byte order mark are Qt's to judge.
+            if (ch < 0x800 || (ch >= 0xD800 && ch < 0xE000) || (ch >= 0xFDD0 && ch < 0xFDF0) || ch == 0xFEFF
+                || ch >= 0xFFFE)
+                return QString::fromUtf8(p, n);
+            *o++ = char16_t(ch);
+            u += 3;
+        } else {
+            return QString::fromUtf8(p, n);
+        }
+    }
+    return QString(reinterpret_cast<const QChar *>(buf), o - buf);
+}
+
 // The kept QString of a non-empty text the column shares, made when it is not kept yet.
 const QString *DatasetColumn::sharedText(quint32 start, QByteArrayView b) const
 {
@@ -352,7 +407,7 @@ const QString *DatasetColumn::sharedText(quint32 start, QByteArrayView b) const
     MadeText &made = m_madeTexts[madeTextPlace(start)];
     if (made.start != start) {
         made.start = start;
-        made.value = QString::fromUtf8(b.data(), b.size());
+        made.value = decodedUtf8(b.data(), b.size());
     }
     return &made.value;
 }
@@ -372,7 +427,7 @@ Q_ALWAYS_INLINE QString DatasetColumn::madeText(quint32 row) const
     const QByteArrayView b = m_bytes.at(start);
     if (m_sharesTexts && b.size() <= kLongestShared)
         return *sharedText(start, b);
-    return QString::fromUtf8(b.data(), b.size());
+    return decodedUtf8(b.data(), b.size());
 }
 
 QString DatasetColumn::textAt(quint32 row) const { return madeText(row); }
@@ -592,6 +647,21 @@ QString DatasetColumn::fixedText(quint32 row) const
     made.value = v;
     made.text = plainFixedText(m_kind, v, m_scale);
     return made.text;
+}
+
+bool DatasetColumn::sumFixed(quint32 rows, __int128 *sum) const
+{
+    const quint32 n = std::min(rows, m_filled); // the rows after m_filled are null
+    __int128 total = 0;
+    for (quint32 i = 0; i < n; ++i) {
+        const State s = m_hasStates ? State(m_state[i]) : Value;
+        if (s == Other)
+            return false;
+        if (s == Value)
+            total += fixed(i);
+    }
+    *sum = total;
+    return true;
 }
 
 } // namespace velmora

@@ -8,6 +8,7 @@
 #include <QTime>
 #include <QVariant>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -60,12 +61,24 @@ class ChunkedStore {
 public:
     static constexpr quint32 kChunk = 1u << Shift;
 
+    // Room for n elements in the first chunk at once (up to a whole chunk, from the
+    // pool), so that it is not grown to them by copying; an empty store only.
+    void reserve(quint32 n)
+    {
+        if (!m_chunks.empty() || n <= 16)
+            return;
+        const quint32 cap = std::min(kChunk, std::bit_ceil(n));
+        m_chunks.push_back(newChunk(cap, true));
+        m_last = m_chunks.back().get();
+        m_capacity = cap;
+    }
+
 protected:
     using Chunk = std::unique_ptr<T[], ChunkRelease>;
-    static Chunk newChunk(quint32 n)
+    static Chunk newChunk(quint32 n, bool pooled = false)
     {
         const size_t bytes = size_t(n) * sizeof(T);
-        if (n == kChunk)
+        if (pooled || n == kChunk)
             return Chunk(static_cast<T *>(chunkpool::take(bytes)), ChunkRelease{bytes, true});
         return Chunk(static_cast<T *>(::operator new(bytes)), ChunkRelease{bytes, false});
     }
@@ -130,6 +143,7 @@ public:
     }
     using Base::clear;
     using Base::count;
+    using Base::reserve;
     T operator[](quint32 i) const { return Base::m_chunks[i >> Shift][i & (Base::kChunk - 1)]; }
     void set(quint32 i, T v) { Base::m_chunks[i >> Shift][i & (Base::kChunk - 1)] = v; }
 };
@@ -163,6 +177,10 @@ public:
     static constexpr size_t kMaxChunks = size_t(1) << (32 - 18);
     // The start of every empty value: no bytes, and no value can start there.
     static constexpr quint32 kEmpty = ~quint32(0);
+
+    using ChunkedStore::reserve;
+    // Bytes used, their lengths included.
+    size_t used() const { return m_chunks.size() <= 1 ? m_used : (m_chunks.size() - 1) * size_t(kChunk) + m_used; }
 
     // Appends n bytes (n <= kLargest) after their length; returns where they start.
     Q_ALWAYS_INLINE quint32 append(const char *p, quint32 n)
@@ -235,6 +253,15 @@ public:
     StoreKind kind() const { return m_kind; }
     int scale() const { return m_scale; }
     quint32 size() const { return m_size; }
+
+    // What a column read from a statement held (its rows, its texts' bytes), so that the
+    // next read of the statement makes room for as much at once.
+    struct Extent {
+        quint32 rows = 0;
+        quint32 bytes = 0;
+    };
+    Extent extent() const { return {m_size, quint32(std::min<size_t>(m_bytes.used(), ~quint32(0)))}; }
+    void reserve(Extent e);
 
     // Appending one value.
     void appendNull() { ++m_size; }
@@ -397,12 +424,22 @@ private:
     };
     mutable std::unique_ptr<MadeFixedText[]> m_madeFixedTexts; // by value, 64 places
     mutable quint32 m_fixedReads = 0, m_fixedShared = 0;
+
+public:
+    // The sum of the fixed-width values of rows [0, rows), nulls adding nothing, into
+    // *sum; false (and *sum unset) when one of them is kept beside the array.
+    bool sumFixed(quint32 rows, __int128 *sum) const;
 };
+
+// UTF-8 as a QString, exactly as QString::fromUtf8 makes it. A short text of ASCII and
+// two- or three-byte characters (every text the rows hold, nearly) is decoded here in
+// one pass into a buffer on the stack; anything else is left to Qt.
+QString decodedUtf8(const char *p, qsizetype n);
 
 // Stored UTF-8 as text (an empty text stays an empty, not a null, QString).
 inline QString utf8Text(QByteArrayView b)
 {
-    return b.isEmpty() ? QStringLiteral("") : QString::fromUtf8(b.data(), b.size());
+    return b.isEmpty() ? QStringLiteral("") : decodedUtf8(b.data(), b.size());
 }
 
 // Stored bytes as a blob: zero bytes stay a value, never a null QByteArray (which

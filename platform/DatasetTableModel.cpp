@@ -202,23 +202,7 @@ Decimal DatasetTableModel::sum(const QString &fieldName) const
     Field *f = ds->findField(fieldName);
     if (!f)
         return total;
-    // Read in place: a null or a text that is no number adds nothing. The column's own
-    // decimals are added as mantissas of its scale, the rest as they come.
-    __int128 stored = 0;
-    int storedScale = -1;
-    ds->forEachValue(f, [&](const ValueRef &v) {
-        if (v.isNull())
-            return;
-        if (v.isStored() && v.kind() == StoreKind::Decimal && (storedScale < 0 || storedScale == v.scale())) {
-            storedScale = v.scale();
-            stored += v.fixed();
-        } else {
-            total += v.toDecimal();
-        }
-    });
-    if (storedScale >= 0)
-        total += Decimal::raw(stored, storedScale);
-    return total;
+    return ds->sumOf(f);
 }
 
 int DatasetTableModel::count() const

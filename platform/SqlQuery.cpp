@@ -285,6 +285,39 @@ private:
     char m_last[32];
 };
 
+// How much each column of a statement's last read held, by the statement's text (a
+// thread's own, for a bounded number of statements): reading it again makes room for
+// as much at once, from the chunks kept for it, instead of growing the columns by
+// copying them into fresh memory.
+class ReadExtents {
+public:
+    static void reserve(const QString &sql, const std::vector<DatasetColumn *> &columns)
+    {
+        const auto it = table().constFind(sql);
+        if (it == table().constEnd() || it->size() != columns.size())
+            return;
+        for (size_t i = 0; i < columns.size(); ++i)
+            columns[i]->reserve((*it)[i]);
+    }
+    static void keep(const QString &sql, const std::vector<DatasetColumn *> &columns)
+    {
+        QHash<QString, std::vector<DatasetColumn::Extent>> &t = table();
+        if (t.size() >= 64 && !t.contains(sql))
+            t.clear();
+        std::vector<DatasetColumn::Extent> &e = t[sql];
+        e.resize(columns.size());
+        for (size_t i = 0; i < columns.size(); ++i)
+            e[i] = columns[i]->extent();
+    }
+
+private:
+    static QHash<QString, std::vector<DatasetColumn::Extent>> &table()
+    {
+        thread_local QHash<QString, std::vector<DatasetColumn::Extent>> t;
+        return t;
+    }
+};
+
 // SQLite keeps only text (or blobs) in a column whose declared type names text.
 bool hasTextAffinity(const char *decl)
 {
@@ -1082,9 +1115,11 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
     };
     std::vector<ColumnRead> reads;
     std::vector<StoredDateReader> dates;
+    std::vector<DatasetColumn *> columns;
     for (int i = 0; i < cols; ++i) {
         Q_ASSERT(fs[size_t(i)]->fieldNo() == i);
-        ColumnRead r{&fetchColumn(i), fs[size_t(i)]->dataType(), 0, false, 1, std::numeric_limits<qint64>::max()};
+        columns.push_back(&fetchColumn(i));
+        ColumnRead r{columns.back(), fs[size_t(i)]->dataType(), 0, false, 1, std::numeric_limits<qint64>::max()};
         r.scale = r.column->scale();
         r.textOnly = (r.type == FieldType::String || r.type == FieldType::Memo)
                      && hasTextAffinity(sqlite3_column_decltype(st.s, i));
@@ -1097,6 +1132,7 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
         reads.push_back(r);
         dates.emplace_back(r.type == FieldType::Date);
     }
+    ReadExtents::reserve(sql, columns);
     // Values go straight into the typed columns: text stays UTF-8, numbers and dates
     // are kept in their binary form; only what is in another form goes through the field.
     // Each cell is read through its sqlite3_value: one checked call per cell instead of
@@ -1221,6 +1257,7 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
     }
     if (rc != SQLITE_DONE)
         throw sqliteError(h, sql);
+    ReadExtents::keep(sql, columns);
 }
 
 namespace {
@@ -1364,7 +1401,7 @@ void SqlQuery::openPostgres(const QString &sql, const QVariantList &values)
         } else {
             res = exec(text, true);
         }
-        readPostgresRows(res.r, [&]() -> PGresult * {
+        readPostgresRows(sql, res.r, [&]() -> PGresult * {
             if (!pending)
                 return nullptr;
             res = PgResult(PQgetResult(c));
@@ -1383,7 +1420,7 @@ void SqlQuery::openPostgres(const QString &sql, const QVariantList &values)
     finish(true);
 }
 
-void SqlQuery::readPostgresRows(PGresult *res, const std::function<PGresult *()> &nextChunk)
+void SqlQuery::readPostgresRows(const QString &sql, PGresult *res, const std::function<PGresult *()> &nextChunk)
 {
     const int cols = PQnfields(res);
     beginFields();
@@ -1433,6 +1470,7 @@ void SqlQuery::readPostgresRows(PGresult *res, const std::function<PGresult *()>
         columns.push_back(&fetchColumn(i));
         dates.emplace_back(cells[size_t(i)] == PgCell::Date);
     }
+    ReadExtents::reserve(sql, columns);
     QByteArray bytes;
     for (; res; res = nextChunk()) {
         const int rows = PQntuples(res);
@@ -1513,6 +1551,7 @@ void SqlQuery::readPostgresRows(PGresult *res, const std::function<PGresult *()>
             endFetchedRow();
         }
     }
+    ReadExtents::keep(sql, columns);
 }
 
 void SqlQuery::openGeneric(const QString &sql, const QVariantList &values)

@@ -224,7 +224,7 @@ private:
     QVariantList boundValues(const QStringList &names) const;
     void openSqlite(const QString &sql, const QVariantList &values);
     void openPostgres(const QString &sql, const QVariantList &values);
-    void readPostgresRows(pg_result *first, const std::function<pg_result *()> &nextChunk);
+    void readPostgresRows(const QString &sql, pg_result *first, const std::function<pg_result *()> &nextChunk);
     void openGeneric(const QString &sql, const QVariantList &values);
     void masterMoved();
 

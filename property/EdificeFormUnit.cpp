@@ -155,6 +155,8 @@ TEdificeForm::TEdificeForm(QWidget *owner) : TKQDForm(owner)
 
 TEdificeForm::~TEdificeForm()
 {
+    for (const QMetaObject::Connection &c : std::as_const(m_statusWatch))
+        disconnect(c);
     delete m_regionPicker;
     delete m_employeePicker;
     delete m_regionRoomPicker;
@@ -186,6 +188,12 @@ void TEdificeForm::buildDatasets()
     UpdateSql *none = nullptr;
     QyStatusColor = makeQuery("QyStatusColor", QStringLiteral("KQ_ROOM_STATUS_TABLE"), &UPStatusColor);
     QyStatusColor->setSql({QStringLiteral("SELECT  *  FROM  KQ_ROOM_STATUS_TABLE ORDER BY STATUS_TYPE")});
+    // Any change to the status table shows at once in the room grid's colours.
+    const auto statusesChanged = [this] { m_statusColours.clear(); };
+    m_statusWatch << connect(QyStatusColor, &Dataset::rowsReset, this, statusesChanged);
+    for (auto rowChanged : {&Dataset::rowInserted, &Dataset::rowRemoved, &Dataset::recordChanged})
+        m_statusWatch << connect(QyStatusColor, rowChanged, this, statusesChanged);
+    m_statusWatch << connect(QyStatusColor, &Dataset::fieldChanged, this, statusesChanged);
     QyRoomModel = makeQuery("QyRoomModel", QString(), &none);
     QyRoomModel->setSql({QStringLiteral("SELECT MODEL_RECORD_ID,ROOM_MODEL FROM KQ_ROOM_MODEL_TABLE")});
     QyFieldName = makeQuery("QyFieldName", QStringLiteral("SYS_ROOM_FIELD_TABLE"), &UPFieldName);
@@ -1043,20 +1051,31 @@ void TEdificeForm::DBGrid1ApplyCellAttr(Field *, TCellCanvas &canvas, const TGri
     if (!QyStatusColor->active())
         return;
     const Field *statusField = Query->fieldByName(QStringLiteral("ROOM_STATUS_ID"));
-    const QVariant status = state.row >= 0 ? Query->valueAt(state.row, statusField) : statusField->value();
-    const QVariant colour = QyStatusColor->lookup(QStringLiteral("ROOM_STATUS_ID"), {status}, QStringLiteral("STATUS_COLOR"));
-    const QString text = colour.toString().trimmed();
-    if (text.isEmpty())
-        return;
-    const std::optional<QColor> c = ColorFromText(text);
-    if (!c)
+    const QColor c = statusColour(state.row >= 0 ? Query->valueAt(state.row, statusField) : statusField->value());
+    if (!c.isValid())
         return;
     if (state.selected) {
-        canvas.fontColor = *c;
+        canvas.fontColor = c;
     } else {
-        canvas.brushColor = *c;
+        canvas.brushColor = c;
         canvas.fontColor = QColor(Qt::black);
     }
+}
+
+QColor TEdificeForm::statusColour(const QVariant &status)
+{
+    const auto colourOf = [this](const QVariant &s) {
+        const QString text =
+            QyStatusColor->lookup(QStringLiteral("ROOM_STATUS_ID"), {s}, QStringLiteral("STATUS_COLOR")).toString().trimmed();
+        return text.isEmpty() ? QColor() : ColorFromText(text).value_or(QColor());
+    };
+    if (status.isNull())
+        return colourOf(status);
+    const QString key = status.toString();
+    auto it = m_statusColours.constFind(key);
+    if (it == m_statusColours.constEnd())
+        it = m_statusColours.insert(key, colourOf(status));
+    return *it;
 }
 
 // ---------------------------------------------------------------- rooms

@@ -9,6 +9,8 @@
 #include "RegisterContext.h"
 #include "WindowKinds.h"
 
+#include <QColor>
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
@@ -176,6 +178,9 @@ private:
     void QueryCalcFields();
     void QyEdificeAfterInsert();
     void DBGrid1ApplyCellAttr(Field *field, TCellCanvas &canvas, const TGridDrawState &state);
+    // The colour of a room status (invalid: none), read from the status table once for
+    // each status while the table stays as it is.
+    QColor statusColour(const QVariant &status);
     void addRegion();
     void editRegion();
     void openRegionEditor(const QString &kind, bool addMode, bool flag);
@@ -198,6 +203,8 @@ private:
     QString m_orderClause;
     QString m_roomStatement;    // the room statement without its order
     QString m_roomLoadedFor;    // region for which the room grid was last loaded
+    QHash<QString, QColor> m_statusColours; // by status, while the status table is unchanged
+    QList<QMetaObject::Connection> m_statusWatch; // what clears it, dropped before the members go
     bool m_roomLoaded = false;
     // The fields QueryCalcFields reads and writes, found once for each open of the rooms.
     Field *m_calcRoomAdd = nullptr, *m_calcHouseAdd = nullptr, *m_calcRoomId = nullptr;

@@ -9,8 +9,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
+#include <QProxyStyle>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QStyleFactory>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -403,6 +405,51 @@ private slots:
         QCOMPARE(single.grid.model()->headerData(0, Qt::Horizontal).toString(), QString("MONEY"));
         QCOMPARE(single.grid.FooterText("MONEY"), QString());
         QVERIFY(!single.grid.hasFooters());
+    }
+
+    // The grid draws its cells as the style would, pixel for pixel, with or without the
+    // window's hook: texts that fit, texts elided or on two lines, empty and numeric
+    // cells, a row in the hook's colour, a bold column, the selected row, the focused cell.
+    // (A proxy of the same style draws every cell the style's own way.)
+    void cellsAsTheStyleDraws_data()
+    {
+        QTest::addColumn<bool>("hooked");
+        QTest::newRow("plain") << false;
+        QTest::newRow("hooked") << true;
+    }
+    void cellsAsTheStyleDraws()
+    {
+        QFETCH(bool, hooked);
+        ScratchDb db(Backend::SQLite);
+        makeTables(db.name());
+        addRoom(db.name(), "101", "张三", "88.50", "1185432.10");
+        addRoom(db.name(), "102", "一个名字很长很长很长很长的客户", "90.25", "40091817.90");
+        addRoom(db.name(), "103", "王五", "70.00", "3.00");
+        addRoom(db.name(), "104", "Wang Wu", "70.00", "3.00");
+        QVERIFY(ExecSQL(db.name(), "UPDATE T_ROOM SET NOTE = ? WHERE ROOM_NO = '103'", {"第一行\n第二行"}));
+        QVERIFY(ExecSQL(db.name(), "UPDATE T_ROOM SET NOTE = NULL, AREA = NULL WHERE ROOM_NO = '104'"));
+        MoneyList w(db.name());
+        w.grid.FormName.clear();
+        w.fields->replace(1, descriptor("CLIENT_NAME", "客户名称", "C", 8, "@Count"));
+        if (hooked)
+            w.grid.OnApplyCellAttr = [](TKQNDBGrid *, Field *f, TCellCanvas &canvas, const TGridDrawState &st) {
+                if (!st.selected && st.row == 2)
+                    canvas.brushColor = QColor(0xFF, 0xE4, 0xC4);
+                if (f->fieldName() == "MONEY")
+                    canvas.font.setBold(true);
+            };
+        w.open();
+        w.query.setRecNo(2);
+        w.grid.show();
+        w.grid.setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.grid));
+        const QImage drawn = w.grid.grab().toImage();
+        QProxyStyle styled(QStyleFactory::create(w.grid.style()->name()));
+        w.grid.setStyle(&styled);
+        const QImage reference = w.grid.grab().toImage();
+        w.grid.setStyle(nullptr);
+        QCOMPARE(drawn.size(), reference.size());
+        QVERIFY(drawn == reference);
     }
 
     // A register-like window: the region tree beside the room list with its footer,

@@ -349,6 +349,44 @@ private slots:
         }
     }
 
+    // The same statement read again after its rows changed (a read makes room for what
+    // the last one held): more rows with longer texts and wider numbers, then fewer,
+    // then none, each read back as stored, by a fresh dataset and by the same one.
+    void reopenAfterRowsChanged_data() { addBackendRows(); }
+    void reopenAfterRowsChanged()
+    {
+        ScratchDb db(currentBackend());
+        runSql(db.name(), "CREATE TABLE T_GROW (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(400), N BIGINT)");
+        const QString select = QStringLiteral("SELECT ID, NAME, N FROM T_GROW ORDER BY ID");
+        const auto nameOf = [](int i, int width) { return QStringLiteral("客户%1").arg(i, width, 10, QLatin1Char('0')); };
+        struct Round {
+            int rows, width;
+            qint64 big;
+        };
+        SqlQuery kept;
+        kept.setDatabaseName(db.name());
+        kept.setSqlText(select);
+        for (const Round &round : {Round{300, 4, 1}, Round{9000, 300, qint64(1) << 40}, Round{20, 2, 3}, Round{0, 1, 1}}) {
+            runSql(db.name(), "DELETE FROM T_GROW");
+            inTransaction(db.name(), [&] {
+                for (int i = 0; i < round.rows; ++i)
+                    runSql(db.name(), "INSERT INTO T_GROW VALUES (?, ?, ?)", {i, nameOf(i, round.width), round.big * i});
+            });
+            SqlQuery fresh;
+            fresh.setDatabaseName(db.name());
+            fresh.setSqlText(select);
+            kept.close();
+            for (SqlQuery *q : {&fresh, &kept}) {
+                q->open();
+                QCOMPARE(q->recordCount(), round.rows);
+                for (int i = 0; !q->eof(); q->next(), ++i) {
+                    QCOMPARE(q->fieldByName("NAME")->asString(), nameOf(i, round.width));
+                    QCOMPARE(q->fieldByName("N")->value().toLongLong(), round.big * i);
+                }
+            }
+        }
+    }
+
     // Types from the declared column types, exact decimals, dates, names in any case.
     void fieldTypes_data() { addBackendRows(); }
     void fieldTypes()
@@ -750,6 +788,43 @@ private slots:
         q.cancel();
         QCOMPARE(model.sum("ROOM_MONEY"), *Decimal::parse("25.75"));
         QCOMPARE(model.count(), 4);
+    }
+
+    // Rows as they were read are summed from the column's array: nulls add nothing,
+    // negative values and values beyond four bytes count exactly, a column of nulls
+    // totals zero; once a row is written again (applied) the total follows it.
+    void footerSumOfStoredRows_data() { addBackendRows(); }
+    void footerSumOfStoredRows()
+    {
+        ScratchDb db(currentBackend());
+        const QString n = db.name();
+        createRoomTable(n);
+        insertRoom(n, "R1", "x", "1.25");
+        insertRoom(n, "R2", "x", "-3.50");
+        runSql(n, "INSERT INTO T_ROOM (ROOM_RECORD_ID, ROOM_ID) VALUES ('R3', 'x')");
+        insertRoom(n, "R4", "x", "30000000.55"); // a mantissa beyond four bytes
+        insertRoom(n, "R5", "x", "0.01");
+        SqlQuery q;
+        q.setDatabaseName(n);
+        q.setCachedUpdates(true);
+        q.setUpdateObject(roomUpdate(&q));
+        q.setSqlText("SELECT * FROM T_ROOM ORDER BY ROOM_RECORD_ID");
+        q.open();
+        DataSource src;
+        src.setDataset(&q);
+        DatasetTableModel model;
+        model.setDataSource(&src);
+        QCOMPARE(model.sum("ROOM_MONEY"), *Decimal::parse("29999998.31"));
+        QCOMPARE(model.sum("BUILD_AREA"), Decimal());
+        q.setRecNo(1);
+        q.edit();
+        q.fieldByName("ROOM_MONEY")->setAsString("2.25");
+        q.post();
+        q.applyUpdates();
+        QCOMPARE(model.sum("ROOM_MONEY"), *Decimal::parse("29999999.31"));
+        q.close();
+        q.open(); // read again: every row as stored
+        QCOMPARE(model.sum("ROOM_MONEY"), *Decimal::parse("29999999.31"));
     }
 
     // Named parameters, the parse switch and a detail query following its master.
@@ -1242,6 +1317,46 @@ private slots:
             }
         QVERIFY(!c.variant(5).toString().isNull());
         QVERIFY(!c.variant(4).toString().isNull());
+    }
+
+    // Stored bytes decode as QString::fromUtf8 decodes them: well-formed texts at the
+    // edges of each sequence length and of the eight-byte runs, and malformed ones
+    // (cut off, overlong, surrogates, noncharacters, a byte order mark, four-byte forms).
+    void columnTextsDecodeAsQt_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray ascii = "0123456789abcdefghijklmnopqrstuv";
+        QTest::newRow("ascii runs") << ascii;
+        QTest::newRow("ascii before a two-byte char") << ascii.left(7) + "\xC3\xA9" + ascii.left(9);
+        QTest::newRow("nul inside") << QByteArray("ab\0cdefghij", 11);
+        QTest::newRow("two- and three-byte edges") << QByteArray("\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBD\xE4\xB8\x80");
+        QTest::newRow("chinese") << QStringLiteral("客户12345已售备注").toUtf8();
+        QTest::newRow("fullwidth") << QStringLiteral("（一）１２").toUtf8();
+        QTest::newRow("four-byte") << QStringLiteral("a😀b").toUtf8();
+        QTest::newRow("cut two-byte") << QByteArray("abc\xC3");
+        QTest::newRow("cut three-byte") << QByteArray("abc\xE4\xB8");
+        QTest::newRow("lone continuation") << QByteArray("a\x80" "bcdefghij");
+        QTest::newRow("overlong two-byte") << QByteArray("\xC0\xAF\xC1\xBF");
+        QTest::newRow("overlong three-byte") << QByteArray("\xE0\x80\xAF");
+        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80x");
+        QTest::newRow("noncharacters") << QByteArray("\xEF\xB7\x90\xEF\xBF\xBE\xEF\xBF\xBF");
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF" "abc");
+        QTest::newRow("bad continuation") << QByteArray("\xE4\x41\x80");
+        QTest::newRow("beyond the stack buffer") << QStringLiteral("客").repeated(100).toUtf8();
+        QTest::newRow("long ascii") << QByteArray(300, 'q');
+    }
+    void columnTextsDecodeAsQt()
+    {
+        QFETCH(QByteArray, bytes);
+        DatasetColumn c(StoreKind::Text, 0);
+        for (int i = 0; i < 3; ++i) // kept once and shared, then read as a row of its own
+            c.appendBytes(bytes.constData(), size_t(bytes.size()));
+        const QString want = QString::fromUtf8(bytes);
+        for (quint32 row = 0; row < 3; ++row) {
+            QCOMPARE(c.textAt(row), want);
+            QCOMPARE(c.variant(row).toString(), want);
+        }
+        QCOMPARE(utf8Text(bytes), want);
     }
 
     // Runs of nulls (leading, long ones across chunks of the arrays, trailing) between
