@@ -99,7 +99,10 @@ public:
             opt.fontMetrics = QFontMetrics(canvas.font);
         }
         opt.backgroundBrush = QBrush(canvas.brushColor);
-        opt.palette.setColor(QPalette::Text, canvas.fontColor); // in every colour group
+        if (opt.palette.color(QPalette::Active, QPalette::Text) != canvas.fontColor ||
+            opt.palette.color(QPalette::Inactive, QPalette::Text) != canvas.fontColor ||
+            opt.palette.color(QPalette::Disabled, QPalette::Text) != canvas.fontColor)
+            opt.palette.setColor(QPalette::Text, canvas.fontColor); // in every colour group
         drawItem(painter, opt);
     }
 
@@ -213,17 +216,34 @@ QSize TKQGridHeader::sectionSizeFromContents(int logicalIndex) const
         m->headerData(logicalIndex, orientation(), Qt::FontRole).isValid() ||
         m->headerData(logicalIndex, orientation(), Qt::DecorationRole).isValid())
         return QHeaderView::sectionSizeFromContents(logicalIndex);
-    if (m_font != font() || m_style != style() || m_sortShown != isSortIndicatorShown() || m_sizes.size() > 1024) {
-        m_sizes.clear();
-        m_font = font();
-        m_style = style();
-        m_sortShown = isSortIndicatorShown();
-    }
+    if (!m_sizes || m_sizes->font != font() || m_sizes->style != style() || m_sizes->sortShown != isSortIndicatorShown())
+        m_sizes = captionSizesFor(font(), style(), isSortIndicatorShown());
+    if (m_sizes->sizes.size() > 4096)
+        m_sizes->sizes.clear();
     const QString caption = m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
-    auto it = m_sizes.constFind(caption);
-    if (it == m_sizes.constEnd())
-        it = m_sizes.insert(caption, QHeaderView::sectionSizeFromContents(logicalIndex));
+    auto it = m_sizes->sizes.constFind(caption);
+    if (it == m_sizes->sizes.constEnd())
+        it = m_sizes->sizes.insert(caption, QHeaderView::sectionSizeFromContents(logicalIndex));
     return *it;
+}
+
+std::shared_ptr<TKQGridHeader::CaptionSizes> TKQGridHeader::captionSizesFor(const QFont &font, const QStyle *style,
+                                                                             bool sortShown)
+{
+    // The last few fonts and styles; never destroyed, so that no font outlives the application.
+    static auto &kept = *new std::vector<std::shared_ptr<CaptionSizes>>;
+    kept.erase(std::remove_if(kept.begin(), kept.end(), [](const auto &k) { return !k->style; }), kept.end());
+    for (const auto &k : kept)
+        if (k->style == style && k->sortShown == sortShown && k->font == font)
+            return k;
+    if (kept.size() >= 8)
+        kept.erase(kept.begin());
+    auto made = std::make_shared<CaptionSizes>();
+    made->font = font;
+    made->style = style;
+    made->sortShown = sortShown;
+    kept.push_back(made);
+    return made;
 }
 
 TKQGridFooter::TKQGridFooter(TKQNDBGrid *grid) : QWidget(grid), m_grid(grid)
@@ -771,13 +791,20 @@ void TKQNDBGrid::ensureFooters() const
     m_footerSums.clear();
     Dataset *ds = dataset();
     const bool open = ds && ds->active();
+    // The totals all at once: the rows are looked over once for all of them.
+    QStringList summed;
+    for (const FooterRule &conn : m_footers)
+        if (conn.kind == FooterKind::Sum)
+            summed << conn.sumField;
+    const std::vector<Decimal> sums = open ? m_model->sums(summed) : std::vector<Decimal>();
+    size_t nextSum = 0;
     for (auto it = m_footers.constBegin(); it != m_footers.constEnd(); ++it) {
         const FooterRule &conn = it.value();
         QString text;
         switch (conn.kind) {
         case FooterKind::Sum:
             if (open) {
-                const Decimal sum = m_model->sum(conn.sumField);
+                const Decimal sum = sums[nextSum++];
                 m_footerSums.insert(it.key(), sum);
                 Field *sf = ds->findField(conn.sumField);
                 // Written like the column's cells: its display format, else its scale.

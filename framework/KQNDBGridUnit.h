@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QTableView>
 #include <functional>
+#include <memory>
 
 namespace velmora {
 
@@ -187,10 +188,16 @@ protected:
     QSize sectionSizeFromContents(int logicalIndex) const override;
 
 private:
-    mutable QHash<QString, QSize> m_sizes; // by caption
-    mutable QFont m_font;
-    mutable const QStyle *m_style = nullptr;
-    mutable bool m_sortShown = false;
+    // The sizes of captions in one font and style, with or without the sort mark, shared
+    // by every grid's header: a window opened again measures nothing again.
+    struct CaptionSizes {
+        QFont font;
+        QPointer<const QStyle> style;
+        bool sortShown = false;
+        QHash<QString, QSize> sizes; // by caption
+    };
+    static std::shared_ptr<CaptionSizes> captionSizesFor(const QFont &font, const QStyle *style, bool sortShown);
+    mutable std::shared_ptr<CaptionSizes> m_sizes;
 };
 
 // The footer row under the grid's cells, aligned with its columns.

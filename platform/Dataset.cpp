@@ -1677,46 +1677,51 @@ void Dataset::fire(DatasetEvent e)
 
 // ---------------------------------------------------------------- totals
 
-Decimal Dataset::sumOf(const Field *f) const
+std::vector<Decimal> Dataset::sumsOf(const std::vector<const Field *> &fields) const
 {
-    Decimal total;
-    const int slot = f ? f->fieldNo() : -1;
-    if (slot < 0)
-        return total;
-    // A data field's decimals, read directly from its column.
-    const DatasetColumn *column = slot < m_dataFieldCount && size_t(slot) < m_columns.size() &&
-                                          m_columns[size_t(slot)].kind() == StoreKind::Decimal
-                                      ? &m_columns[size_t(slot)]
-                                      : nullptr;
+    std::vector<Decimal> totals(fields.size());
     const Handle editRow = isEditing() ? m_editRow : kNoRow;
     // Every stored row in view and none changed since it was read (the common case):
-    // the column's array is summed as it lies.
-    if (column && editRow == kNoRow && m_view.size() == size_t(m_storedRows) && column->size() == quint32(m_storedRows) &&
-        std::all_of(m_view.begin(), m_view.end(), [this](Handle h) { return !m_pool[h].values && m_pool[h].stored >= 0; })) {
+    // a data field's decimals are summed in its column as they lie.
+    const bool asRead = editRow == kNoRow && m_view.size() == size_t(m_storedRows) &&
+                        std::all_of(m_view.begin(), m_view.end(),
+                                    [this](Handle h) { return !m_pool[h].values && m_pool[h].stored >= 0; });
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const Field *f = fields[i];
+        const int slot = f ? f->fieldNo() : -1;
+        if (slot < 0)
+            continue;
+        Decimal &total = totals[i];
+        const DatasetColumn *column = slot < m_dataFieldCount && size_t(slot) < m_columns.size()
+                                          ? &m_columns[size_t(slot)]
+                                          : nullptr;
         __int128 all = 0;
-        if (column->sumFixed(column->size(), &all)) {
+        if (asRead && column && column->kind() == StoreKind::Decimal && column->size() == quint32(m_storedRows) &&
+            column->sumFixed(column->size(), &all)) {
             const bool anyValue = std::any_of(m_view.begin(), m_view.end(), [&](Handle h) {
                 return column->state(quint32(m_pool[h].stored)) == DatasetColumn::Value;
             });
-            return anyValue ? total + Decimal::raw(all, column->scale()) : total;
+            if (anyValue)
+                total += Decimal::raw(all, column->scale());
+            continue;
         }
+        // Else row by row, where each value lies now.
+        __int128 stored = 0;
+        int storedScale = -1;
+        forEachValue(f, [&](const ValueRef &v) {
+            if (v.isNull())
+                return;
+            if (v.isStored() && v.kind() == StoreKind::Decimal && (storedScale < 0 || storedScale == v.scale())) {
+                storedScale = v.scale();
+                stored += v.fixed();
+            } else {
+                total += v.toDecimal();
+            }
+        });
+        if (storedScale >= 0)
+            total += Decimal::raw(stored, storedScale);
     }
-    // Else row by row, where each value lies now.
-    __int128 stored = 0;
-    int storedScale = -1;
-    forEachValue(f, [&](const ValueRef &v) {
-        if (v.isNull())
-            return;
-        if (v.isStored() && v.kind() == StoreKind::Decimal && (storedScale < 0 || storedScale == v.scale())) {
-            storedScale = v.scale();
-            stored += v.fixed();
-        } else {
-            total += v.toDecimal();
-        }
-    });
-    if (storedScale >= 0)
-        total += Decimal::raw(stored, storedScale);
-    return total;
+    return totals;
 }
 
 } // namespace velmora

@@ -167,10 +167,10 @@ public:
     // visit(const ValueRef &): what a total of a column reads, without moving.
     template <typename Visit>
     void forEachValue(const Field *f, Visit &&visit) const;
-    // The total of a field over the rows in view, nulls and texts that are no number
+    // The totals of fields over the rows in view, nulls and texts that are no number
     // adding nothing: a row read and not changed since adds its stored decimal as a
     // mantissa of the column's scale, without making a value; the rest as they read.
-    Decimal sumOf(const Field *f) const;
+    std::vector<Decimal> sumsOf(const std::vector<const Field *> &fields) const;
     QVariant oldValueAt(int row, const Field *f) const;
     // Values another writer has stored for a row (by field name): they become the
     // row's current and read values alike, so that the row's next save is not

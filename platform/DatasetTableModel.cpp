@@ -193,16 +193,17 @@ int DatasetTableModel::columnOf(const QString &fieldName) const
     return -1;
 }
 
-Decimal DatasetTableModel::sum(const QString &fieldName) const
+Decimal DatasetTableModel::sum(const QString &fieldName) const { return sums({fieldName}).front(); }
+
+std::vector<Decimal> DatasetTableModel::sums(const QStringList &fieldNames) const
 {
     Dataset *ds = dataset();
-    Decimal total;
     if (!ds || !ds->active())
-        return total;
-    Field *f = ds->findField(fieldName);
-    if (!f)
-        return total;
-    return ds->sumOf(f);
+        return std::vector<Decimal>(size_t(fieldNames.size()));
+    std::vector<const Field *> fields;
+    for (const QString &name : fieldNames)
+        fields.push_back(ds->findField(name));
+    return ds->sumsOf(fields);
 }
 
 int DatasetTableModel::count() const

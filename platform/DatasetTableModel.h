@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <QItemSelectionModel>
+#include <vector>
 
 namespace velmora {
 
@@ -29,6 +30,7 @@ public:
 
     // Footer values from the cache, without moving the cursor.
     Decimal sum(const QString &fieldName) const;
+    std::vector<Decimal> sums(const QStringList &fieldNames) const; // zero for a field not found
     int count() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
