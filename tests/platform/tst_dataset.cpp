@@ -1331,6 +1331,9 @@ private slots:
         QTest::newRow("nul inside") << QByteArray("ab\0cdefghij", 11);
         QTest::newRow("two- and three-byte edges") << QByteArray("\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBD\xE4\xB8\x80");
         QTest::newRow("chinese") << QStringLiteral("客户12345已售备注").toUtf8();
+        QTest::newRow("ascii tail after chinese") << QStringLiteral("客户12345").toUtf8();
+        QTest::newRow("ascii tail, then a two-byte char") << QStringLiteral("客户1234é").toUtf8();
+        QTest::newRow("short mixed") << QStringLiteral("ab客c").toUtf8();
         QTest::newRow("fullwidth") << QStringLiteral("（一）１２").toUtf8();
         QTest::newRow("four-byte") << QStringLiteral("a😀b").toUtf8();
         QTest::newRow("cut two-byte") << QByteArray("abc\xC3");
