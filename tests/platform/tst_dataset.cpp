@@ -106,6 +106,25 @@ UpdateSql *roomUpdate(QObject *parent)
     return u;
 }
 
+// T_ROOM's rows in key order, held as cached updates (with the room statements when
+// asked), and the table model a grid's footer reads them through.
+struct CachedRoomRows {
+    SqlQuery q;
+    DataSource src;
+    DatasetTableModel model;
+    CachedRoomRows(const QString &db, bool withStatements)
+    {
+        q.setDatabaseName(db);
+        q.setCachedUpdates(true);
+        if (withStatements)
+            q.setUpdateObject(roomUpdate(&q));
+        q.setSqlText("SELECT * FROM T_ROOM ORDER BY ROOM_RECORD_ID");
+        q.open();
+        src.setDataset(&q);
+        model.setDataSource(&src);
+    }
+};
+
 QString scalar(const QString &db, const QString &sql)
 {
     QSqlQuery q = runSql(db, sql);
@@ -757,15 +776,9 @@ private slots:
         createRoomTable(n);
         for (int i = 1; i <= 4; ++i)
             insertRoom(n, QStringLiteral("R%1").arg(i), "x", QString::number(i));
-        SqlQuery q;
-        q.setDatabaseName(n);
-        q.setCachedUpdates(true);
-        q.setSqlText("SELECT * FROM T_ROOM ORDER BY ROOM_RECORD_ID");
-        q.open();
-        DataSource src;
-        src.setDataset(&q);
-        DatasetTableModel model;
-        model.setDataSource(&src);
+        CachedRoomRows rows(n, false);
+        SqlQuery &q = rows.q;
+        const DatasetTableModel &model = rows.model;
         QCOMPARE(model.sum("ROOM_MONEY"), Decimal(1 + 2 + 3 + 4));
         Field *money = q.fieldByName("ROOM_MONEY");
         q.setRecNo(2);
@@ -804,16 +817,9 @@ private slots:
         runSql(n, "INSERT INTO T_ROOM (ROOM_RECORD_ID, ROOM_ID) VALUES ('R3', 'x')");
         insertRoom(n, "R4", "x", "30000000.55"); // a mantissa beyond four bytes
         insertRoom(n, "R5", "x", "0.01");
-        SqlQuery q;
-        q.setDatabaseName(n);
-        q.setCachedUpdates(true);
-        q.setUpdateObject(roomUpdate(&q));
-        q.setSqlText("SELECT * FROM T_ROOM ORDER BY ROOM_RECORD_ID");
-        q.open();
-        DataSource src;
-        src.setDataset(&q);
-        DatasetTableModel model;
-        model.setDataSource(&src);
+        CachedRoomRows rows(n, true);
+        SqlQuery &q = rows.q;
+        const DatasetTableModel &model = rows.model;
         QCOMPARE(model.sum("ROOM_MONEY"), *Decimal::parse("29999998.31"));
         QCOMPARE(model.sum("BUILD_AREA"), Decimal());
         q.setRecNo(1);
