@@ -102,11 +102,33 @@ public:
         if (opt.palette.color(QPalette::Active, QPalette::Text) != canvas.fontColor ||
             opt.palette.color(QPalette::Inactive, QPalette::Text) != canvas.fontColor ||
             opt.palette.color(QPalette::Disabled, QPalette::Text) != canvas.fontColor)
-            opt.palette.setColor(QPalette::Text, canvas.fontColor); // in every colour group
+            opt.palette = textPalette(opt.palette, canvas.fontColor);
         drawItem(painter, opt);
     }
 
 private:
+    // The palette with its text in `color` in every colour group. A few cells' colours
+    // recur down the grid (the selected row's, each status'): each such palette is made
+    // once, not copied and changed for every cell.
+    QPalette textPalette(const QPalette &base, const QColor &color) const
+    {
+        for (const TextPalette &t : m_textPalettes)
+            if (t.baseKey == base.cacheKey() && t.color == color)
+                return t.palette;
+        TextPalette made{base.cacheKey(), color, base};
+        made.palette.setColor(QPalette::Text, color);
+        if (m_textPalettes.size() >= 8)
+            m_textPalettes.erase(m_textPalettes.begin());
+        m_textPalettes.push_back(made);
+        return made.palette;
+    }
+    struct TextPalette {
+        qint64 baseKey;
+        QColor color;
+        QPalette palette;
+    };
+    mutable std::vector<TextPalette> m_textPalettes;
+
     // The item as the common style draws it, without its detours. A text of one line
     // that fits its cell is laid out once and drawn where the style would draw it (the
     // style lays it out five times: three to place check box, icon and text, one to see

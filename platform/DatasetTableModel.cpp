@@ -228,20 +228,32 @@ QVariant DatasetTableModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    Field *f = fieldAt(index.column());
-    if (!f)
-        return {};
+    const Field *f = fieldAt(index.column());
+    return f ? cellData(f, index.row(), role) : QVariant();
+}
+
+void DatasetTableModel::multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const
+{
+    const Field *f = checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)
+                         ? fieldAt(index.column())
+                         : nullptr;
+    for (QModelRoleData &d : roleDataSpan)
+        d.setData(f ? cellData(f, index.row(), d.role()) : QVariant());
+}
+
+QVariant DatasetTableModel::cellData(const Field *f, int row, int role)
+{
     switch (role) {
     case Qt::DisplayRole:
         if (f->dataType() == FieldType::Blob)
-            return f->refAt(index.row()).isNull() ? QString() : QStringLiteral("(BLOB)");
+            return f->refAt(row).isNull() ? QString() : QStringLiteral("(BLOB)");
         if (f->dataType() == FieldType::Memo)
-            return f->refAt(index.row()).isNull() ? QString() : QStringLiteral("(MEMO)");
-        return f->displayTextAt(index.row());
+            return f->refAt(row).isNull() ? QString() : QStringLiteral("(MEMO)");
+        return f->displayTextAt(row);
     case Qt::EditRole:
-        return f->refAt(index.row()).toString();
+        return f->refAt(row).toString();
     case ValueRole:
-        return f->valueAt(index.row());
+        return f->valueAt(row);
     case Qt::TextAlignmentRole:
         return f->isNumeric() ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
     default:

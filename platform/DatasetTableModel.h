@@ -36,6 +36,8 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // The roles a delegate asks of a cell answered from one look-up of its field.
+    void multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
@@ -47,6 +49,7 @@ signals:
 
 private:
     void rebuildColumns();
+    static QVariant cellData(const Field *f, int row, int role);
     void hookDataset();
     void reset();
     void syncCurrent();
