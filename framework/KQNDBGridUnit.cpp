@@ -714,7 +714,7 @@ int TKQNDBGrid::fitWidth(int column) const
     const int screenRows = std::max(30, viewport()->height() / rowHeight + 1);
     const int rows = std::min(m_model->rowCount(), screenRows);
     for (int r = 0; r < rows; ++r)
-        wanted = std::max(wanted, cellTextWidth(m_model->index(r, column).data(Qt::DisplayRole).toString()) + 10);
+        wanted = std::max(wanted, cellTextWidth(m_model->displayText(r, column)) + 10);
     // Totals once they are computed (a layout computes them at its end and widens again).
     if (!m_footersDirty)
         if (Field *f = fieldOfColumn(column))

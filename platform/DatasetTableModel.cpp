@@ -241,15 +241,26 @@ void DatasetTableModel::multiData(const QModelIndex &index, QModelRoleDataSpan r
         d.setData(f ? cellData(f, index.row(), d.role()) : QVariant());
 }
 
+QString DatasetTableModel::displayText(int row, int column) const
+{
+    const Field *f = row >= 0 && row < rowCount() ? fieldAt(column) : nullptr;
+    return f ? displayTextOf(f, row) : QString();
+}
+
+QString DatasetTableModel::displayTextOf(const Field *f, int row)
+{
+    if (f->dataType() == FieldType::Blob)
+        return f->refAt(row).isNull() ? QString() : QStringLiteral("(BLOB)");
+    if (f->dataType() == FieldType::Memo)
+        return f->refAt(row).isNull() ? QString() : QStringLiteral("(MEMO)");
+    return f->displayTextAt(row);
+}
+
 QVariant DatasetTableModel::cellData(const Field *f, int row, int role)
 {
     switch (role) {
     case Qt::DisplayRole:
-        if (f->dataType() == FieldType::Blob)
-            return f->refAt(row).isNull() ? QString() : QStringLiteral("(BLOB)");
-        if (f->dataType() == FieldType::Memo)
-            return f->refAt(row).isNull() ? QString() : QStringLiteral("(MEMO)");
-        return f->displayTextAt(row);
+        return displayTextOf(f, row);
     case Qt::EditRole:
         return f->refAt(row).toString();
     case ValueRole:

@@ -26,6 +26,8 @@ public:
     QItemSelectionModel *selectionModel() const { return m_sel; }
 
     Field *fieldAt(int column) const;
+    // The cell's text as its display role gives it, without a model index or a variant.
+    QString displayText(int row, int column) const;
     int columnOf(const QString &fieldName) const; // -1 when not shown
 
     // Footer values from the cache, without moving the cursor.
@@ -50,6 +52,7 @@ signals:
 private:
     void rebuildColumns();
     static QVariant cellData(const Field *f, int row, int role);
+    static QString displayTextOf(const Field *f, int row);
     void hookDataset();
     void reset();
     void syncCurrent();

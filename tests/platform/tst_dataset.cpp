@@ -729,8 +729,9 @@ private slots:
         QCOMPARE(model.rowCount(), 4);
         QCOMPARE(model.columnCount(), 4);
         QCOMPARE(model.index(1, 3).data().toString(), QString("n2#2"));
-        // The roles a delegate asks together are answered as they are one by one (the
-        // money never set: a null); an index of no cell answers nothing.
+        // The roles a delegate asks together, and the text a layout measures, are
+        // answered as they are one by one (the money never set: a null); an index of no
+        // cell answers nothing.
         ds.setRecNo(2);
         ds.edit();
         ds["MONEY"]->setAsString("-3.5");
@@ -748,7 +749,11 @@ private slots:
             model.multiData(index, asked);
             for (const auto &d : asked)
                 QCOMPARE(d.data(), index.isValid() ? model.data(index, d.role()) : QVariant());
+            if (index.isValid())
+                QCOMPARE(model.displayText(index.row(), index.column()), model.data(index).toString());
         }
+        QCOMPARE(model.displayText(4, 0), QString());
+        QCOMPARE(model.displayText(0, 4), QString());
         QCOMPARE(asked.front().data(), QVariant()); // the last index was past the rows
         model.multiData(model.index(1, 2), asked);
         QCOMPARE(asked.front().data().toString(), QString("-3.5"));
