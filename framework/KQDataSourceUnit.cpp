@@ -3,6 +3,8 @@
 #include "DBControls.h"
 
 #include <QMetaProperty>
+#include <string>
+#include <unordered_map>
 
 namespace velmora {
 
@@ -63,16 +65,40 @@ bool lockedByRole(QWidget *w, int role)
 
 bool kqIsA(const QObject *o, const char *name)
 {
-    if (!o)
+    if (!o || !name)
         return false;
-    const QLatin1String want(name);
-    for (const QMetaObject *m = o->metaObject(); m; m = m->superClass()) {
-        const QLatin1String cls(m->className());
-        if (cls == want || (cls.endsWith(want) && cls.size() > want.size() + 1
-                            && cls.at(cls.size() - want.size() - 1) == QLatin1Char(':')))
-            return true;
+    // A control pass asks this of every widget of a window, a dozen names each: the
+    // answer is kept by class and name (checked by its text, the pointer only finds it).
+    struct Answer {
+        std::string name;
+        bool is = false;
+    };
+    struct Key {
+        const QMetaObject *meta;
+        const char *name;
+        bool operator==(const Key &k) const { return meta == k.meta && name == k.name; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key &k) const { return qHashMulti(0, k.meta, k.name); }
+    };
+    thread_local std::unordered_map<Key, Answer, KeyHash> answers;
+    const QMetaObject *const meta = o->metaObject();
+    Answer &answer = answers[Key{meta, name}];
+    if (answer.name == name)
+        return answer.is;
+    if (answers.size() > 4096) {
+        answers.clear();
+        return kqIsA(o, name);
     }
-    return false;
+    const QLatin1String want(name);
+    answer.name = name;
+    answer.is = false;
+    for (const QMetaObject *m = meta; m && !answer.is; m = m->superClass()) {
+        const QLatin1String cls(m->className());
+        answer.is = cls == want || (cls.endsWith(want) && cls.size() > want.size() + 1 &&
+                                    cls.at(cls.size() - want.size() - 1) == QLatin1Char(':'));
+    }
+    return answer.is;
 }
 
 TKQDataSource::TKQDataSource(QObject *owner) : DataSource(owner)

@@ -102,11 +102,33 @@ public:
         if (opt.palette.color(QPalette::Active, QPalette::Text) != canvas.fontColor ||
             opt.palette.color(QPalette::Inactive, QPalette::Text) != canvas.fontColor ||
             opt.palette.color(QPalette::Disabled, QPalette::Text) != canvas.fontColor)
-            opt.palette.setColor(QPalette::Text, canvas.fontColor); // in every colour group
+            opt.palette = textPalette(opt.palette, canvas.fontColor);
         drawItem(painter, opt);
     }
 
 private:
+    // The palette with its text in `color` in every colour group. A few cells' colours
+    // recur down the grid (the selected row's, each status'): each such palette is made
+    // once, not copied and changed for every cell.
+    QPalette textPalette(const QPalette &base, const QColor &color) const
+    {
+        for (const TextPalette &t : m_textPalettes)
+            if (t.baseKey == base.cacheKey() && t.color == color)
+                return t.palette;
+        TextPalette made{base.cacheKey(), color, base};
+        made.palette.setColor(QPalette::Text, color);
+        if (m_textPalettes.size() >= 8)
+            m_textPalettes.erase(m_textPalettes.begin());
+        m_textPalettes.push_back(made);
+        return made.palette;
+    }
+    struct TextPalette {
+        qint64 baseKey;
+        QColor color;
+        QPalette palette;
+    };
+    mutable std::vector<TextPalette> m_textPalettes;
+
     // The item as the common style draws it, without its detours. A text of one line
     // that fits its cell is laid out once and drawn where the style would draw it (the
     // style lays it out five times: three to place check box, icon and text, one to see
@@ -692,7 +714,7 @@ int TKQNDBGrid::fitWidth(int column) const
     const int screenRows = std::max(30, viewport()->height() / rowHeight + 1);
     const int rows = std::min(m_model->rowCount(), screenRows);
     for (int r = 0; r < rows; ++r)
-        wanted = std::max(wanted, cellTextWidth(m_model->index(r, column).data(Qt::DisplayRole).toString()) + 10);
+        wanted = std::max(wanted, cellTextWidth(m_model->displayText(r, column)) + 10);
     // Totals once they are computed (a layout computes them at its end and widens again).
     if (!m_footersDirty)
         if (Field *f = fieldOfColumn(column))

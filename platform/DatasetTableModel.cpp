@@ -228,20 +228,43 @@ QVariant DatasetTableModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    Field *f = fieldAt(index.column());
-    if (!f)
-        return {};
+    const Field *f = fieldAt(index.column());
+    return f ? cellData(f, index.row(), role) : QVariant();
+}
+
+void DatasetTableModel::multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const
+{
+    const Field *f = checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)
+                         ? fieldAt(index.column())
+                         : nullptr;
+    for (QModelRoleData &d : roleDataSpan)
+        d.setData(f ? cellData(f, index.row(), d.role()) : QVariant());
+}
+
+QString DatasetTableModel::displayText(int row, int column) const
+{
+    const Field *f = row >= 0 && row < rowCount() ? fieldAt(column) : nullptr;
+    return f ? displayTextOf(f, row) : QString();
+}
+
+QString DatasetTableModel::displayTextOf(const Field *f, int row)
+{
+    if (f->dataType() == FieldType::Blob)
+        return f->refAt(row).isNull() ? QString() : QStringLiteral("(BLOB)");
+    if (f->dataType() == FieldType::Memo)
+        return f->refAt(row).isNull() ? QString() : QStringLiteral("(MEMO)");
+    return f->displayTextAt(row);
+}
+
+QVariant DatasetTableModel::cellData(const Field *f, int row, int role)
+{
     switch (role) {
     case Qt::DisplayRole:
-        if (f->dataType() == FieldType::Blob)
-            return f->refAt(index.row()).isNull() ? QString() : QStringLiteral("(BLOB)");
-        if (f->dataType() == FieldType::Memo)
-            return f->refAt(index.row()).isNull() ? QString() : QStringLiteral("(MEMO)");
-        return f->displayTextAt(index.row());
+        return displayTextOf(f, row);
     case Qt::EditRole:
-        return f->refAt(index.row()).toString();
+        return f->refAt(row).toString();
     case ValueRole:
-        return f->valueAt(index.row());
+        return f->valueAt(row);
     case Qt::TextAlignmentRole:
         return f->isNumeric() ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
     default:

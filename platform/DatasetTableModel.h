@@ -26,6 +26,8 @@ public:
     QItemSelectionModel *selectionModel() const { return m_sel; }
 
     Field *fieldAt(int column) const;
+    // The cell's text as its display role gives it, without a model index or a variant.
+    QString displayText(int row, int column) const;
     int columnOf(const QString &fieldName) const; // -1 when not shown
 
     // Footer values from the cache, without moving the cursor.
@@ -36,6 +38,8 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // The roles a delegate asks of a cell answered from one look-up of its field.
+    void multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
@@ -47,6 +51,8 @@ signals:
 
 private:
     void rebuildColumns();
+    static QVariant cellData(const Field *f, int row, int role);
+    static QString displayTextOf(const Field *f, int row);
     void hookDataset();
     void reset();
     void syncCurrent();

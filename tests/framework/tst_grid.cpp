@@ -435,6 +435,8 @@ private slots:
             w.grid.OnApplyCellAttr = [](TKQNDBGrid *, Field *f, TCellCanvas &canvas, const TGridDrawState &st) {
                 if (!st.selected && st.row == 2)
                     canvas.brushColor = QColor(0xFF, 0xE4, 0xC4);
+                if (st.row == 3)
+                    canvas.fontColor = QColor(0x8B, 0, 0);
                 if (f->fieldName() == "MONEY")
                     canvas.font.setBold(true);
             };

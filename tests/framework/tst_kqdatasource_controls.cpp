@@ -6,6 +6,7 @@
 #include "KQNDBGridUnit.h"
 
 #include <QPushButton>
+#include <cstring>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -64,6 +65,7 @@ class TestKQDataSourceControls : public QObject {
 private slots:
     void statesAndRights();
     void activeColorOff();
+    void classNames();
 };
 
 void TestKQDataSourceControls::statesAndRights()
@@ -118,4 +120,34 @@ void TestKQDataSourceControls::activeColorOff()
 }
 
 VELMORA_TEST_MAIN(TestKQDataSourceControls)
+// A class or one it derives from, named with or without its namespace; the same
+// question asked twice (answers are kept) and through one buffer holding two names.
+void TestKQDataSourceControls::classNames()
+{
+    QWidget w;
+    auto *edit = new TKQEdit(&w);
+    auto *grid = new TKQNDBGrid(&w);
+    auto *label = new DBEdit(&w);
+    const struct {
+        const QObject *o;
+        const char *name;
+        bool is;
+    } cases[] = {
+        {edit, "TKQEdit", true},          {edit, "velmora::TKQEdit", true}, {edit, "QLineEdit", true},
+        {edit, "QWidget", true},          {edit, "Edit", false},            {edit, "TKQDBEdit", false},
+        {edit, "", false},                {label, "DBEdit", true},          {label, "TKQEdit", false},
+        {grid, "TKQNDBGrid", true},       {grid, "TKQDBGrid", false},       {grid, "QTableView", true},
+        {nullptr, "QWidget", false},      {edit, nullptr, false},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto &c : cases)
+            QVERIFY2(kqIsA(c.o, c.name) == c.is, c.name ? c.name : "(null)");
+    char name[16] = "TKQEdit";
+    QVERIFY(kqIsA(edit, name));
+    std::strcpy(name, "QComboBox");
+    QVERIFY(!kqIsA(edit, name));
+    std::strcpy(name, "QLineEdit");
+    QVERIFY(kqIsA(edit, name));
+}
+
 #include "tst_kqdatasource_controls.moc"

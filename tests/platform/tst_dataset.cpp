@@ -729,6 +729,34 @@ private slots:
         QCOMPARE(model.rowCount(), 4);
         QCOMPARE(model.columnCount(), 4);
         QCOMPARE(model.index(1, 3).data().toString(), QString("n2#2"));
+        // The roles a delegate asks together, and the text a layout measures, are
+        // answered as they are one by one (the money never set: a null); an index of no
+        // cell answers nothing.
+        ds.setRecNo(2);
+        ds.edit();
+        ds["MONEY"]->setAsString("-3.5");
+        ds.post();
+        const int roles[] = {Qt::DisplayRole,    Qt::EditRole,       Qt::TextAlignmentRole, DatasetTableModel::ValueRole,
+                             Qt::FontRole,       Qt::BackgroundRole, Qt::ForegroundRole,    Qt::CheckStateRole,
+                             Qt::DecorationRole, Qt::ToolTipRole};
+        std::vector<QModelRoleData> asked(std::begin(roles), std::end(roles));
+        for (const QModelIndex &index :
+             {model.index(0, 2), model.index(1, 2), model.index(1, 3), model.index(3, 0), model.index(4, 0)}) {
+            if (!index.isValid()) // past the rows
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is not valid"));
+            for (auto &d : asked)
+                d.setData(QStringLiteral("stale"));
+            model.multiData(index, asked);
+            for (const auto &d : asked)
+                QCOMPARE(d.data(), index.isValid() ? model.data(index, d.role()) : QVariant());
+            if (index.isValid())
+                QCOMPARE(model.displayText(index.row(), index.column()), model.data(index).toString());
+        }
+        QCOMPARE(model.displayText(4, 0), QString());
+        QCOMPARE(model.displayText(0, 4), QString());
+        QCOMPARE(asked.front().data(), QVariant()); // the last index was past the rows
+        model.multiData(model.index(1, 2), asked);
+        QCOMPARE(asked.front().data().toString(), QString("-3.5"));
         ds["NAME"]->setVisible(false);
         QCOMPARE(model.columnCount(), 3);
         ds["LABEL"]->setIndex(0);
