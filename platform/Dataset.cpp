@@ -296,6 +296,7 @@ void Dataset::clearRows()
     m_idBase += m_pool.size() + 1;
     std::vector<Handle>().swap(m_view);
     std::vector<Handle>().swap(m_rows);
+    m_rowsAscending = true;
     std::vector<Row>().swap(m_pool);
     std::vector<Handle>().swap(m_touched);
     std::vector<DatasetColumn>().swap(m_columns);
@@ -357,6 +358,7 @@ void Dataset::adoptFetchedRows()
     const size_t n = size_t(m_storedRows);
     m_pool.resize(n);
     m_rows.resize(n);
+    m_rowsAscending = true;
     for (size_t i = 0; i < n; ++i) {
         m_pool[i].stored = qint32(i);
         m_rows[i] = Handle(i);
@@ -1292,10 +1294,12 @@ void Dataset::insertAt(int viewPos)
         viewPos = int(m_view.size());
     // The new row sits in the row order before the row it is inserted in front of.
     const Handle p = newRow();
-    if (viewPos < int(m_view.size()))
+    if (viewPos < int(m_view.size())) {
         m_rows.insert(std::find(m_rows.begin(), m_rows.end(), m_view[size_t(viewPos)]), p);
-    else
-        m_rows.push_back(p);
+        m_rowsAscending = false;
+    } else {
+        m_rows.push_back(p); // the newest handle: the order of handles holds
+    }
     m_returnRow = m_cur;
     emit aboutToInsertRow(viewPos);
     m_view.insert(m_view.begin() + viewPos, p);
@@ -1584,9 +1588,19 @@ void Dataset::applyUpdates()
         return;
     if (pending.size() > 1) {
         pending.clear();
-        for (const Handle h : m_rows)
-            if (m_pool[h].status != UpdateStatus::Unmodified)
-                pending.push_back(h);
+        if (m_rowsAscending) {
+            // The rows are in the order of their handles: the touched ones among them,
+            // sorted, are the pending rows in row order, without a walk of all rows.
+            for (const Handle h : m_touched)
+                if (m_pool[h].status != UpdateStatus::Unmodified && std::binary_search(m_rows.begin(), m_rows.end(), h))
+                    pending.push_back(h);
+            std::sort(pending.begin(), pending.end());
+            pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
+        } else {
+            for (const Handle h : m_rows)
+                if (m_pool[h].status != UpdateStatus::Unmodified)
+                    pending.push_back(h);
+        }
     }
     std::vector<Handle> applied;
     startApply();

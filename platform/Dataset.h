@@ -369,6 +369,7 @@ private:
     std::vector<Row> m_pool;              // by handle
     qint32 m_storedRows = 0;              // rows in the column arrays
     std::vector<Handle> m_rows;           // every row in order, deleted ones included
+    bool m_rowsAscending = true;          // m_rows in the order of the handles (no row inserted between)
     std::vector<Handle> m_view;           // visible rows
     std::vector<Handle> m_touched;        // rows posted or deleted (cached) since the last commit
     int m_cur = -1;

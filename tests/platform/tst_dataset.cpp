@@ -655,6 +655,41 @@ private slots:
         QCOMPARE(roomMoney(n, "R1"), QString("13.00"));
     }
 
+    // Pending rows are applied once each, in row order, whatever order they were saved
+    // in, also after a row was inserted between others.
+    void applyInRowOrder()
+    {
+        struct Recording : Dataset {
+            QList<qlonglong> applied;
+            void applyRow(UpdateKind) override { applied << fieldByName("ID")->asInteger(); }
+        } ds;
+        fillMemory(ds, 4);
+        ds.setCachedUpdates(true);
+        const auto save = [&](int recNo, const char *name) {
+            ds.setRecNo(recNo);
+            ds.edit();
+            ds["NAME"]->setText(QString::fromLatin1(name));
+            ds.post();
+        };
+        save(3, "c");
+        save(1, "a");
+        save(3, "c2");
+        ds.applyUpdates();
+        QCOMPARE(ds.applied, (QList<qlonglong>{1, 3}));
+        QVERIFY(!ds.updatesPending());
+
+        ds.applied.clear();
+        save(4, "d");
+        ds.setRecNo(2);
+        ds.insert(); // before the second row
+        ds["ID"]->setValue(9);
+        ds.post();
+        save(1, "a2");
+        ds.applyUpdates();
+        QCOMPARE(ds.applied, (QList<qlonglong>{1, 9, 4}));
+        QVERIFY(!ds.updatesPending());
+    }
+
     // The update-error handler decides: back into edit with what was typed, or skip.
     void updateErrorReEdit_data() { addBackendRows(); }
     void updateErrorReEdit()
