@@ -296,6 +296,7 @@ void Dataset::clearRows()
     m_idBase += m_pool.size() + 1;
     std::vector<Handle>().swap(m_view);
     std::vector<Handle>().swap(m_rows);
+    m_rowsAscending = true;
     std::vector<Row>().swap(m_pool);
     std::vector<Handle>().swap(m_touched);
     std::vector<DatasetColumn>().swap(m_columns);
@@ -357,6 +358,7 @@ void Dataset::adoptFetchedRows()
     const size_t n = size_t(m_storedRows);
     m_pool.resize(n);
     m_rows.resize(n);
+    m_rowsAscending = true;
     for (size_t i = 0; i < n; ++i) {
         m_pool[i].stored = qint32(i);
         m_rows[i] = Handle(i);
@@ -431,7 +433,29 @@ void Dataset::storeRow(Handle h)
         }
         r.stored = m_storedRows++;
     }
+    // Its room is kept for the next row posted.
+    v.data.clear();
+    v.computed.clear();
+    v.slotBits = 0;
+    if (!m_spareValues)
+        m_spareValues = std::move(r.values);
     r.values.reset();
+}
+
+void Dataset::clearValues(RecordValues &v) const
+{
+    v.data.clear();
+    v.slotBits = 0;
+    v.computed.assign(size_t(std::max(slotCount() - m_dataFieldCount, 0)), QVariant());
+}
+
+// A row's own copy of the written values `from`, which is left empty with the room of
+// the spare copy the last row stored gave back (or none).
+std::unique_ptr<Dataset::RecordValues> Dataset::heldValues(RecordValues &from)
+{
+    std::unique_ptr<RecordValues> held = m_spareValues ? std::move(m_spareValues) : std::make_unique<RecordValues>();
+    std::swap(*held, from); // the spare was cleared when given back
+    return held;
 }
 
 void Dataset::storePosted(Handle h)
@@ -546,23 +570,27 @@ Dataset::RecordValues Dataset::rowValues(Handle h) const
 }
 
 // The value as read from the database (or as last written): what cached updates keep as original.
-QVariant Dataset::storedValue(Handle h, const Field *f) const
+ValueRef Dataset::storedRef(Handle h, const Field *f) const
 {
     const Row &r = m_pool[h];
     if (r.status == UpdateStatus::Inserted || r.stored < 0 || f->m_fieldNo < 0 || f->m_fieldNo >= int(m_columns.size()))
         return {};
     if (f->m_fieldNo >= m_dataFieldCount && size_t(r.stored) < m_calcDone.size() && !m_calcDone[size_t(r.stored)])
         calculateStored(quint32(r.stored));
-    return m_columns[size_t(f->m_fieldNo)].variant(quint32(r.stored));
+    return ValueRef(&m_columns[size_t(f->m_fieldNo)], quint32(r.stored));
 }
 
-QVariant Dataset::readOldValue(const Field *f) const
+QVariant Dataset::storedValue(Handle h, const Field *f) const { return storedRef(h, f).toVariant(); }
+
+ValueRef Dataset::readOldRef(const Field *f) const
 {
     const Handle h = recordRow();
     if (h == kNoRow || (m_state == DatasetState::Insert && h == m_editRow && m_override == kNoRow))
         return {};
-    return storedValue(h, f);
+    return storedRef(h, f);
 }
+
+QVariant Dataset::readOldValue(const Field *f) const { return readOldRef(f).toVariant(); }
 
 static bool sameValue(const QVariant &a, const QVariant &b)
 {
@@ -572,6 +600,24 @@ static bool sameValue(const QVariant &a, const QVariant &b)
     if (a.metaType() == QMetaType::fromType<Decimal>() && b.metaType() == QMetaType::fromType<Decimal>())
         return a.value<Decimal>() == b.value<Decimal>();
     return a == b;
+}
+
+// Whether `v` is the value a stored cell holds, read where it lies for an amount or a
+// text in its column's array (as their variants would compare, of the same type);
+// nullopt for any other cell or value.
+static std::optional<bool> sameStoredValue(const ValueRef &now, const QVariant &v)
+{
+    if (!now.isStored() || !v.isValid() || v.isNull())
+        return std::nullopt;
+    if (now.kind() == StoreKind::Decimal && v.metaType() == QMetaType::fromType<Decimal>())
+        return Decimal::raw(now.fixed(), now.scale()) == *static_cast<const Decimal *>(v.constData());
+    if (now.kind() == StoreKind::Text && v.typeId() == QMetaType::QString) {
+        const QByteArrayView bytes = now.bytes();
+        return QtPrivate::compareStrings(QUtf8StringView(bytes.data(), bytes.size()),
+                                         QStringView(*static_cast<const QString *>(v.constData())))
+               == 0;
+    }
+    return std::nullopt;
 }
 
 void Dataset::writeValue(Field *f, const QVariant &v)
@@ -596,10 +642,16 @@ void Dataset::writeValue(Field *f, const QVariant &v)
             return;
         *held = v;
     } else {
-        const QVariant now = bufferRef(f->m_fieldNo).toVariant();
+        const std::optional<bool> sameAsStored = sameStoredValue(bufferRef(f->m_fieldNo), v);
         m_modified = true;
-        if (sameValue(now, v) && now.typeId() == v.typeId())
-            return;
+        if (sameAsStored) {
+            if (*sameAsStored)
+                return;
+        } else {
+            const QVariant now = bufferRef(f->m_fieldNo).toVariant();
+            if (sameValue(now, v) && now.typeId() == v.typeId())
+                return;
+        }
         m_buffer.add(f, v);
     }
     if (m_deferCalc > 0 && hasComputedFields()) {
@@ -646,8 +698,15 @@ void Dataset::calculatePending()
     if (m_calcPending == CalcPending::None || !isEditing() || m_calcValues)
         return;
     const CalcPending pending = m_calcPending;
-    const std::vector<const Field *> written = std::move(m_writtenSinceCalc);
-    m_writtenSinceCalc.clear();
+    // The fields written so far, taken out; the list goes on with the spare's room, and
+    // the taken one becomes the spare: a run of edits allocates neither again.
+    std::vector<const Field *> written;
+    written.swap(m_writtenSpare);
+    written.swap(m_writtenSinceCalc);
+    const auto spare = finally([&] {
+        written.clear();
+        m_writtenSpare.swap(written);
+    });
     m_calcPending = CalcPending::None;
     if (pending == CalcPending::All) {
         calculateValues(m_buffer);
@@ -738,7 +797,14 @@ bool Dataset::differsFromRead(const Field *f, const RecordValues *values) const
     // new row: null, as its value as read); a written one is compared where it lies.
     if (f->kind() == FieldKind::Data && f->m_fieldNo >= 0 && f->m_fieldNo < m_dataFieldCount) {
         const QVariant *now = values ? values->find(f->m_fieldNo) : nullptr;
-        return now && !sameValue(*now, readOldValue(f));
+        if (!now)
+            return false;
+        const ValueRef old = readOldRef(f);
+        if (old.isNull())
+            return now->isValid() && !now->isNull();
+        if (const std::optional<bool> same = sameStoredValue(old, *now))
+            return !*same;
+        return !sameValue(*now, old.toVariant());
     }
     return !sameValue(f->value(), f->oldValue());
 }
@@ -1228,15 +1294,17 @@ void Dataset::insertAt(int viewPos)
         viewPos = int(m_view.size());
     // The new row sits in the row order before the row it is inserted in front of.
     const Handle p = newRow();
-    if (viewPos < int(m_view.size()))
+    if (viewPos < int(m_view.size())) {
         m_rows.insert(std::find(m_rows.begin(), m_rows.end(), m_view[size_t(viewPos)]), p);
-    else
-        m_rows.push_back(p);
+        m_rowsAscending = false;
+    } else {
+        m_rows.push_back(p); // the newest handle: the order of handles holds
+    }
     m_returnRow = m_cur;
     emit aboutToInsertRow(viewPos);
     m_view.insert(m_view.begin() + viewPos, p);
     m_editRow = p;
-    m_buffer = emptyValues();
+    clearValues(m_buffer);
     m_cur = viewPos;
     m_bof = m_eof = false;
     emit rowInserted(viewPos);
@@ -1297,7 +1365,10 @@ void Dataset::edit()
     const bool calcLater = m_deferCalc > 0 && hasComputedFields() && !row.values && row.stored >= 0
                            && size_t(row.stored) < m_calcDone.size() && !m_calcDone[size_t(row.stored)];
     // The slots written before (a pending edit) stay written.
-    m_buffer = calcLater ? emptyValues() : rowValues(m_editRow);
+    if (calcLater)
+        clearValues(m_buffer); // in place: its room is kept for the next row
+    else
+        m_buffer = rowValues(m_editRow);
     m_modified = false;
     if (calcLater) {
         m_calcPending = CalcPending::Stored;
@@ -1341,7 +1412,7 @@ void Dataset::post()
             r.status = UpdateStatus::Inserted;
         else if (r.status == UpdateStatus::Unmodified)
             r.status = UpdateStatus::Modified;
-        r.values = std::make_unique<RecordValues>(std::move(m_buffer));
+        r.values = heldValues(m_buffer);
         m_touched.push_back(h);
     } else if (canWrite()) {
         // Written at once: the fields read the new values and the old ones as read.
@@ -1365,11 +1436,11 @@ void Dataset::post()
         m_pool[h].status = UpdateStatus::Unmodified;
         storePosted(h);
     } else {
-        m_pool[h].values = std::make_unique<RecordValues>(std::move(m_buffer));
+        m_pool[h].values = heldValues(m_buffer);
         storePosted(h);
     }
     m_editRow = kNoRow;
-    m_buffer = {};
+    clearValues(m_buffer);
     m_modified = false;
     setState(DatasetState::Browse);
     emit recordChanged(m_cur);
@@ -1517,9 +1588,19 @@ void Dataset::applyUpdates()
         return;
     if (pending.size() > 1) {
         pending.clear();
-        for (const Handle h : m_rows)
-            if (m_pool[h].status != UpdateStatus::Unmodified)
-                pending.push_back(h);
+        if (m_rowsAscending) {
+            // The rows are in the order of their handles: the touched ones among them,
+            // sorted, are the pending rows in row order, without a walk of all rows.
+            for (const Handle h : m_touched)
+                if (m_pool[h].status != UpdateStatus::Unmodified && std::binary_search(m_rows.begin(), m_rows.end(), h))
+                    pending.push_back(h);
+            std::sort(pending.begin(), pending.end());
+            pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
+        } else {
+            for (const Handle h : m_rows)
+                if (m_pool[h].status != UpdateStatus::Unmodified)
+                    pending.push_back(h);
+        }
     }
     std::vector<Handle> applied;
     startApply();

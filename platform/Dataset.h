@@ -312,8 +312,12 @@ private:
     ValueRef cellOf(Handle h, int slot) const;
     RecordValues rowValues(Handle h) const;
     RecordValues emptyValues() const; // nothing written, the calculated and lookup values null
+    void clearValues(RecordValues &v) const; // as emptyValues(), in place
+    std::unique_ptr<RecordValues> heldValues(RecordValues &from);
     QVariant readOldValue(const Field *f) const;
+    ValueRef readOldRef(const Field *f) const; // the value as read, in place
     QVariant storedValue(Handle h, const Field *f) const;
+    ValueRef storedRef(Handle h, const Field *f) const;
     void writeValue(Field *f, const QVariant &v);
     Handle newRow();
     void storeRow(Handle h); // the current values become the stored ones
@@ -365,6 +369,7 @@ private:
     std::vector<Row> m_pool;              // by handle
     qint32 m_storedRows = 0;              // rows in the column arrays
     std::vector<Handle> m_rows;           // every row in order, deleted ones included
+    bool m_rowsAscending = true;          // m_rows in the order of the handles (no row inserted between)
     std::vector<Handle> m_view;           // visible rows
     std::vector<Handle> m_touched;        // rows posted or deleted (cached) since the last commit
     int m_cur = -1;
@@ -373,6 +378,9 @@ private:
     Bookmark m_idBase = 0; // bookmarks of this open: m_idBase + handle + 1, never reused
     // Open record.
     RecordValues m_buffer; // what the record being edited or inserted has written, and its computed values
+    // A stored row's values given back, cleared, for the next row posted to take.
+    std::unique_ptr<RecordValues> m_spareValues;
+    std::vector<const Field *> m_writtenSpare; // empty: m_writtenSinceCalc's next room
     ValueRef bufferRef(int slot) const;
     // A slot of a record's values: a written data slot or a computed one; else the stored row's.
     ValueRef valuesRef(const RecordValues &values, qint32 stored, int slot) const;

@@ -444,6 +444,7 @@ QVariant Field::value() const
 }
 void Field::setValue(const QVariant &v) { m_dataset->writeValue(this, convert(v)); }
 QVariant Field::oldValue() const { return m_dataset->readOldValue(this); }
+ValueRef Field::oldRef() const { return m_dataset->readOldRef(this); }
 bool Field::isNull() const { return ref().isNull(); }
 
 QString Field::asString() const { return ref().toString(); }
@@ -591,6 +592,8 @@ QVariant Field::convert(const QVariant &v) const
             return plainTextOfAny(v);
         if (v.typeId() == QMetaType::QByteArray)
             return QString::fromUtf8(v.toByteArray());
+        if (v.typeId() == QMetaType::QString)
+            return v;
         return v.toString();
     case FieldType::Integer: {
         if (isDec)
@@ -606,8 +609,13 @@ QVariant Field::convert(const QVariant &v) const
         }
     }
     case FieldType::Decimal: {
-        if (isDec)
-            return QVariant::fromValue(v.value<Decimal>().rounded(m_scale));
+        if (isDec) {
+            // An amount at the field's scale already is taken as it is: no new copy.
+            const Decimal &d = *static_cast<const Decimal *>(v.constData());
+            if (d.scale() == m_scale)
+                return v;
+            return QVariant::fromValue(d.rounded(m_scale));
+        }
         if (v.typeId() == QMetaType::Double)
             return QVariant::fromValue(Decimal::fromDouble(v.toDouble(), m_scale));
         if (v.typeId() == QMetaType::QString)

@@ -55,6 +55,8 @@ public:
     QByteArrayView bytes() const { return m_col->bytes(m_row); } // Text (UTF-8) and Blob
 
     QVariant toVariant() const;
+    // The variant it refers to when it is no column's cell; nullptr for a cell or none.
+    const QVariant *variant() const { return m_col ? nullptr : m_var; }
     QString toString() const; // plain text, as Field::asString
     Decimal toDecimal() const;
     qlonglong toInteger() const;
@@ -136,6 +138,7 @@ public:
     QVariant value() const;          // typed: QString, qlonglong, Decimal, double, bool, QDate, QTime, QDateTime, QByteArray; null QVariant when empty
     void setValue(const QVariant &v); // converted to the field's type; ConvertError when it does not convert
     QVariant oldValue() const;       // the value as read from the database (before any cached change)
+    ValueRef oldRef() const;         // oldValue() in place, without a copy
     bool isNull() const;
     void clear() { setValue(QVariant()); }
 

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -414,6 +415,41 @@ QSet<QString> decimalSumColumns(const QString &sql)
     return out;
 }
 
+// The dialect's bindable form of `v`; a date's or a time stamp's text is made once for
+// a run of rows that write the same one (the text follows from its date and time alone).
+QVariant bindableOf(const Dialect &d, const QVariant &v)
+{
+    const bool date = v.typeId() == QMetaType::QDate, stamp = v.typeId() == QMetaType::QDateTime;
+    if (!date && !stamp)
+        return d.bindable(v);
+    struct Made {
+        const Dialect *dialect = nullptr;
+        QDate date;
+        QTime time;
+        QVariant text;
+    };
+    thread_local Made last[2];
+    QDate day;
+    QTime time;
+    if (date) {
+        day = *static_cast<const QDate *>(v.constData());
+    } else {
+        const QDateTime &t = *static_cast<const QDateTime *>(v.constData());
+        if (!t.isValid())
+            return d.bindable(v);
+        day = t.date();
+        time = t.time();
+    }
+    Made &made = last[stamp ? 1 : 0];
+    if (made.dialect != &d || made.date != day || made.time != time || !made.text.isValid()) {
+        made.text = d.bindable(v);
+        made.dialect = &d;
+        made.date = day;
+        made.time = time;
+    }
+    return made.text;
+}
+
 struct StmtGuard {
     sqlite3_stmt *s = nullptr;
     ~StmtGuard() { if (s) sqlite3_finalize(s); }
@@ -422,7 +458,7 @@ struct StmtGuard {
 // One row's statement run straight on SQLite, its values bound as the dataset's own
 // statements bind them: kept prepared while a scope is live. The rows it changed.
 int runSqliteRow(const Dialect &d, PreparedUpdates *scope, sqlite3 *h, const HashedSql &hashed,
-                 const QVariantList &values)
+                 const std::vector<ValueRef> &values)
 {
     const QString &sql = hashed.sql;
     sqlite3_stmt *kept = nullptr;
@@ -450,19 +486,30 @@ int runSqliteRow(const Dialect &d, PreparedUpdates *scope, sqlite3 *h, const Has
     // statement is reset and its bindings cleared, which the guard below does first.
     // The texts are encoded one after the other into one buffer kept for the thread,
     // sized for them all before the first is bound, so a run of rows allocates none.
-    std::vector<QVariant> converted; // the values the dialect turns into others (dates, amounts)
-    converted.reserve(size_t(values.size()));
+    // The values the dialect turns into others, and texts encoded apart; most rows need
+    // neither, so nothing is allocated for them up front. What SQLite reads lies in the
+    // texts' own buffers, which stay where they are when the vectors grow.
+    std::vector<QVariant> converted;
     std::vector<QByteArray> bound;
-    bound.reserve(size_t(values.size()));
     QStringEncoder utf8(QStringEncoder::Utf8);
     const auto textOf = [](const QVariant &v) -> const QString & { return *static_cast<const QString *>(v.constData()); };
     thread_local QByteArray texts;
     qsizetype textSpace = 0;
-    for (const QVariant &v : values)
+    for (const ValueRef &ref : values) {
+        if (ref.isStored()) {
+            // A stored text is copied as its bytes lie; a stored amount is written as its text.
+            textSpace += ref.kind() == StoreKind::Text ? ref.bytes().size() + 1 : Decimal::kTextSpace;
+            continue;
+        }
+        const QVariant *pv = ref.variant();
+        if (!pv)
+            continue; // null
+        const QVariant &v = *pv;
         if (v.typeId() == QMetaType::QString)
             textSpace += utf8.requiredSpace(textOf(v).size()) + 1;
         else if (v.isValid() && !v.isNull() && v.typeId() != QMetaType::QByteArray)
             textSpace += Decimal::kTextSpace; // a date's or an amount's text, or another value's; more is allocated apart
+    }
     if (texts.size() < textSpace)
         texts.resize(textSpace);
     char *textEnd = texts.data();
@@ -487,7 +534,36 @@ int runSqliteRow(const Dialect &d, PreparedUpdates *scope, sqlite3 *h, const Has
     if (sqlite3_bind_parameter_count(st) != int(values.size()))
         throw DbError(QStringLiteral("Parameter count mismatch"), {}, sql);
     for (int i = 0; i < int(values.size()); ++i) {
-        const QVariant &given = values[i];
+        const ValueRef &ref = values[size_t(i)];
+        // A value stored in its column's array is bound from there: a text as its UTF-8
+        // bytes, an amount as its text, a whole number as itself.
+        if (ref.isStored()) {
+            const StoreKind kind = ref.kind();
+            if (kind == StoreKind::Text && textLimit - textEnd > ref.bytes().size()) {
+                const QByteArrayView b = ref.bytes();
+                char *start = textEnd;
+                if (!b.isEmpty())
+                    std::memcpy(start, b.data(), size_t(b.size()));
+                if (bindKept(i + 1, start, start + b.size()) != SQLITE_OK)
+                    throw sqliteError(h, sql);
+                continue;
+            }
+            if (kind == StoreKind::Decimal && textLimit - textEnd >= Decimal::kTextSpace) {
+                char *start = textEnd;
+                if (bindKept(i + 1, start, start + Decimal::raw(ref.fixed(), ref.scale()).writeText(start)) != SQLITE_OK)
+                    throw sqliteError(h, sql);
+                continue;
+            }
+            if (kind == StoreKind::Integer || kind == StoreKind::Boolean) {
+                if (sqlite3_bind_int64(st, i + 1, ref.fixed()) != SQLITE_OK)
+                    throw sqliteError(h, sql);
+                continue;
+            }
+        }
+        // Any other value as its variant (what SQLite reads of it is copied or kept below).
+        QVariant fromCell;
+        const QVariant *pv = ref.variant();
+        const QVariant &given = pv ? *pv : (fromCell = ref.toVariant());
         // An amount's text, as the dialect makes it, written straight where the texts lie.
         if (given.metaType() == QMetaType::fromType<Decimal>() && !given.isNull()
             && textLimit - textEnd >= Decimal::kTextSpace) {
@@ -498,7 +574,7 @@ int runSqliteRow(const Dialect &d, PreparedUpdates *scope, sqlite3 *h, const Has
         }
         const bool plain = given.typeId() == QMetaType::QString || given.typeId() == QMetaType::QByteArray
                            || !given.isValid() || given.isNull();
-        const QVariant &v = plain ? given : converted.emplace_back(d.bindable(given));
+        const QVariant &v = plain ? given : converted.emplace_back(bindableOf(d, given));
         int rc;
         if (v.typeId() == QMetaType::QString && !v.isNull()) {
             const QString &text = textOf(v);
@@ -540,7 +616,7 @@ int runSqliteRow(const Dialect &d, PreparedUpdates *scope, sqlite3 *h, const Has
 void runRowStatement(const Dialect &d, PreparedUpdates *scope, sqlite3 *h, const QString &dbName, const HashedSql &sql)
 {
     if (h) {
-        runSqliteRow(d, scope, h, sql, {});
+        runSqliteRow(d, scope, h, sql, std::vector<ValueRef>());
         return;
     }
     runSql(dbName, sql.sql);
@@ -829,12 +905,26 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     const std::vector<bool> &asRead = runResolved->asRead;
     const QStringList &names = run->names;
     const QString &stmt = run->stmt;
-    QVariantList values;
-    values.reserve(qsizetype(fields.size()));
+    // One row's values where they lie (the row's pending values or its cells as read),
+    // in a list kept for the thread so that a run of rows allocates it once (a save
+    // applied while another is being bound has its own). Nothing changes the row until
+    // they are bound.
+    thread_local std::vector<ValueRef> kept;
+    thread_local bool keptInUse = false;
+    std::vector<ValueRef> own;
+    std::vector<ValueRef> &values = keptInUse ? own : kept;
+    const bool usesKept = !keptInUse;
+    keptInUse = true;
+    const auto freeValues = qScopeGuard([&] {
+        values.clear();
+        if (usesKept)
+            keptInUse = false;
+    });
+    values.reserve(fields.size());
     for (size_t i = 0; i < fields.size(); ++i) {
         if (!fields[i])
             throw DbError(QStringLiteral("Field '%1' not found for parameter :%1").arg(names.at(qsizetype(i))), {}, stmt);
-        values << (asRead[i] ? fields[i]->oldValue() : fields[i]->value());
+        values.push_back(asRead[i] ? fields[i]->oldRef() : fields[i]->ref());
     }
     // Inside a transaction each row runs under a savepoint: a failed row is undone on
     // its own and the transaction stays usable (PostgreSQL would refuse every later
@@ -853,10 +943,13 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
     const bool allChanged = !changed.isEmpty();
     if (h)
         for (size_t i = 0; i < fields.size(); ++i)
-            if (!asRead[i] && fields[i]->dataType() == FieldType::Decimal && !values[qsizetype(i)].isNull() &&
+            if (!asRead[i] && fields[i]->dataType() == FieldType::Decimal && !values[i].isNull() &&
                 (allChanged || ds.changedSinceRead(fields[i]))) {
-                bool ok = false;
-                const Decimal v = Decimal::fromVariant(values[qsizetype(i)], &ok);
+                bool ok = true;
+                const ValueRef &ref = values[i];
+                const Decimal v = ref.isStored() && ref.kind() == StoreKind::Decimal ? Decimal::raw(ref.fixed(), ref.scale())
+                                  : ref.variant() ? Decimal::fromVariant(*ref.variant(), &ok)
+                                                  : Decimal::fromVariant(ref.toVariant(), &ok);
                 if (ok && !sqliteHoldsDecimal(h, v, fields[i]->scale()))
                     throw DbError(QStringLiteral("%1的数值有效数字太多,数据库不能准确保存").arg(fields[i]->displayLabel()),
                                   QString::fromLatin1(kInexactDecimalCode), fields[i]->fieldName(),
@@ -893,8 +986,8 @@ void UpdateSql::apply(Dataset &ds, const QString &databaseName, UpdateKind kind)
             ok = q->prepare(stmt);
         }
         if (ok) {
-            for (int i = 0; i < values.size(); ++i)
-                q->bindValue(i, d.bindable(values[i]));
+            for (size_t i = 0; i < values.size(); ++i)
+                q->bindValue(int(i), d.bindable(values[i].toVariant()));
             ok = q->exec();
         }
         if (!ok) {

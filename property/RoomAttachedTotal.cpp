@@ -18,9 +18,13 @@ Decimal RoomMoneyOf(const Field *field)
 
 void PutRoomMoney(Field *field, const Decimal &v)
 {
-    if (field->dataType() == FieldType::Decimal && !field->isNull() && field->asDecimal() == v)
-        return; // holds that amount already
-    field->setValue(field->dataType() == FieldType::Decimal ? v.toVariant() : QVariant(v.toString()));
+    const bool decimal = field->dataType() == FieldType::Decimal;
+    if (decimal) {
+        const ValueRef held = field->ref(); // read once, where it lies
+        if (!held.isNull() && held.toDecimal() == v)
+            return; // holds that amount already
+    }
+    field->setValue(decimal ? v.toVariant() : QVariant(v.toString()));
 }
 
 void KeepRoomSaleSums(Dataset *room)

@@ -606,6 +606,90 @@ private slots:
         QCOMPARE(roomMoney(n, q["ROOM_RECORD_ID"]->asString()), QString("5.00"));
     }
 
+    // A row as read: a write of what a cell holds (a text, also of Chinese characters; an
+    // amount, also one that rounds to it) leaves the field unchanged, any other write
+    // changes it; the save's stale check binds the texts and amounts as read, so it
+    // finds the row.
+    void writesOfHeldValues_data() { addBackendRows(); }
+    void writesOfHeldValues()
+    {
+        ScratchDb db(currentBackend());
+        const QString n = db.name();
+        createRoomTable(n);
+        insertRoom(n, "R1", "一〇一室", "10.00");
+        SqlQuery q;
+        q.setDatabaseName(n);
+        q.setSqlText("SELECT * FROM T_ROOM ORDER BY ROOM_RECORD_ID");
+        q.setCachedUpdates(true);
+        auto *update = new UpdateSql(&q);
+        update->setModifySql({"UPDATE T_ROOM SET ROOM_ID = :ROOM_ID, ROOM_MONEY = :ROOM_MONEY",
+                              "WHERE ROOM_RECORD_ID = :OLD_ROOM_RECORD_ID AND ROOM_ID = :OLD_ROOM_ID",
+                              "AND ROOM_MONEY = :OLD_ROOM_MONEY"});
+        q.setUpdateObject(update);
+        q.open();
+        const struct {
+            const char *field, *text;
+            bool changed;
+        } writes[] = {{"ROOM_ID", "一〇一室", false}, {"ROOM_ID", "一〇二室", true}, {"ROOM_ID", "一〇一", true},
+                      {"ROOM_ID", "101", true},       {"ROOM_MONEY", "10", false},  {"ROOM_MONEY", "10.001", false},
+                      {"ROOM_MONEY", "10.01", true},  {"ROOM_MONEY", "-10", true}};
+        for (const auto &w : writes) {
+            q.edit();
+            q[w.field]->setText(QString::fromUtf8(w.text));
+            QVERIFY2(q.changedSinceRead(q[w.field]) == w.changed, w.text);
+            q.cancel();
+        }
+        // The money changed, the room's id written as it was: the row is found and saved.
+        q.edit();
+        q["ROOM_ID"]->setText(QStringLiteral("一〇一室"));
+        q["ROOM_MONEY"]->setText("12.50");
+        q.post();
+        q.applyUpdates();
+        QCOMPARE(roomMoney(n, "R1"), QString("12.50"));
+        QCOMPARE(scalar(n, "SELECT ROOM_ID FROM T_ROOM WHERE ROOM_RECORD_ID = 'R1'"), QStringLiteral("一〇一室"));
+        // Saved again from what the cache now holds as read.
+        q.edit();
+        q["ROOM_MONEY"]->setText("13");
+        q.post();
+        q.applyUpdates();
+        QCOMPARE(roomMoney(n, "R1"), QString("13.00"));
+    }
+
+    // Pending rows are applied once each, in row order, whatever order they were saved
+    // in, also after a row was inserted between others.
+    void applyInRowOrder()
+    {
+        struct Recording : Dataset {
+            QList<qlonglong> applied;
+            void applyRow(UpdateKind) override { applied << fieldByName("ID")->asInteger(); }
+        } ds;
+        fillMemory(ds, 4);
+        ds.setCachedUpdates(true);
+        const auto save = [&](int recNo, const char *name) {
+            ds.setRecNo(recNo);
+            ds.edit();
+            ds["NAME"]->setText(QString::fromLatin1(name));
+            ds.post();
+        };
+        save(3, "c");
+        save(1, "a");
+        save(3, "c2");
+        ds.applyUpdates();
+        QCOMPARE(ds.applied, (QList<qlonglong>{1, 3}));
+        QVERIFY(!ds.updatesPending());
+
+        ds.applied.clear();
+        save(4, "d");
+        ds.setRecNo(2);
+        ds.insert(); // before the second row
+        ds["ID"]->setValue(9);
+        ds.post();
+        save(1, "a2");
+        ds.applyUpdates();
+        QCOMPARE(ds.applied, (QList<qlonglong>{1, 9, 4}));
+        QVERIFY(!ds.updatesPending());
+    }
+
     // The update-error handler decides: back into edit with what was typed, or skip.
     void updateErrorReEdit_data() { addBackendRows(); }
     void updateErrorReEdit()
