@@ -1290,7 +1290,10 @@ private slots:
     {
         DatasetColumn c(StoreKind::Text, 0);
         QStringList texts{"已售", "a", "ab", "ba", "已售", "", "a", QString(80, 'x'), "b", "已售 ", "ab",
-                          "abcdXefghijk", "abcdYefghijk", "abcdXefghijk", "客户12", "客户13", "客户12"};
+                          "abcdXefghijk", "abcdYefghijk", "abcdXefghijk", "客户12", "客户13", "客户12",
+                          // After each other: alike in their first and last eight bytes, or in
+                          // the three bytes of a short one.
+                          "abcdefgh1234abcdefgh", "abcdefgh5678abcdefgh", "abcdefgh5678abcdefgh", "aXb", "aYb"};
         for (int i = 0; i < 300; ++i)
             texts << QString::number(i % 37) + "室";
         for (int i = 0; i < 1500; ++i) // texts that seldom repeat, after those that do
