@@ -493,16 +493,7 @@ constexpr quint32 kRecentTexts = 512;
 
 } // namespace
 
-quint32 DatasetColumn::sharedOrAppended(const char *p, quint32 n)
-{
-    if (n == 0)
-        return ByteArena::kEmpty;
-    if (!m_sharesTexts || n > kLongestShared)
-        return m_bytes.append(p, n);
-    quint64 head, tail;
-    edgeWords(p, n, &head, &tail);
-    return sharedOrAppended(p, n, head, tail);
-}
+quint32 DatasetColumn::sharedOrAppended(const char *p, quint32 n) { return appendedStart(p, n); }
 
 // A text of at most kLongestShared bytes, of a column that shares its texts, with its edge words.
 quint32 DatasetColumn::sharedOrAppended(const char *p, quint32 n, quint64 head, quint64 tail)

@@ -1635,6 +1635,34 @@ private slots:
         }
     }
 
+    // Cells that repeat the row before, or differ from it in what the read of a repeat
+    // skips: an empty text beside nulls, a decimal kept as the same binary float, then
+    // one a little apart, a negative zero, a whole number and a null.
+    void repeatedCellsReadAsStored_data() { addBackendRows(); }
+    void repeatedCellsReadAsStored()
+    {
+        ScratchDb db(currentBackend());
+        runSql(db.name(), "CREATE TABLE T_REPEAT (ID INTEGER NOT NULL PRIMARY KEY, NOTE VARCHAR(10), MONEY NUMERIC(20,2))");
+        const QList<QVariant> notes{QString(""), QVariant(), QVariant(), QString(""), QString("a"), QString("a"), QVariant()};
+        const QStringList money{"803011.84", "803011.84", "803011.85", "803011.84", "-0.00", "12", ""};
+        for (int i = 0; i < int(notes.size()); ++i)
+            runSql(db.name(), "INSERT INTO T_REPEAT VALUES (?, ?, ?)",
+                   {i, notes[i], money[i].isEmpty() ? QVariant() : Decimal::parse(money[i])->toVariant()});
+        SqlQuery q;
+        q.setDatabaseName(db.name());
+        q.setSqlText("SELECT * FROM T_REPEAT ORDER BY ID");
+        q.open();
+        for (int r = 0; r < int(notes.size()); ++r) {
+            const QVariant note = q["NOTE"]->valueAt(r);
+            QCOMPARE(note.isNull(), notes[r].isNull());
+            QCOMPARE(note.toString(), notes[r].toString());
+            const QVariant m = q["MONEY"]->valueAt(r);
+            QCOMPARE(m.isNull(), money[r].isEmpty());
+            if (!money[r].isEmpty())
+                QCOMPARE(m.value<Decimal>(), *Decimal::parse(money[r]));
+        }
+    }
+
     // An open record copies only what it writes: the values it has not written read as
     // stored, in every state (editing, calculating, a second edit before the save,
     // values another writer stored meanwhile), and the save keeps both.
