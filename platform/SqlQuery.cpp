@@ -1489,13 +1489,12 @@ void SqlQuery::readPostgresRows(const QString &sql, PGresult *res, const std::fu
         for (int r = 0; r < rows; ++r) {
             for (int i = 0; i < cols; ++i) {
                 DatasetColumn &col = *columns[size_t(i)];
-                // A null reads as an empty text: only an empty one is asked whether it is null.
-                const char *s = PQgetvalue(res, r, i);
-                int n = PQgetlength(res, r, i);
-                if (n == 0 && PQgetisnull(res, r, i)) {
+                if (PQgetisnull(res, r, i)) {
                     col.appendNull();
                     continue;
                 }
+                const char *s = PQgetvalue(res, r, i);
+                int n = PQgetlength(res, r, i);
                 const auto convert = [&] {
                     const QString v = QString::fromUtf8(s, n);
                     if (cells[size_t(i)] == PgCell::Convert && fs[size_t(i)]->dataType() == FieldType::DateTime) {
