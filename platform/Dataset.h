@@ -490,16 +490,18 @@ inline ValueRef Dataset::bufferRef(int slot) const { return valuesRef(m_buffer, 
 
 // The column and stored row a data field reads while the cursor browses a row as it
 // was read (nothing written, no calculation or apply under way); no column otherwise.
-// Every browsing read of a cell asks it: the tests are few and unsigned.
+// Every browsing read of a cell asks it: the tests are few and unsigned. While rows
+// are in view the columns hold every data slot (they are made before the rows are read).
 inline Dataset::BrowsedCell Dataset::browsedCell(int slot) const
 {
     if (m_calcValues || m_override != kNoRow || isEditing() || quint32(m_cur) >= quint32(m_view.size())
-        || quint32(slot) >= quint32(m_dataFieldCount) || size_t(slot) >= m_columns.size())
+        || quint32(slot) >= quint32(m_dataFieldCount))
         return {nullptr, 0};
+    Q_ASSERT(size_t(slot) < m_columns.size());
     const Row &r = m_pool[m_view[size_t(m_cur)]];
     if (r.values || r.stored < 0)
         return {nullptr, 0};
-    return {&m_columns[size_t(slot)], quint32(r.stored)};
+    return {m_columns.data() + slot, quint32(r.stored)};
 }
 
 inline ValueRef Dataset::refOf(const Field *f) const

@@ -9,7 +9,6 @@ namespace {
 
 bool isFixedKind(StoreKind k) { return k != StoreKind::Text && k != StoreKind::Blob && k != StoreKind::Variant; }
 
-constexpr quint32 kLongestShared = 64; // texts rows share: below 128, their length takes one byte in the arena
 
 // QVariant keeps its type and flags in one word after its 24 bytes of space; with both
 // flags clear the word is the type's interface pointer. Checked once against QVariant's
@@ -432,13 +431,19 @@ Q_ALWAYS_INLINE QString DatasetColumn::madeText(quint32 row) const
 
 QString DatasetColumn::textAt(quint32 row) const { return madeText(row); }
 
+// The value of a row whose state is not Value (a null, or one kept beside the array),
+// apart: the read of a stored value then keeps a small frame.
+Q_NEVER_INLINE QVariant DatasetColumn::heldVariant(quint32 row) const
+{
+    return state(row) == Other ? other(row) : QVariant();
+}
+
+Q_NEVER_INLINE QVariant DatasetColumn::blobVariant(quint32 row) const { return blobBytes(bytes(row)); }
+
 QVariant DatasetColumn::variant(quint32 row) const
 {
-    switch (state(row)) {
-    case Null: return {};
-    case Other: return other(row);
-    case Value: break;
-    }
+    if (row >= m_filled || (m_hasStates && m_state[row] != Value))
+        return heldVariant(row);
     switch (m_kind) {
     case StoreKind::Integer: return inlineVariant<qlonglong>([&] { return qlonglong(fixed(row)); });
     case StoreKind::Decimal: return inlineVariant<Decimal>([&] { return Decimal::raw(fixed(row), m_scale); });
@@ -449,7 +454,7 @@ QVariant DatasetColumn::variant(quint32 row) const
     case StoreKind::Time:
         return inlineVariant<QTime>([&] { return QTime::fromMSecsSinceStartOfDay(int(fixed(row))); });
     case StoreKind::Text: return inlineVariant<QString>([&] { return madeText(row); });
-    case StoreKind::Blob: return blobBytes(bytes(row));
+    case StoreKind::Blob: return blobVariant(row);
     case StoreKind::Variant: return m_variants[row];
     }
     return {};
@@ -470,32 +475,6 @@ QDateTime DatasetColumn::dateTimeAt(quint32 row) const
 
 namespace {
 
-// A short text's bytes read as words: its first and last eight bytes (overlapping
-// when it is shorter), so that it is hashed and compared without a loop of bytes.
-inline void edgeWords(const char *p, quint32 n, quint64 *a, quint64 *b)
-{
-    if (n >= 8) {
-        std::memcpy(a, p, 8);
-        std::memcpy(b, p + n - 8, 8);
-    } else if (n >= 4) {
-        quint32 x, y;
-        std::memcpy(&x, p, 4);
-        std::memcpy(&y, p + n - 4, 4);
-        *a = x;
-        *b = y;
-    } else {
-        *a = quint64(uchar(p[0])) | quint64(uchar(p[n / 2])) << 8 | quint64(uchar(p[n - 1])) << 16;
-        *b = 0;
-    }
-}
-
-quint32 shortTextHash(const char *p, quint32 n)
-{
-    quint64 a, b;
-    edgeWords(p, n, &a, &b);
-    return quint32(((a * 0x9E3779B97F4A7C15ull) ^ ((b + n) * 0xC2B2AE3D27D4EB4Full)) >> 32);
-}
-
 // Whether n bytes (n >= 1) at p and q are the same; up to 16 bytes the edge words
 // cover every byte.
 inline bool sameShortBytes(const char *p, const char *q, quint32 n)
@@ -514,38 +493,46 @@ constexpr quint32 kRecentTexts = 512;
 
 } // namespace
 
-quint32 DatasetColumn::sharedOrAppended(const char *p, quint32 n)
+quint32 DatasetColumn::sharedOrAppended(const char *p, quint32 n) { return appendedStart(p, n); }
+
+// A text of at most kLongestShared bytes, of a column that shares its texts, with its edge words.
+quint32 DatasetColumn::sharedOrAppended(const char *p, quint32 n, quint64 head, quint64 tail)
 {
-    if (n == 0)
-        return ByteArena::kEmpty;
-    if (!m_sharesTexts || n > kLongestShared || m_kind != StoreKind::Text)
-        return m_bytes.append(p, n);
-    if (!m_recentTexts)
-        m_recentTexts = std::make_unique<quint64[]>(kRecentTexts + 1); // zero: no text
     ++m_textsSeen;
-    // The last row's text first (a status, or rows in order of their building), then
-    // two places by its hash, side by side: a text that meets another's place keeps
-    // the second one, so that a few dozen values repeating in turn all stay.
-    quint64 &last = m_recentTexts[kRecentTexts];
-    if (quint32(last >> 32) == n && sameShortBytes(m_bytes.shortAt(quint32(last)), p, n)) {
+    // The last row's text first (a status, or rows in order of their building), by its
+    // words (and its bytes beyond 16); then two places by its hash, side by side: a text
+    // that meets another's place keeps the second one, so that a few dozen values
+    // repeating in turn all stay.
+    if (n == m_lastLength && head == m_lastHead && tail == m_lastTail
+        && (n <= 16 || std::memcmp(m_bytes.shortAt(m_lastStart), p, n) == 0)) {
         ++m_textsShared;
-        return quint32(last);
+        return m_lastStart;
     }
-    quint64 *const pair = &m_recentTexts[(shortTextHash(p, n) >> 23) & ~1u];
+    if (!m_recentTexts)
+        m_recentTexts = std::make_unique<quint64[]>(kRecentTexts); // zero: no text
+    const quint32 hash = quint32(((head * 0x9E3779B97F4A7C15ull) ^ ((tail + n) * 0xC2B2AE3D27D4EB4Full)) >> 32);
+    quint64 *const pair = &m_recentTexts[(hash >> 23) & ~1u];
+    quint32 start = ByteArena::kEmpty;
     for (int k = 0; k < 2; ++k)
         if (quint32(pair[k] >> 32) == n && sameShortBytes(m_bytes.shortAt(quint32(pair[k])), p, n)) {
-            ++m_textsShared;
-            last = pair[k];
-            return quint32(pair[k]);
+            start = quint32(pair[k]);
+            break;
         }
-    if (m_textsSeen >= kTextTrial && m_textsShared * 8 < m_textsSeen) {
+    if (start != ByteArena::kEmpty) {
+        ++m_textsShared;
+    } else if (m_textsSeen >= kTextTrial && m_textsShared * 8 < m_textsSeen) {
         m_sharesTexts = false;
         m_recentTexts.reset();
         return m_bytes.append(p, n);
+    } else {
+        start = m_bytes.append(p, n);
+        pair[1] = pair[0];
+        pair[0] = quint64(n) << 32 | start;
     }
-    const quint32 start = m_bytes.append(p, n);
-    pair[1] = pair[0];
-    pair[0] = last = quint64(n) << 32 | start;
+    m_lastStart = start;
+    m_lastLength = n;
+    m_lastHead = head;
+    m_lastTail = tail;
     return start;
 }
 

@@ -168,6 +168,26 @@ Q_ALWAYS_INLINE void copyBytes(char *to, const char *from, quint32 n)
     }
 }
 
+// A short text's bytes read as words: its first and last eight bytes (overlapping
+// when it is shorter; for 1 to 3 bytes each byte), so that it is hashed and compared
+// without a loop of bytes. Up to 16 bytes they cover every byte.
+Q_ALWAYS_INLINE void edgeWords(const char *p, quint32 n, quint64 *a, quint64 *b)
+{
+    if (n >= 8) {
+        std::memcpy(a, p, 8);
+        std::memcpy(b, p + n - 8, 8);
+    } else if (n >= 4) {
+        quint32 x, y;
+        std::memcpy(&x, p, 4);
+        std::memcpy(&y, p + n - 4, 4);
+        *a = x;
+        *b = y;
+    } else {
+        *a = quint64(uchar(p[0])) | quint64(uchar(p[n / 2])) << 8 | quint64(uchar(p[n - 1])) << 16;
+        *b = 0;
+    }
+}
+
 // Bytes of many values in chunks, each value led by its length (one byte below 128,
 // seven bits a byte above): a value lies within one chunk and is found by its start
 // alone (a position over all chunks), so that a row keeps four bytes for it.
@@ -246,7 +266,8 @@ public:
     DatasetColumn() = default;
     DatasetColumn(StoreKind kind, int scale)
         : m_kind(kind), m_scale(scale), m_wide(kind == StoreKind::Float),
-          m_narrowBase(kind == StoreKind::DateTime ? kDateTimeBase : 0), m_narrowUnit(kind == StoreKind::DateTime ? 1000 : 1)
+          m_narrowBase(kind == StoreKind::DateTime ? kDateTimeBase : 0), m_narrowUnit(kind == StoreKind::DateTime ? 1000 : 1),
+          m_sharesTexts(kind == StoreKind::Text)
     {
     }
 
@@ -286,7 +307,7 @@ public:
             return;
         }
         pushValue();
-        m_starts.push_back(sharedOrAppended(p, quint32(n)));
+        m_starts.push_back(appendedStart(p, quint32(n)));
     }
     // Any value: in the typed array when it is of the column's own type, else kept as it is.
     void append(const QVariant &v);
@@ -337,8 +358,29 @@ private:
     void appendLargeBytes(const char *p, size_t n);
     void appendOther(const QVariant &v);
     quint32 sharedOrAppended(const char *p, quint32 n);
+    quint32 sharedOrAppended(const char *p, quint32 n, quint64 head, quint64 tail);
+    // Where an appended text's bytes start: a repeat of the last text, and any text of a
+    // column that does not share them, found here; the rest by sharedOrAppended.
+    Q_ALWAYS_INLINE quint32 appendedStart(const char *p, quint32 n)
+    {
+        if (n == 0)
+            return ByteArena::kEmpty;
+        if (!m_sharesTexts || n > kLongestShared)
+            return m_bytes.append(p, n);
+        quint64 head, tail;
+        edgeWords(p, n, &head, &tail);
+        if (n == m_lastLength && head == m_lastHead && tail == m_lastTail && n <= 16) {
+            ++m_textsSeen;
+            ++m_textsShared;
+            return m_lastStart;
+        }
+        return sharedOrAppended(p, n, head, tail);
+    }
+    static constexpr quint32 kLongestShared = 64; // texts rows share: below 128, their length takes one byte
     const QString *sharedText(quint32 start, QByteArrayView b) const;
     QString madeText(quint32 row) const;
+    QVariant heldVariant(quint32 row) const;
+    QVariant blobVariant(quint32 row) const;
     void keepStates()
     {
         m_state.assign(m_filled, Value);
@@ -403,7 +445,12 @@ private:
     // then the last row's; a column whose texts seldom repeat stops looking.
     std::unique_ptr<quint64[]> m_recentTexts;
     quint32 m_textsSeen = 0, m_textsShared = 0;
-    bool m_sharesTexts = true;
+    bool m_sharesTexts = false; // Text only
+    // Text: the last value shared or appended, its length and first and last eight
+    // bytes (up to 16 bytes they are all of it), so that a repeat of it is found
+    // without reading the arena.
+    quint32 m_lastStart = ByteArena::kEmpty, m_lastLength = 0;
+    quint64 m_lastHead = 0, m_lastTail = 0;
     std::vector<QVariant> m_variants; // Variant
     QHash<quint32, QVariant> m_other;
     struct MadeDateTime {

@@ -1205,6 +1205,10 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
         bool textOnly;
         qint64 pow10;      // Decimal: 10^scale
         qint64 wholeLimit; // Decimal: the largest whole number that fits at the scale
+        // Decimal: the last REAL read exactly and its mantissa (a column's amounts repeat:
+        // a price, an area of a model); ~0, a NaN, which SQLite never returns, for none.
+        quint64 lastRealBits;
+        qint64 lastRealFixed;
     };
     std::vector<ColumnRead> reads;
     std::vector<StoredDateReader> dates;
@@ -1212,7 +1216,8 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
     for (int i = 0; i < cols; ++i) {
         Q_ASSERT(fs[size_t(i)]->fieldNo() == i);
         columns.push_back(&fetchColumn(i));
-        ColumnRead r{columns.back(), fs[size_t(i)]->dataType(), 0, false, 1, std::numeric_limits<qint64>::max()};
+        ColumnRead r{columns.back(), fs[size_t(i)]->dataType(), 0, false, 1, std::numeric_limits<qint64>::max(),
+                     ~quint64(0), 0};
         r.scale = r.column->scale();
         r.textOnly = (r.type == FieldType::String || r.type == FieldType::Memo)
                      && hasTextAffinity(sqlite3_column_decltype(st.s, i));
@@ -1233,7 +1238,7 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
     // thread only, so that the value needs no protection of its own.
     while (rc == SQLITE_ROW) {
         for (int i = 0; i < cols; ++i) {
-            const ColumnRead &read = reads[size_t(i)];
+            ColumnRead &read = reads[size_t(i)];
             DatasetColumn &c = *read.column;
             sqlite3_value *cell = sqlite3_column_value(st.s, i);
             if (read.textOnly) {
@@ -1277,11 +1282,18 @@ void SqlQuery::openSqlite(const QString &sql, const QVariantList &values)
                     // A value stored from a decimal of this scale comes back exactly (the
                     // same reading as the stale-row comparison makes).
                     const double d = sqlite3_value_double(cell);
+                    quint64 bits;
+                    std::memcpy(&bits, &d, sizeof bits);
                     qint64 fixed;
-                    if (storedRealAsFixed(d, sc, &fixed))
+                    if (bits == read.lastRealBits) {
+                        c.appendFixed(read.lastRealFixed);
+                    } else if (storedRealAsFixed(d, sc, &fixed)) {
+                        read.lastRealBits = bits;
+                        read.lastRealFixed = fixed;
                         c.appendFixed(fixed);
-                    else
+                    } else {
                         c.appendDecimal(decimalOfStoredReal(d, sc));
+                    }
                 } else {
                     const char *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
                     Decimal dv;

@@ -1402,7 +1402,10 @@ private slots:
     {
         DatasetColumn c(StoreKind::Text, 0);
         QStringList texts{"已售", "a", "ab", "ba", "已售", "", "a", QString(80, 'x'), "b", "已售 ", "ab",
-                          "abcdXefghijk", "abcdYefghijk", "abcdXefghijk", "客户12", "客户13", "客户12"};
+                          "abcdXefghijk", "abcdYefghijk", "abcdXefghijk", "客户12", "客户13", "客户12",
+                          // After each other: alike in their first and last eight bytes, or in
+                          // the three bytes of a short one.
+                          "abcdefgh1234abcdefgh", "abcdefgh5678abcdefgh", "abcdefgh5678abcdefgh", "aXb", "aYb"};
         for (int i = 0; i < 300; ++i)
             texts << QString::number(i % 37) + "室";
         for (int i = 0; i < 1500; ++i) // texts that seldom repeat, after those that do
@@ -1741,6 +1744,34 @@ private slots:
             QCOMPARE(q["MONEY"]->refAt(r).toDecimal(), *Decimal::parse(money[r]));
             QCOMPARE(q["RATIO"]->refAt(r).toDecimal(), *Decimal::parse(ratio[r]));
             QCOMPARE(q["MONEY"]->valueAt(r).value<Decimal>(), *Decimal::parse(money[r]));
+        }
+    }
+
+    // Cells that repeat the row before, or differ from it in what the read of a repeat
+    // skips: an empty text beside nulls, a decimal kept as the same binary float, then
+    // one a little apart, a negative zero, a whole number and a null.
+    void repeatedCellsReadAsStored_data() { addBackendRows(); }
+    void repeatedCellsReadAsStored()
+    {
+        ScratchDb db(currentBackend());
+        runSql(db.name(), "CREATE TABLE T_REPEAT (ID INTEGER NOT NULL PRIMARY KEY, NOTE VARCHAR(10), MONEY NUMERIC(20,2))");
+        const QList<QVariant> notes{QString(""), QVariant(), QVariant(), QString(""), QString("a"), QString("a"), QVariant()};
+        const QStringList money{"803011.84", "803011.84", "803011.85", "803011.84", "-0.00", "12", ""};
+        for (int i = 0; i < int(notes.size()); ++i)
+            runSql(db.name(), "INSERT INTO T_REPEAT VALUES (?, ?, ?)",
+                   {i, notes[i], money[i].isEmpty() ? QVariant() : Decimal::parse(money[i])->toVariant()});
+        SqlQuery q;
+        q.setDatabaseName(db.name());
+        q.setSqlText("SELECT * FROM T_REPEAT ORDER BY ID");
+        q.open();
+        for (int r = 0; r < int(notes.size()); ++r) {
+            const QVariant note = q["NOTE"]->valueAt(r);
+            QCOMPARE(note.isNull(), notes[r].isNull());
+            QCOMPARE(note.toString(), notes[r].toString());
+            const QVariant m = q["MONEY"]->valueAt(r);
+            QCOMPARE(m.isNull(), money[r].isEmpty());
+            if (!money[r].isEmpty())
+                QCOMPARE(m.value<Decimal>(), *Decimal::parse(money[r]));
         }
     }
 
