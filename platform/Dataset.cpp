@@ -970,7 +970,13 @@ void Dataset::calculateField(Field *f, RecordValues &values, bool useCache, cons
                 result = hit->second;
     } else if (src && src->active()) {
         // The open record: its keys read where they lie; an empty key looks nothing up.
+        // The list is a member, taken out while in use: a lookup's source may look up again.
         QVariantList keys;
+        keys.swap(m_lookupValues);
+        const auto keep = finally([&] {
+            keys.clear();
+            m_lookupValues.swap(keys);
+        });
         keys.reserve(qsizetype(lf.keys.size()));
         bool anyNull = false;
         for (const Field *kf : lf.keys) {

@@ -434,6 +434,7 @@ private:
     int findRowOf(const std::vector<const Field *> &fields, const QVariantList &values, int options) const;
     mutable std::vector<Field *> m_computed; // the calculated and lookup fields
     std::string m_lookupKey; // a row's lookup key, its room kept from row to row
+    QVariantList m_lookupValues; // the open record's lookup key values, their room kept likewise
 };
 
 // Fields of a dataset named once and found by name once: again only when the
