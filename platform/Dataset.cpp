@@ -2,6 +2,8 @@
 
 #include "ByteWidth.h"
 
+#include <QMetaMethod>
+
 #include <atomic>
 #include <algorithm>
 
@@ -509,7 +511,7 @@ void Dataset::open()
     m_eof = m_view.empty();
     setState(DatasetState::Browse);
     emit rowsReset();
-    emit scrolled();
+    emitScrolled();
     afterOpen();
     if (!isEmpty())
         afterScroll();
@@ -1079,7 +1081,7 @@ void Dataset::first()
     m_bof = true;
     m_eof = m_view.empty();
     if (old != m_cur)
-        emit scrolled();
+        emitScrolled();
     afterScroll();
 }
 
@@ -1093,7 +1095,7 @@ void Dataset::last()
     m_eof = true;
     m_bof = m_view.empty();
     if (old != m_cur)
-        emit scrolled();
+        emitScrolled();
     afterScroll();
 }
 
@@ -1125,7 +1127,7 @@ int Dataset::moveBy(int distance)
     }
     m_cur = int(target);
     if (old != m_cur)
-        emit scrolled();
+        emitScrolled();
     afterScroll();
     return m_cur - old;
 }
@@ -1144,7 +1146,7 @@ void Dataset::moveTo(int row, bool events)
         beforeScroll();
     m_cur = row;
     m_bof = m_eof = false;
-    emit scrolled();
+    emitScrolled();
     if (events)
         afterScroll();
 }
@@ -1326,11 +1328,11 @@ void Dataset::insertAt(int viewPos)
     } catch (...) {
         discardNewRow();
         setState(DatasetState::Browse);
-        emit scrolled();
+        emitScrolled();
         throw;
     }
     m_modified = false;
-    emit scrolled();
+    emitScrolled();
     afterInsert();
     afterScroll();
 }
@@ -1468,7 +1470,7 @@ void Dataset::cancel()
     setState(DatasetState::Browse);
     if (m_cur >= 0)
         emit recordChanged(m_cur);
-    emit scrolled();
+    emitScrolled();
     afterCancel();
 }
 
@@ -1516,7 +1518,7 @@ void Dataset::deleteRecord()
     m_cur = std::min(pos, int(m_view.size()) - 1);
     m_bof = m_eof = m_view.empty();
     setState(DatasetState::Browse);
-    emit scrolled();
+    emitScrolled();
     afterDelete();
     afterScroll();
 }
@@ -1630,7 +1632,7 @@ void Dataset::applyUpdates()
                     if (vr >= 0 && vr != m_cur) {
                         m_cur = vr;
                         m_bof = m_eof = false;
-                        emit scrolled();
+                        emitScrolled();
                     }
                     UpdateAction action = UpdateAction::Fail;
                     updateError(e, kind, action);
@@ -1718,7 +1720,7 @@ void Dataset::cancelUpdates()
     m_cur = m_view.empty() ? -1 : std::max(cur, 0);
     m_bof = m_eof = m_view.empty();
     emit rowsReset();
-    emit scrolled();
+    emitScrolled();
 }
 
 void Dataset::revertRecord()
@@ -1738,24 +1740,36 @@ void Dataset::revertRecord()
         emit rowRemoved(pos);
         m_cur = std::min(pos, int(m_view.size()) - 1);
         m_bof = m_eof = m_view.empty();
-        emit scrolled();
+        emitScrolled();
         return;
     }
     if (r.status == UpdateStatus::Modified) {
         r.values.reset();
         r.status = UpdateStatus::Unmodified;
         emit recordChanged(m_cur);
-        emit scrolled();
+        emitScrolled();
     }
 }
 
 // ---------------------------------------------------------------- events
 
-void Dataset::setHandler(DatasetEvent e, Handler h) { m_handlers.insert(int(e), std::move(h)); }
+void Dataset::setHandler(DatasetEvent e, Handler h)
+{
+    const quint32 bit = 1u << int(e);
+    m_handled = h ? m_handled | bit : m_handled & ~bit;
+    m_handlers.insert(int(e), std::move(h));
+}
 
 Dataset::Handler Dataset::handler(DatasetEvent e) const { return m_handlers.value(int(e)); }
 
-void Dataset::fire(DatasetEvent e)
+void Dataset::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&Dataset::scrolled))
+        m_scrollWatched = true;
+    QObject::connectNotify(signal);
+}
+
+void Dataset::fireHandler(DatasetEvent e)
 {
     auto it = m_handlers.constFind(int(e));
     if (it != m_handlers.constEnd() && *it)

@@ -233,7 +233,19 @@ protected:
     virtual void newRecord() { fire(DatasetEvent::NewRecord); }
     virtual void calcFields() { fire(DatasetEvent::CalcFields); }
     virtual void updateError(const DbError &e, UpdateKind kind, UpdateAction &action);
-    void fire(DatasetEvent e);
+    void fire(DatasetEvent e)
+    {
+        if (m_handled >> int(e) & 1) // most events have no handler: no lookup
+            fireHandler(e);
+    }
+    void connectNotify(const QMetaMethod &signal) override;
+    // scrolled() once anything has been connected to it: a walk with nothing
+    // listening emits nothing.
+    void emitScrolled()
+    {
+        if (m_scrollWatched)
+            emit scrolled();
+    }
 
     // Reading: a subclass's doOpen declares the data fields (beginFields/addDataField)
     // and hands over the rows (fetchColumn, endFetchedRow). The in-memory dataset keeps what was defined.
@@ -406,6 +418,9 @@ private:
     bool m_cached = false;
     std::vector<Field *> m_prevData;
     QHash<int, Handler> m_handlers;
+    quint32 m_handled = 0; // a bit for each event with a handler
+    bool m_scrollWatched = false;
+    void fireHandler(DatasetEvent e);
     UpdateErrorHandler m_onUpdateError;
     // The lookup source's rows by the UTF-8 text of their keys (joined by 0x1f), found
     // by a row's key bytes as they lie in its columns, without a QString per row.

@@ -29,18 +29,14 @@ const bool g_typeWordIsInterface = typeWordCheck();
 // flags bit by bit after the copy, and a reader that takes the word whole right after
 // (every cell a walk reads) waits for those partial writes. For types QVariant keeps inline.
 template <typename V, typename Make>
-QVariant inlineVariant(Make &&make)
+Q_ALWAYS_INLINE QVariant inlineVariant(Make &&make)
 {
     static_assert(QVariant::Private::CanUseInternalSpace<V>);
     QVariant v; // one object returned on every path: made where the caller keeps it
-    if (g_typeWordIsInterface) {
-        QVariant::Private &d = v.data_ptr();
-        new (&d.data.data) V(make());
-        const quintptr word = quintptr(QMetaType::fromType<V>().iface());
-        std::memcpy(reinterpret_cast<char *>(&d) + 3 * sizeof(quintptr), &word, sizeof word);
-    } else {
-        v = QVariant::fromValue<V>(make());
-    }
+    QVariant::Private &d = v.data_ptr();
+    new (&d.data.data) V(make());
+    const quintptr word = quintptr(QMetaType::fromType<V>().iface());
+    std::memcpy(reinterpret_cast<char *>(&d) + 3 * sizeof(quintptr), &word, sizeof word);
     return v;
 }
 
@@ -423,6 +419,13 @@ Q_ALWAYS_INLINE QString DatasetColumn::madeText(quint32 row) const
         if (made.start == start)
             return made.value;
     }
+    return decodedText(start);
+}
+
+// A text not among the last ones made: its decoding (and its stack buffer) apart,
+// so that a read of a made one keeps a small frame.
+Q_NEVER_INLINE QString DatasetColumn::decodedText(quint32 start) const
+{
     const QByteArrayView b = m_bytes.at(start);
     if (m_sharesTexts && b.size() <= kLongestShared)
         return *sharedText(start, b);
@@ -440,10 +443,30 @@ Q_NEVER_INLINE QVariant DatasetColumn::heldVariant(quint32 row) const
 
 Q_NEVER_INLINE QVariant DatasetColumn::blobVariant(quint32 row) const { return blobBytes(bytes(row)); }
 
-QVariant DatasetColumn::variant(quint32 row) const
+// Where QVariant's layout is not the one inlineVariant writes: values made the general way.
+Q_NEVER_INLINE QVariant DatasetColumn::madeVariant(quint32 row) const
 {
     if (row >= m_filled || (m_hasStates && m_state[row] != Value))
         return heldVariant(row);
+    switch (m_kind) {
+    case StoreKind::Integer: return QVariant::fromValue(qlonglong(fixed(row)));
+    case StoreKind::Decimal: return QVariant::fromValue(Decimal::raw(fixed(row), m_scale));
+    case StoreKind::Float: return QVariant::fromValue(floatAt(row));
+    case StoreKind::Boolean: return QVariant::fromValue(fixed(row) != 0);
+    case StoreKind::Date: return QVariant::fromValue(QDate::fromJulianDay(fixed(row)));
+    case StoreKind::DateTime: return QVariant::fromValue(dateTimeAt(row));
+    case StoreKind::Time: return QVariant::fromValue(QTime::fromMSecsSinceStartOfDay(int(fixed(row))));
+    case StoreKind::Text: return QVariant::fromValue(madeText(row));
+    case StoreKind::Blob: return blobVariant(row);
+    case StoreKind::Variant: return m_variants[row];
+    }
+    return {};
+}
+
+QVariant DatasetColumn::variant(quint32 row) const
+{
+    if (row >= m_filled || (m_hasStates && m_state[row] != Value) || !g_typeWordIsInterface)
+        return madeVariant(row);
     switch (m_kind) {
     case StoreKind::Integer: return inlineVariant<qlonglong>([&] { return qlonglong(fixed(row)); });
     case StoreKind::Decimal: return inlineVariant<Decimal>([&] { return Decimal::raw(fixed(row), m_scale); });
@@ -454,8 +477,8 @@ QVariant DatasetColumn::variant(quint32 row) const
     case StoreKind::Time:
         return inlineVariant<QTime>([&] { return QTime::fromMSecsSinceStartOfDay(int(fixed(row))); });
     case StoreKind::Text: return inlineVariant<QString>([&] { return madeText(row); });
-    case StoreKind::Blob: return blobVariant(row);
-    case StoreKind::Variant: return m_variants[row];
+    case StoreKind::Blob:
+    case StoreKind::Variant: return madeVariant(row);
     }
     return {};
 }

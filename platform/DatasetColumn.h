@@ -379,7 +379,9 @@ private:
     static constexpr quint32 kLongestShared = 64; // texts rows share: below 128, their length takes one byte
     const QString *sharedText(quint32 start, QByteArrayView b) const;
     QString madeText(quint32 row) const;
+    QString decodedText(quint32 start) const;
     QVariant heldVariant(quint32 row) const;
+    QVariant madeVariant(quint32 row) const;
     QVariant blobVariant(quint32 row) const;
     void keepStates()
     {

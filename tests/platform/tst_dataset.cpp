@@ -785,6 +785,32 @@ private slots:
         QCOMPARE(scrolls.count(), 0);
     }
 
+    // Scroll events and scrolled(): none while nothing listens, each move once something
+    // does (connected after the dataset was walked), none again once the handler is cleared.
+    void scrollListenersAddedLater()
+    {
+        Dataset ds;
+        fillMemory(ds, 5);
+        while (!ds.eof())
+            ds.next();
+        int afterScrolls = 0, scrolls = 0;
+        ds.setHandler(DatasetEvent::AfterScroll, [&](Dataset *) { ++afterScrolls; });
+        QObject::connect(&ds, &Dataset::scrolled, &ds, [&] { ++scrolls; });
+        ds.first();
+        ds.next();
+        ds.next();
+        ds.moveBy(-1);
+        ds.last();
+        ds.next(); // past the end: nothing
+        QCOMPARE(scrolls, 5);
+        QCOMPARE(afterScrolls, 5);
+        QCOMPARE(ds.recNo(), 5);
+        ds.setHandler(DatasetEvent::AfterScroll, {});
+        ds.first();
+        QCOMPARE(afterScrolls, 5);
+        QCOMPARE(scrolls, 6);
+    }
+
     // The model stays consistent through every change and follows the cursor both ways.
     void tableModel()
     {
