@@ -318,7 +318,7 @@ void DatasetColumn::set(quint32 row, const QVariant &v)
     if (m_kind == StoreKind::Text && v.typeId() == QMetaType::QString) {
         const QByteArray u = static_cast<const QString *>(v.constData())->toUtf8();
         if (size_t(u.size()) <= ByteArena::kLargest) {
-            m_starts.set(row, sharedOrAppended(u.constData(), quint32(u.size())));
+            m_starts.set(row, appendedStart(u.constData(), quint32(u.size())));
             setState(row, Value);
             return;
         }
@@ -516,18 +516,16 @@ constexpr quint32 kRecentTexts = 512;
 
 } // namespace
 
-quint32 DatasetColumn::sharedOrAppended(const char *p, quint32 n) { return appendedStart(p, n); }
-
 // A text of at most kLongestShared bytes, of a column that shares its texts, with its edge words.
 quint32 DatasetColumn::sharedOrAppended(const char *p, quint32 n, quint64 head, quint64 tail)
 {
     ++m_textsSeen;
-    // The last row's text first (a status, or rows in order of their building), by its
-    // words (and its bytes beyond 16); then two places by its hash, side by side: a text
-    // that meets another's place keeps the second one, so that a few dozen values
-    // repeating in turn all stay.
-    if (n == m_lastLength && head == m_lastHead && tail == m_lastTail
-        && (n <= 16 || std::memcmp(m_bytes.shortAt(m_lastStart), p, n) == 0)) {
+    // The last row's text first (a status, or rows in order of their building; one of
+    // up to 16 bytes was already found by its words inline), then two places by its
+    // hash, side by side: a text that meets another's place keeps the second one, so
+    // that a few dozen values repeating in turn all stay.
+    if (n > 16 && n == m_lastLength && head == m_lastHead && tail == m_lastTail
+        && std::memcmp(m_bytes.shortAt(m_lastStart), p, n) == 0) {
         ++m_textsShared;
         return m_lastStart;
     }

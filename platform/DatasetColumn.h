@@ -357,7 +357,6 @@ private:
     void setState(quint32 row, State s);
     void appendLargeBytes(const char *p, size_t n);
     void appendOther(const QVariant &v);
-    quint32 sharedOrAppended(const char *p, quint32 n);
     quint32 sharedOrAppended(const char *p, quint32 n, quint64 head, quint64 tail);
     // Where an appended text's bytes start: a repeat of the last text, and any text of a
     // column that does not share them, found here; the rest by sharedOrAppended.
