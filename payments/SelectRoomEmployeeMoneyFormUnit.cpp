@@ -34,8 +34,6 @@ const QString kMoney = QStringLiteral("SELL_EMPLOYEE_MONEY");
 constexpr int kPrintSlots = 68;     // the editor's print field list
 constexpr int kViewPrintSlots = 66; // the view twin's
 
-QString q(const char *s) { return QString::fromUtf8(s); }
-
 // The list: the seller, (the editor) the sales amount and rate, the commission, the note, the stamps.
 TFieldsDataArray commissionColumns(bool v)
 {
