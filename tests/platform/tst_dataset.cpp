@@ -690,6 +690,90 @@ private slots:
         QVERIFY(!ds.updatesPending());
     }
 
+    // What one apply writes after a run of cached edits of four rows (ID 1..4), told as
+    // steps: "e3" edits the third row, "a9" appends a row of ID 9, "i2:9" inserts one
+    // of ID 9 before the second row, "d2" deletes the second row, "r2" reverts its
+    // pending change, "x3" makes the next apply fail once at the row of ID 3 (the apply
+    // is run again). Each row applied is told as its kind and ID, in row order; a row
+    // inserted and then deleted or reverted is written by none.
+    void pendingRowsApplied_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QStringList>("applied");
+        QTest::newRow("inserted then deleted, alone") << "a9 d5" << QStringList{};
+        QTest::newRow("inserted between then deleted, alone") << "i2:9 d2" << QStringList{};
+        QTest::newRow("inserted then deleted, beside an edit") << "e2 a9 d5" << QStringList{"M2"};
+        QTest::newRow("inserted then reverted, alone") << "a9 r5" << QStringList{};
+        QTest::newRow("an edit reverted beside an insert") << "e2 a9 r2" << QStringList{"I9"};
+        QTest::newRow("edits, a delete and appends") << "e3 a9 e1 d2 a8" << QStringList{"M1", "D2", "M3", "I9", "I8"};
+        QTest::newRow("an insert between and an edit after it") << "e4 i2:9 e1" << QStringList{"M1", "I9", "M4"};
+        QTest::newRow("the same row edited twice") << "e3 e1 e3" << QStringList{"M1", "M3"};
+        QTest::newRow("a failed apply run again") << "x3 e3 e1 a9" << QStringList{"M1", "M3", "I9"};
+    }
+    void pendingRowsApplied()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QStringList, applied);
+        struct Recording : Dataset {
+            QStringList applied;
+            qlonglong failAt = -1;
+            void applyRow(UpdateKind kind) override
+            {
+                const qlonglong id = fieldByName("ID")->asInteger();
+                if (id == failAt) {
+                    failAt = -1;
+                    throw DbError(QStringLiteral("refused"), {}, {});
+                }
+                applied << QString(QChar("MID"[int(kind)])) + QString::number(id);
+            }
+        } ds;
+        fillMemory(ds, 4);
+        ds.setCachedUpdates(true);
+        bool failOnce = false;
+        for (const QString &step : steps.split(u' ')) {
+            const QStringList args = step.mid(1).split(u':');
+            switch (step.at(0).toLatin1()) {
+            case 'e':
+                ds.setRecNo(args[0].toInt());
+                ds.edit();
+                ds["NAME"]->setText(QStringLiteral("edit"));
+                ds.post();
+                break;
+            case 'a':
+                ds.append();
+                ds["ID"]->setValue(args[0].toInt());
+                ds.post();
+                break;
+            case 'i':
+                ds.setRecNo(args[0].toInt());
+                ds.insert();
+                ds["ID"]->setValue(args[1].toInt());
+                ds.post();
+                break;
+            case 'd':
+                ds.setRecNo(args[0].toInt());
+                ds.deleteRecord();
+                break;
+            case 'r':
+                ds.setRecNo(args[0].toInt());
+                ds.revertRecord();
+                break;
+            case 'x':
+                ds.failAt = args[0].toInt();
+                failOnce = true;
+                break;
+            }
+        }
+        if (failOnce) {
+            QVERIFY_THROWS_EXCEPTION(DbError, ds.applyUpdates());
+            QVERIFY(ds.updatesPending());
+            ds.applied.clear();
+        }
+        ds.applyUpdates();
+        QCOMPARE(ds.applied, applied);
+        QVERIFY(!ds.updatesPending());
+    }
+
     // The update-error handler decides: back into edit with what was typed, or skip.
     void updateErrorReEdit_data() { addBackendRows(); }
     void updateErrorReEdit()
