@@ -895,6 +895,65 @@ private slots:
         QCOMPARE(scrolls, 6);
     }
 
+    // Writes while the controls are disabled (an edit posted, left open, or cancelled
+    // before they are enabled): once enabled, the grid's rows and footers and the bound
+    // controls are told, and they read the row as it then is, its calculated value too.
+    void writesWhileControlsDisabled_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("posted") << "post" << "new#2";
+        QTest::newRow("left open") << "open" << "new#2";
+        QTest::newRow("cancelled") << "cancel" << "n2#2";
+    }
+    void writesWhileControlsDisabled()
+    {
+        QFETCH(QString, end);
+        QFETCH(QString, shown);
+        Dataset ds;
+        ds.defineField("ID", FieldType::Integer);
+        ds.defineField("NAME", FieldType::String, 10);
+        ds.addCalculatedField("LABEL", FieldType::String, 20);
+        ds.setHandler(DatasetEvent::CalcFields, [](Dataset *d) {
+            d->fieldByName("LABEL")->setText(d->fieldByName("NAME")->asString() + "#" + d->fieldByName("ID")->asString());
+        });
+        DataSource src;
+        src.setDataset(&ds);
+        DatasetTableModel model;
+        model.setDataSource(&src);
+        ds.open();
+        for (int i = 1; i <= 3; ++i) {
+            ds.append();
+            ds["ID"]->setValue(i);
+            ds["NAME"]->setText(QStringLiteral("n%1").arg(i));
+            ds.post();
+        }
+        QSignalSpy rows(&model, &QAbstractItemModel::dataChanged), footers(&model, &DatasetTableModel::footersChanged),
+            controls(&src, &DataSource::dataChanged);
+        ds.setRecNo(2);
+        rows.clear();
+        footers.clear();
+        controls.clear();
+        ds.disableControls();
+        ds.edit();
+        ds["NAME"]->setText("new");
+        if (end == "post")
+            ds.post();
+        else if (end == "cancel")
+            ds.cancel();
+        ds.enableControls();
+        const auto told = [&](int row) {
+            return std::any_of(rows.begin(), rows.end(), [&](const QList<QVariant> &a) {
+                return a[0].toModelIndex().row() <= row && a[1].toModelIndex().row() >= row;
+            });
+        };
+        QVERIFY(told(1));
+        QVERIFY(!footers.isEmpty());
+        QVERIFY(!controls.isEmpty());
+        QCOMPARE(model.index(1, 2).data().toString(), shown);
+        QCOMPARE(ds["LABEL"]->asString(), shown);
+    }
+
     // The model stays consistent through every change and follows the cursor both ways.
     void tableModel()
     {
