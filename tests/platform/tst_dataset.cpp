@@ -731,36 +731,35 @@ private slots:
         ds.setCachedUpdates(true);
         bool failOnce = false;
         for (const QString &step : steps.split(u' ')) {
+            const char op = step.at(0).toLatin1();
             const QStringList args = step.mid(1).split(u':');
-            switch (step.at(0).toLatin1()) {
-            case 'e':
+            if (op == 'x') {
+                ds.failAt = args[0].toInt();
+                failOnce = true;
+                continue;
+            }
+            if (op != 'a')
                 ds.setRecNo(args[0].toInt());
+            switch (op) {
+            case 'e':
                 ds.edit();
                 ds["NAME"]->setText(QStringLiteral("edit"));
                 ds.post();
                 break;
             case 'a':
-                ds.append();
-                ds["ID"]->setValue(args[0].toInt());
-                ds.post();
-                break;
             case 'i':
-                ds.setRecNo(args[0].toInt());
-                ds.insert();
-                ds["ID"]->setValue(args[1].toInt());
+                if (op == 'a')
+                    ds.append();
+                else
+                    ds.insert();
+                ds["ID"]->setValue(args.last().toInt());
                 ds.post();
                 break;
             case 'd':
-                ds.setRecNo(args[0].toInt());
                 ds.deleteRecord();
                 break;
             case 'r':
-                ds.setRecNo(args[0].toInt());
                 ds.revertRecord();
-                break;
-            case 'x':
-                ds.failAt = args[0].toInt();
-                failOnce = true;
                 break;
             }
         }
