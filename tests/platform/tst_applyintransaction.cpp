@@ -28,6 +28,19 @@ bool refusedAsChangedByOther(const std::function<void()> &save)
     return false;
 }
 
+QVariant dec(const char *text) { return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(text))); }
+
+// A table of n rows: ID 1..n, NAME "r1".., MONEY 1.00, NOTE "n1"..
+void createNamedRows(const QString &db, const QString &table, int n)
+{
+    runSql(db, QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10), "
+                              "MONEY NUMERIC(20,2), NOTE VARCHAR(20))")
+                   .arg(table));
+    for (int i = 1; i <= n; ++i)
+        runSql(db, QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?)").arg(table),
+               {i, QStringLiteral("r%1").arg(i), dec("1.00"), QStringLiteral("n%1").arg(i)});
+}
+
 } // namespace
 
 class TestApplyInTransaction : public QObject {
@@ -132,12 +145,7 @@ private slots:
     void editHoldsOnlyWhatItWrites()
     {
         ScratchDb db(currentBackend());
-        runSql(db.name(), "CREATE TABLE T_S (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10), "
-                          "MONEY NUMERIC(20,2), NOTE VARCHAR(20))");
-        const auto dec = [](const char *t) { return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(t))); };
-        for (int i = 1; i <= 3; ++i)
-            runSql(db.name(), "INSERT INTO T_S VALUES (?, ?, ?, ?)",
-                   {i, QStringLiteral("r%1").arg(i), dec("1.00"), QStringLiteral("n%1").arg(i)});
+        createNamedRows(db.name(), "T_S", 3);
         const auto stored = [&](int id, const char *column) {
             return velmora::test::storedValue(db.name(), "T_S", "ID = ?", {id}, QString::fromLatin1(column)).toString();
         };
@@ -363,12 +371,7 @@ private slots:
     {
         QFETCH(bool, batch);
         ScratchDb db(currentBackend());
-        runSql(db.name(), "CREATE TABLE T_W (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10), "
-                          "MONEY NUMERIC(20,2), NOTE VARCHAR(20))");
-        const auto dec = [](const char *t) { return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(t))); };
-        for (int i = 1; i <= 4; ++i)
-            runSql(db.name(), "INSERT INTO T_W VALUES (?, ?, ?, ?)",
-                   {i, QStringLiteral("r%1").arg(i), dec("1.00"), QStringLiteral("n%1").arg(i)});
+        createNamedRows(db.name(), "T_W", 4);
         UpdateSql u;
         u.setInsertSql({"INSERT INTO T_W (ID, NAME, MONEY, NOTE) VALUES (:ID, :NAME, :MONEY, :NOTE)"});
         u.setModifySql({"UPDATE T_W SET NAME = :NAME, MONEY = :MONEY",

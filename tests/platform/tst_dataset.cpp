@@ -33,6 +33,29 @@ void fillMemory(Dataset &ds, int n)
     ds.first();
 }
 
+// ID, NAME, MONEY and LABEL, calculated as NAME#ID, of a dataset not yet open.
+void defineLabelled(Dataset &ds)
+{
+    ds.defineField("ID", FieldType::Integer);
+    ds.defineField("NAME", FieldType::String, 10);
+    ds.defineField("MONEY", FieldType::Decimal, 0, 2);
+    ds.addCalculatedField("LABEL", FieldType::String, 20);
+    ds.setHandler(DatasetEvent::CalcFields, [](Dataset *d) {
+        d->fieldByName("LABEL")->setText(d->fieldByName("NAME")->asString() + "#" + d->fieldByName("ID")->asString());
+    });
+}
+
+// n rows appended: ID 1..n, NAME "n1".., MONEY null.
+void appendNamed(Dataset &ds, int n)
+{
+    for (int i = 1; i <= n; ++i) {
+        ds.append();
+        ds["ID"]->setValue(i);
+        ds["NAME"]->setText(QStringLiteral("n%1").arg(i));
+        ds.post();
+    }
+}
+
 // The same rows in memory or in a fixture table of a backend, read by a query with
 // cached updates (so every dataset operation runs against a real result too).
 struct Rows {
@@ -910,23 +933,13 @@ private slots:
         QFETCH(QString, end);
         QFETCH(QString, shown);
         Dataset ds;
-        ds.defineField("ID", FieldType::Integer);
-        ds.defineField("NAME", FieldType::String, 10);
-        ds.addCalculatedField("LABEL", FieldType::String, 20);
-        ds.setHandler(DatasetEvent::CalcFields, [](Dataset *d) {
-            d->fieldByName("LABEL")->setText(d->fieldByName("NAME")->asString() + "#" + d->fieldByName("ID")->asString());
-        });
+        defineLabelled(ds);
         DataSource src;
         src.setDataset(&ds);
         DatasetTableModel model;
         model.setDataSource(&src);
         ds.open();
-        for (int i = 1; i <= 3; ++i) {
-            ds.append();
-            ds["ID"]->setValue(i);
-            ds["NAME"]->setText(QStringLiteral("n%1").arg(i));
-            ds.post();
-        }
+        appendNamed(ds, 3);
         QSignalSpy rows(&model, &QAbstractItemModel::dataChanged), footers(&model, &DatasetTableModel::footersChanged),
             controls(&src, &DataSource::dataChanged);
         ds.setRecNo(2);
@@ -949,7 +962,7 @@ private slots:
         QVERIFY(told(1));
         QVERIFY(!footers.isEmpty());
         QVERIFY(!controls.isEmpty());
-        QCOMPARE(model.index(1, 2).data().toString(), shown);
+        QCOMPARE(model.index(1, 3).data().toString(), shown);
         QCOMPARE(ds["LABEL"]->asString(), shown);
     }
 
@@ -957,13 +970,7 @@ private slots:
     void tableModel()
     {
         Dataset ds;
-        ds.defineField("ID", FieldType::Integer);
-        ds.defineField("NAME", FieldType::String, 10);
-        ds.defineField("MONEY", FieldType::Decimal, 0, 2);
-        ds.addCalculatedField("LABEL", FieldType::String, 20);
-        ds.setHandler(DatasetEvent::CalcFields, [](Dataset *d) {
-            d->fieldByName("LABEL")->setText(d->fieldByName("NAME")->asString() + "#" + d->fieldByName("ID")->asString());
-        });
+        defineLabelled(ds);
         DataSource src;
         src.setDataset(&ds);
         DatasetTableModel model;
@@ -972,12 +979,7 @@ private slots:
         QItemSelectionModel sel(&model);
         model.setSelectionModel(&sel);
         ds.open();
-        for (int i = 1; i <= 4; ++i) {
-            ds.append();
-            ds["ID"]->setValue(i);
-            ds["NAME"]->setText(QStringLiteral("n%1").arg(i));
-            ds.post();
-        }
+        appendNamed(ds, 4);
         QCOMPARE(model.rowCount(), 4);
         QCOMPARE(model.columnCount(), 4);
         QCOMPARE(model.index(1, 3).data().toString(), QString("n2#2"));
