@@ -473,6 +473,9 @@ void Dataset::eraseRow(Handle h)
 {
     m_rows.erase(std::remove(m_rows.begin(), m_rows.end(), h), m_rows.end());
     m_pool[h].values.reset();
+    // Nothing of it is pending any more: a new row deleted before it was applied is
+    // written by no apply, though it stays among the touched ones.
+    m_pool[h].status = UpdateStatus::Unmodified;
 }
 
 int Dataset::viewPos(Handle h) const

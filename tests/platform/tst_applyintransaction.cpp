@@ -9,6 +9,7 @@
 
 #include <QSqlQuery>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 using namespace velmora;
@@ -25,6 +26,19 @@ bool refusedAsChangedByOther(const std::function<void()> &save)
         return e.kind() == DbError::Kind::ChangedByOther;
     }
     return false;
+}
+
+QVariant dec(const char *text) { return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(text))); }
+
+// A table of n rows: ID 1..n, NAME "r1".., MONEY 1.00, NOTE "n1"..
+void createNamedRows(const QString &db, const QString &table, int n)
+{
+    runSql(db, QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10), "
+                              "MONEY NUMERIC(20,2), NOTE VARCHAR(20))")
+                   .arg(table));
+    for (int i = 1; i <= n; ++i)
+        runSql(db, QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?)").arg(table),
+               {i, QStringLiteral("r%1").arg(i), dec("1.00"), QStringLiteral("n%1").arg(i)});
 }
 
 } // namespace
@@ -131,12 +145,7 @@ private slots:
     void editHoldsOnlyWhatItWrites()
     {
         ScratchDb db(currentBackend());
-        runSql(db.name(), "CREATE TABLE T_S (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10), "
-                          "MONEY NUMERIC(20,2), NOTE VARCHAR(20))");
-        const auto dec = [](const char *t) { return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(t))); };
-        for (int i = 1; i <= 3; ++i)
-            runSql(db.name(), "INSERT INTO T_S VALUES (?, ?, ?, ?)",
-                   {i, QStringLiteral("r%1").arg(i), dec("1.00"), QStringLiteral("n%1").arg(i)});
+        createNamedRows(db.name(), "T_S", 3);
         const auto stored = [&](int id, const char *column) {
             return velmora::test::storedValue(db.name(), "T_S", "ID = ?", {id}, QString::fromLatin1(column)).toString();
         };
@@ -347,6 +356,98 @@ private slots:
         q["N"]->setAsString("2");
         q.post();
         QVERIFY(refusedAsChangedByOther([&] { q.applyUpdates(); }));
+    }
+
+    // A run of saves, row after row, each row's edit written to its own fields (a row
+    // takes the room the last saved one gave back): every row keeps its own values,
+    // what another workstation saved meanwhile is refused, not overwritten, and once
+    // its values are taken in the same save goes through. Saved one by one, and as a
+    // batch run saves: each in a transaction, the statements kept prepared.
+    void runOfSavesKeepsEachRowsOwn_data()
+    {
+        addBackendRows("batch", {{"one by one", false}, {"as a batch run", true}});
+    }
+    void runOfSavesKeepsEachRowsOwn()
+    {
+        QFETCH(bool, batch);
+        ScratchDb db(currentBackend());
+        createNamedRows(db.name(), "T_W", 4);
+        UpdateSql u;
+        u.setInsertSql({"INSERT INTO T_W (ID, NAME, MONEY, NOTE) VALUES (:ID, :NAME, :MONEY, :NOTE)"});
+        u.setModifySql({"UPDATE T_W SET NAME = :NAME, MONEY = :MONEY",
+                        "WHERE ID = :OLD_ID AND NAME = :OLD_NAME AND MONEY = :OLD_MONEY"});
+        SqlQuery q;
+        q.setDatabaseName(db.name());
+        q.setSqlText("SELECT * FROM T_W ORDER BY ID");
+        q.setCachedUpdates(true);
+        q.setUpdateObject(&u);
+        q.open();
+        std::optional<PreparedUpdatesScope> prepared;
+        if (batch)
+            prepared.emplace(db.name());
+        const auto apply = [&] {
+            if (batch)
+                inTransaction(db.name(), [&] { q.applyUpdates(); });
+            else
+                q.applyUpdates();
+        };
+        const auto save = [&] {
+            q.post();
+            apply();
+            q.commitUpdates();
+        };
+        // The rows as the dataset shows them and as the database holds them.
+        const auto shown = [&] {
+            QStringList out;
+            for (int r = 0; r < q.recordCount(); ++r)
+                out << q.valueAt(r, q["NAME"]).toString() + "/" + q.valueAt(r, q["MONEY"]).value<Decimal>().toString(2)
+                           + "/" + q.valueAt(r, q["NOTE"]).toString();
+            return out.join(' ');
+        };
+        const auto stored = [&] {
+            QStringList out;
+            auto r = runSql(db.name(), "SELECT NAME, MONEY, NOTE FROM T_W ORDER BY ID");
+            while (r.next())
+                out << r.value(0).toString() + "/" + Decimal::fromVariant(r.value(1)).toString(2) + "/"
+                           + r.value(2).toString();
+            return out.join(' ');
+        };
+        for (int row = 1; row <= 4; ++row) {
+            q.setRecNo(row);
+            q.edit();
+            if (row % 2)
+                q["NAME"]->setAsString(QStringLiteral("a%1").arg(row));
+            else
+                q["MONEY"]->setValue(dec(row == 2 ? "2.50" : "4.50"));
+            save();
+        }
+        const QString afterRun = "a1/1.00/n1 r2/2.50/n2 a3/1.00/n3 r4/4.50/n4";
+        QCOMPARE(shown(), afterRun);
+        QCOMPARE(stored(), afterRun);
+        q.append();
+        q["ID"]->setValue(5);
+        q["NAME"]->setAsString("new");
+        save();
+        QCOMPARE(shown(), afterRun + " new/0.00/");
+        QCOMPARE(stored(), afterRun + " new/0.00/");
+
+        SecondConnection other(db, QStringLiteral("other"));
+        runSql(other.name(), "UPDATE T_W SET MONEY = 7 WHERE ID = 3");
+        q.setRecNo(3);
+        q.edit();
+        q["NAME"]->setAsString("typed");
+        q.post();
+        QVERIFY(refusedAsChangedByOther(apply));
+        QCOMPARE(q.valueAt(2, q["NAME"]), QVariant("typed"));
+        QCOMPARE(q.valueAt(2, q["MONEY"]), dec("1.00"));
+        QCOMPARE(velmora::test::storedValue(db.name(), "T_W", "ID = ?", {3}, "NAME").toString(), QString("a3"));
+        q.setStoredValues(2, {{"MONEY", dec("7.00")}});
+        apply();
+        q.commitUpdates();
+        QCOMPARE(velmora::test::storedValue(db.name(), "T_W", "ID = ?", {3}, "NAME").toString(), QString("typed"));
+        QCOMPARE(Decimal::fromVariant(velmora::test::storedValue(db.name(), "T_W", "ID = ?", {3}, "MONEY")).toString(2),
+                 QString("7.00"));
+        QCOMPARE(shown(), stored());
     }
 };
 

@@ -33,6 +33,29 @@ void fillMemory(Dataset &ds, int n)
     ds.first();
 }
 
+// ID, NAME, MONEY and LABEL, calculated as NAME#ID, of a dataset not yet open.
+void defineLabelled(Dataset &ds)
+{
+    ds.defineField("ID", FieldType::Integer);
+    ds.defineField("NAME", FieldType::String, 10);
+    ds.defineField("MONEY", FieldType::Decimal, 0, 2);
+    ds.addCalculatedField("LABEL", FieldType::String, 20);
+    ds.setHandler(DatasetEvent::CalcFields, [](Dataset *d) {
+        d->fieldByName("LABEL")->setText(d->fieldByName("NAME")->asString() + "#" + d->fieldByName("ID")->asString());
+    });
+}
+
+// n rows appended: ID 1..n, NAME "n1".., MONEY null.
+void appendNamed(Dataset &ds, int n)
+{
+    for (int i = 1; i <= n; ++i) {
+        ds.append();
+        ds["ID"]->setValue(i);
+        ds["NAME"]->setText(QStringLiteral("n%1").arg(i));
+        ds.post();
+    }
+}
+
 // The same rows in memory or in a fixture table of a backend, read by a query with
 // cached updates (so every dataset operation runs against a real result too).
 struct Rows {
@@ -690,6 +713,89 @@ private slots:
         QVERIFY(!ds.updatesPending());
     }
 
+    // What one apply writes after a run of cached edits of four rows (ID 1..4), told as
+    // steps: "e3" edits the third row, "a9" appends a row of ID 9, "i2:9" inserts one
+    // of ID 9 before the second row, "d2" deletes the second row, "r2" reverts its
+    // pending change, "x3" makes the next apply fail once at the row of ID 3 (the apply
+    // is run again). Each row applied is told as its kind and ID, in row order; a row
+    // inserted and then deleted or reverted is written by none.
+    void pendingRowsApplied_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QStringList>("applied");
+        QTest::newRow("inserted then deleted, alone") << "a9 d5" << QStringList{};
+        QTest::newRow("inserted between then deleted, alone") << "i2:9 d2" << QStringList{};
+        QTest::newRow("inserted then deleted, beside an edit") << "e2 a9 d5" << QStringList{"M2"};
+        QTest::newRow("inserted then reverted, alone") << "a9 r5" << QStringList{};
+        QTest::newRow("an edit reverted beside an insert") << "e2 a9 r2" << QStringList{"I9"};
+        QTest::newRow("edits, a delete and appends") << "e3 a9 e1 d2 a8" << QStringList{"M1", "D2", "M3", "I9", "I8"};
+        QTest::newRow("an insert between and an edit after it") << "e4 i2:9 e1" << QStringList{"M1", "I9", "M4"};
+        QTest::newRow("the same row edited twice") << "e3 e1 e3" << QStringList{"M1", "M3"};
+        QTest::newRow("a failed apply run again") << "x3 e3 e1 a9" << QStringList{"M1", "M3", "I9"};
+    }
+    void pendingRowsApplied()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QStringList, applied);
+        struct Recording : Dataset {
+            QStringList applied;
+            qlonglong failAt = -1;
+            void applyRow(UpdateKind kind) override
+            {
+                const qlonglong id = fieldByName("ID")->asInteger();
+                if (id == failAt) {
+                    failAt = -1;
+                    throw DbError(QStringLiteral("refused"), {}, {});
+                }
+                applied << QString(QChar("MID"[int(kind)])) + QString::number(id);
+            }
+        } ds;
+        fillMemory(ds, 4);
+        ds.setCachedUpdates(true);
+        bool failOnce = false;
+        for (const QString &step : steps.split(u' ')) {
+            const char op = step.at(0).toLatin1();
+            const QStringList args = step.mid(1).split(u':');
+            if (op == 'x') {
+                ds.failAt = args[0].toInt();
+                failOnce = true;
+                continue;
+            }
+            if (op != 'a')
+                ds.setRecNo(args[0].toInt());
+            switch (op) {
+            case 'e':
+                ds.edit();
+                ds["NAME"]->setText(QStringLiteral("edit"));
+                ds.post();
+                break;
+            case 'a':
+            case 'i':
+                if (op == 'a')
+                    ds.append();
+                else
+                    ds.insert();
+                ds["ID"]->setValue(args.last().toInt());
+                ds.post();
+                break;
+            case 'd':
+                ds.deleteRecord();
+                break;
+            case 'r':
+                ds.revertRecord();
+                break;
+            }
+        }
+        if (failOnce) {
+            QVERIFY_THROWS_EXCEPTION(DbError, ds.applyUpdates());
+            QVERIFY(ds.updatesPending());
+            ds.applied.clear();
+        }
+        ds.applyUpdates();
+        QCOMPARE(ds.applied, applied);
+        QVERIFY(!ds.updatesPending());
+    }
+
     // The update-error handler decides: back into edit with what was typed, or skip.
     void updateErrorReEdit_data() { addBackendRows(); }
     void updateErrorReEdit()
@@ -811,17 +917,60 @@ private slots:
         QCOMPARE(scrolls, 6);
     }
 
+    // Writes while the controls are disabled (an edit posted, left open, or cancelled
+    // before they are enabled): once enabled, the grid's rows and footers and the bound
+    // controls are told, and they read the row as it then is, its calculated value too.
+    void writesWhileControlsDisabled_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("posted") << "post" << "new#2";
+        QTest::newRow("left open") << "open" << "new#2";
+        QTest::newRow("cancelled") << "cancel" << "n2#2";
+    }
+    void writesWhileControlsDisabled()
+    {
+        QFETCH(QString, end);
+        QFETCH(QString, shown);
+        Dataset ds;
+        defineLabelled(ds);
+        DataSource src;
+        src.setDataset(&ds);
+        DatasetTableModel model;
+        model.setDataSource(&src);
+        ds.open();
+        appendNamed(ds, 3);
+        QSignalSpy rows(&model, &QAbstractItemModel::dataChanged), footers(&model, &DatasetTableModel::footersChanged),
+            controls(&src, &DataSource::dataChanged);
+        ds.setRecNo(2);
+        rows.clear();
+        footers.clear();
+        controls.clear();
+        ds.disableControls();
+        ds.edit();
+        ds["NAME"]->setText("new");
+        if (end == "post")
+            ds.post();
+        else if (end == "cancel")
+            ds.cancel();
+        ds.enableControls();
+        const auto told = [&](int row) {
+            return std::any_of(rows.begin(), rows.end(), [&](const QList<QVariant> &a) {
+                return a[0].toModelIndex().row() <= row && a[1].toModelIndex().row() >= row;
+            });
+        };
+        QVERIFY(told(1));
+        QVERIFY(!footers.isEmpty());
+        QVERIFY(!controls.isEmpty());
+        QCOMPARE(model.index(1, 3).data().toString(), shown);
+        QCOMPARE(ds["LABEL"]->asString(), shown);
+    }
+
     // The model stays consistent through every change and follows the cursor both ways.
     void tableModel()
     {
         Dataset ds;
-        ds.defineField("ID", FieldType::Integer);
-        ds.defineField("NAME", FieldType::String, 10);
-        ds.defineField("MONEY", FieldType::Decimal, 0, 2);
-        ds.addCalculatedField("LABEL", FieldType::String, 20);
-        ds.setHandler(DatasetEvent::CalcFields, [](Dataset *d) {
-            d->fieldByName("LABEL")->setText(d->fieldByName("NAME")->asString() + "#" + d->fieldByName("ID")->asString());
-        });
+        defineLabelled(ds);
         DataSource src;
         src.setDataset(&ds);
         DatasetTableModel model;
@@ -830,12 +979,7 @@ private slots:
         QItemSelectionModel sel(&model);
         model.setSelectionModel(&sel);
         ds.open();
-        for (int i = 1; i <= 4; ++i) {
-            ds.append();
-            ds["ID"]->setValue(i);
-            ds["NAME"]->setText(QStringLiteral("n%1").arg(i));
-            ds.post();
-        }
+        appendNamed(ds, 4);
         QCOMPARE(model.rowCount(), 4);
         QCOMPARE(model.columnCount(), 4);
         QCOMPARE(model.index(1, 3).data().toString(), QString("n2#2"));
