@@ -406,6 +406,47 @@ private slots:
         }
     }
 
+    // A statement read again after its table was made again with other columns (another
+    // type in one place, one more column) reads what the table holds now.
+    void reopenAfterColumnsChanged_data() { addBackendRows(); }
+    void reopenAfterColumnsChanged()
+    {
+        ScratchDb db(currentBackend());
+        SqlQuery q;
+        q.setDatabaseName(db.name());
+        q.setSqlText("SELECT * FROM T_SHAPE ORDER BY ID");
+        struct Shape {
+            const char *columns;
+            int rows;
+        };
+        for (const Shape &shape : {Shape{"V VARCHAR(50)", 500}, Shape{"V NUMERIC(20,2)", 700},
+                                   Shape{"V VARCHAR(50), W DATE", 10}, Shape{"V BIGINT", 3}}) {
+            runSql(db.name(), "DROP TABLE IF EXISTS T_SHAPE");
+            runSql(db.name(), QStringLiteral("CREATE TABLE T_SHAPE (ID INTEGER NOT NULL PRIMARY KEY, %1)").arg(shape.columns));
+            const bool text = QByteArray(shape.columns).contains("VARCHAR"), date = QByteArray(shape.columns).contains("DATE");
+            const bool decimal = QByteArray(shape.columns).contains("NUMERIC");
+            const auto valueOf = [&](int i) -> QVariant {
+                if (text)
+                    return QStringLiteral("客户%1").arg(i % 7);
+                return decimal ? dec(qPrintable(QStringLiteral("%1.25").arg(i))) : QVariant(qlonglong(i) << 33);
+            };
+            inTransaction(db.name(), [&] {
+                for (int i = 0; i < shape.rows; ++i)
+                    runSql(db.name(), date ? "INSERT INTO T_SHAPE VALUES (?, ?, ?)" : "INSERT INTO T_SHAPE VALUES (?, ?)",
+                           date ? QVariantList{i, valueOf(i), QDate(2026, 1, 1).addDays(i)} : QVariantList{i, valueOf(i)});
+            });
+            q.close();
+            q.open();
+            QCOMPARE(q.recordCount(), shape.rows);
+            QCOMPARE(q.fieldCount(), date ? 3 : 2);
+            for (int i = 0; i < shape.rows; ++i) {
+                QCOMPARE(q["V"]->valueAt(i), q["V"]->convert(valueOf(i)));
+                if (date)
+                    QCOMPARE(q["W"]->valueAt(i), QVariant(QDate(2026, 1, 1).addDays(i)));
+            }
+        }
+    }
+
     // Types from the declared column types, exact decimals, dates, names in any case.
     void fieldTypes_data() { addBackendRows(); }
     void fieldTypes()
