@@ -125,6 +125,20 @@ struct CachedRoomRows {
     }
 };
 
+// T_ITEM's three rows (ID 1..3, NAME "r1".., MONEY 0.10), read with cached updates by
+// `ds`, whose calculated TAG is what `tag` makes of its row.
+void readItems(SqlQuery &ds, const QString &db, std::function<QString(Dataset *)> tag)
+{
+    runSql(db, "CREATE TABLE T_ITEM (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10), MONEY NUMERIC(20,2))");
+    for (int i = 1; i <= 3; ++i)
+        runSql(db, "INSERT INTO T_ITEM VALUES (?, ?, ?)", {i, QStringLiteral("r%1").arg(i), dec("0.10")});
+    ds.setDatabaseName(db);
+    ds.setSqlText("SELECT * FROM T_ITEM ORDER BY ID");
+    ds.addCalculatedField("TAG", FieldType::String, 40);
+    ds.setHandler(DatasetEvent::CalcFields, [tag](Dataset *d) { d->fieldByName("TAG")->setText(tag(d)); });
+    ds.setCachedUpdates(true);
+}
+
 QString scalar(const QString &db, const QString &sql)
 {
     QSqlQuery q = runSql(db, sql);
@@ -1933,17 +1947,10 @@ private slots:
     {
         QFETCH(QString, row);
         ScratchDb db(Backend::SQLite);
-        runSql(db.name(), "CREATE TABLE T_ITEM (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10), MONEY NUMERIC(20,2))");
-        for (int i = 1; i <= 3; ++i)
-            runSql(db.name(), "INSERT INTO T_ITEM VALUES (?, ?, ?)", {i, QStringLiteral("r%1").arg(i), dec("0.10")});
         SqlQuery ds;
-        ds.setDatabaseName(db.name());
-        ds.setSqlText("SELECT * FROM T_ITEM ORDER BY ID");
-        ds.addCalculatedField("TAG", FieldType::String, 40);
-        ds.setHandler(DatasetEvent::CalcFields, [](Dataset *d) {
-            d->fieldByName("TAG")->setText(d->fieldByName("NAME")->asString() + "!" + d->fieldByName("MONEY")->asString());
+        readItems(ds, db.name(), [](Dataset *d) {
+            return d->fieldByName("NAME")->asString() + "!" + d->fieldByName("MONEY")->asString();
         });
-        ds.setCachedUpdates(true);
         UpdateSql u;
         u.setModifySql({"UPDATE T_ITEM SET NAME = :NAME, MONEY = :MONEY WHERE ID = :OLD_ID"});
         u.setInsertSql({"INSERT INTO T_ITEM (ID, NAME, MONEY) VALUES (:ID, :NAME, :MONEY)"});
@@ -1992,17 +1999,8 @@ private slots:
     void editReadsUnwrittenAsStored()
     {
         ScratchDb db(currentBackend());
-        runSql(db.name(), "CREATE TABLE T_ITEM (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10), MONEY NUMERIC(20,2))");
-        for (int i = 1; i <= 3; ++i)
-            runSql(db.name(), "INSERT INTO T_ITEM VALUES (?, ?, ?)", {i, QStringLiteral("r%1").arg(i), dec("0.10")});
         SqlQuery ds;
-        ds.setDatabaseName(db.name());
-        ds.setSqlText("SELECT * FROM T_ITEM ORDER BY ID");
-        ds.addCalculatedField("TAG", FieldType::String, 40);
-        ds.setHandler(DatasetEvent::CalcFields, [](Dataset *d) {
-            d->fieldByName("TAG")->setText(d->fieldByName("NAME")->asString() + "!");
-        });
-        ds.setCachedUpdates(true);
+        readItems(ds, db.name(), [](Dataset *d) { return d->fieldByName("NAME")->asString() + "!"; });
         UpdateSql u;
         u.setModifySql({"UPDATE T_ITEM SET NAME = :NAME, MONEY = :MONEY WHERE ID = :OLD_ID"});
         ds.setUpdateObject(&u);
