@@ -357,9 +357,11 @@ namespace {
 // for a byte order mark and drops, is kept: it is a character of the stored text.
 QString qtDecoded(const char *p, qsizetype n)
 {
-    if (n >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0)
-        return QChar(0xFEFF) + qtDecoded(p + 3, n - 3);
-    return QString::fromUtf8(p, n);
+    qsizetype marks = 0;
+    while (n - 3 * marks >= 3 && std::memcmp(p + 3 * marks, "\xEF\xBB\xBF", 3) == 0)
+        ++marks;
+    const QString rest = QString::fromUtf8(p + 3 * marks, n - 3 * marks);
+    return marks ? QString(marks, QChar(0xFEFF)) + rest : rest;
 }
 
 } // namespace

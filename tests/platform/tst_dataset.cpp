@@ -1548,6 +1548,7 @@ private slots:
         // U+FEFF leading a stored text is one of its characters, not a byte order mark.
         QTest::newRow("leading U+FEFF") << QByteArray("\xEF\xBB\xBF" "abc");
         QTest::newRow("two leading U+FEFF") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a");
+        QTest::newRow("U+FEFF alone, larger than a chunk") << QByteArray("\xEF\xBB\xBF").repeated(100000);
         QTest::newRow("U+FEFF inside") << QByteArray("ab\xEF\xBB\xBF" "c");
         QTest::newRow("leading U+FEFF, beyond the stack buffer") << "\xEF\xBB\xBF" + QByteArray(300, 'q');
         QTest::newRow("leading U+FEFF, larger than a chunk") << "\xEF\xBB\xBF" + QByteArray(300000, 'q');
