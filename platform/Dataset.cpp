@@ -878,6 +878,8 @@ void Dataset::setStoredValues(int row, const QHash<QString, QVariant> &values)
         return;
     if (open)
         calculateValues(m_buffer);
+    else
+        recalculateRow(h);
     emit recordChanged(row);
 }
 
@@ -1062,6 +1064,30 @@ void Dataset::calculateStored(quint32 stored) const
     for (size_t i = 0; i < values.computed.size() && size_t(m_dataFieldCount) + i < m_columns.size(); ++i)
         if (values.computed[i].isValid())
             self->m_columns[size_t(m_dataFieldCount) + i].setVariant(stored, values.computed[i]);
+}
+
+void Dataset::recalculateRow(Handle h)
+{
+    if (!hasComputedFields() || m_calcValues)
+        return;
+    Row &r = m_pool[h];
+    const Handle outerRow = m_calcRow;
+    const auto restore = finally([=] { m_calcRow = outerRow; });
+    m_calcRow = h; // its data fields read where they lie now
+    if (r.values) {
+        // A pending edit's values, made as its edit made them: from the sources as they are.
+        calculateValues(*r.values);
+        return;
+    }
+    if (r.stored < 0)
+        return;
+    const quint32 stored = quint32(r.stored);
+    if (stored < m_calcDone.size())
+        m_calcDone[stored] = 1;
+    RecordValues values = emptyValues();
+    calculateValues(values, true);
+    for (size_t i = 0; i < values.computed.size() && size_t(m_dataFieldCount) + i < m_columns.size(); ++i)
+        m_columns[size_t(m_dataFieldCount) + i].setVariant(stored, values.computed[i]);
 }
 
 // Computed columns as long as the data columns, the rows no calculation reached null.

@@ -357,6 +357,9 @@ private:
     // At the open: the computed columns null, each row's values made when first read.
     void prepareCalculation();
     void calculateStored(quint32 stored) const;
+    // A row other than the open record whose data changed where it lies: its calculated
+    // and lookup values made again from it now.
+    void recalculateRow(Handle h);
     void buildLookupCache(Field *f, Dataset *src);
     void fillComputedColumns();
     void checkTextWidths() const;

@@ -192,7 +192,7 @@ void ByteArena::full() { throw DatasetError(QStringLiteral("The result is too la
 void DatasetColumn::appendLargeBytes(const char *p, size_t n)
 {
     const QByteArray b(p, qsizetype(n));
-    appendOther(m_kind == StoreKind::Text ? QVariant(QString::fromUtf8(b)) : QVariant(b));
+    appendOther(m_kind == StoreKind::Text ? QVariant(decodedUtf8(b.constData(), b.size())) : QVariant(b));
 }
 
 // The value in the form the typed array of a fixed-width kind keeps; false when it
@@ -351,11 +351,26 @@ const QVariant &DatasetColumn::other(quint32 row) const
     return it == m_other.constEnd() ? none : *it;
 }
 
+namespace {
+
+// Qt's decoding of a text, except that a leading U+FEFF, which QString::fromUtf8 takes
+// for a byte order mark and drops, is kept: it is a character of the stored text.
+QString qtDecoded(const char *p, qsizetype n)
+{
+    qsizetype marks = 0;
+    while (n - 3 * marks >= 3 && std::memcmp(p + 3 * marks, "\xEF\xBB\xBF", 3) == 0)
+        ++marks;
+    const QString rest = QString::fromUtf8(p + 3 * marks, n - 3 * marks);
+    return marks ? QString(marks, QChar(0xFEFF)) + rest : rest;
+}
+
+} // namespace
+
 QString decodedUtf8(const char *p, qsizetype n)
 {
     constexpr qsizetype kLongest = 256;
     if (n > kLongest)
-        return QString::fromUtf8(p, n);
+        return qtDecoded(p, n);
     char16_t buf[kLongest];
     char16_t *o = buf;
     const uchar *u = reinterpret_cast<const uchar *>(p);
@@ -384,11 +399,11 @@ QString decodedUtf8(const char *p, qsizetype n)
             // Overlong forms, surrogates, noncharacters and a byte order mark are Qt's to judge.
             if (ch < 0x800 || (ch >= 0xD800 && ch < 0xE000) || (ch >= 0xFDD0 && ch < 0xFDF0) || ch == 0xFEFF
                 || ch >= 0xFFFE)
-                return QString::fromUtf8(p, n);
+                return qtDecoded(p, n);
             *o++ = char16_t(ch);
             u += 3;
         } else {
-            return QString::fromUtf8(p, n);
+            return qtDecoded(p, n);
         }
     }
     return QString(reinterpret_cast<const QChar *>(buf), o - buf);

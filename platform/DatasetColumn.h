@@ -479,9 +479,10 @@ public:
     bool sumFixed(quint32 rows, __int128 *sum) const;
 };
 
-// UTF-8 as a QString, exactly as QString::fromUtf8 makes it. A short text of ASCII and
-// two- or three-byte characters (every text the rows hold, nearly) is decoded here in
-// one pass into a buffer on the stack; anything else is left to Qt.
+// UTF-8 as a QString, as QString::fromUtf8 makes it but for a leading U+FEFF, which is
+// kept (in a stored text it is no byte order mark). A short text of ASCII and two- or
+// three-byte characters (every text the rows hold, nearly) is decoded here in one pass
+// into a buffer on the stack; anything else is left to Qt.
 QString decodedUtf8(const char *p, qsizetype n);
 
 // Stored UTF-8 as text (an empty text stays an empty, not a null, QString).

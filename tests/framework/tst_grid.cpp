@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QProxyStyle>
+#include <QScopeGuard>
+#include <QApplication>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStyleFactory>
@@ -407,6 +409,49 @@ private slots:
         QVERIFY(!single.grid.hasFooters());
     }
 
+    // Every grid's header measures its captions as Qt's own header does, also after its
+    // font changes, its sort mark shows, or another grid in another font measured first.
+    void captionsMeasuredAsQt_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char *change : {"", "font", "sort mark", "other grid first"})
+            QTest::newRow(*change ? change : "none") << QString(change);
+    }
+    void captionsMeasuredAsQt()
+    {
+        QFETCH(QString, change);
+        ScratchDb db(Backend::SQLite);
+        makeTables(db.name());
+        addRoom(db.name(), "101", "张三", "88.50", "1.00");
+        MoneyList other(db.name());
+        other.grid.FormName.clear();
+        QFont big = other.grid.font();
+        big.setPointSize(big.pointSize() + 5);
+        if (change == "other grid first") {
+            other.grid.setFont(big);
+            other.open();
+            (void)other.grid.grab();
+        }
+        MoneyList w(db.name());
+        w.grid.FormName.clear();
+        w.open();
+        QHeaderView *hh = w.grid.horizontalHeader();
+        for (int c = 0; c < hh->count(); ++c)
+            (void)hh->sectionSizeHint(c); // measured once before the change
+        if (change == "font")
+            w.grid.setFont(big);
+        else if (change == "sort mark")
+            hh->setSortIndicatorShown(true);
+        QHeaderView plain(Qt::Horizontal);
+        plain.setModel(w.grid.model());
+        plain.setFont(hh->font());
+        plain.setStyle(hh->style());
+        plain.setSortIndicatorShown(hh->isSortIndicatorShown());
+        QVERIFY(hh->count() > 0);
+        for (int c = 0; c < hh->count(); ++c)
+            QCOMPARE(hh->sectionSizeHint(c), plain.sectionSizeHint(c));
+    }
+
     // The grid draws its cells as the style would, pixel for pixel, with or without the
     // window's hook: texts that fit, texts elided or on two lines, empty and numeric
     // cells, a row in the hook's colour, a bold column, the selected row, the focused cell.
@@ -414,12 +459,16 @@ private slots:
     void cellsAsTheStyleDraws_data()
     {
         QTest::addColumn<bool>("hooked");
-        QTest::newRow("plain") << false;
-        QTest::newRow("hooked") << true;
+        QTest::addColumn<QString>("change");
+        for (const QString change : {"", "font", "palette", "application palette", "right to left", "narrower"}) {
+            QTest::addRow("plain%s%s", change.isEmpty() ? "" : ", ", qPrintable(change)) << false << change;
+            QTest::addRow("hooked%s%s", change.isEmpty() ? "" : ", ", qPrintable(change)) << true << change;
+        }
     }
     void cellsAsTheStyleDraws()
     {
         QFETCH(bool, hooked);
+        QFETCH(QString, change);
         ScratchDb db(Backend::SQLite);
         makeTables(db.name());
         addRoom(db.name(), "101", "张三", "88.50", "1185432.10");
@@ -445,6 +494,32 @@ private slots:
         w.grid.show();
         w.grid.setFocus();
         QVERIFY(QTest::qWaitForWindowExposed(&w.grid));
+        const QPalette appPalette = QApplication::palette();
+        const auto restorePalette = qScopeGuard([&] { QApplication::setPalette(appPalette); });
+        if (!change.isEmpty()) {
+            // Drawn once before the change: what was kept from that paint must not show.
+            (void)w.grid.grab();
+            if (change == "font") {
+                QFont f = w.grid.font();
+                f.setPointSize(f.pointSize() + 3);
+                w.grid.setFont(f);
+            } else if (change == "palette") {
+                QPalette p = w.grid.palette();
+                p.setColor(QPalette::Text, QColor(0, 0x80, 0));
+                p.setColor(QPalette::Base, QColor(0xF0, 0xF0, 0xFF));
+                w.grid.setPalette(p);
+            } else if (change == "application palette") {
+                QPalette p = appPalette;
+                p.setColor(QPalette::Text, QColor(0x80, 0, 0x80));
+                p.setColor(QPalette::HighlightedText, QColor(0xFF, 0xFF, 0));
+                QApplication::setPalette(p);
+            } else if (change == "right to left") {
+                w.grid.setLayoutDirection(Qt::RightToLeft);
+            } else if (change == "narrower") {
+                w.grid.horizontalHeader()->resizeSection(1, w.grid.horizontalHeader()->sectionSize(1) / 2);
+            }
+            QCoreApplication::processEvents();
+        }
         const QImage drawn = w.grid.grab().toImage();
         QProxyStyle styled(QStyleFactory::create(w.grid.style()->name()));
         w.grid.setStyle(&styled);

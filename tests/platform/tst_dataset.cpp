@@ -148,6 +148,20 @@ struct CachedRoomRows {
     }
 };
 
+// T_ITEM's three rows (ID 1..3, NAME "r1".., MONEY 0.10), read with cached updates by
+// `ds`, whose calculated TAG is what `tag` makes of its row.
+void readItems(SqlQuery &ds, const QString &db, std::function<QString(Dataset *)> tag)
+{
+    runSql(db, "CREATE TABLE T_ITEM (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10), MONEY NUMERIC(20,2))");
+    for (int i = 1; i <= 3; ++i)
+        runSql(db, "INSERT INTO T_ITEM VALUES (?, ?, ?)", {i, QStringLiteral("r%1").arg(i), dec("0.10")});
+    ds.setDatabaseName(db);
+    ds.setSqlText("SELECT * FROM T_ITEM ORDER BY ID");
+    ds.addCalculatedField("TAG", FieldType::String, 40);
+    ds.setHandler(DatasetEvent::CalcFields, [tag](Dataset *d) { d->fieldByName("TAG")->setText(tag(d)); });
+    ds.setCachedUpdates(true);
+}
+
 QString scalar(const QString &db, const QString &sql)
 {
     QSqlQuery q = runSql(db, sql);
@@ -425,6 +439,47 @@ private slots:
                     QCOMPARE(q->fieldByName("NAME")->asString(), nameOf(i, round.width));
                     QCOMPARE(q->fieldByName("N")->value().toLongLong(), round.big * i);
                 }
+            }
+        }
+    }
+
+    // A statement read again after its table was made again with other columns (another
+    // type in one place, one more column) reads what the table holds now.
+    void reopenAfterColumnsChanged_data() { addBackendRows(); }
+    void reopenAfterColumnsChanged()
+    {
+        ScratchDb db(currentBackend());
+        SqlQuery q;
+        q.setDatabaseName(db.name());
+        q.setSqlText("SELECT * FROM T_SHAPE ORDER BY ID");
+        struct Shape {
+            const char *columns;
+            int rows;
+        };
+        for (const Shape &shape : {Shape{"V VARCHAR(50)", 500}, Shape{"V NUMERIC(20,2)", 700},
+                                   Shape{"V VARCHAR(50), W DATE", 10}, Shape{"V BIGINT", 3}}) {
+            runSql(db.name(), "DROP TABLE IF EXISTS T_SHAPE");
+            runSql(db.name(), QStringLiteral("CREATE TABLE T_SHAPE (ID INTEGER NOT NULL PRIMARY KEY, %1)").arg(shape.columns));
+            const bool text = QByteArray(shape.columns).contains("VARCHAR"), date = QByteArray(shape.columns).contains("DATE");
+            const bool decimal = QByteArray(shape.columns).contains("NUMERIC");
+            const auto valueOf = [&](int i) -> QVariant {
+                if (text)
+                    return QStringLiteral("客户%1").arg(i % 7);
+                return decimal ? dec(qPrintable(QStringLiteral("%1.25").arg(i))) : QVariant(qlonglong(i) << 33);
+            };
+            inTransaction(db.name(), [&] {
+                for (int i = 0; i < shape.rows; ++i)
+                    runSql(db.name(), date ? "INSERT INTO T_SHAPE VALUES (?, ?, ?)" : "INSERT INTO T_SHAPE VALUES (?, ?)",
+                           date ? QVariantList{i, valueOf(i), QDate(2026, 1, 1).addDays(i)} : QVariantList{i, valueOf(i)});
+            });
+            q.close();
+            q.open();
+            QCOMPARE(q.recordCount(), shape.rows);
+            QCOMPARE(q.fieldCount(), date ? 3 : 2);
+            for (int i = 0; i < shape.rows; ++i) {
+                QCOMPARE(q["V"]->valueAt(i), q["V"]->convert(valueOf(i)));
+                if (date)
+                    QCOMPARE(q["W"]->valueAt(i), QVariant(QDate(2026, 1, 1).addDays(i)));
             }
         }
     }
@@ -1634,7 +1689,13 @@ private slots:
         QTest::newRow("overlong three-byte") << QByteArray("\xE0\x80\xAF");
         QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80x");
         QTest::newRow("noncharacters") << QByteArray("\xEF\xB7\x90\xEF\xBF\xBE\xEF\xBF\xBF");
-        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF" "abc");
+        // U+FEFF leading a stored text is one of its characters, not a byte order mark.
+        QTest::newRow("leading U+FEFF") << QByteArray("\xEF\xBB\xBF" "abc");
+        QTest::newRow("two leading U+FEFF") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a");
+        QTest::newRow("U+FEFF alone, larger than a chunk") << QByteArray("\xEF\xBB\xBF").repeated(100000);
+        QTest::newRow("U+FEFF inside") << QByteArray("ab\xEF\xBB\xBF" "c");
+        QTest::newRow("leading U+FEFF, beyond the stack buffer") << "\xEF\xBB\xBF" + QByteArray(300, 'q');
+        QTest::newRow("leading U+FEFF, larger than a chunk") << "\xEF\xBB\xBF" + QByteArray(300000, 'q');
         QTest::newRow("bad continuation") << QByteArray("\xE4\x41\x80");
         QTest::newRow("beyond the stack buffer") << QStringLiteral("客").repeated(100).toUtf8();
         QTest::newRow("long ascii") << QByteArray(300, 'q');
@@ -1645,9 +1706,17 @@ private slots:
         DatasetColumn c(StoreKind::Text, 0);
         for (int i = 0; i < 3; ++i) // kept once and shared, then read as a row of its own
             c.appendBytes(bytes.constData(), size_t(bytes.size()));
-        const QString want = QString::fromUtf8(bytes);
+        QString want;
+        for (QByteArray rest = bytes; !rest.isEmpty(); rest = rest.mid(3)) {
+            if (!rest.startsWith("\xEF\xBB\xBF")) {
+                want += QString::fromUtf8(rest);
+                break;
+            }
+            want += QChar(0xFEFF);
+        }
         for (quint32 row = 0; row < 3; ++row) {
-            QCOMPARE(c.textAt(row), want);
+            if (size_t(bytes.size()) <= ByteArena::kLargest) // a larger one is kept beside the arena
+                QCOMPARE(c.textAt(row), want);
             QCOMPARE(c.variant(row).toString(), want);
         }
         QCOMPARE(utf8Text(bytes), want);
@@ -1945,6 +2014,129 @@ private slots:
         }
     }
 
+    // Texts of any length and script, empty ones beside nulls, read alike by every
+    // reader of a cell: the field's value, text and reference, the model's roles (one
+    // at a time and together) and its display text, before and after the rows are
+    // read again with fewer of them.
+    void textsReadAlikeEverywhere_data() { addBackendRows(); }
+    void textsReadAlikeEverywhere()
+    {
+        ScratchDb db(currentBackend());
+        runSql(db.name(), "CREATE TABLE T_TEXT (ID INTEGER NOT NULL PRIMARY KEY, NOTE VARCHAR(1000))");
+        const QString wide = QStringLiteral("一个名字很长的客户").repeated(8); // beyond the shared texts
+        const QString alike1 = QStringLiteral("abcdefgh1-") + QStringLiteral("客") + QStringLiteral("12345678");
+        const QString alike2 = QStringLiteral("abcdefgh2-") + QStringLiteral("客") + QStringLiteral("12345678");
+        const QList<QVariant> notes{QString(""), QVariant(), QString(""), QString("a"), QString("😀"), QString("a😀b"),
+                                    QString("客户"), QString("客户"), wide, wide, QString(300, 'q'), alike1, alike2,
+                                    alike1, QStringLiteral("\uFEFFbom"), QStringLiteral("\uFDD0x"), QString("  x  "),
+                                    QString("-0"), QVariant(), QString("")};
+        for (int i = 0; i < int(notes.size()); ++i)
+            runSql(db.name(), "INSERT INTO T_TEXT VALUES (?, ?)", {i, notes[i]});
+        // Qt's SQLite driver binds UTF-16, of which SQLite drops a leading U+FEFF: that one as bytes.
+        if (currentBackend() == Backend::SQLite)
+            runSql(db.name(), "UPDATE T_TEXT SET NOTE = CAST(X'EFBBBF626F6D' AS TEXT) WHERE ID = 14");
+        QCOMPARE(notes[14].toString(), QStringLiteral("\uFEFFbom"));
+        SqlQuery q;
+        q.setDatabaseName(db.name());
+        q.setSqlText("SELECT * FROM T_TEXT ORDER BY ID");
+        DataSource src;
+        src.setDataset(&q);
+        DatasetTableModel model;
+        for (const int rows : {int(notes.size()), 7}) {
+            runSql(db.name(), "DELETE FROM T_TEXT WHERE ID >= ?", {rows});
+            q.open();
+            model.setDataSource(&src);
+            QCOMPARE(q.recordCount(), rows);
+            Field *note = q["NOTE"];
+            const int column = model.columnOf("NOTE");
+            for (int pass = 0; pass < 2; ++pass)
+                for (int r = 0; r < rows; ++r) {
+                    q.setRecNo(r + 1);
+                    const QVariant want = notes[r];
+                    const QString text = want.toString();
+                    const QVariant v = note->value();
+                    QCOMPARE(v.isNull(), want.isNull());
+                    QCOMPARE(v.toString(), text);
+                    QCOMPARE(note->asString().isNull(), want.isNull());
+                    QCOMPARE(note->asString(), text);
+                    QCOMPARE(note->displayText(), text);
+                    QCOMPARE(note->ref().toString(), text);
+                    QCOMPARE(note->ref().isNull(), want.isNull());
+                    QCOMPARE(note->valueAt(r), v);
+                    const QModelIndex at = model.index(r, column);
+                    QCOMPARE(at.data(Qt::DisplayRole).toString(), text);
+                    QCOMPARE(at.data(Qt::EditRole).toString(), text);
+                    QCOMPARE(at.data(DatasetTableModel::ValueRole), v);
+                    QCOMPARE(model.displayText(r, column), text);
+                    std::array<QModelRoleData, 3> roles{QModelRoleData(Qt::DisplayRole), QModelRoleData(Qt::EditRole),
+                                                        QModelRoleData(DatasetTableModel::ValueRole)};
+                    model.multiData(at, roles);
+                    QCOMPARE(roles[0].data(), at.data(Qt::DisplayRole));
+                    QCOMPARE(roles[1].data(), at.data(Qt::EditRole));
+                    QCOMPARE(roles[2].data(), v);
+                }
+            q.close();
+        }
+    }
+
+    // Values another writer stored for a row are followed by its calculated field, in
+    // every state of the row: read at the open (its value made before, or not yet),
+    // with a cached edit pending, stored since the open, open for editing.
+    void calculatedFollowsStoredValues_data()
+    {
+        QTest::addColumn<QString>("row");
+        for (const char *row : {"read, shown", "read, not shown", "pending edit", "stored since the open", "open"})
+            QTest::newRow(row) << QString(row);
+    }
+    void calculatedFollowsStoredValues()
+    {
+        QFETCH(QString, row);
+        ScratchDb db(Backend::SQLite);
+        SqlQuery ds;
+        readItems(ds, db.name(), [](Dataset *d) {
+            return d->fieldByName("NAME")->asString() + "!" + d->fieldByName("MONEY")->asString();
+        });
+        UpdateSql u;
+        u.setModifySql({"UPDATE T_ITEM SET NAME = :NAME, MONEY = :MONEY WHERE ID = :OLD_ID"});
+        u.setInsertSql({"INSERT INTO T_ITEM (ID, NAME, MONEY) VALUES (:ID, :NAME, :MONEY)"});
+        ds.setUpdateObject(&u);
+        ds.open();
+        Field *tag = ds["TAG"];
+        int at = 1;
+        if (row == "read, shown") {
+            QCOMPARE(tag->valueAt(at).toString(), QString("r2!0.1"));
+        } else if (row == "pending edit") {
+            ds.setRecNo(at + 1);
+            ds.edit();
+            ds["MONEY"]->setValue(dec("0.20"));
+            ds.post();
+            QCOMPARE(tag->valueAt(at).toString(), QString("r2!0.2"));
+        } else if (row == "stored since the open") {
+            ds.append();
+            ds["ID"]->setValue(9);
+            ds["NAME"]->setText("r9");
+            ds["MONEY"]->setValue(dec("0.20"));
+            ds.post();
+            ds.applyUpdates();
+            ds.commitUpdates();
+            at = ds.recordCount() - 1;
+            QCOMPARE(tag->valueAt(at).toString(), QString("r9!0.2"));
+        } else if (row == "open") {
+            ds.setRecNo(at + 1);
+            ds.edit();
+        }
+        if (row != "open")
+            ds.first();
+        const QString money = ds["MONEY"]->refAt(at).toString();
+        ds.setStoredValues(at, {{"NAME", QString("乙")}});
+        QCOMPARE(ds["NAME"]->valueAt(at).toString(), QString("乙"));
+        QCOMPARE(tag->valueAt(at).toString(), "乙!" + money);
+        if (row == "open")
+            ds.post();
+        ds.setRecNo(at + 1);
+        QCOMPARE(tag->asString(), "乙!" + money);
+    }
+
     // An open record copies only what it writes: the values it has not written read as
     // stored, in every state (editing, calculating, a second edit before the save,
     // values another writer stored meanwhile), and the save keeps both.
@@ -1952,17 +2144,8 @@ private slots:
     void editReadsUnwrittenAsStored()
     {
         ScratchDb db(currentBackend());
-        runSql(db.name(), "CREATE TABLE T_ITEM (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10), MONEY NUMERIC(20,2))");
-        for (int i = 1; i <= 3; ++i)
-            runSql(db.name(), "INSERT INTO T_ITEM VALUES (?, ?, ?)", {i, QStringLiteral("r%1").arg(i), dec("0.10")});
         SqlQuery ds;
-        ds.setDatabaseName(db.name());
-        ds.setSqlText("SELECT * FROM T_ITEM ORDER BY ID");
-        ds.addCalculatedField("TAG", FieldType::String, 40);
-        ds.setHandler(DatasetEvent::CalcFields, [](Dataset *d) {
-            d->fieldByName("TAG")->setText(d->fieldByName("NAME")->asString() + "!");
-        });
-        ds.setCachedUpdates(true);
+        readItems(ds, db.name(), [](Dataset *d) { return d->fieldByName("NAME")->asString() + "!"; });
         UpdateSql u;
         u.setModifySql({"UPDATE T_ITEM SET NAME = :NAME, MONEY = :MONEY WHERE ID = :OLD_ID"});
         ds.setUpdateObject(&u);

@@ -777,6 +777,44 @@ private slots:
         QCOMPARE(form->Query->recordCount(), 3);
         QCOMPARE(form->Query->fieldByName("ROOM_ADD")->asString(), QString("河畔花园一号楼2层201"));
     }
+
+    // A room's colour follows its status' colour at once when the status table
+    // changes: edited in the window's own list, or by another workstation and read again.
+    void roomColoursFollowTheStatusTable()
+    {
+        WindowDb db(Backend::SQLite);
+        logInUser();
+        addRegion("001", "G001", "河畔花园", 1, "项目");
+        addRegion("001001", "001", "一号楼", 1, "楼宇");
+        addRegion("001001001", "001001", "1层", 1, "楼层");
+        runSql(kDb, "UPDATE KQ_ROOM_STATUS_TABLE SET STATUS_COLOR = '$0080C0FF' WHERE ROOM_STATUS_ID = 'SS2007000002'");
+        addRoom("O001", "001001001", "101", "SS2007000002");
+        addRoom("O002", "001001001", "102", "SS2007000001");
+        auto form = openRegister();
+        clickNode(form.get(), "河畔花园");
+        click(form.get(), "RadioButton2");
+        auto *grid = control<TKQNDBGrid>(form.get(), "DBGrid1");
+        QCOMPARE(form->Query->recordCount(), 2);
+        const auto colourOf = [&](int row) {
+            TCellCanvas canvas;
+            TGridDrawState state;
+            state.row = row;
+            grid->OnApplyCellAttr(grid, form->Query->fieldByName("ROOM_ID"), canvas, state);
+            return canvas.brushColor;
+        };
+        const int row = form->Query->findRow("ROOM_STATUS_ID", {"SS2007000002"});
+        QCOMPARE(colourOf(row), *ColorFromText("$0080C0FF"));
+        TKQQuery *statuses = form->QyStatusColor;
+        QVERIFY(statuses->locate("ROOM_STATUS_ID", QString("SS2007000002")));
+        statuses->edit();
+        statuses->fieldByName("STATUS_COLOR")->setText("$000000FF");
+        QCOMPARE(colourOf(row), *ColorFromText("$000000FF")); // the open edit shows
+        statuses->post();
+        QCOMPARE(colourOf(row), *ColorFromText("$000000FF"));
+        runSql(kDb, "UPDATE KQ_ROOM_STATUS_TABLE SET STATUS_COLOR = '$00C0FFC0' WHERE ROOM_STATUS_ID = 'SS2007000002'");
+        statuses->refresh();
+        QCOMPARE(colourOf(row), *ColorFromText("$00C0FFC0"));
+    }
 };
 
 VELMORA_TEST_MAIN(TestEdificeForm)
