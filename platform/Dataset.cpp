@@ -567,7 +567,7 @@ Dataset::RecordValues Dataset::rowValues(Handle h) const
         return *r.values;
     RecordValues out = emptyValues();
     if (r.stored >= 0 && size_t(r.stored) < m_calcDone.size() && !m_calcDone[size_t(r.stored)])
-        calculateStored(quint32(r.stored));
+        calculateStored(h);
     if (r.stored >= 0)
         for (size_t i = 0; i < out.computed.size() && size_t(m_dataFieldCount) + i < m_columns.size(); ++i)
             out.computed[i] = m_columns[size_t(m_dataFieldCount) + i].variant(quint32(r.stored));
@@ -581,7 +581,7 @@ ValueRef Dataset::storedRef(Handle h, const Field *f) const
     if (r.status == UpdateStatus::Inserted || r.stored < 0 || f->m_fieldNo < 0 || f->m_fieldNo >= int(m_columns.size()))
         return {};
     if (f->m_fieldNo >= m_dataFieldCount && size_t(r.stored) < m_calcDone.size() && !m_calcDone[size_t(r.stored)])
-        calculateStored(quint32(r.stored));
+        calculateStored(h);
     return ValueRef(&m_columns[size_t(f->m_fieldNo)], quint32(r.stored));
 }
 
@@ -1044,12 +1044,16 @@ void Dataset::prepareCalculation()
     m_calcDone.assign(size_t(m_storedRows), 0);
 }
 
-// A row read at the open, its calculated and lookup values made where they lie (also
-// while another row is being calculated: its handler may read other rows).
-void Dataset::calculateStored(quint32 stored) const
+// A stored row's calculated and lookup values made where its data lies (also while
+// another row is being calculated: its handler may read other rows). At the first
+// reading of a row read at the open only what was made is written, its columns being
+// null; made again (`nullsToo`), a value now null replaces the one before.
+void Dataset::calculateStored(Handle h, bool nullsToo) const
 {
     auto *self = const_cast<Dataset *>(this);
-    m_calcDone[stored] = 1;
+    const quint32 stored = quint32(m_pool[h].stored);
+    if (stored < m_calcDone.size())
+        m_calcDone[stored] = 1;
     RecordValues *const outerValues = m_calcValues;
     const Handle outerRow = m_calcRow;
     const auto restore = finally([=] {
@@ -1057,12 +1061,11 @@ void Dataset::calculateStored(quint32 stored) const
         self->m_calcRow = outerRow;
     });
     self->m_calcValues = nullptr;
-    // Rows read at the open keep their first handles.
-    self->m_calcRow = Handle(stored);
+    self->m_calcRow = h;
     RecordValues values = emptyValues();
     self->calculateValues(values, true);
     for (size_t i = 0; i < values.computed.size() && size_t(m_dataFieldCount) + i < m_columns.size(); ++i)
-        if (values.computed[i].isValid())
+        if (nullsToo || values.computed[i].isValid())
             self->m_columns[size_t(m_dataFieldCount) + i].setVariant(stored, values.computed[i]);
 }
 
@@ -1071,23 +1074,15 @@ void Dataset::recalculateRow(Handle h)
     if (!hasComputedFields() || m_calcValues)
         return;
     Row &r = m_pool[h];
-    const Handle outerRow = m_calcRow;
-    const auto restore = finally([=] { m_calcRow = outerRow; });
-    m_calcRow = h; // its data fields read where they lie now
     if (r.values) {
         // A pending edit's values, made as its edit made them: from the sources as they are.
+        const Handle outerRow = m_calcRow;
+        const auto restore = finally([=] { m_calcRow = outerRow; });
+        m_calcRow = h; // its data fields read where they lie now
         calculateValues(*r.values);
-        return;
+    } else if (r.stored >= 0) {
+        calculateStored(h, true);
     }
-    if (r.stored < 0)
-        return;
-    const quint32 stored = quint32(r.stored);
-    if (stored < m_calcDone.size())
-        m_calcDone[stored] = 1;
-    RecordValues values = emptyValues();
-    calculateValues(values, true);
-    for (size_t i = 0; i < values.computed.size() && size_t(m_dataFieldCount) + i < m_columns.size(); ++i)
-        m_columns[size_t(m_dataFieldCount) + i].setVariant(stored, values.computed[i]);
 }
 
 // Computed columns as long as the data columns, the rows no calculation reached null.

@@ -356,7 +356,7 @@ private:
     void recalculate(const Field *const *written, size_t count, Field *signalled);
     // At the open: the computed columns null, each row's values made when first read.
     void prepareCalculation();
-    void calculateStored(quint32 stored) const;
+    void calculateStored(Handle h, bool nullsToo = false) const;
     // A row other than the open record whose data changed where it lies: its calculated
     // and lookup values made again from it now.
     void recalculateRow(Handle h);
@@ -501,7 +501,7 @@ inline ValueRef Dataset::cellOf(Handle h, int slot) const
     if (r.stored < 0 || slot >= int(m_columns.size()))
         return {};
     if (slot >= m_dataFieldCount && size_t(r.stored) < m_calcDone.size() && !m_calcDone[size_t(r.stored)])
-        calculateStored(quint32(r.stored));
+        calculateStored(h);
     return ValueRef(&m_columns[size_t(slot)], quint32(r.stored));
 }
 
